@@ -1,0 +1,1 @@
+int corvane_app_placeholder() { return 0; }

@@ -1,0 +1,1 @@
+int corvane_placeholder() { return 0; }
