@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -21,18 +22,12 @@ constexpr decode_table make_decode_table(char const* alphabet) {
 constexpr decode_table standard_values = make_decode_table(standard_alphabet);
 constexpr decode_table url_values = make_decode_table(url_alphabet);
 
-// Looks up `count` characters into one 24-bit group, most significant first;
+// Looks up four characters into one 24-bit group, most significant first;
 // false when one is outside the alphabet.
-inline bool gather(decode_table const& values, unsigned char const* text, int count, uint32_t* group) {
-    uint32_t bits = 0;
-    uint8_t seen = 0;
-    for (int i = 0; i < count; ++i) {
-        uint8_t v = values[text[i]];
-        seen |= v;
-        bits |= uint32_t(v) << (18 - 6 * i);
-    }
-    *group = bits;
-    return (seen & 0xC0) == 0;  // only the marker has the top bits set
+inline bool gather(decode_table const& values, unsigned char const* text, uint32_t* group) {
+    uint8_t a = values[text[0]], b = values[text[1]], c = values[text[2]], d = values[text[3]];
+    *group = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | d;
+    return ((a | b | c | d) & 0xC0) == 0;  // only the marker has the top bits set
 }
 
 }  // namespace
@@ -77,16 +72,19 @@ bool base64_decode(char const* text, size_t n, void* out, bool standard) {
     auto* bytes = static_cast<unsigned char*>(out);
     size_t whole = n - n % 4;
     uint32_t group;
-    for (size_t i = 0; i < whole; i += 4) {
-        if (!gather(values, in + i, 4, &group)) return false;
-        *bytes++ = static_cast<unsigned char>(group >> 16);
-        *bytes++ = static_cast<unsigned char>(group >> 8);
-        *bytes++ = static_cast<unsigned char>(group);
+    for (size_t i = 0; i < whole; i += 4, bytes += 3) {
+        if (!gather(values, in + i, &group)) return false;
+        bytes[0] = static_cast<unsigned char>(group >> 16);
+        bytes[1] = static_cast<unsigned char>(group >> 8);
+        bytes[2] = static_cast<unsigned char>(group);
     }
     size_t rest = n - whole;
     if (rest < 2) return true;  // a lone final character carries no whole byte
-    if (!gather(values, in + whole, static_cast<int>(rest), &group)) return false;
-    *bytes++ = static_cast<unsigned char>(group >> 16);
-    if (rest == 3) *bytes = static_cast<unsigned char>(group >> 8);
+    // Complete the final group with the character of value zero.
+    unsigned char last[4] = {'A', 'A', 'A', 'A'};
+    std::memcpy(last, in + whole, rest);
+    if (!gather(values, last, &group)) return false;
+    bytes[0] = static_cast<unsigned char>(group >> 16);
+    if (rest == 3) bytes[1] = static_cast<unsigned char>(group >> 8);
     return true;
 }

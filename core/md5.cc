@@ -38,6 +38,8 @@ void process_block(uint32_t state[4], unsigned char const* block) {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i) m[i] = load_le32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    // Unrolled, the round selection and message indices become constants.
+#pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
         int g;
