@@ -1,0 +1,26 @@
+#pragma once
+// Byte <-> code point tables of the single-byte code pages (encoding codes
+// 1 to 31).
+
+#include <cstdint>
+#include <span>
+
+#include "core/text_encoding.h"
+
+struct code_page {
+    // The code point of each byte. When `high_half_only` the table covers
+    // the bytes 0x80 to 0xFF (index byte - 0x80) and lower bytes are ASCII;
+    // otherwise all 256 bytes. Undefined bytes hold U+FFFD.
+    std::span<uint16_t const> to_unicode;
+    // (code point << 8) | byte for every defined byte, ascending, so a
+    // code point's lowest byte comes first.
+    std::span<uint32_t const> from_unicode;
+    bool high_half_only;
+};
+
+// The table of a code from 1 to 31; null for any other code.
+code_page const* code_page_of(text_encoding code);
+
+// (cp << 8) | byte for the byte that writes `cp`, or 0 when the page has
+// none. Below 0x80 a high-half page writes the code point itself.
+uint32_t code_page_to_byte(code_page const& page, char32_t cp);
