@@ -1,0 +1,17 @@
+#pragma once
+// Processor features the core library chooses its code paths by. They are
+// recorded once by init_cpu_features (part of init_core) before other
+// threads start, and only read afterwards.
+
+void init_cpu_features();
+
+// Whether the processor has the AES instructions; false before
+// init_cpu_features.
+bool cpu_has_aes();
+
+// Asks the processor (or the kernel) now, without recording anything.
+bool detect_cpu_aes();
+
+// Lets tests run the portable paths on a machine with AES. The flag never
+// becomes true on a processor without the instructions.
+void set_cpu_has_aes_for_testing(bool on);

@@ -1,0 +1,9 @@
+#include "core/init_core.h"
+
+#include "core/cpu_features.h"
+#include "core/hash_bytes.h"
+
+void init_core() {
+    init_cpu_features();
+    init_hash();
+}
