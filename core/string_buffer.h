@@ -25,7 +25,7 @@ public:
     void append(substring s);
     string_buffer& operator+=(char c);
     string_buffer& operator=(substring s);
-    // Grows once for all the pieces.
+    // Grows once for all the pieces, which must not point into this buffer.
     void append_strings(substring const* pieces, unsigned long count);
     // Appends with 'A'-'Z' turned into 'a'-'z'.
     void append_lower(substring s);
@@ -68,7 +68,7 @@ private:
 std::ostream& operator<<(std::ostream& out, string_buffer const& buffer);
 
 // Replace the buffer's content with the pieces and return a view of it,
-// valid until the buffer changes.
+// valid until the buffer changes. The pieces must not point into the buffer.
 substring concat(string_buffer* out, substring a, substring b);
 substring concat(string_buffer* out, substring a, substring b, substring c);
 substring concat(string_buffer* out, substring a, substring b, substring c, substring d);

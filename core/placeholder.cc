@@ -1,1 +1,0 @@
-int corvane_placeholder() { return 0; }
