@@ -1,1 +1,0 @@
-int corvane_app_placeholder() { return 0; }
