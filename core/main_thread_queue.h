@@ -1,0 +1,16 @@
+#pragma once
+// The main thread's work queue: the only way for other threads to get work
+// done on the main thread. The queue exists from static initialisation on and
+// is never destroyed, so posting is safe from any thread at any time. Until a
+// runner is attached (the platform layer's event-loop runner, or a
+// basic_queue_runner on the main thread) posted items only wait.
+
+#include "core/function.h"
+#include "core/work_queue.h"
+
+work_queue& px_main_work_queue();
+
+// Posts to the main queue: immediate for a delay of 0, else due that many
+// milliseconds from now. Any thread; returns at once.
+void px_run_on_main_thread(void (*callback)(void*), void* argument, int delay_ms);
+void px_run_on_main_thread(function<void() &&>&& callable, int delay_ms);

@@ -1,0 +1,19 @@
+#pragma once
+// spin_lock: a lock for sections of a few instructions, with exponential
+// back-off and then yielding while it is held elsewhere.
+
+#include <atomic>
+#include <cstdint>
+
+class spin_lock {
+public:
+    bool try_lock() {
+        uint32_t expected = 0;
+        return state.compare_exchange_strong(expected, 1, std::memory_order_seq_cst);
+    }
+    void lock();
+    void unlock() { state.store(0, std::memory_order_seq_cst); }
+
+private:
+    std::atomic<uint32_t> state{0};
+};

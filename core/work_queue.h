@@ -1,0 +1,64 @@
+#pragma once
+// work_queue: a thread-safe list of pending work items ordered by due time.
+// Any thread pushes; one runner takes out the items whose time has come and
+// runs them in order. Due times are monotonic milliseconds
+// (time_now_milliseconds); due time 0 means as soon as possible, so immediate
+// items come before delayed ones, and items of equal due time keep the order
+// they were pushed in.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/function.h"
+#include "core/mutex.h"
+#include "core/work_item.h"
+
+// Told after every push so that it can wake whatever runs the queue.
+class work_queue_runner {
+public:
+    virtual ~work_queue_runner() = default;
+    // Called by the pushing thread with the queue's lock held, so it must not
+    // call back into the queue; keep it short (count, signal, write a byte).
+    virtual void item_added() = 0;
+};
+
+class work_queue {
+public:
+    using due_item = std::pair<int64_t, work_item*>;
+
+    work_queue() = default;
+    // Deletes the items that never ran; the runner is not touched.
+    ~work_queue();
+    work_queue(work_queue const&) = delete;
+    work_queue& operator=(work_queue const&) = delete;
+
+    // Attaching and detaching take the lock that every push holds while it
+    // tells the runner, so once detach_runner() returns no push will call the
+    // old runner again and it may be destroyed.
+    void attach_runner(work_queue_runner* runner);
+    void detach_runner();
+
+    // The queue takes ownership of the item. A delay of 0 makes it immediate;
+    // a negative delay gives a due time in the past.
+    void push(work_item* item) { push_delayed(item, 0); }
+    void push_delayed(work_item* item, int delay_ms);
+    void push(function<void() &&>&& callable) { push_delayed(std::move(callable), 0); }
+    void push_delayed(function<void() &&>&& callable, int delay_ms);
+    void push(void (*callback)(void*), void* argument) { push_delayed(callback, argument, 0); }
+    void push_delayed(void (*callback)(void*), void* argument, int delay_ms);
+
+    // Replaces *out with every item whose time has come, in queue order, and
+    // sets *next_due to the due time of the first item left (0 when none).
+    // The caller owns the extracted items: it runs each, then deletes it.
+    void extract_ready_items(std::vector<due_item>* out, int64_t* next_due);
+
+    // Deletes every pending item without running it. Items whose destructors
+    // push again are deleted too.
+    void clear();
+
+private:
+    mutex lock;
+    work_queue_runner* runner = nullptr;
+    std::vector<due_item> items;  // ascending due times
+};
