@@ -1,6 +1,34 @@
+// The editor program's entry.
+
 #include <cstdio>
 
-int main() {
-    std::printf("Corvane Text Build 4215\n");
+#include "app/build_info.h"
+#include "app/command_line_args.h"
+#include "core/init_core.h"
+
+namespace {
+
+// The last component of a path, ignoring one trailing "/".
+substring leaf_name(substring path) {
+    if (!path.empty() && path.end[-1] == '/') --path.end;
+    char const* slash = path.rfind('/');
+    return slash ? substring(slash + 1, path.end) : path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    init_core();
+
+    command_line_args args;
+    parse_command_line(argc, argv, &args);
+    if (args.help) {
+        print_usage(args.argv0 ? leaf_name(args.argv0) : substring("corvane_text"));
+        return 0;
+    }
+    if (args.version) {
+        std::printf("%s Build %s\n", product_name, build_number);
+        return 0;
+    }
     return 0;
 }

@@ -1,0 +1,109 @@
+// Runs the built editor program as a child and checks what it prints.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
+
+std::string expected_usage(std::string const& name) {
+    std::string text = R"(Corvane Text build 4215
+
+Usage: NAME [arguments] [files]         Edit the given files
+   or: NAME [arguments] [directories]   Open the given directories
+   or: NAME [arguments] -- [files]      Edit files that may start with '-'
+   or: NAME [arguments] -               Edit stdin
+   or: NAME [arguments] - >out          Edit stdin and write the edit to stdout
+
+Arguments:
+  --project <project>:    Load the given project
+  --command <command>:    Run the given command
+  -n or --new-window:     Open a new window
+  --launch-or-new-window: Only open a new window if the application is open
+  -a or --add:            Add folders to the current window
+  -w or --wait:           Wait for the files to be closed before returning
+  -b or --background:     Don't activate the application
+  --safe-mode:            Launch using a sandboxed (clean) environment
+  -h or --help:           Show help (this message) and exit
+  -v or --version:        Show version and exit
+
+Filenames may be given a :line or :line:column suffix to open at a specific
+location.
+
+)";
+    for (std::size_t at = text.find("NAME"); at != std::string::npos; at = text.find("NAME", at + name.size())) {
+        text.replace(at, 4, name);
+    }
+    return text;
+}
+
+// Each run gets a fresh, empty home folder, so anything the program creates
+// there shows.
+class corvane_text_program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane_home_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    test_support::command_output run(std::vector<std::string> const& arguments) {
+        std::vector<std::string> argv = {"env", "HOME=" + home_, program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return test_support::run_command(argv);
+    }
+
+    bool home_is_empty() const { return std::filesystem::is_empty(home_); }
+
+private:
+    std::string home_;
+};
+
+TEST_F(corvane_text_program, help_prints_the_usage_text) {
+    test_support::command_output result = run({"--help"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, expected_usage("corvane_text"));
+    EXPECT_TRUE(home_is_empty());
+}
+
+TEST_F(corvane_text_program, help_wins_over_version) {
+    std::vector<std::string> const spellings[] = {{"--help", "--version"}, {"--version", "--help"}, {"-vh"}};
+    for (auto const& arguments : spellings) {
+        test_support::command_output result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0) << arguments[0];
+        EXPECT_EQ(result.out, expected_usage("corvane_text")) << arguments[0];
+    }
+    EXPECT_TRUE(home_is_empty());
+}
+
+TEST_F(corvane_text_program, version_prints_the_build_number) {
+    for (char const* spelling : {"--version", "-v"}) {
+        test_support::command_output result = run({spelling});
+        EXPECT_EQ(result.exit_status, 0) << spelling;
+        EXPECT_EQ(result.out, "Corvane Text Build 4215\n") << spelling;
+    }
+    EXPECT_TRUE(home_is_empty());
+}
+
+TEST_F(corvane_text_program, usage_names_the_forwarded_program) {
+    test_support::command_output result = run({"--fwdargv0", "/opt/tools/my-editor", "--help"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, expected_usage("my-editor"));
+
+    result = run({"--help", "--fwdargv0", "relative/other-name/"});
+    EXPECT_EQ(result.out, expected_usage("other-name"));
+    EXPECT_TRUE(home_is_empty());
+}
+
+}  // namespace
