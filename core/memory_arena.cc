@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,11 +18,6 @@ inline char* next_block(char* block) {
 }
 
 inline void set_next_block(char* block, char* next) { std::memcpy(block, &next, sizeof next); }
-
-inline char* align_up(char* p, unsigned long align) {
-    auto address = reinterpret_cast<uintptr_t>(p);
-    return reinterpret_cast<char*>((address + align - 1) & ~uintptr_t(align - 1));
-}
 
 // A request too large for any heap is out of memory; this also keeps the
 // block size from wrapping around.
@@ -51,34 +45,16 @@ memory_arena& memory_arena::operator=(memory_arena&& other) {
     return *this;
 }
 
-void memory_arena::start_block(unsigned long needed) {
+void memory_arena::start_block(unsigned long n, unsigned long align) {
+    unsigned long needed = checked_size(n, link_size + align);
     unsigned long size = block_size > needed ? block_size : needed;
     auto* block = static_cast<char*>(std::malloc(size));
     if (!block) std::abort();
     set_next_block(block, blocks);
     blocks = block;
-    cursor = block + link_size;
+    cursor = align ? align_up(block + link_size, align) : block + link_size;
     limit = block + get_allocated_size(size, block);
     if (block_size < max_block_size) block_size = block_size * 2 < max_block_size ? block_size * 2 : max_block_size;
-}
-
-void* memory_arena::alloc(unsigned long n) {
-    // Compare remaining room rather than form cursor + n, which may point
-    // past the block.
-    if (!cursor || n > static_cast<unsigned long>(limit - cursor)) start_block(checked_size(n, link_size));
-    char* p = cursor;
-    cursor += n;
-    return p;
-}
-
-void* memory_arena::alloc(unsigned long align, unsigned long n) {
-    char* p = cursor ? align_up(cursor, align) : nullptr;
-    if (!p || p > limit || n > static_cast<unsigned long>(limit - p)) {
-        start_block(checked_size(n, align + link_size));
-        p = align_up(cursor, align);
-    }
-    cursor = p + n;
-    return p;
 }
 
 unsigned long memory_arena::allocated_bytes() const {

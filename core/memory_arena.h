@@ -27,9 +27,23 @@ public:
     }
 
     // n bytes with no alignment at all.
-    void* alloc(unsigned long n);
+    void* alloc(unsigned long n) {
+        if (!cursor || n > static_cast<unsigned long>(limit - cursor)) start_block(n, 0);
+        char* p = cursor;
+        cursor += n;
+        return p;
+    }
     // n bytes at a multiple of `align`, a power of two.
-    void* alloc(unsigned long align, unsigned long n);
+    void* alloc(unsigned long align, unsigned long n) {
+        char* p = align_up(cursor, align);
+        // Room is compared rather than p + n formed, which may point past the block.
+        if (!cursor || p > limit || n > static_cast<unsigned long>(limit - p)) {
+            start_block(n, align);
+            p = cursor;
+        }
+        cursor = p + n;
+        return p;
+    }
 
     // The usable size of all blocks together.
     unsigned long allocated_bytes() const;
@@ -42,7 +56,12 @@ public:
     void attach(memory_arena&& other);
 
 private:
-    void start_block(unsigned long needed);
+    static char* align_up(char* p, unsigned long align) {
+        return reinterpret_cast<char*>((reinterpret_cast<unsigned long>(p) + align - 1) & ~(align - 1));
+    }
+    // Makes a new current block with room for n bytes at a multiple of
+    // `align`, or right behind the link when align is 0.
+    void start_block(unsigned long n, unsigned long align);
 
     char* blocks = nullptr;  // newest block; each begins with a link to the previous one
     char* cursor = nullptr;

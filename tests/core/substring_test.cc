@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -124,6 +125,36 @@ TEST(substring, ignore_case_folds_only_ascii) {
     EXPECT_TRUE(substring("HeLLo").equals_ignore_case("hEllO"));
     EXPECT_FALSE(substring("\xc3\x84").equals_ignore_case("\xc3\xa4"));  // U+00C4 and U+00E4
     EXPECT_FALSE(substring("abc").equals_ignore_case("ab"));
+}
+
+TEST(substring, every_pair_of_bytes_compares_like_the_reference) {
+    // The differing byte sits once in a stretch compared a word at a time and
+    // once in the bytes after the last whole word.
+    for (size_t at : {20u, 34u}) {
+        std::string a(37, 'q'), b(37, 'q');
+        for (int x = 0; x < 256; ++x) {
+            for (int y = 0; y < 256; ++y) {
+                a[at] = char(x);
+                b[at] = char(y);
+                long folded = reference_compare(ascii_lower(a), ascii_lower(b));
+                ASSERT_EQ(substring(a).icompare(b), folded) << x << " " << y;
+                ASSERT_EQ(substring(a).equals_ignore_case(b), folded == 0) << x << " " << y;
+                ASSERT_EQ(substring(a).compare(b), reference_compare(a, b)) << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(substring, huge_length_differences_keep_their_sign) {
+    // Only the lengths are looked at, so the views need no memory behind them.
+    char const* p = "x";
+    substring empty(p, p);
+    substring huge(p, reinterpret_cast<char const*>(reinterpret_cast<uintptr_t>(p) + (uintptr_t(1) << 32)));
+    EXPECT_LT(empty.compare(huge), 0);
+    EXPECT_GT(huge.compare(empty), 0);
+    EXPECT_LT(empty.icompare(huge), 0);
+    EXPECT_LT(empty.length_first_compare(huge), 0);
+    EXPECT_GT(huge.length_first_compare(empty), 0);
 }
 
 TEST(substring, begins_and_ends_with_compare_every_byte) {
