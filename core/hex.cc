@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +12,18 @@ namespace {
 
 constexpr char digits[] = "0123456789abcdef";
 constexpr uint8_t not_a_digit = 0xFF;
+
+// The two digits of every byte value, so encoding is one lookup per byte.
+constexpr std::array<char, 512> make_pair_table() {
+    std::array<char, 512> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[2 * b] = digits[b >> 4];
+        table[2 * b + 1] = digits[b & 0xF];
+    }
+    return table;
+}
+
+constexpr std::array<char, 512> digit_pairs = make_pair_table();
 
 constexpr std::array<uint8_t, 256> make_nibble_table() {
     std::array<uint8_t, 256> table{};
@@ -24,17 +37,6 @@ constexpr std::array<uint8_t, 256> make_nibble_table() {
 constexpr std::array<uint8_t, 256> nibble_of = make_nibble_table();
 
 inline uint8_t nibble(char c) { return nibble_of[static_cast<unsigned char>(c)]; }
-
-// Decodes the complete pairs of text[0, 2 * pairs).
-bool decode_pairs(char const* text, size_t pairs, unsigned char* out) {
-    for (size_t i = 0; i < pairs; ++i) {
-        uint8_t high = nibble(text[2 * i]);
-        uint8_t low = nibble(text[2 * i + 1]);
-        if ((high | low) > 0xF) return false;
-        out[i] = static_cast<unsigned char>(high << 4 | low);
-    }
-    return true;
-}
 
 #if defined(__SSE2__)
 
@@ -65,14 +67,33 @@ inline bool all_set(__m128i valid) { return _mm_movemask_epi8(valid) == 0xFFFF; 
 
 #endif
 
+// Decodes the complete pairs of text[0, 2 * pairs); false at a block or
+// pair holding a non-digit.
+bool decode_pairs(char const* text, size_t pairs, unsigned char* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= pairs; i += 16) {
+        __m128i valid = _mm_set1_epi8(-1);
+        __m128i a = decode16(text + 2 * i, &valid);
+        __m128i b = decode16(text + 2 * i + 16, &valid);
+        if (!all_set(valid)) return false;
+        store16(a, b, out + i);
+    }
+#endif
+    for (; i < pairs; ++i) {
+        uint8_t high = nibble(text[2 * i]);
+        uint8_t low = nibble(text[2 * i + 1]);
+        if ((high | low) > 0xF) return false;
+        out[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    return true;
+}
+
 }  // namespace
 
 void hex_encode(void const* data, size_t n, char* out) {
     auto const* bytes = static_cast<unsigned char const*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 0xF];
-    }
+    for (size_t i = 0; i < n; ++i) std::memcpy(out + 2 * i, &digit_pairs[2 * bytes[i]], 2);
     out[2 * n] = '\0';
 }
 

@@ -83,18 +83,20 @@ TEST(hex, encoding_matches_python) {
     }
 }
 
-// Digits of both cases with occasional non-digits, odd and even lengths,
-// against binascii.unhexlify (the lenient form pads an odd text with '0').
+// Digits of both cases, half of the texts with one non-digit somewhere, odd
+// and even lengths long enough for the block-wise path, against
+// binascii.unhexlify (the lenient form pads an odd text with '0').
 TEST(hex, decoding_matches_python) {
     std::mt19937 rng(61);
     std::string const digits = "0123456789abcdefABCDEF";
     std::string const odd = std::string("gG/:@`~ \x80\xff", 10) + '\0';
-    std::uniform_int_distribution<int> length(0, 21), pick_digit(0, int(digits.size()) - 1),
-        pick_odd(0, int(odd.size()) - 1), percent(0, 99);
+    std::uniform_int_distribution<int> length(0, 80), pick_digit(0, int(digits.size()) - 1),
+        pick_odd(0, int(odd.size()) - 1);
     std::vector<std::string> inputs;
     for (int i = 0; i < 4000; ++i) {
         std::string text;
-        for (int n = length(rng); n > 0; --n) text += percent(rng) < 4 ? odd[pick_odd(rng)] : digits[pick_digit(rng)];
+        for (int n = length(rng); n > 0; --n) text += digits[pick_digit(rng)];
+        if (i % 2 && !text.empty()) text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng)] = odd[pick_odd(rng)];
         inputs.push_back(text);
     }
     std::string script = std::string(byte_frames::read_frames_py) +
