@@ -1,6 +1,7 @@
 #include "core/utf_conversions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -68,21 +69,42 @@ inline unsigned step(unsigned state, char32_t* cp, unsigned char byte) {
     return utf8.entries[256 + state + cls];
 }
 
+// Copies the run of ASCII bytes at *p, eight at a time while it lasts.
+inline void copy_ascii(unsigned char const** p, unsigned char const* end, char32_t** out) {
+    unsigned char const* in = *p;
+    char32_t* to = *out;
+    while (end - in >= 8) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        if (word & 0x8080808080808080u) break;
+        for (int i = 0; i < 8; ++i) to[i] = in[i];
+        in += 8;
+        to += 8;
+    }
+    while (in != end && *in < 0x80) *to++ = *in++;
+    *p = in;
+    *out = to;
+}
+
 // Decodes into `out`, dropping an incomplete sequence at the end. Returns the
 // end of the output, or null at the first rejected byte.
 char32_t* decode_into(substring text, char32_t* out) {
     auto const* p = reinterpret_cast<unsigned char const*>(text.begin);
     auto const* end = reinterpret_cast<unsigned char const*>(text.end);
-    while (p != end && *p < 0x80) *out++ = *p++;
-    unsigned state = utf8_accept;
     char32_t cp = 0;
-    for (; p != end; ++p) {
-        state = step(state, &cp, *p);
-        if (state == utf8_accept) {
-            *out++ = cp;
-        } else if (state == reject) {
-            return nullptr;
+    while (p != end) {
+        if (*p < 0x80) {
+            copy_ascii(&p, end, &out);
+            if (p == end) break;
         }
+        // The rest of a multi-byte sequence; one cut off by the end is dropped.
+        unsigned state = step(utf8_accept, &cp, *p++);
+        while (state > reject) {
+            if (p == end) return out;
+            state = step(state, &cp, *p++);
+        }
+        if (state == reject) return nullptr;
+        *out++ = cp;
     }
     return out;
 }
