@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,7 +52,12 @@ TEST(memory_arena, aligned_allocations) {
 TEST(memory_arena, large_request_gets_a_block_of_its_own_size) {
     memory_arena arena(4096);
     char* big = fill(arena.alloc(5000), 5000, 'b');
-    EXPECT_GE(malloc_usable_size(big - 8), 5008u);
+    unsigned long usable = malloc_usable_size(big - 8);
+    EXPECT_GE(usable, 5008u);
+    // Whatever slack the allocator gave the block is used before a new one.
+    if (usable > 5008 && std::getenv("MALLOC_CHECK_") == nullptr) {
+        EXPECT_EQ(fill(arena.alloc(usable - 5008), usable - 5008, 's'), big + 5000);
+    }
     // The next block is 4096 again: blocks made with one size do not grow.
     char* a = fill(arena.alloc(4000), 4000, 'a');
     EXPECT_GE(arena.allocated_bytes(), 5008u + 4096u);
