@@ -96,51 +96,51 @@ struct parse_case {
 
 TEST(parse_command_line, sorts_options_and_paths) {
     scoped_home home("/home/tester");
-    using e = command_line_args*;
+    using record = command_line_args*;
     parse_case const cases[] = {
-        {{}, [](e) {}},
+        {{}, [](record) {}},
         {{"--safe-mode", "--multiinstance", "--debug", "--new-window", "--add", "--help", "--version", "--wait",
           "--background", "--stay"},
-         [](e r) {
+         [](record r) {
              r->safe_mode = r->multi_instance = r->debug = r->new_window = r->add = true;
              r->help = r->version = r->wait = r->background = r->stay = true;
          }},
         // Clusters of one-letter options; unknown letters are ignored.
-        {{"-abz"}, [](e r) { r->add = r->background = true; }},
-        {{"-dhnsvw"}, [](e r) { r->debug = r->help = r->new_window = r->stay = r->version = r->wait = true; }},
-        {{"-"}, [](e r) { r->read_stdin = true; }},
-        {{"-a", "--add", "-a"}, [](e r) { r->add = true; }},
+        {{"-abz"}, [](record r) { r->add = r->background = true; }},
+        {{"-dhnsvw"}, [](record r) { r->debug = r->help = r->new_window = r->stay = r->version = r->wait = true; }},
+        {{"-"}, [](record r) { r->read_stdin = true; }},
+        {{"-a", "--add", "-a"}, [](record r) { r->add = true; }},
         // Unknown "--" options, including the ones main looks for itself.
-        {{"--crawl", "--detached", "--launch-or-new-window", "--unknown", "--project=x"}, [](e) {}},
+        {{"--crawl", "--detached", "--launch-or-new-window", "--unknown", "--project=x"}, [](record) {}},
         // A value option that comes last is ignored.
-        {{"--project"}, [](e) {}},
-        {{"--command"}, [](e) {}},
-        {{"--file"}, [](e) {}},
-        {{"--fwdargv0"}, [](e) {}},
-        {{"--fwdargv0", "/opt/first", "--fwdargv0", "/opt/last/editor"}, [](e r) { r->argv0 = "/opt/last/editor"; }},
+        {{"--project"}, [](record) {}},
+        {{"--command"}, [](record) {}},
+        {{"--file"}, [](record) {}},
+        {{"--fwdargv0"}, [](record) {}},
+        {{"--fwdargv0", "/opt/first", "--fwdargv0", "/opt/last/editor"}, [](record r) { r->argv0 = "/opt/last/editor"; }},
         // Values are taken whatever they look like.
         {{"--command", "open_file {\"file\": \"--help\"}", "--command", "exit"},
-         [](e r) { r->commands = {"open_file {\"file\": \"--help\"}", "exit"}; }},
-        {{"--file", "-n"}, [](e r) { r->files = {in_cwd("-n")}; }},
+         [](record r) { r->commands = {"open_file {\"file\": \"--help\"}", "exit"}; }},
+        {{"--file", "-n"}, [](record r) { r->files = {in_cwd("-n")}; }},
         // The extension decides for plain path arguments only.
-        {{"p.corvane-project"}, [](e r) { r->projects = {in_cwd("p.corvane-project")}; }},
-        {{"--file", "p.corvane-project"}, [](e r) { r->files = {in_cwd("p.corvane-project")}; }},
-        {{"w.corvane-workspace"}, [](e r) { r->workspaces = {in_cwd("w.corvane-workspace")}; }},
-        {{"--project", "some/folder/"}, [](e r) { r->projects = {in_cwd("some/folder")}; }},
-        {{"--project", "~/"}, [](e) {}},
+        {{"p.corvane-project"}, [](record r) { r->projects = {in_cwd("p.corvane-project")}; }},
+        {{"--file", "p.corvane-project"}, [](record r) { r->files = {in_cwd("p.corvane-project")}; }},
+        {{"w.corvane-workspace"}, [](record r) { r->workspaces = {in_cwd("w.corvane-workspace")}; }},
+        {{"--project", "some/folder/"}, [](record r) { r->projects = {in_cwd("some/folder")}; }},
+        {{"--project", "~/"}, [](record) {}},
         {{"--project", "~/work/p.corvane-project"},
-         [](e r) { r->projects = {"/home/tester/work/p.corvane-project"}; }},
+         [](record r) { r->projects = {"/home/tester/work/p.corvane-project"}; }},
         // After "--" everything is a path.
         {{"--", "-n", "--help", "-", "--"},
-         [](e r) { r->files = {in_cwd("-n"), in_cwd("--help"), in_cwd("-"), in_cwd("--")}; }},
+         [](record r) { r->files = {in_cwd("-n"), in_cwd("--help"), in_cwd("-"), in_cwd("--")}; }},
         {{"-w", "notes.txt", "--", "x.corvane-workspace", "-b"},
-         [](e r) {
+         [](record r) {
              r->files = {in_cwd("notes.txt"), in_cwd("-b")};
              r->workspaces = {in_cwd("x.corvane-workspace")};
              r->wait = true;
          }},
-        {{"a/./b/../c.txt"}, [](e r) { r->files = {in_cwd("a/c.txt")}; }},
-        {{"", "--file", ""}, [](e) {}},
+        {{"a/./b/../c.txt"}, [](record r) { r->files = {in_cwd("a/c.txt")}; }},
+        {{"", "--file", ""}, [](record) {}},
     };
     for (parse_case const& c : cases) {
         std::string shown;
