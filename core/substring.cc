@@ -9,7 +9,7 @@ namespace {
 
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
-// ASCII lower case, without branches so that the compiler can vectorise it.
+// ASCII lower case of one byte, without branches.
 inline unsigned char fold(char c) {
     auto b = static_cast<unsigned char>(c);
     return b | static_cast<unsigned char>(static_cast<unsigned char>(b - 'A') < 26) << 5;
