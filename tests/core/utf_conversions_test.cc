@@ -234,6 +234,16 @@ TEST(utf_conversions, buffer_forms_overwrite_and_size_the_buffer) {
     EXPECT_EQ(units[0], 0xD801);
     EXPECT_EQ(units[1], 0xDC37);
     EXPECT_EQ(units[2], u'z');
+
+    // Input is taken to be valid; what comes out of invalid input still
+    // fills exactly the buffer.
+    char32_t const invalid[] = {0xD800, 0x110000, 0};
+    substring unchecked = convert_utf32_to_utf16(u32substring(invalid), &buffer);
+    ASSERT_EQ(unchecked.length(), 4u);
+    EXPECT_EQ(buffer.length, 4u);
+    std::memcpy(units, unchecked.begin, 4);
+    EXPECT_EQ(units[0], 0xD800);
+    EXPECT_EQ(units[1], 0xFFFD);
 }
 
 TEST(utf_conversions, pointer_forms) {
