@@ -1,5 +1,6 @@
 #include "core/line_ending.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace {

@@ -117,7 +117,8 @@ bool utf16le_to_utf8(unsigned char const* first, unsigned char const* last, stri
             units[carried + i] = static_cast<UTF16>(p[0] | p[1] << 8);
         UTF16 const* source = units;
         UTF16 const* const source_end = units + carried + count;
-        if (ConvertUTF16toUTF8(&source, source_end, &target, target_end, strictConversion) == sourceIllegal) {
+        ConversionResult const result = ConvertUTF16toUTF8(&source, source_end, &target, target_end, strictConversion);
+        if (result != conversionOK && result != sourceExhausted) {
             out->resize(0);
             return false;
         }
