@@ -30,13 +30,13 @@ substring compress_path(substring path, string_buffer* out) {
             // Names nothing.
         } else if (component == "..") {
             ++pending_parents;
-        } else if (pending_parents > 0) {
-            --pending_parents;
         } else if (component.empty() && is_first) {
-            // The leading "/": the separator before what follows, or the
-            // root alone.
+            // The root: ".." cannot climb above it, so an absolute path
+            // stays absolute.
             *--write = '/';
             wrote_any = true;
+        } else if (pending_parents > 0) {
+            --pending_parents;
         } else {
             if (wrote_any) *--write = '/';
             write -= component.length();

@@ -13,11 +13,10 @@ class string_buffer;
 // point into *out.
 //
 // A leading "/" and a trailing "/" are kept; a run of "/" inside the path
-// reads as one. A ".." with nothing left to cancel is dropped, together with
-// the leading "/" when the path is absolute:
+// reads as one. A ".." with nothing left to cancel is dropped: an absolute
+// path stops at the root, but a relative one loses the climb:
 //   "a/../../b" -> "b"     "../a" -> "a"      (relative: climbs are lost)
-//   "/.."       -> ""      "/../a" -> "a"     (absolute: the result is no
-//                                              longer absolute)
+//   "/.."       -> "/"     "/../a" -> "/a"    (absolute: stays absolute)
 // Callers that need to stay inside a folder must check the result.
 substring compress_path(substring path, string_buffer* out);
 

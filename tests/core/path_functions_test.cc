@@ -45,14 +45,14 @@ TEST(compress_path, resolves_dot_and_dot_dot_components) {
         {"/a/b/c/../../d", "/a/d"},
         {"...", "..."},
         {"/a/.b/..c/", "/a/.b/..c/"},
-        // A ".." with nothing left to cancel goes, and takes an absolute
-        // path's leading "/" with it.
+        // A ".." with nothing left to cancel goes; an absolute path stops at
+        // the root.
         {"a/../../b", "b"},
         {"../a", "a"},
         {"..", ""},
-        {"/..", ""},
-        {"/../a", "a"},
-        {"/a/../../b/", "b/"},
+        {"/..", "/"},
+        {"/../a", "/a"},
+        {"/a/../../b/", "/b/"},
     };
     for (compress_case const& c : cases) EXPECT_EQ(compressed(c.path), c.expected) << "path: " << c.path;
 }
@@ -94,15 +94,15 @@ TEST(make_full_path, joins_relative_paths_and_compresses) {
         {"/x", "", "/x/"},
         {"/x/y", "../..", "/"},
         {"/x/y", "./z/", "/x/y/z/"},
-        {"/x", "../../z", "z"},  // climbs past the root, like compress_path
+        {"/x", "../../z", "/z"},  // stops at the root
     };
     for (full_path_case const& c : cases) {
         EXPECT_EQ(make_full_path(c.dir, c.path), c.expected) << "dir: " << c.dir << " path: " << c.path;
     }
 }
 
-// Absolute paths that never climb above the root, with "." components, runs
-// of "/" and optional trailing "/".
+// Absolute paths with "." and ".." components (some climbing above the
+// root), runs of "/" and optional trailing "/".
 std::vector<std::string> random_absolute_paths() {
     std::mt19937 random(4215);
     char const* const names[] = {"a", "bc", "d.e", ".f", "..g", "h..", "ü"};
@@ -116,9 +116,9 @@ std::vector<std::string> random_absolute_paths() {
             unsigned choice = random() % 10;
             if (choice == 0) {
                 path += ".";
-            } else if (choice <= 2 && depth > 0) {
+            } else if (choice <= 2) {
                 path += "..";
-                --depth;
+                if (depth > 0) --depth;
             } else {
                 path += names[random() % std::size(names)];
                 ++depth;
@@ -130,8 +130,7 @@ std::vector<std::string> random_absolute_paths() {
     return paths;
 }
 
-// Where the two differ by design: normpath keeps a leading "//" and stops
-// ".." at the root, so those inputs are left to the table above.
+// The paths never start with "//", which normpath keeps and we fold.
 TEST(compress_path, agrees_with_python_normpath_on_absolute_paths) {
     std::vector<std::string> const paths = random_absolute_paths();
     std::string input;
