@@ -97,7 +97,8 @@ char32_t* decode_into(substring text, char32_t* out) {
             copy_ascii(&p, end, &out);
             if (p == end) break;
         }
-        // The rest of a multi-byte sequence; one cut off by the end is dropped.
+        // The rest of a multi-byte sequence (states above reject are inside
+        // one); a sequence cut off by the end is dropped.
         unsigned state = step(utf8_accept, &cp, *p++);
         while (state > reject) {
             if (p == end) return out;
