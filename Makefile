@@ -2,7 +2,8 @@
 ARGS ?= --version
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-default test-asan test-tsan bench clean
+.PHONY: deps build run test test-default test-asan test-tsan test-fuzz bench clean
+FUZZ_SECONDS ?= 60
 
 deps:
 	@scripts/install-deps
@@ -29,7 +30,15 @@ test-tsan: deps
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
 
-test: test-default test-asan test-tsan
+test-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzzers build/fuzz/fuzz $(FUZZ_SECONDS)
+
+# The default build runs last, so the run ends with its CTest summary.
+test: deps
+	@$(MAKE) --no-print-directory test-fuzz test-tsan test-asan
+	@$(MAKE) --no-print-directory test-default
 
 bench: build
 	@scripts/run-benchmarks build/default/bench

@@ -42,8 +42,11 @@ command_output run_command(std::vector<std::string> const& argv, std::string con
         return result;
     }
 
-    // Feed the input and drain the output together, so neither side blocks.
+    // Feed the input and drain the output together, so neither side blocks:
+    // the write end is non-blocking, so a child that answers before it has
+    // read everything cannot stall us on a full pipe.
     signal(SIGPIPE, SIG_IGN);
+    fcntl(in_pipe[1], F_SETFL, fcntl(in_pipe[1], F_GETFL) | O_NONBLOCK);
     size_t written = 0;
     if (input.empty()) close(in_pipe[1]);
     bool in_open = !input.empty();
@@ -57,7 +60,8 @@ command_output run_command(std::vector<std::string> const& argv, std::string con
         if (in_open && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t n = write(in_pipe[1], input.data() + written, input.size() - written);
             if (n > 0) written += size_t(n);
-            if (n < 0 || written == input.size()) {
+            bool const failed = n < 0 && errno != EAGAIN && errno != EINTR;
+            if (failed || written == input.size()) {
                 close(in_pipe[1]);
                 in_open = false;
             }
