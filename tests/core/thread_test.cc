@@ -106,9 +106,6 @@ void create_thread_without_memory() {
 }
 
 TEST(thread, a_thread_that_cannot_be_created_is_reported_as_zero) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' own thread set-up cannot run with a capped address space";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(create_thread_without_memory(), testing::ExitedWithCode(0), "");
 }
