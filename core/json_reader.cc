@@ -1,0 +1,420 @@
+#include "core/json_reader.h"
+
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "core/utf_conversions.h"
+#include "core/value.h"
+
+namespace {
+
+bool starts_with(char const* p, char const* end, substring marker) {
+    unsigned long n = marker.length();
+    return n != 0 && static_cast<unsigned long>(end - p) >= n && p[0] == marker.begin[0] &&
+           std::memcmp(p, marker.begin, n) == 0;
+}
+
+bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+// Eight bytes at a time: whether any byte of the word is a double quote, a
+// backslash, CR or LF, the bytes that end the plain run of a string.
+bool word_has_string_special(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    auto has_byte = [](uint64_t w, unsigned char b) {
+        uint64_t x = w ^ (ones * b);
+        return (x - ones) & ~x & highs;
+    };
+    return (has_byte(word, '"') | has_byte(word, '\\') | has_byte(word, '\n') | has_byte(word, '\r')) != 0;
+}
+
+char const* find_string_special(char const* p, char const* end) {
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word_has_string_special(word)) break;
+        p += 8;
+    }
+    while (p != end && *p != '"' && *p != '\\' && !is_line_break(*p)) ++p;
+    return p;
+}
+
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The four hex digits after "\u" at p (p points at the backslash); -1 when
+// they are not there.
+int read_unicode_escape(char const* p, char const* end) {
+    if (end - p < 6) return -1;
+    int unit = 0;
+    for (int i = 2; i < 6; ++i) {
+        int digit = hex_digit_value(p[i]);
+        if (digit < 0) return -1;
+        unit = unit << 4 | digit;
+    }
+    return unit;
+}
+
+// Decodes the escape at p (a backslash) into `out` and returns the byte
+// after it, or null after recording its error (or none, for a backslash at
+// the end of the text) on the scanner.
+char const* decode_escape(scanner& s, char const* p, std::string* out) {
+    if (p + 1 == s.end) return nullptr;
+    char c = p[1];
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/': *out += c; return p + 2;
+    case 'b': *out += '\b'; return p + 2;
+    case 'f': *out += '\f'; return p + 2;
+    case 'n': *out += '\n'; return p + 2;
+    case 'r': *out += '\r'; return p + 2;
+    case 't': *out += '\t'; return p + 2;
+    case 'u': break;
+    default: s.set_error("Invalid escape"); return nullptr;
+    }
+    int unit = read_unicode_escape(p, s.end);
+    if (unit < 0) {
+        s.set_error("\\u requires exactly 4 hex digits to follow");
+        return nullptr;
+    }
+    p += 6;
+    int code_point = unit;
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+        if (s.end - p < 2 || p[0] != '\\' || p[1] != 'u') {
+            s.set_error("Invalid codepoint");
+            return nullptr;
+        }
+        int low = read_unicode_escape(p, s.end);
+        if (low < 0) {
+            s.set_error("\\u requires exactly 4 hex digits to follow");
+            return nullptr;
+        }
+        if (low < 0xdc00 || low > 0xdfff) {
+            s.set_error("Invalid codepoint");
+            return nullptr;
+        }
+        p += 6;
+        code_point = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+    } else if (unit >= 0xdc00 && unit <= 0xdfff) {
+        s.set_error("Invalid codepoint");
+        return nullptr;
+    }
+    char utf8[4];
+    int n = convert_codepoint_to_utf8_return_len(code_point, utf8);
+    out->append(utf8, n);
+    return p;
+}
+
+// Saturating decimal reading of an exponent's digits.
+long read_exponent(char const* p, char const* end) {
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long e = 0;
+    for (; p != end; ++p) {
+        if (e < 1000000000) e = e * 10 + (*p - '0');
+    }
+    return negative ? -e : e;
+}
+
+// Whether a decimal number that does not fit a double is too large rather
+// than too small: the power of ten of its first significant digit is
+// positive. Only called on numbers far outside the double range either way.
+bool decimal_is_huge(char const* p, char const* end) {
+    if (*p == '-') ++p;
+    long magnitude = 0;
+    bool seen_significant = false;
+    bool after_point = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            after_point = true;
+        } else if (!seen_significant && *p == '0') {
+            if (after_point) --magnitude;
+        } else {
+            seen_significant = true;
+            if (!after_point) ++magnitude;
+        }
+    }
+    long exponent = p == end ? 0 : read_exponent(p + 1, end);
+    return magnitude + exponent > 0;
+}
+
+}  // namespace
+
+bool is_hex(char c) { return hex_digit_value(c) >= 0; }
+
+scanner::scanner(substring text, char const* line_comment, char const* block_comment_start,
+                 char const* block_comment_end)
+    : cur(text.begin),
+      end(text.end),
+      line_start(text.begin),
+      line_comment(line_comment),
+      block_comment_start(block_comment_start),
+      block_comment_end(block_comment_end) {}
+
+void scanner::advance_newline() {
+    char first = *cur++;
+    ++line;
+    if (cur != end && is_line_break(*cur) && *cur != first) ++cur;
+    line_start = cur;
+}
+
+void scanner::advance() {
+    while (cur != end) {
+        char c = *cur;
+        if (c == ' ' || c == '\t') {
+            ++cur;
+        } else if (is_line_break(c)) {
+            advance_newline();
+        } else if (starts_with(cur, end, line_comment)) {
+            cur += line_comment.length();
+            while (cur != end && !is_line_break(*cur)) ++cur;
+        } else if (starts_with(cur, end, block_comment_start)) {
+            cur += block_comment_start.length();
+            while (cur != end && !starts_with(cur, end, block_comment_end)) {
+                if (is_line_break(*cur)) {
+                    advance_newline();
+                } else {
+                    ++cur;
+                }
+            }
+            if (cur != end) cur += block_comment_end.length();
+        } else {
+            return;
+        }
+    }
+}
+
+void scanner::set_error(char const* message) {
+    if (error) return;
+    error = message;
+    error_column = static_cast<int32_t>(cur - line_start);
+    cur = end;
+}
+
+bool parse_string(scanner& s, std::string* out) {
+    if (s.cur == s.end || *s.cur != '"') return false;
+    char const* p = find_string_special(s.cur + 1, s.end);
+    if (p != s.end && *p == '"') {
+        out->assign(s.cur + 1, p);
+        s.cur = p + 1;
+        return true;
+    }
+    std::string text(s.cur + 1, p);
+    for (;;) {
+        if (p == s.end) return false;
+        if (*p == '"') break;
+        if (is_line_break(*p)) {
+            s.set_error("Unexpected newline");
+            return false;
+        }
+        p = decode_escape(s, p, &text);
+        if (!p) return false;
+        char const* run_end = find_string_special(p, s.end);
+        text.append(p, run_end);
+        p = run_end;
+    }
+    *out = std::move(text);
+    s.cur = p + 1;
+    return true;
+}
+
+unsigned long parse_number(char const* begin, char const* end, value* out) {
+    enum { integer_part, fraction, exponent_start, exponent } state = integer_part;
+    bool mantissa_digits = begin[0] != '-';
+    bool exponent_digits = false;
+    char const* p = begin + 1;
+    for (; p != end; ++p) {
+        char c = *p;
+        bool digit = c >= '0' && c <= '9';
+        if (state == integer_part || state == fraction) {
+            if (digit) {
+                mantissa_digits = true;
+            } else if (c == '.' && state == integer_part) {
+                state = fraction;
+            } else if (c == 'e' || c == 'E') {
+                state = exponent_start;
+            } else {
+                break;
+            }
+        } else if (digit) {
+            state = exponent;
+            exponent_digits = true;
+        } else if (state == exponent_start && (c == '+' || c == '-')) {
+            state = exponent;
+        } else {
+            break;
+        }
+    }
+    if (!mantissa_digits || (state >= exponent_start && !exponent_digits)) return 0;
+    unsigned long taken = static_cast<unsigned long>(p - begin);
+    if (state == integer_part) {
+        int64_t i = 0;
+        auto [ptr, ec] = std::from_chars(begin, p, i);
+        if (ec == std::errc::result_out_of_range) {
+            i = *begin == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        }
+        out->set_int(i);
+        return taken;
+    }
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(begin, p, d);
+    if (ec == std::errc::result_out_of_range) {
+        d = decimal_is_huge(begin, p) ? std::numeric_limits<double>::infinity() : 0.0;
+        if (*begin == '-') d = -d;
+    }
+    out->set_double(d);
+    return taken;
+}
+
+bool parse_value(scanner& s, int depth, value* out) {
+    if (depth > max_value_depth) {
+        s.set_error("Maximum stack depth exceeded");
+        return false;
+    }
+    s.advance();
+    if (s.at_end()) {
+        out->set_null();
+        return true;
+    }
+    int line = s.line;
+    int column = s.column();
+    switch (*s.cur) {
+    case '"': {
+        if (!parse_string(s, &out->set_string())) return false;
+        break;
+    }
+    case '[': {
+        ++s.cur;
+        value_array& elements = out->set_array();
+        for (;;) {
+            s.advance();
+            if (s.at_end()) {
+                s.set_error("Expected character");
+                return false;
+            }
+            if (*s.cur == ']') {
+                ++s.cur;
+                break;
+            }
+            elements.emplace_back();
+            if (!parse_value(s, depth + 1, &elements.back())) {
+                s.set_error("Expected value");
+                return false;
+            }
+            s.advance();
+            if (s.at_end()) {
+                s.set_error("Expected character");
+                return false;
+            }
+            char c = *s.cur++;
+            if (c == ']') break;
+            if (c != ',') {
+                --s.cur;
+                s.set_error("Unexpected character, expected a comma or closing bracket");
+                return false;
+            }
+        }
+        break;
+    }
+    case '{': {
+        ++s.cur;
+        value_map& members = out->set_object();
+        std::string key;
+        for (;;) {
+            s.advance();
+            if (s.at_end()) {
+                s.set_error("Expected string");
+                return false;
+            }
+            if (*s.cur == '}') {
+                ++s.cur;
+                break;
+            }
+            if (!parse_string(s, &key)) return false;
+            s.advance();
+            if (s.at_end() || *s.cur != ':') {
+                s.set_error("Expected ':'");
+                return false;
+            }
+            ++s.cur;
+            // Keys of files the program wrote arrive in order, so the end is
+            // tried before a search; a repeated key's last value wins.
+            auto slot = members.end();
+            if (!members.empty() && !(std::prev(slot)->first < key)) {
+                slot = members.lower_bound(key);
+                if (slot != members.end() && slot->first == key) {
+                    slot->second.set_null();
+                } else {
+                    slot = members.emplace_hint(slot, std::move(key), value());
+                }
+            } else {
+                slot = members.emplace_hint(slot, std::move(key), value());
+            }
+            if (!parse_value(s, depth + 1, &slot->second)) {
+                s.set_error("Expected value");
+                return false;
+            }
+            s.advance();
+            if (s.at_end()) {
+                s.set_error("Expected character");
+                return false;
+            }
+            char c = *s.cur++;
+            if (c == '}') break;
+            if (c != ',') {
+                --s.cur;
+                s.set_error("Unexpected character, expected a comma or closing bracket");
+                return false;
+            }
+        }
+        break;
+    }
+    default: {
+        substring rest(s.cur, s.end);
+        char c = *s.cur;
+        if (rest.begins_with("null")) {
+            out->set_null();
+            s.cur += 4;
+        } else if (rest.begins_with("true")) {
+            out->set_bool(true);
+            s.cur += 4;
+        } else if (rest.begins_with("false")) {
+            out->set_bool(false);
+            s.cur += 5;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            unsigned long taken = parse_number(s.cur, s.end, out);
+            if (taken == 0) return false;
+            s.cur += taken;
+        } else {
+            s.set_error("Expected value");
+            return false;
+        }
+        break;
+    }
+    }
+    out->set_source_position(value::make_source_position(line, column));
+    return true;
+}
+
+bool parse_value(substring text, value* out, int* line, int* column, char const** message) {
+    if (text.begins_with(substring("\xEF\xBB\xBF"))) text.begin += 3;
+    scanner s(text, "//", "/*", "*/");
+    if (!parse_value(s, 1, out)) s.set_error("Expected value");
+    s.advance();
+    if (!s.at_end()) s.set_error("Unexpected trailing characters");
+    if (!s.error) return true;
+    out->set_null();
+    out->set_source_position(-1);
+    if (line) *line = s.line;
+    if (column) *column = s.error_column;
+    if (message) *message = s.error;
+    return false;
+}
