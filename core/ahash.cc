@@ -20,7 +20,7 @@ T load(unsigned char const* p) {
 }
 
 // An input of at most 16 bytes as one value; the loads overlap.
-block128 short_input(unsigned char const* p, unsigned long n) {
+__attribute__((always_inline)) inline block128 short_input(unsigned char const* p, unsigned long n) {
     if (n >= 9) return {load<unsigned long>(p + n - 8), load<unsigned long>(p)};
     if (n >= 4) return {load<unsigned int>(p + n - 4), load<unsigned int>(p)};
     if (n >= 2) return {load<unsigned short>(p + n - 2), load<unsigned short>(p)};
@@ -58,13 +58,9 @@ unsigned long soft_finish(block128 enc, block128 sum, block128 key) {
 #ifdef AHASH_HAS_AES_PATH
 
 // The x86 instructions add the round key last, the steps above add it first:
-// dec(a, b) is AESDEC(a ^ b, 0) and enc(a, b) is AESENC(a ^ b, 0).
-AHASH_TARGET inline __m128i dec(__m128i a, __m128i b) {
-    return _mm_aesdec_si128(_mm_xor_si128(a, b), _mm_setzero_si128());
-}
-AHASH_TARGET inline __m128i enc(__m128i a, __m128i b) {
-    return _mm_aesenc_si128(_mm_xor_si128(a, b), _mm_setzero_si128());
-}
+// dec(a, b) is AESDEC(a ^ b, 0) and enc(a, b) is AESENC(a ^ b, 0). In a run
+// of absorptions the xor moves off the dependency chain: with f = enc ^ v1,
+// each further value is f = AESDEC(f, v), and enc = AESDEC(f, 0) at the end.
 
 AHASH_TARGET inline __m128i to_vector(block128 v) { return _mm_load_si128(reinterpret_cast<__m128i const*>(&v)); }
 AHASH_TARGET inline block128 to_block(__m128i v) {
@@ -73,27 +69,43 @@ AHASH_TARGET inline block128 to_block(__m128i v) {
     return b;
 }
 
-AHASH_TARGET inline void absorb(__m128i& e, __m128i& sum, __m128i v) {
+AHASH_TARGET inline __m128i rev64_add(__m128i sum, __m128i v) {
     __m128i const rev64 = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-    e = dec(e, v);
-    sum = _mm_add_epi64(_mm_shuffle_epi8(sum, rev64), v);
+    return _mm_add_epi64(_mm_shuffle_epi8(sum, rev64), v);
+}
+
+// One value into a run whose enc is still xored with the previous value.
+AHASH_TARGET inline void absorb_folded(__m128i& folded, __m128i& sum, __m128i v) {
+    folded = _mm_aesdec_si128(folded, v);
+    sum = rev64_add(sum, v);
+}
+
+AHASH_TARGET inline void absorb(__m128i& e, __m128i& sum, __m128i v) {
+    e = _mm_aesdec_si128(_mm_xor_si128(e, v), _mm_setzero_si128());
+    sum = rev64_add(sum, v);
 }
 
 AHASH_TARGET inline void absorb_bytes(__m128i& e, __m128i& sum, void const* data, unsigned long n) {
     auto p = static_cast<unsigned char const*>(data);
-    absorb(e, sum, _mm_set_epi64x(static_cast<long long>(n), 0));
+    __m128i const length = _mm_set_epi64x(static_cast<long long>(n), 0);
+    __m128i folded = _mm_xor_si128(e, length);
+    sum = rev64_add(sum, length);
     if (n <= 16) {
-        absorb(e, sum, to_vector(short_input(p, n)));
-        return;
+        block128 v = short_input(p, n);  // through registers: a memory round trip stalls
+        absorb_folded(folded, sum, _mm_set_epi64x(static_cast<long long>(v.lane1), static_cast<long long>(v.lane0)));
+    } else {
+        for (unsigned long off = 0; off < n - 16; off += 16)
+            absorb_folded(folded, sum, _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + off)));
+        absorb_folded(folded, sum, _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + n - 16)));
     }
-    for (unsigned long off = 0; off < n - 16; off += 16)
-        absorb(e, sum, _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + off)));
-    absorb(e, sum, _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + n - 16)));
+    e = _mm_aesdec_si128(folded, _mm_setzero_si128());
 }
 
+// c = enc(e, sum); dec(dec(key, c), c), the inner xor folded the same way.
 AHASH_TARGET inline unsigned long finish(__m128i e, __m128i sum, __m128i key) {
-    __m128i c = enc(e, sum);
-    return static_cast<unsigned long>(_mm_cvtsi128_si64(dec(dec(key, c), c)));
+    __m128i c = _mm_aesenc_si128(_mm_xor_si128(e, sum), _mm_setzero_si128());
+    __m128i r = _mm_aesdec_si128(_mm_aesdec_si128(_mm_xor_si128(key, c), c), _mm_setzero_si128());
+    return static_cast<unsigned long>(_mm_cvtsi128_si64(r));
 }
 
 AHASH_TARGET void aes_absorb(block128& e, block128& sum, block128 v) {

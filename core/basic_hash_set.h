@@ -213,21 +213,18 @@ public:
     T& at(unsigned index) const { return slot(index); }
 
     // Stores the value, replacing an element with an equal key.
-    T& insert(T value) {
-        unsigned long hash = Traits::hash(value);
-        unsigned index;
-        if (find_slot(hash, value, &index)) return slot(index) = std::move(value);
-        return insert_at(index, hash, std::move(value));
-    }
+    T& insert(T const& value) { return insert_or_assign(value); }
+    T& insert(T&& value) { return insert_or_assign(std::move(value)); }
 
     // Adds a value whose key is absent, at the free slot a find_slot with the
     // same hash returned; grows the table first when it is full.
-    T& insert_at(unsigned index, unsigned long hash, T value) {
+    template <class V>
+    T& insert_at(unsigned index, unsigned long hash, V&& value) {
         if (mask == 0 || 8 * static_cast<unsigned long>(count) > 7 * static_cast<unsigned long>(mask)) {
             rehash(capacity() ? 2 * capacity() : 8);
             index = free_slot(hash);
         }
-        T* element = new (&slot(index)) T(std::move(value));
+        T* element = new (&slot(index)) T(std::forward<V>(value));
         set_ctrl(index, hash_table_detail::tag_of(hash));
         ++count;
         return *element;
@@ -252,6 +249,14 @@ public:
     iterator end() const { return iterator(this, mask + 1); }
 
 private:
+    template <class V>
+    T& insert_or_assign(V&& value) {
+        unsigned long hash = Traits::hash(value);
+        unsigned index;
+        if (find_slot(hash, value, &index)) return slot(index) = std::forward<V>(value);
+        return insert_at(index, hash, std::forward<V>(value));
+    }
+
     static unsigned char* empty_ctrl_bytes() { return const_cast<unsigned char*>(hash_table_detail::empty_group); }
 
     T* slots() const { return reinterpret_cast<T*>(ctrl); }

@@ -7,12 +7,6 @@
 #include <sys/auxv.h>
 #endif
 
-namespace {
-
-bool has_aes = false;
-
-}  // namespace
-
 bool detect_cpu_aes() {
 #if defined(__x86_64__) || defined(__i386__)
     // The AES rounds are used together with SSE4.1 shuffles, so both count.
@@ -26,8 +20,6 @@ bool detect_cpu_aes() {
 #endif
 }
 
-void init_cpu_features() { has_aes = detect_cpu_aes(); }
+void init_cpu_features() { cpu_features_detail::has_aes = detect_cpu_aes(); }
 
-bool cpu_has_aes() { return has_aes; }
-
-void set_cpu_has_aes_for_testing(bool on) { has_aes = on && detect_cpu_aes(); }
+void set_cpu_has_aes_for_testing(bool on) { cpu_features_detail::has_aes = on && detect_cpu_aes(); }

@@ -3,11 +3,15 @@
 // recorded once by init_cpu_features (part of init_core) before other
 // threads start, and only read afterwards.
 
+namespace cpu_features_detail {
+inline bool has_aes = false;
+}  // namespace cpu_features_detail
+
 void init_cpu_features();
 
 // Whether the processor has the AES instructions; false before
-// init_cpu_features.
-bool cpu_has_aes();
+// init_cpu_features. Read on every hash, so inline.
+inline bool cpu_has_aes() { return cpu_features_detail::has_aes; }
 
 // Asks the processor (or the kernel) now, without recording anything.
 bool detect_cpu_aes();
