@@ -76,11 +76,20 @@ public:
     private:
         friend class safe_vector;
 
+// GCC sees a local iterator's address stored in the longer-lived vector, not
+// the destructor that takes it out again.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
         iterator(safe_vector* v, std::ptrdiff_t at, bool walks) : owner(v), index(at), walking(walks) {
             next_open = owner->open;
             if (next_open) next_open->prev_open = this;
             owner->open = this;
         }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
         safe_vector* owner;
         // Signed: a walker standing on element 0 when it is erased sits at -1
