@@ -12,7 +12,6 @@ namespace {
 
 constexpr unsigned long max_name_length = 511;
 constexpr int max_appended_frames = 64;
-constexpr int logging_frames = 4;
 
 // The symbol strings read "object(name+offset) [address]"; the name is empty
 // or the parentheses are missing when the address has no symbol.
@@ -66,10 +65,12 @@ void format_stack_trace(void** frames, int count, substring prefix, string_buffe
     std::free(symbols);
 }
 
-void append_trace(std::ostream& os) {
+// Kept out of line so that its own frame is the one left out.
+__attribute__((noinline)) void append_trace(std::ostream& os) {
     void* frames[max_appended_frames];
-    int const count = stack_trace(frames, max_appended_frames);
-    int const skipped = std::min(count, logging_frames);
+    // Called directly: stack_trace() may be a tail call that leaves no frame.
+    int const count = backtrace(frames, max_appended_frames);
+    int const skipped = std::min(count, 1);
     string_buffer trace;
     format_stack_trace(frames + skipped, count - skipped, "\t", &trace);
     os << "\n" << trace;

@@ -17,6 +17,6 @@ int stack_trace(void** frames, int max);
 // out.
 void format_stack_trace(void** frames, int count, substring prefix, string_buffer* out);
 
-// Writes "\n" and the caller's trace with a tab before each name, leaving out
-// the innermost frames of the logging machinery.
+// Writes "\n" and the trace of the calling thread from the caller of
+// append_trace outwards, with a tab before each name.
 void append_trace(std::ostream& os);
