@@ -1,0 +1,361 @@
+#include "core/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/value.h"
+
+namespace {
+
+struct error_case {
+    std::string text;
+    char const* message;
+    int line;
+    int column;
+};
+
+std::string nested(int depth, char const* open, char const* close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+TEST(json_reader, errors_carry_message_line_and_column) {
+    std::vector<error_case> const cases = {
+        {"[,]", "Expected value", 0, 1},
+        {"[1, ,]", "Expected value", 0, 4},
+        {"{a: 1}", "Expected value", 0, 1},
+        {"NaN", "Expected value", 0, 0},
+        {"Infinity", "Expected value", 0, 0},
+        {"-Infinity", "Expected value", 0, 0},
+        {"'single'", "Expected value", 0, 0},
+        {"{\"a\": }", "Expected value", 0, 6},
+        {"\"open", "Expected value", 0, 0},
+        {"[\"ends in a backslash\\", "Expected value", 0, 1},
+        {"[", "Expected character", 0, 1},
+        {"[1,", "Expected character", 0, 3},
+        {"[1", "Expected character", 0, 2},
+        {"{\"a\": 1", "Expected character", 0, 7},
+        {"[1 /* open comment", "Expected character", 0, 18},
+        {"{", "Expected string", 0, 1},
+        {"{\"a\": 1,", "Expected string", 0, 8},
+        {"{\"a\" 1}", "Expected ':'", 0, 5},
+        {"{\"a\"", "Expected ':'", 0, 4},
+        {"[1 2]", "Unexpected character, expected a comma or closing bracket", 0, 3},
+        {"[truex]", "Unexpected character, expected a comma or closing bracket", 0, 5},
+        {"[nullx]", "Unexpected character, expected a comma or closing bracket", 0, 5},
+        {"{\"a\": 1 \"b\": 2}", "Unexpected character, expected a comma or closing bracket", 0, 8},
+        {"{\"a\": 1]", "Unexpected character, expected a comma or closing bracket", 0, 7},
+        {"nullx", "Unexpected trailing characters", 0, 4},
+        {"{} x", "Unexpected trailing characters", 0, 3},
+        {"1 2", "Unexpected trailing characters", 0, 2},
+        {"[] /* c */ ]", "Unexpected trailing characters", 0, 11},
+        // String errors point at the opening quote.
+        {"[\"a\nb\"]", "Unexpected newline", 0, 1},
+        {"  \"a\rb\"", "Unexpected newline", 0, 2},
+        {"\"\\q\"", "Invalid escape", 0, 0},
+        {"\"\\U0041\"", "Invalid escape", 0, 0},
+        {"[1, \"\\u12\"]", "\\u requires exactly 4 hex digits to follow", 0, 4},
+        {"\"\\u12", "\\u requires exactly 4 hex digits to follow", 0, 0},
+        {"\"\\u00g1\"", "\\u requires exactly 4 hex digits to follow", 0, 0},
+        {"\"\\ud800\\u12\"", "\\u requires exactly 4 hex digits to follow", 0, 0},
+        {"\"\\ud800\"", "Invalid codepoint", 0, 0},
+        {"\"\\ud800x\"", "Invalid codepoint", 0, 0},
+        {"\"\\ud800\\u0041\"", "Invalid codepoint", 0, 0},
+        {"\"\\ud800\\ud800\"", "Invalid codepoint", 0, 0},
+        {"\"\\udc00\"", "Invalid codepoint", 0, 0},
+        {"{\"\\uDFFF\": 1}", "Invalid codepoint", 0, 1},
+        // Incomplete numbers are not read as 0.
+        {"-", "Expected value", 0, 0},
+        {"[-]", "Expected value", 0, 1},
+        {"1e", "Expected value", 0, 0},
+        {"[1e+]", "Expected value", 0, 1},
+        {"1.5E-", "Expected value", 0, 0},
+        {"-.", "Expected value", 0, 0},
+        {"-e5", "Expected value", 0, 0},
+        // Lines: CR LF and LF CR are one break, CR CR and LF LF two.
+        {"{\r\n\"a\": 1\r\n  x}", "Unexpected character, expected a comma or closing bracket", 2, 2},
+        {"[\n\r1,\r\rx]", "Expected value", 3, 0},
+        {"[\n\n\n  1,\n\r  ?]", "Expected value", 4, 2},
+        {"/* a\nb */ [1, // c\n x]", "Expected value", 2, 1},
+        {"/* a\r\n\r\n */ 1 x", "Unexpected trailing characters", 2, 6},
+        // The byte-order mark is skipped and not counted.
+        {"\xEF\xBB\xBF[x]", "Expected value", 0, 1},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", "Expected value", 0, 0},
+        {nested(513, "[", "]"), "Maximum stack depth exceeded", 0, 512},
+        {nested(513, "{\"k\":", "}"), "Maximum stack depth exceeded", 0, 512 * 5},
+        {"\n" + nested(300, "[{\"a\":", "}]"), "Maximum stack depth exceeded", 1, 256 * 6},
+    };
+    for (error_case const& c : cases) {
+        SCOPED_TRACE(c.text.size() > 80 ? c.text.substr(0, 80) + "..." : c.text);
+        value v("not touched");
+        int line = -7, column = -7;
+        char const* message = nullptr;
+        EXPECT_FALSE(parse_value(c.text, &v, &line, &column, &message));
+        EXPECT_STREQ(message, c.message);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(v.kind(), vkNULL);
+    }
+}
+
+TEST(json_reader, outputs_are_optional_and_untouched_on_success) {
+    value v;
+    EXPECT_FALSE(parse_value("[", &v, nullptr, nullptr, nullptr));
+    int line = -7, column = -7;
+    char const* message = "kept";
+    EXPECT_TRUE(parse_value("[1]", &v, &line, &column, &message));
+    EXPECT_EQ(line, -7);
+    EXPECT_EQ(column, -7);
+    EXPECT_STREQ(message, "kept");
+}
+
+value parse_ok(std::string const& text) {
+    value v;
+    char const* message = nullptr;
+    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, &message)) << text << ": " << (message ? message : "");
+    return v;
+}
+
+value ints(std::vector<int64_t> const& values) {
+    value v;
+    value_array& elements = v.set_array();
+    for (int64_t i : values) elements.push_back(value::make_int(i));
+    return v;
+}
+
+TEST(json_reader, accepts_comments_trailing_commas_and_empty_texts) {
+    struct accepted {
+        std::string text;
+        value expected;
+    };
+    value_map a1;
+    a1["a"] = value::make_int(1);
+    value_map a2;
+    a2["a"] = value::make_int(2);
+    std::vector<accepted> const cases = {
+        {"", value()},
+        {"   \r\n\t ", value()},
+        {"// only a comment", value()},
+        {"/* only a comment */", value()},
+        {"/* never closed", value()},
+        {"\xEF\xBB\xBF", value()},
+        {"[1, 2,]", ints({1, 2})},
+        {"[1, 2, /* c */ ]", ints({1, 2})},
+        {"[]", ints({})},
+        {"[ ]", ints({})},
+        {"{\"a\": 1,}", value(a1)},
+        {"{\"a\": 1, \"a\": 2}", value(a2)},
+        {"{\"a\" // key\n : /* colon */ 1 // after\n}", value(a1)},
+        {"[1//x\n,2/**/,/**/]", ints({1, 2})},
+        {"\xEF\xBB\xBF[1]", ints({1})},
+    };
+    for (accepted const& c : cases) {
+        SCOPED_TRACE(c.text);
+        value v;
+        char const* message = nullptr;
+        ASSERT_TRUE(parse_value(c.text, &v, nullptr, nullptr, &message)) << message;
+        EXPECT_EQ(v, c.expected);
+    }
+}
+
+TEST(json_reader, literal_words) {
+    EXPECT_EQ(parse_ok("null"), value());
+    EXPECT_EQ(parse_ok(" true "), value::make_bool(true));
+    EXPECT_EQ(parse_ok("false"), value::make_bool(false));
+    EXPECT_EQ(parse_ok("[true,false,null]").as_array().size(), 3u);
+    value v;
+    EXPECT_FALSE(parse_value("nul", &v, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(parse_value("True", &v, nullptr, nullptr, nullptr));
+}
+
+TEST(json_reader, numbers) {
+    double const inf = std::numeric_limits<double>::infinity();
+    struct number_case {
+        char const* text;
+        value expected;
+    };
+    std::vector<number_case> const cases = {
+        {"0", value::make_int(0)},
+        {"-0", value::make_int(0)},
+        {"007", value::make_int(7)},
+        {"-12", value::make_int(-12)},
+        {"9223372036854775807", value::make_int(std::numeric_limits<int64_t>::max())},
+        {"-9223372036854775808", value::make_int(std::numeric_limits<int64_t>::min())},
+        {"9223372036854775808", value::make_int(std::numeric_limits<int64_t>::max())},
+        {"-9223372036854775809", value::make_int(std::numeric_limits<int64_t>::min())},
+        {"99999999999999999999", value::make_int(std::numeric_limits<int64_t>::max())},
+        {"-99999999999999999999", value::make_int(std::numeric_limits<int64_t>::min())},
+        {"1.5e3", value::make_double(1500)},
+        {"1.5E+3", value::make_double(1500)},
+        {"15e-1", value::make_double(1.5)},
+        {"2.", value::make_double(2)},
+        {"2.e3", value::make_double(2000)},
+        {"-.5", value::make_double(-0.5)},
+        {"0.1", value::make_double(0.1)},
+        {"1e0", value::make_double(1)},
+        {"1.7976931348623157e308", value::make_double(std::numeric_limits<double>::max())},
+        {"4.9e-324", value::make_double(std::numeric_limits<double>::denorm_min())},
+        {"1e400", value::make_double(inf)},
+        {"-1e400", value::make_double(-inf)},
+        {"123456789e301", value::make_double(inf)},
+        {"0.000001e-999999999999999999999", value::make_double(0)},
+        {"1e-400", value::make_double(0)},
+        {"1000000000000000000000000000000e-1000", value::make_double(0)},
+        {"0.00000000000000000000000001e400", value::make_double(inf)},
+    };
+    for (number_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        value v = parse_ok(c.text);
+        EXPECT_EQ(v, c.expected) << v;
+    }
+    EXPECT_TRUE(std::signbit(parse_ok("-0.0").as_double()));
+    EXPECT_TRUE(std::signbit(parse_ok("-1e-400").as_double()));
+    EXPECT_FALSE(std::signbit(parse_ok("1e-400").as_double()));
+}
+
+TEST(json_reader, number_ends_where_the_state_machine_stops) {
+    struct span_case {
+        char const* text;
+        unsigned long taken;
+    };
+    // Bytes after the number are not examined by the conversion.
+    std::vector<span_case> const cases = {
+        {"12,", 2}, {"-3]", 2}, {"1.5.2", 3}, {"1e5e", 3}, {"1e+5-", 4}, {"7-1", 1}, {"0x1f", 1}, {"2.x", 2},
+    };
+    for (span_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        value v;
+        EXPECT_EQ(parse_number(c.text, c.text + std::strlen(c.text), &v), c.taken);
+    }
+    value v("untouched");
+    char const lone_minus[] = "-";
+    EXPECT_EQ(parse_number(lone_minus, lone_minus + 1, &v), 0u);
+    EXPECT_EQ(v, value("untouched"));
+}
+
+TEST(json_reader, strings) {
+    struct string_case {
+        std::string text;
+        std::string expected;
+    };
+    std::vector<string_case> const cases = {
+        {R"("")", ""},
+        {R"("plain")", "plain"},
+        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+        {R"("\u00e9")", "\xC3\xA9"},
+        {R"("\u00E9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {R"("\uDBFF\uDFFF")", "\xF4\x8F\xBF\xBF"},
+        {R"("a\u0000b")", std::string("a\0b", 3)},
+        {R"("\uFFFF")", "\xEF\xBF\xBF"},
+        // Raw bytes pass unchanged: tabs, control bytes, and bytes that are
+        // not UTF-8 at all.
+        {"\"\t\x01\x7f\"", "\t\x01\x7f"},
+        {"\"\xFF\xC3(\"", "\xFF\xC3("},
+        {"\"a longer string of more than eight bytes with one \\n escape in it\"",
+         "a longer string of more than eight bytes with one \n escape in it"},
+    };
+    for (string_case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        value v = parse_ok(c.text);
+        ASSERT_EQ(v.kind(), vkSTRING);
+        EXPECT_EQ(v.as_string(), c.expected);
+    }
+}
+
+TEST(json_reader, parse_string_leaves_the_scanner_at_the_quote_on_failure) {
+    std::string text = "\"abc\\q\" x";
+    scanner s(text, "//", "/*", "*/");
+    std::string out = "kept";
+    EXPECT_FALSE(parse_string(s, &out));
+    EXPECT_STREQ(s.error, "Invalid escape");
+    EXPECT_EQ(s.error_column, 0);
+
+    std::string good = "\"abc\" x";
+    scanner t(good, "//", "/*", "*/");
+    EXPECT_TRUE(parse_string(t, &out));
+    EXPECT_EQ(out, "abc");
+    EXPECT_EQ(t.cur, good.data() + 5);
+
+    std::string not_a_string = "abc";
+    scanner u(not_a_string, "//", "/*", "*/");
+    EXPECT_FALSE(parse_string(u, &out));
+    EXPECT_EQ(u.error, nullptr);
+    EXPECT_EQ(u.cur, not_a_string.data());
+}
+
+TEST(json_reader, scanner_with_other_comment_markers) {
+    std::string text = "# line\n  ;; block\n ;; x";
+    scanner s(text, "#", ";;", ";;");
+    s.advance();
+    EXPECT_EQ(*s.cur, 'x');
+    EXPECT_EQ(s.line, 2);
+    EXPECT_EQ(s.column(), 4);
+
+    // Without comment markers only blanks are skipped.
+    std::string slash = " // x";
+    scanner t(slash, "", "", "");
+    t.advance();
+    EXPECT_EQ(t.cur, slash.data() + 1);
+}
+
+TEST(json_reader, first_error_wins) {
+    std::string text = "abc";
+    scanner s(text, "//", "/*", "*/");
+    ++s.cur;
+    s.set_error("first");
+    EXPECT_EQ(s.cur, s.end);
+    s.set_error("second");
+    EXPECT_STREQ(s.error, "first");
+    EXPECT_EQ(s.error_column, 1);
+}
+
+TEST(json_reader, depth_limit_is_inclusive) {
+    EXPECT_EQ(parse_ok(nested(512, "[", "]")).kind(), vkARRAY);
+    // 511 objects and a scalar member at depth 512.
+    EXPECT_EQ(parse_ok(nested(511, "{\"k\":", "}").insert(511 * 5, "1")).kind(), vkOBJECT);
+}
+
+TEST(json_reader, source_positions) {
+    std::string text = "{\n  \"a\": [1, \"x\",\r\n -2.5, {}],\n\t\"b\": true\n}";
+    value v = parse_ok(text);
+    EXPECT_EQ(v.source_line(), 0);
+    EXPECT_EQ(v.source_column(), 0);
+    value const* a;
+    ASSERT_TRUE(v.find_member("a", &a));
+    EXPECT_EQ(a->source_line(), 1);
+    EXPECT_EQ(a->source_column(), 7);
+    value_array const& elements = a->as_array();
+    ASSERT_EQ(elements.size(), 4u);
+    std::vector<std::pair<int, int>> const expected = {{1, 8}, {1, 11}, {2, 1}, {2, 7}};
+    for (size_t i = 0; i < elements.size(); ++i) {
+        EXPECT_EQ(elements[i].source_line(), expected[i].first) << i;
+        EXPECT_EQ(elements[i].source_column(), expected[i].second) << i;
+    }
+    value const* b;
+    ASSERT_TRUE(v.find_member("b", &b));
+    EXPECT_EQ(b->source_line(), 3);
+    EXPECT_EQ(b->source_column(), 6);
+
+    // Each half is truncated to 16 bits.
+    std::string wide(70000, ' ');
+    value far = parse_ok(wide + "[1]");
+    EXPECT_EQ(far.source_line(), 0);
+    EXPECT_EQ(far.source_column(), 70000 & 0xffff);
+}
+
+TEST(json_reader, is_hex) {
+    std::string digits;
+    for (int c = 0; c < 256; ++c) {
+        if (is_hex(static_cast<char>(c))) digits += static_cast<char>(c);
+    }
+    EXPECT_EQ(digits, "0123456789ABCDEFabcdef");
+}
+
+}  // namespace
