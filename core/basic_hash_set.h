@@ -63,49 +63,49 @@ alignas(8) inline constexpr unsigned char empty_group[8] = {0x80, 0x80, 0x80, 0x
 inline unsigned char tag_of(unsigned long hash) { return static_cast<unsigned char>(hash >> 57); }
 
 // The 8 control bytes at one position, matched all at once. A mask has one
-// bit per matching byte, lowest byte first.
-class group {
+// bit per matching byte, lowest byte first. This form works on one 64-bit
+// word (little-endian processors).
+class portable_group {
 public:
-    explicit group(unsigned char const* ctrl) {
-#if defined(__SSE2__)
-        bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(ctrl));
-#else
-        std::memcpy(&bytes, ctrl, 8);
-#endif
-    }
+    explicit portable_group(unsigned char const* ctrl) { std::memcpy(&bytes, ctrl, 8); }
 
     unsigned match(unsigned char tag) const {
-#if defined(__SSE2__)
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(tag))))) &
-               0xff;
-#else
         unsigned long x = bytes ^ (0x0101010101010101UL * tag);
-        // High bit of each byte set where the byte is zero, exactly.
-        unsigned long zero = ~(((x & 0x7f7f7f7f7f7f7f7fUL) + 0x7f7f7f7f7f7f7f7fUL) | x | 0x7f7f7f7f7f7f7f7fUL);
-        return compress(zero);
-#endif
+        // The high bit of each byte that is zero, exactly (no borrows).
+        unsigned long const low7 = 0x7f7f7f7f7f7f7f7fUL;
+        return compress(~(((x & low7) + low7) | x | low7));
     }
 
     // Empty bytes are the only ones with the high bit set.
-    unsigned empties() const {
-#if defined(__SSE2__)
-        return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xff;
-#else
-        return compress(bytes & 0x8080808080808080UL);
-#endif
-    }
+    unsigned empties() const { return compress(bytes & 0x8080808080808080UL); }
 
 private:
-#if defined(__SSE2__)
-    __m128i bytes;
-#else
-    // One bit per byte from the bytes' high bits.
+    // Gathers the high bits of the 8 bytes into bits 0 to 7.
     static unsigned compress(unsigned long high_bits) {
         return static_cast<unsigned>(((high_bits >> 7) * 0x0102040810204080UL) >> 56);
     }
+
     unsigned long bytes;
-#endif
 };
+
+#if defined(__SSE2__)
+class sse2_group {
+public:
+    explicit sse2_group(unsigned char const* ctrl) : bytes(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(ctrl))) {}
+
+    unsigned match(unsigned char tag) const {
+        __m128i equal = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(tag)));
+        return static_cast<unsigned>(_mm_movemask_epi8(equal)) & 0xff;
+    }
+    unsigned empties() const { return static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xff; }
+
+private:
+    __m128i bytes;
+};
+using group = sse2_group;
+#else
+using group = portable_group;
+#endif
 
 inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 

@@ -29,6 +29,31 @@ using placed_set = basic_hash_set<unsigned long, identity_traits>;
 
 unsigned long key_at(unsigned long pos, unsigned long distinct) { return pos | distinct << 20; }
 
+// Both ways of matching a group against a byte-by-byte scan, on control
+// bytes that are tags or empty.
+TEST(hash_table_group, matches_agree_with_a_byte_scan) {
+    std::mt19937 rng(8);
+    for (int round = 0; round < 20000; ++round) {
+        unsigned char ctrl[8];
+        unsigned char tag = static_cast<unsigned char>(rng() % 128);
+        for (auto& c : ctrl) {
+            unsigned r = rng() % 4;
+            c = static_cast<unsigned char>(r == 0 ? 0x80 : r == 1 ? tag : rng() % 128);
+        }
+        unsigned expected_match = 0, expected_empty = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (ctrl[i] == tag) expected_match |= 1u << i;
+            if (ctrl[i] == 0x80) expected_empty |= 1u << i;
+        }
+        hash_table_detail::portable_group portable(ctrl);
+        ASSERT_EQ(portable.match(tag), expected_match) << "round " << round;
+        ASSERT_EQ(portable.empties(), expected_empty) << "round " << round;
+        hash_table_detail::group used(ctrl);
+        ASSERT_EQ(used.match(tag), expected_match) << "round " << round;
+        ASSERT_EQ(used.empties(), expected_empty) << "round " << round;
+    }
+}
+
 TEST(basic_hash_set, capacity_grows_from_0_to_8_to_16) {
     placed_set set;
     EXPECT_EQ(set.capacity(), 0u);
