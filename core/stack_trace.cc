@@ -17,7 +17,7 @@ constexpr int max_appended_frames = 64;
 // or the parentheses are missing when the address has no symbol.
 substring mangled_name(char const* symbol) {
     char const* open = std::strchr(symbol, '(');
-    if (!open) return substring();
+    if (!open) return substring(symbol, symbol);
     char const* begin = open + 1;
     unsigned long const length = std::min<unsigned long>(std::strcspn(begin, ")+"), max_name_length);
     return substring(begin, begin + length);
