@@ -12,9 +12,19 @@ thread_local basic_queue_runner const* current_runner = nullptr;
 
 }  // namespace
 
-basic_queue_runner::basic_queue_runner(work_queue* q) : queue(q) { queue->attach_runner(this); }
+basic_queue_runner::basic_queue_runner(work_queue* q) : queue(q) { attach(); }
 
-basic_queue_runner::~basic_queue_runner() { queue->detach_runner(); }
+void basic_queue_runner::attach() {
+    attached = true;
+    queue->attach_runner(this);
+}
+
+basic_queue_runner::~basic_queue_runner() { detach(); }
+
+void basic_queue_runner::detach() {
+    if (attached) queue->detach_runner();
+    attached = false;
+}
 
 void basic_queue_runner::item_added() {
     if (pending.fetch_add(1) == 0) wake.signal();

@@ -12,7 +12,8 @@ class basic_queue_runner : public work_queue_runner {
 public:
     // Attaches itself to the queue, which must outlive it.
     explicit basic_queue_runner(work_queue* queue);
-    // Detaches from the queue; pushes after that only queue their items.
+    // Detaches from the queue (unless a derived destructor did); pushes after
+    // that only queue their items.
     ~basic_queue_runner() override;
 
     // Only the first push after the loop last looked signals the semaphore.
@@ -29,12 +30,22 @@ public:
     bool is_current_thread() const;
 
 protected:
+    // For derived runners, which attach at the end of their own constructor
+    // so that no push calls into an object still being built.
+    struct attach_later {};
+    basic_queue_runner(work_queue* queue, attach_later) : queue(queue) {}
+    void attach();
+
     bool is_running() const { return running.load(); }
     // The first half of shutdown(): the loop returns once it is woken.
     void stop_running() { running.store(false); }
+    // Detaches from the queue once. A derived runner calls it first in its
+    // destructor, so that no push calls into an object being torn down.
+    void detach();
 
 private:
     work_queue* queue;
+    bool attached = false;
     semaphore wake{0};
     std::atomic<int> pending{0};
     std::atomic<bool> running{true};

@@ -38,11 +38,16 @@ thread_handle start_thread(basic_queue_runner* runner, ref_counted* owner, char 
 
 }  // namespace
 
-thread_queue_runner::thread_queue_runner(work_queue* queue, char const* name) : basic_queue_runner(queue) {
+thread_queue_runner::thread_queue_runner(work_queue* queue, char const* name)
+    : basic_queue_runner(queue, attach_later{}) {
     thread = start_thread(this, nullptr, name);
+    attach();
 }
 
-thread_queue_runner::~thread_queue_runner() { shutdown(); }
+thread_queue_runner::~thread_queue_runner() {
+    detach();
+    shutdown();
+}
 
 void thread_queue_runner::shutdown() {
     stop_running();
@@ -52,12 +57,14 @@ void thread_queue_runner::shutdown() {
 }
 
 async_thread_queue_runner::async_thread_queue_runner(work_queue* queue, ref_counted* owner_, char const* name_)
-    : basic_queue_runner(queue), owner(owner_) {
+    : basic_queue_runner(queue, attach_later{}), owner(owner_) {
     if (owner) owner->retain();
     copy_name(name, name_);
+    attach();
 }
 
 async_thread_queue_runner::~async_thread_queue_runner() {
+    detach();
     if (is_running()) async_shutdown();
 }
 

@@ -14,7 +14,7 @@ public:
     // The thread is named `name` (the kernel keeps 15 characters). When the
     // system refuses the thread, started() is false and items stay queued.
     thread_queue_runner(work_queue* queue, char const* name);
-    // Shuts down and joins the thread.
+    // Detaches from the queue, then shuts down and joins the thread.
     ~thread_queue_runner() override;
 
     bool started() const { return thread != 0; }
@@ -35,7 +35,7 @@ class async_thread_queue_runner : public basic_queue_runner {
 public:
     // Takes one reference on `owner` (which may be null).
     async_thread_queue_runner(work_queue* queue, ref_counted* owner, char const* name);
-    // async_shutdown() when not shut down yet.
+    // Detaches from the queue, then async_shutdown() when not shut down yet.
     ~async_thread_queue_runner() override;
 
     // Starts the thread on the first push; a push after a refused thread

@@ -1,5 +1,7 @@
 #include "core/work_queue.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include "core/clock.h"
@@ -7,26 +9,51 @@
 work_queue::~work_queue() { clear(); }
 
 void work_queue::attach_runner(work_queue_runner* r) {
-    lock_guard hold(&lock);
-    runner = r;
+    bool told;
+    {
+        lock_guard hold(&lock);
+        runner = r;
+        // Items that came while no runner was attached are not left waiting
+        // for the next push.
+        told = r && !items.empty();
+        if (told) notifying.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (told) {
+        r->item_added();
+        notifying.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void work_queue::detach_runner() {
-    lock_guard hold(&lock);
-    runner = nullptr;
+    {
+        lock_guard hold(&lock);
+        runner = nullptr;
+    }
+    // Pushes that read the old runner under the lock are still telling it;
+    // item_added() is short.
+    while (notifying.load(std::memory_order_acquire) != 0) sched_yield();
 }
 
 void work_queue::push_delayed(work_item* item, int delay_ms) {
     int64_t const due = delay_ms == 0 ? 0 : time_now_milliseconds() + delay_ms;
-    lock_guard hold(&lock);
-    if (!items.empty() && items.back().first != 0) {
-        auto later = std::upper_bound(items.begin(), items.end(), due,
-                                      [](int64_t d, due_item const& entry) { return d < entry.first; });
-        items.insert(later, {due, item});
-    } else {
-        items.push_back({due, item});
+    work_queue_runner* told;
+    {
+        lock_guard hold(&lock);
+        if (!items.empty() && items.back().first != 0) {
+            auto later = std::upper_bound(items.begin(), items.end(), due,
+                                          [](int64_t d, due_item const& entry) { return d < entry.first; });
+            items.insert(later, {due, item});
+        } else {
+            items.push_back({due, item});
+        }
+        told = runner;
+        if (told) notifying.fetch_add(1, std::memory_order_relaxed);
     }
-    if (runner) runner->item_added();
+    // Outside the lock, so that the woken runner does not find it taken.
+    if (told) {
+        told->item_added();
+        notifying.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void work_queue::push_delayed(function<void() &&>&& callable, int delay_ms) {

@@ -6,6 +6,7 @@
 // items come before delayed ones, and items of equal due time keep the order
 // they were pushed in.
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,8 +19,8 @@
 class work_queue_runner {
 public:
     virtual ~work_queue_runner() = default;
-    // Called by the pushing thread with the queue's lock held, so it must not
-    // call back into the queue; keep it short (count, signal, write a byte).
+    // Called by the pushing thread after the item is in the queue. Keep it
+    // short (count, signal, write a byte): detach_runner() waits for it.
     virtual void item_added() = 0;
 };
 
@@ -33,9 +34,9 @@ public:
     work_queue(work_queue const&) = delete;
     work_queue& operator=(work_queue const&) = delete;
 
-    // Attaching and detaching take the lock that every push holds while it
-    // tells the runner, so once detach_runner() returns no push will call the
-    // old runner again and it may be destroyed.
+    // A runner attached to a queue that holds items is told at once. Once
+    // detach_runner() returns, no push is still telling the old runner or
+    // will tell it again, so it may be destroyed while producers push.
     void attach_runner(work_queue_runner* runner);
     void detach_runner();
 
@@ -59,6 +60,8 @@ public:
 
 private:
     mutex lock;
-    work_queue_runner* runner = nullptr;
-    std::vector<due_item> items;  // ascending due times
+    work_queue_runner* runner = nullptr;  // read and written under `lock`
+    std::vector<due_item> items;          // ascending due times
+    // Pushes between reading `runner` and returning from its item_added().
+    std::atomic<int> notifying{0};
 };

@@ -156,6 +156,65 @@ TEST(thread_queue_runner, delayed_items_left_at_shutdown_are_deleted_by_clear_an
     EXPECT_EQ(deletes.load(), 4);
 }
 
+// The owner that an async runner keeps alive.
+struct owner_probe : ref_counted {
+    std::atomic<int>* destroys;
+    semaphore* destroyed;
+    owner_probe(std::atomic<int>* d, semaphore* s) : destroys(d), destroyed(s) {}
+    void destroy() override {
+        destroys->fetch_add(1);
+        semaphore* signal = destroyed;
+        ref_counted::destroy();
+        signal->signal();
+    }
+};
+
+struct counted_item : work_item {
+    std::atomic<int>* runs;
+    std::atomic<int>* deletes;
+    counted_item(std::atomic<int>* r, std::atomic<int>* d) : runs(r), deletes(d) {}
+    ~counted_item() override { deletes->fetch_add(1); }
+    void operator()() override { runs->fetch_add(1); }
+};
+
+// Runners come and go while producers keep pushing: no push reaches a runner
+// that is being destroyed, and every item is deleted exactly once.
+TEST(thread_queue_runner, runners_can_be_replaced_while_producers_push) {
+    std::atomic<int> runs{0}, deletes{0}, pushed{0};
+    std::atomic<bool> stop{false};
+    {
+        work_queue queue;
+        std::vector<std::thread> producers;
+        for (int p = 0; p < 4; ++p) {
+            producers.emplace_back([&] {
+                while (!stop.load()) {
+                    queue.push(new counted_item(&runs, &deletes));
+                    pushed.fetch_add(1);
+                    if (pushed.load() % 64 == 0) std::this_thread::yield();
+                }
+            });
+        }
+        for (int round = 0; round < 40; ++round) {
+            int const before = runs.load();
+            if (round % 2 == 0) {
+                thread_queue_runner runner(&queue, "replaced");
+                while (runs.load() == before) std::this_thread::yield();
+            } else {
+                std::atomic<int> destroys{0};
+                semaphore destroyed{0};
+                SP<owner_probe> owner(new owner_probe(&destroys, &destroyed));
+                async_thread_queue_runner runner(&queue, owner.get(), "replaced_async");
+                while (runs.load() == before) std::this_thread::yield();
+                runner.shutdown();
+            }
+        }
+        stop.store(true);
+        for (auto& p : producers) p.join();
+    }
+    EXPECT_GT(runs.load(), 0);
+    EXPECT_EQ(deletes.load(), pushed.load());
+}
+
 std::string kernel_thread_name() {
     std::ifstream comm("/proc/thread-self/comm");
     std::string name;
@@ -214,19 +273,6 @@ TEST(thread_queue_runner, shutdown_from_its_own_item_does_not_join_itself) {
     EXPECT_FALSE(ran_after);
     queue.clear();
 }
-
-// The owner that an async runner keeps alive.
-struct owner_probe : ref_counted {
-    std::atomic<int>* destroys;
-    semaphore* destroyed;
-    owner_probe(std::atomic<int>* d, semaphore* s) : destroys(d), destroyed(s) {}
-    void destroy() override {
-        destroys->fetch_add(1);
-        semaphore* signal = destroyed;
-        ref_counted::destroy();
-        signal->signal();
-    }
-};
 
 TEST(async_thread_queue_runner, without_items_it_starts_no_thread_and_releases_its_owner_at_shutdown) {
     std::atomic<int> destroys{0};

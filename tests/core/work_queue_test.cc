@@ -162,18 +162,23 @@ public:
     std::atomic<int> added{0};
 };
 
-TEST(work_queue, every_push_tells_the_attached_runner_and_only_it) {
+TEST(work_queue, the_attached_runner_hears_of_every_push_and_of_items_already_waiting) {
     item_log log;
     work_queue queue;
-    queue.push(new logged_item(&log, 'a'));  // no runner yet: only queued
     counting_runner runner;
     queue.attach_runner(&runner);
+    EXPECT_EQ(runner.added.load(), 0);  // nothing waiting
+    queue.detach_runner();
+
+    queue.push(new logged_item(&log, 'a'));  // no runner: only queued
+    queue.attach_runner(&runner);
+    EXPECT_EQ(runner.added.load(), 1);  // told of 'a' at once
     queue.push(new logged_item(&log, 'b'));
     queue.push_delayed(new logged_item(&log, 'c'), 60000);
-    EXPECT_EQ(runner.added.load(), 2);
+    EXPECT_EQ(runner.added.load(), 3);
     queue.detach_runner();
     queue.push(new logged_item(&log, 'd'));
-    EXPECT_EQ(runner.added.load(), 2);
+    EXPECT_EQ(runner.added.load(), 3);
     run_ready(&queue);
     EXPECT_EQ(log.ran, "abd");
 }
