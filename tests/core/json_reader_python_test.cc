@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/json_reader.h"
 #include "core/value.h"
+#include "tests/core/json_canonical.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -24,6 +22,7 @@ namespace {
 // exponents, and runs of nesting up to our depth limit.
 constexpr char generator_py[] = R"PY(
 import json, random, struct, sys
+
 sys.setrecursionlimit(20000)
 rnd = random.Random(int(sys.argv[1]))
 count = int(sys.argv[2])
@@ -147,17 +146,6 @@ def render(pieces, lenient):
             out.append(p)
     return ''.join(out)
 
-def canon(v):
-    if v is None: return 'n'
-    if v is True: return 't'
-    if v is False: return 'f'
-    if isinstance(v, int): return 'i%d' % v
-    if isinstance(v, float): return 'd%016x' % struct.unpack('<Q', struct.pack('<d', v))[0]
-    if isinstance(v, str): return 's' + v.encode('utf-8').hex()
-    if isinstance(v, list): return '[' + ','.join(canon(x) for x in v) + ']'
-    items = sorted((k.encode('utf-8'), x) for k, x in v.items())
-    return '{' + ','.join(k.hex() + ':' + canon(x) for k, x in items) + '}'
-
 def frame(b):
     return struct.pack('<I', len(b)) + b
 
@@ -171,71 +159,6 @@ for i in range(count):
               frame(canon(json.loads(strict)).encode()))
 )PY";
 
-void append_hex(std::string const& bytes, std::string* out) {
-    static constexpr char digits[] = "0123456789abcdef";
-    for (unsigned char c : bytes) {
-        *out += digits[c >> 4];
-        *out += digits[c & 15];
-    }
-}
-
-void canonical(value const& v, std::string* out) {
-    switch (v.kind()) {
-    case vkNULL: *out += 'n'; break;
-    case vkBOOL: *out += v.as_bool() ? 't' : 'f'; break;
-    case vkINT: *out += 'i' + std::to_string(v.as_int()); break;
-    case vkDOUBLE: {
-        uint64_t bits;
-        double d = v.as_double();
-        std::memcpy(&bits, &d, 8);
-        char text[20];
-        std::snprintf(text, sizeof text, "d%016llx", static_cast<unsigned long long>(bits));
-        *out += text;
-        break;
-    }
-    case vkSTRING:
-        *out += 's';
-        append_hex(v.as_string(), out);
-        break;
-    case vkARRAY: {
-        *out += '[';
-        bool first = true;
-        for (value const& element : v.as_array()) {
-            if (!first) *out += ',';
-            first = false;
-            canonical(element, out);
-        }
-        *out += ']';
-        break;
-    }
-    case vkOBJECT: {
-        *out += '{';
-        bool first = true;
-        for (auto const& [key, member] : v.as_object()) {
-            if (!first) *out += ',';
-            first = false;
-            append_hex(key, out);
-            *out += ':';
-            canonical(member, out);
-        }
-        *out += '}';
-        break;
-    }
-    }
-}
-
-std::vector<std::string> unframe(std::string const& data) {
-    std::vector<std::string> items;
-    size_t i = 0;
-    while (i + 4 <= data.size()) {
-        uint32_t n = 0;
-        for (int b = 0; b < 4; ++b) n |= static_cast<uint32_t>(static_cast<unsigned char>(data[i + b])) << (8 * b);
-        items.push_back(data.substr(i + 4, n));
-        i += 4 + n;
-    }
-    return items;
-}
-
 std::string read_canonical(std::string const& text, std::string* error) {
     value v;
     int line = 0, column = 0;
@@ -244,15 +167,14 @@ std::string read_canonical(std::string const& text, std::string* error) {
         *error = std::string(message) + " at " + std::to_string(line) + ":" + std::to_string(column);
         return {};
     }
-    std::string out;
-    canonical(v, &out);
-    return out;
+    return json_canonical::canonical(v);
 }
 
 TEST(json_reader_python, generated_documents_read_as_json_loads_reads_them) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     int const count = 3000;
-    std::vector<std::string> items = unframe(test_support::run_python(generator_py, {}, {"1120", std::to_string(count)}));
+    std::vector<std::string> items = json_canonical::unframe(
+        test_support::run_python(std::string(json_canonical::canon_py) + generator_py, {}, {"1120", std::to_string(count)}));
     ASSERT_EQ(items.size(), 3u * count);
     int failures = 0;
     for (int i = 0; i < count && failures < 10; ++i) {
