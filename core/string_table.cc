@@ -28,7 +28,7 @@ uint32_t string_table::intern(substring text, unsigned long limit) {
 
 uint32_t string_table::find(substring text) const {
     unsigned slot = index.find(text);
-    return slot < index.capacity() ? index.at(slot)->id : no_id32;
+    return slot != index.end().position() ? index.at(slot)->id : no_id32;
 }
 
 uint32_t string_table::insert(string_table_entry const* entry, unsigned long limit) {
