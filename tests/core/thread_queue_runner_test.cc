@@ -266,6 +266,9 @@ TEST(thread_queue_runner, shutdown_from_its_own_item_does_not_join_itself) {
     queue.push([&] {
         runner->shutdown();
         done.signal();
+        // Still inside run() while the test destroys the runner, which must
+        // wait for this thread.
+        sleep_in_ms(20);
     });
     ASSERT_TRUE(done.timed_wait(30000));
     runner.reset();
