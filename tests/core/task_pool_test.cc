@@ -1,11 +1,16 @@
 #include "core/task_pool.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -153,6 +158,37 @@ TEST(task_pool, concurrent_submits_each_run_once) {
     for (auto& thread : threads) thread.join();
     ASSERT_TRUE(all_ran.timed_wait(patience_ms));
     for (std::size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+}
+
+// From now on the calling thread can start no thread: clone fails with
+// EAGAIN, as when the system is out of threads. Other threads are not
+// affected.
+bool forbid_new_threads() {
+    sock_filter const filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+    };
+    sock_fprog const program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                const_cast<sock_filter*>(filter)};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// On a thread that cannot start threads, the pool reports the refused thread
+// instead of throwing, and still runs loops on the calling thread.
+TEST(task_pool, refused_thread_is_reported_as_a_value) {
+    std::thread([] {
+        ASSERT_TRUE(forbid_new_threads());
+        task_pool pool(3);
+        EXPECT_EQ(pool.worker_count(), 1u);
+        ASSERT_NE(pool.start_error(), nullptr);
+        EXPECT_EQ(std::string(pool.start_error()), "thread constructor failed");
+        std::atomic<int> visits{0};
+        parallel_for(&pool, 0, 10000, [&](int) { visits.fetch_add(1, std::memory_order_relaxed); });
+        EXPECT_EQ(visits.load(), 10000);
+    }).join();
 }
 
 // A thread-local whose destructor counts the worker threads that ended.
