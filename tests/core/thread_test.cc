@@ -63,7 +63,8 @@ TEST(thread, a_created_thread_runs_with_its_own_identity_name_and_stack) {
     EXPECT_EQ(report.id, report.kernel_id);
     EXPECT_NE(report.id, current_thread_id());
     EXPECT_EQ(report.name, "corvane_worker_");  // the kernel keeps 15 characters
-    EXPECT_EQ(report.stack_size, 2u * 1024 * 1024);
+    // glibc may hand out a larger cached stack from an earlier thread.
+    EXPECT_GE(report.stack_size, 2u * 1024 * 1024);
 }
 
 TEST(thread, the_test_program_runs_tests_on_the_main_thread) {
