@@ -47,6 +47,12 @@ bool ends_scalar(char c) {
     }
 }
 
+// The end of [begin, end) without its trailing spaces and tabs.
+char const* trim_spaces_and_tabs(char const* begin, char const* end) {
+    while (end != begin && is_space_or_tab(end[-1])) --end;
+    return end;
+}
+
 // One rewrite: the old text ends at `end`; everything is appended to `out`,
 // whose content before `start` is not ours to look at.
 class in_place_rewriter {
@@ -69,13 +75,12 @@ private:
     char const* skip_comment(char const* p) const;
     char const* skip_blanks_and_comments(char const* p, bool* saw_comment) const;
     char const* skip_json_value(char const* p, bool* malformed) const;
-    char const* trim_spaces_and_tabs(char const* begin, char const* end) const;
 
     bool write_blanks_and_comments(char const* p, char const* e, rewrite_layout const& layout, break_mode mode);
     void write_block_comment(char const* p, char const* e, rewrite_layout const& layout);
     void write_pretty(value const& v, rewrite_layout const& layout);
-    void write_indentation(unsigned depth, rewrite_layout const& layout);
-    void ensure_indented_line(unsigned depth, rewrite_layout const& layout);
+    void write_indentation(rewrite_layout const& layout);
+    void ensure_indented_line(rewrite_layout const& layout);
 
     char const* end_;
     string_buffer* out_;
@@ -184,11 +189,6 @@ char const* in_place_rewriter::skip_json_value(char const* p, bool* malformed) c
     }
 }
 
-char const* in_place_rewriter::trim_spaces_and_tabs(char const* begin, char const* end) const {
-    while (end != begin && is_space_or_tab(end[-1])) --end;
-    return end;
-}
-
 // Writes [p, e), which holds only blanks and comments. A lone '/' that
 // starts a comment is written as "//" and a block comment left open is
 // closed, so that the text after it still reads as it did. Returns whether
@@ -222,9 +222,9 @@ bool in_place_rewriter::write_blanks_and_comments(char const* p, char const* e, 
             }
             if (!closed) out_->append("*/", 2);
         } else {
+            char const* const stop = std::min(skip_comment(p), e);
             p += p + 1 < e && p[1] == '/' ? 2 : 1;
             out_->append("//", 2);
-            char const* stop = std::min(skip_comment(p), e);
             out_->append(p, static_cast<unsigned long>(stop - p));
             p = stop;
             in_line_comment = true;
@@ -279,30 +279,32 @@ void in_place_rewriter::write_pretty(value const& v, rewrite_layout const& layou
     write_pretty_value_helper(v, out_, static_cast<int>(layout.depth), layout.line_break);
 }
 
-void in_place_rewriter::write_indentation(unsigned depth, rewrite_layout const& layout) {
-    if (layout.use_tabs) {
-        for (unsigned i = 0; i < depth; ++i) *out_ += '\t';
-    } else {
-        for (unsigned long i = 0; i < static_cast<unsigned long>(depth) * layout.indent_width; ++i) *out_ += ' ';
-    }
+// Characters of indentation at the layout's depth: a tab or width spaces a level.
+unsigned long indentation_length(rewrite_layout const& layout) {
+    return layout.use_tabs ? layout.depth : static_cast<unsigned long>(layout.depth) * layout.indent_width;
 }
 
-// Pads the output's last line up to the indentation of `depth` when it holds
+void in_place_rewriter::write_indentation(rewrite_layout const& layout) {
+    char const indent = layout.use_tabs ? '\t' : ' ';
+    for (unsigned long i = indentation_length(layout); i > 0; --i) *out_ += indent;
+}
+
+// Pads the output's last line up to the layout's indentation when it holds
 // nothing but indentation so far, else starts a new indented line.
-void in_place_rewriter::ensure_indented_line(unsigned depth, rewrite_layout const& layout) {
+void in_place_rewriter::ensure_indented_line(rewrite_layout const& layout) {
     char const* const begin = out_->data + start_;
     char const* const end = out_->data + out_->length;
     char const* line = end;
     while (line != begin && !is_line_break(line[-1])) --line;
     char const indent = layout.use_tabs ? '\t' : ' ';
-    unsigned long const wanted = layout.use_tabs ? depth : static_cast<unsigned long>(depth) * layout.indent_width;
+    unsigned long const wanted = indentation_length(layout);
     unsigned long const have = static_cast<unsigned long>(end - line);
     if (std::all_of(line, end, [&](char c) { return c == indent; }) && have <= wanted) {
         for (unsigned long i = have; i < wanted; ++i) *out_ += indent;
         return;
     }
     out_->append(layout.line_break);
-    write_indentation(depth, layout);
+    write_indentation(layout);
 }
 
 char const* in_place_rewriter::update_value(value const& v, char const* p, rewrite_layout const& layout) {
@@ -383,12 +385,12 @@ char const* in_place_rewriter::update_array(value_array const& items, char const
         }
     }
     for (; i < items.size(); ++i) {
-        write_indentation(inner.depth, inner);
+        write_indentation(inner);
         write_pretty(items[i], inner);
         *out_ += ',';
         out_->append(layout.line_break);
     }
-    if (output_ends_with_line_break()) write_indentation(layout.depth, layout);
+    if (output_ends_with_line_break()) write_indentation(layout);
     *out_ += ']';
     return p != end_ ? p + 1 : p;
 }
@@ -453,12 +455,12 @@ char const* in_place_rewriter::update_object(value_map const& members, char cons
     for (pending_member const& entry : pending) {
         if (entry.written) continue;
         added = true;
-        ensure_indented_line(inner.depth, inner);
+        ensure_indented_line(inner);
         write_json_string(entry.key, out_);
         if (entry.member->kind() == vkARRAY || entry.member->kind() == vkOBJECT) {
             *out_ += ':';
             out_->append(inner.line_break);
-            write_indentation(inner.depth, inner);
+            write_indentation(inner);
         } else {
             out_->append(": ", 2);
         }
@@ -466,7 +468,7 @@ char const* in_place_rewriter::update_object(value_map const& members, char cons
         *out_ += ',';
         out_->append(inner.line_break);
     }
-    if (added) ensure_indented_line(layout.depth, layout);
+    if (added) ensure_indented_line(layout);
     *out_ += '}';
     return p != end_ ? p + 1 : p;
 }
