@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <system_error>
+#include <tuple>
 
 #include "core/utf_conversions.h"
 #include "core/value.h"
@@ -15,6 +16,10 @@ bool starts_with(char const* p, char const* end, substring marker) {
     unsigned long n = marker.length();
     return n != 0 && static_cast<unsigned long>(end - p) >= n && p[0] == marker.begin[0] &&
            std::memcmp(p, marker.begin, n) == 0;
+}
+
+bool starts_with_word(scanner const& s, char const* word, long n) {
+    return s.end - s.cur >= n && std::memcmp(s.cur, word, static_cast<size_t>(n)) == 0;
 }
 
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
@@ -157,7 +162,9 @@ scanner::scanner(substring text, char const* line_comment, char const* block_com
       line_start(text.begin),
       line_comment(line_comment),
       block_comment_start(block_comment_start),
-      block_comment_end(block_comment_end) {}
+      block_comment_end(block_comment_end),
+      line_comment_first(this->line_comment.empty() ? ' ' : this->line_comment.begin[0]),
+      block_comment_first(this->block_comment_start.empty() ? ' ' : this->block_comment_start.begin[0]) {}
 
 void scanner::advance_newline() {
     char first = *cur++;
@@ -169,6 +176,8 @@ void scanner::advance_newline() {
 void scanner::advance() {
     while (cur != end) {
         char c = *cur;
+        // Most calls stop at once, in front of a value or a separator.
+        if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
             ++cur;
         } else if (is_line_break(c)) {
@@ -348,15 +357,12 @@ bool parse_value(scanner& s, int depth, value* out) {
             // Keys of files the program wrote arrive in order, so the end is
             // tried before a search; a repeated key's last value wins.
             auto slot = members.end();
-            if (!members.empty() && !(std::prev(slot)->first < key)) {
-                slot = members.lower_bound(key);
-                if (slot != members.end() && slot->first == key) {
-                    slot->second.set_null();
-                } else {
-                    slot = members.emplace_hint(slot, std::move(key), value());
-                }
-            } else {
+            if (members.empty() || std::prev(slot)->first < key) {
                 slot = members.emplace_hint(slot, std::move(key), value());
+            } else {
+                bool inserted;
+                std::tie(slot, inserted) = members.try_emplace(std::move(key));
+                if (!inserted) slot->second.set_null();
             }
             if (!parse_value(s, depth + 1, &slot->second)) {
                 s.set_error("Expected value");
@@ -378,15 +384,14 @@ bool parse_value(scanner& s, int depth, value* out) {
         break;
     }
     default: {
-        substring rest(s.cur, s.end);
         char c = *s.cur;
-        if (rest.begins_with("null")) {
+        if (starts_with_word(s, "null", 4)) {
             out->set_null();
             s.cur += 4;
-        } else if (rest.begins_with("true")) {
+        } else if (starts_with_word(s, "true", 4)) {
             out->set_bool(true);
             s.cur += 4;
-        } else if (rest.begins_with("false")) {
+        } else if (starts_with_word(s, "false", 5)) {
             out->set_bool(false);
             s.cur += 5;
         } else if (c == '-' || (c >= '0' && c <= '9')) {

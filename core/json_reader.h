@@ -42,6 +42,12 @@ struct scanner {
     substring line_comment;
     substring block_comment_start;
     substring block_comment_end;
+
+private:
+    // The first bytes of the comment markers (a space when there is none),
+    // so that advance() leaves at once in front of anything else.
+    char line_comment_first;
+    char block_comment_first;
 };
 
 // Parses a whole text, skipping a leading UTF-8 byte-order mark. An empty or

@@ -5,6 +5,7 @@
 // and objects whose keys are kept in byte-wise order.
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -29,7 +30,11 @@ enum value_kind : uint32_t {
 // Byte-wise key order; transparent so that lookups by substring build no string.
 struct value_key_less {
     using is_transparent = void;
-    bool operator()(substring a, substring b) const { return a.compare(b) < 0; }
+    bool operator()(substring a, substring b) const {
+        unsigned long n = a.length() < b.length() ? a.length() : b.length();
+        int order = n == 0 ? 0 : std::memcmp(a.begin, b.begin, n);
+        return order != 0 ? order < 0 : a.length() < b.length();
+    }
 };
 
 class value;

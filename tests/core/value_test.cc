@@ -196,7 +196,8 @@ TEST(value, copy_to_strings) {
     std::vector<substring> views;
     EXPECT_TRUE(array_of({}).copy_to(&views));
     EXPECT_TRUE(views.empty());
-    EXPECT_FALSE(array_of({value("x"), value()}).copy_to(&views));
+    value mixed = array_of({value("x"), value()});
+    EXPECT_FALSE(mixed.copy_to(&views));
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0], substring("x"));
 }

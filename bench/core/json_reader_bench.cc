@@ -1,0 +1,143 @@
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <simdjson.h>
+
+#include <random>
+#include <string>
+
+#include "core/json_reader.h"
+#include "core/value.h"
+
+namespace {
+
+// What a text may hold beyond strict JSON; each peer reads the richest form
+// it supports.
+enum class dialect { strict, comments, comments_and_trailing_commas };
+
+// A settings-like text of about 20 MB: an object of package sections, each a
+// nested object of typical settings (numbers, flags, paths, strings with
+// escapes, lists, nested colour tables), in the same order for every dialect.
+std::string settings_corpus(dialect d) {
+    std::mt19937 rng(20);
+    bool comments = d != dialect::strict;
+    bool trailing = d == dialect::comments_and_trailing_commas;
+    std::string out = comments ? "// Generated settings\n{\n" : "{\n";
+    char const* const words[] = {"font", "tab", "color", "scheme", "word", "wrap", "ruler", "gutter", "caret",
+                                 "indent", "theme", "scroll", "margin", "spell", "highlight", "line"};
+    auto word = [&] { return std::string(words[rng() % 16]); };
+    int section = 0;
+    while (out.size() < 20 * 1000 * 1000) {
+        if (section) out += ",\n";
+        if (comments && section % 3 == 0) out += "\t/* Section " + std::to_string(section) + " */\n";
+        out += "\t\"package_" + std::to_string(section++) + "\": {\n";
+        int members = 8 + static_cast<int>(rng() % 8);
+        for (int m = 0; m < members; ++m) {
+            std::string key = word() + "_" + word() + (m % 4 == 0 ? "_" + std::to_string(m) : "");
+            out += "\t\t\"" + key + "\": ";
+            switch (rng() % 7) {
+            case 0: out += std::to_string(static_cast<int>(rng() % 200000) - 1000); break;
+            case 1: out += std::to_string(rng() % 1000) + "." + std::to_string(rng() % 1000) + "e-2"; break;
+            case 2: out += rng() % 2 ? "true" : "false"; break;
+            case 3: out += "\"Packages/" + word() + "/" + word() + " " + word() + ".corvane-settings\""; break;
+            case 4: out += "\"tab\\tseparated \\\"quoted\\\" caf\\u00e9 line\\nbreak\""; break;
+            case 5:
+                out += "[" + std::to_string(rng() % 120) + ", " + std::to_string(rng() % 120) + ", \"" + word() +
+                       "\"" + (trailing ? ",]" : "]");
+                break;
+            default:
+                out += "{\"foreground\": [" + std::to_string(rng() % 256) + ", 128, 64], \"alpha\": 0.75, \"name\": \"" +
+                       word() + "\"" + (trailing ? ",}" : "}");
+                break;
+            }
+            if (m + 1 < members || trailing) out += ",";
+            if (comments && m % 5 == 2) out += " // " + word() + " " + word();
+            out += "\n";
+        }
+        out += "\t}";
+    }
+    out += trailing ? ",\n}\n" : "\n}\n";
+    return out;
+}
+
+std::string const& corpus(dialect d) {
+    static std::string const texts[] = {settings_corpus(dialect::strict), settings_corpus(dialect::comments),
+                                        settings_corpus(dialect::comments_and_trailing_commas)};
+    return texts[static_cast<int>(d)];
+}
+
+void parse_ours(benchmark::State& state, dialect d) {
+    std::string const& text = corpus(d);
+    for (auto _ : state) {
+        value v;
+        if (!parse_value(text, &v, nullptr, nullptr, nullptr)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+template <unsigned flags>
+void parse_rapidjson(benchmark::State& state, dialect d) {
+    std::string const& text = corpus(d);
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse<flags>(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void parse_nlohmann(benchmark::State& state, dialect d) {
+    std::string const& text = corpus(d);
+    for (auto _ : state) {
+        nlohmann::json document = nlohmann::json::parse(text, nullptr, false, true);
+        if (document.is_discarded()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void parse_simdjson(benchmark::State& state, dialect d) {
+    simdjson::padded_string text(corpus(d));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element document;
+        if (parser.parse(text).get(document)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+constexpr unsigned rapidjson_lenient = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+
+void parse_rapidjson_lenient(benchmark::State& state, dialect d) { parse_rapidjson<rapidjson_lenient>(state, d); }
+void parse_rapidjson_strict(benchmark::State& state, dialect d) {
+    parse_rapidjson<rapidjson::kParseDefaultFlags>(state, d);
+}
+
+BENCHMARK_CAPTURE(parse_ours, lenient, dialect::comments_and_trailing_commas)
+    ->Name("json_parse_settings_lenient/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_rapidjson_lenient, lenient, dialect::comments_and_trailing_commas)
+    ->Name("json_parse_settings_lenient/rapidjson")
+    ->Unit(benchmark::kMillisecond);
+
+// The peer reads comments but not trailing commas.
+BENCHMARK_CAPTURE(parse_ours, comments, dialect::comments)
+    ->Name("json_parse_settings_comments/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_nlohmann, comments, dialect::comments)
+    ->Name("json_parse_settings_comments/nlohmann")
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(parse_ours, strict, dialect::strict)->Name("json_parse_settings_strict/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_rapidjson_strict, strict, dialect::strict)
+    ->Name("json_parse_settings_strict/rapidjson")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_simdjson, strict, dialect::strict)
+    ->Name("json_parse_settings_strict/simdjson")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
