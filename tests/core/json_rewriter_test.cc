@@ -108,6 +108,9 @@ TEST(json_rewriter, fallback_line_ending_only_without_breaks) {
     EXPECT_EQ(rewritten(v, "", line_ending::CRLF), "{\r\n\t\"a\": 1\r\n}\r\n");
     EXPECT_EQ(rewritten(v, "{}", line_ending::CR), "{\r\t\"a\": 1,\r}\r");
     EXPECT_EQ(rewritten(v, "{\n}\n", line_ending::CRLF), "{\n\t\"a\": 1,\n}\n");
+    string_buffer out;
+    write_update_value_in_place(v, substring(), &out, line_ending::CRLF);
+    EXPECT_EQ(out.str(), "{\r\n\t\"a\": 1\r\n}\r\n");
 }
 
 TEST(json_rewriter, appends_to_the_buffer) {
