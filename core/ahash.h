@@ -1,5 +1,5 @@
 #pragma once
-// The AES-based 64-bit hash: each 128-bit piece of input goes through one AES
+// The AES-based 64-bit hash: every 16 bytes of input go through one AES
 // decryption round. It runs on the AES instructions when the processor has
 // them and on the portable round steps otherwise, with the same values.
 

@@ -122,6 +122,8 @@ inline bool find_basic_hash_table_slot(unsigned char const* ctrl, T const* slots
     unsigned pos = static_cast<unsigned>(hash) & mask;
     for (unsigned step = 0;;) {
         group g(ctrl + pos);
+        // Both masks up front: plain integers survive the equality calls.
+        unsigned const empties = g.empties();
         for (unsigned m = g.match(tag); m; m &= m - 1) {
             unsigned i = (pos + lowest_bit(m)) & mask;
             if (Traits::equal(slots[-1 - static_cast<long>(i)], key)) {
@@ -129,7 +131,7 @@ inline bool find_basic_hash_table_slot(unsigned char const* ctrl, T const* slots
                 return true;
             }
         }
-        if (unsigned e = g.empties()) {
+        if (unsigned e = empties) {
             *index = (pos + lowest_bit(e)) & mask;
             return false;
         }
