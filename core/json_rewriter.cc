@@ -233,7 +233,6 @@ bool in_place_rewriter::write_blanks_and_comments(char const* p, char const* e, 
     return in_line_comment;
 }
 
-
 char const* in_place_rewriter::copy_blanks_and_comments(char const* p, rewrite_layout const& layout) {
     bool saw_comment = false;
     char const* const e = skip_blanks_and_comments(p, &saw_comment);
