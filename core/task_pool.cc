@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "core/clock.h"
 #include "core/random_numbers.h"
 #include "core/task.h"
 
@@ -29,6 +30,22 @@ public:
 private:
     unsigned int* state;
 };
+
+// How long a thread that ran out of work keeps looking before it sleeps:
+// more work usually follows within microseconds, and waking a sleeping
+// thread costs far more than that.
+constexpr int64_t worker_spin_ns = 50000;
+constexpr int64_t waiter_spin_ns = 20000;
+
+void pause_briefly() {
+    for (int i = 0; i < 8; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield" ::: "memory");
+#endif
+    }
+}
 
 bool install_pool(unsigned long worker_threads, std::string* error) {
     process_pool = std::make_unique<task_pool>(worker_threads);
@@ -100,6 +117,7 @@ void task_pool::worker_loop(task_worker* self) {
             // records instead of all raiding the same one first.
             std::shuffle(others, others + other_count, engine);
             task = steal_from(others, other_count);
+            if (!task) task = spin_for_task(others, other_count);
         }
         if (!task) {
             lock.lock();
@@ -126,6 +144,15 @@ void task_pool::worker_loop(task_worker* self) {
         }
         task->run(this);
     }
+}
+
+runnable_task* task_pool::spin_for_task(task_worker* const* others, uint64_t other_count) {
+    int64_t const give_up = time_now_nanoseconds() + worker_spin_ns;
+    do {
+        pause_briefly();
+        if (runnable_task* task = steal_from(others, other_count)) return task;
+    } while (time_now_nanoseconds() < give_up);
+    return nullptr;
 }
 
 runnable_task* task_pool::steal_from(task_worker* const* others, uint64_t other_count) {
@@ -201,6 +228,9 @@ void task_pool::run_until(waitable_task* waitable) {
             if (!task) break;
             task->run(this);
         }
+        // The last pieces are usually nearly done; spinning spares a wake-up.
+        int64_t const give_up = time_now_nanoseconds() + waiter_spin_ns;
+        while (!waitable->is_done() && time_now_nanoseconds() < give_up) pause_briefly();
     }
     // Taken even when done is already set: the reporter may still be inside
     // signal(), and the semaphore dies with our caller's frame.
