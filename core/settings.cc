@@ -93,17 +93,22 @@ bool settings::has_parent(settings const* parent) const {
 
 void settings::add_on_change(void const* owner, function<void()>&& callback) {
     if (!callback) return;
-    listeners.push_back(SP<listener>(new listener(owner, std::move(callback))));
+    listeners.push_back(std::make_unique<listener>(owner, std::move(callback)));
 }
 
 void settings::clear_on_change(void const* owner) {
     // The removed callables are destroyed after the loop: their captures may
     // run code that touches this list.
-    std::vector<SP<listener>> removed;
+    std::vector<std::unique_ptr<listener>> dropped;
     for (std::size_t i = listeners.size(); i-- > 0;) {
-        if (listeners[i]->owner == owner) {
-            removed.push_back(std::move(listeners[i]));
-            listeners.erase(i);
+        if (listeners[i]->owner != owner) continue;
+        std::unique_ptr<listener> gone = std::move(listeners[i]);
+        listeners.erase(i);
+        if (gone->running > 0) {
+            gone->removed = true;
+            gone.release();  // the walks running it free it
+        } else {
+            dropped.push_back(std::move(gone));
         }
     }
 }
@@ -115,8 +120,10 @@ void settings::notify_changed() {
     if (reference_count() > 0) keep_alive = SP<settings>(this);
 
     for (auto it = listeners.begin(), end = listeners.end(); it != end; ++it) {
-        SP<listener> running = *it;
-        running->callback();
+        listener* current = it->get();
+        ++current->running;
+        current->callback();
+        if (--current->running == 0 && current->removed) delete current;
     }
     // A child that goes away during the walk erases itself from the list,
     // and the walk's iterators step around it.

@@ -10,6 +10,7 @@
 // Layers are used on the main thread and are not locked.
 
 #include <iosfwd>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -81,19 +82,22 @@ public:
     friend std::ostream& operator<<(std::ostream& out, settings const& layer);
 
 private:
-    // Held through SP so that a listener that erases itself, or grows the
-    // list, while it runs neither frees nor moves the callable being called.
-    struct listener : ref_counted {
+    // Each listener has a block of its own, so growing the list never moves
+    // a callable while it runs. One removed while it runs is left to the
+    // walks running it, and the last of them frees it.
+    struct listener {
         listener(void const* o, function<void()>&& c) : owner(o), callback(std::move(c)) {}
         void const* owner;
         function<void()> callback;
+        int running = 0;
+        bool removed = false;
     };
 
     // Whether lookups here pass through `layer`, this layer included.
     bool looks_through(settings const* layer) const;
 
     value_map entries;
-    safe_vector<SP<listener>> listeners;
+    safe_vector<std::unique_ptr<listener>> listeners;
     std::vector<SP<settings>> parents;
     // Weak back-links, kept by the children themselves.
     safe_vector<settings*> children;

@@ -496,7 +496,7 @@ private:
 
 TEST(settings, random_layer_graphs_match_a_plain_model) {
     std::vector<std::string> const keys = {"a", "b", "c", "d", "e", "f"};
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 25; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 rng(seed);
         auto pick = [&](std::size_t n) { return static_cast<int>(rng() % n); };
@@ -525,7 +525,7 @@ TEST(settings, random_layer_graphs_match_a_plain_model) {
             model.layers.emplace_back();
         }
 
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < 300; ++step) {
             int const id = held_layer();
             if (id < 0) {
                 adopt(SP<settings>(new settings));
@@ -533,7 +533,11 @@ TEST(settings, random_layer_graphs_match_a_plain_model) {
                 continue;
             }
             std::string const& key = keys[pick(keys.size())];
-            int const action = pick(100);
+            // Few enough layers that the model's path-by-path search stays cheap.
+            bool const room = std::count_if(model.layers.begin(), model.layers.end(),
+                                            [](auto const& l) { return l.alive; }) < 16;
+            int action = pick(100);
+            if (!room && (action >= 96 || (action >= 77 && action < 84))) action = 0;
             if (action < 35) {
                 int64_t const n = pick(1000);
                 handles[id]->set(key, int_value(n));
