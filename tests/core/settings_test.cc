@@ -191,6 +191,15 @@ TEST(settings, setting_and_erasing_announce_nothing) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST(settings, an_empty_callback_is_not_registered) {
+    SP<settings> layer(new settings);
+    std::vector<std::string> log;
+    layer->add_on_change(&log, function<void()>());
+    log_changes(layer, "real", &log);
+    layer->notify_changed();
+    EXPECT_EQ(log, (std::vector<std::string>{"real"}));
+}
+
 // Notification.
 
 TEST(settings, a_change_reaches_children_and_grandchildren_once_depth_first) {
