@@ -32,10 +32,13 @@ private:
 };
 
 // How long a thread that ran out of work keeps looking before it sleeps:
-// more work usually follows within microseconds, and waking a sleeping
-// thread costs far more than that.
-constexpr int64_t worker_spin_ns = 50000;
-constexpr int64_t waiter_spin_ns = 20000;
+// more work usually follows within microseconds, and a thread woken from
+// sleep may wait a whole scheduler time slice for a processor. A worker
+// spins stealing; a task queued on `global` meanwhile waits for the spin to
+// end. The waiting caller spins longer, since it has nothing else to do and
+// its wake-up ends the whole loop.
+constexpr int64_t worker_spin_ns = 100000;
+constexpr int64_t waiter_spin_ns = 500000;
 
 void pause_briefly() {
     for (int i = 0; i < 8; ++i) {
@@ -228,7 +231,6 @@ void task_pool::run_until(waitable_task* waitable) {
             if (!task) break;
             task->run(this);
         }
-        // The last pieces are usually nearly done; spinning spares a wake-up.
         int64_t const give_up = time_now_nanoseconds() + waiter_spin_ns;
         while (!waitable->is_done() && time_now_nanoseconds() < give_up) pause_briefly();
     }
