@@ -58,15 +58,15 @@ public:
     // record of this pool, else on `global`; wakes one parked worker.
     void submit(runnable_task* task);
 
-    // Runs `root` on the calling thread and returns when its whole tree has
-    // reported; the thread runs tasks of its own deque meanwhile. Deletes
-    // the root. Callable from workers (nested loops) and from any number of
-    // outside threads at once: one of them borrows record 0 and helps, the
-    // others wait while the workers run their trees.
+    // Runs `root` (made with new) on the calling thread and returns when its
+    // whole tree has reported; the thread runs tasks of its own deque
+    // meanwhile. Deletes the root. Callable from workers (nested loops) and
+    // from any number of outside threads at once: one of them borrows
+    // record 0 and helps, the others wait while the workers run their trees.
     void run_and_wait(runnable_task* root);
 
     // Runs tasks of the calling thread's own deque until `waitable` is done,
-    // then blocks on it. Never steals.
+    // then waits for it, spinning briefly before it blocks. Never steals.
     void run_until(waitable_task* waitable);
 
 private:
