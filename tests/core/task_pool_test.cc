@@ -179,8 +179,10 @@ bool forbid_new_threads() {
 // On a thread that cannot start threads, the pool reports the refused thread
 // instead of throwing, and still runs loops on the calling thread.
 TEST(task_pool, refused_thread_is_reported_as_a_value) {
-    std::thread([] {
-        ASSERT_TRUE(forbid_new_threads());
+    bool filtered = false;
+    std::thread([&filtered] {
+        filtered = forbid_new_threads();
+        if (!filtered) return;
         task_pool pool(3);
         EXPECT_EQ(pool.worker_count(), 1u);
         ASSERT_NE(pool.start_error(), nullptr);
@@ -189,6 +191,7 @@ TEST(task_pool, refused_thread_is_reported_as_a_value) {
         parallel_for(&pool, 0, 10000, [&](int) { visits.fetch_add(1, std::memory_order_relaxed); });
         EXPECT_EQ(visits.load(), 10000);
     }).join();
+    if (!filtered) GTEST_SKIP() << "this system refuses seccomp filters";
 }
 
 // A thread-local whose destructor counts the worker threads that ended.
