@@ -72,16 +72,6 @@ void add_full_path(substring current_dir, substring argument, std::vector<std::s
     if (full_argument_path(current_dir, argument, &path)) paths->push_back(std::move(path));
 }
 
-// The text after the last "." of the last component; a name that only
-// begins with a dot (".profile") has none.
-substring extension_of(substring path) {
-    char const* slash = path.rfind('/');
-    substring const name(slash ? slash + 1 : path.begin, path.end);
-    char const* dot = name.rfind('.');
-    if (!dot || dot == name.begin) return {};
-    return substring(dot + 1, name.end);
-}
-
 void set_letter_flags(substring cluster, command_line_args* args) {
     for (char const* p = cluster.begin; p != cluster.end; ++p) {
         for (letter_option const& option : letter_options) {
@@ -134,7 +124,7 @@ void parse_command_line(int argc, char const* const* argv, command_line_args* ar
 void classify_path_argument(substring current_dir, substring argument, command_line_args* args) {
     std::string path;
     if (!full_argument_path(current_dir, argument, &path)) return;
-    substring const ext = extension_of(path);
+    substring const ext = extension(path);
     if (ext == "corvane-project") {
         args->projects.push_back(std::move(path));
     } else if (ext == "corvane-workspace") {

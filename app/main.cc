@@ -5,17 +5,7 @@
 #include "app/build_info.h"
 #include "app/command_line_args.h"
 #include "core/init_core.h"
-
-namespace {
-
-// The last component of a path, ignoring one trailing "/".
-substring leaf_name(substring path) {
-    if (!path.empty() && path.end[-1] == '/') --path.end;
-    char const* slash = path.rfind('/');
-    return slash ? substring(slash + 1, path.end) : path;
-}
-
-}  // namespace
+#include "core/path_functions.h"
 
 int main(int argc, char** argv) {
     init_core();

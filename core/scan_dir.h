@@ -1,0 +1,30 @@
+#pragma once
+// Directory scans that fill file_info entries, their paths copied into the
+// caller's arena (NUL-terminated there, so they can be passed on as C
+// strings).
+
+#include <vector>
+
+#include "core/file_info.h"
+#include "core/substring.h"
+
+class memory_arena;
+
+// One level of `dir`, "." and ".." left out. Each entry's `path` is its bare
+// name. Entries are stat-ed, and left, in inode order; an entry whose stat
+// fails stays with the fields of an unknown file. Pass an empty vector: the
+// whole of it is sorted and stat-ed.
+void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena);
+
+// The entries of `dir` (and, when `recursive`, of every folder below it)
+// whose name matches the wildcard `pattern` (an empty pattern matches
+// everything), folders included. Paths are full paths beginning with `dir`;
+// the whole of *out ends sorted by path (cs_compare_path). Entries whose
+// stat fails are left out.
+//
+// A recursive scan enters every folder, matched or not, unless `filter`
+// returns false for it (called with `user`); folders reached through a
+// symbolic link are entered too but carry file_info::symlink, and no folder
+// is entered twice, so link loops end.
+void scan_dir(substring dir, substring pattern, bool recursive, bool (*filter)(file_info const*, void*), void* user,
+              std::vector<file_info>* out, memory_arena* arena);
