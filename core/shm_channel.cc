@@ -1,0 +1,249 @@
+#include "core/shm_channel.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "core/clock.h"
+#include "core/string_buffer.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace {
+
+// Empty tries of a writer facing a full ring before it parks.
+constexpr int write_spin_limit = 1000;
+
+constexpr char semaphore_error[] = "Failed to create semaphore";
+
+void wait_hint() {
+#if defined(__aarch64__)
+    asm volatile("wfe" ::: "memory");
+#elif defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+std::string semaphore_name(char const* channel_name, char side) {
+    return std::string("/") + channel_name + ':' + side;
+}
+
+bool check_name(char const* name, std::string* error) {
+    char const* text = nullptr;
+    if (!name || !*name) text = "Invalid name";
+    else if (std::strlen(name) > shm_channel_max_name_length) text = "Name too long";
+    if (text && error) *error = text;
+    return !text;
+}
+
+// Unlinks a left-over of the same name first: names are built from process
+// ids, which the system reuses after a crash.
+sem_t* create_semaphore(std::string const& name, unsigned int value) {
+    sem_unlink(name.c_str());
+    sem_t* s = sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, value);
+    return s == SEM_FAILED ? nullptr : s;
+}
+
+sem_t* open_semaphore(std::string const& name) {
+    sem_t* s = sem_open(name.c_str(), 0);
+    if (s == SEM_FAILED) return nullptr;
+    sem_unlink(name.c_str());
+    return s;
+}
+
+void post(sem_t* s) {
+    if (s) sem_post(s);
+}
+
+void release(shm_channel* channel) {
+    if (channel->read_signal) sem_close(channel->read_signal);
+    if (channel->write_signal) sem_close(channel->write_signal);
+    close_shared_memory(channel->memory);
+    delete channel;
+}
+
+}  // namespace
+
+bool shm_channel::write_message(char const* data, unsigned long len) {
+    if (len > max_message_length || len > UINT32_MAX) return false;
+    {
+        lock_guard hold(&write_lock);
+        uint32_t const length = uint32_t(len);
+        if (write_bytes(&length, sizeof length)) write_bytes(data, len);
+    }
+    signal_reader();
+    return !poisoned.load(std::memory_order_acquire);
+}
+
+bool shm_channel::read_message(string_buffer* out, int spin_count, long timeout_ms) {
+    timespec deadline;
+    timespec const* limit = nullptr;
+    if (timeout_ms > 0) {
+        time_now(&deadline);
+        deadline = timespec_after_milliseconds(deadline, timeout_ms > long(UINT_MAX) ? UINT_MAX : unsigned(timeout_ms));
+        limit = &deadline;
+    }
+    uint32_t length;
+    bool ok = read_bytes(&length, sizeof length, spin_count, limit) && length <= max_message_length;
+    if (ok) {
+        out->resize(length);
+        ok = read_bytes(out->data, length, spin_count, nullptr);
+    }
+    if (!ok) {
+        poison_channel();
+        return false;
+    }
+    signal_writer();
+    return true;
+}
+
+void shm_channel::poison_channel() {
+    poisoned.store(true, std::memory_order_release);
+    signal_writer();
+    signal_reader();
+}
+
+void shm_channel::wait_write_signal() { sem_wait(write_signal); }
+
+bool shm_channel::wait_read_signal(timespec const* deadline) {
+    int const result = deadline ? sem_clockwait(read_signal, CLOCK_MONOTONIC, deadline) : sem_wait(read_signal);
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer does not know sem_clockwait; a unit taken orders
+    // us after the post that gave it.
+    if (deadline && result == 0) __tsan_acquire(read_signal);
+#endif
+    return result == 0 || errno == EINTR;
+}
+
+void shm_channel::signal_reader() { post(read_signal); }
+
+void shm_channel::signal_writer() { post(write_signal); }
+
+bool shm_channel::write_bytes(void const* data, unsigned long len) {
+    auto const* next = static_cast<char const*>(data);
+    unsigned long left = len;
+    int spins = 0;
+    while (left > 0) {
+        if (poisoned.load(std::memory_order_acquire)) return false;
+        unsigned long const n = ring->write_bytes(&own_write_index, next, left);
+        if (n == ring_corrupt) {
+            poison_channel();
+            return false;
+        }
+        if (n > 0) {
+            next += n;
+            left -= n;
+            spins = 0;
+        } else if (spins < write_spin_limit) {
+            ++spins;
+            wait_hint();
+        } else {
+            // Full: the consumer may be parked. Once parked, every further
+            // empty try parks again at once.
+            signal_reader();
+            wait_write_signal();
+        }
+    }
+    return true;
+}
+
+bool shm_channel::read_bytes(void* buffer, unsigned long len, int spin_count, timespec const* deadline) {
+    auto* next = static_cast<char*>(buffer);
+    unsigned long left = len;
+    int spins = 0;
+    while (left > 0) {
+        if (poisoned.load(std::memory_order_acquire)) return false;
+        unsigned long const n = ring->read_bytes(&own_read_index, next, left);
+        if (n == ring_corrupt) return false;
+        if (n > 0) {
+            next += n;
+            left -= n;
+            spins = 0;
+        } else if (spins < spin_count) {
+            ++spins;
+            wait_hint();
+        } else {
+            // Empty: the producer may be parked on a full ring.
+            signal_writer();
+            if (!wait_read_signal(deadline)) return false;
+        }
+    }
+    return true;
+}
+
+shm_channel* create_shm_channel(char const* name, std::string* error) {
+    if (!check_name(name, error)) return nullptr;
+    unlink_shared_memory(name);
+    shm_handle memory = create_shared_memory(name, shm_channel_segment_size, error);
+    if (!memory.address) return nullptr;
+    // A segment made with O_EXCL and sized by ftruncate reads as zeros, so
+    // both indices start at 0 and the reserved bytes are clear.
+    auto* channel = new shm_channel;
+    channel->memory = memory;
+    channel->ring = static_cast<lock_free_ring_buffer*>(memory.address);
+    std::string const read_name = semaphore_name(name, 'r');
+    std::string const write_name = semaphore_name(name, 'w');
+    channel->read_signal = create_semaphore(read_name, 0);
+    channel->write_signal = create_semaphore(write_name, 1);
+    if (!channel->read_signal || !channel->write_signal) {
+        if (channel->read_signal) sem_unlink(read_name.c_str());
+        if (channel->write_signal) sem_unlink(write_name.c_str());
+        unlink_shared_memory(name);
+        release(channel);
+        if (error) *error = semaphore_error;
+        return nullptr;
+    }
+    return channel;
+}
+
+shm_channel* open_shm_channel(char const* name, std::string* error) {
+    if (!check_name(name, error)) return nullptr;
+    shm_handle memory = open_shared_memory(name, shm_channel_segment_size, error);
+    if (!memory.address) return nullptr;
+    auto* channel = new shm_channel;
+    channel->memory = memory;
+    channel->ring = static_cast<lock_free_ring_buffer*>(memory.address);
+    channel->read_signal = open_semaphore(semaphore_name(name, 'r'));
+    channel->write_signal = open_semaphore(semaphore_name(name, 'w'));
+    if (!channel->read_signal || !channel->write_signal) {
+        release(channel);
+        if (error) *error = semaphore_error;
+        return nullptr;
+    }
+    // The creator may already have written; take up both positions where
+    // they stand, and refuse positions outside the ring.
+    channel->own_write_index = channel->ring->write_index.load(std::memory_order_acquire);
+    channel->own_read_index = channel->ring->read_index.load(std::memory_order_acquire);
+    if (channel->own_write_index >= lock_free_ring_buffer::capacity ||
+        channel->own_read_index >= lock_free_ring_buffer::capacity) {
+        channel->own_write_index = channel->own_read_index = 0;
+        channel->poison_channel();
+    }
+    return channel;
+}
+
+bool shm_write(shm_channel* channel, void const* data, unsigned long len) {
+    return channel->write_message(static_cast<char const*>(data), len);
+}
+
+bool shm_read(shm_channel* channel, string_buffer* out, int spin_count, long timeout_ms) {
+    return channel->read_message(out, spin_count, timeout_ms);
+}
+
+void poison_shm_channel(shm_channel* channel) { channel->poison_channel(); }
+
+void close_shm_channel(shm_channel* channel) {
+    if (channel) release(channel);
+}
+
+void destroy_shm_channel(shm_channel* channel, char const* name) {
+    if (!channel) return;
+    unlink_shared_memory(name);
+    sem_unlink(semaphore_name(name, 'r').c_str());
+    sem_unlink(semaphore_name(name, 'w').c_str());
+    close_shm_channel(channel);
+}
