@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +10,14 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/pidfd.h"
 #include "core/thread.h"
 
 process_handle::process_handle(int pid) {
     // Pids of 0 and below name process groups for kill(); they are never a child.
     if (pid <= 0) return;
     child_pid = pid;
-    child_pidfd = pidfd_open(pid, 0);
+    child_pidfd = open_pidfd(pid);
 }
 
 process_handle::process_handle(process_handle&& other) noexcept
@@ -59,7 +59,7 @@ void process_handle::terminate() const {
     // Through the pidfd the signal cannot reach a process that took over the
     // pid of a child already reaped: that fails with ESRCH instead.
     if (child_pidfd != -1) {
-        pidfd_send_signal(child_pidfd, SIGKILL, nullptr, 0);
+        send_signal_to_pidfd(child_pidfd, SIGKILL);
     } else if (child_pid != -1) {
         kill(child_pid, SIGKILL);
     }

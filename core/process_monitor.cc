@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "core/owning_file_handle.h"
+#include "core/pidfd.h"
 #include "core/thread.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct monitored_process {
 // A process that is not our child cannot be waited for. Its pidfd becomes
 // readable when it ends; without one, its existence is tested every 10 s.
 void wait_for_stranger(pid_t pid) {
-    owning_file_handle pidfd(pidfd_open(pid, 0));
+    owning_file_handle pidfd(open_pidfd(pid));
     if (pidfd) {
         pollfd watch = {pidfd.fd, POLLIN, 0};
         while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
