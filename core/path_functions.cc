@@ -14,14 +14,23 @@
 
 namespace {
 
-// The ASCII capitals lowered, nothing else.
-inline unsigned char lower_ascii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+// The ASCII capitals of 8 bytes lowered at once: a byte gets 0x20 added
+// when it is below 0x80 and in 'A'..'Z'.
+uint64_t lower_ascii_word(uint64_t word) {
+    uint64_t const ones = 0x0101010101010101u;
+    uint64_t const high_bits = 0x8080808080808080u;
+    uint64_t const seven_bits = word & ~high_bits;
+    uint64_t const at_least_a = seven_bits + (0x80 - 'A') * ones;
+    uint64_t const above_z = seven_bits + (0x7f - 'Z') * ones;
+    uint64_t const capitals = (at_least_a ^ above_z) & ~word & high_bits;
+    return word | (capitals >> 2);
+}
 
-// Up to 8 lowered bytes packed little-endian.
+// Up to 8 bytes packed little-endian, lowered.
 uint64_t lowered_word(char const* p, unsigned long n) {
     uint64_t word = 0;
-    for (unsigned long i = 0; i < n; ++i) word |= uint64_t(lower_ascii(static_cast<unsigned char>(p[i]))) << (8 * i);
-    return word;
+    std::memcpy(&word, p, n);
+    return lower_ascii_word(word);
 }
 
 // The text before the first "/" of `path`, or empty when it has none (a

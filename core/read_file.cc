@@ -27,6 +27,9 @@ public:
             report(error, read_file_error_from_errno(errno));
             return false;
         }
+        // One fread fills the caller's buffer; a stdio buffer would only be
+        // copied through.
+        std::setvbuf(file, nullptr, _IONBF, 0);
         // A folder opens for reading but has no bytes to give.
         struct stat st;
         if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -358,6 +358,26 @@ TEST(path_hash, case_insensitive_hash_ignores_ascii_case_only) {
     EXPECT_NE(ci_hash_path(std::string(8, '\0')), ci_hash_path(""));
 }
 
+// Every byte value, in a full block and in the tail: two bytes hash alike
+// exactly when they are the same letter in either ASCII case.
+TEST(path_hash, case_insensitive_hash_folds_only_ascii_capitals) {
+    auto fold = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (unsigned long position : {0ul, 5ul, 7ul, 8ul, 9ul}) {
+        std::vector<uint64_t> hashes;
+        for (int c = 0; c < 256; ++c) {
+            std::string path = "Mixed/Path";
+            path[position] = static_cast<char>(c);
+            hashes.push_back(ci_hash_path(path));
+        }
+        for (int a = 0; a < 256; ++a) {
+            for (int b = a + 1; b < 256; ++b) {
+                EXPECT_EQ(hashes[a] == hashes[b], fold(a) == fold(b)) << "bytes " << a << " and " << b << " at "
+                                                                      << position;
+            }
+        }
+    }
+}
+
 // Relative and absolute paths without "." or "..", with names that do and do
 // not have extensions, for the functions where Python's posixpath follows
 // the same rules.
