@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <system_error>
-#include <tuple>
 
 #include "core/utf_conversions.h"
 #include "core/value.h"
@@ -336,7 +334,9 @@ bool parse_value(scanner& s, int depth, value* out) {
     case '{': {
         ++s.cur;
         value_map& members = out->set_object();
-        std::string key;
+        // Members are read in text order and sorted once; the last of
+        // repeated keys wins.
+        value_map::storage entries;
         for (;;) {
             s.advance();
             if (s.at_end()) {
@@ -347,24 +347,15 @@ bool parse_value(scanner& s, int depth, value* out) {
                 ++s.cur;
                 break;
             }
-            if (!parse_string(s, &key)) return false;
+            value_map::value_type& entry = entries.emplace_back();
+            if (!parse_string(s, &entry.first)) return false;
             s.advance();
             if (s.at_end() || *s.cur != ':') {
                 s.set_error("Expected ':'");
                 return false;
             }
             ++s.cur;
-            // Keys of files the program wrote arrive in order, so the end is
-            // tried before a search; a repeated key's last value wins.
-            auto slot = members.end();
-            if (members.empty() || std::prev(slot)->first < key) {
-                slot = members.emplace_hint(slot, std::move(key), value());
-            } else {
-                bool inserted;
-                std::tie(slot, inserted) = members.try_emplace(std::move(key));
-                if (!inserted) slot->second.set_null();
-            }
-            if (!parse_value(s, depth + 1, &slot->second)) {
+            if (!parse_value(s, depth + 1, &entry.second)) {
                 s.set_error("Expected value");
                 return false;
             }
@@ -381,6 +372,7 @@ bool parse_value(scanner& s, int depth, value* out) {
                 return false;
             }
         }
+        members.assign_unsorted(std::move(entries), value_map::repeated_key::last_wins);
         break;
     }
     default: {

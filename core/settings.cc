@@ -13,7 +13,7 @@ settings::~settings() { clear_parents(); }
 void settings::set(substring key, value&& v) {
     auto found = entries.find(key);
     if (found == entries.end()) {
-        entries.emplace(key.str(), std::move(v));
+        entries.emplace(key, std::move(v));
     } else {
         found->second = std::move(v);
     }

@@ -41,7 +41,8 @@ public:
     void clear();
 
     // The effective value: the own entry, else get_from_parents(); null when
-    // no layer in the chain has the key.
+    // no layer in the chain has the key. The pointer is valid until the
+    // entries of the layer holding it change.
     value const* get(substring key) const;
     value const* get_own(substring key) const;
     // The first hit of the parents' get(), last added parent first.

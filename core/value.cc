@@ -375,16 +375,6 @@ bool operator==(value const& a, value const& b) {
     return false;
 }
 
-namespace {
-
-bool entry_less(value_map::value_type const& a, value_map::value_type const& b) {
-    int order = substring(a.first).compare(substring(b.first));
-    if (order != 0) return order < 0;
-    return a.second < b.second;
-}
-
-}  // namespace
-
 bool operator<(value const& a, value const& b) {
     if (a.kind() != b.kind()) return a.kind() < b.kind();
     switch (a.kind()) {
@@ -397,8 +387,7 @@ bool operator<(value const& a, value const& b) {
         return std::lexicographical_compare(a.as_array().begin(), a.as_array().end(), b.as_array().begin(),
                                             b.as_array().end());
     case vkOBJECT:
-        return std::lexicographical_compare(a.as_object().begin(), a.as_object().end(), b.as_object().begin(),
-                                            b.as_object().end(), entry_less);
+        return a.as_object() < b.as_object();
     }
     return false;
 }

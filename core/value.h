@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/substring.h"
+#include "core/value_map.h"
 
 struct parsed_pattern;
 
@@ -27,19 +27,8 @@ enum value_kind : uint32_t {
     vkOBJECT = 6,
 };
 
-// Byte-wise key order; transparent so that lookups by substring build no string.
-struct value_key_less {
-    using is_transparent = void;
-    bool operator()(substring a, substring b) const {
-        unsigned long n = a.length() < b.length() ? a.length() : b.length();
-        int order = n == 0 ? 0 : std::memcmp(a.begin, b.begin, n);
-        return order != 0 ? order < 0 : a.length() < b.length();
-    }
-};
-
 class value;
 using value_array = std::vector<value>;
-using value_map = std::map<std::string, value, value_key_less>;
 
 class value {
 public:

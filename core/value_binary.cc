@@ -61,15 +61,15 @@ void read_value(binary_input_stream& in, value& v, int depth) {
                 in.fail();
                 break;
             }
-            std::string key;
+            // Keys come sorted from our writer; others are sorted once at the
+            // end, and a repeated key keeps its first value.
+            value_map::storage entries;
             for (uint32_t i = 0; i < count && in.ok(); ++i) {
-                in >> key;
-                value member;
-                read_value(in, member, depth + 1);
-                // Keys come sorted from our writer, so the end is the right hint;
-                // a repeated key keeps its first value.
-                members.emplace_hint(members.end(), key, std::move(member));
+                entries.emplace_back();
+                in >> entries.back().first;
+                read_value(in, entries.back().second, depth + 1);
             }
+            members.assign_unsorted(std::move(entries), value_map::repeated_key::first_wins);
             break;
         }
     }

@@ -30,7 +30,7 @@ value parsed(std::string const& text) {
     return v;
 }
 
-value object(std::initializer_list<std::pair<std::string const, value>> members) { return value(value_map(members)); }
+value object(std::initializer_list<value_map::value_type> members) { return value(value_map(members)); }
 value integer(int64_t i) { return value::make_int(i); }
 
 TEST(json_rewriter, golden_corpus) {

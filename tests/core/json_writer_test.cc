@@ -36,7 +36,7 @@ value parsed(std::string const& text) {
     return v;
 }
 
-value object(std::initializer_list<std::pair<std::string const, value>> members) { return value(value_map(members)); }
+value object(std::initializer_list<value_map::value_type> members) { return value(value_map(members)); }
 
 TEST(json_writer, compact_form) {
     struct writer_case {

@@ -1,0 +1,88 @@
+#pragma once
+// value_map: the members of an object value, a vector of (key, value) pairs
+// kept sorted by byte-wise key order, each key at most once. One block per
+// object instead of a node per member makes building, copying and freeing
+// objects cheap; lookups are binary searches by substring and build no
+// string. Inserting or erasing moves the members after the spot, so it
+// invalidates iterators and references, unlike a node-based map.
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/substring.h"
+
+class value;
+
+// Byte-wise key order.
+struct value_key_less {
+    bool operator()(substring a, substring b) const {
+        unsigned long n = a.length() < b.length() ? a.length() : b.length();
+        int order = n == 0 ? 0 : std::memcmp(a.begin, b.begin, n);
+        return order != 0 ? order < 0 : a.length() < b.length();
+    }
+};
+
+class value_map {
+public:
+    using value_type = std::pair<std::string, value>;
+    using storage = std::vector<value_type>;
+    using iterator = storage::iterator;
+    using const_iterator = storage::const_iterator;
+    using size_type = storage::size_type;
+
+    value_map() = default;
+    // Entries in any order; a repeated key keeps its last value.
+    value_map(std::initializer_list<value_type> entries);
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    size_type size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+    // The first entry whose key is not less than `key`.
+    iterator lower_bound(substring key);
+    const_iterator lower_bound(substring key) const;
+    iterator find(substring key);
+    const_iterator find(substring key) const;
+    size_type count(substring key) const;
+    // Throws std::out_of_range when the key is absent.
+    value& at(substring key);
+    value const& at(substring key) const;
+
+    // The member under `key`, added as null when absent.
+    value& operator[](substring key);
+    // Adds the entry unless the key is present; the bool says whether it was added.
+    std::pair<iterator, bool> try_emplace(substring key);
+    std::pair<iterator, bool> try_emplace(substring key, value const& v);
+    std::pair<iterator, bool> try_emplace(substring key, value&& v);
+    std::pair<iterator, bool> emplace(substring key, value const& v);
+    std::pair<iterator, bool> emplace(substring key, value&& v);
+    std::pair<iterator, bool> insert(value_type const& entry);
+    std::pair<iterator, bool> insert(value_type&& entry);
+
+    // The entry after the erased one.
+    iterator erase(const_iterator position);
+    // The count of entries erased, 0 or 1.
+    size_type erase(substring key);
+
+    // Which value a key given more than once keeps.
+    enum class repeated_key { first_wins, last_wins };
+    // Replaces the entries by `entries`, given in any order.
+    void assign_unsorted(storage&& entries, repeated_key rule);
+
+    friend bool operator==(value_map const& a, value_map const& b);
+    friend bool operator!=(value_map const& a, value_map const& b);
+    // Lexicographic over the entries in key order, key first, then value.
+    friend bool operator<(value_map const& a, value_map const& b);
+
+private:
+    iterator insert_at(iterator position, substring key, value&& v);
+
+    storage entries_;
+};

@@ -1,0 +1,174 @@
+#include "core/value_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value.h"
+
+namespace {
+
+// std::map over std::string orders keys as unsigned bytes, the same order
+// value_map promises, so it serves as the model.
+using model_map = std::map<std::string, int64_t>;
+
+model_map as_model(value_map const& m) {
+    model_map out;
+    std::string previous;
+    bool first = true;
+    for (auto const& [key, member] : m) {
+        EXPECT_TRUE(first || previous < key) << "keys out of order or repeated at " << key;
+        EXPECT_EQ(member.kind(), vkINT);
+        out.emplace(key, member.as_int());
+        previous = key;
+        first = false;
+    }
+    EXPECT_EQ(out.size(), m.size());
+    return out;
+}
+
+// Keys from a small pool so that operations hit present and absent keys;
+// bytes above 0x7f and a NUL check that the order is unsigned and by length.
+std::string random_key(std::mt19937& rng) {
+    static char const* const pool[] = {"", "a", "ab", "b", "B", "\x80", "a\x80", "\xff", "z", "abc"};
+    std::string key = pool[rng() % 10];
+    if (rng() % 8 == 0) key += '\0';
+    return key;
+}
+
+TEST(value_map, random_operations_match_an_ordered_map) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        value_map m;
+        model_map model;
+        for (int step = 0; step < 60; ++step) {
+            std::string const key = random_key(rng);
+            int64_t const n = static_cast<int64_t>(rng() % 1000);
+            switch (rng() % 8) {
+            case 0:
+                m[key] = value::make_int(n);
+                model[key] = n;
+                break;
+            case 1: {
+                auto [it, added] = m.try_emplace(key, value::make_int(n));
+                auto [model_it, model_added] = model.try_emplace(key, n);
+                EXPECT_EQ(added, model_added);
+                EXPECT_EQ(it->first, model_it->first);
+                break;
+            }
+            case 2: {
+                auto [it, added] = m.insert(value_map::value_type(key, value::make_int(n)));
+                EXPECT_EQ(added, model.insert({key, n}).second);
+                EXPECT_EQ(it->second.as_int(), model.at(key));
+                break;
+            }
+            case 3: EXPECT_EQ(m.erase(key), model.erase(key)); break;
+            case 4: {
+                auto it = m.find(key);
+                auto model_it = model.find(key);
+                ASSERT_EQ(it == m.end(), model_it == model.end());
+                if (model_it == model.end()) break;
+                auto next = m.erase(it);
+                auto model_next = model.erase(model_it);
+                ASSERT_EQ(next == m.end(), model_next == model.end());
+                if (next != m.end()) {
+                    EXPECT_EQ(next->first, model_next->first);
+                }
+                break;
+            }
+            case 5: {
+                auto it = m.lower_bound(key);
+                auto model_it = model.lower_bound(key);
+                ASSERT_EQ(it == m.end(), model_it == model.end());
+                if (it != m.end()) {
+                    EXPECT_EQ(it->first, model_it->first);
+                }
+                break;
+            }
+            case 6:
+                EXPECT_EQ(m.count(key), model.count(key));
+                if (model.count(key)) {
+                    EXPECT_EQ(m.at(key).as_int(), model.at(key));
+                } else {
+                    EXPECT_THROW(m.at(key), std::out_of_range);
+                }
+                break;
+            default: {
+                auto [it, added] = m.emplace(key, value::make_int(n));
+                EXPECT_EQ(added, model.emplace(key, n).second);
+                EXPECT_EQ(it->first, key);
+                break;
+            }
+            }
+            ASSERT_EQ(as_model(m), model) << "round " << round << " step " << step;
+        }
+    }
+}
+
+TEST(value_map, assigning_unsorted_entries_keeps_the_first_or_last_of_repeated_keys) {
+    std::mt19937 rng(11);
+    // Sizes on both sides of the point where the sort changes method.
+    for (int count : {0, 1, 2, 5, 31, 32, 33, 100, 1000}) {
+        for (auto rule : {value_map::repeated_key::first_wins, value_map::repeated_key::last_wins}) {
+            value_map::storage entries;
+            model_map model;
+            for (int i = 0; i < count; ++i) {
+                std::string key = random_key(rng) + std::to_string(rng() % (count + 1));
+                entries.emplace_back(key, value::make_int(i));
+                if (rule == value_map::repeated_key::last_wins) {
+                    model[key] = i;
+                } else {
+                    model.try_emplace(key, i);
+                }
+            }
+            value_map m;
+            m["stale"] = value();
+            m.assign_unsorted(std::move(entries), rule);
+            EXPECT_EQ(as_model(m), model) << count;
+        }
+    }
+}
+
+TEST(value_map, initializer_list_keeps_the_last_of_repeated_keys) {
+    value_map m{{"b", value::make_int(1)}, {"a", value::make_int(2)}, {"b", value::make_int(3)}};
+    EXPECT_EQ(as_model(m), (model_map{{"a", 2}, {"b", 3}}));
+}
+
+TEST(value_map, comparisons_match_an_ordered_map) {
+    std::mt19937 rng(3);
+    auto random_pair = [&] {
+        value_map m;
+        model_map model;
+        for (int i = static_cast<int>(rng() % 4); i > 0; --i) {
+            std::string key = random_key(rng);
+            int64_t n = static_cast<int64_t>(rng() % 3);
+            m[key] = value::make_int(n);
+            model[key] = n;
+        }
+        return std::make_pair(std::move(m), std::move(model));
+    };
+    for (int i = 0; i < 2000; ++i) {
+        auto [a, model_a] = random_pair();
+        auto [b, model_b] = random_pair();
+        EXPECT_EQ(a == b, model_a == model_b);
+        EXPECT_EQ(a != b, model_a != model_b);
+        EXPECT_EQ(a < b, model_a < model_b);
+    }
+}
+
+TEST(value_map, lookups_take_a_view_with_embedded_nul_bytes) {
+    value_map m;
+    std::string const with_nul("k\0x", 3);
+    m[with_nul] = value::make_int(1);
+    m["k"] = value::make_int(2);
+    EXPECT_EQ(m.at(substring(with_nul)).as_int(), 1);
+    EXPECT_EQ(m.at("k").as_int(), 2);
+    EXPECT_EQ(m.find(substring(with_nul.data(), with_nul.data() + 2)), m.end());
+}
+
+}  // namespace
