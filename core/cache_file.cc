@@ -38,14 +38,23 @@ bool encode_cache_file(void const* data, unsigned long length, uint64_t key1, ui
 }
 
 bool decode_cache_file(char const* begin, char const* end, uint64_t key1, uint64_t key2, std::string* data) {
-    data->clear();
     unsigned long const file_size = static_cast<unsigned long>(end - begin);
-    if (file_size < cache_file_header_size) return false;
-    if (get_le(begin, 8) != key1 || get_le(begin + 8, 8) != key2) return false;
+    bool const header_fits = file_size >= cache_file_header_size && get_le(begin, 8) == key1 &&
+                             get_le(begin + 8, 8) == key2 &&
+                             get_le(begin + 20, 4) == file_size - cache_file_header_size &&
+                             get_le(begin + 16, 4) <= max_cache_file_data_size;
+    if (!header_fits) {
+        data->clear();
+        return false;
+    }
     unsigned long const raw_size = get_le(begin + 16, 4);
-    unsigned long const payload_size = get_le(begin + 20, 4);
-    if (payload_size != file_size - cache_file_header_size || raw_size > max_cache_file_data_size) return false;
-    if (raw_size == 0 && payload_size == 0) return true;
+    unsigned long const payload_size = file_size - cache_file_header_size;
+    if (raw_size == 0 && payload_size == 0) {
+        data->clear();
+        return true;
+    }
+    // Not emptied first: a buffer reused across reads is then not refilled
+    // with zeros before every decompression.
     return decompress_to_buffer(cache_file_method, begin + cache_file_header_size, payload_size, data, raw_size);
 }
 

@@ -98,8 +98,11 @@ unsigned long compress_to_buffer(int method, void const* source, unsigned long l
 
 bool decompress_to_buffer(int method, void const* source, unsigned long length, std::string* buffer,
                           unsigned long raw_length) {
-    buffer->clear();
-    if ((method != zlib_method && !is_lz4(method)) || raw_length > largest_raw_size(method, length)) return false;
+    if ((method != zlib_method && !is_lz4(method)) || raw_length > largest_raw_size(method, length)) {
+        buffer->clear();
+        return false;
+    }
+    // Every byte is overwritten on success, so only growth needs filling.
     buffer->resize(raw_length);
     if (decompress_data(method, source, length, buffer->data(), raw_length)) return true;
     buffer->clear();
