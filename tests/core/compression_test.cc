@@ -85,6 +85,23 @@ TEST(compression, round_trips_every_method) {
     }
 }
 
+// One buffer reused for blocks of other sizes holds exactly the latest block.
+TEST(compression, reused_buffer_holds_only_the_latest_result) {
+    std::mt19937 rng(2);
+    std::vector<std::string> raws = {random_bytes(rng, 5000), compressible_bytes(rng, 100), "",
+                                     compressible_bytes(rng, 9000)};
+    for (int method : all_methods) {
+        std::string out(20000, '#');
+        for (auto const& raw : raws) {
+            std::string packed = compress(method, raw);
+            ASSERT_TRUE(decompress_to_buffer(method, packed.data(), packed.size(), &out, raw.size()));
+            EXPECT_TRUE(out == raw) << "method " << method << " size " << raw.size();
+            EXPECT_FALSE(decompress_to_buffer(method, packed.data(), packed.size() / 2, &out, raw.size()));
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
 TEST(compression, compressible_input_shrinks) {
     std::mt19937 rng(5);
     std::string text = compressible_bytes(rng, 100000);
