@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <system_error>
 
@@ -281,7 +282,29 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
     return taken;
 }
 
-bool parse_value(scanner& s, int depth, value* out) {
+namespace {
+
+// Buffers reused by the containers of one parse, one of each per depth, so
+// that a container gathers its elements without regrowing and then takes a
+// block of exactly their size. A deque keeps the buffers of outer levels in
+// place while inner levels are added.
+struct parse_buffers {
+    std::deque<value_array> elements;
+    std::deque<value_map::storage> members;
+
+    template <typename Buffer>
+    static Buffer& at_depth(std::deque<Buffer>& buffers, int depth) {
+        while (buffers.size() <= static_cast<size_t>(depth)) buffers.emplace_back();
+        Buffer& buffer = buffers[static_cast<size_t>(depth)];
+        buffer.clear();
+        return buffer;
+    }
+};
+
+bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers);
+bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers);
+
+bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
     if (depth > max_value_depth) {
         s.set_error("Maximum stack depth exceeded");
         return false;
@@ -294,87 +317,15 @@ bool parse_value(scanner& s, int depth, value* out) {
     int line = s.line;
     int column = s.column();
     switch (*s.cur) {
-    case '"': {
+    case '"':
         if (!parse_string(s, &out->set_string())) return false;
         break;
-    }
-    case '[': {
-        ++s.cur;
-        value_array& elements = out->set_array();
-        for (;;) {
-            s.advance();
-            if (s.at_end()) {
-                s.set_error("Expected character");
-                return false;
-            }
-            if (*s.cur == ']') {
-                ++s.cur;
-                break;
-            }
-            elements.emplace_back();
-            if (!parse_value(s, depth + 1, &elements.back())) {
-                s.set_error("Expected value");
-                return false;
-            }
-            s.advance();
-            if (s.at_end()) {
-                s.set_error("Expected character");
-                return false;
-            }
-            char c = *s.cur++;
-            if (c == ']') break;
-            if (c != ',') {
-                --s.cur;
-                s.set_error("Unexpected character, expected a comma or closing bracket");
-                return false;
-            }
-        }
+    case '[':
+        if (!parse_array(s, depth, out->set_array(), buffers)) return false;
         break;
-    }
-    case '{': {
-        ++s.cur;
-        value_map& members = out->set_object();
-        // Members are read in text order and sorted once; the last of
-        // repeated keys wins.
-        value_map::storage entries;
-        for (;;) {
-            s.advance();
-            if (s.at_end()) {
-                s.set_error("Expected string");
-                return false;
-            }
-            if (*s.cur == '}') {
-                ++s.cur;
-                break;
-            }
-            value_map::value_type& entry = entries.emplace_back();
-            if (!parse_string(s, &entry.first)) return false;
-            s.advance();
-            if (s.at_end() || *s.cur != ':') {
-                s.set_error("Expected ':'");
-                return false;
-            }
-            ++s.cur;
-            if (!parse_value(s, depth + 1, &entry.second)) {
-                s.set_error("Expected value");
-                return false;
-            }
-            s.advance();
-            if (s.at_end()) {
-                s.set_error("Expected character");
-                return false;
-            }
-            char c = *s.cur++;
-            if (c == '}') break;
-            if (c != ',') {
-                --s.cur;
-                s.set_error("Unexpected character, expected a comma or closing bracket");
-                return false;
-            }
-        }
-        members.assign_unsorted(std::move(entries), value_map::repeated_key::last_wins);
+    case '{':
+        if (!parse_object(s, depth, out->set_object(), buffers)) return false;
         break;
-    }
     default: {
         char c = *s.cur;
         if (starts_with_word(s, "null", 4)) {
@@ -399,6 +350,98 @@ bool parse_value(scanner& s, int depth, value* out) {
     }
     out->set_source_position(value::make_source_position(line, column));
     return true;
+}
+
+// After an element or member: true at a comma, false with `*closed` set at
+// the closing bracket, false after recording the error otherwise.
+bool next_after_separator(scanner& s, char closing, bool* closed) {
+    s.advance();
+    if (s.at_end()) {
+        s.set_error("Expected character");
+        return false;
+    }
+    char c = *s.cur++;
+    if (c == ',') return true;
+    if (c == closing) {
+        *closed = true;
+        return false;
+    }
+    --s.cur;
+    s.set_error("Unexpected character, expected a comma or closing bracket");
+    return false;
+}
+
+// cur is at the '['.
+bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers) {
+    ++s.cur;
+    value_array& elements = parse_buffers::at_depth(buffers.elements, depth);
+    bool closed = false;
+    for (;;) {
+        s.advance();
+        if (s.at_end()) {
+            s.set_error("Expected character");
+            return false;
+        }
+        if (*s.cur == ']') {
+            ++s.cur;
+            break;
+        }
+        if (!parse_value_at(s, depth + 1, &elements.emplace_back(), buffers)) {
+            s.set_error("Expected value");
+            return false;
+        }
+        if (!next_after_separator(s, ']', &closed)) {
+            if (closed) break;
+            return false;
+        }
+    }
+    out.reserve(elements.size());
+    for (value& element : elements) out.push_back(std::move(element));
+    return true;
+}
+
+// cur is at the '{'. Members are read in text order and sorted once; the
+// last of repeated keys wins.
+bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers) {
+    ++s.cur;
+    value_map::storage& members = parse_buffers::at_depth(buffers.members, depth);
+    bool closed = false;
+    for (;;) {
+        s.advance();
+        if (s.at_end()) {
+            s.set_error("Expected string");
+            return false;
+        }
+        if (*s.cur == '}') {
+            ++s.cur;
+            break;
+        }
+        value_map::value_type& member = members.emplace_back();
+        if (!parse_string(s, &member.first)) return false;
+        s.advance();
+        if (s.at_end() || *s.cur != ':') {
+            s.set_error("Expected ':'");
+            return false;
+        }
+        ++s.cur;
+        if (!parse_value_at(s, depth + 1, &member.second, buffers)) {
+            s.set_error("Expected value");
+            return false;
+        }
+        if (!next_after_separator(s, '}', &closed)) {
+            if (closed) break;
+            return false;
+        }
+    }
+    out.move_from_unsorted(members, value_map::repeated_key::last_wins);
+    return true;
+}
+
+}  // namespace
+
+bool parse_value(scanner& s, int depth, value* out) {
+    parse_buffers buffers;
+    return parse_value_at(s, depth, out, buffers);
 }
 
 bool parse_value(substring text, value* out, int* line, int* column, char const** message) {

@@ -70,10 +70,6 @@ value::value(value const& other) : kind_(other.kind_), source_position_(other.so
     copy_payload(other);
 }
 
-value::value(value&& other) noexcept : kind_(other.kind_), source_position_(other.source_position_) {
-    move_payload(other);
-}
-
 // The source may live inside this value (an element assigned to its own
 // container), so it is copied or moved out before the old payload goes.
 value& value::operator=(value const& other) {
@@ -105,38 +101,11 @@ value& value::operator=(value&& other) noexcept {
     return *this;
 }
 
-void value::release() {
-    switch (kind_) {
-    case vkSTRING: string_.~basic_string(); break;
-    case vkARRAY: array_.~value_array(); break;
-    case vkOBJECT: object_.~value_map(); break;
-    default: break;
-    }
-}
-
 void value::copy_payload(value const& other) {
     switch (kind_) {
     case vkSTRING: new (&string_) std::string(other.string_); break;
     case vkARRAY: new (&array_) value_array(other.array_); break;
     case vkOBJECT: new (&object_) value_map(other.object_); break;
-    default: int_ = other.int_; break;
-    }
-}
-
-void value::move_payload(value& other) {
-    switch (kind_) {
-    case vkSTRING:
-        new (&string_) std::string(std::move(other.string_));
-        other.string_.clear();
-        break;
-    case vkARRAY:
-        new (&array_) value_array(std::move(other.array_));
-        other.array_.clear();
-        break;
-    case vkOBJECT:
-        new (&object_) value_map(std::move(other.object_));
-        other.object_.clear();
-        break;
     default: int_ = other.int_; break;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,39 @@ private:
         value_map object_;
     };
 };
+
+// Moving and releasing are inline: parsing, sorting members and freeing a
+// tree do little else.
+inline value::value(value&& other) noexcept : kind_(other.kind_), source_position_(other.source_position_) {
+    move_payload(other);
+}
+
+inline void value::release() {
+    switch (kind_) {
+    case vkSTRING: string_.~basic_string(); break;
+    case vkARRAY: array_.~value_array(); break;
+    case vkOBJECT: object_.~value_map(); break;
+    default: break;
+    }
+}
+
+inline void value::move_payload(value& other) {
+    switch (kind_) {
+    case vkSTRING:
+        new (&string_) std::string(std::move(other.string_));
+        other.string_.clear();
+        break;
+    case vkARRAY:
+        new (&array_) value_array(std::move(other.array_));
+        other.array_.clear();
+        break;
+    case vkOBJECT:
+        new (&object_) value_map(std::move(other.object_));
+        other.object_.clear();
+        break;
+    default: int_ = other.int_; break;
+    }
+}
 
 // Equal kinds and equal payloads; doubles by IEEE equality, so NaN differs
 // from itself, and an integer never equals a double.

@@ -9,45 +9,32 @@
 
 namespace {
 
-bool key_less(value_map::value_type const& a, value_map::value_type const& b) {
-    return value_key_less()(a.first, b.first);
+bool key_less(value_map::value_type const* a, value_map::value_type const* b) {
+    return value_key_less()(a->first, b->first);
 }
 
-// Objects are small; an insertion sort is stable, needs no buffer and costs
-// one pass on keys that already come in order.
+bool strictly_ascending(value_map::storage const& entries) {
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (!value_key_less()(entries[i - 1].first, entries[i].first)) return false;
+    }
+    return true;
+}
+
+// Objects are small; an insertion sort is stable and needs no buffer.
 constexpr size_t insertion_sort_limit = 32;
 
-void stable_sort_by_key(value_map::storage& entries) {
-    if (entries.size() > insertion_sort_limit) {
-        std::stable_sort(entries.begin(), entries.end(), key_less);
+void stable_sort_by_key(value_map::value_type** begin, value_map::value_type** end) {
+    if (end - begin > static_cast<long>(insertion_sort_limit)) {
+        std::stable_sort(begin, end, key_less);
         return;
     }
-    if (entries.size() < 2) return;
-    for (auto i = std::next(entries.begin()); i != entries.end(); ++i) {
-        if (!key_less(*i, *std::prev(i))) continue;
-        value_map::value_type moving = std::move(*i);
-        auto j = i;
-        do {
-            *j = std::move(*std::prev(j));
-            --j;
-        } while (j != entries.begin() && key_less(moving, *std::prev(j)));
-        *j = std::move(moving);
+    if (end - begin < 2) return;
+    for (value_map::value_type** i = begin + 1; i != end; ++i) {
+        value_map::value_type* moving = *i;
+        value_map::value_type** j = i;
+        for (; j != begin && key_less(moving, j[-1]); --j) *j = j[-1];
+        *j = moving;
     }
-}
-
-// After a stable sort equal keys sit together in their original order; one
-// of each run stays.
-void drop_repeated_keys(value_map::storage& entries, value_map::repeated_key rule) {
-    auto out = entries.begin();
-    for (auto i = entries.begin(); i != entries.end(); ++i) {
-        bool repeated = rule == value_map::repeated_key::last_wins
-                            ? std::next(i) != entries.end() && std::next(i)->first == i->first
-                            : out != entries.begin() && std::prev(out)->first == i->first;
-        if (repeated) continue;
-        if (out != i) *out = std::move(*i);
-        ++out;
-    }
-    entries.erase(out, entries.end());
 }
 
 }  // namespace
@@ -57,9 +44,42 @@ value_map::value_map(std::initializer_list<value_type> entries) {
 }
 
 void value_map::assign_unsorted(storage&& entries, repeated_key rule) {
-    entries_ = std::move(entries);
-    stable_sort_by_key(entries_);
-    drop_repeated_keys(entries_, rule);
+    if (strictly_ascending(entries)) {
+        entries_ = std::move(entries);
+    } else {
+        move_from_unsorted(entries, rule);
+    }
+}
+
+void value_map::move_from_unsorted(storage& source, repeated_key rule) {
+    entries_.clear();
+    entries_.reserve(source.size());
+    if (strictly_ascending(source)) {
+        for (value_type& entry : source) entries_.push_back(std::move(entry));
+        return;
+    }
+    // The entries stay where they are; a list of pointers is sorted, so each
+    // entry moves once, into its place.
+    constexpr size_t small_count = 64;
+    value_type* small_order[small_count];
+    std::vector<value_type*> large_order;
+    value_type** order = small_order;
+    if (source.size() > small_count) {
+        large_order.resize(source.size());
+        order = large_order.data();
+    }
+    for (size_t i = 0; i < source.size(); ++i) order[i] = &source[i];
+    value_type** const order_end = order + source.size();
+    stable_sort_by_key(order, order_end);
+    // Equal keys now sit together in input order; one of each run stays.
+    // Entries already taken have lost their keys, so the first of a run is
+    // recognised by the last entry kept.
+    for (value_type** i = order; i != order_end; ++i) {
+        bool repeated = rule == repeated_key::last_wins
+                            ? i + 1 != order_end && (*i)->first == i[1]->first
+                            : !entries_.empty() && entries_.back().first == (*i)->first;
+        if (!repeated) entries_.push_back(std::move(**i));
+    }
 }
 
 value_map::iterator value_map::lower_bound(substring key) {

@@ -75,6 +75,10 @@ public:
     enum class repeated_key { first_wins, last_wins };
     // Replaces the entries by `entries`, given in any order.
     void assign_unsorted(storage&& entries, repeated_key rule);
+    // The same, moving the entries out of `source` into a block of their
+    // own size; `source` keeps its moved-from entries and its capacity, so
+    // that a reader can reuse it.
+    void move_from_unsorted(storage& source, repeated_key rule);
 
     friend bool operator==(value_map const& a, value_map const& b);
     friend bool operator!=(value_map const& a, value_map const& b);
