@@ -6,6 +6,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utf_conversions.h"
 #include "core/value.h"
 
@@ -23,27 +27,37 @@ bool starts_with_word(scanner const& s, char const* word, long n) {
 
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 
-// Eight bytes at a time: whether any byte of the word is a double quote, a
-// backslash, CR or LF, the bytes that end the plain run of a string.
-bool word_has_string_special(uint64_t word) {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    auto has_byte = [](uint64_t w, unsigned char b) {
-        uint64_t x = w ^ (ones * b);
-        return (x - ones) & ~x & highs;
-    };
-    return (has_byte(word, '"') | has_byte(word, '\\') | has_byte(word, '\n') | has_byte(word, '\r')) != 0;
-}
-
+// Finds the first double quote, backslash, CR or LF, the bytes that end the
+// plain run of a string, sixteen bytes at a time.
 char const* find_string_special(char const* p, char const* end) {
-    while (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word_has_string_special(word)) break;
-        p += 8;
+#if defined(__SSE2__)
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const backslash = _mm_set1_epi8('\\');
+    __m128i const lf = _mm_set1_epi8('\n');
+    __m128i const cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
     }
+#endif
     while (p != end && *p != '"' && *p != '\\' && !is_line_break(*p)) ++p;
     return p;
+}
+
+// An upper bound of the decoded length of the string whose raw bytes start
+// at p: the bytes up to its closing quote, or up to a line break or the end
+// of the text when it has none. No escape decodes to more bytes than it takes.
+unsigned long raw_string_length(char const* p, char const* end) {
+    char const* q = p;
+    for (;;) {
+        q = find_string_special(q, end);
+        if (q == end || *q != '\\' || end - q < 2 || is_line_break(q[1])) break;
+        q += 2;
+    }
+    return static_cast<unsigned long>(q - p);
 }
 
 int hex_digit_value(char c) {
@@ -172,10 +186,9 @@ void scanner::advance_newline() {
     line_start = cur;
 }
 
-void scanner::advance() {
+void scanner::skip_blanks_and_comments() {
     while (cur != end) {
         char c = *cur;
-        // Most calls stop at once, in front of a value or a separator.
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
             ++cur;
@@ -215,7 +228,9 @@ bool parse_string(scanner& s, std::string* out) {
         s.cur = p + 1;
         return true;
     }
-    std::string text(s.cur + 1, p);
+    std::string text;
+    text.reserve(raw_string_length(s.cur + 1, s.end));
+    text.append(s.cur + 1, p);
     for (;;) {
         if (p == s.end) return false;
         if (*p == '"') break;

@@ -20,8 +20,12 @@ struct scanner {
             char const* block_comment_end);
 
     // Skips blanks (space, tab, line breaks) and comments. A block comment
-    // left open runs to the end of the text.
-    void advance();
+    // left open runs to the end of the text. Most calls stop at once, in
+    // front of a value or a separator, so that test is inline.
+    void advance() {
+        if (cur != end && *cur > ' ' && *cur != line_comment_first && *cur != block_comment_first) return;
+        skip_blanks_and_comments();
+    }
     // Consumes the CR or LF at cur, and the other one of the two right after
     // it (CR LF, LF CR), as one line break.
     void advance_newline();
@@ -44,6 +48,8 @@ struct scanner {
     substring block_comment_end;
 
 private:
+    void skip_blanks_and_comments();
+
     // The first bytes of the comment markers (a space when there is none),
     // so that advance() leaves at once in front of anything else.
     char line_comment_first;

@@ -269,6 +269,39 @@ TEST(json_reader, strings) {
     }
 }
 
+// The plain runs of a string are scanned in blocks; each byte that ends a
+// run is tried at every offset across two blocks, in strings that close and
+// in texts that end inside the string.
+TEST(json_reader, string_specials_at_every_offset) {
+    for (int before = 0; before < 40; ++before) {
+        for (int after = 0; after < 20; after += 3) {
+            std::string const head(static_cast<size_t>(before), 'a');
+            std::string const tail(static_cast<size_t>(after), 'b');
+            SCOPED_TRACE(std::to_string(before) + " " + std::to_string(after));
+
+            value v = parse_ok("\"" + head + "\\\"" + tail + "\"");
+            EXPECT_EQ(v.as_string(), head + "\"" + tail);
+            v = parse_ok("\"" + head + "\\u00e9" + tail + "\\n\"");
+            EXPECT_EQ(v.as_string(), head + "\xC3\xA9" + tail + "\n");
+            v = parse_ok("[\"" + head + "\", \"" + tail + "\"]");
+            ASSERT_EQ(v.as_array().size(), 2u);
+            EXPECT_EQ(v.as_array()[0].as_string(), head);
+
+            value out;
+            char const* message = nullptr;
+            int line = -1, column = -1;
+            EXPECT_FALSE(parse_value("\n  \"" + head + "\r" + tail + "\"", &out, &line, &column, &message));
+            EXPECT_STREQ(message, "Unexpected newline");
+            EXPECT_EQ(line, 1);
+            EXPECT_EQ(column, 2);
+            EXPECT_FALSE(parse_value("\"" + head + "\\t" + tail, &out, nullptr, nullptr, &message));
+            EXPECT_STREQ(message, "Expected value");
+            EXPECT_FALSE(parse_value("\"" + head + "\\", &out, nullptr, nullptr, &message));
+            EXPECT_STREQ(message, "Expected value");
+        }
+    }
+}
+
 TEST(json_reader, parse_string_leaves_the_scanner_at_the_quote_on_failure) {
     std::string text = "\"abc\\q\" x";
     scanner s(text, "//", "/*", "*/");
