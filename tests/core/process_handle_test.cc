@@ -48,7 +48,7 @@ TEST(process_handle, exit_statuses_match_python) {
 }
 
 TEST(process_handle, a_killed_child_reports_137) {
-    process_handle child = start_shell("sleep 30");
+    process_handle child = start_shell("exec sleep 30");
     child.terminate();
     int status = -1;
     EXPECT_TRUE(child.wait(&status));
@@ -59,7 +59,7 @@ TEST(process_handle, a_killed_child_reports_137) {
 
 TEST(process_handle, timed_waits_time_out_and_keep_the_child) {
     for (bool polling : {false, true}) {
-        process_handle child = start_shell("sleep 30");
+        process_handle child = start_shell("exec sleep 30");
         int const pid = child.pid();
         int status = -1;
         int const outcome = polling ? child.polling_wait(100, &status) : child.wait(100, &status);
@@ -140,7 +140,7 @@ TEST(process_handle, a_reaped_childs_handle_leaves_a_process_that_reuses_the_pid
         int const pid = old_child.pid();
         ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
         if (!give_next_pid(pid)) GTEST_SKIP() << "cannot choose pids here (needs root and ns_last_pid)";
-        process_handle newcomer = start_shell("sleep 30");
+        process_handle newcomer = start_shell("exec sleep 30");
         if (newcomer.pid() != pid) {
             newcomer.terminate();
             continue;  // another process took the pid first

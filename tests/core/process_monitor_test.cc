@@ -39,7 +39,7 @@ struct exit_report {
 };
 
 TEST(process_monitor, calls_back_on_its_own_thread_once_a_child_ends_and_reaps_it) {
-    auto child = spawn_shell("sleep 30", {}, nullptr, nullptr, nullptr, nullptr, 0);
+    auto child = spawn_shell("exec sleep 30", {}, nullptr, nullptr, nullptr, nullptr, 0);
     ASSERT_TRUE(child.ok()) << child.error();
     int const pid = child->release();
     exit_report report;
