@@ -135,7 +135,7 @@ bool give_next_pid(int pid) {
 // A child reaped elsewhere (as a monitor thread does) whose pid a new process
 // took over: the old handle must neither signal nor reap the newcomer.
 TEST(process_handle, a_reaped_childs_handle_leaves_a_process_that_reuses_the_pid_alone) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
         process_handle old_child = start_shell("exit 0");
         int const pid = old_child.pid();
         ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
