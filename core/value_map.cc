@@ -39,6 +39,14 @@ void stable_sort_by_key(value_map::value_type** begin, value_map::value_type** e
 
 }  // namespace
 
+value_map::iterator value_map::begin() { return entries_.begin(); }
+value_map::iterator value_map::end() { return entries_.end(); }
+value_map::const_iterator value_map::begin() const { return entries_.begin(); }
+value_map::const_iterator value_map::end() const { return entries_.end(); }
+value_map::size_type value_map::size() const { return entries_.size(); }
+bool value_map::empty() const { return entries_.empty(); }
+void value_map::clear() { entries_.clear(); }
+
 value_map::value_map(std::initializer_list<value_type> entries) {
     assign_unsorted(storage(entries), repeated_key::last_wins);
 }

@@ -37,13 +37,15 @@ public:
     // Entries in any order; a repeated key keeps its last value.
     value_map(std::initializer_list<value_type> entries);
 
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    size_type size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    void clear() { entries_.clear(); }
+    // Out of line, like every member that touches the entries: value is
+    // incomplete here.
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    size_type size() const;
+    bool empty() const;
+    void clear();
 
     // The first entry whose key is not less than `key`.
     iterator lower_bound(substring key);
