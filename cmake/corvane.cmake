@@ -51,15 +51,21 @@ function(corvane_benchmark name)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # Measure with the allocator the programs ship with; peers use it too.
+  corvane_link_allocator(${name})
+endfunction()
+
+function(corvane_link_allocator name)
+  if(CORVANE_USE_JEMALLOC)
+    find_library(JEMALLOC_LIBRARY NAMES jemalloc REQUIRED)
+    target_link_libraries(${name} PRIVATE ${JEMALLOC_LIBRARY})
+  endif()
 endfunction()
 
 # The programs use jemalloc as their allocator (it replaces malloc and friends
 # when linked, since Debian builds it without a symbol prefix).
 function(corvane_program name)
-  if(CORVANE_USE_JEMALLOC)
-    find_library(JEMALLOC_LIBRARY NAMES jemalloc REQUIRED)
-    target_link_libraries(${name} PRIVATE ${JEMALLOC_LIBRARY})
-  endif()
+  corvane_link_allocator(${name})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
 endfunction()
 
