@@ -13,15 +13,28 @@
 // the other side's index (acquire) before it copies.
 //
 // The segment is shared with a process we do not control, so each side
-// passes in its own index, kept in private memory, and only publishes it;
-// the peer's index is checked before it is used. A peer index outside the
-// ring makes a transfer return ring_corrupt without copying anything.
+// keeps its own position in private memory and only publishes it, and
+// checks the peer's position whenever it loads it. It loads the peer's
+// position only when the last one it saw does not allow the whole transfer,
+// so a stream of small transfers rarely touches the peer's cache line. A
+// peer position outside the ring stops a transfer before anything is copied.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr unsigned long ring_corrupt = ~0UL;
+// One side's positions: its own, which only it advances, and the other
+// side's as last loaded.
+struct ring_cursor {
+    uint64_t own = 0;
+    uint64_t peer = 0;
+};
+
+struct ring_transfer {
+    unsigned long bytes = 0;        // copied
+    unsigned long used_before = 0;  // in the ring before the copy, as last seen
+    bool corrupt = false;           // the peer's position was outside the ring
+};
 
 struct lock_free_ring_buffer {
     static constexpr unsigned long capacity = 524032;
@@ -32,12 +45,12 @@ struct lock_free_ring_buffer {
     char reserved_after_read_index[120];
     unsigned char data[capacity];
 
-    // Producer: copies up to `len` bytes in at *own_write_index, advances it
-    // and publishes it. Returns the count (0 when full) or ring_corrupt.
-    unsigned long write_bytes(uint64_t* own_write_index, void const* src, unsigned long len);
-    // Consumer: copies up to `len` bytes out from *own_read_index, advances it
-    // and publishes it. Returns the count (0 when empty) or ring_corrupt.
-    unsigned long read_bytes(uint64_t* own_read_index, void* dst, unsigned long len);
+    // Producer: copies up to `len` bytes in at producer->own, then publishes
+    // the new write index.
+    ring_transfer write_bytes(ring_cursor* producer, void const* src, unsigned long len);
+    // Consumer: copies up to `len` bytes out from consumer->own, then
+    // publishes the new read index.
+    ring_transfer read_bytes(ring_cursor* consumer, void* dst, unsigned long len);
 };
 
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the indices are shared between processes");

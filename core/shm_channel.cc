@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -18,7 +19,16 @@ namespace {
 // Empty tries of a writer facing a full ring before it parks.
 constexpr int write_spin_limit = 1000;
 
+// The writer publishes its index at least this often, so the reader copies
+// a large message out while the rest is still being copied in; one copy of
+// the whole ring before the first publication leaves the reader idle
+// meanwhile (measured: a 1 MiB round trip takes three times as long).
+constexpr unsigned long write_piece = 32768;
+
 constexpr char semaphore_error[] = "Failed to create semaphore";
+
+// Messages up to this size, with their length, are framed on the stack.
+using small_message = char[512];
 
 void wait_hint() {
 #if defined(__aarch64__)
@@ -70,10 +80,18 @@ void release(shm_channel* channel) {
 
 bool shm_channel::write_message(char const* data, unsigned long len) {
     if (len > max_message_length || len > UINT32_MAX) return false;
+    uint32_t const length = uint32_t(len);
     {
         lock_guard hold(&write_lock);
-        uint32_t const length = uint32_t(len);
-        if (write_bytes(&length, sizeof length)) write_bytes(data, len);
+        if (len <= sizeof(small_message) - sizeof length) {
+            // One copy into the ring and one publication of the index.
+            small_message framed;
+            std::memcpy(framed, &length, sizeof length);
+            std::memcpy(framed + sizeof length, data, len);
+            write_bytes(framed, sizeof length + len, false);
+        } else if (write_bytes(&length, sizeof length, true)) {
+            write_bytes(data, len, false);
+        }
     }
     signal_reader();
     return !poisoned.load(std::memory_order_acquire);
@@ -123,21 +141,27 @@ void shm_channel::signal_reader() { post(read_signal); }
 
 void shm_channel::signal_writer() { post(write_signal); }
 
-bool shm_channel::write_bytes(void const* data, unsigned long len) {
+// Besides the posts the waiting rules need, a side posts the other's
+// semaphore when it finds the ring empty (writer, with more of the message
+// to come) or full (reader): the other side may be parked there, and waking
+// it at once keeps both copying while a large message streams through.
+
+bool shm_channel::write_bytes(void const* data, unsigned long len, bool message_continues) {
     auto const* next = static_cast<char const*>(data);
     unsigned long left = len;
     int spins = 0;
     while (left > 0) {
         if (poisoned.load(std::memory_order_acquire)) return false;
-        unsigned long const n = ring->write_bytes(&own_write_index, next, left);
-        if (n == ring_corrupt) {
+        ring_transfer const t = ring->write_bytes(&producer, next, std::min(left, write_piece));
+        if (t.corrupt) {
             poison_channel();
             return false;
         }
-        if (n > 0) {
-            next += n;
-            left -= n;
+        if (t.bytes > 0) {
+            next += t.bytes;
+            left -= t.bytes;
             spins = 0;
+            if (t.used_before == 0 && (left > 0 || message_continues)) signal_reader();
         } else if (spins < write_spin_limit) {
             ++spins;
             wait_hint();
@@ -157,12 +181,13 @@ bool shm_channel::read_bytes(void* buffer, unsigned long len, int spin_count, ti
     int spins = 0;
     while (left > 0) {
         if (poisoned.load(std::memory_order_acquire)) return false;
-        unsigned long const n = ring->read_bytes(&own_read_index, next, left);
-        if (n == ring_corrupt) return false;
-        if (n > 0) {
-            next += n;
-            left -= n;
+        ring_transfer const t = ring->read_bytes(&consumer, next, left);
+        if (t.corrupt) return false;
+        if (t.bytes > 0) {
+            next += t.bytes;
+            left -= t.bytes;
             spins = 0;
+            if (t.used_before == lock_free_ring_buffer::capacity - 1) signal_writer();
         } else if (spins < spin_count) {
             ++spins;
             wait_hint();
@@ -216,11 +241,12 @@ shm_channel* open_shm_channel(char const* name, std::string* error) {
     }
     // The creator may already have written; take up both positions where
     // they stand, and refuse positions outside the ring.
-    channel->own_write_index = channel->ring->write_index.load(std::memory_order_acquire);
-    channel->own_read_index = channel->ring->read_index.load(std::memory_order_acquire);
-    if (channel->own_write_index >= lock_free_ring_buffer::capacity ||
-        channel->own_read_index >= lock_free_ring_buffer::capacity) {
-        channel->own_write_index = channel->own_read_index = 0;
+    uint64_t const written = channel->ring->write_index.load(std::memory_order_acquire);
+    uint64_t const read = channel->ring->read_index.load(std::memory_order_acquire);
+    if (written < lock_free_ring_buffer::capacity && read < lock_free_ring_buffer::capacity) {
+        channel->producer = {written, read};
+        channel->consumer = {read, written};
+    } else {
         channel->poison_channel();
     }
     return channel;

@@ -42,10 +42,10 @@ struct shm_channel {
     shm_handle memory;
     std::atomic<bool> poisoned{false};
     // This side's ring positions, kept here rather than read back from the
-    // segment, which the peer can write. Writers use the first under
-    // write_lock; the single reading thread uses the second.
-    uint64_t own_write_index = 0;
-    uint64_t own_read_index = 0;
+    // segment, which the peer can write. Writers use `producer` under
+    // write_lock; the single reading thread uses `consumer`.
+    ring_cursor producer;
+    ring_cursor consumer;
     // At most 4,294,967,295, what the length field holds. Set it before the
     // channel is used.
     unsigned long max_message_length = shm_channel_default_max_message_length;
@@ -69,7 +69,7 @@ struct shm_channel {
     void signal_writer();
 
 private:
-    bool write_bytes(void const* data, unsigned long len);
+    bool write_bytes(void const* data, unsigned long len, bool message_continues);
     bool read_bytes(void* buffer, unsigned long len, int spin_count, timespec const* deadline);
 };
 

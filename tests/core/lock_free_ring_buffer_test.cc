@@ -15,16 +15,19 @@ constexpr unsigned long C = lock_free_ring_buffer::capacity;
 // The producer's and the consumer's private positions beside a zeroed ring.
 struct ring_fixture {
     std::unique_ptr<lock_free_ring_buffer> ring = std::make_unique<lock_free_ring_buffer>();
-    uint64_t write_position = 0;
-    uint64_t read_position = 0;
+    ring_cursor producer;
+    ring_cursor consumer;
 
     unsigned long put(std::vector<unsigned char> const& bytes) {
-        return ring->write_bytes(&write_position, bytes.data(), bytes.size());
+        ring_transfer const t = ring->write_bytes(&producer, bytes.data(), bytes.size());
+        EXPECT_FALSE(t.corrupt);
+        return t.bytes;
     }
     std::vector<unsigned char> take(unsigned long n) {
         std::vector<unsigned char> out(n);
-        unsigned long const got = ring->read_bytes(&read_position, out.data(), n);
-        out.resize(got == ring_corrupt ? 0 : got);
+        ring_transfer const t = ring->read_bytes(&consumer, out.data(), n);
+        EXPECT_FALSE(t.corrupt);
+        out.resize(t.bytes);
         return out;
     }
 };
@@ -87,10 +90,31 @@ TEST(lock_free_ring_buffer, matches_a_byte_queue_over_random_transfers) {
             ASSERT_TRUE(std::equal(got.begin(), got.end(), model.begin())) << "step " << step;
             model.erase(model.begin(), model.begin() + got.size());
         }
-        ASSERT_EQ(f.ring->write_index.load(), f.write_position);
-        ASSERT_EQ(f.ring->read_index.load(), f.read_position);
-        ASSERT_EQ((f.write_position - f.read_position + C) % C, model.size());
+        ASSERT_EQ(f.ring->write_index.load(), f.producer.own);
+        ASSERT_EQ(f.ring->read_index.load(), f.consumer.own);
+        ASSERT_EQ((f.producer.own - f.consumer.own + C) % C, model.size());
     }
+}
+
+// Each side reports how full it found the ring: from the last position of
+// the peer it saw, refreshed when that one does not allow the transfer.
+TEST(lock_free_ring_buffer, transfers_report_how_full_they_found_the_ring) {
+    ring_fixture f;
+    std::mt19937 rng(4);
+    EXPECT_EQ(f.ring->write_bytes(&f.producer, random_bytes(rng, 100).data(), 100).used_before, 0u);
+    EXPECT_EQ(f.ring->write_bytes(&f.producer, random_bytes(rng, 50).data(), 50).used_before, 100u);
+    std::vector<unsigned char> sink(C);
+    ring_transfer t = f.ring->read_bytes(&f.consumer, sink.data(), 10);
+    EXPECT_EQ(t.bytes, 10u);
+    EXPECT_EQ(t.used_before, 150u);
+    // The rest of the room, then a full ring seen by the reader.
+    auto const rest = random_bytes(rng, C);
+    t = f.ring->write_bytes(&f.producer, rest.data(), rest.size());
+    EXPECT_EQ(t.bytes, C - 1 - 140);
+    EXPECT_EQ(t.used_before, 140u);
+    t = f.ring->read_bytes(&f.consumer, sink.data(), C);
+    EXPECT_EQ(t.bytes, C - 1);
+    EXPECT_EQ(t.used_before, C - 1);
 }
 
 // The peer's index comes from memory another process writes: one outside
@@ -99,17 +123,23 @@ TEST(lock_free_ring_buffer, a_peer_index_outside_the_ring_is_reported_and_nothin
     for (uint64_t bad : {uint64_t(C), uint64_t(C + 1), ~uint64_t(0), uint64_t(1) << 40}) {
         ring_fixture f;
         f.ring->read_index.store(bad);
-        std::vector<unsigned char> bytes(100, 0xAB);
-        EXPECT_EQ(f.put(bytes), ring_corrupt) << bad;
-        EXPECT_EQ(f.write_position, 0u);
+        // More than the room last seen, so the writer loads the index.
+        std::vector<unsigned char> bytes(C, 0xAB);
+        ring_transfer t = f.ring->write_bytes(&f.producer, bytes.data(), bytes.size());
+        EXPECT_TRUE(t.corrupt) << bad;
+        EXPECT_EQ(t.bytes, 0u);
+        EXPECT_EQ(f.producer.own, 0u);
         EXPECT_EQ(f.ring->write_index.load(), 0u);
         EXPECT_EQ(f.ring->data[0], 0);
 
+        f.ring->read_index.store(0);
         f.ring->write_index.store(bad);
         unsigned char sink[16];
         std::memset(sink, 0x5A, sizeof sink);
-        EXPECT_EQ(f.ring->read_bytes(&f.read_position, sink, sizeof sink), ring_corrupt) << bad;
-        EXPECT_EQ(f.read_position, 0u);
+        t = f.ring->read_bytes(&f.consumer, sink, sizeof sink);
+        EXPECT_TRUE(t.corrupt) << bad;
+        EXPECT_EQ(f.consumer.own, 0u);
+        EXPECT_EQ(f.ring->read_index.load(), 0u);
         EXPECT_EQ(sink[0], 0x5A);
     }
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <random>
@@ -51,18 +52,21 @@ int semaphore_value(sem_t* s) {
 
 std::string random_bytes(std::mt19937& rng, unsigned long n) {
     std::string out(n, '\0');
-    for (auto& c : out) c = static_cast<char>(rng());
+    for (unsigned long i = 0; i < n; i += 4) {
+        uint32_t const word = rng();
+        std::memcpy(&out[i], &word, std::min(n - i, 4UL));
+    }
     return out;
 }
 
-// Lengths for a random message: empty, small, medium, and now and then
-// larger than the ring, which then passes in pieces.
-unsigned long random_length(std::mt19937& rng) {
-    unsigned const kind = rng() % 100;
-    if (kind < 10) return 0;
-    if (kind < 70) return 1 + rng() % 200;
-    if (kind < 98) return rng() % 65536;
-    return C - 10 + rng() % (2 * C);
+// Lengths for random messages: empty, small and medium ones, and one in
+// `large_every` larger than the ring, which then passes in pieces.
+unsigned long random_length(std::mt19937& rng, int index, int large_every) {
+    if (index % large_every == large_every / 2) return C - 10 + rng() % (2 * C);
+    unsigned const kind = rng() % 10;
+    if (kind == 0) return 0;
+    if (kind < 7) return 1 + rng() % 200;
+    return rng() % 65536;
 }
 
 std::string md5_of(std::string const& bytes) {
@@ -218,7 +222,7 @@ TEST(shm_channel, concurrent_writers_never_interleave_and_the_reader_gets_every_
     constexpr int writers = 3, per_writer = 150;
     auto message = [](int writer, int seq) {
         std::mt19937 rng(writer * 100000 + seq);
-        std::string body = random_bytes(rng, random_length(rng));
+        std::string body = random_bytes(rng, random_length(rng, seq, 40));
         return std::to_string(writer) + ":" + std::to_string(seq) + ":" + body;
     };
     std::vector<std::thread> threads;
@@ -329,9 +333,9 @@ struct damaged_peer : ::testing::Test {
 
     // Frames a message the way a peer does, with whatever length it claims.
     void peer_writes(uint32_t claimed_length, std::string const& body) {
-        uint64_t w = ring->write_index.load();
-        ASSERT_EQ(ring->write_bytes(&w, &claimed_length, 4), 4u);
-        ASSERT_EQ(ring->write_bytes(&w, body.data(), body.size()), body.size());
+        ring_cursor producer{ring->write_index.load(), ring->read_index.load()};
+        ASSERT_EQ(ring->write_bytes(&producer, &claimed_length, 4).bytes, 4u);
+        ASSERT_EQ(ring->write_bytes(&producer, body.data(), body.size()).bytes, body.size());
         sem_post(side.channel->read_signal);
     }
 
@@ -357,9 +361,12 @@ TEST_F(damaged_peer, a_wild_write_index_poisons_the_reader) {
 
 TEST_F(damaged_peer, a_read_index_outside_the_ring_poisons_the_writer) {
     ring->read_index.store(C + 7);
-    EXPECT_FALSE(shm_write(side.channel, "data", 4));
+    // The writer loads the reader's index once it needs more room than it
+    // last saw, at the latest when a ring's worth has gone in.
+    std::string const body(C, 'd');
+    EXPECT_FALSE(shm_write(side.channel, body.data(), body.size()));
     EXPECT_TRUE(side.channel->poisoned.load());
-    EXPECT_EQ(ring->write_index.load(), 0u);
+    EXPECT_LT(ring->write_index.load(), C);
 }
 
 TEST_F(damaged_peer, a_write_index_damaged_mid_message_stops_the_reader) {
@@ -513,7 +520,7 @@ TEST(shm_channel, random_messages_pass_both_ways_with_an_independent_peer_proces
     std::mt19937 rng(7);
     bool saw_large = false, saw_empty = false;
     for (int i = 0; i < count; ++i) {
-        messages.push_back(random_bytes(rng, random_length(rng)));
+        messages.push_back(random_bytes(rng, random_length(rng, i, 250)));
         saw_large |= messages.back().size() > C;
         saw_empty |= messages.back().empty();
     }
