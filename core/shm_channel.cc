@@ -87,7 +87,7 @@ bool shm_channel::write_message(char const* data, unsigned long len) {
             // One copy into the ring and one publication of the index.
             small_message framed;
             std::memcpy(framed, &length, sizeof length);
-            std::memcpy(framed + sizeof length, data, len);
+            if (len > 0) std::memcpy(framed + sizeof length, data, len);
             write_bytes(framed, sizeof length + len, false);
         } else if (write_bytes(&length, sizeof length, true)) {
             write_bytes(data, len, false);

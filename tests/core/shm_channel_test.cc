@@ -186,7 +186,7 @@ TEST(shm_channel, messages_pass_from_creator_to_opener_including_empty_ones) {
 
     string_buffer out;
     out = substring("left over");
-    ASSERT_TRUE(shm_write(side.channel, "", 0));
+    ASSERT_TRUE(shm_write(side.channel, nullptr, 0));
     ASSERT_TRUE(shm_write(side.channel, "hello", 5));
     EXPECT_EQ(side.channel->ring->write_index.load(), 4u + 4u + 5u) << "a length and the bytes, nothing more";
     ASSERT_TRUE(shm_read(peer, &out, 0, 1000));
