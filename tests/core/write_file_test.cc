@@ -201,10 +201,17 @@ TEST_F(write_file_test, the_target_is_always_one_whole_version_when_writers_are_
     std::vector<uint64_t> const first = version_content(0), second = version_content(1);
     ASSERT_TRUE(write_file(target.c_str(), first.data(), first.size() * 8, write_file_atomic));
 
+    // Writers run several times slower under ThreadSanitizer, so they get
+    // longer before the kill.
+#if defined(__SANITIZE_THREAD__)
+    int const rounds = 60, max_delay_us = 40000;
+#else
+    int const rounds = 300, max_delay_us = 4000;
+#endif
     std::mt19937 random(1234);
     int changes = 0, leftovers = 0;
     int64_t last_version = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         pid_t const child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -213,7 +220,7 @@ TEST_F(write_file_test, the_target_is_always_one_whole_version_when_writers_are_
                 write_file(target.c_str(), words.data(), words.size() * 8, write_file_atomic);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % max_delay_us));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
