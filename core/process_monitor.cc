@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "core/owning_file_handle.h"
 #include "core/pidfd.h"
@@ -49,12 +48,14 @@ void* watch_process(void* argument) {
 
 }  // namespace
 
-void start_process_monitor_thread(unsigned int pid, function<void()>&& on_exit) {
+bool start_process_monitor_thread(unsigned int pid, function<void()>&& on_exit, std::string* error) {
     monitored_process* process = new monitored_process{pid_t(pid), std::move(on_exit)};
     thread_handle const thread = create_thread(watch_process, process);
     if (!thread) {
         delete process;
-        throw std::system_error(EAGAIN, std::generic_category(), "thread constructor failed");
+        if (error) *error = "thread constructor failed";
+        return false;
     }
     detach_thread(thread);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/spin_lock.h"
 #include "core/string_buffer.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -30,13 +31,6 @@ constexpr char semaphore_error[] = "Failed to create semaphore";
 // Messages up to this size, with their length, are framed on the stack.
 using small_message = char[512];
 
-void wait_hint() {
-#if defined(__aarch64__)
-    asm volatile("wfe" ::: "memory");
-#elif defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 std::string semaphore_name(char const* channel_name, char side) {
     return std::string("/") + channel_name + ':' + side;
@@ -164,7 +158,7 @@ bool shm_channel::write_bytes(void const* data, unsigned long len, bool message_
             if (t.used_before == 0 && (left > 0 || message_continues)) signal_reader();
         } else if (spins < write_spin_limit) {
             ++spins;
-            wait_hint();
+            spin_wait_hint();
         } else {
             // Full: the consumer may be parked. Once parked, every further
             // empty try parks again at once.
@@ -190,7 +184,7 @@ bool shm_channel::read_bytes(void* buffer, unsigned long len, int spin_count, ti
             if (t.used_before == lock_free_ring_buffer::capacity - 1) signal_writer();
         } else if (spins < spin_count) {
             ++spins;
-            wait_hint();
+            spin_wait_hint();
         } else {
             // Empty: the producer may be parked on a full ring.
             signal_writer();

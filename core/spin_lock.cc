@@ -2,17 +2,13 @@
 
 #include <sched.h>
 
-namespace {
-
-void wait_hint() {
+void spin_wait_hint() {
 #if defined(__aarch64__)
     asm volatile("wfe" ::: "memory");
 #elif defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
 }
-
-}  // namespace
 
 // Waits 2, 3, 5, 9 and 17 hints on the first passes, then yields the
 // processor on every pass.
@@ -23,7 +19,7 @@ void spin_lock::lock() {
         if (backoff > 16) {
             sched_yield();
         } else {
-            for (int i = 0; i <= backoff; ++i) wait_hint();
+            for (int i = 0; i <= backoff; ++i) spin_wait_hint();
             backoff *= 2;
         }
     } while (!try_lock());

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
+// Tells the processor the caller is spinning (pause / wfe), so a busy wait
+// yields pipeline and power to the thread it waits for.
+void spin_wait_hint();
+
 class spin_lock {
 public:
     bool try_lock() {

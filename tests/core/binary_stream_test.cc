@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hex_text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,21 +23,13 @@ std::string output_of(binary_output_stream const& out) {
     return out.begin ? std::string(out.begin, out.end) : std::string();
 }
 
-std::string hex(std::string const& b) {
-    std::string out;
-    char pair[3];
-    for (unsigned char c : b) {
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        out += pair;
-    }
-    return out;
-}
+using test_support::hex_text;
 
 template <typename T>
 std::string encoded(T const& v) {
     binary_output_stream out;
     out << v;
-    return hex(output_of(out));
+    return hex_text(output_of(out));
 }
 
 // The bytes in a heap block of exactly their size, so that the address
@@ -84,7 +78,7 @@ TEST(binary_output_stream, writes_chain_and_raw_bytes_append) {
     EXPECT_EQ(out.begin, nullptr) << "an empty write allocates nothing";
     out << 1u << static_cast<unsigned char>(2) << "c";
     write(out, "xyz", 3);
-    EXPECT_EQ(hex(output_of(out)), "010000000201000000" "63" "78797a");
+    EXPECT_EQ(hex_text(output_of(out)), "010000000201000000" "63" "78797a");
 }
 
 // Mixed fields of every fixed width against Python's struct module.
@@ -129,7 +123,7 @@ TEST(binary_output_stream, matches_python_struct_packing) {
     std::string expected = test_support::run_python(script, fields);
     ASSERT_FALSE(expected.empty());
     expected.pop_back();
-    EXPECT_EQ(hex(output_of(out)), expected);
+    EXPECT_EQ(hex_text(output_of(out)), expected);
 }
 
 TEST(binary_input_stream, reads_back_what_was_written) {
@@ -390,7 +384,7 @@ TEST(binary_output_stream, reserve_grows_only_when_needed_and_keeps_the_bytes) {
     EXPECT_EQ(capacity_of(out), capacity);
     out.reserve(100000);
     EXPECT_GE(capacity_of(out), 100000u);
-    EXPECT_EQ(hex(output_of(out)), "44332211");
+    EXPECT_EQ(hex_text(output_of(out)), "44332211");
 }
 
 TEST(binary_output_stream, reserve_on_a_callers_buffer_copies_the_bytes_out) {
@@ -402,7 +396,7 @@ TEST(binary_output_stream, reserve_on_a_callers_buffer_copies_the_bytes_out) {
     out.reserve(9);
     EXPECT_NE(out.begin, callers);
     EXPECT_TRUE(out.owned);
-    EXPECT_EQ(hex(output_of(out)), "07000000");
+    EXPECT_EQ(hex_text(output_of(out)), "07000000");
 }
 
 TEST(binary_output_stream, moves_hand_over_the_buffer) {
@@ -411,7 +405,7 @@ TEST(binary_output_stream, moves_hand_over_the_buffer) {
     char* const block = a.begin;
     binary_output_stream b(std::move(a));
     EXPECT_EQ(b.begin, block);
-    EXPECT_EQ(hex(output_of(b)), "01000000");
+    EXPECT_EQ(hex_text(output_of(b)), "01000000");
     EXPECT_EQ(a.begin, nullptr);
     EXPECT_EQ(a.end, nullptr);
     EXPECT_EQ(a.limit, nullptr);
@@ -424,11 +418,11 @@ TEST(binary_output_stream, moves_hand_over_the_buffer) {
     EXPECT_EQ(b.begin, nullptr);
     EXPECT_TRUE(b.owned);
     c = std::move(c);
-    EXPECT_EQ(hex(output_of(c)), "01000000");
+    EXPECT_EQ(hex_text(output_of(c)), "01000000");
 
     // The moved-from stream works as a new one.
     a << 3;
-    EXPECT_EQ(hex(output_of(a)), "03000000");
+    EXPECT_EQ(hex_text(output_of(a)), "03000000");
 }
 
 TEST(binary_output_stream, moving_a_callers_buffer_keeps_it_unowned) {
@@ -440,7 +434,7 @@ TEST(binary_output_stream, moving_a_callers_buffer_keeps_it_unowned) {
     b = std::move(a);
     EXPECT_EQ(b.begin, callers);
     EXPECT_FALSE(b.owned);
-    EXPECT_EQ(hex(output_of(b)), "05000000");
+    EXPECT_EQ(hex_text(output_of(b)), "05000000");
 }
 
 }  // namespace

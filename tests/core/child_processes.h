@@ -2,6 +2,7 @@
 // Helpers for tests that start child processes.
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +13,21 @@
 #include <vector>
 
 namespace child_processes {
+
+// Caps this process's address space at what it already uses, so no new
+// thread stack can be mapped. For child processes that test thread-creation
+// failures; returns false when the limit cannot be set.
+inline bool cap_address_space_to_current_use() {
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long used_kib = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) used_kib = std::atol(line.c_str() + 7);
+    limit.rlim_cur = rlim_t(used_kib + 512) * 1024;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 // The pids of this process's children, running or not yet reaped.
 inline std::vector<int> children() {

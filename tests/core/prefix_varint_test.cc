@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hex_text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,15 +18,7 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-std::string hex(bytes const& b) {
-    std::string out;
-    char pair[3];
-    for (unsigned char c : b) {
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        out += pair;
-    }
-    return out;
-}
+using test_support::hex_text;
 
 // Writes into the middle of a guarded buffer so stray writes on either side show.
 bytes written_forward(uint32_t v) {
@@ -98,15 +92,15 @@ TEST(prefix_varint, known_encodings_both_directions) {
     };
     for (row const& r : rows) {
         SCOPED_TRACE(r.v);
-        EXPECT_EQ(hex(written_forward(r.v)), hex(r.forward));
+        EXPECT_EQ(hex_text(written_forward(r.v)), hex_text(r.forward));
         EXPECT_EQ(read_forward(r.forward), std::make_pair(r.v, int(r.forward.size())));
-        EXPECT_EQ(hex(written_backward(r.v)), hex(reversed(r.forward)));
+        EXPECT_EQ(hex_text(written_backward(r.v)), hex_text(reversed(r.forward)));
         EXPECT_EQ(read_backward(reversed(r.forward)), std::make_pair(r.v, int(r.forward.size())));
     }
 }
 
 TEST(prefix_varint, backward_form_of_0x4000_lies_in_memory_reversed) {
-    EXPECT_EQ(hex(written_backward(0x4000)), "0040c0");
+    EXPECT_EQ(hex_text(written_backward(0x4000)), "0040c0");
     EXPECT_EQ(read_backward({0x00, 0x40, 0xC0}), std::make_pair(uint32_t(0x4000), 3));
 }
 
@@ -140,7 +134,7 @@ TEST(prefix_varint, sized_writer_uses_exactly_the_given_length) {
         write_prefix_varint_backward_sized(buffer + 8, r.v, r.length);
         int const n = int(r.forward.size());
         bytes const in_memory(buffer + 8 - n, buffer + 8);
-        EXPECT_EQ(hex(in_memory), hex(reversed(r.forward)));
+        EXPECT_EQ(hex_text(in_memory), hex_text(reversed(r.forward)));
         for (int i = 0; i < 12; ++i) {
             if (i < 8 - n || i >= 8) {
                 EXPECT_EQ(buffer[i], 0xA5) << "stray write at " << i;
@@ -256,8 +250,8 @@ TEST(prefix_varint, encodes_boundaries_and_random_values_as_a_python_model) {
     std::vector<std::string> expected = byte_frames::lines(test_support::run_python(script, input));
     ASSERT_EQ(expected.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(hex(written_forward(values[i])), expected[i]) << values[i];
-        ASSERT_EQ(hex(reversed(written_backward(values[i]))), expected[i]) << values[i];
+        ASSERT_EQ(hex_text(written_forward(values[i])), expected[i]) << values[i];
+        ASSERT_EQ(hex_text(reversed(written_backward(values[i]))), expected[i]) << values[i];
     }
 }
 
@@ -288,8 +282,8 @@ TEST(prefix_varint, decodes_every_mark_byte_as_a_python_model) {
         // Exactly the encoding's bytes, so reading one more would be caught.
         bytes const forward(inputs[i].begin(), inputs[i].begin() + model_length);
         auto const model = std::make_pair(uint32_t(model_value), model_length);
-        EXPECT_EQ(read_forward(forward), model) << hex(forward);
-        EXPECT_EQ(read_backward(reversed(forward)), model) << hex(forward);
+        EXPECT_EQ(read_forward(forward), model) << hex_text(forward);
+        EXPECT_EQ(read_backward(reversed(forward)), model) << hex_text(forward);
     }
 }
 

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "core/run_process.h"
 #include "core/semaphore.h"
 #include "core/spawn_process.h"
 #include "core/thread.h"
+#include "tests/core/child_processes.h"
 
 namespace {
 
@@ -81,24 +81,13 @@ TEST(process_monitor, a_process_already_gone_is_reported_at_once) {
 // With the address space capped at what the process already uses, no thread
 // stack can be mapped.
 void monitor_without_memory() {
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long used_kib = 0;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) used_kib = std::atol(line.c_str() + 7);
-    limit.rlim_cur = rlim_t(used_kib + 512) * 1024;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
-    try {
-        start_process_monitor_thread(1, [] {});
-    } catch (std::system_error const& e) {
-        std::_Exit(std::string(e.what()).find("thread constructor failed") != std::string::npos ? 0 : 4);
-    }
-    std::_Exit(1);
+    if (!child_processes::cap_address_space_to_current_use()) std::_Exit(3);
+    std::string error;
+    bool const started = start_process_monitor_thread(1, [] {}, &error);
+    std::_Exit(!started && error == "thread constructor failed" ? 0 : 4);
 }
 
-TEST(process_monitor, a_thread_that_cannot_be_made_is_a_system_error) {
+TEST(process_monitor, a_thread_that_cannot_be_made_is_reported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(monitor_without_memory(), testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/semaphore.h"
+#include "tests/core/child_processes.h"
 
 namespace {
 
@@ -92,15 +93,7 @@ void* count_start(void*) {
 // With the address space capped at what the process already uses, no 2 MiB
 // stack can be mapped: the failure comes back as handle 0 and nothing starts.
 void create_thread_without_memory() {
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long used_kib = 0;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) used_kib = std::atol(line.c_str() + 7);
-    limit.rlim_cur = rlim_t(used_kib + 512) * 1024;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    if (!child_processes::cap_address_space_to_current_use()) std::_Exit(3);
     thread_handle thread = create_thread(count_start, nullptr);
     sleep_in_ms(20);
     std::_Exit(thread == 0 && started_threads.load() == 0 ? 0 : 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hex_text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,15 +19,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string hex(std::string const& b) {
-    std::string out;
-    char pair[3];
-    for (unsigned char c : b) {
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        out += pair;
-    }
-    return out;
-}
+using test_support::hex_text;
 
 std::string unhex(std::string const& text) {
     std::string out;
@@ -69,7 +63,7 @@ TEST(value_binary, writes_the_documented_bytes) {
     value_array list{integer(1), boolean(true)};
     value_map members;
     members["a"] = value(list);
-    EXPECT_EQ(hex(encode(value(members))),
+    EXPECT_EQ(hex_text(encode(value(members))),
               "06" "01000000" "01000000" "61"
               "05" "02000000" "01" "0100000000000000" "02" "01");
 
@@ -87,7 +81,7 @@ TEST(value_binary, writes_the_documented_bytes) {
         {value(value_array{}), "0500000000"},
         {value(value_map{}), "0600000000"},
     };
-    for (row const& r : rows) EXPECT_EQ(hex(encode(r.v)), r.bytes) << r.v;
+    for (row const& r : rows) EXPECT_EQ(hex_text(encode(r.v)), r.bytes) << r.v;
 }
 
 TEST(value_binary, object_members_follow_byte_wise_key_order) {
@@ -95,7 +89,7 @@ TEST(value_binary, object_members_follow_byte_wise_key_order) {
     members["b"] = value();
     members["B"] = value();
     members["\xc3\xa9"] = value();
-    EXPECT_EQ(hex(encode(value(members))),
+    EXPECT_EQ(hex_text(encode(value(members))),
               "06" "03000000" "0100000042" "00" "0100000062" "00" "02000000c3a9" "00");
 }
 
@@ -132,7 +126,7 @@ TEST(value_binary, any_nonzero_flag_byte_is_true) {
     decoded d = decode(unhex("0202"));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.v, boolean(true));
-    EXPECT_EQ(hex(encode(d.v)), "0201");
+    EXPECT_EQ(hex_text(encode(d.v)), "0201");
 }
 
 TEST(value_binary, a_repeated_key_keeps_its_first_value) {
@@ -216,7 +210,7 @@ void describe(value const& v, std::string* out) {
             *out += number;
             break;
         }
-        case vkSTRING: *out += "S " + hex(v.as_string()) + ". "; break;
+        case vkSTRING: *out += "S " + hex_text(v.as_string()) + ". "; break;
         case vkARRAY:
             *out += "A " + std::to_string(v.as_array().size()) + " ";
             for (value const& element : v.as_array()) describe(element, out);
@@ -224,7 +218,7 @@ void describe(value const& v, std::string* out) {
         case vkOBJECT:
             *out += "O " + std::to_string(v.as_object().size()) + " ";
             for (auto const& [key, member] : v.as_object()) {
-                *out += "K " + hex(key) + ". ";
+                *out += "K " + hex_text(key) + ". ";
                 describe(member, out);
             }
             break;
@@ -331,7 +325,7 @@ TEST(value_binary, encodes_as_a_python_model_decodes) {
     std::vector<std::string> model =
         byte_frames::lines(test_support::run_python(script, byte_frames::frame(encodings)));
     ASSERT_EQ(model.size(), values.size());
-    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(described(values[i]), model[i]) << hex(encodings[i]);
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(described(values[i]), model[i]) << hex_text(encodings[i]);
 }
 
 TEST(value_binary, decodes_what_a_python_model_encodes) {
