@@ -234,6 +234,17 @@ TEST_F(application_paths, empty_xdg_variables_count_as_unset) {
     expect_layout(r, home + "/.config/corvane-text", home + "/.cache/corvane-text");
 }
 
+TEST_F(application_paths, folders_are_resolved_from_the_first_start) {
+    std::string const real_home = home;
+    home = top + "/home link";
+    fs::create_directory_symlink(real_home, home);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        child_run r = run({});
+        expect_layout(r, real_home + "/.config/corvane-text", real_home + "/.cache/corvane-text");
+    }
+}
+
 TEST_F(application_paths, lib_and_log_folders_only_when_asked) {
     child_run r = run({}, "");
     expect_created(r["data"], r["local"], false);
@@ -396,6 +407,10 @@ TEST_F(application_paths, previous_version_data) {
     EXPECT_EQ(shortcut["safe"], "0");
     child_run safe = run({}, "ls");
     EXPECT_EQ(safe["data"], config + "/corvane-text-safe-mode");
+
+    // Other names never take the version 3 data.
+    child_run other = run({"CORVANE_PATHS_NAME=Corvane Text Beta"});
+    EXPECT_EQ(other["data"], config + "/corvane-text-beta");
 
     // Data of this version without the old session file wins.
     ASSERT_TRUE(fs::create_directory(current));
