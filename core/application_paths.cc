@@ -186,7 +186,7 @@ void init_paths(char const* app_name, bool with_lib_and_log, bool safe_mode_by_s
     }
 
     if (safe && safe_mode_by_shortcut &&
-        file_exists((normal_data + "/.Disable Safe Mode Shortcut").c_str())) {
+        file_exists(subfolder(normal_data, "/.Disable Safe Mode Shortcut").c_str())) {
         p.data_path = normal_data;
         p.local_data_path = normal_local;
         safe = false;
@@ -229,7 +229,7 @@ void get_args_for_paths(std::vector<char const*>* args) {
 }
 
 bool init_paths_from_args(int count, char** folders) {
-    if (count != 3) return false;
+    if (count != 3 || !folders[0] || !folders[1] || !folders[2]) return false;
     set_executable_paths();
     application_paths& p = paths();
     p.data_path = folders[0];

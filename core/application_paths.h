@@ -27,7 +27,8 @@ void init_paths(char const* app_name, bool with_lib_and_log, bool safe_mode_by_s
 // for a child's command line. The pointers refer to the stored strings.
 void get_args_for_paths(std::vector<char const*>* args);
 // In a child: takes the three folders of get_args_for_paths and derives the
-// rest. Creates no folders. False, changing nothing, unless count is 3.
+// rest. Creates no folders. False, changing nothing, unless count is 3 and
+// all three are given (a missing option of find_arg_value is null).
 bool init_paths_from_args(int count, char** paths);
 
 // The argument after the first "--" + name among argv[1] .. argv[argc - 2];

@@ -91,6 +91,8 @@ TEST(application_paths_child, DISABLED_prints_paths) {
             char first[] = "/elsewhere/data", second[] = "/elsewhere/local";
             char* two[] = {first, second};
             EXPECT_FALSE(init_paths_from_args(2, two));
+            char* missing[] = {first, nullptr, second};
+            EXPECT_FALSE(init_paths_from_args(3, missing));
         }
     }
     print_paths();
@@ -507,7 +509,7 @@ TEST_F(application_paths, child_rebuilds_the_same_paths_from_its_arguments) {
     EXPECT_FALSE(fs::exists(elsewhere));
 }
 
-TEST_F(application_paths, from_args_needs_exactly_three_paths) {
+TEST_F(application_paths, from_args_needs_exactly_three_given_paths) {
     child_run plain = run({});
     child_run refused = run({}, "lr");
     for (char const* key : {"data", "local", "builtin", "packages", "state", "lib", "log", "cache", "args"})
