@@ -1,0 +1,157 @@
+#include "core/http_client.h"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <stdio.h>
+
+#include "core/log.h"
+#include "core/string_buffer.h"
+
+struct curl_api {
+    CURLcode (*curl_global_init)(long flags);
+    void (*curl_easy_cleanup)(CURL* handle);
+    CURL* (*curl_easy_init)();
+    CURLcode (*curl_easy_perform)(CURL* handle);
+    CURLcode (*curl_easy_setopt)(CURL* handle, CURLoption option, ...);
+    char const* (*curl_easy_strerror)(CURLcode code);
+    CURLcode (*curl_easy_getinfo)(CURL* handle, CURLINFO info, ...);
+};
+
+namespace {
+
+template <class F>
+bool look_up(void* library, char const* library_name, char const* name, F* out) {
+    *out = reinterpret_cast<F>(dlsym(library, name));
+    if (*out) return true;
+    fprintf(stderr, "Unable to load %s from %s\n", name, library_name);
+    return false;
+}
+
+struct transfer_context {
+    curl_api const* curl;
+    CURL* handle;
+    bool first_piece_pending;
+    http_connection_handler* handler;
+};
+
+size_t write_piece(char* data, size_t size, size_t count, void* opaque) {
+    auto* context = static_cast<transfer_context*>(opaque);
+    if (size != 1) return 0;
+    if (context->first_piece_pending) {
+        context->first_piece_pending = false;
+        curl_off_t length = 0;
+        long status = 0;
+        context->curl->curl_easy_getinfo(context->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        context->curl->curl_easy_getinfo(context->handle, CURLINFO_RESPONSE_CODE, &status);
+        if (length < 0) length = 0;
+        if (!context->handler->on_response(int(status), long(length))) return 0;
+    }
+    return context->handler->on_data(data, count) ? count : 0;
+}
+
+// Whether a piece of `length` bytes still fits after `held` bytes.
+bool fits(uint64_t held, unsigned long length, uint64_t limit) { return held <= limit && length <= limit - held; }
+
+}  // namespace
+
+curl_api const* load_curl_api(char const* library_name) {
+    void* library = dlopen(library_name, RTLD_LAZY);
+    if (!library) {
+        fprintf(stderr, "Unable to load %s\n", library_name);
+        return nullptr;
+    }
+    curl_api api;
+    bool const complete = look_up(library, library_name, "curl_global_init", &api.curl_global_init) &&
+                          look_up(library, library_name, "curl_easy_cleanup", &api.curl_easy_cleanup) &&
+                          look_up(library, library_name, "curl_easy_init", &api.curl_easy_init) &&
+                          look_up(library, library_name, "curl_easy_perform", &api.curl_easy_perform) &&
+                          look_up(library, library_name, "curl_easy_setopt", &api.curl_easy_setopt) &&
+                          look_up(library, library_name, "curl_easy_strerror", &api.curl_easy_strerror) &&
+                          look_up(library, library_name, "curl_easy_getinfo", &api.curl_easy_getinfo);
+    // Global set-up once, before any thread makes a handle; doing it lazily
+    // inside curl_easy_init is not safe on every libcurl.
+    if (!complete || api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        dlclose(library);
+        return nullptr;
+    }
+    // Stays loaded: handles may be in use on other threads until exit.
+    return new curl_api(api);
+}
+
+curl_api const* default_curl_api() {
+    static curl_api const* const api = load_curl_api("libcurl.so.4");
+    return api;
+}
+
+bool http_perform(http_request const& request, http_connection_handler* handler) {
+    return http_perform(request, handler, http_timeouts(), default_curl_api());
+}
+
+bool http_perform(http_request const& request, http_connection_handler* handler, http_timeouts const& timeouts,
+                  curl_api const* curl) {
+    if (!curl) return false;
+    CURL* handle = curl->curl_easy_init();
+    if (!handle) return false;
+
+    std::string const url = (request.https ? "https://" : "http://") + request.host + request.path;
+    // No redirects are followed, so the scheme cannot change underneath.
+    curl->curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.https ? "https" : "http");
+    curl->curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    if (request.post) {
+        // A null body would make libcurl read the body from standard input.
+        static char const empty_body[1] = {};
+        void const* body = request.body.empty() ? static_cast<void const*>(empty_body) : request.body.data();
+        curl->curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body);
+    } else {
+        curl->curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
+    curl->curl_easy_setopt(handle, CURLOPT_USERAGENT, request.user_agent.c_str());
+    // Signals cannot time out a resolve on one thread of many.
+    curl->curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl->curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_timeout_ms);
+    curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.low_speed_limit);
+    curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.low_speed_time_s);
+
+    transfer_context context = {curl, handle, true, handler};
+    curl->curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &write_piece);
+    curl->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
+
+    CURLcode const code = curl->curl_easy_perform(handle);
+    long status = 0;
+    curl->curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    bool const success = code == CURLE_OK && status < 400;
+    if (code != CURLE_OK) {
+        log_helper() << "HTTP request to " << request.host << " failed: " << curl->curl_easy_strerror(code);
+    } else if (!success) {
+        log_helper() << "HTTP request to " << request.host << " failed with status " << status;
+    }
+    handler->on_complete(success);
+    curl->curl_easy_cleanup(handle);
+    return success;
+}
+
+bool string_http_connection_handler::on_response(int status, long) { return status == 200; }
+
+bool string_http_connection_handler::on_data(void const* data, unsigned long length) {
+    if (!fits(out->size(), length, limit)) return false;
+    out->append(static_cast<char const*>(data), length);
+    return true;
+}
+
+void string_http_connection_handler::on_complete(bool success) {
+    if (!success) out->clear();
+}
+
+bool string_buffer_http_connection_handler::on_response(int status, long) { return status == 200; }
+
+bool string_buffer_http_connection_handler::on_data(void const* data, unsigned long length) {
+    if (!fits(out->length, length, limit)) return false;
+    out->append(data, length);
+    return true;
+}
+
+void string_buffer_http_connection_handler::on_complete(bool success) {
+    if (!success) out->clear_and_release();
+}
