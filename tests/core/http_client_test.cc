@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/spawn_process.h"
 #include "core/string_buffer.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -23,8 +25,9 @@ namespace {
 //   /stall            announces 100 bytes, sends 2, then goes quiet
 //   /silent           reads the request and never answers
 //   POST /echo        200 with "<user agent>\n<Content-Length>\n" and the body
+// With the argument "tls" it speaks HTTPS with a fresh self-signed certificate.
 char const server_script[] = R"(
-import http.server, sys, time
+import http.server, os, ssl, subprocess, sys, tempfile, time
 
 def pattern(n):
     return bytes((i * 31 + 7) % 256 for i in range(n))
@@ -79,6 +82,15 @@ class handler(http.server.BaseHTTPRequestHandler):
 
 server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
 server.daemon_threads = True
+if sys.argv[1:] == ['tls']:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    with tempfile.TemporaryDirectory() as folder:
+        key, cert = os.path.join(folder, 'key.pem'), os.path.join(folder, 'cert.pem')
+        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=127.0.0.1',
+                        '-addext', 'subjectAltName=IP:127.0.0.1', '-days', '1', '-keyout', key, '-out', cert],
+                       check=True, capture_output=True)
+        context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 )";
@@ -92,10 +104,10 @@ std::string pattern(size_t n) {
 // The server above as a child process, killed when the test ends.
 class test_server {
 public:
-    test_server() {
+    explicit test_server(char const* mode = "plain") {
         auto pipe = pipe_files::create(0);
         if (!pipe.ok()) return;
-        char const* argv[] = {"python3", "-c", server_script, nullptr};
+        char const* argv[] = {"python3", "-c", server_script, mode, nullptr};
         auto child = spawn_process("python3", argv, {}, nullptr, &pipe.value(), nullptr, nullptr, spawn_search_path);
         EXPECT_TRUE(child.ok()) << child.error();
         if (!child.ok()) return;
@@ -249,6 +261,14 @@ TEST(http_client, an_error_status_without_a_body_reaches_only_on_complete) {
     EXPECT_EQ(handler.responses, 0);
     EXPECT_EQ(handler.completions, 1);
     EXPECT_FALSE(handler.completed_ok);
+
+    // A handler that takes the error page still sees the call fail.
+    recording_handler takes_anything;
+    EXPECT_FALSE(http_perform(server.get("/status/404"), &takes_anything));
+    EXPECT_EQ(takes_anything.last_status, 404);
+    EXPECT_EQ(takes_anything.body, "status page");
+    EXPECT_EQ(takes_anything.completions, 1);
+    EXPECT_FALSE(takes_anything.completed_ok);
 }
 
 TEST(http_client, a_handler_that_rejects_ends_the_transfer) {
@@ -359,6 +379,46 @@ TEST(http_client, https_is_not_spoken_to_a_plain_server) {
     EXPECT_FALSE(http_perform(request, &handler));
     EXPECT_EQ(handler.responses, 0);
     EXPECT_FALSE(handler.completed_ok);
+}
+
+TEST(http_client, a_self_signed_certificate_is_refused) {
+    if (!test_support::have_program("openssl")) GTEST_SKIP() << "needs openssl to make a certificate";
+    test_server server("tls");
+    ASSERT_TRUE(server_ready(server));
+    // The server does answer HTTPS to a client that skips verification ...
+    std::string const fetched = test_support::run_python(
+        "import ssl, sys, urllib.request\n"
+        "context = ssl._create_unverified_context()\n"
+        "sys.stdout.write(urllib.request.urlopen('https://127.0.0.1:' + sys.argv[1] + '/bytes/3', context=context).read().hex())\n",
+        {}, {server.port});
+    EXPECT_EQ(fetched, "072645");  // pattern(3): 7, 38, 69
+    // ... but not to us: its certificate is signed by no trusted authority.
+    http_request request = server.get("/bytes/3");
+    request.https = 1;
+    recording_handler handler;
+    EXPECT_FALSE(http_perform(request, &handler));
+    EXPECT_EQ(handler.responses, 0);
+    EXPECT_EQ(handler.completions, 1);
+    EXPECT_FALSE(handler.completed_ok);
+}
+
+TEST(http_client, requests_run_on_several_threads_at_once) {
+    test_server server;
+    ASSERT_TRUE(server_ready(server));
+    std::string const expected = pattern(50000);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int& failed : failures) {
+        threads.emplace_back([&server, &expected, &failed] {
+            for (int round = 0; round < 5; ++round) {
+                std::string text;
+                string_http_connection_handler handler(&text);
+                if (!http_perform(server.get("/bytes/50000"), &handler) || text != expected) ++failed;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(http_client, a_missing_library_fails_cleanly) {
