@@ -93,30 +93,35 @@ bool http_perform(http_request const& request, http_connection_handler* handler,
     CURL* handle = curl->curl_easy_init();
     if (!handle) return false;
 
-    std::string const url = (request.https ? "https://" : "http://") + request.host + request.path;
-    // No redirects are followed, so the scheme cannot change underneath.
-    curl->curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.https ? "https" : "http");
-    curl->curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    if (request.post) {
-        // A null body would make libcurl read the body from standard input.
-        static char const empty_body[1] = {};
-        void const* body = request.body.empty() ? static_cast<void const*>(empty_body) : request.body.data();
-        curl->curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body);
-    } else {
-        curl->curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    }
-    curl->curl_easy_setopt(handle, CURLOPT_USERAGENT, request.user_agent.c_str());
-    // Signals cannot time out a resolve on one thread of many.
-    curl->curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl->curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_timeout_ms);
-    curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.low_speed_limit);
-    curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.low_speed_time_s);
-
     transfer_context context = {curl, handle, true, handler};
-    curl->curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &write_piece);
-    curl->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
+    std::string const url = (request.https ? "https://" : "http://") + request.host + request.path;
+    // A null POST body would make libcurl read the body from standard input.
+    static char const empty_body[1] = {};
+    void const* body = request.body.empty() ? static_cast<void const*>(empty_body) : request.body.data();
+    // Every option must take: a libcurl too old for one would otherwise run
+    // the request without it (without the protocol restriction, say).
+    bool const configured =
+        // No redirects are followed, so the scheme cannot change underneath.
+        curl->curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, request.https ? "https" : "http") == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        (request.post ? curl->curl_easy_setopt(handle, CURLOPT_POST, 1L) == CURLE_OK &&
+                            curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                                                   curl_off_t(request.body.size())) == CURLE_OK &&
+                            curl->curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body) == CURLE_OK
+                      : curl->curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L) == CURLE_OK) &&
+        curl->curl_easy_setopt(handle, CURLOPT_USERAGENT, request.user_agent.c_str()) == CURLE_OK &&
+        // Signals cannot time out a resolve on one thread of many.
+        curl->curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_timeout_ms) == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.low_speed_limit) == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.low_speed_time_s) == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &write_piece) == CURLE_OK &&
+        curl->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context) == CURLE_OK;
+    if (!configured) {
+        log_helper() << "HTTP request to " << request.host << " not made: libcurl refused an option";
+        curl->curl_easy_cleanup(handle);
+        return false;
+    }
 
     CURLcode const code = curl->curl_easy_perform(handle);
     long status = 0;

@@ -14,6 +14,7 @@
 
 #include "core/spawn_process.h"
 #include "core/string_buffer.h"
+#include "tests/core/recording_log_listener.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -396,10 +397,17 @@ TEST(http_client, a_self_signed_certificate_is_refused) {
     http_request request = server.get("/bytes/3");
     request.https = 1;
     recording_handler handler;
-    EXPECT_FALSE(http_perform(request, &handler));
+    recording_log_listener log;
+    {
+        scoped_log_listener listening(&log);
+        EXPECT_FALSE(http_perform(request, &handler));
+    }
     EXPECT_EQ(handler.responses, 0);
     EXPECT_EQ(handler.completions, 1);
     EXPECT_FALSE(handler.completed_ok);
+    std::vector<std::string> const lines = log.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("certificate"), std::string::npos) << lines[0];
 }
 
 TEST(http_client, requests_run_on_several_threads_at_once) {
