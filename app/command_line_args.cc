@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/build_info.h"
+#include "core/file_operations.h"
 #include "core/path_functions.h"
 
 namespace {
@@ -34,14 +35,6 @@ constexpr letter_option letter_options[] = {
     {'h', &command_line_args::help}, {'n', &command_line_args::new_window}, {'s', &command_line_args::stay},
     {'v', &command_line_args::version}, {'w', &command_line_args::wait},
 };
-
-std::string current_directory() {
-    char* cwd = getcwd(nullptr, 0);  // allocated to fit, however deep
-    if (!cwd) return {};
-    std::string result(cwd);
-    std::free(cwd);
-    return result;
-}
 
 substring home_folder() {
     char const* home = std::getenv("HOME");
@@ -93,7 +86,7 @@ bool set_flag_option(substring argument, command_line_args* args) {
 }  // namespace
 
 void parse_command_line(int argc, char const* const* argv, command_line_args* args) {
-    std::string const cwd = current_directory();
+    std::string const cwd = get_current_directory();
     if (argc >= 1) args->argv0 = argv[0];
     for (int i = 1; i < argc; ++i) {
         substring const argument(argv[i]);

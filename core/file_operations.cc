@@ -95,8 +95,11 @@ bool read_symlink(char const* path, std::string* out) {
 }
 
 std::string get_current_directory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    char* cwd = getcwd(nullptr, 0);  // allocated to fit, however deep
+    if (!cwd) return {};
+    std::string result(cwd);
+    std::free(cwd);
+    return result;
 }
 
 void set_current_directory(char const* path) {
