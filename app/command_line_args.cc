@@ -1,7 +1,5 @@
 #include "app/command_line_args.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
