@@ -11,9 +11,10 @@
 // kept alive.
 //
 // The handler identifier "<descriptor>:<pid>" names the open folder
-// descriptor (inherited by children, so it is left without close-on-exec)
-// and the registering process. A child that attaches writes its own reports
-// into the same folder through that descriptor.
+// descriptor and the registering process. The descriptor has no
+// close-on-exec flag, but spawn_process closes it unless the child is
+// started with spawn_keep_descriptors, as a plug-in runner must be. A child
+// that attaches writes its own reports into the same folder through it.
 //
 // Reports stay on disk. They would go to "https://<host>/api/upload", but
 // the host is empty unless set, and while it is empty uploads are off.

@@ -16,6 +16,7 @@
 
 #include "core/application_paths.h"
 #include "core/mx3.h"
+#include "core/spawn_process.h"
 #include "tests/support/oracle.h"
 #include "tests/core/child_processes.h"
 
@@ -148,27 +149,39 @@ TEST(CrashReportingChild, attach_and_crash) {
     deliberately_crash_for_testing();
 }
 
-TEST(CrashReporting, attached_child_reports_into_the_parents_folder) {
-    temporary_folder data;
+// Registers in a child, starts this program as a plug-in runner with the
+// handler identifier, and returns the runner's status (-1 when it could not
+// be started).
+int run_attaching_runner(std::string const& data_dir, unsigned int spawn_flags) {
     int status = run_in_child([&] {
-        if (!register_crash_handler("parent_ident", data.path)) return 2;
-        std::string id = get_crash_handler_id();
-        pid_t runner = fork();
-        if (runner == 0) {
-            setenv("CORVANE_TEST_CRASH_HANDLER_ID", id.c_str(), 1);
-            char const* argv[] = {"/proc/self/exe", "--gtest_filter=CrashReportingChild.attach_and_crash", nullptr};
-            execv(argv[0], const_cast<char**>(argv));
-            _exit(3);
-        }
+        // Keep descriptor 3 busy: spawn_process closes only 4 and up.
+        open("/dev/null", O_RDONLY);
+        if (!register_crash_handler("parent_ident", data_dir)) return 200;
+        process_environment env;
+        env.insert({"CORVANE_TEST_CRASH_HANDLER_ID", get_crash_handler_id()});
+        char const* argv[] = {"core_tests", "--gtest_filter=CrashReportingChild.attach_and_crash", nullptr};
+        auto runner = spawn_process("/proc/self/exe", argv, std::move(env), nullptr, nullptr, nullptr, nullptr,
+                                    spawn_flags);
         int runner_status = 0;
-        waitpid(runner, &runner_status, 0);
-        return killed_by_segv(runner_status) ? 0 : 4;
+        if (!runner.ok() || !runner->wait(&runner_status)) return 201;
+        return runner_status;
     });
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) < 200 ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CrashReporting, runner_keeping_the_descriptor_reports_into_the_editors_folder) {
+    temporary_folder data;
+    ASSERT_EQ(run_attaching_runner(data.path, spawn_keep_descriptors), 128 + SIGSEGV);
     auto reports = reports_in(data.path + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("signal: 11\n", 0), 0u) << reports[0];
     EXPECT_EQ(reports[0].find("ident:"), std::string::npos) << "the runner has no annotations of its own";
+}
+
+TEST(CrashReporting, other_children_do_not_inherit_the_descriptor) {
+    temporary_folder data;
+    EXPECT_EQ(run_attaching_runner(data.path, 0), 2) << "attach must fail without the descriptor";
+    EXPECT_TRUE(reports_in(data.path + "/Crash Reports").empty());
 }
 
 // Started by the test below from a copy of this program: sets up the
