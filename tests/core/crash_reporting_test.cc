@@ -16,6 +16,7 @@
 
 #include "core/application_paths.h"
 #include "core/mx3.h"
+#include "core/read_file.h"
 #include "core/spawn_process.h"
 #include "tests/support/oracle.h"
 #include "tests/core/child_processes.h"
@@ -45,7 +46,8 @@ std::vector<std::string> reports_in(std::string const& folder) {
 }
 
 std::string expected_hash_line() {
-    std::string exe = child_processes::read_file("/proc/self/exe");
+    std::string exe;
+    EXPECT_TRUE(read_file("/proc/self/exe", &exe, ~0ul, nullptr));
     return "hash: " + std::to_string(mx3_hash_bytes(exe.data(), exe.size(), 7)) + "\n";
 }
 
@@ -182,6 +184,29 @@ TEST(CrashReporting, other_children_do_not_inherit_the_descriptor) {
     temporary_folder data;
     EXPECT_EQ(run_attaching_runner(data.path, 0), 2) << "attach must fail without the descriptor";
     EXPECT_TRUE(reports_in(data.path + "/Crash Reports").empty());
+}
+
+// Started by the test below from an enlarged copy of this program.
+TEST(CrashReportingChild, register_and_crash) {
+    char const* data_dir = getenv("CORVANE_TEST_CRASH_DATA_DIR");
+    if (!data_dir) GTEST_SKIP() << "only run as a child";
+    if (!register_crash_handler("big_program", data_dir)) _exit(2);
+    deliberately_crash_for_testing();
+}
+
+TEST(CrashReporting, an_executable_too_large_to_hash_is_registered_without_the_hash) {
+    temporary_folder root;
+    std::string program = root.path + "/core_tests";
+    std::filesystem::copy_file("/proc/self/exe", program);
+    // Zeros after the ELF image keep the program runnable; the file stays sparse.
+    std::filesystem::resize_file(program, 134217728ul + 1);
+    auto run = test_support::run_command({"env", "CORVANE_TEST_CRASH_DATA_DIR=" + root.path, program,
+                                          "--gtest_filter=CrashReportingChild.register_and_crash"});
+    ASSERT_EQ(run.exit_status, 128 + SIGSEGV) << run.out;
+    auto reports = reports_in(root.path + "/Crash Reports");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\nident: big_program\n"), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("hash:"), std::string::npos) << reports[0];
 }
 
 // Started by the test below from a copy of this program: sets up the
