@@ -22,9 +22,9 @@ void wait_for(std::atomic<long> const& ran, long target) {
     }
 }
 
-void bm_post_to_run_ours(benchmark::State& state) {
-    work_queue queue;
-    thread_queue_runner runner(&queue, "bench_runner");
+// Posts bursts of items that count themselves and waits until all ran.
+template <class Queue>
+void post_bursts_and_wait(benchmark::State& state, Queue& queue) {
     std::atomic<long> ran{0};
     long target = 0;
     int const burst = int(state.range(0));
@@ -34,6 +34,12 @@ void bm_post_to_run_ours(benchmark::State& state) {
         wait_for(ran, target);
     }
     state.SetItemsProcessed(state.iterations() * burst);
+}
+
+void bm_post_to_run_ours(benchmark::State& state) {
+    work_queue queue;
+    thread_queue_runner runner(&queue, "bench_runner");
+    post_bursts_and_wait(state, queue);
 }
 
 // The usual standard-library queue: a mutex, a condition variable and a deque
@@ -81,15 +87,7 @@ private:
 
 void bm_post_to_run_std_cv(benchmark::State& state) {
     std_cv_queue queue;
-    std::atomic<long> ran{0};
-    long target = 0;
-    int const burst = int(state.range(0));
-    for (auto _ : state) {
-        for (int i = 0; i < burst; ++i) queue.push([&ran] { ran.fetch_add(1, std::memory_order_release); });
-        target += burst;
-        wait_for(ran, target);
-    }
-    state.SetItemsProcessed(state.iterations() * burst);
+    post_bursts_and_wait(state, queue);
 }
 
 BENCHMARK(bm_post_to_run_ours)->Name("work_queue_post_to_run/ours")->Arg(1)->Arg(64)->UseRealTime();
