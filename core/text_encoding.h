@@ -15,6 +15,18 @@ using text_encoding = int;
 
 inline constexpr int text_encoding_count = 40;
 
+// The codes that decoding and encoding treat specially.
+inline constexpr text_encoding encoding_undefined = 0;
+inline constexpr text_encoding encoding_windows_1252 = 25;
+inline constexpr text_encoding encoding_hexadecimal = 32;
+inline constexpr text_encoding encoding_gb18030 = 33;
+inline constexpr text_encoding encoding_utf16_be = 34;
+inline constexpr text_encoding encoding_utf16_be_bom = 35;
+inline constexpr text_encoding encoding_utf16_le = 36;
+inline constexpr text_encoding encoding_utf16_le_bom = 37;
+inline constexpr text_encoding encoding_utf8 = 38;
+inline constexpr text_encoding encoding_utf8_bom = 39;
+
 // The display name; "Bad File Encoding" for a code outside 0 to 39.
 substring encoding_name(text_encoding code);
 
