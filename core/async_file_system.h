@@ -2,8 +2,17 @@
 // async_file_system: file reads, stats, scans and path resolution that run on
 // I/O workers and report back through callbacks. Priorities are 0 (first)
 // to 7; each callback is owned by its request and deleted with it.
+//
+// The future forms run at priority 0 and set their future on the worker; a
+// continuation that must run elsewhere is attached with a work queue. A
+// request that never runs (its file system destroyed first) never sets its
+// future, and the continuation is destroyed unrun.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include "core/file_callbacks.h"
+#include "core/file_info.h"
+#include "core/future.h"
 #include "core/substring.h"
 
 class io_scheduler;
@@ -22,5 +31,13 @@ public:
     virtual void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                           int priority) = 0;
     virtual void resolve_path(substring path, resolve_path_callback* callback, int priority) = 0;
+    // The whole file, at most `max_size` bytes; empty when it cannot be read.
+    virtual future<std::optional<std::string>> read_file(substring path, unsigned long max_size) = 0;
+    // The stat with links followed, or of a final link itself; `path` of
+    // the file_info is empty. Empty when the stat fails.
+    virtual future<std::optional<file_info>> stat_file(substring path) = 0;
+    virtual future<std::optional<file_info>> stat_symlink(substring path) = 0;
+    // The resolved path, or `path` unchanged when it cannot be resolved.
+    virtual future<std::string> resolve_path(substring path) = 0;
     virtual io_scheduler* scheduler() = 0;
 };

@@ -224,6 +224,41 @@ public:
     void run(io_worker_context* context) override { (new realpath_result(this))->dispatch(context); }
 };
 
+// The future forms: one bound piece of work, run on a worker, whose result
+// fulfils the request's promise.
+
+template <class T>
+class bound_io_request final : public pure_io_request {
+public:
+    explicit bound_io_request(function<T() &&>&& work) : work(std::move(work)) {}
+    void execute() override { result.set_value(std::move(work)()); }
+    promise<T> result;
+
+private:
+    function<T() &&> work;
+};
+
+template <class T>
+future<T> push_bound_request(io_scheduler* io, function<T() &&>&& work) {
+    auto* request = new bound_io_request<T>(std::move(work));
+    // Taken before queueing: a worker may run and free the request at once.
+    future<T> result = request->result.get_future();
+    io->push_request(request, 0);
+    return result;
+}
+
+using stat_function = bool (*)(char const*, file_info*);
+
+future<std::optional<file_info>> push_stat(io_scheduler* io, substring path, stat_function stat) {
+    return push_bound_request<std::optional<file_info>>(
+        io, [path = path.str(), stat]() -> std::optional<file_info> {
+            file_info info;
+            if (!stat(path.c_str(), &info)) return std::nullopt;
+            info.path = substring();  // it would point into this request's copy
+            return info;
+        });
+}
+
 }  // namespace
 
 default_file_system::default_file_system(work_queue* result_queue, int workers)
@@ -256,4 +291,29 @@ void default_file_system::scan_dir(substring path, substring pattern, bool recur
 
 void default_file_system::resolve_path(substring path, resolve_path_callback* callback, int priority) {
     io->push_request(new resolve_path_request(path, callback), priority);
+}
+
+future<std::optional<std::string>> default_file_system::read_file(substring path, unsigned long max_size) {
+    return push_bound_request<std::optional<std::string>>(
+        io.get(), [path = path.str(), max_size]() -> std::optional<std::string> {
+            std::string bytes;
+            if (!::read_file(path.c_str(), &bytes, max_size, nullptr)) return std::nullopt;
+            return bytes;
+        });
+}
+
+future<std::optional<file_info>> default_file_system::stat_file(substring path) {
+    return push_stat(io.get(), path, ::stat_file);
+}
+
+future<std::optional<file_info>> default_file_system::stat_symlink(substring path) {
+    return push_stat(io.get(), path, ::stat_symlink);
+}
+
+future<std::string> default_file_system::resolve_path(substring path) {
+    return push_bound_request<std::string>(io.get(), [path = path.str()] {
+        std::string resolved;
+        ::resolve_path(path.c_str(), &resolved);  // leaves `path` there when it fails
+        return resolved;
+    });
 }

@@ -21,6 +21,10 @@ public:
     void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                   int priority) override;
     void resolve_path(substring path, resolve_path_callback* callback, int priority) override;
+    future<std::optional<std::string>> read_file(substring path, unsigned long max_size) override;
+    future<std::optional<file_info>> stat_file(substring path) override;
+    future<std::optional<file_info>> stat_symlink(substring path) override;
+    future<std::string> resolve_path(substring path) override;
     io_scheduler* scheduler() override { return io.get(); }
 
 private:
