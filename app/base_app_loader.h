@@ -1,0 +1,28 @@
+#pragma once
+// base_app_loader: the start of the editor's loading. It owns the
+// asynchronous file system (the main thread's queue, two I/O workers),
+// registers the URL protocols over it for as long as it lives, and applies
+// the program-wide settings.
+
+#include "core/default_file_system.h"
+
+class settings;
+
+class base_app_loader {
+public:
+    base_app_loader();
+    // Clears the URL protocols before the file system they use goes.
+    virtual ~base_app_loader();
+    base_app_loader(base_app_loader const&) = delete;
+    base_app_loader& operator=(base_app_loader const&) = delete;
+
+    // Applies "io_workers" (more I/O workers, never fewer) and copies
+    // "enable_hexadecimal_encoding" for the file loader. Absent keys and
+    // values of another kind change nothing.
+    void load_global_settings(settings const& preferences);
+
+    default_file_system* file_system() { return &files; }
+
+private:
+    default_file_system files;
+};
