@@ -3,6 +3,7 @@
 #include "app/file_protocol.h"
 #include "app/hexadecimal_encoding.h"
 #include "app/http_url_protocol.h"
+#include "app/resource_protocol.h"
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "core/url_protocol.h"
@@ -13,10 +14,11 @@ constexpr int initial_io_workers = 2;
 
 }  // namespace
 
-base_app_loader::base_app_loader() : files(&px_main_work_queue(), initial_io_workers) {
+base_app_loader::base_app_loader(resource_loader* resources) : files(&px_main_work_queue(), initial_io_workers) {
     register_url_protocol(new file_protocol(&files));
     register_url_protocol(new http_url_protocol(&files));
     register_url_protocol(new https_url_protocol(&files));
+    register_url_protocol(new resource_protocol(resources));
 }
 
 base_app_loader::~base_app_loader() { clear_url_protocols(); }

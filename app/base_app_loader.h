@@ -6,11 +6,13 @@
 
 #include "core/default_file_system.h"
 
+class resource_loader;
 class settings;
 
 class base_app_loader {
 public:
-    base_app_loader();
+    // "res://" reads through `resources`, which must outlive the loader.
+    explicit base_app_loader(resource_loader* resources);
     // Clears the URL protocols before the file system they use goes.
     virtual ~base_app_loader();
     base_app_loader(base_app_loader const&) = delete;
