@@ -1,0 +1,36 @@
+#pragma once
+// TokenRunSet: the interned runs of one token storage. Equal requests (same
+// characters, scope, context and identity flags) give the same run; runs live
+// in the caller's arena and are only freed all together.
+
+#include <cstdint>
+
+#include "core/basic_hash_set.h"
+#include "core/memory_arena.h"
+#include "core/u32substring.h"
+#include "tandril/text/token/token_run.h"
+
+struct run_request {
+    u32substring characters;  // at most max_run_length
+    ScopeName const* scope = nullptr;
+    lexer_context context = nullptr;
+    uint8_t flags = 0;  // only run_identity_flags count
+};
+
+class TokenRunSet {
+public:
+    // The run for the request, made in the arena when new.
+    TokenRun* intern(run_request const& request, memory_arena* arena);
+
+    unsigned long size() const { return runs.size(); }
+    unsigned long capacity() const { return runs.capacity(); }
+    // Forgets every run; the caller clears the arena.
+    void clear() { runs.clear(); }
+
+private:
+    struct traits {
+        static unsigned long hash(TokenRun* run);
+        static bool equal(TokenRun* run, run_request const& request);
+    };
+    basic_hash_set<TokenRun*, traits> runs;
+};

@@ -1,0 +1,284 @@
+#include "tandril/text/token/token_storage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/log.h"
+#include "core/utf_conversions.h"
+
+namespace {
+
+// Marks a block for layout and the path above it as leading to one.
+void mark_layout_dirty(TokenBlock* block) {
+    block->layout_dirty = 1;
+    for (TokenBlock* p = block->parent; p && !p->layout_dirty_below; p = p->parent) p->layout_dirty_below = 1;
+}
+
+// A record that differs from any computed state, so the first walk fills it.
+BlockLayoutRecord fresh_layout_record() {
+    BlockLayoutRecord record;
+    record.entry.x = -1.0;
+    record.exit.x = -1.0;
+    return record;
+}
+
+bool is_blank_text(char32_t const* begin, char32_t const* end) {
+    for (char32_t const* c = begin; c != end; ++c)
+        if (*c != U' ' && *c != U'\t') return false;
+    return true;
+}
+
+// The pieces a token must be stored as: every line break alone, the rest in
+// pieces of at most max_run_length characters.
+void cut_token(u32substring text, std::vector<u32substring>* pieces) {
+    pieces->clear();
+    auto add_text = [&](char32_t const* begin, char32_t const* end) {
+        while (begin != end) {
+            char32_t const* piece_end = begin + std::min<long>(end - begin, max_run_length);
+            pieces->emplace_back(begin, piece_end);
+            begin = piece_end;
+        }
+    };
+    char32_t const* start = text.begin;
+    for (char32_t const* c = text.begin; c != text.end; ++c) {
+        if (*c != U'\n') continue;
+        add_text(start, c);
+        pieces->emplace_back(c, c + 1);
+        start = c + 1;
+    }
+    add_text(start, text.end);
+}
+
+void dump_subtree(TokenBlock const* block, int depth) {
+    if (!block) return;
+    dump_subtree(block->left, depth + 1);
+    std::u32string text;
+    for (uint32_t i = 0; i < block->run_count; ++i) {
+        TokenRun const* run = block->runs[i];
+        if (run->is_phantom())
+            text += U'\U0001F47B';
+        else
+            text.append(run->characters(), run->length);
+    }
+    log_helper() << std::string(2 * depth, ' ') << " '" << convert_utf32_to_utf8(u32substring(text)) << "'";
+    dump_subtree(block->right, depth + 1);
+}
+
+}  // namespace
+
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax)
+    : syntax(std::move(syntax)), spelling_selector_text(default_spelling_selector) {
+    spelling_selector.parse(substring(spelling_selector_text));
+}
+
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count)
+    : TokenStorage(std::move(syntax)) {
+    add_tokens(tree.first, 0, tokens, count);
+}
+
+TokenStorage::~TokenStorage() = default;
+
+void TokenStorage::clear() {
+    tree.reset();
+    tree.first->layouts.assign(items.size(), fresh_layout_record());
+    mark_layout_dirty(tree.first);
+    run_set.clear();
+    runs_arena.clear();
+    cursor.valid = false;
+}
+
+unsigned long TokenStorage::run_count() const {
+    unsigned long n = 0;
+    for (TokenBlock const* b = tree.first; b; b = b->next) n += b->run_count;
+    return n;
+}
+
+void TokenStorage::all_runs(std::vector<TokenRun const*>* out) const {
+    for (TokenBlock const* b = tree.first; b; b = b->next) out->insert(out->end(), b->runs, b->runs + b->run_count);
+}
+
+void TokenStorage::all_run_texts(std::vector<u32substring>* out) const {
+    for (TokenBlock const* b = tree.first; b; b = b->next)
+        for (uint32_t i = 0; i < b->run_count; ++i) out->push_back(b->runs[i]->text());
+}
+
+void TokenStorage::dump() const { dump_subtree(tree.root, 0); }
+
+TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
+    run_request request;
+    request.characters = token.characters;
+    request.scope = token.scope;
+    request.context = token.context;
+    request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
+                                         (token.provisional ? run_provisional : 0) |
+                                         (token.resume_barrier ? run_resume_barrier : 0));
+    return run_set.intern(request, &runs_arena);
+}
+
+RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+    std::vector<TokenRun const*> runs;
+    std::vector<u32substring> pieces;
+    // Backwards, so that each run knows whether only blanks follow it on its
+    // line.
+    bool only_blanks_follow = true;
+    for (unsigned long t = count; t-- > 0;) {
+        cut_token(tokens[t].characters, &pieces);
+        for (std::size_t p = pieces.size(); p-- > 0;) {
+            LexedToken piece = tokens[t];
+            piece.characters = pieces[p];
+            // The line's context belongs to its first character only.
+            if (p > 0) {
+                piece.context = nullptr;
+                piece.resume_barrier = 0;
+            }
+            bool line_break = piece.characters.length() == 1 && piece.characters[0] == U'\n';
+            runs.push_back(make_run(piece, !line_break && only_blanks_follow));
+            if (line_break)
+                only_blanks_follow = true;
+            else
+                only_blanks_follow = only_blanks_follow && is_blank_text(piece.characters.begin, piece.characters.end);
+        }
+    }
+    std::reverse(runs.begin(), runs.end());
+    return insert_runs(block, index, runs);
+}
+
+void TokenStorage::put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n) {
+    if (!n) return;
+    std::memmove(block->runs + index + n, block->runs + index, (block->run_count - index) * sizeof(TokenRun const*));
+    std::memcpy(block->runs + index, runs, n * sizeof(TokenRun const*));
+    block->run_count += n;
+    for (uint32_t i = 0; i < n; ++i) block->own += counts_of(runs[i]);
+    block->totals_dirty = 1;
+    TokenBlockTree::mark_totals_dirty(block->parent);
+    mark_layout_dirty(block);
+}
+
+void TokenStorage::take_runs(TokenBlock* block, uint32_t index, uint32_t n) {
+    if (!n) return;
+    for (uint32_t i = index; i < index + n; ++i) block->own -= counts_of(block->runs[i]);
+    std::memmove(block->runs + index, block->runs + index + n,
+                 (block->run_count - index - n) * sizeof(TokenRun const*));
+    block->run_count -= n;
+    block->totals_dirty = 1;
+    TokenBlockTree::mark_totals_dirty(block->parent);
+    mark_layout_dirty(block);
+}
+
+TokenBlock* TokenStorage::new_block_after(TokenBlock* block) {
+    TokenBlock* added = tree.insert_after(block);
+    added->layouts.assign(items.size(), fresh_layout_record());
+    mark_layout_dirty(added);
+    return added;
+}
+
+void TokenStorage::delete_block(TokenBlock* block) { tree.erase(block); }
+
+// Small blocks left behind by edits are joined with their neighbours here,
+// at the next insertion elsewhere, rather than at every erase.
+void TokenStorage::merge_around_hint(TokenBlock* keep) {
+    TokenBlock* hint = tree.hint;
+    if (!hint || hint == keep) return;
+    while (hint->next && hint->next != keep && hint->run_count + hint->next->run_count < block_run_capacity) {
+        TokenBlock* next = hint->next;
+        put_runs(hint, hint->run_count, next->runs, next->run_count);
+        take_runs(next, 0, next->run_count);
+        delete_block(next);
+    }
+    while (hint->previous && hint->previous != keep &&
+           hint->previous->run_count + hint->run_count < block_run_capacity) {
+        TokenBlock* previous = hint->previous;
+        put_runs(hint, 0, previous->runs, previous->run_count);
+        take_runs(previous, 0, previous->run_count);
+        delete_block(previous);
+    }
+}
+
+RunPosition TokenStorage::insert_runs(TokenBlock* block, uint32_t index, std::span<TokenRun const* const> runs) {
+    cursor.valid = false;
+    if (runs.empty()) return {block, index, 0};
+    merge_around_hint(block);
+    std::size_t n = runs.size();
+
+    // A full block makes room by moving the runs from the insertion point on.
+    if (index < block->run_count && block->run_count + n > block_run_capacity) {
+        uint32_t tail = block->run_count - index;
+        TokenBlock* next = block->next;
+        if (!next || next->run_count + tail > block_run_capacity) next = new_block_after(block);
+        put_runs(next, 0, block->runs + index, tail);
+        take_runs(block, index, tail);
+    }
+
+    TokenBlock* current = block;
+    uint32_t at = index;
+    std::size_t done = std::min<std::size_t>(n, block_run_capacity - block->run_count);
+    put_runs(current, at, runs.data(), static_cast<uint32_t>(done));
+    at += static_cast<uint32_t>(done);
+    while (done < n) {
+        current = new_block_after(current);
+        uint32_t k = static_cast<uint32_t>(std::min<std::size_t>(n - done, block_run_capacity));
+        put_runs(current, 0, runs.data() + done, k);
+        at = k;
+        done += k;
+    }
+    tree.hint = current;
+    return {current, at, 0};
+}
+
+RunPosition TokenStorage::erase_runs(RunPosition first, RunPosition end) {
+    cursor.valid = false;
+    TokenBlock* a = first.block;
+    TokenBlock* z = end.block;
+    RunPosition result;
+    if (a == z) {
+        take_runs(a, first.run, end.run - first.run);
+        result = {a, first.run, 0};
+    } else {
+        take_runs(a, first.run, a->run_count - first.run);
+        for (TokenBlock* b = a->next; b != z;) {
+            TokenBlock* next = b->next;
+            delete_block(b);
+            b = next;
+        }
+        take_runs(z, 0, end.run);
+        result = {z, 0, 0};
+    }
+    if (result.run == result.block->run_count && result.block->next) result = {result.block->next, 0, 0};
+
+    for (TokenBlock* b : {a, z}) {
+        if (b->run_count || tree.block_count == 1) continue;
+        if (result.block == b) {
+            if (b->next)
+                result = {b->next, 0, 0};
+            else
+                result = {b->previous, b->previous->run_count, 0};
+        }
+        delete_block(b);
+        if (a == z) break;
+    }
+    tree.hint = result.block;
+    return result;
+}
+
+LayoutHandle TokenStorage::insert_item(LayoutItem const& item) {
+    uint32_t* cell = add_item(item);
+    for (TokenBlock* b = tree.first; b; b = b->next) {
+        b->layouts.push_back(fresh_layout_record());
+        mark_layout_dirty(b);
+    }
+    items.back().use_count = 1;
+    return {this, cell};
+}
+
+void TokenStorage::erase_item(uint32_t index) {
+    if (index >= items.size()) return;
+    remove_item(index);
+    for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
+}
+
+unsigned long TokenStorage::allocated_bytes() const {
+    unsigned long bytes = tree.block_count * token_block_bytes + runs_arena.allocated_bytes();
+    for (TokenBlock const* b = tree.first; b; b = b->next) bytes += b->layouts.capacity() * sizeof(BlockLayoutRecord);
+    if (run_set.capacity()) bytes += run_set.capacity() * (sizeof(TokenRun*) + 1) + 8;
+    return bytes;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// TokenStorage: the text of one document as interned token runs in a block
+// tree (see token_block_tree.h), with the lookups from character positions to
+// runs, rows, columns and UTF-8/UTF-16 offsets. Every lookup descends the
+// tree by the blocks' counts; none walks the runs of the whole text.
+//
+// Used by one thread at a time; only the reference counts it holds are
+// atomic.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/memory_arena.h"
+#include "core/ref_counted.h"
+#include "core/u32substring.h"
+#include "tandril/text/control/cached_selector.h"
+#include "tandril/text/lexer/lexed_token.h"
+#include "tandril/text/syntax/syntax_handle.h"
+#include "tandril/text/token/layout_tracker.h"
+#include "tandril/text/token/run_position.h"
+#include "tandril/text/token/token_block_tree.h"
+#include "tandril/text/token/token_run.h"
+#include "tandril/text/token/token_run_set.h"
+
+struct row_column {
+    int64_t row = 0;
+    int64_t column = 0;
+    friend bool operator==(row_column const&, row_column const&) = default;
+};
+
+struct row_column_units {
+    int64_t row = 0;
+    int64_t column = 0;
+    int64_t column_utf16 = 0;
+    int64_t column_utf8 = 0;
+    friend bool operator==(row_column_units const&, row_column_units const&) = default;
+};
+
+struct code_unit_offsets {
+    int64_t utf8 = 0;
+    int64_t utf16 = 0;
+    friend bool operator==(code_unit_offsets const&, code_unit_offsets const&) = default;
+};
+
+class TokenStorage : public LayoutTracker {
+public:
+    explicit TokenStorage(SP<SyntaxHandle> syntax);
+    // Starts with the tokens as runs, without lexing.
+    TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count);
+    ~TokenStorage() override;
+
+    // Back to one empty block without runs; the syntax stays.
+    void clear();
+
+    // Characters of the text.
+    int64_t size() const { return tree.totals().characters; }
+    // Run pointers in the text, phantom runs included.
+    unsigned long run_count() const;
+    void all_runs(std::vector<TokenRun const*>* out) const;
+    void all_run_texts(std::vector<u32substring>* out) const;
+    // Logs one line per block, in tree order, indented by depth.
+    void dump() const;
+    int64_t text_node_offset(TokenBlock const* block) const { return tree.text_node_offset(block); }
+
+    // The interned run of a token; `trailing_blank` gives flag bit 1.
+    TokenRun const* make_run(LexedToken const& token, bool trailing_blank);
+    // Inserts run pointers before run `index` of `block`; gives the place
+    // just after the last one inserted.
+    RunPosition insert_runs(TokenBlock* block, uint32_t index, std::span<TokenRun const* const> runs);
+    // Removes the runs from `first` up to `end` (block and run of each);
+    // gives the place just after the removed ones.
+    RunPosition erase_runs(RunPosition first, RunPosition end);
+    // Turns tokens into runs before run `index` of `block`: flag bit 1 is
+    // worked out from the tokens, and tokens holding a line break or more
+    // than 255 characters are cut so that no run breaks the rules. Gives the
+    // place after the last run.
+    RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count);
+
+    // The run holding a position; positions below 1 give the first ordinary
+    // run, positions at or past the end the end of the text.
+    RunPosition locate(int64_t position) const;
+    // 0 outside [0, size).
+    char32_t char_at(int64_t position) const;
+    // Rows and columns of positions clamped to [0, size].
+    int64_t row_of(int64_t position) const;
+    row_column row_col(int64_t position) const;
+    row_column_units row_col_units(int64_t position) const;
+    int64_t count_line_breaks(int64_t a, int64_t b) const;
+    int64_t line_break_count() const { return tree.totals().line_breaks; }
+    code_unit_offsets code_units_at(int64_t position) const;
+    code_unit_offsets total_code_units() const;
+    // Positions of a row and a column in characters, UTF-8 bytes or UTF-16
+    // units. A column past the line's end runs on into the next lines unless
+    // `clamp` stops it at the line break; a missing row gives the size.
+    int64_t text_point(int64_t row, int64_t column, bool clamp) const;
+    int64_t text_point_utf8(int64_t row, int64_t column, bool clamp) const;
+    int64_t text_point_utf16(int64_t row, int64_t column, bool clamp) const;
+    // The characters of the position's run before the position.
+    u32substring token_text_before(int64_t position) const;
+
+    LayoutHandle insert_item(LayoutItem const& item) override;
+    void erase_item(uint32_t index) override;
+
+    SyntaxHandle* syntax_handle() const { return syntax.get(); }
+    TokenBlockTree const& blocks() const { return tree; }
+    unsigned long interned_run_count() const { return run_set.size(); }
+    // Heap bytes held by the tree, the runs and the run set.
+    unsigned long allocated_bytes() const;
+
+    static constexpr char const* default_spelling_selector =
+        "markup.raw, source string.quoted - punctuation - meta.preprocessor.c.include, source comment - source "
+        "comment.block.preprocessor, -(source, constant, keyword, storage, support, variable, "
+        "markup.underline.link, meta.tag)";
+
+private:
+    struct locate_cursor {
+        TokenBlock* block = nullptr;
+        uint32_t run = 0;
+        int64_t run_start = 0;      // position of the run's first character
+        int64_t run_in_block = 0;   // the same, counted from the block's start
+        bool valid = false;
+    };
+
+    // A place found by descending the tree: the block and the counts of all
+    // text before it.
+    struct block_place {
+        TokenBlock* block;
+        text_counts before;
+    };
+
+    // Moving runs in and out of blocks, keeping their counts.
+    void put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n);
+    void take_runs(TokenBlock* block, uint32_t index, uint32_t n);
+    void merge_around_hint(TokenBlock* keep);
+    TokenBlock* new_block_after(TokenBlock* block);
+    void delete_block(TokenBlock* block);
+
+    RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }
+    template <class Metric>
+    block_place descend(int64_t target, Metric metric) const;
+    RunPosition scan_block(TokenBlock* block, int64_t offset, int64_t* run_in_block) const;
+    RunPosition locate_near_cursor(int64_t position) const;
+    void set_cursor(RunPosition found, int64_t position, int64_t run_in_block) const;
+    text_counts counts_before(int64_t position) const;
+    int64_t row_start(int64_t row) const;
+    int64_t line_end_from(int64_t row) const;
+    template <class Units>
+    int64_t text_point_units(int64_t row, int64_t column, bool clamp, Units units) const;
+
+    SP<SyntaxHandle> syntax;
+    TokenRunSet run_set;
+    memory_arena runs_arena{8192};
+    mutable TokenBlockTree tree{this};
+    cached_selector spelling_selector;
+    std::string spelling_selector_text;
+    mutable locate_cursor cursor;
+};
