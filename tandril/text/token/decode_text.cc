@@ -1,5 +1,7 @@
 #include "tandril/text/token/decode_text.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,42 +20,87 @@ constexpr char32_t replacement_character = 0xFFFD;
 constexpr size_t hex_line_bytes = 16;
 constexpr size_t hex_line_characters = 40;
 
+// The length of the well-formed multi-byte sequence at p (lead byte from
+// 0x80), with its code point in *cp; 0 when the bytes are anything else.
+inline int well_formed_sequence(unsigned char const* p, unsigned char const* end, char32_t* cp) {
+    unsigned const lead = p[0];
+    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (lead < 0xC2) return 0;
+    if (lead < 0xE0) {
+        if (end - p < 2 || !continuation(p[1])) return 0;
+        *cp = (lead & 0x1F) << 6 | (p[1] & 0x3F);
+        return 2;
+    }
+    if (lead < 0xF0) {
+        if (end - p < 3 || !continuation(p[1]) || !continuation(p[2])) return 0;
+        char32_t const c = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3F);
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+        *cp = c;
+        return 3;
+    }
+    if (lead < 0xF5) {
+        if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return 0;
+        char32_t const c = (lead & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3F);
+        if (c < 0x10000 || c > 0x10FFFF) return 0;
+        *cp = c;
+        return 4;
+    }
+    return 0;
+}
+
 // UTF-8 until the input ends or a sequence is ill-formed: conversionOK,
 // sourceExhausted (the input ends inside a sequence, *in at its lead byte) or
 // sourceIllegal (*in at the bad sequence). ASCII is copied eight bytes at a
-// time; the stretches of bytes from 0x80 go through the reference converter.
-// Sets `*saw_non_ascii` when it consumed any such byte.
+// time and well-formed sequences are decoded here; everything else goes
+// through the reference converter, which decides what it means. Sets
+// `*saw_non_ascii` when it consumed any byte from 0x80.
 ConversionResult convert_utf8(char const** in, char const* end, char32_t** out, bool lenient, bool* saw_non_ascii) {
     auto const* p = reinterpret_cast<unsigned char const*>(*in);
     auto const* const e = reinterpret_cast<unsigned char const*>(end);
     char32_t* o = *out;
     ConversionResult result = conversionOK;
     while (p != e) {
-        for (;;) {
+        // Eight bytes at a time: all are widened, and p moves past the
+        // ASCII ones in front of the first byte from 0x80.
+        while (e - p >= 8) {
             uint64_t word;
-            if (e - p < 8) break;
             std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080u) break;
             for (int i = 0; i < 8; ++i) o[i] = p[i];
-            p += 8;
-            o += 8;
+            uint64_t const high_bits = word & 0x8080808080808080u;
+            if (high_bits == 0) {
+                p += 8;
+                o += 8;
+                continue;
+            }
+            int const ascii = (std::endian::native == std::endian::little ? std::countr_zero(high_bits)
+                                                                          : std::countl_zero(high_bits)) / 8;
+            p += ascii;
+            o += ascii;
+            int const n = well_formed_sequence(p, e, o);
+            if (n == 0) break;
+            *saw_non_ascii = true;
+            p += n;
+            ++o;
         }
         while (p != e && *p < 0x80) *o++ = *p++;
-        if (p == e) break;
+        while (p != e && *p >= 0x80) {
+            int const n = well_formed_sequence(p, e, o);
+            if (n == 0) break;
+            *saw_non_ascii = true;
+            p += n;
+            ++o;
+        }
+        if (p == e || *p < 0x80) continue;
 
-        // A sequence holds no byte below 0x80, so the converter needs to see
-        // only this stretch.
-        auto const* stretch_end = p;
-        while (stretch_end != e && *stretch_end >= 0x80) ++stretch_end;
+        // One character through the reference converter; room for one code
+        // point makes it stop behind it.
         UTF8 const* source = p;
         auto* target = reinterpret_cast<UTF32*>(o);
-        result = ConvertUTF8toUTF32(&source, stretch_end, &target, target + (stretch_end - p),
-                                    lenient ? lenientConversion : strictConversion);
+        result = ConvertUTF8toUTF32(&source, e, &target, target + 1, lenient ? lenientConversion : strictConversion);
         if (source != p) *saw_non_ascii = true;
         p = source;
         o = reinterpret_cast<char32_t*>(target);
-        // Cut short by an ASCII byte rather than by the end of the input.
-        if (result == sourceExhausted && stretch_end != e) result = sourceIllegal;
+        if (result == targetExhausted) result = conversionOK;
         if (result != conversionOK) break;
     }
     *in = reinterpret_cast<char const*>(p);
@@ -72,17 +119,31 @@ void decode_utf8(bool lenient, bool final, char const** in, char const* end, cha
     }
 }
 
-void decode_code_page(code_page const& page, char const** in, char const* end, char32_t** out) {
+// Every page's decoding as one table of 256 code points, so that decoding a
+// byte is a single load.
+using byte_table = std::array<char32_t, 256>;
+
+byte_table const& byte_table_of(text_encoding code) {
+    static std::array<byte_table, 31> const tables = [] {
+        std::array<byte_table, 31> all;
+        for (text_encoding c = 1; c <= 31; ++c) {
+            code_page const& page = *code_page_of(c);
+            for (int byte = 0; byte < 256; ++byte)
+                all[c - 1][byte] = page.high_half_only && byte < 0x80 ? char32_t(byte)
+                                   : page.high_half_only             ? page.to_unicode[byte - 0x80]
+                                                                     : page.to_unicode[byte];
+        }
+        return all;
+    }();
+    return tables[code - 1];
+}
+
+void decode_code_page(text_encoding code, char const** in, char const* end, char32_t** out) {
+    byte_table const& table = byte_table_of(code);
     auto const* p = reinterpret_cast<unsigned char const*>(*in);
     auto const* const e = reinterpret_cast<unsigned char const*>(end);
     char32_t* o = *out;
-    if (page.high_half_only) {
-        uint16_t const* high = page.to_unicode.data();
-        for (; p != e; ++p) *o++ = *p < 0x80 ? *p : high[*p - 0x80];
-    } else {
-        uint16_t const* table = page.to_unicode.data();
-        for (; p != e; ++p) *o++ = table[*p];
-    }
+    for (; p != e; ++p) *o++ = table[*p];
     *in = end;
     *out = o;
 }
@@ -132,12 +193,32 @@ int decode_utf16(bool final, char const** in, char const* end, char32_t** out) {
     auto const* held = p;  // where the held high surrogate starts
     char32_t* o = *out;
     uint16_t pending = 0;
-    for (; p != units_end; p += 2) {
-        uint32_t const unit = big_endian ? uint32_t{p[0]} << 8 | p[1] : uint32_t{p[1]} << 8 | p[0];
+    auto unit_at = [](unsigned char const* q) -> uint32_t {
+        return big_endian ? uint32_t{q[0]} << 8 | q[1] : uint32_t{q[1]} << 8 | q[0];
+    };
+    auto is_surrogate = [](uint32_t unit) { return (unit & 0xF800) == 0xD800; };
+    while (p != units_end) {
+        // Four units at a time while none is a surrogate.
+        if (pending == 0 && units_end - p >= 8) {
+            uint32_t const u0 = unit_at(p), u1 = unit_at(p + 2), u2 = unit_at(p + 4), u3 = unit_at(p + 6);
+            if (!(is_surrogate(u0) | is_surrogate(u1) | is_surrogate(u2) | is_surrogate(u3))) {
+                o[0] = u0;
+                o[1] = u1;
+                o[2] = u2;
+                o[3] = u3;
+                o += 4;
+                p += 8;
+                continue;
+            }
+        }
+        uint32_t const unit = unit_at(p);
         int result = decode_utf16_unit(&pending, unit, o);
         if (result == utf16_unit_invalid) {
             *o++ = replacement_character;
-            if (pending == 0) continue;  // a lone low surrogate
+            if (pending == 0) {  // a lone low surrogate
+                p += 2;
+                continue;
+            }
             pending = 0;
             result = decode_utf16_unit(&pending, unit, o);  // not a low surrogate, so never invalid
         }
@@ -145,6 +226,7 @@ int decode_utf16(bool final, char const** in, char const* end, char32_t** out) {
             ++o;
         else
             held = p;
+        p += 2;
     }
     int status = decode_ok;
     if (pending != 0) {
@@ -199,8 +281,8 @@ int decode_text(text_encoding* encoding, text_encoding fallback, bool lenient, c
         decode_text(encoding, fallback, lenient, in, in_end, out, out_capacity, final);
         return decode_fell_back;
     }
-    if (code_page const* page = code_page_of(code)) {
-        decode_code_page(*page, in, in_end, out);
+    if (code_page_of(code) != nullptr) {
+        decode_code_page(code, in, in_end, out);
         return decode_ok;
     }
     switch (code) {

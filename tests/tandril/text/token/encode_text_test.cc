@@ -202,8 +202,8 @@ TEST(encode_text, unicode_encodings_decode_to_the_characters_written) {
         char const* codec;
     } const codecs[] = {{33, "gb18030"}, {34, "utf-16-be"}, {36, "utf-16-le"}, {38, "utf-8"}};
     for (codec_case const& c : codecs) {
-        // Python's GB18030 is the 2000 mapping, which differs from ours in
-        // two characters that random text is unlikely to hold.
+        // Python's GB18030 is the 2000 mapping, which exchanges the codes of
+        // two characters; those are left out.
         std::u32string filtered;
         for (char32_t cp : text)
             if (c.code != 33 || (cp != 0x1E3F && cp != 0xE7C7)) filtered += cp;
