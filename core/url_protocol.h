@@ -21,8 +21,8 @@ public:
     virtual ~url_protocol() = default;
     // The prefix served, "://" included; owned by the protocol.
     virtual char const* scheme() = 0;
-    // Reads the whole resource, at most `max_size` bytes, appending it to
-    // *out. `error`, which may be null, receives the reason of a failure.
+    // Reads the whole resource, at most `max_size` bytes, into *out.
+    // `error`, which may be null, receives the reason of a failure.
     virtual bool read(substring url, string_buffer* out, unsigned long max_size, read_file_error* error) = 0;
     // Reads in the background and reports through the callback, which the
     // protocol owns from now on.
