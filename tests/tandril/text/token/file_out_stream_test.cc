@@ -199,17 +199,26 @@ protected:
     static void SetUpTestSuite() {
         if (geteuid() != 0 || !test_support::have_program("useradd")) return;
         std::string const name = "corvsave" + std::to_string(getpid() % 100000);
-        test_support::command_output const made =
-            test_support::run_command({"useradd", "--no-create-home", "--user-group", name});
-        passwd const* entry = made.exit_status == 0 ? getpwnam(name.c_str()) : nullptr;
+        if (!run_account_command({"useradd", "--no-create-home", "--user-group", name})) return;
+        passwd const* entry = getpwnam(name.c_str());
         if (!entry) return;
         user = new test_user{name, entry->pw_uid, entry->pw_gid};
     }
     static void TearDownTestSuite() {
         if (!user) return;
-        test_support::run_command({"userdel", user->name});
+        EXPECT_TRUE(run_account_command({"userdel", user->name})) << "the test user " << user->name << " is left";
         delete user;
         user = nullptr;
+    }
+
+    // Test programs running side by side contend for the account files'
+    // lock, which makes these commands fail for a moment.
+    static bool run_account_command(std::vector<std::string> const& argv) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (test_support::run_command(argv).exit_status == 0) return true;
+            usleep(100 * 1000);
+        }
+        return false;
     }
 
     void SetUp() override {
