@@ -61,15 +61,20 @@ inline void in_order(TokenBlock const* b, std::vector<TokenBlock const*>* out) {
     in_order(b->right, out);
 }
 
-inline text_counts recount_subtree(TokenBlock const* b) {
+// The counts of a subtree from the blocks' own counts, checking on the way
+// that each block's subtree counts are the sums of its children's.
+inline text_counts check_subtree_sums(TokenBlock const* b, std::string* problems) {
     if (!b) return {};
-    return recount_block(b) + recount_subtree(b->left) + recount_subtree(b->right);
+    text_counts below = check_subtree_sums(b->left, problems) + check_subtree_sums(b->right, problems);
+    if (!(b->subtree == below)) *problems += "subtree counts differ from their sums\n";
+    return below + b->own;
 }
 
-// Empty when every rule holds, else one line per broken rule.
-inline std::string check(TokenStorage const& storage) {
+// The rules of the tree alone: red-black balance, links, the in-order chain,
+// the dirty flags, and the subtree counts once brought up to date. Empty
+// when every rule holds, else one line per broken rule.
+inline std::string check_tree(TokenBlockTree const& tree) {
     std::string problems;
-    TokenBlockTree const& tree = storage.blocks();
     if (!tree.root || tree.root->parent) return "no root, or the root has a parent\n";
     if (tree.root->colour != block_black) problems += "red root\n";
     black_height(tree.root, &problems);
@@ -86,16 +91,32 @@ inline std::string check(TokenStorage const& storage) {
     if (previous != tree.last) problems += "last block is not the end of the chain\n";
     if (order != chain) problems += "in-order sequence differs from the block chain\n";
     if (chain.size() != tree.block_count) problems += "block count is wrong\n";
-
-    bool hint_found = false;
-    for (TokenBlock const* b : chain) {
-        hint_found = hint_found || b == tree.hint;
-        if (b->run_count > block_run_capacity) problems += "block holds more than 492 runs\n";
-        if (b->run_count == 0 && chain.size() > 1) problems += "empty block beside others\n";
+    if (std::find(chain.begin(), chain.end(), tree.hint) == chain.end()) problems += "hint block is not in the tree\n";
+    for (TokenBlock const* b : chain)
         if (b->totals_dirty && b->parent && !b->parent->totals_dirty) problems += "dirty block below a clean one\n";
+    if (!problems.empty()) return problems;
+
+    TokenBlockTree::update_totals(tree.root);
+    for (TokenBlock const* b : chain)
+        if (b->totals_dirty) problems += "totals still dirty after an update\n";
+    check_subtree_sums(tree.root, &problems);
+    return problems;
+}
+
+// The tree's rules and the runs' rules of a storage.
+inline std::string check(TokenStorage const& storage) {
+    std::string problems = check_tree(storage.blocks());
+    if (!problems.empty()) return problems;
+    int64_t offset = 0;
+    TokenBlockTree const& tree = storage.blocks();
+    for (TokenBlock const* b = tree.first; b; b = b->next) {
+        if (b->run_count > block_run_capacity) problems += "block holds more than 492 runs\n";
+        if (b->run_count == 0 && tree.block_count > 1) problems += "empty block beside others\n";
         if (b->layouts.size() != storage.layout_count()) problems += "layout records missing\n";
         if (b->owner != &storage) problems += "block owner is wrong\n";
         if (!(b->own == recount_block(b))) problems += "own counts differ from the runs\n";
+        if (storage.text_node_offset(b) != offset) problems += "text_node_offset is wrong\n";
+        offset += b->own.characters;
         for (uint32_t i = 0; i < b->run_count; ++i) {
             TokenRun const* r = b->runs[i];
             if (r->is_phantom()) continue;
@@ -106,22 +127,6 @@ inline std::string check(TokenStorage const& storage) {
                                      [](char32_t c) { return c == U' ' || c == U'\t'; });
             if (blank != bool(r->flags & run_all_blank)) problems += "blank flag is wrong\n";
         }
-    }
-    if (!hint_found) problems += "hint block is not in the tree\n";
-    if (!problems.empty()) return problems;
-
-    // After bringing the lazy totals up to date, every subtree count equals
-    // the sum over the subtree.
-    storage.size();
-    for (TokenBlock const* b : chain) {
-        if (b->totals_dirty) problems += "totals still dirty after an update\n";
-        if (!(b->subtree == recount_subtree(b->left) + recount_subtree(b->right)))
-            problems += "subtree counts differ from their sums\n";
-    }
-    int64_t offset = 0;
-    for (TokenBlock const* b : chain) {
-        if (storage.text_node_offset(b) != offset) problems += "text_node_offset is wrong\n";
-        offset += b->own.characters;
     }
     return problems;
 }
