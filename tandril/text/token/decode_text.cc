@@ -248,6 +248,7 @@ int decode_utf16(bool final, char const** in, char const* end, char32_t** out) {
     return status;
 }
 
+// A fallback of 0, or one out of range, is Windows 1252.
 text_encoding resolved_fallback(text_encoding fallback) {
     return fallback > encoding_undefined && fallback < text_encoding_count ? fallback : encoding_windows_1252;
 }

@@ -147,3 +147,22 @@ TEST(decode_pieces, the_decoder_detects_on_its_first_call_only) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(decode_pieces, the_decoder_reports_a_fallback_and_treats_unknown_codes_as_undefined) {
+    text_decoder fallback(0, 0, false);
+    fallback.input[0] = '\xE9';
+    EXPECT_EQ(fallback.decode(1, true), decode_fell_back);
+    EXPECT_EQ(fallback.encoding, 25);
+    EXPECT_EQ(std::u32string(fallback.output.get(), fallback.output_end), U"\u00E9");
+
+    text_decoder unknown(77, 0, false);
+    EXPECT_EQ(unknown.encoding, 0);
+    std::copy_n("caf\xC3\xA9", 5, unknown.input.get());
+    EXPECT_EQ(unknown.decode(5, true), decode_ok);
+    EXPECT_EQ(unknown.encoding, 38);
+    EXPECT_EQ(std::u32string(unknown.output.get(), unknown.output_end), U"caf\u00E9");
+}
+
+}  // namespace
