@@ -19,7 +19,9 @@ struct batched_edit {
 
 // Entries in the order the edits were made. A command edits from its last
 // selection to its first, so positions descend and each one holds in the
-// text as it was before the first edit of the list.
+// text as it was before the first edit of the list. One place may take
+// several edits in a row; what is erased at a place ends at or before the
+// place above it.
 class batched_edit_list {
 public:
     // The change must fit in 63 bits; document positions always do.

@@ -253,29 +253,34 @@ void SelectionSet::shift_for_erase(SelectionRegion erased, bool reset_xpos) {
 }
 
 void SelectionSet::apply_changes(batched_edit_list const& edits, std::optional<bool> stay_override, bool reset_xpos) {
+    // Every region ends where shifting edit by edit would put it. The edits
+    // come from the highest place down, so each position holds in the text
+    // as it was before the list, and a region only needs the edits from the
+    // first one at or before its end; once an edit lies wholly below the
+    // region, every later one does too and only moves it by their sum.
     auto const& entries = edits.entries();
-    size_t const count = regions_.size();
-    size_t finished = 0;
-    int64_t sum = 0;  // the length change of the entries walked so far
-    // From the lowest position up; regions are finished in ascending order.
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        int64_t const c = entry->position, d = entry->length_change();
-        bool const stay = stay_override.value_or(entry->stay());
-        // Finished regions reaching this edit are already in new positions.
-        for (size_t i = finished; i > 0 && regions_[i - 1].end() >= c + sum; --i)
-            apply_edit(regions_[i - 1], c + sum, d, stay);
-        int64_t const reach = c + (d < 0 ? -d : d);
-        for (; finished < count && regions_[finished].begin() <= reach; ++finished) {
-            SelectionRegion& r = regions_[finished];
-            apply_edit(r, c, d, stay);
-            r.a += sum;
-            r.b += sum;
+    size_t const n = entries.size();
+    std::vector<int64_t> change_from(n + 1, 0);  // sum of the changes of entries k..n-1
+    for (size_t k = n; k > 0; --k) change_from[k - 1] = change_from[k] + entries[k - 1].length_change();
+
+    size_t first = 0;  // the first entry at or before the current region's end
+    for (size_t i = regions_.size(); i > 0; --i) {
+        SelectionRegion& r = regions_[i - 1];
+        while (first < n && entries[first].position > r.end()) ++first;
+        for (size_t k = first; k < n; ++k) {
+            int64_t const c = entries[k].position, d = entries[k].length_change();
+            // The last edit of a place, wholly in front of the region: this
+            // and the rest only move it. (An erasure ending at its begin does
+            // not count: the begin would land on a later edit's place.)
+            bool const last_here = k + 1 == n || entries[k + 1].position < c;
+            bool const in_front = d > 0 ? c < r.begin() : c - d < r.begin();
+            if (last_here && in_front) {
+                r.a += change_from[k];
+                r.b += change_from[k];
+                break;
+            }
+            apply_edit(r, c, d, stay_override.value_or(entries[k].stay()));
         }
-        sum += d;
-    }
-    for (size_t i = finished; i < count; ++i) {
-        regions_[i].a += sum;
-        regions_[i].b += sum;
     }
     drop_repeats(reset_xpos);
 }

@@ -83,8 +83,9 @@ public:
     // when stay is set. Ends inside an erased range collapse to its start.
     void shift_for_insert(int64_t pos, int64_t length, bool stay, bool reset_xpos);
     void shift_for_erase(SelectionRegion erased, bool reset_xpos);
-    // Moves the regions by a whole list of edits in one pass. stay_override,
-    // when given, replaces each entry's stay flag.
+    // Moves the regions by a whole list of edits at once, to where shifting
+    // edit by edit would put them; each region visits only the edits that
+    // reach it. stay_override, when given, replaces each entry's stay flag.
     void apply_changes(batched_edit_list const& edits, std::optional<bool> stay_override, bool reset_xpos);
 
     // Same regions, orientation included; xpos and the counter are ignored.

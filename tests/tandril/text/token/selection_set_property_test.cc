@@ -119,26 +119,34 @@ SelectionSet random_set(std::mt19937_64& rng, int64_t text_size) {
 }
 
 // The edits of one command at several places, made from the highest
-// position to the lowest: each edit starts below the previous one, and an
-// erasure ends at or before it.
+// position to the lowest: each place is below the previous one, and what is
+// erased there ends at or before it. Now and then a place gets more than one
+// edit, made one after the other in the text the earlier ones left.
 batched_edit_list random_batch(std::mt19937_64& rng, SelectionSet const& set, int64_t text_size) {
     batched_edit_list edits;
-    int64_t bound = text_size + 1;  // positions below this are free
-    int const n = 1 + static_cast<int>(rng() % 6);
-    for (int i = 0; i < n && bound > 0; ++i) {
-        int64_t c = std::uniform_int_distribution<int64_t>(0, bound - 1)(rng);
+    int64_t limit = text_size;  // erasures end here at the latest
+    bool first = true;
+    int const places = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < places && (first || limit > 0); ++i) {
+        int64_t const highest = first ? limit : limit - 1;
+        int64_t c = std::uniform_int_distribution<int64_t>(0, highest)(rng);
         // Edits at region ends are where the rules differ; aim for them often.
         if (rng() % 2 && !set.empty()) {
             R const& r = set[rng() % set.size()];
             int64_t const end = rng() % 2 ? r.begin() : r.end();
-            if (end < bound) c = end;
+            if (end <= highest) c = end;
         }
-        int64_t const room = std::min(bound - 1, text_size) - c;
-        bool const erase = room > 0 && rng() % 2;
-        int64_t const change = erase ? -std::uniform_int_distribution<int64_t>(1, room)(rng)
-                                     : std::uniform_int_distribution<int64_t>(1, 5)(rng);
-        edits.add(c, change, rng() % 2 != 0);
-        bound = c;
+        int64_t room = limit - c;  // text after c that belongs to this place
+        int const edits_here = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 2) : 1;
+        for (int k = 0; k < edits_here; ++k) {
+            bool const erase = room > 0 && rng() % 2;
+            int64_t const change = erase ? -std::uniform_int_distribution<int64_t>(1, room)(rng)
+                                         : std::uniform_int_distribution<int64_t>(1, 5)(rng);
+            room += change;
+            edits.add(c, change, rng() % 2 != 0);
+        }
+        limit = c;
+        first = false;
     }
     return edits;
 }

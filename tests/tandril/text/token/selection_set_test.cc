@@ -338,6 +338,39 @@ TEST(selection_set, apply_changes_examples) {
     EXPECT_EQ(ends_of(selections), (ends{{1, 1}, {2, 2}, {4, 4}}));
 }
 
+// Places that take several edits, and an erasure that ends where the next
+// place begins, land where the edits made one by one put them.
+TEST(selection_set, apply_changes_with_shared_places) {
+    // Three insertions at a caret: after the first it is past the point, so
+    // the stay flag of the second no longer holds it.
+    SelectionSet caret = stored({{4, 4}});
+    batched_edit_list three;
+    three.add(4, 5, false);
+    three.add(4, 3, true);
+    three.add(4, 3, false);
+    caret.apply_changes(three, std::nullopt, false);
+    EXPECT_EQ(ends_of(caret), (ends{{15, 15}}));
+
+    // Text inserted inside a region stays inside it when the part of the
+    // region in front of it is erased afterwards.
+    SelectionSet region = stored({{1, 11}});
+    batched_edit_list inside;
+    inside.add(3, 4, false);
+    inside.add(1, -2, false);
+    region.apply_changes(inside, std::nullopt, false);
+    EXPECT_EQ(ends_of(region), (ends{{1, 13}}));
+
+    // Erasing a selection and typing in its place.
+    SelectionSet typed_over = stored({{2, 5}, {7, 9}});
+    batched_edit_list over;
+    for (int64_t p : {7, 2}) {
+        over.add(p, p == 7 ? -2 : -3, false);
+        over.add(p, 1, false);
+    }
+    typed_over.apply_changes(over, std::nullopt, false);
+    EXPECT_EQ(ends_of(typed_over), (ends{{3, 3}, {6, 6}}));
+}
+
 value parsed(char const* json) {
     value v;
     EXPECT_TRUE(parse_value(json, &v, nullptr, nullptr, nullptr)) << json;
