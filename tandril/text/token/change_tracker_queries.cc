@@ -66,11 +66,14 @@ LineChange ChangeTracker::walk_line(size_t p, uint64_t s, uint64_t m) const {
         break_before = f != pieces_[p].size() ||
                        (p > 0 && store.char_at(pieces_[p - 1].reference_end() - 1) != line_feed);
 
-    // h: the reference position reached, when known.
+    // h: the reference position reached, when known. Before inserted text
+    // it is where the previous span ends, or 0 when nothing precedes it:
+    // otherwise a line after a leading insertion would hide the deletion
+    // of its own start.
     uint64_t h = 0;
     bool known = s == 0;
-    if (p < n && pieces_[p].inserted() && p > 0) {
-        h = pieces_[p - 1].reference_end();
+    if (p < n && pieces_[p].inserted()) {
+        h = p > 0 ? pieces_[p - 1].reference_end() : 0;
         known = true;
     }
 

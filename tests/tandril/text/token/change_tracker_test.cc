@@ -260,6 +260,75 @@ TEST(ChangeTrackerQueries, LineKindsAroundInsertedAndDeletedLines) {
               (std::vector<K>{K::unchanged, K::break_inserted_after, K::line_inserted, K::unchanged}));
 }
 
+// A line that starts right after inserted text at the start of the text
+// still sees the deletion in front of its own reference span.
+TEST(ChangeTrackerQueries, ALineAfterALeadingInsertionSeesItsDeletedStart) {
+    tracked_text t(U"ab\ncd\ne");
+    t.replace(0, 4, U"x\n");  // x LF d LF e: the line cd lost its c
+    EXPECT_EQ(pieces_of(t.tracker), "I(x\n) R[4,7)");
+    EXPECT_EQ(t.tracker.line_change_kind(SelectionRegion(2, 3)), LineChange::modified);
+    EXPECT_EQ(t.tracker.line_change_kind(SelectionRegion(4, 5)), LineChange::unchanged);
+}
+
+TEST(ChangeTrackerQueries, SmoothingOfNeighbouringKinds) {
+    using K = LineChange;
+    struct smoothing_case {
+        char const* name;
+        std::vector<SelectionRegion> lines;
+        std::vector<K> raw;
+        std::vector<K> smoothed;
+    } const cases[] = {
+        {"whole line then break after", {{0, 1}, {2, 3}}, {K::line_inserted, K::break_inserted_after},
+         {K::modified, K::modified}},
+        {"break after then break before", {{0, 1}, {2, 3}}, {K::break_inserted_after, K::break_inserted_before},
+         {K::modified, K::modified}},
+        {"empty line then break before", {{0, 0}, {1, 2}}, {K::break_inserted_after, K::break_inserted_before},
+         {K::unchanged, K::break_inserted_before}},
+        {"empty whole line then break after", {{0, 0}, {1, 2}}, {K::line_inserted, K::break_inserted_after},
+         {K::unchanged, K::break_inserted_before}},
+        {"run after a modified line",
+         {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}},
+         {K::modified, K::break_inserted_before, K::line_inserted, K::break_inserted_after, K::unchanged},
+         {K::modified, K::modified, K::modified, K::modified, K::unchanged}},
+        {"run before a modified line",
+         {{0, 1}, {2, 3}, {4, 5}, {6, 7}},
+         {K::deleted_before, K::break_inserted_after, K::line_inserted, K::modified},
+         {K::deleted_before, K::modified, K::modified, K::modified}},
+        {"deletions stay", {{0, 1}, {2, 3}}, {K::modified, K::deleted_after}, {K::modified, K::deleted_after}},
+        {"one line", {{0, 1}}, {K::line_inserted}, {K::line_inserted}},
+    };
+    for (smoothing_case const& c : cases) {
+        std::vector<K> kinds = c.raw;
+        SelectionSet lines;
+        for (SelectionRegion const& r : c.lines)
+            lines.push_back(r);
+        smooth_line_changes(&kinds, lines);
+        EXPECT_EQ(kinds, c.smoothed) << c.name;
+    }
+    std::vector<K> none;
+    smooth_line_changes(&none, SelectionSet());
+    EXPECT_TRUE(none.empty());
+}
+
+// Kinds of all lines at once resume from the pieces the previous line
+// reached, with the same answers as one line at a time where smoothing has
+// nothing to change.
+TEST(ChangeTrackerQueries, KindsOfAllLinesMatchOneLineAtATime) {
+    tracked_text t(U"one\ntwo\nthree\nfour\nfive\nsix");
+    t.erase(8, 6);           // one two four five six: three LF erased
+    t.replace(1, 1, U"N");   // oNe
+    t.insert(17, U"\nnew");  // a new line after five
+    t.tracker.invalidate_from(0);
+    SelectionSet const lines = line_regions(t.text);
+    std::vector<LineChange> const all = t.tracker.line_change_kinds(lines);
+    ASSERT_EQ(all.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(all[i], t.tracker.line_change_kind(lines[i])) << "line " << i;
+    EXPECT_EQ(all, (std::vector<LineChange>{LineChange::modified, LineChange::unchanged, LineChange::deleted_before,
+                                            LineChange::unchanged, LineChange::break_inserted_before,
+                                            LineChange::unchanged}));
+}
+
 TEST(ChangeTrackerQueries, AnEmptyTrackerReportsNoChanges) {
     ChangeTracker tracker;
     EXPECT_EQ(tracker.find_modification(0, true), SelectionRegion(0, 0));
