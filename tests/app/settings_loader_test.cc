@@ -252,8 +252,16 @@ TEST_F(settings_loader_test, save_is_refused_while_the_user_file_does_not_parse)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Error trying to save settings: ", 0), 0u) << shown[0];
 
-    // Fixed on disk and read again, the file can be saved.
-    edit(user_file, "{\n    // mine\n    \"font_size\": 14\n}\n");
+    // Fixed on disk but not read again yet: the layer does not hold the
+    // file's keys, so a rewrite would turn them into comments.
+    std::string const fixed = "{\n    // mine\n    \"font_size\": 14\n}\n";
+    tree.write(user_file, fixed);
+    EXPECT_FALSE(files.save(name));
+    EXPECT_EQ(tree.read(user_file), fixed);
+    EXPECT_EQ(notes.take().size(), 1u);
+
+    // Once read again, the file can be saved.
+    loader.rescan();
     ASSERT_TRUE(main.run_until([&] { return text_of(top, "font_size") == "14"; }));
     top->set("font_size", value::make_int(18));
     ASSERT_TRUE(files.save(name));
