@@ -197,36 +197,43 @@ int decode_utf16(bool final, char const** in, char const* end, char32_t** out) {
         return big_endian ? uint32_t{q[0]} << 8 | q[1] : uint32_t{q[1]} << 8 | q[0];
     };
     auto is_surrogate = [](uint32_t unit) { return (unit & 0xF800) == 0xD800; };
+    constexpr ptrdiff_t block_bytes = 16;
     while (p != units_end) {
-        // Four units at a time while none is a surrogate.
-        if (pending == 0 && units_end - p >= 8) {
-            uint32_t const u0 = unit_at(p), u1 = unit_at(p + 2), u2 = unit_at(p + 4), u3 = unit_at(p + 6);
-            if (!(is_surrogate(u0) | is_surrogate(u1) | is_surrogate(u2) | is_surrogate(u3))) {
-                o[0] = u0;
-                o[1] = u1;
-                o[2] = u2;
-                o[3] = u3;
-                o += 4;
-                p += 8;
+        // Eight units at a time while none is a surrogate; a block with one
+        // goes unit by unit.
+        auto const* const block_end = units_end - p >= block_bytes ? p + block_bytes : units_end;
+        if (pending == 0 && block_end - p == block_bytes) {
+            uint16_t units[8];
+            std::memcpy(units, p, sizeof units);
+            if ((std::endian::native == std::endian::big) != big_endian)
+                for (uint16_t& u : units) u = static_cast<uint16_t>(u >> 8 | u << 8);
+            bool any_surrogate = false;
+            for (uint16_t u : units) any_surrogate |= is_surrogate(u);
+            if (!any_surrogate) {
+                for (int i = 0; i < 8; ++i) o[i] = units[i];
+                o += 8;
+                p += block_bytes;
                 continue;
             }
         }
-        uint32_t const unit = unit_at(p);
-        int result = decode_utf16_unit(&pending, unit, o);
-        if (result == utf16_unit_invalid) {
-            *o++ = replacement_character;
-            if (pending == 0) {  // a lone low surrogate
-                p += 2;
+        for (; p != block_end; p += 2) {
+            uint32_t const unit = unit_at(p);
+            if (pending == 0 && !is_surrogate(unit)) {
+                *o++ = unit;
                 continue;
             }
-            pending = 0;
-            result = decode_utf16_unit(&pending, unit, o);  // not a low surrogate, so never invalid
+            int result = decode_utf16_unit(&pending, unit, o);
+            if (result == utf16_unit_invalid) {
+                *o++ = replacement_character;
+                if (pending == 0) continue;  // a lone low surrogate
+                pending = 0;
+                result = decode_utf16_unit(&pending, unit, o);  // not a low surrogate, so never invalid
+            }
+            if (result == utf16_unit_done)
+                ++o;
+            else
+                held = p;
         }
-        if (result == utf16_unit_done)
-            ++o;
-        else
-            held = p;
-        p += 2;
     }
     int status = decode_ok;
     if (pending != 0) {
