@@ -183,6 +183,21 @@ void decode_gb18030_text(bool final, char const** in, char const* end, char32_t*
     }
 }
 
+// Whether any of the four UTF-16 units at p is a surrogate, tested on all
+// four at once: a unit is one when its top five bits are 11011.
+template <bool big_endian>
+bool has_surrogate_unit(unsigned char const* p) {
+    bool const swapped = (std::endian::native == std::endian::big) != big_endian;
+    uint64_t const mask = swapped ? 0x00F800F800F800F8u : 0xF800F800F800F800u;
+    uint64_t const surrogate = swapped ? 0x00D800D800D800D8u : 0xD800D800D800D800u;
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    // A lane of `diff` is zero exactly for a surrogate; the classic test for
+    // a zero lane.
+    uint64_t const diff = (word & mask) ^ surrogate;
+    return ((diff - 0x0001000100010001u) & ~diff & 0x8000800080008000u) != 0;
+}
+
 // UTF-16 units through the unit decoder. A surrogate that is not part of a
 // pair becomes U+FFFD, and the unit after an unpaired high surrogate is
 // decoded on its own, so one stray unit costs one character and no more.
@@ -203,13 +218,11 @@ int decode_utf16(bool final, char const** in, char const* end, char32_t** out) {
         // goes unit by unit.
         auto const* const block_end = units_end - p >= block_bytes ? p + block_bytes : units_end;
         if (pending == 0 && block_end - p == block_bytes) {
-            uint16_t units[8];
-            std::memcpy(units, p, sizeof units);
-            if ((std::endian::native == std::endian::big) != big_endian)
-                for (uint16_t& u : units) u = static_cast<uint16_t>(u >> 8 | u << 8);
-            bool any_surrogate = false;
-            for (uint16_t u : units) any_surrogate |= is_surrogate(u);
-            if (!any_surrogate) {
+            if (!has_surrogate_unit<big_endian>(p) && !has_surrogate_unit<big_endian>(p + 8)) {
+                uint16_t units[8];
+                std::memcpy(units, p, sizeof units);
+                if ((std::endian::native == std::endian::big) != big_endian)
+                    for (uint16_t& u : units) u = static_cast<uint16_t>(u >> 8 | u << 8);
                 for (int i = 0; i < 8; ++i) o[i] = units[i];
                 o += 8;
                 p += block_bytes;
