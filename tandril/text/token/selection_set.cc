@@ -54,8 +54,8 @@ void erase_from(SelectionRegion& r, int64_t lo, int64_t hi) {
     r.b = erased_end(r.b, lo, hi);
 }
 
-// One entry of a batched list at `pos` (which the caller has already moved
-// into the coordinates the region is in).
+// One edit: change > 0 inserts that many characters at pos, otherwise
+// -change characters are erased from pos.
 void apply_edit(SelectionRegion& r, int64_t pos, int64_t change, bool stay) {
     if (change > 0)
         insert_into(r, pos, change, stay);
@@ -131,7 +131,8 @@ void SelectionSet::subtract(SelectionRegion r, bool split, bool caret_after) {
     raise(change_counter_, 1);
     if (regions_.empty()) return;
     int64_t const lo = r.begin(), hi = r.end();
-    size_t i = static_cast<size_t>(std::lower_bound(regions_.begin(), regions_.end(), lo, end_below) - regions_.begin());
+    auto const start = std::lower_bound(regions_.begin(), regions_.end(), lo, end_below);
+    size_t i = static_cast<size_t>(start - regions_.begin());
     while (i < regions_.size() && regions_[i].begin() <= hi) {
         SelectionRegion& q = regions_[i];
         int64_t const q_begin = q.begin(), q_end = q.end();
@@ -256,8 +257,9 @@ void SelectionSet::apply_changes(batched_edit_list const& edits, std::optional<b
     // Every region ends where shifting edit by edit would put it. The edits
     // come from the highest place down, so each position holds in the text
     // as it was before the list, and a region only needs the edits from the
-    // first one at or before its end; once an edit lies wholly below the
-    // region, every later one does too and only moves it by their sum.
+    // first one at or before its end; once the last edit at a place lies
+    // wholly in front of the region, every later one does too and only
+    // moves it by their sum.
     auto const& entries = edits.entries();
     size_t const n = entries.size();
     std::vector<int64_t> change_from(n + 1, 0);  // sum of the changes of entries k..n-1

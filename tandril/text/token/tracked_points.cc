@@ -66,6 +66,7 @@ void TrackedPoints::apply_changes(batched_edit_list const& edits) {
 SelectionSet TrackedPoints::regions(std::vector<point_id_pair> const& pairs) const {
     SelectionSet set;
     set.reserve(pairs.size());
-    for (point_id_pair const& pair : pairs) set.add(SelectionRegion(find(pair.first).position, find(pair.second).position));
+    for (point_id_pair const& pair : pairs)
+        set.add(SelectionRegion(find(pair.first).position, find(pair.second).position));
     return set;
 }

@@ -118,55 +118,21 @@ SelectionSet random_set(std::mt19937_64& rng, int64_t text_size) {
     return set;
 }
 
-// The edits of one command at several places, made from the highest
-// position to the lowest: each place is below the previous one, and what is
-// erased there ends at or before it. Now and then a place gets more than one
-// edit, made one after the other in the text the earlier ones left.
-batched_edit_list random_batch(std::mt19937_64& rng, SelectionSet const& set, int64_t text_size) {
-    batched_edit_list edits;
-    int64_t limit = text_size;  // erasures end here at the latest
-    bool first = true;
-    int const places = 1 + static_cast<int>(rng() % 6);
-    for (int i = 0; i < places && (first || limit > 0); ++i) {
-        int64_t const highest = first ? limit : limit - 1;
-        int64_t c = std::uniform_int_distribution<int64_t>(0, highest)(rng);
-        // Edits at region ends are where the rules differ; aim for them often.
-        if (rng() % 2 && !set.empty()) {
-            R const& r = set[rng() % set.size()];
-            int64_t const end = rng() % 2 ? r.begin() : r.end();
-            if (end <= highest) c = end;
-        }
-        int64_t room = limit - c;  // text after c that belongs to this place
-        int const edits_here = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 2) : 1;
-        for (int k = 0; k < edits_here; ++k) {
-            bool const erase = room > 0 && rng() % 2;
-            int64_t const change = erase ? -std::uniform_int_distribution<int64_t>(1, room)(rng)
-                                         : std::uniform_int_distribution<int64_t>(1, 5)(rng);
-            room += change;
-            edits.add(c, change, rng() % 2 != 0);
-        }
-        limit = c;
-        first = false;
-    }
-    return edits;
-}
-
-void shift_edit_by_edit(SelectionSet& set, batched_edit_list const& edits, std::optional<bool> stay_override,
-                        bool reset_xpos) {
-    for (batched_edit const& e : edits.entries()) {
-        bool const stay = stay_override.value_or(e.stay());
-        int64_t const d = e.length_change();
-        if (d > 0)
-            set.shift_for_insert(e.position, d, stay, reset_xpos);
+void shift_edit_by_edit(SelectionSet& set, std::vector<selection_test::made_edit> const& edits,
+                        std::optional<bool> stay_override, bool reset_xpos) {
+    for (selection_test::made_edit const& e : edits) {
+        bool const stay = stay_override.value_or(e.stay);
+        if (e.change > 0)
+            set.shift_for_insert(e.position, e.change, stay, reset_xpos);
         else
-            set.shift_for_erase(R(e.position, e.position - d), reset_xpos);
+            set.shift_for_erase(R(e.position, e.position - e.change), reset_xpos);
     }
 }
 
-std::string describe(batched_edit_list const& edits) {
+std::string describe(std::vector<selection_test::made_edit> const& edits) {
     std::string out;
-    for (batched_edit const& e : edits.entries())
-        out += "(" + std::to_string(e.position) + " " + std::to_string(e.length_change()) + (e.stay() ? " stay) " : ") ");
+    for (selection_test::made_edit const& e : edits)
+        out += "(" + std::to_string(e.position) + " " + std::to_string(e.change) + (e.stay ? " stay) " : ") ");
     return out;
 }
 
@@ -176,13 +142,15 @@ TEST(selection_set_property, batched_shifting_equals_shifting_edit_by_edit) {
     for (int iteration = 0; iteration < iterations; ++iteration) {
         int64_t const text_size = 30;
         SelectionSet const start = random_set(rng, text_size);
-        batched_edit_list const edits = random_batch(rng, start, text_size);
+        std::vector<int64_t> ends;
+        for (R const& r : start) ends.insert(ends.end(), {r.begin(), r.end()});
+        std::vector<selection_test::made_edit> const edits = selection_test::random_batch(rng, ends, text_size);
         std::optional<bool> stay_override;
         if (rng() % 3 == 0) stay_override = rng() % 2 != 0;
         bool const reset_xpos = rng() % 2 != 0;
 
         SelectionSet batched = start;
-        batched.apply_changes(edits, stay_override, reset_xpos);
+        batched.apply_changes(selection_test::as_list(edits), stay_override, reset_xpos);
         SelectionSet stepwise = start;
         shift_edit_by_edit(stepwise, edits, stay_override, reset_xpos);
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tandril/text/token/batched_edit_list.h"
 #include "tandril/text/token/selection_set.h"
 
 // Lets test failures print sets.
@@ -43,6 +45,52 @@ inline int property_iterations(int fallback) {
     if (!text) return fallback;
     int const n = std::atoi(text);
     return n > 0 ? n : fallback;
+}
+
+// The edits of one command at several places in a text of text_size
+// characters, made from the highest place to the lowest: each place is below
+// the previous one, and what is erased there ends at or before it. Now and
+// then a place gets more than one edit, made one after the other in the text
+// the earlier ones left. Places are often taken from `aims` (the ends of the
+// regions or points under test), where the rules differ.
+struct made_edit {
+    int64_t position;
+    int64_t change;  // > 0 inserted, < 0 erased characters
+    bool stay;
+};
+
+inline std::vector<made_edit> random_batch(std::mt19937_64& rng, std::vector<int64_t> const& aims,
+                                           int64_t text_size) {
+    std::vector<made_edit> edits;
+    int64_t limit = text_size;  // erasures end here at the latest
+    bool first = true;
+    int const places = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < places && (first || limit > 0); ++i) {
+        int64_t const highest = first ? limit : limit - 1;
+        int64_t c = std::uniform_int_distribution<int64_t>(0, highest)(rng);
+        if (rng() % 2 && !aims.empty()) {
+            int64_t const aim = aims[rng() % aims.size()];
+            if (0 <= aim && aim <= highest) c = aim;
+        }
+        int64_t room = limit - c;  // text after c that belongs to this place
+        int const edits_here = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 2) : 1;
+        for (int k = 0; k < edits_here; ++k) {
+            bool const erase = room > 0 && rng() % 2;
+            int64_t const change = erase ? -std::uniform_int_distribution<int64_t>(1, room)(rng)
+                                         : std::uniform_int_distribution<int64_t>(1, 5)(rng);
+            room += change;
+            edits.push_back({c, change, rng() % 2 != 0});
+        }
+        limit = c;
+        first = false;
+    }
+    return edits;
+}
+
+inline batched_edit_list as_list(std::vector<made_edit> const& edits) {
+    batched_edit_list list;
+    for (made_edit const& e : edits) list.add(e.position, e.change, e.stay);
+    return list;
 }
 
 }  // namespace selection_test

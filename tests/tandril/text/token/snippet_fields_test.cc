@@ -178,28 +178,17 @@ TEST(snippet_fields, field_regions_follow_batched_edits_as_single_ones) {
                 fields.set(static_cast<uint32_t>(f), {first, first + 1});
             }
         }
-        for (int32_t i = static_cast<int32_t>(rng() % static_cast<uint64_t>(field_count)); i > 0; --i) fields.next_field();
+        int const current = static_cast<int>(rng() % static_cast<uint64_t>(field_count));
+        for (int i = 0; i < current; ++i) fields.next_field();
         fields.mark_current(points);
 
-        batched_edit_list edits;
+        std::vector<int64_t> aims;
+        for (tracked_point const& p : points.points()) aims.push_back(p.position);
+        std::vector<selection_test::made_edit> const edits = selection_test::random_batch(rng, aims, text_size);
         TrackedPoints stepwise = points;
-        int64_t bound = text_size + 1;
-        for (int i = 0; i < 5 && bound > 0; ++i) {
-            int64_t c = static_cast<int64_t>(rng() % static_cast<uint64_t>(bound));
-            if (rng() % 2) {
-                int64_t const p = points.points()[rng() % points.points().size()].position;
-                if (p < bound) c = p;
-            }
-            int64_t const room = std::min(bound - 1, text_size) - c;
-            int64_t const d =
-                room > 0 && rng() % 2 ? -(1 + static_cast<int64_t>(rng() % room)) : 1 + static_cast<int64_t>(rng() % 4);
-            bool const stay = rng() % 2 != 0;
-            edits.add(c, d, stay);
-            stepwise.shift(c, d, stay);
-            bound = c;
-        }
+        for (selection_test::made_edit const& e : edits) stepwise.shift(e.position, e.change, e.stay);
         TrackedPoints batched = points;
-        batched.apply_changes(edits);
+        batched.apply_changes(selection_test::as_list(edits));
         for (snippet_field const& field : fields.fields())
             ASSERT_EQ(ends_of(batched.regions(field.regions)), ends_of(stepwise.regions(field.regions))) << iteration;
     }

@@ -165,24 +165,13 @@ TEST(tracked_points, batched_shifting_equals_shifting_edit_by_edit) {
         for (int32_t id = 0; id < start.next_id(); ++id)
             if (rng() % 3 == 0) start.set_sticky(static_cast<uint32_t>(id), 1);
 
-        batched_edit_list edits;
+        std::vector<int64_t> aims;
+        for (tracked_point const& p : start.points()) aims.push_back(p.position);
+        std::vector<selection_test::made_edit> const edits = selection_test::random_batch(rng, aims, text_size);
         TrackedPoints stepwise = start;
-        int64_t bound = text_size + 1;
-        for (int i = 0; i < 5 && bound > 0; ++i) {
-            int64_t c = static_cast<int64_t>(rng() % static_cast<uint64_t>(bound));
-            if (rng() % 2) {
-                int64_t const p = start.points()[rng() % start.points().size()].position;
-                if (p < bound) c = p;
-            }
-            int64_t const room = std::min(bound - 1, text_size) - c;
-            int64_t const d = room > 0 && rng() % 2 ? -(1 + static_cast<int64_t>(rng() % room)) : 1 + static_cast<int64_t>(rng() % 4);
-            bool const stay = rng() % 2 != 0;
-            edits.add(c, d, stay);
-            stepwise.shift(c, d, stay);
-            bound = c;
-        }
+        for (selection_test::made_edit const& e : edits) stepwise.shift(e.position, e.change, e.stay);
         TrackedPoints batched = start;
-        batched.apply_changes(edits);
+        batched.apply_changes(selection_test::as_list(edits));
         ASSERT_EQ(positions_of(batched), positions_of(stepwise)) << iteration;
         EXPECT_EQ(batched, stepwise);
     }
