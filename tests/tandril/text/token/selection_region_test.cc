@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "core/binary_stream.h"
+#include "core/hex.h"
 #include "core/json_reader.h"
 #include "core/value.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -172,6 +176,33 @@ TEST(selection_region, binary_form_is_three_little_endian_words) {
     in >> back;
     EXPECT_TRUE(in.ok());
     expect_same(back, R(-2, 0x0102030405060708, 0.5));
+}
+
+// Python's struct module packs the same three fields independently.
+TEST(selection_region, binary_form_matches_python_struct_packing) {
+    std::mt19937_64 rng(555);
+    std::string arguments;
+    binary_output_stream out;
+    for (int i = 0; i < 64; ++i) {
+        R const r(static_cast<int64_t>(rng()), static_cast<int64_t>(rng() % 1000) - 500,
+                  std::ldexp(static_cast<double>(rng() % 100000) - 50000, static_cast<int>(rng() % 40) - 20));
+        out << r;
+        std::ostringstream line;
+        line.precision(17);
+        line << r.a << ' ' << r.b << ' ' << r.xpos << '\n';
+        arguments += line.str();
+    }
+    std::string const packed = test_support::run_python(
+        "import struct, sys\n"
+        "for line in sys.stdin:\n"
+        "    a, b, x = line.split()\n"
+        "    sys.stdout.write(struct.pack('<qqd', int(a), int(b), float(x)).hex())\n",
+        arguments);
+    size_t const n = static_cast<size_t>(out.end - out.begin);
+    std::string ours(2 * n + 1, '\0');
+    hex_encode(out.begin, n, ours.data());
+    ours.pop_back();
+    EXPECT_EQ(ours, packed);
 }
 
 TEST(selection_region, short_binary_input_fails_the_stream) {
