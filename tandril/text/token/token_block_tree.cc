@@ -94,8 +94,6 @@ void TokenBlockTree::transplant(TokenBlock* old_node, TokenBlock* new_node) {
 
 TokenBlock* TokenBlockTree::insert_after(TokenBlock* block) {
     auto* z = new TokenBlock(storage);
-    ++block_count;
-    // Chain.
     z->previous = block;
     z->next = block->next;
     if (block->next)
@@ -103,19 +101,34 @@ TokenBlock* TokenBlockTree::insert_after(TokenBlock* block) {
     else
         last = z;
     block->next = z;
-    // Tree: the leftmost place of the right subtree, or the right child.
+    // The leftmost place of the right subtree, or the right child.
     if (!block->right) {
-        block->right = z;
-        z->parent = block;
+        link_added(z, block, false);
     } else {
         TokenBlock* p = block->right;
         while (p->left) p = p->left;
-        p->left = z;
-        z->parent = p;
+        link_added(z, p, true);
     }
-    mark_ancestors_dirty(z->parent);
-    insert_fixup(z);
     return z;
+}
+
+TokenBlock* TokenBlockTree::insert_before(TokenBlock* block) {
+    if (block->previous) return insert_after(block->previous);
+    // Before the first block, which is the leftmost and has no left child.
+    auto* z = new TokenBlock(storage);
+    z->next = block;
+    block->previous = z;
+    first = z;
+    link_added(z, block, true);
+    return z;
+}
+
+void TokenBlockTree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left) {
+    ++block_count;
+    (as_left ? parent->left : parent->right) = z;
+    z->parent = parent;
+    mark_ancestors_dirty(parent);
+    insert_fixup(z);
 }
 
 void TokenBlockTree::insert_fixup(TokenBlock* z) {

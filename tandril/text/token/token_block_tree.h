@@ -27,8 +27,9 @@ struct TokenBlockTree {
     // Frees every block and starts again with one empty block.
     void reset();
 
-    // A new empty block right after `block` in text order.
+    // A new empty block right after (or before) `block` in text order.
     TokenBlock* insert_after(TokenBlock* block);
+    TokenBlock* insert_before(TokenBlock* block);
     // Unlinks and frees a block that is not the only one.
     void erase(TokenBlock* block);
 
@@ -54,6 +55,7 @@ private:
     void rotate_left(TokenBlock* x);
     void rotate_right(TokenBlock* x);
     void insert_fixup(TokenBlock* z);
+    void link_added(TokenBlock* z, TokenBlock* parent, bool as_left);
     void erase_fixup(TokenBlock* x, TokenBlock* parent);
     void transplant(TokenBlock* old_node, TokenBlock* new_node);
     void free_all();

@@ -1,15 +1,20 @@
 #include "tandril/text/token/token_run.h"
 
-#include "tandril/text/token/code_units.h"
-
 text_counts counts_of_prefix(TokenRun const* run, unsigned n) {
     text_counts c;
     c.characters = n;
     char32_t const* chars = run->characters();
+    // Branch-free, so that the loop vectorises: every block change counts
+    // the runs it moves.
+    int64_t utf8 = 0;
+    int64_t astral = 0;
     for (unsigned i = 0; i < n; ++i) {
-        c.utf8 += utf8_units(chars[i]);
-        c.utf16 += utf16_units(chars[i]);
+        char32_t ch = chars[i];
+        utf8 += 1 + (ch >= 0x80) + (ch >= 0x800);
+        astral += ch >= 0x10000 && ch <= 0x10FFFF;
     }
+    c.utf8 = utf8 + astral;
+    c.utf16 = n + astral;
     return c;
 }
 

@@ -143,15 +143,19 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     return insert_runs(block, index, runs);
 }
 
+void TokenStorage::changed_runs(TokenBlock* block) {
+    block->totals_dirty = 1;
+    TokenBlockTree::mark_totals_dirty(block->parent);
+    mark_layout_dirty(block);
+}
+
 void TokenStorage::put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n) {
     if (!n) return;
     std::memmove(block->runs + index + n, block->runs + index, (block->run_count - index) * sizeof(TokenRun const*));
     std::memcpy(block->runs + index, runs, n * sizeof(TokenRun const*));
     block->run_count += n;
     for (uint32_t i = 0; i < n; ++i) block->own += counts_of(runs[i]);
-    block->totals_dirty = 1;
-    TokenBlockTree::mark_totals_dirty(block->parent);
-    mark_layout_dirty(block);
+    changed_runs(block);
 }
 
 void TokenStorage::take_runs(TokenBlock* block, uint32_t index, uint32_t n) {
@@ -160,17 +164,46 @@ void TokenStorage::take_runs(TokenBlock* block, uint32_t index, uint32_t n) {
     std::memmove(block->runs + index, block->runs + index + n,
                  (block->run_count - index - n) * sizeof(TokenRun const*));
     block->run_count -= n;
-    block->totals_dirty = 1;
-    TokenBlockTree::mark_totals_dirty(block->parent);
-    mark_layout_dirty(block);
+    changed_runs(block);
 }
 
-TokenBlock* TokenStorage::new_block_after(TokenBlock* block) {
-    TokenBlock* added = tree.insert_after(block);
+void TokenStorage::move_tail(TokenBlock* from, uint32_t index, TokenBlock* to) {
+    uint32_t n = from->run_count - index;
+    if (!n) return;
+    // The moved runs are counted once, for both blocks.
+    text_counts moved;
+    for (uint32_t i = index; i < from->run_count; ++i) moved += counts_of(from->runs[i]);
+    std::memmove(to->runs + n, to->runs, to->run_count * sizeof(TokenRun const*));
+    std::memcpy(to->runs, from->runs + index, n * sizeof(TokenRun const*));
+    to->run_count += n;
+    to->own += moved;
+    from->run_count = index;
+    from->own -= moved;
+    changed_runs(from);
+    changed_runs(to);
+}
+
+void TokenStorage::move_all(TokenBlock* from, TokenBlock* to, bool at_end) {
+    uint32_t n = from->run_count;
+    if (!at_end) std::memmove(to->runs + n, to->runs, to->run_count * sizeof(TokenRun const*));
+    std::memcpy(to->runs + (at_end ? to->run_count : 0), from->runs, n * sizeof(TokenRun const*));
+    to->run_count += n;
+    to->own += from->own;
+    from->run_count = 0;
+    from->own = text_counts();
+    changed_runs(from);
+    changed_runs(to);
+}
+
+TokenBlock* TokenStorage::prepare_block(TokenBlock* added) {
     added->layouts.assign(items.size(), fresh_layout_record());
     mark_layout_dirty(added);
     return added;
 }
+
+TokenBlock* TokenStorage::new_block_after(TokenBlock* block) { return prepare_block(tree.insert_after(block)); }
+
+TokenBlock* TokenStorage::new_block_before(TokenBlock* block) { return prepare_block(tree.insert_before(block)); }
 
 void TokenStorage::delete_block(TokenBlock* block) { tree.erase(block); }
 
@@ -181,15 +214,13 @@ void TokenStorage::merge_around_hint(TokenBlock* keep) {
     if (!hint || hint == keep) return;
     while (hint->next && hint->next != keep && hint->run_count + hint->next->run_count < block_run_capacity) {
         TokenBlock* next = hint->next;
-        put_runs(hint, hint->run_count, next->runs, next->run_count);
-        take_runs(next, 0, next->run_count);
+        move_all(next, hint, true);
         delete_block(next);
     }
     while (hint->previous && hint->previous != keep &&
            hint->previous->run_count + hint->run_count < block_run_capacity) {
         TokenBlock* previous = hint->previous;
-        put_runs(hint, 0, previous->runs, previous->run_count);
-        take_runs(previous, 0, previous->run_count);
+        move_all(previous, hint, false);
         delete_block(previous);
     }
 }
@@ -200,13 +231,20 @@ RunPosition TokenStorage::insert_runs(TokenBlock* block, uint32_t index, std::sp
     merge_around_hint(block);
     std::size_t n = runs.size();
 
-    // A full block makes room by moving the runs from the insertion point on.
+    // A full block makes room by moving the runs from the insertion point on:
+    // into the next block when they fit there, else into a new block. When
+    // that would move every run, the new runs go into a new block in front
+    // instead, which gives the same blocks without copying.
     if (index < block->run_count && block->run_count + n > block_run_capacity) {
         uint32_t tail = block->run_count - index;
         TokenBlock* next = block->next;
-        if (!next || next->run_count + tail > block_run_capacity) next = new_block_after(block);
-        put_runs(next, 0, block->runs + index, tail);
-        take_runs(block, index, tail);
+        if (next && next->run_count + tail <= block_run_capacity) {
+            move_tail(block, index, next);
+        } else if (index == 0) {
+            block = new_block_before(block);
+        } else {
+            move_tail(block, index, new_block_after(block));
+        }
     }
 
     TokenBlock* current = block;

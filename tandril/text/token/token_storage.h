@@ -133,8 +133,15 @@ private:
     // Moving runs in and out of blocks, keeping their counts.
     void put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n);
     void take_runs(TokenBlock* block, uint32_t index, uint32_t n);
+    // Moves runs [index, count) of `from` to the start of `to`.
+    void move_tail(TokenBlock* from, uint32_t index, TokenBlock* to);
+    // Moves all runs of `from` to the end (or start) of `to`.
+    void move_all(TokenBlock* from, TokenBlock* to, bool at_end);
+    void changed_runs(TokenBlock* block);
     void merge_around_hint(TokenBlock* keep);
     TokenBlock* new_block_after(TokenBlock* block);
+    TokenBlock* new_block_before(TokenBlock* block);
+    TokenBlock* prepare_block(TokenBlock* added);
     void delete_block(TokenBlock* block);
 
     RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }

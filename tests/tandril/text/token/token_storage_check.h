@@ -29,14 +29,18 @@ inline text_counts counted_by_converters(char32_t const* begin, char32_t const* 
 }
 
 inline text_counts recount_block(TokenBlock const* b) {
+    std::u32string text;
     text_counts c;
     for (uint32_t i = 0; i < b->run_count; ++i) {
         TokenRun const* r = b->runs[i];
-        text_counts rc = counted_by_converters(r->characters(), r->characters() + r->length);
-        rc.line_breaks = r->length && r->characters()[0] == U'\n';
-        rc.misspellings = __builtin_popcount(r->misspellings);
-        c += rc;
+        text.append(r->characters(), r->length);
+        c.line_breaks += r->length && r->characters()[0] == U'\n';
+        c.misspellings += __builtin_popcount(r->misspellings);
     }
+    text_counts units = counted_by_converters(text.data(), text.data() + text.size());
+    c.characters = units.characters;
+    c.utf8 = units.utf8;
+    c.utf16 = units.utf16;
     return c;
 }
 

@@ -25,10 +25,12 @@ int steps_per_seed() {
     return n > 0 ? n : 150;
 }
 
-// The string the storage must hold, with the answers worked out naively.
+// The string the storage must hold, with the answers worked out naively from
+// prefix sums that refresh() rebuilds after each edit.
 struct text_model {
     std::u32string text;
     std::map<char32_t, text_counts> units;
+    std::vector<int64_t> utf8_before, utf16_before, breaks_before, line_start_of, row_starts;
 
     text_counts const& units_of(char32_t c) {
         auto found = units.find(c);
@@ -36,34 +38,37 @@ struct text_model {
         return found->second;
     }
 
+    void refresh() {
+        std::size_t n = text.size();
+        utf8_before.assign(n + 1, 0);
+        utf16_before.assign(n + 1, 0);
+        breaks_before.assign(n + 1, 0);
+        line_start_of.assign(n + 1, 0);
+        row_starts.assign(1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            text_counts const& u = units_of(text[i]);
+            bool line_break = text[i] == U'\n';
+            utf8_before[i + 1] = utf8_before[i] + u.utf8;
+            utf16_before[i + 1] = utf16_before[i] + u.utf16;
+            breaks_before[i + 1] = breaks_before[i] + line_break;
+            line_start_of[i + 1] = line_break ? i + 1 : line_start_of[i];
+            if (line_break) row_starts.push_back(i + 1);
+        }
+    }
+
     int64_t size() const { return static_cast<int64_t>(text.size()); }
     int64_t clamp(int64_t p) const { return std::max<int64_t>(0, std::min(p, size())); }
-
-    int64_t row_of(int64_t p) const {
-        p = clamp(p);
-        return std::count(text.begin(), text.begin() + p, U'\n');
-    }
-    int64_t line_start(int64_t p) const {
-        p = clamp(p);
-        while (p > 0 && text[p - 1] != U'\n') --p;
-        return p;
-    }
-    code_unit_offsets units_between(int64_t a, int64_t b) {
-        code_unit_offsets u;
-        for (int64_t i = a; i < b; ++i) {
-            u.utf8 += units_of(text[i]).utf8;
-            u.utf16 += units_of(text[i]).utf16;
-        }
-        return u;
+    int64_t row_of(int64_t p) const { return breaks_before[clamp(p)]; }
+    int64_t line_start(int64_t p) const { return line_start_of[clamp(p)]; }
+    code_unit_offsets units_between(int64_t a, int64_t b) const {
+        return {utf8_before[b] - utf8_before[a], utf16_before[b] - utf16_before[a]};
     }
     int64_t row_start(int64_t row) const {
-        if (row <= 0) return 0;
-        for (int64_t i = 0; i < size(); ++i)
-            if (text[i] == U'\n' && --row == 0) return i + 1;
-        return -1;
+        row = std::max<int64_t>(row, 0);
+        return row < static_cast<int64_t>(row_starts.size()) ? row_starts[row] : -1;
     }
     int64_t text_point(int64_t row, int64_t column, bool clamp_to_line) const {
-        int64_t start = row_start(std::max<int64_t>(row, 0));
+        int64_t start = row_start(row);
         if (start < 0) return size();
         column = std::max<int64_t>(column, 0);
         int64_t result = column > size() - start ? size() : start + column;
@@ -75,7 +80,7 @@ struct text_model {
     // The walk with a budget of code units, as a user of the conversion
     // would describe it.
     int64_t text_point_units(int64_t row, int64_t column, bool clamp_to_line, bool utf8) {
-        int64_t q = row_start(std::max<int64_t>(row, 0));
+        int64_t q = row_start(row);
         if (q < 0) return size();
         int64_t budget = std::max<int64_t>(column, 0);
         if (budget == 0) return q;
@@ -194,6 +199,7 @@ protected:
     }
 
     void check_lookups(int step) {
+        model.refresh();
         ASSERT_EQ(check(*storage), "") << "step " << step;
         ASSERT_EQ(storage->size(), model.size()) << "step " << step;
         ASSERT_EQ(text_of(*storage), model.text) << "step " << step;

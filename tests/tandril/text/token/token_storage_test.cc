@@ -74,7 +74,7 @@ TEST_F(token_storage, insert_into_a_full_block_moves_its_tail) {
         uint32_t index;
         std::vector<uint32_t> sizes;
     };
-    for (shape_case const& c : {shape_case{246, {247, 246, 400}}, shape_case{400, {401, 492}},
+    for (shape_case const& c : {shape_case{0, {1, 492, 400}}, shape_case{246, {247, 246, 400}}, shape_case{400, {401, 492}},
                                 shape_case{399, {400, 93, 400}},
                                 shape_case{450, {451, 442}}}) {
         TokenStorage s(syntax);
