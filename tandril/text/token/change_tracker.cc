@@ -43,10 +43,15 @@ void ChangeTracker::reset(uint64_t reference_length) {
 
 size_t ChangeTracker::find_piece(uint64_t position) const {
     if (valid_count_ > 0 && pieces_[valid_count_ - 1].end() >= position) {
-        auto valid_end = pieces_.begin() + static_cast<ptrdiff_t>(valid_count_);
-        auto it = std::partition_point(pieces_.begin(), valid_end,
-                                       [&](Piece const& p) { return p.end() < position; });
-        return static_cast<size_t>(it - pieces_.begin());
+        size_t low = 0, high = valid_count_ - 1;  // the answer lies in [low, high]
+        while (low < high) {
+            size_t const mid = low + (high - low) / 2;
+            if (pieces_[mid].end() < position)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
     }
     uint64_t sum = valid_count_ > 0 ? pieces_[valid_count_ - 1].end() : 0;
     for (size_t i = valid_count_; i < pieces_.size(); ++i) {
@@ -74,12 +79,12 @@ uint64_t ChangeTracker::current_length() const {
 
 void ChangeTracker::insert_piece(size_t index, Piece p) {
     invalidate_from(index);
-    pieces_.insert(pieces_.begin() + static_cast<ptrdiff_t>(index), std::move(p));
+    pieces_.insert(index, std::move(p));
 }
 
 void ChangeTracker::remove_piece(size_t index) {
     invalidate_from(index);
-    pieces_.erase(pieces_.begin() + static_cast<ptrdiff_t>(index));
+    pieces_.erase(index);
 }
 
 // Line feeds next to an insertion are kept so that line queries can tell
@@ -309,7 +314,7 @@ void ChangeTracker::trim_end(size_t c) {
         pieces_[c + 1].reference_start -= j;
         pieces_[c + 1].length += j;
     } else {
-        pieces_.push_back(reference_span(reference_length_ - j, j));
+        insert_piece(pieces_.size(), reference_span(reference_length_ - j, j));
     }
     invalidate_from(c);
 }

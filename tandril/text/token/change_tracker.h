@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/gap_vector.h"
 #include "tandril/text/token/line_change.h"
 #include "tandril/text/token/reference_text_store.h"
 #include "tandril/text/token/selection_region.h"
@@ -87,7 +88,7 @@ public:
     // reference text back; apply them from the last to the first.
     std::vector<RevertEdit> revert_edits(SelectionSet const& regions) const;
 
-    std::vector<Piece> const& pieces() const { return pieces_; }
+    gap_vector<Piece> const& pieces() const { return pieces_; }
     uint64_t valid_count() const { return valid_count_; }
     uint64_t reference_length() const { return reference_length_; }
     ReferenceTextStore const& reference_text() const { return reference_text_; }
@@ -107,8 +108,9 @@ private:
 
     LineChange walk_line(size_t p, uint64_t s, uint64_t m) const;
 
-    // Offsets are validated by const lookups, so the pieces are mutable.
-    mutable std::vector<Piece> pieces_;
+    // Edits come in runs at one place, so the pieces keep their free space
+    // there. Offsets are validated by const lookups, so they are mutable.
+    mutable gap_vector<Piece> pieces_;
     mutable uint64_t valid_count_ = 0;
     uint64_t reference_length_ = 0;
     ReferenceTextStore reference_text_;

@@ -186,6 +186,12 @@ TEST(ChangeTracker, FindPieceGivesBoundariesToTheEarlierPiece) {
         EXPECT_EQ(t.tracker.find_piece(lookups[i].position), lookups[i].piece) << "position " << lookups[i].position;
     EXPECT_EQ(t.tracker.invalidate_from(1), 1u);
     EXPECT_EQ(t.tracker.valid_count(), 1u);
+    // A lookup validates offsets only as far as the piece it returns.
+    t.tracker.invalidate_from(0);
+    EXPECT_EQ(t.tracker.find_piece(3), 1u);
+    EXPECT_EQ(t.tracker.valid_count(), 2u);
+    EXPECT_EQ(t.tracker.find_piece(1), 0u);
+    EXPECT_EQ(t.tracker.valid_count(), 2u);
 }
 
 TEST(ChangeTracker, DiagnosticFormShowsShortStoredTexts) {
