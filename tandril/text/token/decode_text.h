@@ -20,8 +20,9 @@ inline constexpr int decode_odd_byte = 2;
 // stays 0 while the text is ASCII, becomes 38 ("UTF-8") at the first valid
 // multi-byte character and becomes `fallback` (0 meaning Windows 1252) when
 // the bytes are not UTF-8. `lenient` lets surrogates written in UTF-8 become
-// U+FFFD instead of failing. Bytes that cannot be decoded become "?" (U+FFFD
-// for stray UTF-16 surrogates). Every encoding but "Hexadecimal" writes at
+// U+FFFD instead of failing. UTF-8 and GB18030 bytes that cannot be decoded
+// become "?", one a byte; stray UTF-16 surrogates and the undefined bytes of
+// a code page become U+FFFD. Every encoding but "Hexadecimal" writes at
 // most one code point per byte and stops early when `out_capacity` would not
 // hold that; "Hexadecimal" writes whole lines of 16 bytes as 40 characters
 // and the last short line only in the final call.

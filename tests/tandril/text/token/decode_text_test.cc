@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
@@ -210,6 +211,32 @@ TEST(decode_text, codes_it_does_not_know_write_nothing) {
         EXPECT_EQ(decode_text(&encoding, 0, true, &in, bytes.data() + 3, &o, 8, true), decode_ok);
         EXPECT_EQ(o, out);
         EXPECT_EQ(in, bytes.data());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One code point a byte is all any encoding but "Hexadecimal" needs: an
+// output of exactly that size (checked by the address sanitizer) holds the
+// whole text, with the same result as a roomy one.
+TEST(decode_text, an_output_of_one_code_point_a_byte_is_enough) {
+    std::mt19937 rng(21);
+    for (text_encoding code = 0; code < text_encoding_count; ++code) {
+        if (code == encoding_hexadecimal) continue;
+        for (int round = 0; round < 20; ++round) {
+            std::string bytes = mixed_utf8(rng, 1 + rng() % 100);
+            bytes.resize(1 + rng() % bytes.size());
+            std::vector<char32_t> out(bytes.size());
+            text_encoding encoding = code;
+            char const* in = bytes.data();
+            char32_t* o = out.data();
+            decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, out.size(), true);
+            EXPECT_EQ(in, bytes.data() + bytes.size()) << "code " << code;
+            EXPECT_EQ(describe(std::u32string(out.data(), o)), describe(decode_pieces(code, bytes).text))
+                << "code " << code;
+        }
     }
 }
 
