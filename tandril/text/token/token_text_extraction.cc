@@ -1,0 +1,122 @@
+#include "tandril/text/token/token_text_extraction.h"
+
+#include <algorithm>
+
+#include "core/utf_conversions.h"
+
+namespace {
+
+// Calls f(begin, end) for the characters of each run in [start, end), in
+// text order, until f returns false.
+template <class F>
+void for_each_slice(TokenStorage const& storage, text_range range, F f) {
+    if (range.start >= range.end) return;
+    RunPosition const p = storage.locate(range.start);
+    TokenBlock const* block = p.block;
+    uint32_t run = p.run;
+    int64_t offset = p.offset;
+    int64_t left = range.end - range.start;
+    while (left > 0 && block) {
+        if (run >= block->run_count) {
+            block = block->next;
+            run = 0;
+            continue;
+        }
+        TokenRun const* r = block->runs[run++];
+        int64_t const n = std::min<int64_t>(r->length - offset, left);
+        if (n > 0 && !f(r->characters() + offset, r->characters() + offset + n)) return;
+        left -= n;
+        offset = 0;
+    }
+}
+
+constexpr int ascii_chunk = 32;
+
+// One character at a time; false when a character of 128 or above stops the
+// copy.
+bool copy_slowly(char32_t const* p, char32_t const* end, uint8_t** out, uint8_t replacement) {
+    uint8_t* o = *out;
+    for (; p != end; ++p) {
+        if (*p < 0x80) {
+            *o++ = static_cast<uint8_t>(*p);
+        } else if (replacement) {
+            *o++ = replacement;
+        } else {
+            return false;
+        }
+    }
+    *out = o;
+    return true;
+}
+
+bool copy_ascii_slice(char32_t const* p, char32_t const* end, uint8_t** out, uint8_t replacement) {
+    // Whole chunks of plain ASCII are copied without a branch per character.
+    while (end - p >= ascii_chunk) {
+        char32_t any = 0;
+        for (int i = 0; i < ascii_chunk; ++i) any |= p[i];
+        if (any < 0x80) {
+            for (int i = 0; i < ascii_chunk; ++i) (*out)[i] = static_cast<uint8_t>(p[i]);
+            *out += ascii_chunk;
+        } else if (!copy_slowly(p, p + ascii_chunk, out, replacement)) {
+            return false;
+        }
+        p += ascii_chunk;
+    }
+    return copy_slowly(p, end, out, replacement);
+}
+
+}  // namespace
+
+text_range clamp_to_text(TokenStorage const& storage, SelectionRegion const& region) {
+    int64_t const start = std::max<int64_t>(region.begin(), 0);
+    int64_t const end = std::max(std::min(region.end(), storage.size()), start);
+    return {start, end};
+}
+
+std::u32string storage_substr(TokenStorage const& storage, SelectionRegion const& region) {
+    text_range const range = clamp_to_text(storage, region);
+    std::u32string out;
+    out.reserve(static_cast<size_t>(range.end - range.start));
+    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+        out.append(b, e);
+        return true;
+    });
+    return out;
+}
+
+std::u32string storage_text(TokenStorage const& storage) {
+    return storage_substr(storage, SelectionRegion(0, storage.size()));
+}
+
+std::string storage_substr_utf8(TokenStorage const& storage, SelectionRegion const& region) {
+    text_range const range = clamp_to_text(storage, region);
+    int64_t const n = range.end - range.start;
+    // A guess that fits most text; it doubles when a slice might not fit.
+    std::string out(static_cast<size_t>(n + std::max<int64_t>(n / 4, 8)), '\0');
+    size_t used = 0;
+    bool invalid = false;
+    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+        size_t const need = used + 4 * static_cast<size_t>(e - b);
+        if (need > out.size()) {
+            size_t size = out.size();
+            while (size < need) size *= 2;
+            out.resize(size);
+        }
+        auto* const base = reinterpret_cast<unsigned char*>(out.data());
+        used = static_cast<size_t>(utf8_encode_str(u32substring(b, e), base + used, &invalid) - base);
+        return true;
+    });
+    out.resize(used);
+    return out;
+}
+
+int64_t storage_copy_ascii(TokenStorage const& storage, SelectionRegion const& region, uint8_t* out,
+                           uint8_t replacement) {
+    text_range const range = clamp_to_text(storage, region);
+    bool stopped = false;
+    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+        stopped = !copy_ascii_slice(b, e, &out, replacement);
+        return !stopped;
+    });
+    return stopped ? 0 : range.end - range.start;
+}
