@@ -283,17 +283,15 @@ RunPosition TokenStorage::erase_runs(RunPosition first, RunPosition end) {
     }
     if (result.run == result.block->run_count && result.block->next) result = {result.block->next, 0, 0};
 
-    for (TokenBlock* b : {a, z}) {
-        if (b->run_count || tree.block_count == 1) continue;
-        if (result.block == b) {
-            if (b->next)
-                result = {b->next, 0, 0};
-            else
-                result = {b->previous, b->previous->run_count, 0};
-        }
+    // Blocks left without runs go, unless one is all that is left.
+    auto drop_if_empty = [&](TokenBlock* b) {
+        if (b->run_count || tree.block_count == 1) return;
+        if (result.block == b)
+            result = b->next ? RunPosition{b->next, 0, 0} : RunPosition{b->previous, b->previous->run_count, 0};
         delete_block(b);
-        if (a == z) break;
-    }
+    };
+    drop_if_empty(a);
+    if (z != a) drop_if_empty(z);
     tree.hint = result.block;
     return result;
 }

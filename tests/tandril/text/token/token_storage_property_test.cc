@@ -256,6 +256,8 @@ protected:
         rng.seed(seed);
         model = text_model();
         storage = std::make_unique<TokenStorage>(syntax);
+        // Blocks made later must get records for the layouts already there.
+        if (seed % 2 == 0) storage->insert_item(LayoutItem());
         insert(0, random_text(20000));
         check_lookups(0);
         int steps = steps_per_seed();

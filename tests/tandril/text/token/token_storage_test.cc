@@ -347,11 +347,14 @@ TEST_F(token_storage, lookups_at_the_cursor_window_edges_agree) {
     std::u32string text;
     for (int i = 0; i < 300000; ++i) text += (i % 97 == 0) ? U'\n' : char32_t(U'a' + i % 26);
     auto s = storage_of(text);
+    auto fresh = storage_of(text);
     for (int64_t delta : {125950, 125951, 125952, -125951, -125952}) {
         int64_t from = 150000;
         s->locate(from);
         RunPosition near = s->locate(from + delta);
-        auto fresh = storage_of(text);
+        // An empty erase drops the other storage's cursor without a change.
+        RunPosition end = fresh->locate(fresh->size());
+        fresh->erase_runs(end, end);
         RunPosition expected = fresh->locate(from + delta);
         TokenRun const* a = near.block->runs[near.run];
         TokenRun const* b = expected.block->runs[expected.run];
