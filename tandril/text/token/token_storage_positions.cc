@@ -204,7 +204,7 @@ row_column_units TokenStorage::row_col_units(int64_t position) const {
 }
 
 int64_t TokenStorage::count_line_breaks(int64_t a, int64_t b) const {
-    return std::abs(row_of(std::max(a, b)) - row_of(std::min(a, b)));
+    return row_of(std::max(a, b)) - row_of(std::min(a, b));
 }
 
 code_unit_offsets TokenStorage::code_units_at(int64_t position) const {
