@@ -170,6 +170,40 @@ TEST(selection_set_property, batched_shifting_equals_shifting_edit_by_edit) {
     }
 }
 
+// Cutting a region out keeps the set ordered, keeps every stretch outside
+// the cut and leaves nothing inside it, except a region holding the cut
+// strictly inside when splitting was not asked for.
+TEST(selection_set_property, subtract_keeps_what_lies_outside_the_cut) {
+    std::mt19937_64 rng(606);
+    int const iterations = property_iterations(3000);
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        SelectionSet const before = random_set(rng, 40);
+        R const cut = random_region(rng, 40);
+        bool const split = rng() % 2 != 0, caret_after = rng() % 2 != 0;
+        SelectionSet after = before;
+        after.subtract(cut, split, caret_after);
+        SCOPED_TRACE(::testing::PrintToString(before) + " minus " + ::testing::PrintToString(cut) +
+                     (split ? " split" : "") + (caret_after ? " caret_after" : ""));
+        ASSERT_EQ(ordering_fault(after), "") << ::testing::PrintToString(after);
+
+        // Half-way points between characters tell covered stretches apart.
+        auto covers = [](SelectionSet const& set, double x) {
+            for (R const& r : set)
+                if (r.begin() < x && x < r.end()) return true;
+            return false;
+        };
+        bool holder = false;  // a region holds the cut strictly inside
+        for (R const& r : before)
+            if (r.begin() < cut.begin() && cut.end() < r.end()) holder = true;
+        for (int64_t i = 0; i < 48; ++i) {
+            double const x = static_cast<double>(i) + 0.5;
+            bool const inside_cut = cut.begin() < x && x < cut.end();
+            bool const want = inside_cut ? holder && !split : covers(before, x);
+            EXPECT_EQ(covers(after, x), want) << x << " " << ::testing::PrintToString(after);
+        }
+    }
+}
+
 TEST(selection_set_property, stored_forms_give_back_the_set_in_any_order) {
     std::mt19937_64 rng(77);
     int const iterations = property_iterations(1000);
