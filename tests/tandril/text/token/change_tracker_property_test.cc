@@ -189,6 +189,69 @@ TEST(ChangeTrackerProperty, RevertingAPartitionOfTheTextRestoresTheReference) {
     }
 }
 
+// Any set of regions gives records in position order that do not overlap
+// and lie inside the text.
+TEST(ChangeTrackerProperty, RevertRecordsAreOrderedAndInsideTheText) {
+    int const rounds = change_tracker_testing::property_iterations(400);
+    for (int round = 0; round < rounds; ++round) {
+        random_editor editor(0xbead0000u + static_cast<uint64_t>(round));
+        tracked_text t(editor.random_text(30));
+        for (int step = 0; step < 10; ++step)
+            editor.edit(t);
+        int64_t const total = static_cast<int64_t>(t.text.size());
+        SelectionSet regions;
+        for (int k = 0; k < 4; ++k) {
+            int64_t const a = static_cast<int64_t>(editor.below(static_cast<uint64_t>(total) + 1));
+            int64_t const b = std::min<int64_t>(total, a + static_cast<int64_t>(editor.below(6)));
+            regions.add(SelectionRegion(b, a));
+        }
+        std::vector<RevertEdit> const edits = t.tracker.revert_edits(regions);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SelectionRegion const& r = edits[i].region;
+            ASSERT_TRUE(r.a <= r.b && r.b <= total) << "round " << round;
+            ASSERT_TRUE(i == 0 || edits[i - 1].region.end() <= r.begin()) << "round " << round;
+            ASSERT_TRUE(!r.empty() || !edits[i].text.empty()) << "a record that changes nothing";
+        }
+    }
+}
+
+// Runs of lines whose kind is not unchanged, each with the line break
+// after its last line, reverted together give the reference back: every
+// change shows up in some line's kind. (A line holds one kind, so these
+// runs are wider than the buffer's hunks.)
+TEST(ChangeTrackerProperty, RevertingEveryHunkRestoresTheReference) {
+    int const rounds = change_tracker_testing::property_iterations(400);
+    for (int round = 0; round < rounds; ++round) {
+        random_editor editor(0x4a4b0000u + static_cast<uint64_t>(round));
+        tracked_text t(editor.random_text(30));
+        std::vector<std::string> history;
+        int const steps = 1 + static_cast<int>(editor.below(6));
+        for (int step = 0; step < steps; ++step)
+            history.push_back(editor.edit(t));
+        SelectionSet const lines = line_regions(t.text);
+        std::vector<LineChange> const kinds = t.tracker.line_change_kinds(lines);
+        int64_t const total = static_cast<int64_t>(t.text.size());
+        SelectionSet hunks;
+        for (size_t i = 0; i < kinds.size();) {
+            if (kinds[i] == LineChange::unchanged) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j + 1 < kinds.size() && kinds[j + 1] != LineChange::unchanged)
+                ++j;
+            int64_t const end = j + 1 < kinds.size() ? lines[j + 1].begin() : total;
+            hunks.push_back(SelectionRegion(lines[i].begin(), end));
+            i = j + 1;
+        }
+        std::string marks;
+        for (LineChange k : kinds)
+            marks += static_cast<char>('0' + static_cast<int>(k));
+        ASSERT_EQ(shown(apply_reverts(t.text, t.tracker.revert_edits(hunks))), shown(t.reference))
+            << "round " << round << " kinds " << marks << "\n" << history_text(history) << t.tracker;
+    }
+}
+
 // The nearest inserted piece, worked out from the pieces' spans alone.
 TEST(ChangeTrackerProperty, FindModificationFindsTheNearestInsertedPiece) {
     int const rounds = change_tracker_testing::property_iterations(200);
