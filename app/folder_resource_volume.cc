@@ -44,9 +44,23 @@ bool enter_folder(file_info const* dir, void* user) {
 }  // namespace
 
 bool folder_resource_volume::path_order::operator()(std::string const& a, std::string const& b) const {
-    int const order = compare(a, b);
-    if (order != 0) return order < 0;
-    return substring(a).compare(b) < 0;
+    substring x(a);
+    substring y(b);
+    for (;;) {
+        char const* const x_slash = x.find('/');
+        char const* const y_slash = y.find('/');
+        substring const x_name(x.begin, x_slash ? x_slash : x.end);
+        substring const y_name(y.begin, y_slash ? y_slash : y.end);
+        if (x_name != y_name) {
+            // A folder's files come before its subfolders.
+            if (!x_slash != !y_slash) return !x_slash;
+            int const order = compare(x_name, y_name);
+            return order != 0 ? order < 0 : x_name.compare(y_name) < 0;
+        }
+        if (!x_slash || !y_slash) return !x_slash && y_slash;
+        x = substring(x_slash + 1, x.end);
+        y = substring(y_slash + 1, y.end);
+    }
 }
 
 folder_resource_volume::folder_resource_volume(std::string root, std::string prefix,

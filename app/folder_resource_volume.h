@@ -59,6 +59,8 @@ private:
         uint32_t flags = 0;
         bool operator==(stamp const&) const = default;
     };
+    // Tree order: in each folder its files, then its subfolders, each by
+    // name.
     struct path_order {
         path_compare_function compare;
         bool operator()(std::string const& a, std::string const& b) const;

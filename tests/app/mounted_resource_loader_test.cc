@@ -392,8 +392,8 @@ TEST_F(mounted_resource_loader_test, a_rescan_reports_changes_and_removals_befor
     loader.add_listener(this, new recording_listener(&log));
     mount({{"Packages/", "Packages"}});
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/b.py", "added Packages/c.py",
-                                             "added Packages/gone/deeper/three.py", "added Packages/gone/one.py",
-                                             "added Packages/gone/two.py", "end"}));
+                                             "added Packages/gone/one.py", "added Packages/gone/two.py",
+                                             "added Packages/gone/deeper/three.py", "end"}));
 
     log.clear();
     tree.write("Packages/a.py", "a");
@@ -401,9 +401,10 @@ TEST_F(mounted_resource_loader_test, a_rescan_reports_changes_and_removals_befor
     std::filesystem::remove(tree.path("Packages/c.py"));
     std::filesystem::remove_all(tree.path("Packages/gone"));
     loader.rescan();
+    // A removed folder's own files first, then its subfolders'.
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/b.py", "removed Packages/c.py",
-                                             "removed Packages/gone/deeper/three.py", "removed Packages/gone/one.py",
-                                             "removed Packages/gone/two.py", "added Packages/a.py", "end"}));
+                                             "removed Packages/gone/one.py", "removed Packages/gone/two.py",
+                                             "removed Packages/gone/deeper/three.py", "added Packages/a.py", "end"}));
 
     // Nothing changed: no batch at all.
     log.clear();
