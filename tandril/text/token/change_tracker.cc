@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,22 @@ bool begins_with(std::u32string const& text, u32substring prefix) {
 }
 
 }  // namespace
+
+ChangeTracker::ChangeTracker(ChangeTracker&& other) noexcept
+    : pieces_(std::move(other.pieces_)),
+      valid_count_(std::exchange(other.valid_count_, 0)),
+      reference_length_(std::exchange(other.reference_length_, 0)),
+      reference_text_(std::exchange(other.reference_text_, ReferenceTextStore())) {}
+
+ChangeTracker& ChangeTracker::operator=(ChangeTracker&& other) noexcept {
+    if (this != &other) {
+        pieces_ = std::move(other.pieces_);
+        valid_count_ = std::exchange(other.valid_count_, 0);
+        reference_length_ = std::exchange(other.reference_length_, 0);
+        reference_text_ = std::exchange(other.reference_text_, ReferenceTextStore());
+    }
+    return *this;
+}
 
 void ChangeTracker::reset(uint64_t reference_length) {
     pieces_.clear();

@@ -50,8 +50,9 @@ public:
     };
 
     ChangeTracker() = default;
-    ChangeTracker(ChangeTracker&&) = default;
-    ChangeTracker& operator=(ChangeTracker&&) = default;
+    // The source is left as the empty tracker.
+    ChangeTracker(ChangeTracker&& other) noexcept;
+    ChangeTracker& operator=(ChangeTracker&& other) noexcept;
     ChangeTracker(ChangeTracker const&) = delete;
     ChangeTracker& operator=(ChangeTracker const&) = delete;
 
@@ -94,11 +95,15 @@ public:
     ReferenceTextStore const& reference_text() const { return reference_text_; }
 
 private:
-
+    // Both keep offsets of the pieces before `index` valid.
     void insert_piece(size_t index, Piece p);
     void remove_piece(size_t index);
     void record_line_feed(char32_t c, bool in_reference, uint64_t reference_position);
+    // Joins the pieces that meet where erased text was, then normalises.
     void merge_after_erase(size_t p);
+    // The steps of normalising around the inserted piece c; absorb_before
+    // moves it one place back and trim_front one place on when they return
+    // true.
     void normalize(size_t c);
     bool absorb_before(size_t c);
     bool absorb_after(size_t c);

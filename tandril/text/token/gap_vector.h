@@ -32,6 +32,24 @@ public:
         size_t i_;
     };
 
+    gap_vector() = default;
+    gap_vector(gap_vector const&) = default;
+    gap_vector& operator=(gap_vector const&) = default;
+    // The source is left empty, its gap bounds with it.
+    gap_vector(gap_vector&& other) noexcept
+        : slots_(std::move(other.slots_)), gap_begin_(other.gap_begin_), gap_end_(other.gap_end_) {
+        other.clear();
+    }
+    gap_vector& operator=(gap_vector&& other) noexcept {
+        if (this != &other) {
+            slots_ = std::move(other.slots_);
+            gap_begin_ = other.gap_begin_;
+            gap_end_ = other.gap_end_;
+            other.clear();
+        }
+        return *this;
+    }
+
     size_t size() const { return slots_.size() - gap_size(); }
     bool empty() const { return size() == 0; }
 

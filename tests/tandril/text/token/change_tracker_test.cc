@@ -162,6 +162,23 @@ TEST(ChangeTracker, ResetForgetsEverything) {
     EXPECT_EQ(t.tracker.current_length(), 0u);
 }
 
+TEST(ChangeTracker, MovesLeaveAnEmptyTracker) {
+    tracked_text t(U"abcd");
+    t.insert(2, U"X");
+    ChangeTracker moved = std::move(t.tracker);
+    EXPECT_EQ(pieces_of(moved), "R[0,2) I(X) R[2,4)");
+    EXPECT_TRUE(t.tracker.pieces().empty());
+    EXPECT_EQ(t.tracker.reference_length(), 0u);
+    EXPECT_EQ(t.tracker.find_piece(0), 0u);
+    EXPECT_EQ(t.tracker.current_length(), 0u);
+    // The buffer resets by moving a fresh tracker into its own.
+    ChangeTracker fresh;
+    fresh.reset(3);
+    moved = std::move(fresh);
+    EXPECT_EQ(pieces_of(moved), "R[0,3)");
+    EXPECT_EQ(store_of(moved), "");
+}
+
 TEST(ChangeTracker, EmptyEditsDoNothing) {
     tracked_text t(U"abcd");
     std::u32string const none;

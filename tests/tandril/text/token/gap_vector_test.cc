@@ -36,6 +36,21 @@ TEST(GapVector, InsertsAndErasesAnywhere) {
     EXPECT_EQ(v.begin(), v.end());
 }
 
+TEST(GapVector, AMovedFromVectorIsEmptyAndUsable) {
+    gap_vector<std::string> v;
+    for (char const* s : {"a", "b", "c"})
+        v.push_back(s);
+    v.erase(1);  // leaves the gap in the middle
+    gap_vector<std::string> w = std::move(v);
+    EXPECT_EQ(contents(w), (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(v.empty());
+    v.push_back("d");
+    EXPECT_EQ(contents(v), (std::vector<std::string>{"d"}));
+    w = std::move(v);
+    EXPECT_EQ(contents(w), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(v.size(), 0u);
+}
+
 // Random inserts, erases and writes, compared with a plain vector after
 // every step; long strings make moved-from slots visible if one leaks.
 TEST(GapVector, FollowsAPlainVector) {
