@@ -1,0 +1,451 @@
+// Saving a token storage's text: bytes read in any encoding come back
+// unchanged through the storage, the choice of encoding, byte order marks
+// and line endings, the hexadecimal dump's rules, the fall-back to UTF-8,
+// and failures that must leave the old file alone.
+
+#include "tandril/text/token/encode_storage_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/code_page.h"
+#include "core/tempfile.h"
+#include "tandril/text/token/file_out_stream.h"
+#include "tandril/text/token/memory_out_stream.h"
+#include "tandril/text/token/normalize_line_endings.h"
+#include "tandril/text/token/text_decoder.h"
+#include "tests/support/oracle.h"
+#include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/storage_text_fixture.h"
+
+namespace {
+
+std::string hex(std::string const& bytes) {
+    std::string out;
+    char buf[4];
+    for (char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", uint8_t(c));
+        out += buf;
+    }
+    return out;
+}
+
+std::string to_utf32le(std::u32string const& text) {
+    std::string out;
+    for (char32_t c : text)
+        for (int shift = 0; shift < 32; shift += 8) out += char(c >> shift);
+    return out;
+}
+
+std::string python_encode(std::u32string const& text, char const* codec) {
+    return test_support::run_python(
+        "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('utf-32-le').encode(sys.argv[1]))",
+        to_utf32le(text), {codec});
+}
+
+// Lines of characters from all planes, joined with the line ending.
+std::u32string random_unicode_lines(std::mt19937& rng, int lines, line_ending ending) {
+    std::u32string text;
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0) text += u32_line_ending_characters(ending).str();
+        for (int n = int(rng() % 60); n > 0; --n) {
+            char32_t cp;
+            switch (rng() % 4) {
+            case 0: cp = U' ' + rng() % 95; break;
+            case 1: cp = 0x80 + rng() % 0x780; break;
+            case 2: cp = 0x800 + rng() % 0xF800; break;
+            default: cp = 0x10000 + rng() % 0x100000; break;
+            }
+            // No surrogates, and no U+FEFF, which would read as a mark at the start.
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) cp = U'y';
+            text += cp;
+        }
+    }
+    return text;
+}
+
+// Random lines of the bytes that a code page reads as characters of their
+// own (no line-break bytes, no undefined bytes, no two bytes for one
+// character).
+std::string random_code_page_lines(std::mt19937& rng, text_encoding code, int lines, line_ending ending) {
+    std::u32string decoded;
+    std::multiset<char32_t> seen;
+    for (int byte = 0; byte < 256; ++byte) {
+        decoded += decoding_helpers::decode_pieces(code, std::string(1, char(byte))).text.at(0);
+        seen.insert(decoded.back());
+    }
+    std::vector<char> usable;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n' && decoded[byte] != 0xFFFD && seen.count(decoded[byte]) == 1)
+            usable.push_back(char(byte));
+    std::string bytes;
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0) bytes += line_ending_characters(ending).str();
+        for (int n = int(rng() % 60); n > 0; --n) bytes += usable[rng() % usable.size()];
+    }
+    return bytes;
+}
+
+// Bytes valid in the encoding, lines ending as given; Python writes the
+// Unicode encodings and GB18030.
+std::string valid_bytes(std::mt19937& rng, text_encoding code, int lines, line_ending ending) {
+    if (code_page_of(code)) return random_code_page_lines(rng, code, lines, ending);
+    if (code == encoding_hexadecimal) {
+        std::string bytes;
+        for (int n = lines * 15 + int(rng() % unsigned(lines * 15)); n > 0; --n) bytes += char(rng());
+        return bytes;
+    }
+    std::u32string const text = random_unicode_lines(rng, lines, ending);
+    char const* codec = code == encoding_gb18030                                  ? "gb18030"
+                        : code == encoding_utf16_be || code == encoding_utf16_be_bom ? "utf-16-be"
+                        : code == encoding_utf16_le || code == encoding_utf16_le_bom ? "utf-16-le"
+                                                                                      : "utf-8";
+    std::string bytes = python_encode(text, codec);
+    if (char const* mark = encoding_bom(code)) bytes = std::string(mark, size_t(encoding_bom_size(code))) + bytes;
+    return bytes;
+}
+
+// What the file reader makes of the bytes: decoded piece by piece with
+// their line endings normalised. Gives the encoding it read.
+text_encoding load(text_encoding code, std::string const& bytes, std::mt19937& rng, std::u32string* text) {
+    text_decoder decoder(code, 0, false);
+    int32_t line_state = line_state_none;
+    size_t pos = 0;
+    for (bool final = false; !final;) {
+        size_t const n =
+            std::min<size_t>({text_decoder::input_size - decoder.pending, bytes.size() - pos, 1 + rng() % 5000});
+        std::copy(bytes.begin() + long(pos), bytes.begin() + long(pos + n), decoder.input.get() + decoder.pending);
+        pos += n;
+        final = pos == bytes.size();
+        decoder.decode(n, final);
+        char32_t* end = normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state);
+        text->append(decoder.output.get(), end);
+    }
+    EXPECT_EQ(decoder.pending, 0u);
+    return decoder.encoding;
+}
+
+// Keeps every write and commit.
+class recording_stream : public OutStream {
+public:
+    size_t write(void const* data, size_t size) override {
+        writes.push_back(size);
+        bytes.append(static_cast<char const*>(data), size);
+        return size;
+    }
+    bool commit(std::string* error, int* code) override {
+        ++commits;
+        if (!commit_succeeds) {
+            *error = "the disk is full";
+            *code = out_stream_failed;
+        }
+        return commit_succeeds;
+    }
+
+    std::string bytes;
+    std::vector<size_t> writes;
+    int commits = 0;
+    bool commit_succeeds = true;
+};
+
+struct recorded_notices : notification_target {
+    void show_error(std::string const& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+std::string read_file(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class encode_storage_text_test : public storage_text_fixture::storage_text_test {
+protected:
+    // Saves with the format's encoding into a recording stream.
+    std::string save(TokenStorage const& storage, storage_save_format* format, text_encoding requested = 0) {
+        recording_stream out;
+        std::string error;
+        int code = out_stream_ok;
+        EXPECT_TRUE(encode_storage_text(storage, format, &out, requested, &error, &code, &notices)) << error;
+        EXPECT_EQ(out.commits, 1);
+        for (size_t n : out.writes) EXPECT_LE(n, save_buffer_size);
+        return out.bytes;
+    }
+
+    recorded_notices notices;
+};
+
+line_ending const all_line_endings[] = {line_ending::LF, line_ending::CRLF, line_ending::CR, line_ending::LFCR};
+
+TEST_F(encode_storage_text_test, bytes_read_in_any_encoding_save_unchanged) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    std::mt19937 rng(21);
+    for (text_encoding code = 1; code < text_encoding_count; ++code) {
+        for (line_ending ending : all_line_endings) {
+            SCOPED_TRACE(::testing::Message() << encoding_name(code).str() << ", " << ending);
+            std::string const bytes = valid_bytes(rng, code, 40, ending);
+            std::u32string text;
+            storage_save_format format{ending, load(code, bytes, rng, &text)};
+            auto storage = storage_of(text, rng, 5, rng() % 2);
+            ASSERT_EQ(hex(save(*storage, &format)), hex(bytes));
+            EXPECT_EQ(format.encoding, code);
+        }
+    }
+    EXPECT_TRUE(notices.texts.empty());
+}
+
+// Long enough to fill the save buffer several times; the UTF-16 and GB18030
+// encoders stop short of a full buffer and must go on in the next one.
+TEST_F(encode_storage_text_test, long_texts_save_unchanged_across_buffer_refills) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    std::mt19937 rng(8);
+    for (text_encoding code : {encoding_utf8, encoding_utf16_le_bom, encoding_utf16_be, encoding_gb18030,
+                               encoding_windows_1252, encoding_hexadecimal}) {
+        SCOPED_TRACE(encoding_name(code).str());
+        std::string const bytes = valid_bytes(rng, code, code == encoding_hexadecimal ? 30000 : 12000,
+                                              line_ending::CRLF);
+        ASSERT_GT(bytes.size(), save_buffer_size);
+        std::u32string text;
+        storage_save_format format{line_ending::CRLF, load(code, bytes, rng, &text)};
+        auto storage = storage_of(text, rng, 255);
+        std::string const saved = save(*storage, &format);
+        EXPECT_EQ(saved.size(), bytes.size());
+        EXPECT_TRUE(saved == bytes);
+    }
+}
+
+TEST_F(encode_storage_text_test, the_encoding_is_the_requested_then_the_documents_then_its_default) {
+    struct choice_case {
+        text_encoding requested, encoding, default_encoding;
+        std::string bytes;
+        text_encoding used;
+    };
+    std::string const utf8 = "a\xC3\xA9\n";
+    std::string const utf16le("a\0\xE9\0\n\0", 6);
+    std::string const utf16be("\0a\0\xE9\0\n", 6);
+    for (choice_case const& c : {
+             choice_case{0, 0, 0, utf8, encoding_utf8},
+             choice_case{0, 0, encoding_utf16_le, utf16le, encoding_utf16_le},
+             choice_case{0, encoding_utf16_be, encoding_utf16_le, utf16be, encoding_utf16_be},
+             choice_case{encoding_utf8_bom, encoding_utf16_be, encoding_utf16_le, "\xEF\xBB\xBF" + utf8,
+                         encoding_utf8_bom},
+             choice_case{encoding_utf16_le_bom, 0, 0, "\xFF\xFE" + utf16le, encoding_utf16_le_bom},
+             choice_case{encoding_utf16_be_bom, 0, 0, "\xFE\xFF" + utf16be, encoding_utf16_be_bom},
+             choice_case{encoding_windows_1252, 0, 0, "a\xE9\n", encoding_windows_1252},
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.requested << " " << c.encoding << " " << c.default_encoding);
+        std::mt19937 rng(1);
+        auto storage = storage_of(U"aé\n", rng);
+        storage_save_format format{line_ending::LF, c.encoding, c.default_encoding};
+        EXPECT_EQ(hex(save(*storage, &format, c.requested)), hex(c.bytes));
+        EXPECT_EQ(format.encoding, c.used);
+        EXPECT_EQ(format.default_encoding, c.default_encoding);
+    }
+}
+
+TEST_F(encode_storage_text_test, line_breaks_take_the_line_ending_in_the_target_encoding) {
+    struct ending_case {
+        text_encoding code;
+        line_ending ending;
+        std::string bytes;
+    };
+    for (ending_case const& c : {
+             ending_case{encoding_utf8, line_ending::CRLF, "x\r\n\r\ny"},
+             ending_case{encoding_utf8, line_ending::CR, "x\r\ry"},
+             ending_case{encoding_utf8, line_ending::LFCR, "x\n\r\n\ry"},
+             ending_case{encoding_utf16_be, line_ending::CRLF, std::string("\0x\0\r\0\n\0\r\0\n\0y", 12)},
+             ending_case{encoding_utf16_le_bom, line_ending::LFCR,
+                         std::string("\xFF\xFEx\0\n\0\r\0\n\0\r\0y\0", 14)},
+             ending_case{encoding_gb18030, line_ending::CRLF, "x\r\n\r\ny"},
+             ending_case{encoding_windows_1252, line_ending::CR, "x\r\ry"},
+         }) {
+        SCOPED_TRACE(::testing::Message() << encoding_name(c.code).str() << ", " << c.ending);
+        std::mt19937 rng(2);
+        auto storage = storage_of(U"x\n\ny", rng);
+        storage_save_format format{c.ending, c.code};
+        EXPECT_EQ(hex(save(*storage, &format)), hex(c.bytes));
+    }
+}
+
+TEST_F(encode_storage_text_test, an_empty_text_writes_only_the_byte_order_mark) {
+    TokenStorage storage(syntax);
+    for (text_encoding code : {encoding_utf8, encoding_utf8_bom, encoding_utf16_le_bom, encoding_hexadecimal}) {
+        storage_save_format format{line_ending::LF, code};
+        char const* mark = encoding_bom(code);
+        EXPECT_EQ(hex(save(storage, &format)), hex(mark ? std::string(mark, size_t(encoding_bom_size(code))) : ""));
+    }
+}
+
+TEST_F(encode_storage_text_test, hexadecimal_writes_digit_pairs_as_bytes) {
+    struct hex_case {
+        std::u32string text;
+        std::string bytes;
+    };
+    for (hex_case const& c : {
+             hex_case{U"48 69", "\x48\x69"},
+             hex_case{U"486", std::string("\x48\x06", 2)},
+             hex_case{U"4A6b ff\n00", std::string("\x4A\x6B\xFF\x00", 4)},
+             hex_case{U"4\n8 6 9", "\x48\x69"},  // a pair may be split by blanks and line breaks
+             hex_case{U"DEADbeef", "\xDE\xAD\xBE\xEF"},
+             hex_case{U"  \n\n ", ""},
+         }) {
+        SCOPED_TRACE(hex(c.bytes));
+        for (bool phantoms : {false, true}) {
+            std::mt19937 rng(4);
+            auto storage = storage_of(c.text, rng, 2, phantoms);
+            // The line ending must not matter: line breaks are not bytes.
+            storage_save_format format{line_ending::CRLF, encoding_hexadecimal};
+            EXPECT_EQ(hex(save(*storage, &format)), hex(c.bytes));
+            EXPECT_EQ(format.encoding, encoding_hexadecimal);
+        }
+    }
+    EXPECT_TRUE(notices.texts.empty());
+}
+
+// A binary file shown as its dump must never be replaced by UTF-8 text when
+// the dump has been edited into something else.
+TEST_F(encode_storage_text_test, hexadecimal_refuses_text_that_is_not_a_dump) {
+    std::unique_ptr<tempfile> folder(create_tempdir());
+    ASSERT_TRUE(folder);
+    std::string const path = std::string(folder->path()) + "/data.bin";
+    std::string const old_bytes("\x00\x01\xFF binary", 10);
+    std::ofstream(path, std::ios::binary) << old_bytes;
+    for (std::u32string const text : {U"48 6g", U"48 69\r", U"zz", U"48 é", U"0x41", U"41\t42"}) {
+        std::mt19937 rng(6);
+        auto storage = storage_of(text, rng);
+        storage_save_format format{line_ending::LF, encoding_hexadecimal};
+        recording_stream recorded;
+        std::string error;
+        int code = out_stream_ok;
+        EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code, &notices));
+        EXPECT_NE(error.find("Hexadecimal"), std::string::npos) << error;
+        EXPECT_EQ(code, out_stream_failed);
+        EXPECT_EQ(recorded.commits, 0);
+        EXPECT_EQ(format.encoding, encoding_hexadecimal);
+        {
+            FileOutStream file(path, file_out_atomic);
+            EXPECT_FALSE(encode_storage_text(*storage, &format, &file, 0, &error, &code, &notices));
+        }
+        EXPECT_EQ(hex(read_file(path)), hex(old_bytes));
+    }
+    EXPECT_TRUE(notices.texts.empty());
+}
+
+TEST_F(encode_storage_text_test, unrepresentable_characters_fall_back_to_utf8_once) {
+    std::mt19937 rng(7);
+    std::u32string const text = U"caf\u00E9 \u4E2D\n\u6587 \u4E2D";
+    auto storage = storage_of(text, rng);
+    storage_save_format format{line_ending::CRLF, encoding_windows_1252};
+    EXPECT_EQ(hex(save(*storage, &format)),
+              hex("caf\xC3\xA9 \xE4\xB8\xAD\r\n\xE6\x96\x87 \xE4\xB8\xAD"));
+    EXPECT_EQ(format.encoding, encoding_utf8);
+    EXPECT_EQ(notices.texts,
+              std::vector<std::string>{"Not all characters are representable in Western (Windows 1252), "
+                                       "falling back to UTF-8"});
+
+    // Every code page falls back for a character it lacks, also when asked
+    // for it explicitly over a document in another encoding.
+    for (text_encoding code = 1; code <= 31; ++code) {
+        notices.texts.clear();
+        std::u32string const wide = U"a\U0001F600";
+        auto other = storage_of(wide, rng);
+        storage_save_format utf16{line_ending::LF, encoding_utf16_le};
+        EXPECT_EQ(hex(save(*other, &utf16, code)), hex("a\xF0\x9F\x98\x80"));
+        EXPECT_EQ(utf16.encoding, encoding_utf8);
+        EXPECT_EQ(notices.texts, std::vector<std::string>{"Not all characters are representable in " +
+                                                          encoding_name(code).str() + ", falling back to UTF-8"});
+    }
+}
+
+TEST_F(encode_storage_text_test, a_code_page_writes_nul_without_falling_back) {
+    std::mt19937 rng(7);
+    auto storage = storage_of(std::u32string(U"a\0b\u00E9", 4), rng);
+    storage_save_format format{line_ending::LF, encoding_windows_1252};
+    EXPECT_EQ(hex(save(*storage, &format)), hex(std::string("a\0b\xE9", 4)));
+    EXPECT_EQ(format.encoding, encoding_windows_1252);
+    EXPECT_TRUE(notices.texts.empty());
+}
+
+// GB18030 has no code for a lone surrogate; the save must fail rather than
+// write the text up to it.
+TEST_F(encode_storage_text_test, a_character_the_encoder_cannot_write_fails_the_save) {
+    // Built by hand: the structural check's converters refuse surrogates.
+    std::u32string text(300000, U'a');
+    text[299990] = 0xD800;
+    std::vector<LexedToken> tokens;
+    for (size_t at = 0; at < text.size(); at += 255) tokens.push_back(token(text.substr(at, 255)));
+    auto storage = std::make_unique<TokenStorage>(syntax);
+    storage->add_tokens(storage->blocks().first, 0, tokens.data(), tokens.size());
+    storage_save_format format{line_ending::LF, encoding_gb18030};
+    recording_stream recorded;
+    std::string error;
+    int code = out_stream_ok;
+    EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code, &notices));
+    EXPECT_NE(error.find("U+D800"), std::string::npos) << error;
+    EXPECT_EQ(code, out_stream_failed);
+    EXPECT_EQ(recorded.commits, 0);
+}
+
+TEST_F(encode_storage_text_test, failures_before_and_at_the_commit) {
+    std::mt19937 rng(3);
+    auto storage = storage_of(U"text", rng);
+    storage_save_format format;
+    std::string error;
+    int code = out_stream_ok;
+    EXPECT_FALSE(encode_storage_text(*storage, &format, nullptr, 0, &error, &code, &notices));
+    EXPECT_EQ(code, out_stream_failed);
+
+    for (text_encoding bad : {-1, text_encoding_count, 1000}) {
+        recording_stream recorded;
+        error.clear();
+        EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, bad, &error, &code, &notices));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(recorded.commits, 0);
+    }
+    EXPECT_EQ(format.encoding, encoding_undefined);
+
+    recording_stream full;
+    full.commit_succeeds = false;
+    EXPECT_FALSE(encode_storage_text(*storage, &format, &full, 0, &error, &code, &notices));
+    EXPECT_EQ(error, "the disk is full");
+    EXPECT_EQ(full.bytes, "text");
+}
+
+// The threaded save encodes into memory and writes that to the file; the
+// direct save encodes into the file. Both must give the same bytes.
+TEST_F(encode_storage_text_test, memory_and_file_streams_receive_the_same_bytes) {
+    std::unique_ptr<tempfile> folder(create_tempdir());
+    ASSERT_TRUE(folder);
+    std::mt19937 rng(10);
+    std::u32string const text = random_unicode_lines(rng, 9000, line_ending::LF);
+    auto storage = storage_of(text, rng, 200, true);
+    for (text_encoding code : {encoding_utf8_bom, encoding_utf16_be, encoding_gb18030}) {
+        SCOPED_TRACE(encoding_name(code).str());
+        std::string const direct = std::string(folder->path()) + "/direct";
+        std::string const through_memory = std::string(folder->path()) + "/memory";
+        std::string error;
+        int status = out_stream_ok;
+        storage_save_format format{line_ending::CRLF, code};
+
+        memory_out_stream memory(1024);
+        ASSERT_TRUE(encode_storage_text(*storage, &format, &memory, 0, &error, &status, &notices)) << error;
+        FileOutStream memory_file(through_memory, file_out_atomic);
+        ASSERT_TRUE(memory.write_to(memory_file, &error, &status)) << error;
+
+        FileOutStream file(direct, file_out_atomic);
+        ASSERT_TRUE(encode_storage_text(*storage, &format, &file, 0, &error, &status, &notices)) << error;
+
+        std::string const file_bytes = read_file(direct);
+        EXPECT_GT(file_bytes.size(), save_buffer_size);
+        EXPECT_TRUE(file_bytes == std::string(memory.bytes.begin(), memory.bytes.end()));
+        EXPECT_TRUE(read_file(through_memory) == file_bytes);
+    }
+}
+
+}  // namespace
