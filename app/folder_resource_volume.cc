@@ -31,14 +31,10 @@ bool stays_inside(substring path) {
     }
 }
 
-struct scan_filter_state {
-    include_exclude_filter const* folder_filter;
-};
-
-// Folders a recursive scan may enter.
+// Folders a recursive scan may enter; `user` is the folder filter.
 bool enter_folder(file_info const* dir, void* user) {
-    auto const* state = static_cast<scan_filter_state const*>(user);
-    return dir_wildcard_match(*state->folder_filter, leaf_name(dir->path), branch_path(dir->path));
+    auto const* folder_filter = static_cast<include_exclude_filter const*>(user);
+    return dir_wildcard_match(*folder_filter, leaf_name(dir->path), branch_path(dir->path));
 }
 
 }  // namespace
@@ -225,10 +221,9 @@ void folder_resource_volume::scan(entry_map* new_files, entry_map* new_dirs) con
         folders = folder_filter;
         names = file_filter;
     }
-    scan_filter_state state{&folders};
     std::vector<file_info> entries;
     memory_arena arena;
-    scan_dir(root, substring(), true, enter_folder, &state, &entries, &arena);
+    scan_dir(root, substring(), true, enter_folder, &folders, &entries, &arena);
     unsigned long const skip = root.size() + 1;
     for (file_info const& entry : entries) {
         if (entry.path.length() <= skip) continue;
