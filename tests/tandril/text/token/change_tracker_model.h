@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
