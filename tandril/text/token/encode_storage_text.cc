@@ -1,11 +1,13 @@
 #include "tandril/text/token/encode_storage_text.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "core/log.h"
 #include "tandril/text/token/encode_text.h"
+#include "tandril/text/token/writable_characters.h"
 
 namespace {
 
@@ -36,14 +38,15 @@ int hex_digit_value(char32_t c) {
 
 bool is_hex_dump_character(char32_t c) { return hex_digit_value(c) >= 0 || c == U' ' || c == U'\n'; }
 
-// The first character of the text that the encoding cannot write, or -1.
-int64_t first_unwritable(TokenStorage const& storage, bool (*writable)(text_encoding, char32_t), text_encoding code) {
+// The first character of the text for which `writable` is false, or -1.
+template <class Writable>
+int64_t first_unwritable(TokenStorage const& storage, Writable writable) {
     int64_t position = 0;
     int64_t found = -1;
     for_each_run(storage, [&](TokenRun const* run) {
         char32_t const* chars = run->characters();
         for (unsigned i = 0; i < run->length; ++i)
-            if (!writable(code, chars[i])) {
+            if (!writable(chars[i])) {
                 found = position + i;
                 return false;
             }
@@ -51,6 +54,11 @@ int64_t first_unwritable(TokenStorage const& storage, bool (*writable)(text_enco
         return true;
     });
     return found;
+}
+
+bool all_writable(TokenStorage const& storage, text_encoding code_page) {
+    writable_characters const writable(code_page);
+    return first_unwritable(storage, [&](char32_t c) { return writable.contains(c); }) < 0;
 }
 
 std::string code_point_name(char32_t c) {
@@ -129,17 +137,30 @@ void write_hexadecimal(TokenStorage const& storage, save_buffer& out) {
 }
 
 // Writes every run, line breaks as `ending`; false, naming the character in
-// *error, when the encoder cannot write one.
+// *error, when the encoder cannot write one. Runs are short, so their
+// characters are gathered first and the encoder sees long stretches.
 bool write_encoded(TokenStorage const& storage, text_encoding code, line_ending ending, save_buffer& out,
                    std::string* error) {
+    constexpr size_t stage_size = 8192;
+    auto const stage = std::make_unique_for_overwrite<char32_t[]>(stage_size);
+    size_t staged = 0;
+    char32_t const* stuck = nullptr;
+    auto encode_stage = [&] {
+        bool const done = out.encode(code, stage.get(), stage.get() + staged, &stuck);
+        staged = 0;
+        return done;
+    };
     u32substring const line_break = u32_line_ending_characters(ending);
-    return for_each_run(storage, [&](TokenRun const* run) {
+    bool const done = for_each_run(storage, [&](TokenRun const* run) {
         u32substring const text = run->is_line_break() ? line_break : run->text();
-        char32_t const* stuck = nullptr;
-        if (out.encode(code, text.begin, text.end, &stuck)) return true;
-        *error = "Unable to write " + code_point_name(*stuck) + " in " + encoding_name(code).str();
-        return false;
+        if (staged + text.length() > stage_size && !encode_stage()) return false;
+        std::copy(text.begin, text.end, stage.get() + staged);
+        staged += text.length();
+        return true;
     });
+    if (done && encode_stage()) return true;
+    *error = "Unable to write " + code_point_name(*stuck) + " in " + encoding_name(code).str();
+    return false;
 }
 
 }  // namespace
@@ -158,14 +179,13 @@ bool encode_storage_text(TokenStorage const& storage, storage_save_format* forma
     if (used == encoding_hexadecimal) {
         // Anything else means the text is no longer a dump; writing its
         // digits would replace the file's bytes with nonsense.
-        int64_t const bad = first_unwritable(
-            storage, [](text_encoding, char32_t c) { return is_hex_dump_character(c); }, used);
+        int64_t const bad = first_unwritable(storage, is_hex_dump_character);
         if (bad >= 0)
             return refuse("Unable to save as Hexadecimal: " + code_point_name(storage.char_at(bad)) +
                               " at position " + std::to_string(bad) +
                               " is not a hexadecimal digit, a space or a line break",
                           error, code);
-    } else if (!encoding_covers_unicode(used) && first_unwritable(storage, can_encode, used) >= 0) {
+    } else if (!encoding_covers_unicode(used) && !all_writable(storage, used)) {
         tell_user(notices, "Not all characters are representable in " + encoding_name(used).str() +
                                ", falling back to UTF-8");
         used = encoding_utf8;
