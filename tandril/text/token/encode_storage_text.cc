@@ -1,7 +1,7 @@
 #include "tandril/text/token/encode_storage_text.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
