@@ -306,4 +306,56 @@ TEST(compression, lz4_agrees_with_the_lz4_program) {
     }
 }
 
+// Python's LZ4 block binding is a second, independent codec. Debian installs
+// it for the system interpreter, which need not be the first python3 on PATH.
+TEST(compression, lz4_blocks_agree_with_python_lz4) {
+    char const* python = "/usr/bin/python3";
+    if (test_support::run_command({python, "-c", "import lz4.block"}).exit_status != 0)
+        GTEST_SKIP() << "python3-lz4 is not installed";
+    std::mt19937 rng(13);
+    std::vector<std::string> raws = byte_frames::random_byte_strings(rng, 10, 3000);
+    raws.push_back(compressible_bytes(rng, 70000));
+    raws.push_back(random_bytes(rng, 1 << 20));
+
+    for (int method : lz4_methods) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        std::vector<std::string> items;
+        for (auto const& raw : raws) {
+            items.push_back(le32(static_cast<uint32_t>(raw.size())));
+            items.push_back(compress(method, raw));
+        }
+        std::string script = std::string(byte_frames::read_frames_py) +
+                             "import lz4.block\n"
+                             "for size, block in zip(items[0::2], items[1::2]):\n"
+                             "    n = struct.unpack('<I', size)[0]\n"
+                             "    out = lz4.block.decompress(block, uncompressed_size=n)\n"
+                             "    sys.stdout.buffer.write(struct.pack('<I', len(out)) + out)\n";
+        auto done = test_support::run_command({python, "-c", script}, byte_frames::frame(items));
+        ASSERT_EQ(done.exit_status, 0);
+        std::vector<std::string> unpacked = unframe(done.out);
+        ASSERT_EQ(unpacked.size(), raws.size());
+        for (size_t i = 0; i < raws.size(); ++i) EXPECT_TRUE(unpacked[i] == raws[i]) << "item " << i;
+    }
+
+    // Their blocks, default and high compression, decompress with ours.
+    std::string script = std::string(byte_frames::read_frames_py) +
+                         "import lz4.block\n"
+                         "for item in items:\n"
+                         "    for mode, level in (('default', 0), ('high_compression', 9)):\n"
+                         "        out = lz4.block.compress(item, mode=mode, compression=level, store_size=False)\n"
+                         "        sys.stdout.buffer.write(struct.pack('<I', len(out)) + out)\n";
+    auto done = test_support::run_command({python, "-c", script}, byte_frames::frame(raws));
+    ASSERT_EQ(done.exit_status, 0);
+    std::vector<std::string> theirs = unframe(done.out);
+    ASSERT_EQ(theirs.size(), raws.size() * 2);
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        std::string const& raw = raws[i / 2];
+        std::string out;
+        ASSERT_TRUE(decompress_to_buffer(1, theirs[i].data(), theirs[i].size(), &out, raw.size())) << "item " << i;
+        EXPECT_TRUE(out == raw) << "item " << i;
+        // A block that claims one byte more than it holds is refused.
+        EXPECT_FALSE(decompress_to_buffer(1, theirs[i].data(), theirs[i].size(), &out, raw.size() + 1)) << "item " << i;
+    }
+}
+
 }  // namespace
