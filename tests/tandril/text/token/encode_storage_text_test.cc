@@ -363,6 +363,29 @@ TEST_F(encode_storage_text_test, unrepresentable_characters_fall_back_to_utf8_on
     }
 }
 
+// Without a target of its own the save tells the process-wide manager.
+TEST_F(encode_storage_text_test, the_fall_back_is_told_to_the_installed_notification_manager) {
+    struct recording_manager : NotificationManager {
+        explicit recording_manager(std::vector<std::string>* texts) : NotificationManager(true), texts(texts) {}
+        void show_error(std::string const& text) override { texts->push_back(text); }
+        std::vector<std::string>* texts;
+    };
+    ASSERT_FALSE(has_notification_manager());
+    std::vector<std::string> texts;
+    set_notification_manager(new recording_manager(&texts));
+    std::mt19937 rng(7);
+    auto storage = storage_of(U"\u4E2D", rng);
+    storage_save_format format{line_ending::LF, encoding_windows_1252};
+    recording_stream recorded;
+    std::string error;
+    int code = out_stream_ok;
+    EXPECT_TRUE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code));
+    destroy_notification_manager();
+    EXPECT_EQ(texts, std::vector<std::string>{"Not all characters are representable in Western (Windows 1252), "
+                                              "falling back to UTF-8"});
+    EXPECT_EQ(hex(recorded.bytes), hex("\xE4\xB8\xAD"));
+}
+
 TEST_F(encode_storage_text_test, a_code_page_writes_nul_without_falling_back) {
     std::mt19937 rng(7);
     auto storage = storage_of(std::u32string(U"a\0b\u00E9", 4), rng);
