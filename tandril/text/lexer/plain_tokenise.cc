@@ -1,0 +1,75 @@
+#include "tandril/text/lexer/plain_tokenise.h"
+
+#include <algorithm>
+
+#include "tandril/text/lexer/lexer_state.h"
+
+namespace {
+
+bool is_word_character(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c >= 0x80;
+}
+
+bool is_bracket(char32_t c) {
+    return c == U'(' || c == U')' || c == U'/' || c == U'<' || c == U'>' || c == U'[' || c == U']';
+}
+
+unsigned long run_of(char32_t const* text, unsigned long n, char32_t c) {
+    unsigned long i = 0;
+    while (i < n && text[i] == c) ++i;
+    return i;
+}
+
+enum class context_kept { none, first, first_with_barriers };
+
+void tokenise(u32substring text, lexer_context context, context_kept kept, std::vector<LexedToken>* tokens) {
+    ScopeName const* scope = context_scope(context);
+    uint8_t provisional = context ? context->retried : 0;
+    bool first = true;
+    bool after_line_break = false;
+    for (char32_t const* at = text.begin; at != text.end;) {
+        unsigned long n = plain_token_length(u32substring(at, text.end));
+        LexedToken token;
+        token.characters = u32substring(at, at + n);
+        token.scope = scope;
+        token.provisional = provisional;
+        if (first && kept != context_kept::none) token.context = context;
+        if (kept == context_kept::first_with_barriers && (first || after_line_break)) token.resume_barrier = 1;
+        tokens->push_back(token);
+        after_line_break = n == 1 && *at == U'\n';
+        first = false;
+        at += n;
+    }
+}
+
+}  // namespace
+
+unsigned long plain_token_length(u32substring text) {
+    unsigned long n = std::min(text.length(), max_token_length);
+    if (n == 0) return 0;
+    char32_t const* t = text.begin;
+    if (t[0] == U'\n') return 1;
+    if (t[0] == U' ' || t[0] == U'\t') return run_of(t, n, t[0]);
+    if (is_bracket(t[0]) && n > 1 && is_word_character(t[1])) return 1;
+    for (unsigned long i = 1; i < n; ++i) {
+        char32_t c = t[i];
+        if (c == U'\t' || c == U'\n') return i;
+        if (c == U' ') return i + run_of(t + i, n - i, U' ');
+        if (is_bracket(c) && i + 1 < n && is_word_character(t[i - 1]) && is_word_character(t[i + 1])) return i;
+    }
+    return n;
+}
+
+bool is_plain_token(u32substring text) { return !text.empty() && plain_token_length(text) == text.length(); }
+
+void plain_tokenise(u32substring text, lexer_context context, std::vector<LexedToken>* tokens) {
+    tokenise(text, context, context_kept::first, tokens);
+}
+
+void plain_tokenise_without_context(u32substring text, lexer_context context, std::vector<LexedToken>* tokens) {
+    tokenise(text, context, context_kept::none, tokens);
+}
+
+void plain_tokenise_rest_of_lines(u32substring text, lexer_context context, std::vector<LexedToken>* tokens) {
+    tokenise(text, context, context_kept::first_with_barriers, tokens);
+}
