@@ -45,9 +45,15 @@ std::vector<std::string> reports_in(std::string const& folder) {
     return contents;
 }
 
+// Programs above this size are registered without the hash annotation.
+constexpr unsigned long largest_hashed_program = 134217728;
+
+// The hash line a report of this program carries, or "" when the program is
+// too large to be hashed (sanitizer builds can be).
 std::string expected_hash_line() {
     std::string exe;
     EXPECT_TRUE(read_file("/proc/self/exe", &exe, ~0ul, nullptr));
+    if (exe.size() > largest_hashed_program) return "";
     return "hash: " + std::to_string(mx3_hash_bytes(exe.data(), exe.size(), 7)) + "\n";
 }
 
@@ -63,7 +69,11 @@ TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations)
     std::string const& report = reports[0];
     EXPECT_EQ(report.rfind("signal: 11\naddress: 0x0\n", 0), 0u) << report;
     EXPECT_NE(report.find("\nident: test_ident_1\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("\n" + expected_hash_line()), std::string::npos) << report;
+    std::string hash_line = expected_hash_line();
+    if (hash_line.empty())
+        EXPECT_EQ(report.find("\nhash: "), std::string::npos) << report;
+    else
+        EXPECT_NE(report.find("\n" + hash_line), std::string::npos) << report;
     size_t trace = report.find("backtrace:\n");
     ASSERT_NE(trace, std::string::npos);
     EXPECT_NE(report.find("[0x", trace), std::string::npos) << "no frames: " << report;
@@ -199,7 +209,8 @@ TEST(CrashReporting, an_executable_too_large_to_hash_is_registered_without_the_h
     std::string program = root.path + "/core_tests";
     std::filesystem::copy_file("/proc/self/exe", program);
     // Zeros after the ELF image keep the program runnable; the file stays sparse.
-    std::filesystem::resize_file(program, 134217728ul + 1);
+    if (std::filesystem::file_size(program) <= largest_hashed_program)
+        std::filesystem::resize_file(program, largest_hashed_program + 1);
     auto run = test_support::run_command({"env", "CORVANE_TEST_CRASH_DATA_DIR=" + root.path, program,
                                           "--gtest_filter=CrashReportingChild.register_and_crash"});
     ASSERT_EQ(run.exit_status, 128 + SIGSEGV) << run.out;
