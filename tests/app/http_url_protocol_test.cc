@@ -1,7 +1,5 @@
 #include "app/http_url_protocol.h"
 
-#include <poll.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +12,7 @@
 #include "core/clock.h"
 #include "core/default_file_system.h"
 #include "core/http_client.h"
-#include "core/spawn_process.h"
+#include "tests/support/python_server.h"
 #include "core/string_buffer.h"
 
 namespace {
@@ -65,49 +63,12 @@ std::string pattern(size_t n) {
     return bytes;
 }
 
-// The server as a child process, killed when the test ends.
-class test_server {
+// The server above, killed when the test ends.
+class test_server : public test_support::python_server {
 public:
-    test_server() {
-        auto pipe = pipe_files::create(0);
-        if (!pipe.ok()) return;
-        char const* argv[] = {"python3", "-c", server_script, nullptr};
-        auto child = spawn_process("python3", argv, {}, nullptr, &pipe.value(), nullptr, nullptr, spawn_search_path);
-        EXPECT_TRUE(child.ok()) << child.error();
-        if (!child.ok()) return;
-        process = std::move(child).value();
-        port = read_port(pipe->read_end.fd);
-    }
-    ~test_server() {
-        process.terminate();
-        process.wait(nullptr);
-    }
-    test_server(test_server const&) = delete;
-    test_server& operator=(test_server const&) = delete;
+    test_server() : python_server(server_script) {}
 
     std::string url(std::string const& path) const { return "http://127.0.0.1:" + port + path; }
-
-    std::string port;
-
-private:
-    // The first line it prints, waiting at most 10 s so a broken server
-    // cannot hang the test.
-    static std::string read_port(int fd) {
-        std::string line;
-        while (line.find('\n') == std::string::npos) {
-            pollfd watch = {fd, POLLIN, 0};
-            char buffer[64];
-            ssize_t n = 0;
-            if (poll(&watch, 1, 10000) <= 0 || (n = read(fd, buffer, sizeof buffer)) <= 0) {
-                ADD_FAILURE() << "the test server did not report its port";
-                return {};
-            }
-            line.append(buffer, size_t(n));
-        }
-        return line.substr(0, line.find('\n'));
-    }
-
-    process_handle process;
 };
 
 TEST(make_http_request, splits_host_and_path_after_the_scheme) {

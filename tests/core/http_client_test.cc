@@ -1,7 +1,6 @@
 #include "core/http_client.h"
 
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/spawn_process.h"
+#include "tests/support/python_server.h"
 #include "core/string_buffer.h"
 #include "tests/core/recording_log_listener.h"
 #include "tests/support/oracle.h"
@@ -102,25 +101,10 @@ std::string pattern(size_t n) {
     return bytes;
 }
 
-// The server above as a child process, killed when the test ends.
-class test_server {
+// The server above, killed when the test ends.
+class test_server : public test_support::python_server {
 public:
-    explicit test_server(char const* mode = "plain") {
-        auto pipe = pipe_files::create(0);
-        if (!pipe.ok()) return;
-        char const* argv[] = {"python3", "-c", server_script, mode, nullptr};
-        auto child = spawn_process("python3", argv, {}, nullptr, &pipe.value(), nullptr, nullptr, spawn_search_path);
-        EXPECT_TRUE(child.ok()) << child.error();
-        if (!child.ok()) return;
-        process = std::move(child).value();
-        port = read_port(pipe->read_end.fd);
-    }
-    ~test_server() {
-        process.terminate();
-        process.wait(nullptr);
-    }
-    test_server(test_server const&) = delete;
-    test_server& operator=(test_server const&) = delete;
+    explicit test_server(char const* mode = "plain") : python_server(server_script, {mode}) {}
 
     http_request get(std::string const& path) const {
         http_request request;
@@ -129,28 +113,6 @@ public:
         request.user_agent = "corvane-test";
         return request;
     }
-
-    std::string port;
-
-private:
-    // The first line it prints, waiting at most 10 s so a broken server
-    // cannot hang the test.
-    static std::string read_port(int fd) {
-        std::string line;
-        while (line.find('\n') == std::string::npos) {
-            pollfd watch = {fd, POLLIN, 0};
-            char buffer[64];
-            ssize_t n = 0;
-            if (poll(&watch, 1, 10000) <= 0 || (n = read(fd, buffer, sizeof buffer)) <= 0) {
-                ADD_FAILURE() << "the test server did not report its port";
-                return {};
-            }
-            line.append(buffer, size_t(n));
-        }
-        return line.substr(0, line.find('\n'));
-    }
-
-    process_handle process;
 };
 
 // Records every call; can be told to reject the status or a piece.
