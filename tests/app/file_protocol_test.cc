@@ -16,22 +16,12 @@
 #include "core/read_file.h"
 #include "core/string_buffer.h"
 #include "core/tempfile.h"
+#include "tests/core/run_queue_until.h"
 
 namespace {
 
 void write_bytes(std::string const& path, std::string const& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool run_until(work_queue* queue, std::function<bool()> const& done) {
-    int64_t const give_up = time_now_milliseconds() + 20000;
-    while (!done()) {
-        if (time_now_milliseconds() > give_up) return false;
-        basic_queue_runner runner(queue);
-        queue->push_delayed([&runner] { runner.shutdown(); }, 2);
-        runner.run();
-    }
-    return true;
 }
 
 struct delivered {

@@ -14,6 +14,7 @@
 #include "core/http_client.h"
 #include "tests/support/python_server.h"
 #include "core/string_buffer.h"
+#include "tests/core/run_queue_until.h"
 
 namespace {
 
@@ -195,17 +196,6 @@ public:
 private:
     download* record;
 };
-
-bool run_until(work_queue* queue, std::function<bool()> const& done) {
-    int64_t const give_up = time_now_milliseconds() + 20000;
-    while (!done()) {
-        if (time_now_milliseconds() > give_up) return false;
-        basic_queue_runner runner(queue);
-        queue->push_delayed([&runner] { runner.shutdown(); }, 2);
-        runner.run();
-    }
-    return true;
-}
 
 TEST(http_url_protocol, background_reads_deliver_on_both_halves) {
     test_server server;

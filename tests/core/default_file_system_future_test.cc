@@ -16,6 +16,7 @@
 #include "core/file_operations.h"
 #include "core/tempfile.h"
 #include "core/thread.h"
+#include "tests/core/run_queue_until.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ std::string current_thread_name() {
     std::string name;
     std::getline(comm, name);
     return name;
-}
-
-// Runs `queue` on this thread until `done` holds; false after 20 s without.
-bool run_until(work_queue* queue, std::function<bool()> const& done) {
-    int64_t const give_up = time_now_milliseconds() + 20000;
-    while (!done()) {
-        if (time_now_milliseconds() > give_up) return false;
-        basic_queue_runner runner(queue);
-        queue->push_delayed([&runner] { runner.shutdown(); }, 2);
-        runner.run();
-    }
-    return true;
 }
 
 // What a callback-form read delivered on the requester's side.
