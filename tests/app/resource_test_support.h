@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "core/clock.h"
 #include "core/tempfile.h"
 #include "core/work_queue.h"
+#include "tests/core/run_queue_until.h"
 
 namespace resource_test {
 
@@ -64,17 +66,7 @@ private:
 class requester {
 public:
     // Runs the queue until `done` holds; false after 20 s without it.
-    template <class Done>
-    bool run_until(Done done) {
-        int64_t const give_up = time_now_milliseconds() + 20000;
-        while (!done()) {
-            if (time_now_milliseconds() > give_up) return false;
-            basic_queue_runner runner(&queue);
-            queue.push_delayed([&runner] { runner.shutdown(); }, 2);
-            runner.run();
-        }
-        return true;
-    }
+    bool run_until(std::function<bool()> const& done) { return ::run_until(&queue, done); }
     // Runs whatever is still queued, so that a second delivery would show.
     void drain() {
         for (int i = 0; i < 3; ++i) {

@@ -21,6 +21,8 @@
 #include "core/tempfile.h"
 #include "core/thread.h"
 
+#include "tests/core/run_queue_until.h"
+
 namespace {
 
 std::string current_thread_name() {
@@ -74,17 +76,7 @@ struct delivery {
 class requester {
 public:
     // Runs the queue until `done` holds; false after 20 s without it.
-    template <class Done>
-    bool run_until(Done done) {
-        int64_t const give_up = time_now_milliseconds() + 20000;
-        while (!done()) {
-            if (time_now_milliseconds() > give_up) return false;
-            basic_queue_runner runner(&queue);
-            queue.push_delayed([&runner] { runner.shutdown(); }, 2);
-            runner.run();
-        }
-        return true;
-    }
+    bool run_until(std::function<bool()> const& done) { return ::run_until(&queue, done); }
     // Runs whatever is still queued, so that a second delivery would show.
     void drain() {
         basic_queue_runner runner(&queue);
