@@ -6,6 +6,7 @@
 
 #include "tandril/text/lexer/lexer_context.h"
 #include "tandril/text/lexer/scope_name.h"
+#include "tandril/text/lexer/syntax_lexer.h"
 
 class CompiledSyntax {
 public:
@@ -19,4 +20,7 @@ public:
     ScopeNameTable scope_names;
     // Where lexing of a text starts, and what an empty text is in.
     lexer_context main_context = nullptr;
+    // The rules lex_line runs for the syntax's contexts; null for a syntax
+    // without rules, whose lines become plain tokens. Not owned.
+    syntax_lexer* lexer = nullptr;
 };
