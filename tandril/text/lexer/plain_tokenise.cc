@@ -28,7 +28,7 @@ void tokenise(u32substring text, lexer_context context, context_kept kept, std::
     bool first = true;
     bool after_line_break = false;
     for (char32_t const* at = text.begin; at != text.end;) {
-        unsigned long n = plain_token_length(u32substring(at, text.end));
+        unsigned long n = split_token(u32substring(at, text.end));
         LexedToken token;
         token.characters = u32substring(at, at + n);
         token.scope = scope;
@@ -44,7 +44,7 @@ void tokenise(u32substring text, lexer_context context, context_kept kept, std::
 
 }  // namespace
 
-unsigned long plain_token_length(u32substring text) {
+unsigned long split_token(u32substring text) {
     unsigned long n = std::min(text.length(), max_token_length);
     if (n == 0) return 0;
     char32_t const* t = text.begin;
@@ -60,7 +60,7 @@ unsigned long plain_token_length(u32substring text) {
     return n;
 }
 
-bool is_plain_token(u32substring text) { return !text.empty() && plain_token_length(text) == text.length(); }
+bool is_plain_token(u32substring text) { return !text.empty() && split_token(text) == text.length(); }
 
 void plain_tokenise(u32substring text, lexer_context context, std::vector<LexedToken>* tokens) {
     tokenise(text, context, context_kept::first, tokens);

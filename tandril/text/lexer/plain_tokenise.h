@@ -20,7 +20,7 @@
 constexpr unsigned long max_token_length = 255;
 
 // Length of the first token of a non-empty text; 0 for an empty one.
-unsigned long plain_token_length(u32substring text);
+unsigned long split_token(u32substring text);
 
 // Whether the whole text is one token by the rule above.
 bool is_plain_token(u32substring text);

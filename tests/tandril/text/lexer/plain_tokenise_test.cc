@@ -16,7 +16,7 @@ namespace {
 std::vector<std::u32string> chunks_of(std::u32string const& text) {
     std::vector<std::u32string> chunks;
     for (unsigned long at = 0; at < text.size();) {
-        unsigned long n = plain_token_length(u32substring(text).substr(at));
+        unsigned long n = split_token(u32substring(text).substr(at));
         if (n == 0) break;
         chunks.push_back(text.substr(at, n));
         at += n;

@@ -68,7 +68,7 @@ public:
             capture_context(capture, line_position + (at - line_begin), line_position + (end - line_begin), in);
             while (at != end) {
                 LexedToken token;
-                token.characters = u32substring(at, at + plain_token_length(u32substring(at, end)));
+                token.characters = u32substring(at, at + split_token(u32substring(at, end)));
                 token.scope = scope;
                 tokens->push_back(token);
                 at = token.characters.end;
