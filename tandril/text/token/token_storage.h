@@ -7,22 +7,29 @@
 // Used by one thread at a time; only the reference counts it holds are
 // atomic.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/line_ending.h"
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
+#include "core/text_encoding.h"
 #include "core/u32substring.h"
 #include "tandril/text/control/cached_selector.h"
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/layout_tracker.h"
 #include "tandril/text/token/run_position.h"
+#include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/token_block_tree.h"
 #include "tandril/text/token/token_run.h"
 #include "tandril/text/token/token_run_set.h"
+
+class OutStream;
+class notification_target;
 
 struct row_column {
     int64_t row = 0;
@@ -100,6 +107,59 @@ public:
     // The characters of the position's run before the position.
     u32substring token_text_before(int64_t position) const;
 
+    // Text out of the storage. Regions may come in either order and are
+    // clamped to the text; phantom runs add nothing.
+    std::u32string substr(SelectionRegion const& region) const;
+    std::u32string text() const;
+    std::string substr_utf8(SelectionRegion const& region) const;
+    // Copies the clamped region into `out`, which holds at least end - start
+    // bytes: characters below 128 as themselves, others as `replacement`.
+    // With replacement 0 the first character of 128 or above stops the copy
+    // and the result is 0; otherwise the result is end - start.
+    int64_t copy_ascii(SelectionRegion const& region, uint8_t* out, uint8_t replacement) const;
+
+    // Writes the whole text to `stream` and commits it; the result is the
+    // commit's. The encoding is `requested`, else the storage's encoding,
+    // else its default encoding, else UTF-8; it becomes the storage's
+    // encoding. Line breaks are written as the storage's line ending.
+    //
+    // A single-byte code page that cannot write some character is replaced
+    // by UTF-8, and the user is told once through `notices` (null: the
+    // process-wide notification manager, or the log when there is none).
+    // "Hexadecimal" writes each pair of hex digits (either case) as a byte
+    // and a last digit alone as a byte of its value; text that holds
+    // anything but hex digits, spaces and line breaks is not a dump and is
+    // not saved.
+    //
+    // Failing before the commit (no stream, an unknown encoding, a text that
+    // is not a dump, a character the encoder cannot write) gives false,
+    // fills *error and sets *code to out_stream_failed, and leaves the
+    // stream uncommitted so that a file stream keeps the old file.
+    bool encode(OutStream* stream, text_encoding requested, std::string* error, int* code,
+                notification_target* notices = nullptr);
+    // Bytes collected before each write to the stream.
+    static constexpr size_t save_buffer_size = 0x40000;
+
+    // The line ending that line breaks are saved as. Setting it decides it;
+    // until then it is the default, which the buffer's "default_line_ending"
+    // setting may replace through set_default_line_endings.
+    line_ending line_endings() const { return line_ending_code; }
+    void set_line_endings(line_ending ending) {
+        line_ending_code = ending;
+        line_ending_is_default = false;
+    }
+    bool line_endings_are_default() const { return line_ending_is_default; }
+    // Replaces the line ending only while it is still the default.
+    void set_default_line_endings(line_ending ending) {
+        if (line_ending_is_default) line_ending_code = ending;
+    }
+    // 0 ("Undefined") until the text is read or saved in an encoding.
+    text_encoding encoding() const { return encoding_code; }
+    void set_encoding(text_encoding code) { encoding_code = code; }
+    // Saves use it while the encoding is 0.
+    text_encoding default_encoding() const { return default_encoding_code; }
+    void set_default_encoding(text_encoding code) { default_encoding_code = code; }
+
     LayoutHandle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
 
@@ -162,5 +222,9 @@ private:
     mutable TokenBlockTree tree{this};
     cached_selector spelling_selector;
     std::string spelling_selector_text;
+    line_ending line_ending_code = line_ending::LF;
+    bool line_ending_is_default = true;
+    text_encoding encoding_code = encoding_undefined;
+    text_encoding default_encoding_code = encoding_utf8;
     mutable locate_cursor cursor;
 };

@@ -1,4 +1,4 @@
-// Saving a token storage's text: encode_storage_text walking the runs of an
+// Saving a token storage's text: TokenStorage::encode walking the runs of an
 // 8-million-character document against iconv(3) converting the same text
 // from one flat UTF-32 buffer, both writing through a 256 KiB buffer that is
 // handed to a sink that only counts.
@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "core/init_core.h"
-#include "tandril/text/token/encode_storage_text.h"
+#include "tandril/text/token/out_stream.h"
+#include "tandril/text/token/token_storage.h"
 
 namespace {
 
@@ -79,10 +80,9 @@ void bm_encode_ours(benchmark::State& state, text_encoding code, bool latin_only
     size_t bytes = 0;
     for (auto _ : state) {
         counting_stream sink;
-        storage_save_format format{line_ending::LF, code};
         std::string error;
         int status = 0;
-        if (!encode_storage_text(doc.storage, &format, &sink, 0, &error, &status)) state.SkipWithError(error.c_str());
+        if (!doc.storage.encode(&sink, code, &error, &status)) state.SkipWithError(error.c_str());
         bytes = sink.bytes;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
@@ -90,7 +90,7 @@ void bm_encode_ours(benchmark::State& state, text_encoding code, bool latin_only
 
 void bm_encode_iconv(benchmark::State& state, char const* iconv_name, bool latin_only) {
     document& doc = shared_document(latin_only);
-    std::vector<char> buffer(save_buffer_size);
+    std::vector<char> buffer(TokenStorage::save_buffer_size);
     iconv_t cd = iconv_open(iconv_name, "UTF-32LE");
     size_t bytes = 0;
     for (auto _ : state) {

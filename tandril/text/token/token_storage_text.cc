@@ -1,10 +1,25 @@
-#include "tandril/text/token/token_text_extraction.h"
+// Copying text out of a token storage: as UTF-32, as UTF-8 and one byte per
+// character for text that is meant to be 7-bit.
+
+#include "tandril/text/token/token_storage.h"
 
 #include <algorithm>
 
 #include "core/utf_conversions.h"
 
 namespace {
+
+// [start, end) of a region clamped to the text.
+struct text_range {
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+text_range clamp_to_text(TokenStorage const& storage, SelectionRegion const& region) {
+    int64_t const start = std::max<int64_t>(region.begin(), 0);
+    int64_t const end = std::max(std::min(region.end(), storage.size()), start);
+    return {start, end};
+}
 
 // Calls f(begin, end) for the characters of each run in [start, end), in
 // text order, until f returns false.
@@ -67,35 +82,27 @@ bool copy_ascii_slice(char32_t const* p, char32_t const* end, uint8_t** out, uin
 
 }  // namespace
 
-text_range clamp_to_text(TokenStorage const& storage, SelectionRegion const& region) {
-    int64_t const start = std::max<int64_t>(region.begin(), 0);
-    int64_t const end = std::max(std::min(region.end(), storage.size()), start);
-    return {start, end};
-}
-
-std::u32string storage_substr(TokenStorage const& storage, SelectionRegion const& region) {
-    text_range const range = clamp_to_text(storage, region);
+std::u32string TokenStorage::substr(SelectionRegion const& region) const {
+    text_range const range = clamp_to_text(*this, region);
     std::u32string out;
     out.reserve(static_cast<size_t>(range.end - range.start));
-    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+    for_each_slice(*this, range, [&](char32_t const* b, char32_t const* e) {
         out.append(b, e);
         return true;
     });
     return out;
 }
 
-std::u32string storage_text(TokenStorage const& storage) {
-    return storage_substr(storage, SelectionRegion(0, storage.size()));
-}
+std::u32string TokenStorage::text() const { return substr(SelectionRegion(0, size())); }
 
-std::string storage_substr_utf8(TokenStorage const& storage, SelectionRegion const& region) {
-    text_range const range = clamp_to_text(storage, region);
+std::string TokenStorage::substr_utf8(SelectionRegion const& region) const {
+    text_range const range = clamp_to_text(*this, region);
     int64_t const n = range.end - range.start;
     // A guess that fits most text; it doubles when a slice might not fit.
     std::string out(static_cast<size_t>(n + std::max<int64_t>(n / 4, 8)), '\0');
     size_t used = 0;
     bool invalid = false;
-    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+    for_each_slice(*this, range, [&](char32_t const* b, char32_t const* e) {
         size_t const need = used + 4 * static_cast<size_t>(e - b);
         if (need > out.size()) {
             size_t size = out.size();
@@ -110,11 +117,10 @@ std::string storage_substr_utf8(TokenStorage const& storage, SelectionRegion con
     return out;
 }
 
-int64_t storage_copy_ascii(TokenStorage const& storage, SelectionRegion const& region, uint8_t* out,
-                           uint8_t replacement) {
-    text_range const range = clamp_to_text(storage, region);
+int64_t TokenStorage::copy_ascii(SelectionRegion const& region, uint8_t* out, uint8_t replacement) const {
+    text_range const range = clamp_to_text(*this, region);
     bool stopped = false;
-    for_each_slice(storage, range, [&](char32_t const* b, char32_t const* e) {
+    for_each_slice(*this, range, [&](char32_t const* b, char32_t const* e) {
         stopped = !copy_ascii_slice(b, e, &out, replacement);
         return !stopped;
     });

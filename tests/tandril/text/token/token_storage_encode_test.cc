@@ -3,7 +3,7 @@
 // and line endings, the hexadecimal dump's rules, the fall-back to UTF-8,
 // and failures that must leave the old file alone.
 
-#include "tandril/text/token/encode_storage_text.h"
+#include "tandril/text/token/token_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/notification_manager.h"
 #include "core/tempfile.h"
 #include "tandril/text/token/file_out_stream.h"
 #include "tandril/text/token/memory_out_stream.h"
 #include "tandril/text/token/normalize_line_endings.h"
+#include "tandril/text/token/out_stream.h"
 #include "tandril/text/token/text_decoder.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
@@ -165,17 +167,22 @@ std::string read_file(std::string const& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class encode_storage_text_test : public storage_text_fixture::storage_text_test {
+class token_storage_encode_test : public storage_text_fixture::storage_text_test {
 protected:
-    // Saves with the format's encoding into a recording stream.
-    std::string save(TokenStorage const& storage, storage_save_format* format, text_encoding requested = 0) {
+    // Saves into a recording stream.
+    std::string save(TokenStorage& storage, text_encoding requested = 0) {
         recording_stream out;
         std::string error;
         int code = out_stream_ok;
-        EXPECT_TRUE(encode_storage_text(storage, format, &out, requested, &error, &code, &notices)) << error;
+        EXPECT_TRUE(storage.encode(&out, requested, &error, &code, &notices)) << error;
         EXPECT_EQ(out.commits, 1);
-        for (size_t n : out.writes) EXPECT_LE(n, save_buffer_size);
+        for (size_t n : out.writes) EXPECT_LE(n, TokenStorage::save_buffer_size);
         return out.bytes;
+    }
+
+    static void set_format(TokenStorage& storage, line_ending ending, text_encoding encoding) {
+        storage.set_line_endings(ending);
+        storage.set_encoding(encoding);
     }
 
     recorded_notices notices;
@@ -183,7 +190,7 @@ protected:
 
 line_ending const all_line_endings[] = {line_ending::LF, line_ending::CRLF, line_ending::CR, line_ending::LFCR};
 
-TEST_F(encode_storage_text_test, bytes_read_in_any_encoding_save_unchanged) {
+TEST_F(token_storage_encode_test, bytes_read_in_any_encoding_save_unchanged) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     std::mt19937 rng(21);
     for (text_encoding code = 1; code < text_encoding_count; ++code) {
@@ -191,10 +198,11 @@ TEST_F(encode_storage_text_test, bytes_read_in_any_encoding_save_unchanged) {
             SCOPED_TRACE(::testing::Message() << encoding_name(code).str() << ", " << ending);
             std::string const bytes = valid_bytes(rng, code, 40, ending);
             std::u32string text;
-            storage_save_format format{ending, load(code, bytes, rng, &text)};
+            text_encoding const read = load(code, bytes, rng, &text);
             auto storage = storage_of(text, rng, 5, rng() % 2);
-            ASSERT_EQ(hex(save(*storage, &format)), hex(bytes));
-            EXPECT_EQ(format.encoding, code);
+            set_format(*storage, ending, read);
+            ASSERT_EQ(hex(save(*storage)), hex(bytes));
+            EXPECT_EQ(storage->encoding(), code);
         }
     }
     EXPECT_TRUE(notices.texts.empty());
@@ -202,7 +210,7 @@ TEST_F(encode_storage_text_test, bytes_read_in_any_encoding_save_unchanged) {
 
 // Long enough to fill the save buffer several times; the UTF-16 and GB18030
 // encoders stop short of a full buffer and must go on in the next one.
-TEST_F(encode_storage_text_test, long_texts_save_unchanged_across_buffer_refills) {
+TEST_F(token_storage_encode_test, long_texts_save_unchanged_across_buffer_refills) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     std::mt19937 rng(8);
     for (text_encoding code : {encoding_utf8, encoding_utf16_le_bom, encoding_utf16_be, encoding_gb18030,
@@ -210,17 +218,18 @@ TEST_F(encode_storage_text_test, long_texts_save_unchanged_across_buffer_refills
         SCOPED_TRACE(encoding_name(code).str());
         std::string const bytes = valid_bytes(rng, code, code == encoding_hexadecimal ? 30000 : 12000,
                                               line_ending::CRLF);
-        ASSERT_GT(bytes.size(), save_buffer_size);
+        ASSERT_GT(bytes.size(), TokenStorage::save_buffer_size);
         std::u32string text;
-        storage_save_format format{line_ending::CRLF, load(code, bytes, rng, &text)};
+        text_encoding const read = load(code, bytes, rng, &text);
         auto storage = storage_of(text, rng, 255);
-        std::string const saved = save(*storage, &format);
+        set_format(*storage, line_ending::CRLF, read);
+        std::string const saved = save(*storage);
         EXPECT_EQ(saved.size(), bytes.size());
         EXPECT_TRUE(saved == bytes);
     }
 }
 
-TEST_F(encode_storage_text_test, the_encoding_is_the_requested_then_the_documents_then_its_default) {
+TEST_F(token_storage_encode_test, the_encoding_is_the_requested_then_the_documents_then_its_default) {
     struct choice_case {
         text_encoding requested, encoding, default_encoding;
         std::string bytes;
@@ -242,14 +251,51 @@ TEST_F(encode_storage_text_test, the_encoding_is_the_requested_then_the_document
         SCOPED_TRACE(::testing::Message() << c.requested << " " << c.encoding << " " << c.default_encoding);
         std::mt19937 rng(1);
         auto storage = storage_of(U"aé\n", rng);
-        storage_save_format format{line_ending::LF, c.encoding, c.default_encoding};
-        EXPECT_EQ(hex(save(*storage, &format, c.requested)), hex(c.bytes));
-        EXPECT_EQ(format.encoding, c.used);
-        EXPECT_EQ(format.default_encoding, c.default_encoding);
+        storage->set_encoding(c.encoding);
+        storage->set_default_encoding(c.default_encoding);
+        EXPECT_EQ(hex(save(*storage, c.requested)), hex(c.bytes));
+        EXPECT_EQ(storage->encoding(), c.used);
+        EXPECT_EQ(storage->default_encoding(), c.default_encoding);
     }
 }
 
-TEST_F(encode_storage_text_test, line_breaks_take_the_line_ending_in_the_target_encoding) {
+// A new document has no encoding of its own yet: it saves in its default
+// encoding, UTF-8 until the buffer sets another, with line feeds.
+TEST_F(token_storage_encode_test, a_new_storage_saves_in_its_default_encoding_with_line_feeds) {
+    std::mt19937 rng(2);
+    auto storage = storage_of(U"\u00E9\nx", rng);
+    EXPECT_EQ(storage->encoding(), encoding_undefined);
+    EXPECT_EQ(storage->default_encoding(), encoding_utf8);
+    EXPECT_EQ(storage->line_endings(), line_ending::LF);
+    EXPECT_EQ(hex(save(*storage)), hex("\xC3\xA9\nx"));
+    EXPECT_EQ(storage->encoding(), encoding_utf8);
+
+    auto latin = storage_of(U"\u00E9\nx", rng);
+    latin->set_default_encoding(encoding_windows_1252);
+    EXPECT_EQ(hex(save(*latin)), hex("\xE9\nx"));
+    EXPECT_EQ(latin->encoding(), encoding_windows_1252);
+    EXPECT_EQ(latin->default_encoding(), encoding_windows_1252);
+}
+
+// The buffer's default line ending replaces the storage's only until the
+// line ending has been set, by the user or by a load.
+TEST_F(token_storage_encode_test, the_default_line_ending_applies_until_one_is_set) {
+    std::mt19937 rng(2);
+    auto storage = storage_of(U"x\ny", rng);
+    EXPECT_TRUE(storage->line_endings_are_default());
+    storage->set_default_line_endings(line_ending::CRLF);
+    EXPECT_EQ(storage->line_endings(), line_ending::CRLF);
+    EXPECT_TRUE(storage->line_endings_are_default());
+    EXPECT_EQ(hex(save(*storage)), hex("x\r\ny"));
+
+    storage->set_line_endings(line_ending::CR);
+    EXPECT_FALSE(storage->line_endings_are_default());
+    storage->set_default_line_endings(line_ending::LF);
+    EXPECT_EQ(storage->line_endings(), line_ending::CR);
+    EXPECT_EQ(hex(save(*storage)), hex("x\ry"));
+}
+
+TEST_F(token_storage_encode_test, line_breaks_take_the_line_ending_in_the_target_encoding) {
     struct ending_case {
         text_encoding code;
         line_ending ending;
@@ -268,21 +314,21 @@ TEST_F(encode_storage_text_test, line_breaks_take_the_line_ending_in_the_target_
         SCOPED_TRACE(::testing::Message() << encoding_name(c.code).str() << ", " << c.ending);
         std::mt19937 rng(2);
         auto storage = storage_of(U"x\n\ny", rng);
-        storage_save_format format{c.ending, c.code};
-        EXPECT_EQ(hex(save(*storage, &format)), hex(c.bytes));
+        set_format(*storage, c.ending, c.code);
+        EXPECT_EQ(hex(save(*storage)), hex(c.bytes));
     }
 }
 
-TEST_F(encode_storage_text_test, an_empty_text_writes_only_the_byte_order_mark) {
+TEST_F(token_storage_encode_test, an_empty_text_writes_only_the_byte_order_mark) {
     TokenStorage storage(syntax);
     for (text_encoding code : {encoding_utf8, encoding_utf8_bom, encoding_utf16_le_bom, encoding_hexadecimal}) {
-        storage_save_format format{line_ending::LF, code};
+        storage.set_encoding(code);
         char const* mark = encoding_bom(code);
-        EXPECT_EQ(hex(save(storage, &format)), hex(mark ? std::string(mark, size_t(encoding_bom_size(code))) : ""));
+        EXPECT_EQ(hex(save(storage)), hex(mark ? std::string(mark, size_t(encoding_bom_size(code))) : ""));
     }
 }
 
-TEST_F(encode_storage_text_test, hexadecimal_writes_digit_pairs_as_bytes) {
+TEST_F(token_storage_encode_test, hexadecimal_writes_digit_pairs_as_bytes) {
     struct hex_case {
         std::u32string text;
         std::string bytes;
@@ -300,9 +346,9 @@ TEST_F(encode_storage_text_test, hexadecimal_writes_digit_pairs_as_bytes) {
             std::mt19937 rng(4);
             auto storage = storage_of(c.text, rng, 2, phantoms);
             // The line ending must not matter: line breaks are not bytes.
-            storage_save_format format{line_ending::CRLF, encoding_hexadecimal};
-            EXPECT_EQ(hex(save(*storage, &format)), hex(c.bytes));
-            EXPECT_EQ(format.encoding, encoding_hexadecimal);
+            set_format(*storage, line_ending::CRLF, encoding_hexadecimal);
+            EXPECT_EQ(hex(save(*storage)), hex(c.bytes));
+            EXPECT_EQ(storage->encoding(), encoding_hexadecimal);
         }
     }
     EXPECT_TRUE(notices.texts.empty());
@@ -310,7 +356,7 @@ TEST_F(encode_storage_text_test, hexadecimal_writes_digit_pairs_as_bytes) {
 
 // A binary file shown as its dump must never be replaced by UTF-8 text when
 // the dump has been edited into something else.
-TEST_F(encode_storage_text_test, hexadecimal_refuses_text_that_is_not_a_dump) {
+TEST_F(token_storage_encode_test, hexadecimal_refuses_text_that_is_not_a_dump) {
     std::unique_ptr<tempfile> folder(create_tempdir());
     ASSERT_TRUE(folder);
     std::string const path = std::string(folder->path()) + "/data.bin";
@@ -319,32 +365,32 @@ TEST_F(encode_storage_text_test, hexadecimal_refuses_text_that_is_not_a_dump) {
     for (std::u32string const text : {U"48 6g", U"48 69\r", U"zz", U"48 é", U"0x41", U"41\t42"}) {
         std::mt19937 rng(6);
         auto storage = storage_of(text, rng);
-        storage_save_format format{line_ending::LF, encoding_hexadecimal};
+        storage->set_encoding(encoding_hexadecimal);
         recording_stream recorded;
         std::string error;
         int code = out_stream_ok;
-        EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code, &notices));
+        EXPECT_FALSE(storage->encode(&recorded, 0, &error, &code, &notices));
         EXPECT_NE(error.find("Hexadecimal"), std::string::npos) << error;
         EXPECT_EQ(code, out_stream_failed);
         EXPECT_EQ(recorded.commits, 0);
-        EXPECT_EQ(format.encoding, encoding_hexadecimal);
+        EXPECT_EQ(storage->encoding(), encoding_hexadecimal);
         {
             FileOutStream file(path, file_out_atomic);
-            EXPECT_FALSE(encode_storage_text(*storage, &format, &file, 0, &error, &code, &notices));
+            EXPECT_FALSE(storage->encode(&file, 0, &error, &code, &notices));
         }
         EXPECT_EQ(hex(read_file(path)), hex(old_bytes));
     }
     EXPECT_TRUE(notices.texts.empty());
 }
 
-TEST_F(encode_storage_text_test, unrepresentable_characters_fall_back_to_utf8_once) {
+TEST_F(token_storage_encode_test, unrepresentable_characters_fall_back_to_utf8_once) {
     std::mt19937 rng(7);
     std::u32string const text = U"caf\u00E9 \u4E2D\n\u6587 \u4E2D";
     auto storage = storage_of(text, rng);
-    storage_save_format format{line_ending::CRLF, encoding_windows_1252};
-    EXPECT_EQ(hex(save(*storage, &format)),
+    set_format(*storage, line_ending::CRLF, encoding_windows_1252);
+    EXPECT_EQ(hex(save(*storage)),
               hex("caf\xC3\xA9 \xE4\xB8\xAD\r\n\xE6\x96\x87 \xE4\xB8\xAD"));
-    EXPECT_EQ(format.encoding, encoding_utf8);
+    EXPECT_EQ(storage->encoding(), encoding_utf8);
     EXPECT_EQ(notices.texts,
               std::vector<std::string>{"Not all characters are representable in Western (Windows 1252), "
                                        "falling back to UTF-8"});
@@ -355,16 +401,16 @@ TEST_F(encode_storage_text_test, unrepresentable_characters_fall_back_to_utf8_on
         notices.texts.clear();
         std::u32string const wide = U"a\U0001F600";
         auto other = storage_of(wide, rng);
-        storage_save_format utf16{line_ending::LF, encoding_utf16_le};
-        EXPECT_EQ(hex(save(*other, &utf16, code)), hex("a\xF0\x9F\x98\x80"));
-        EXPECT_EQ(utf16.encoding, encoding_utf8);
+        other->set_encoding(encoding_utf16_le);
+        EXPECT_EQ(hex(save(*other, code)), hex("a\xF0\x9F\x98\x80"));
+        EXPECT_EQ(other->encoding(), encoding_utf8);
         EXPECT_EQ(notices.texts, std::vector<std::string>{"Not all characters are representable in " +
                                                           encoding_name(code).str() + ", falling back to UTF-8"});
     }
 }
 
 // Without a target of its own the save tells the process-wide manager.
-TEST_F(encode_storage_text_test, the_fall_back_is_told_to_the_installed_notification_manager) {
+TEST_F(token_storage_encode_test, the_fall_back_is_told_to_the_installed_notification_manager) {
     struct recording_manager : NotificationManager {
         explicit recording_manager(std::vector<std::string>* texts) : NotificationManager(true), texts(texts) {}
         void show_error(std::string const& text) override { texts->push_back(text); }
@@ -375,29 +421,29 @@ TEST_F(encode_storage_text_test, the_fall_back_is_told_to_the_installed_notifica
     set_notification_manager(new recording_manager(&texts));
     std::mt19937 rng(7);
     auto storage = storage_of(U"\u4E2D", rng);
-    storage_save_format format{line_ending::LF, encoding_windows_1252};
+    storage->set_encoding(encoding_windows_1252);
     recording_stream recorded;
     std::string error;
     int code = out_stream_ok;
-    EXPECT_TRUE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code));
+    EXPECT_TRUE(storage->encode(&recorded, 0, &error, &code));
     destroy_notification_manager();
     EXPECT_EQ(texts, std::vector<std::string>{"Not all characters are representable in Western (Windows 1252), "
                                               "falling back to UTF-8"});
     EXPECT_EQ(hex(recorded.bytes), hex("\xE4\xB8\xAD"));
 }
 
-TEST_F(encode_storage_text_test, a_code_page_writes_nul_without_falling_back) {
+TEST_F(token_storage_encode_test, a_code_page_writes_nul_without_falling_back) {
     std::mt19937 rng(7);
     auto storage = storage_of(std::u32string(U"a\0b\u00E9", 4), rng);
-    storage_save_format format{line_ending::LF, encoding_windows_1252};
-    EXPECT_EQ(hex(save(*storage, &format)), hex(std::string("a\0b\xE9", 4)));
-    EXPECT_EQ(format.encoding, encoding_windows_1252);
+    storage->set_encoding(encoding_windows_1252);
+    EXPECT_EQ(hex(save(*storage)), hex(std::string("a\0b\xE9", 4)));
+    EXPECT_EQ(storage->encoding(), encoding_windows_1252);
     EXPECT_TRUE(notices.texts.empty());
 }
 
 // GB18030 has no code for a lone surrogate; the save must fail rather than
 // write the text up to it.
-TEST_F(encode_storage_text_test, a_character_the_encoder_cannot_write_fails_the_save) {
+TEST_F(token_storage_encode_test, a_character_the_encoder_cannot_write_fails_the_save) {
     // Built by hand: the structural check's converters refuse surrogates.
     std::u32string text(300000, U'a');
     text[299990] = 0xD800;
@@ -405,44 +451,43 @@ TEST_F(encode_storage_text_test, a_character_the_encoder_cannot_write_fails_the_
     for (size_t at = 0; at < text.size(); at += 255) tokens.push_back(token(text.substr(at, 255)));
     auto storage = std::make_unique<TokenStorage>(syntax);
     storage->add_tokens(storage->blocks().first, 0, tokens.data(), tokens.size());
-    storage_save_format format{line_ending::LF, encoding_gb18030};
+    storage->set_encoding(encoding_gb18030);
     recording_stream recorded;
     std::string error;
     int code = out_stream_ok;
-    EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, 0, &error, &code, &notices));
+    EXPECT_FALSE(storage->encode(&recorded, 0, &error, &code, &notices));
     EXPECT_NE(error.find("U+D800"), std::string::npos) << error;
     EXPECT_EQ(code, out_stream_failed);
     EXPECT_EQ(recorded.commits, 0);
 }
 
-TEST_F(encode_storage_text_test, failures_before_and_at_the_commit) {
+TEST_F(token_storage_encode_test, failures_before_and_at_the_commit) {
     std::mt19937 rng(3);
     auto storage = storage_of(U"text", rng);
-    storage_save_format format;
     std::string error;
     int code = out_stream_ok;
-    EXPECT_FALSE(encode_storage_text(*storage, &format, nullptr, 0, &error, &code, &notices));
+    EXPECT_FALSE(storage->encode(nullptr, 0, &error, &code, &notices));
     EXPECT_EQ(code, out_stream_failed);
 
     for (text_encoding bad : {-1, text_encoding_count, 1000}) {
         recording_stream recorded;
         error.clear();
-        EXPECT_FALSE(encode_storage_text(*storage, &format, &recorded, bad, &error, &code, &notices));
+        EXPECT_FALSE(storage->encode(&recorded, bad, &error, &code, &notices));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(recorded.commits, 0);
     }
-    EXPECT_EQ(format.encoding, encoding_undefined);
+    EXPECT_EQ(storage->encoding(), encoding_undefined);
 
     recording_stream full;
     full.commit_succeeds = false;
-    EXPECT_FALSE(encode_storage_text(*storage, &format, &full, 0, &error, &code, &notices));
+    EXPECT_FALSE(storage->encode(&full, 0, &error, &code, &notices));
     EXPECT_EQ(error, "the disk is full");
     EXPECT_EQ(full.bytes, "text");
 }
 
 // The threaded save encodes into memory and writes that to the file; the
 // direct save encodes into the file. Both must give the same bytes.
-TEST_F(encode_storage_text_test, memory_and_file_streams_receive_the_same_bytes) {
+TEST_F(token_storage_encode_test, memory_and_file_streams_receive_the_same_bytes) {
     std::unique_ptr<tempfile> folder(create_tempdir());
     ASSERT_TRUE(folder);
     std::mt19937 rng(10);
@@ -454,18 +499,18 @@ TEST_F(encode_storage_text_test, memory_and_file_streams_receive_the_same_bytes)
         std::string const through_memory = std::string(folder->path()) + "/memory";
         std::string error;
         int status = out_stream_ok;
-        storage_save_format format{line_ending::CRLF, code};
+        set_format(*storage, line_ending::CRLF, code);
 
         memory_out_stream memory(1024);
-        ASSERT_TRUE(encode_storage_text(*storage, &format, &memory, 0, &error, &status, &notices)) << error;
+        ASSERT_TRUE(storage->encode(&memory, 0, &error, &status, &notices)) << error;
         FileOutStream memory_file(through_memory, file_out_atomic);
         ASSERT_TRUE(memory.write_to(memory_file, &error, &status)) << error;
 
         FileOutStream file(direct, file_out_atomic);
-        ASSERT_TRUE(encode_storage_text(*storage, &format, &file, 0, &error, &status, &notices)) << error;
+        ASSERT_TRUE(storage->encode(&file, 0, &error, &status, &notices)) << error;
 
         std::string const file_bytes = read_file(direct);
-        EXPECT_GT(file_bytes.size(), save_buffer_size);
+        EXPECT_GT(file_bytes.size(), TokenStorage::save_buffer_size);
         EXPECT_TRUE(file_bytes == std::string(memory.bytes.begin(), memory.bytes.end()));
         EXPECT_TRUE(read_file(through_memory) == file_bytes);
     }

@@ -1,4 +1,8 @@
-#include "tandril/text/token/encode_storage_text.h"
+// Saving a token storage's text: every character in the document's
+// encoding, every line break as the document's line ending, through one
+// fixed buffer into an output stream.
+
+#include "tandril/text/token/token_storage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +10,9 @@
 #include <memory>
 
 #include "core/log.h"
+#include "core/notification_manager.h"
 #include "tandril/text/token/encode_text.h"
+#include "tandril/text/token/out_stream.h"
 #include "tandril/text/token/writable_characters.h"
 
 namespace {
@@ -82,7 +88,7 @@ public:
     explicit save_buffer(OutStream& stream) : stream(stream) {}
 
     void put(uint8_t byte) {
-        if (used == save_buffer_size) flush();
+        if (used == TokenStorage::save_buffer_size) flush();
         bytes[used++] = byte;
     }
 
@@ -93,7 +99,7 @@ public:
         while (p != end) {
             size_t const used_before = used;
             char32_t const* const before = p;
-            used += encode_text(code, &p, end, bytes.get() + used, save_buffer_size - used);
+            used += encode_text(code, &p, end, bytes.get() + used, TokenStorage::save_buffer_size - used);
             if (p == end) break;
             if (used_before == 0 && p == before) {
                 *stuck = p;
@@ -111,7 +117,7 @@ public:
 
 private:
     OutStream& stream;
-    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(save_buffer_size);
+    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(TokenStorage::save_buffer_size);
     size_t used = 0;
 };
 
@@ -165,41 +171,41 @@ bool write_encoded(TokenStorage const& storage, text_encoding code, line_ending 
 
 }  // namespace
 
-bool encode_storage_text(TokenStorage const& storage, storage_save_format* format, OutStream* stream,
-                         text_encoding requested, std::string* error, int* code, notification_target* notices) {
+bool TokenStorage::encode(OutStream* stream, text_encoding requested, std::string* error, int* code,
+                          notification_target* notices) {
     if (!stream) return refuse("There is no output to save to", error, code);
 
-    text_encoding used = requested              ? requested
-                         : format->encoding         ? format->encoding
-                         : format->default_encoding ? format->default_encoding
-                                                    : encoding_utf8;
+    text_encoding used = requested               ? requested
+                         : encoding_code         ? encoding_code
+                         : default_encoding_code ? default_encoding_code
+                                                 : encoding_utf8;
     if (used < 1 || used >= text_encoding_count)
         return refuse("Unable to save in the unknown encoding " + std::to_string(used), error, code);
 
     if (used == encoding_hexadecimal) {
         // Anything else means the text is no longer a dump; writing its
         // digits would replace the file's bytes with nonsense.
-        int64_t const bad = first_unwritable(storage, is_hex_dump_character);
+        int64_t const bad = first_unwritable(*this, is_hex_dump_character);
         if (bad >= 0)
-            return refuse("Unable to save as Hexadecimal: " + code_point_name(storage.char_at(bad)) +
+            return refuse("Unable to save as Hexadecimal: " + code_point_name(char_at(bad)) +
                               " at position " + std::to_string(bad) +
                               " is not a hexadecimal digit, a space or a line break",
                           error, code);
-    } else if (!encoding_covers_unicode(used) && !all_writable(storage, used)) {
+    } else if (!encoding_covers_unicode(used) && !all_writable(*this, used)) {
         tell_user(notices, "Not all characters are representable in " + encoding_name(used).str() +
                                ", falling back to UTF-8");
         used = encoding_utf8;
     }
-    format->encoding = used;
+    encoding_code = used;
 
     save_buffer out(*stream);
     if (char const* mark = encoding_bom(used))
         for (int i = 0; i < encoding_bom_size(used); ++i) out.put(static_cast<uint8_t>(mark[i]));
     if (used == encoding_hexadecimal) {
-        write_hexadecimal(storage, out);
+        write_hexadecimal(*this, out);
     } else {
         std::string failure;
-        if (!write_encoded(storage, used, format->ending, out, &failure)) return refuse(failure, error, code);
+        if (!write_encoded(*this, used, line_ending_code, out, &failure)) return refuse(failure, error, code);
     }
     out.flush();
     return stream->commit(error, code);

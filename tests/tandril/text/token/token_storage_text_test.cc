@@ -1,7 +1,7 @@
 // Text read out of a token storage, against the same text kept as a plain
 // string: UTF-32 ranges, UTF-8 ranges and 7-bit copies.
 
-#include "tandril/text/token/token_text_extraction.h"
+#include "tandril/text/token/token_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ std::string model_utf8(std::u32string const& text) {
     return out;
 }
 
-class token_text_extraction : public storage_text_fixture::storage_text_test {};
+class token_storage_text : public storage_text_fixture::storage_text_test {};
 
 // Ranges that start and end anywhere, in either order, partly or wholly
 // outside the text, over runs that cross blocks and phantom runs.
-TEST_F(token_text_extraction, ranges_equal_the_model_string) {
+TEST_F(token_storage_text, ranges_equal_the_model_string) {
     std::mt19937 rng(5);
     for (bool phantoms : {false, true}) {
         std::u32string const text = random_text(rng, 5000);
@@ -67,7 +67,7 @@ TEST_F(token_text_extraction, ranges_equal_the_model_string) {
         ASSERT_GT(storage->blocks().block_count, 2u);
         int64_t const size = storage->size();
         ASSERT_EQ(size, int64_t(text.size()));
-        EXPECT_EQ(storage_text(*storage), text);
+        EXPECT_EQ(storage->text(), text);
         std::vector<std::pair<int64_t, int64_t>> ranges = {
             {0, size}, {size, 0}, {0, 0}, {size, size}, {7, 3}, {3, 7}, {-5, 2}, {size + 3, size + 9},
             {-9, -3}, {-4, size + 4}, {size - 1, size + 100}};
@@ -79,25 +79,25 @@ TEST_F(token_text_extraction, ranges_equal_the_model_string) {
         for (auto [a, b] : ranges) {
             std::u32string const expected = model_substr(text, a, b);
             SCOPED_TRACE(::testing::Message() << "(" << a << ", " << b << ")");
-            EXPECT_EQ(storage_substr(*storage, SelectionRegion(a, b)), expected);
-            EXPECT_EQ(storage_substr_utf8(*storage, SelectionRegion(a, b)), model_utf8(expected));
+            EXPECT_EQ(storage->substr(SelectionRegion(a, b)), expected);
+            EXPECT_EQ(storage->substr_utf8(SelectionRegion(a, b)), model_utf8(expected));
         }
     }
 }
 
-TEST_F(token_text_extraction, an_empty_storage_gives_empty_text) {
+TEST_F(token_storage_text, an_empty_storage_gives_empty_text) {
     TokenStorage storage(syntax);
-    EXPECT_EQ(storage_text(storage), U"");
-    EXPECT_EQ(storage_substr(storage, SelectionRegion(-3, 8)), U"");
-    EXPECT_EQ(storage_substr_utf8(storage, SelectionRegion(0, 8)), "");
+    EXPECT_EQ(storage.text(), U"");
+    EXPECT_EQ(storage.substr(SelectionRegion(-3, 8)), U"");
+    EXPECT_EQ(storage.substr_utf8(SelectionRegion(0, 8)), "");
     uint8_t byte = 'x';
-    EXPECT_EQ(storage_copy_ascii(storage, SelectionRegion(0, 8), &byte, 0), 0);
+    EXPECT_EQ(storage.copy_ascii(SelectionRegion(0, 8), &byte, 0), 0);
     EXPECT_EQ(byte, 'x');
 }
 
 // Text made of four-byte characters only outgrows the first guess of the
 // UTF-8 size several times over; Python says what the bytes must be.
-TEST_F(token_text_extraction, utf8_of_long_text_matches_python) {
+TEST_F(token_storage_text, utf8_of_long_text_matches_python) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     std::mt19937 rng(9);
     std::u32string text;
@@ -108,11 +108,11 @@ TEST_F(token_text_extraction, utf8_of_long_text_matches_python) {
         for (int shift = 0; shift < 32; shift += 8) utf32le += char(c >> shift);
     std::string const expected = test_support::run_python(
         "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('utf-32-le').encode('utf-8'))", utf32le);
-    EXPECT_TRUE(storage_substr_utf8(*storage, SelectionRegion(0, storage->size())) == expected);
-    EXPECT_TRUE(storage_substr_utf8(*storage, SelectionRegion(1, 2)) == model_utf8(text.substr(1, 1)));
+    EXPECT_TRUE(storage->substr_utf8(SelectionRegion(0, storage->size())) == expected);
+    EXPECT_TRUE(storage->substr_utf8(SelectionRegion(1, 2)) == model_utf8(text.substr(1, 1)));
 }
 
-TEST_F(token_text_extraction, copy_ascii_replaces_or_stops_at_wide_characters) {
+TEST_F(token_storage_text, copy_ascii_replaces_or_stops_at_wide_characters) {
     std::mt19937 rng(3);
     // Runs of plain ASCII long enough for whole 32-character chunks, with
     // wide characters at chosen places: inside a chunk, in the tail, at the
@@ -131,12 +131,12 @@ TEST_F(token_text_extraction, copy_ascii_replaces_or_stops_at_wide_characters) {
         std::string replaced;
         for (char32_t ch : part) replaced += ch < 0x80 ? char(ch) : '?';
         std::vector<uint8_t> out(part.size() + 1, 0xEE);
-        EXPECT_EQ(storage_copy_ascii(*storage, SelectionRegion(c.a, c.b), out.data(), '?'), int64_t(part.size()));
+        EXPECT_EQ(storage->copy_ascii(SelectionRegion(c.a, c.b), out.data(), '?'), int64_t(part.size()));
         EXPECT_EQ(std::string(out.begin(), out.end() - 1), replaced);
         EXPECT_EQ(out.back(), 0xEE) << "wrote past the region";
 
         bool const all_ascii = std::all_of(part.begin(), part.end(), [](char32_t ch) { return ch < 0x80; });
-        int64_t const result = storage_copy_ascii(*storage, SelectionRegion(c.a, c.b), out.data(), 0);
+        int64_t const result = storage->copy_ascii(SelectionRegion(c.a, c.b), out.data(), 0);
         EXPECT_EQ(result, all_ascii ? int64_t(part.size()) : 0);
         if (all_ascii) {
             EXPECT_EQ(std::string(out.begin(), out.end() - 1), replaced);
