@@ -10,12 +10,9 @@ constexpr char32_t replacement_character = 0xFFFD;
 
 uint8_t* encode_code_page(code_page const& page, char32_t const** in, char32_t const* end, uint8_t* out,
                           uint8_t* out_end) {
+    code_page_reverse_table const& table = reverse_table_of(page);
     char32_t const* p = *in;
-    for (; p != end && out != out_end; ++p) {
-        char32_t const cp = *p;
-        *out++ = cp < 0x80 && page.high_half_only ? static_cast<uint8_t>(cp)
-                                                  : static_cast<uint8_t>(code_page_to_byte(page, cp));
-    }
+    for (; p != end && out != out_end; ++p) *out++ = table.byte_of(*p);
     *in = p;
     return out;
 }

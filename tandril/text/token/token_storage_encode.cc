@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/code_page.h"
 #include "core/log.h"
 #include "core/notification_manager.h"
 #include "tandril/text/token/encode_text.h"
 #include "tandril/text/token/out_stream.h"
-#include "tandril/text/token/writable_characters.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ int64_t first_unwritable(TokenStorage const& storage, Writable writable) {
     return found;
 }
 
-bool all_writable(TokenStorage const& storage, text_encoding code_page) {
-    writable_characters const writable(code_page);
-    return first_unwritable(storage, [&](char32_t c) { return writable.contains(c); }) < 0;
+bool all_writable(TokenStorage const& storage, code_page const& page) {
+    code_page_reverse_table const& table = reverse_table_of(page);
+    return first_unwritable(storage, [&](char32_t c) { return table.writes(c); }) < 0;
 }
 
 std::string code_point_name(char32_t c) {
@@ -191,7 +191,7 @@ bool TokenStorage::encode(OutStream* stream, text_encoding requested, std::strin
                               " at position " + std::to_string(bad) +
                               " is not a hexadecimal digit, a space or a line break",
                           error, code);
-    } else if (!encoding_covers_unicode(used) && !all_writable(*this, used)) {
+    } else if (code_page const* page = code_page_of(used); page && !all_writable(*this, *page)) {
         tell_user(notices, "Not all characters are representable in " + encoding_name(used).str() +
                                ", falling back to UTF-8");
         used = encoding_utf8;
