@@ -9,6 +9,7 @@
 #include "tandril/text/token/decode_text.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 
 namespace {
 
@@ -61,10 +62,7 @@ std::array<char32_t, 256> iconv_decoding(char const* iconv_name) {
     }
     input += '\n';
     std::string const out = test_support::run_command({"iconv", "-c", "-f", iconv_name, "-t", "UTF-32LE"}, input).out;
-    std::u32string units;
-    for (size_t i = 0; i + 4 <= out.size(); i += 4)
-        units += static_cast<char32_t>(uint8_t(out[i]) | uint8_t(out[i + 1]) << 8 | uint8_t(out[i + 2]) << 16 |
-                                       uint32_t(uint8_t(out[i + 3])) << 24);
+    std::u32string const units = encoding_test_helpers::from_utf32le(out);
 
     std::array<char32_t, 256> decoding;
     decoding.fill(rejected);

@@ -11,20 +11,14 @@
 
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 
 namespace {
 
 using decoding_helpers::decode_pieces;
 using decoding_helpers::describe;
+using encoding_test_helpers::from_utf32le;
 using namespace std::string_literals;
-
-std::u32string from_utf32le(std::string const& bytes) {
-    std::u32string out;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        out += static_cast<char32_t>(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i + 2]) << 16 |
-                                     uint32_t(uint8_t(bytes[i + 3])) << 24);
-    return out;
-}
 
 // Bytes that mix well-formed UTF-8 of every length with stray bytes, cut
 // sequences, overlong forms and surrogates.

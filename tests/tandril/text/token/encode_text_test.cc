@@ -7,151 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "core/code_page.h"
 #include "core/line_ending.h"
-#include "tandril/text/token/normalize_line_endings.h"
-#include "tandril/text/token/text_decoder.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 
 namespace {
 
 using decoding_helpers::decode_pieces;
-
-std::string to_utf32le(std::u32string const& text) {
-    std::string out;
-    for (char32_t c : text)
-        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(c >> shift);
-    return out;
-}
-
-std::string hex(std::string const& bytes) {
-    std::string out;
-    char buf[4];
-    for (char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", uint8_t(c));
-        out += buf;
-    }
-    return out;
-}
-
-// Random lines of characters (no line breaks), joined with the ending.
-std::u32string random_lines(std::mt19937& rng, line_ending ending) {
-    std::u32string text;
-    for (int line = 0; line < 30; ++line) {
-        if (line > 0) text += u32_line_ending_characters(ending).str();
-        for (int n = int(rng() % 60); n > 0; --n) {
-            char32_t cp;
-            switch (rng() % 4) {
-            case 0: cp = U' ' + rng() % 95; break;
-            case 1: cp = 0x80 + rng() % 0x780; break;
-            case 2: cp = 0x800 + rng() % 0xF800; break;
-            default: cp = 0x10000 + rng() % 0x100000; break;
-            }
-            // No surrogates; no U+FEFF, which at the start of a file reads as a mark.
-            if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) cp = U'x';
-            text += cp;
-        }
-    }
-    return text;
-}
-
-// Python writes the text in one of its Unicode codecs.
-std::string python_encode(std::u32string const& text, char const* codec) {
-    return test_support::run_python(
-        "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('utf-32-le').encode(sys.argv[1]))",
-        to_utf32le(text), {codec});
-}
-
-// Random bytes each of which the code page decodes to a character of its own.
-std::string random_code_page_lines(std::mt19937& rng, text_encoding code, line_ending ending) {
-    std::vector<char> usable;
-    std::set<char32_t> seen_twice, seen;
-    std::u32string decoded;
-    for (int byte = 0; byte < 256; ++byte) {
-        char32_t const cp = decode_pieces(code, std::string(1, char(byte))).text[0];
-        decoded += cp;
-        if (!seen.insert(cp).second) seen_twice.insert(cp);
-    }
-    for (int byte = 0; byte < 256; ++byte)
-        if (byte != '\r' && byte != '\n' && decoded[byte] != 0xFFFD && !seen_twice.contains(decoded[byte]))
-            usable.push_back(char(byte));
-    std::string bytes;
-    for (int line = 0; line < 30; ++line) {
-        if (line > 0) bytes += line_ending_characters(ending).str();
-        for (int n = int(rng() % 60); n > 0; --n) bytes += usable[rng() % usable.size()];
-    }
-    return bytes;
-}
-
-std::string random_gb18030_lines(std::mt19937& rng, line_ending ending) {
-    auto four_byte = [](int32_t index) {
-        int32_t const v = index - 23940;
-        return std::string{char(v / 12600 + 0x81), char(v % 12600 / 1260 + 0x30), char(v % 1260 / 10 + 0x81),
-                           char(v % 10 + 0x30)};
-    };
-    std::string bytes;
-    for (int line = 0; line < 30; ++line) {
-        if (line > 0) bytes += line_ending_characters(ending).str();
-        for (int n = int(rng() % 40); n > 0; --n) {
-            switch (rng() % 4) {
-            case 0: bytes += char(' ' + rng() % 95); break;
-            case 1: {
-                int trail = 0x40 + int(rng() % 190);
-                if (trail >= 0x7F) ++trail;
-                bytes += std::string{char(0x81 + rng() % 126), char(trail)};
-                break;
-            }
-            case 2: bytes += four_byte(23940 + int32_t(rng() % 39420)); break;  // the BMP codes
-            default: bytes += four_byte(212940 + int32_t(rng() % 1048576)); break;
-            }
-        }
-    }
-    return bytes;
-}
-
-// The valid bytes of `code` and the text they hold, line endings as given.
-std::string valid_bytes(std::mt19937& rng, text_encoding code, line_ending ending) {
-    if (code_page_of(code) != nullptr) return random_code_page_lines(rng, code, ending);
-    if (code == encoding_gb18030) return random_gb18030_lines(rng, ending);
-    if (code == encoding_hexadecimal) {
-        std::string bytes;
-        for (int n = int(rng() % 700); n > 0; --n) bytes += char(rng());
-        return bytes;
-    }
-    std::u32string const text = random_lines(rng, ending);
-    char const* codec = code == encoding_utf16_be || code == encoding_utf16_be_bom ? "utf-16-be"
-                        : code == encoding_utf16_le || code == encoding_utf16_le_bom ? "utf-16-le"
-                                                                                      : "utf-8";
-    std::string bytes = python_encode(text, codec);
-    if (char const* mark = encoding_bom(code)) bytes = std::string(mark, size_t(encoding_bom_size(code))) + bytes;
-    return bytes;
-}
-
-// Bytes → text as the file reader makes it: decoded in random amounts, line
-// endings normalised piece by piece.
-std::u32string load(text_encoding code, std::string const& bytes, std::mt19937& rng) {
-    text_decoder decoder(code, 0, false);
-    std::u32string text;
-    int32_t line_state = line_state_none;
-    size_t pos = 0;
-    for (bool final = false; !final;) {
-        size_t const n = std::min<size_t>({text_decoder::input_size - decoder.pending, bytes.size() - pos,
-                                           1 + rng() % 300});
-        std::copy(bytes.begin() + long(pos), bytes.begin() + long(pos + n), decoder.input.get() + decoder.pending);
-        pos += n;
-        final = pos == bytes.size();
-        decoder.decode(n, final);
-        char32_t* end = normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state);
-        text.append(decoder.output.get(), end);
-    }
-    EXPECT_EQ(decoder.pending, 0u);
-    return text;
-}
+using encoding_test_helpers::hex;
+using encoding_test_helpers::load;
+using encoding_test_helpers::python_encode;
+using encoding_test_helpers::random_unicode_lines;
+using encoding_test_helpers::valid_bytes;
 
 // Text → bytes as a save makes them: LF replaced by the line ending, then
 // encoded into small output blocks.
@@ -185,8 +56,8 @@ TEST(encode_text, decoding_then_encoding_gives_back_the_bytes) {
     std::mt19937 rng(77);
     for (text_encoding code = 1; code < text_encoding_count; ++code) {
         for (line_ending ending : {line_ending::LF, line_ending::CRLF}) {
-            std::string const bytes = valid_bytes(rng, code, ending);
-            std::u32string const text = load(code, bytes, rng);
+            std::string const bytes = valid_bytes(rng, code, 30, ending);
+            std::u32string const text = load(code, bytes, rng, 300);
             ASSERT_EQ(hex(save(code, text, ending, rng)), hex(bytes)) << "code " << code << " " << ending;
         }
     }
@@ -196,7 +67,7 @@ TEST(encode_text, decoding_then_encoding_gives_back_the_bytes) {
 TEST(encode_text, unicode_encodings_decode_to_the_characters_written) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     std::mt19937 rng(12);
-    std::u32string const text = random_lines(rng, line_ending::LF);
+    std::u32string const text = random_unicode_lines(rng, 30, line_ending::LF);
     struct codec_case {
         text_encoding code;
         char const* codec;

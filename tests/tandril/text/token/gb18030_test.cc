@@ -13,34 +13,20 @@
 
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 
 namespace {
+
+using encoding_test_helpers::from_utf32le;
+using encoding_test_helpers::gb18030_four_byte_code;
+using encoding_test_helpers::hex;
+using encoding_test_helpers::to_utf32le;
 
 // The codes to check, with the code point uconv decodes each to.
 struct oracle_code {
     std::string bytes;
     char32_t cp;  // 0: uconv rejects the code
 };
-
-std::string four_byte_code(int32_t index) {
-    int32_t const v = index - gb18030_four_byte_base;
-    return {char(v / 12600 + 0x81), char(v % 12600 / 1260 + 0x30), char(v % 1260 / 10 + 0x81), char(v % 10 + 0x30)};
-}
-
-std::u32string from_utf32le(std::string const& bytes) {
-    std::u32string out;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        out += static_cast<char32_t>(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i + 2]) << 16 |
-                                     uint32_t(uint8_t(bytes[i + 3])) << 24);
-    return out;
-}
-
-std::string to_utf32le(std::u32string const& text) {
-    std::string out;
-    for (char32_t c : text)
-        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(c >> shift);
-    return out;
-}
 
 // One uconv run over all the codes, each followed by a line break; rejected
 // codes are skipped and leave an empty line.
@@ -77,16 +63,6 @@ char32_t decode_one(std::string const& code) {
     return out[0];
 }
 
-std::string hex(std::string const& bytes) {
-    std::string out;
-    char buf[4];
-    for (char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", uint8_t(c));
-        out += buf;
-    }
-    return out;
-}
-
 void expect_decoding_like_uconv(std::vector<std::string> const& codes) {
     for (oracle_code const& expected : uconv_decoding(codes))
         ASSERT_EQ(decode_one(expected.bytes), expected.cp) << hex(expected.bytes);
@@ -107,7 +83,7 @@ TEST(gb18030, every_two_byte_code_decodes_like_uconv) {
 TEST(gb18030, every_four_byte_code_below_index_65536_decodes_like_uconv) {
     if (!have_uconv()) GTEST_SKIP() << "uconv is not installed";
     std::vector<std::string> codes;
-    for (int32_t index = gb18030_four_byte_base; index < 65536; ++index) codes.push_back(four_byte_code(index));
+    for (int32_t index = gb18030_four_byte_base; index < 65536; ++index) codes.push_back(gb18030_four_byte_code(index));
     expect_decoding_like_uconv(codes);
 }
 
@@ -116,9 +92,9 @@ TEST(gb18030, supplementary_codes_decode_like_uconv) {
     std::vector<std::string> codes;
     // The last BMP-range index, both ends of the linear range and beyond it.
     for (int32_t index : {65535, 65536, 212939, 212940, 212941, 1261514, 1261515, 1261516, 1587599})
-        codes.push_back(four_byte_code(index));
+        codes.push_back(gb18030_four_byte_code(index));
     std::mt19937 rng(3);
-    for (int i = 0; i < 3000; ++i) codes.push_back(four_byte_code(212940 + int32_t(rng() % (1261516 - 212940))));
+    for (int i = 0; i < 3000; ++i) codes.push_back(gb18030_four_byte_code(212940 + int32_t(rng() % (1261516 - 212940))));
     expect_decoding_like_uconv(codes);
 }
 

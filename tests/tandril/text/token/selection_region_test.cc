@@ -12,10 +12,12 @@
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/selection_test_helpers.h"
 
 namespace {
 
 using R = SelectionRegion;
+using selection_test::parsed;
 
 std::string printed(R const& r) {
     std::ostringstream out;
@@ -129,12 +131,6 @@ TEST(selection_region, prints_a_b_and_xpos) {
     EXPECT_EQ(printed(R(3, 7)), "(3,7:-1)");
     EXPECT_EQ(printed(R(12, -4, 12.5)), "(12,-4:12.5)");
     EXPECT_EQ(printed(R(0, 0, 1e20)), "(0,0:1e+20)");
-}
-
-value parsed(char const* json) {
-    value v;
-    EXPECT_TRUE(parse_value(json, &v, nullptr, nullptr, nullptr)) << json;
-    return v;
 }
 
 TEST(selection_region, value_form) {

@@ -17,6 +17,7 @@ namespace {
 using R = SelectionRegion;
 using selection_test::ends;
 using selection_test::ends_of;
+using selection_test::parsed;
 using selection_test::stored;
 
 TEST(selection_set, add_examples) {
@@ -369,12 +370,6 @@ TEST(selection_set, apply_changes_with_shared_places) {
     }
     typed_over.apply_changes(over, std::nullopt, false);
     EXPECT_EQ(ends_of(typed_over), (ends{{3, 3}, {6, 6}}));
-}
-
-value parsed(char const* json) {
-    value v;
-    EXPECT_TRUE(parse_value(json, &v, nullptr, nullptr, nullptr)) << json;
-    return v;
 }
 
 TEST(selection_set, value_form) {

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/json_reader.h"
+#include "core/value.h"
 #include "tandril/text/token/batched_edit_list.h"
 #include "tandril/text/token/selection_set.h"
 
@@ -22,6 +26,13 @@ inline void PrintTo(SelectionSet const& set, std::ostream* out) {
 }
 
 namespace selection_test {
+
+// The value that a JSON text reads as.
+inline value parsed(char const* json) {
+    value v;
+    EXPECT_TRUE(parse_value(json, &v, nullptr, nullptr, nullptr)) << json;
+    return v;
+}
 
 using ends = std::vector<std::pair<int64_t, int64_t>>;
 

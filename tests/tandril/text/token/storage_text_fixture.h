@@ -18,14 +18,13 @@ protected:
     // `phantoms`, a phantom run at about every tenth run boundary.
     std::unique_ptr<TokenStorage> storage_of(std::u32string const& text, std::mt19937& rng, unsigned longest = 4,
                                              bool phantoms = false) {
-        auto storage = std::make_unique<TokenStorage>(syntax);
         std::vector<LexedToken> tokens;
         for (size_t at = 0; at < text.size();) {
             size_t const n = std::min<size_t>(1 + rng() % longest, text.size() - at);
             tokens.push_back(token(text.substr(at, n)));
             at += n;
         }
-        storage->add_tokens(storage->blocks().first, 0, tokens.data(), tokens.size());
+        auto storage = storage_with(tokens);
         if (phantoms) add_phantoms(storage.get(), rng);
         EXPECT_EQ(token_storage_check::check(*storage), "");
         EXPECT_EQ(token_storage_check::text_of(*storage), text);

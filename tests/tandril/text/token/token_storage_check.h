@@ -162,6 +162,13 @@ protected:
         return t;
     }
 
+    // A new storage holding the tokens as runs, without lexing.
+    std::unique_ptr<TokenStorage> storage_with(std::vector<LexedToken> const& tokens) {
+        auto storage = std::make_unique<TokenStorage>(syntax);
+        storage->add_tokens(storage->blocks().first, 0, tokens.data(), tokens.size());
+        return storage;
+    }
+
 private:
     std::vector<std::unique_ptr<std::u32string>> kept;
 };

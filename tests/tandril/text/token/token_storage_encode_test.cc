@@ -11,128 +11,24 @@
 #include <iterator>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "core/code_page.h"
 #include "core/notification_manager.h"
 #include "core/tempfile.h"
 #include "tandril/text/token/file_out_stream.h"
 #include "tandril/text/token/memory_out_stream.h"
-#include "tandril/text/token/normalize_line_endings.h"
 #include "tandril/text/token/out_stream.h"
-#include "tandril/text/token/text_decoder.h"
 #include "tests/support/oracle.h"
-#include "tests/tandril/text/token/decoding_helpers.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 #include "tests/tandril/text/token/storage_text_fixture.h"
 
 namespace {
 
-std::string hex(std::string const& bytes) {
-    std::string out;
-    char buf[4];
-    for (char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", uint8_t(c));
-        out += buf;
-    }
-    return out;
-}
-
-std::string to_utf32le(std::u32string const& text) {
-    std::string out;
-    for (char32_t c : text)
-        for (int shift = 0; shift < 32; shift += 8) out += char(c >> shift);
-    return out;
-}
-
-std::string python_encode(std::u32string const& text, char const* codec) {
-    return test_support::run_python(
-        "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('utf-32-le').encode(sys.argv[1]))",
-        to_utf32le(text), {codec});
-}
-
-// Lines of characters from all planes, joined with the line ending.
-std::u32string random_unicode_lines(std::mt19937& rng, int lines, line_ending ending) {
-    std::u32string text;
-    for (int line = 0; line < lines; ++line) {
-        if (line > 0) text += u32_line_ending_characters(ending).str();
-        for (int n = int(rng() % 60); n > 0; --n) {
-            char32_t cp;
-            switch (rng() % 4) {
-            case 0: cp = U' ' + rng() % 95; break;
-            case 1: cp = 0x80 + rng() % 0x780; break;
-            case 2: cp = 0x800 + rng() % 0xF800; break;
-            default: cp = 0x10000 + rng() % 0x100000; break;
-            }
-            // No surrogates, and no U+FEFF, which would read as a mark at the start.
-            if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) cp = U'y';
-            text += cp;
-        }
-    }
-    return text;
-}
-
-// Random lines of the bytes that a code page reads as characters of their
-// own (no line-break bytes, no undefined bytes, no two bytes for one
-// character).
-std::string random_code_page_lines(std::mt19937& rng, text_encoding code, int lines, line_ending ending) {
-    std::u32string decoded;
-    std::multiset<char32_t> seen;
-    for (int byte = 0; byte < 256; ++byte) {
-        decoded += decoding_helpers::decode_pieces(code, std::string(1, char(byte))).text.at(0);
-        seen.insert(decoded.back());
-    }
-    std::vector<char> usable;
-    for (int byte = 0; byte < 256; ++byte)
-        if (byte != '\r' && byte != '\n' && decoded[byte] != 0xFFFD && seen.count(decoded[byte]) == 1)
-            usable.push_back(char(byte));
-    std::string bytes;
-    for (int line = 0; line < lines; ++line) {
-        if (line > 0) bytes += line_ending_characters(ending).str();
-        for (int n = int(rng() % 60); n > 0; --n) bytes += usable[rng() % usable.size()];
-    }
-    return bytes;
-}
-
-// Bytes valid in the encoding, lines ending as given; Python writes the
-// Unicode encodings and GB18030.
-std::string valid_bytes(std::mt19937& rng, text_encoding code, int lines, line_ending ending) {
-    if (code_page_of(code)) return random_code_page_lines(rng, code, lines, ending);
-    if (code == encoding_hexadecimal) {
-        std::string bytes;
-        for (int n = lines * 15 + int(rng() % unsigned(lines * 15)); n > 0; --n) bytes += char(rng());
-        return bytes;
-    }
-    std::u32string const text = random_unicode_lines(rng, lines, ending);
-    char const* codec = code == encoding_gb18030                                  ? "gb18030"
-                        : code == encoding_utf16_be || code == encoding_utf16_be_bom ? "utf-16-be"
-                        : code == encoding_utf16_le || code == encoding_utf16_le_bom ? "utf-16-le"
-                                                                                      : "utf-8";
-    std::string bytes = python_encode(text, codec);
-    if (char const* mark = encoding_bom(code)) bytes = std::string(mark, size_t(encoding_bom_size(code))) + bytes;
-    return bytes;
-}
-
-// What the file reader makes of the bytes: decoded piece by piece with
-// their line endings normalised. Gives the encoding it read.
-text_encoding load(text_encoding code, std::string const& bytes, std::mt19937& rng, std::u32string* text) {
-    text_decoder decoder(code, 0, false);
-    int32_t line_state = line_state_none;
-    size_t pos = 0;
-    for (bool final = false; !final;) {
-        size_t const n =
-            std::min<size_t>({text_decoder::input_size - decoder.pending, bytes.size() - pos, 1 + rng() % 5000});
-        std::copy(bytes.begin() + long(pos), bytes.begin() + long(pos + n), decoder.input.get() + decoder.pending);
-        pos += n;
-        final = pos == bytes.size();
-        decoder.decode(n, final);
-        char32_t* end = normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state);
-        text->append(decoder.output.get(), end);
-    }
-    EXPECT_EQ(decoder.pending, 0u);
-    return decoder.encoding;
-}
+using encoding_test_helpers::hex;
+using encoding_test_helpers::load;
+using encoding_test_helpers::random_unicode_lines;
+using encoding_test_helpers::valid_bytes;
 
 // Keeps every write and commit.
 class recording_stream : public OutStream {
@@ -197,8 +93,8 @@ TEST_F(token_storage_encode_test, bytes_read_in_any_encoding_save_unchanged) {
         for (line_ending ending : all_line_endings) {
             SCOPED_TRACE(::testing::Message() << encoding_name(code).str() << ", " << ending);
             std::string const bytes = valid_bytes(rng, code, 40, ending);
-            std::u32string text;
-            text_encoding const read = load(code, bytes, rng, &text);
+            text_encoding read = 0;
+            std::u32string const text = load(code, bytes, rng, 5000, &read);
             auto storage = storage_of(text, rng, 5, rng() % 2);
             set_format(*storage, ending, read);
             ASSERT_EQ(hex(save(*storage)), hex(bytes));
@@ -219,8 +115,8 @@ TEST_F(token_storage_encode_test, long_texts_save_unchanged_across_buffer_refill
         std::string const bytes = valid_bytes(rng, code, code == encoding_hexadecimal ? 30000 : 12000,
                                               line_ending::CRLF);
         ASSERT_GT(bytes.size(), TokenStorage::save_buffer_size);
-        std::u32string text;
-        text_encoding const read = load(code, bytes, rng, &text);
+        text_encoding read = 0;
+        std::u32string const text = load(code, bytes, rng, 5000, &read);
         auto storage = storage_of(text, rng, 255);
         set_format(*storage, line_ending::CRLF, read);
         std::string const saved = save(*storage);
@@ -449,8 +345,7 @@ TEST_F(token_storage_encode_test, a_character_the_encoder_cannot_write_fails_the
     text[299990] = 0xD800;
     std::vector<LexedToken> tokens;
     for (size_t at = 0; at < text.size(); at += 255) tokens.push_back(token(text.substr(at, 255)));
-    auto storage = std::make_unique<TokenStorage>(syntax);
-    storage->add_tokens(storage->blocks().first, 0, tokens.data(), tokens.size());
+    auto storage = storage_with(tokens);
     storage->set_encoding(encoding_gb18030);
     recording_stream recorded;
     std::string error;

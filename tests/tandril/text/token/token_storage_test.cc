@@ -34,11 +34,9 @@ protected:
 
     // A storage holding the text as one run per character.
     std::unique_ptr<TokenStorage> storage_of(std::u32string const& text) {
-        auto s = std::make_unique<TokenStorage>(syntax);
         std::vector<LexedToken> tokens;
         for (char32_t c : text) tokens.push_back(token(std::u32string(1, c)));
-        s->add_tokens(s->blocks().first, 0, tokens.data(), tokens.size());
-        return s;
+        return storage_with(tokens);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/encoding_test_helpers.h"
 #include "tests/tandril/text/token/storage_text_fixture.h"
 
 namespace {
@@ -103,11 +104,7 @@ TEST_F(token_storage_text, utf8_of_long_text_matches_python) {
     std::u32string text;
     for (int i = 0; i < 40000; ++i) text += char32_t(rng() % 8 ? 0x10000 + rng() % 0xFFFF0 : U'\n');
     auto storage = storage_of(text, rng, 255);
-    std::string utf32le;
-    for (char32_t c : text)
-        for (int shift = 0; shift < 32; shift += 8) utf32le += char(c >> shift);
-    std::string const expected = test_support::run_python(
-        "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('utf-32-le').encode('utf-8'))", utf32le);
+    std::string const expected = encoding_test_helpers::python_encode(text, "utf-8");
     EXPECT_TRUE(storage->substr_utf8(SelectionRegion(0, storage->size())) == expected);
     EXPECT_TRUE(storage->substr_utf8(SelectionRegion(1, 2)) == model_utf8(text.substr(1, 1)));
 }
