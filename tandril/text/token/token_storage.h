@@ -1,8 +1,10 @@
 #pragma once
 // TokenStorage: the text of one document as interned token runs in a block
 // tree (see token_block_tree.h), with the lookups from character positions to
-// runs, rows, columns and UTF-8/UTF-16 offsets. Every lookup descends the
-// tree by the blocks' counts; none walks the runs of the whole text.
+// runs, rows, columns and UTF-8/UTF-16 offsets, and the document's line
+// ending and encoding with which its text is copied out and saved. Every
+// lookup descends the tree by the blocks' counts; none walks the runs of the
+// whole text.
 //
 // Used by one thread at a time; only the reference counts it holds are
 // atomic.

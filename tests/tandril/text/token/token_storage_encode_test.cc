@@ -76,6 +76,19 @@ protected:
         return out.bytes;
     }
 
+    // A save that must fail before the commit, leaving the stream
+    // uncommitted; gives the error text.
+    std::string refused_save(TokenStorage& storage, text_encoding requested = 0) {
+        recording_stream out;
+        std::string error;
+        int code = out_stream_ok;
+        EXPECT_FALSE(storage.encode(&out, requested, &error, &code, &notices));
+        EXPECT_EQ(code, out_stream_failed);
+        EXPECT_EQ(out.commits, 0);
+        EXPECT_FALSE(error.empty());
+        return error;
+    }
+
     static void set_format(TokenStorage& storage, line_ending ending, text_encoding encoding) {
         storage.set_line_endings(ending);
         storage.set_encoding(encoding);
@@ -262,17 +275,14 @@ TEST_F(token_storage_encode_test, hexadecimal_refuses_text_that_is_not_a_dump) {
         std::mt19937 rng(6);
         auto storage = storage_of(text, rng);
         storage->set_encoding(encoding_hexadecimal);
-        recording_stream recorded;
-        std::string error;
-        int code = out_stream_ok;
-        EXPECT_FALSE(storage->encode(&recorded, 0, &error, &code, &notices));
+        std::string const error = refused_save(*storage);
         EXPECT_NE(error.find("Hexadecimal"), std::string::npos) << error;
-        EXPECT_EQ(code, out_stream_failed);
-        EXPECT_EQ(recorded.commits, 0);
         EXPECT_EQ(storage->encoding(), encoding_hexadecimal);
         {
             FileOutStream file(path, file_out_atomic);
-            EXPECT_FALSE(storage->encode(&file, 0, &error, &code, &notices));
+            std::string file_error;
+            int code = out_stream_ok;
+            EXPECT_FALSE(storage->encode(&file, 0, &file_error, &code, &notices));
         }
         EXPECT_EQ(hex(read_file(path)), hex(old_bytes));
     }
@@ -347,13 +357,8 @@ TEST_F(token_storage_encode_test, a_character_the_encoder_cannot_write_fails_the
     for (size_t at = 0; at < text.size(); at += 255) tokens.push_back(token(text.substr(at, 255)));
     auto storage = storage_with(tokens);
     storage->set_encoding(encoding_gb18030);
-    recording_stream recorded;
-    std::string error;
-    int code = out_stream_ok;
-    EXPECT_FALSE(storage->encode(&recorded, 0, &error, &code, &notices));
+    std::string const error = refused_save(*storage);
     EXPECT_NE(error.find("U+D800"), std::string::npos) << error;
-    EXPECT_EQ(code, out_stream_failed);
-    EXPECT_EQ(recorded.commits, 0);
 }
 
 TEST_F(token_storage_encode_test, failures_before_and_at_the_commit) {
@@ -364,13 +369,7 @@ TEST_F(token_storage_encode_test, failures_before_and_at_the_commit) {
     EXPECT_FALSE(storage->encode(nullptr, 0, &error, &code, &notices));
     EXPECT_EQ(code, out_stream_failed);
 
-    for (text_encoding bad : {-1, text_encoding_count, 1000}) {
-        recording_stream recorded;
-        error.clear();
-        EXPECT_FALSE(storage->encode(&recorded, bad, &error, &code, &notices));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(recorded.commits, 0);
-    }
+    for (text_encoding bad : {-1, text_encoding_count, 1000}) refused_save(*storage, bad);
     EXPECT_EQ(storage->encoding(), encoding_undefined);
 
     recording_stream full;
