@@ -21,8 +21,8 @@ inline bool is_combining(char32_t cp) {
     // combining_bounds holds half-open ranges [start, end): cp is inside one
     // when the first bound not below it is a range end other than cp itself,
     // or a range start equal to it.
-    auto const* bound = std::lower_bound(std::begin(combining_bounds), std::end(combining_bounds),
-                                         static_cast<uint32_t>(cp));
+    auto const* bound =
+        std::lower_bound(std::begin(combining_bounds), std::end(combining_bounds), static_cast<uint32_t>(cp));
     if (bound == std::end(combining_bounds)) return false;
     bool const is_range_end = (bound - std::begin(combining_bounds)) % 2 == 1;
     return is_range_end ? *bound != cp : *bound == cp;

@@ -17,17 +17,17 @@ public:
     using char_class_type = uint32_t;
 
     // Mask bits; a code point belongs to a mask when any of its bits accepts it.
-    static constexpr char_class_type class_space = 0x1;     // white space and separators
-    static constexpr char_class_type class_print = 0x2;     // not Cc or Cs
-    static constexpr char_class_type class_cntrl = 0x4;     // Cc
-    static constexpr char_class_type class_upper = 0x8;     // Lu
-    static constexpr char_class_type class_lower = 0x10;    // Ll
-    static constexpr char_class_type class_alpha = 0x20;    // any letter
-    static constexpr char_class_type class_digit = 0x40;    // Nd
-    static constexpr char_class_type class_punct = 0x80;    // Pc..Po
-    static constexpr char_class_type class_xdigit = 0x100;  // ASCII hexadecimal digits
-    static constexpr char_class_type class_blank = 0x200;   // Zs
-    static constexpr char_class_type class_word = 0x400;    // letters, marks, Nd and Pc
+    static constexpr char_class_type class_space = 0x1;      // white space and separators
+    static constexpr char_class_type class_print = 0x2;      // not Cc or Cs
+    static constexpr char_class_type class_cntrl = 0x4;      // Cc
+    static constexpr char_class_type class_upper = 0x8;      // Lu
+    static constexpr char_class_type class_lower = 0x10;     // Ll
+    static constexpr char_class_type class_alpha = 0x20;     // any letter
+    static constexpr char_class_type class_digit = 0x40;     // Nd
+    static constexpr char_class_type class_punct = 0x80;     // Pc..Po
+    static constexpr char_class_type class_xdigit = 0x100;   // ASCII hexadecimal digits
+    static constexpr char_class_type class_blank = 0x200;    // Zs
+    static constexpr char_class_type class_word = 0x400;     // letters, marks, Nd and Pc
     static constexpr char_class_type class_unicode = 0x800;  // beyond Latin-1
     static constexpr char_class_type class_horizontal_space = 0x1000;
     static constexpr char_class_type class_vertical_space = 0x2000;
@@ -46,18 +46,20 @@ public:
     bool isctype(char32_t c, char_class_type mask) const {
         int const k = get_char_class(c);
         bool const separator = k == char_class_zs || k == char_class_zl || k == char_class_zp;
-        bool const letter = k <= char_class_lo;
-        return ((mask & class_space) && ((c >= 0x09 && c <= 0x0D) || c == 0x85 || separator)) ||
-               ((mask & class_print) && k != char_class_cc && k != char_class_cs) ||
-               ((mask & class_cntrl) && k == char_class_cc) || ((mask & class_upper) && k == char_class_lu) ||
-               ((mask & class_lower) && k == char_class_ll) || ((mask & class_alpha) && letter) ||
-               ((mask & class_digit) && k == char_class_nd) ||
-               ((mask & class_punct) && k >= char_class_pc && k <= char_class_po) ||
-               ((mask & class_xdigit) && is_hex_digit(c)) || ((mask & class_blank) && k == char_class_zs) ||
-               ((mask & class_word) && (k <= char_class_nd || k == char_class_pc)) ||
-               ((mask & class_unicode) && c > 0xFF) ||
-               ((mask & class_horizontal_space) && is_horizontal_space(c)) ||
-               ((mask & class_vertical_space) && ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029));
+        if ((mask & class_space) && ((c >= 0x09 && c <= 0x0D) || c == 0x85 || separator)) return true;
+        if ((mask & class_print) && k != char_class_cc && k != char_class_cs) return true;
+        if ((mask & class_cntrl) && k == char_class_cc) return true;
+        if ((mask & class_upper) && k == char_class_lu) return true;
+        if ((mask & class_lower) && k == char_class_ll) return true;
+        if ((mask & class_alpha) && k <= char_class_lo) return true;
+        if ((mask & class_digit) && k == char_class_nd) return true;
+        if ((mask & class_punct) && k >= char_class_pc && k <= char_class_po) return true;
+        if ((mask & class_xdigit) && is_hex_digit(c)) return true;
+        if ((mask & class_blank) && k == char_class_zs) return true;
+        if ((mask & class_word) && (k <= char_class_nd || k == char_class_pc)) return true;
+        if ((mask & class_unicode) && c > 0xFF) return true;
+        if ((mask & class_horizontal_space) && is_horizontal_space(c)) return true;
+        return (mask & class_vertical_space) && ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029);
     }
 
 private:
@@ -93,8 +95,9 @@ private:
 
     static char_class_type find_name(char32_t const* begin, char32_t const* end) {
         std::u32string_view const name(begin, static_cast<size_t>(end - begin));
-        auto const* found = std::lower_bound(std::begin(class_names), std::end(class_names), name,
-                                             [](class_name const& entry, std::u32string_view n) { return entry.name < n; });
+        auto const* found =
+            std::lower_bound(std::begin(class_names), std::end(class_names), name,
+                             [](class_name const& entry, std::u32string_view n) { return entry.name < n; });
         return found != std::end(class_names) && found->name == name ? found->mask : 0;
     }
 

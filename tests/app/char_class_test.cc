@@ -61,16 +61,15 @@ TEST(get_char_class, chosen_code_points) {
         char32_t cp;
         int expected;
     } const cases[] = {
-        {U'A', char_class_lu},      {U'a', char_class_ll},       {U'0', char_class_nd},
-        {U'_', char_class_pc},      {U'-', char_class_pd},       {U' ', char_class_zs},
-        {0x0000, char_class_cc},    {0x007F, char_class_cc},     {0x0080, char_class_cc},
-        {0x00AD, char_class_cf},    {0x0378, 0},                 {0x0301, char_class_mn},
-        {0x0903, char_class_mc},    {0x20DD, char_class_me},     {0x01C5, char_class_lt},
-        {0x2028, char_class_zl},    {0x2029, char_class_zp},     {0xD800, char_class_cs},
-        {0xDFFF, char_class_cs},    {0xE000, char_class_co},     {0x10FFFD, char_class_co},
-        {0x4E00, char_class_lo},    {0x9FEF, char_class_lo},     {0x1F97A, char_class_so},
-        {0x1F971, 0},               {0xFDD0, 0},                 {0x10FFFF, 0},
-        {0x110000, 0},              {0xFFFFFFFF, 0},
+        {U'A', char_class_lu},   {U'a', char_class_ll},   {U'0', char_class_nd},    {U'_', char_class_pc},
+        {U'-', char_class_pd},   {U' ', char_class_zs},   {0x0000, char_class_cc},  {0x007F, char_class_cc},
+        {0x0080, char_class_cc}, {0x00AD, char_class_cf}, {0x0301, char_class_mn},  {0x0903, char_class_mc},
+        {0x20DD, char_class_me}, {0x01C5, char_class_lt}, {0x2028, char_class_zl},  {0x2029, char_class_zp},
+        {0xD800, char_class_cs}, {0xDFFF, char_class_cs}, {0xE000, char_class_co},  {0x10FFFD, char_class_co},
+        {0x4E00, char_class_lo}, {0x9FEF, char_class_lo}, {0x1F97A, char_class_so},
+        // Unassigned in Unicode 11.0 (U+1F971 came with 12.0), noncharacters, and beyond the code space.
+        {0x0378, 0},             {0x1F971, 0},            {0xFDD0, 0},              {0x10FFFF, 0},
+        {0x110000, 0},           {0xFFFFFFFF, 0},
     };
     for (auto const& c : cases)
         EXPECT_EQ(get_char_class(c.cp), c.expected) << "U+" << std::hex << static_cast<uint32_t>(c.cp);

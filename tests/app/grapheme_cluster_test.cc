@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string utf8(std::u32string const& text) { return convert_utf32_to_utf8(u32substring(text.data(), text.data() + text.size())); }
+std::string utf8(std::u32string const& text) {
+    return convert_utf32_to_utf8(u32substring(text.data(), text.data() + text.size()));
+}
 
 // Cluster lengths in code points, by the UTF-32 form.
 std::vector<int> clusters_utf32(std::u32string const& text) {
@@ -83,9 +85,8 @@ struct documented_difference {
 documented_difference const documented_differences[] = {
     {"3.0", true, utf32_form | utf8_form, "CR and LF are two clusters (line breaks are cut before clusters matter)",
      [](char32_t a, char32_t b) { return a == U'\r' && b == U'\n'; }},
-    {"4.0", false, utf32_form | utf8_form,
-     "a control takes marks, a joiner and the code point joined on like any other character",
-     [](char32_t a, char32_t b) { return is_mark(b) || is_zwj(b) || is_zwj(a); }},
+    {"4.0", false, utf32_form | utf8_form, "a control takes marks and a joiner like any other character",
+     [](char32_t, char32_t b) { return is_mark(b) || is_zwj(b); }},
     {"6.0", true, utf32_form | utf8_form, "Hangul syllable sequences are not joined",
      [](char32_t, char32_t b) { return is_hangul(b); }},
     {"7.0", true, utf32_form | utf8_form, "Hangul syllable sequences are not joined",
@@ -163,8 +164,8 @@ void check_conformance(std::vector<int> (*clusters)(std::u32string const&), int 
             if (found) {
                 rules_used.insert(found->rule);
             } else {
-                ADD_FAILURE() << form << ": undocumented difference before code point " << i << " (rule "
-                              << c.rules[i] << ", ours " << (ours[i] ? "breaks" : "joins") << ") in " << c.line;
+                ADD_FAILURE() << form << ": undocumented difference before code point " << i << " (rule " << c.rules[i]
+                              << ", ours " << (ours[i] ? "breaks" : "joins") << ") in " << c.line;
             }
         }
     }
@@ -204,13 +205,10 @@ TEST(is_combining, chosen_code_points) {
         char32_t cp;
         bool expected;
     } const cases[] = {
-        {U'a', false},  {0x02FF, false}, {0x0300, true},   {0x036F, true},   {0x0370, false},
-        {0x0903, true},  // Mc
-        {0x20DD, true},  // Me
-        {0x0E33, false}, {0x200C, false}, {0x200D, false}, {0x1F3FA, false}, {0x1F3FB, true},
-        {0x1F3FF, true}, {0x1F400, false}, {0xE0100, true}, {0xE01EF, true}, {0xE01F0, false},
+        {U'a', false},    {0x02FF, false},  {0x0300, true},  {0x036F, true},   {0x0370, false},  {0x0903, true},
+        {0x20DD, true},   {0x0E33, false},  {0x200C, false}, {0x200D, false},  {0x1F3FA, false}, {0x1F3FB, true},
+        {0x1F3FF, true},  {0x1F400, false}, {0xE0100, true}, {0xE01EF, true},  {0xE01F0, false}, {0x10FFFF, false},
         {0x0898, false},  // a mark only from Unicode 14.0 on
-        {0x10FFFF, false},
     };
     for (auto const& c : cases)
         EXPECT_EQ(is_combining(c.cp), c.expected) << "U+" << std::hex << static_cast<uint32_t>(c.cp);
@@ -221,13 +219,12 @@ TEST(is_grapheme_boundary, pairs) {
         char32_t a, b;
         bool expected;
     } const cases[] = {
-        {U'e', 0x0301, false},   {U'e', U'e', true},        {0x1F1E6, 0x1F1E7, false}, {0x1F1E6, U'a', true},
-        {U'a', 0x1F1E6, true},   {U'a', 0x200D, false},     {0x200D, U'a', true},      {0x1F44D, 0x1F3FD, false},
-        {0x0E01, 0x0E33, false}, {0x0E81, 0x0EB3, false},   {0x0E01, 0x0E32, true},    {U'\r', U'\n', true},
+        {U'e', 0x0301, false},   {U'e', U'e', true},      {0x1F1E6, 0x1F1E7, false}, {0x1F1E6, U'a', true},
+        {U'a', 0x1F1E6, true},   {U'a', 0x200D, false},   {0x200D, U'a', true},      {0x1F44D, 0x1F3FD, false},
+        {0x0E01, 0x0E33, false}, {0x0E81, 0x0EB3, false}, {0x0E01, 0x0E32, true},    {U'\r', U'\n', true},
         {U'a', 0x0898, true},
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(is_grapheme_boundary(c.a, c.b), c.expected) << hex_code_points({c.a, c.b});
+    for (auto const& c : cases) EXPECT_EQ(is_grapheme_boundary(c.a, c.b), c.expected) << hex_code_points({c.a, c.b});
 }
 
 // The same texts through both forms; the UTF-8 form's lengths are counted
@@ -257,10 +254,10 @@ TEST(next_grapheme_boundary, clusters_of_texts_in_both_forms) {
         {U"\U0001F44D\U0001F3FD", {2}, {}},
         {U"a\U0001F3FD", {2}, {}},
         {U"\u0915\u093E\u0915", {2, 1}, {}},  // a spacing mark extends
-        {U"1\u20E3", {2}, {}},                 // an enclosing mark extends
-        {U"\u0E01\u0E33", {1, 1}, {}},          // sara am is not special here
-        {U"a\u0898", {1, 1}, {}},               // not a mark in Unicode 11.0
-        {U"a\u200C", {1, 1}, {}},               // a non-joiner is no mark
+        {U"1\u20E3", {2}, {}},                // an enclosing mark extends
+        {U"\u0E01\u0E33", {1, 1}, {}},        // sara am is not special here
+        {U"a\u0898", {1, 1}, {}},             // not a mark in Unicode 11.0
+        {U"a\u200C", {1, 1}, {}},             // a non-joiner is no mark
         {U"\r\n", {1, 1}, {}},
         {U"\U0001F600a", {1, 1}, {}},
         {U"\u1100\u1161", {1, 1}, {}},  // Hangul jamo are not joined
@@ -291,15 +288,15 @@ TEST(next_grapheme_boundary, utf8_stops_at_bytes_that_do_not_decode) {
         std::string bytes;
         std::vector<int> clusters;
     } const cases[] = {
-        {"ab\xFF" "c", {1, 1}},
-        {"e\xCC\x81\xFF", {3}},            // the cluster before the bad byte ends there
-        {"\xFF" "a", {}},                   // no progress at the bad byte itself
-        {"\xE0\xB8", {}},                   // a sequence cut short
+        {"ab\xFFz", {1, 1}},
+        {"e\xCC\x81\xFF", {3}},  // the cluster before the bad byte ends there
+        {"\xFFz", {}},           // no progress at the bad byte itself
+        {"\xE0\xB8", {}},        // a sequence cut short
         {"a\xCC", {1}},
-        {"a\xE2\x80\x8D\xFF", {4}},         // a joiner before a bad byte ends the cluster
-        {"a\xE2\x80\x8D\xCC\x81", {6}},     // the joiner glues a mark on
-        {"\xC0\x80", {}},                   // an overlong form
-        {"\xED\xA0\x80", {}},               // a surrogate
+        {"a\xE2\x80\x8D\xFF", {4}},      // a joiner before a bad byte ends the cluster
+        {"a\xE2\x80\x8D\xCC\x81", {6}},  // the joiner glues a mark on
+        {"\xC0\x80", {}},                // an overlong form
+        {"\xED\xA0\x80", {}},            // a surrogate
         {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", {8, 1}},
     };
     for (auto const& c : cases) EXPECT_EQ(byte_clusters(c.bytes), c.clusters) << testing::PrintToString(c.bytes);
@@ -312,10 +309,10 @@ TEST(count_grapheme_clusters, texts) {
     } const cases[] = {
         {"", 0},
         {"abc", 3},
-        {"e\xCC\x81" "e", 2},
+        {"e\xCC\x81z", 2},
         {utf8(U"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1EE"), 3},
         {utf8(U"\U0001F468\u200D\U0001F469\u200D\U0001F467!"), 2},
-        {"ab\xFF" "cd", 2},  // counting stops at the bad byte
+        {"ab\xFFzz", 2},  // counting stops at the bad byte
         {"\xFF", 0},
     };
     for (auto const& c : cases)
@@ -323,7 +320,7 @@ TEST(count_grapheme_clusters, texts) {
 }
 
 TEST(grapheme_substring, slices_by_clusters) {
-    std::string const accented = "e\xCC\x81" "x" "a\xCC\x82";  // é x â
+    std::string const accented = "e\xCC\x81xa\xCC\x82";  // é x â
     std::string const flags = utf8(U"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7");
     struct {
         std::string text;
@@ -342,14 +339,14 @@ TEST(grapheme_substring, slices_by_clusters) {
         {accented, 2, 1, false, "a\xCC\x82"},
         {accented, 1, 9, false, "xa\xCC\x82"},
         {flags, 1, 1, false, utf8(U"\U0001F1EB\U0001F1F7")},
-        {"ab\xFF" "c", 1, 5, false, "b"},  // taking stops at the bad byte
-        {"ab\xFF" "c", 3, 1, true, ""},    // skipping cannot pass it
+        {"ab\xFFz", 1, 5, false, "b"},  // taking stops at the bad byte
+        {"ab\xFFz", 3, 1, true, ""},    // skipping cannot pass it
         {"\xFF", 0, 1, false, ""},
     };
     for (auto const& c : cases) {
         substring const piece = grapheme_substring(c.text, c.skip, c.take);
-        std::string const what = testing::PrintToString(c.text) + " skip " + std::to_string(c.skip) + " take " +
-                                 std::to_string(c.take);
+        std::string const what =
+            testing::PrintToString(c.text) + " skip " + std::to_string(c.skip) + " take " + std::to_string(c.take);
         EXPECT_EQ(piece.begin == nullptr, c.null) << what;
         if (c.null) continue;
         EXPECT_EQ(piece.str(), c.expected) << what;

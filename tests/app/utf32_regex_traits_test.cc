@@ -18,17 +18,17 @@ TEST(utf32_regex_traits, class_names) {
         std::u32string name;
         traits::char_class_type mask;
     } const cases[] = {
-        {U"alnum", 0x60},  {U"alpha", 0x20},   {U"blank", 0x200},  {U"cntrl", 0x4},     {U"d", 0x40},
-        {U"digit", 0x40},  {U"graph", 0xe0},   {U"h", 0x1000},     {U"l", 0x10},        {U"lower", 0x10},
-        {U"print", 0x2},   {U"punct", 0x80},   {U"s", 0x1},        {U"space", 0x1},     {U"u", 0x8},
-        {U"unicode", 0x800}, {U"upper", 0x8},  {U"v", 0x2000},     {U"w", 0x460},       {U"word", 0x460},
-        {U"xdigit", 0x100},
-        {U"Digit", 0x40},  // found through the lower-case retry
-        {U"SPACE", 0x1},   {U"W", 0x460},      {U"DIGITS", 0},     {U"digits", 0},      {U"", 0},
-        {U"alnu", 0},      {U"x", 0},          {U"unicodes", 0},   {U"\u0130", 0},      {U"alph\u0100", 0},
+        {U"alnum", 0x60}, {U"alpha", 0x20}, {U"blank", 0x200},  {U"cntrl", 0x4},     {U"d", 0x40},    {U"digit", 0x40},
+        {U"graph", 0xe0}, {U"h", 0x1000},   {U"l", 0x10},       {U"lower", 0x10},    {U"print", 0x2}, {U"punct", 0x80},
+        {U"s", 0x1},      {U"space", 0x1},  {U"u", 0x8},        {U"unicode", 0x800}, {U"upper", 0x8}, {U"v", 0x2000},
+        {U"w", 0x460},    {U"word", 0x460}, {U"xdigit", 0x100},
+        // Found through the lower-case retry, or not at all.
+        {U"Digit", 0x40}, {U"SPACE", 0x1},  {U"W", 0x460},      {U"DIGITS", 0},      {U"digits", 0},  {U"", 0},
+        {U"alnu", 0},     {U"x", 0},        {U"unicodes", 0},   {U"\u0130", 0},      {U"alph\u0100", 0},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(lookup(c.name), c.mask) << testing::PrintToString(std::vector<uint32_t>(c.name.begin(), c.name.end()));
+        EXPECT_EQ(lookup(c.name), c.mask)
+            << testing::PrintToString(std::vector<uint32_t>(c.name.begin(), c.name.end()));
 }
 
 TEST(utf32_regex_traits, class_tests) {

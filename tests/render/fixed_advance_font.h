@@ -9,8 +9,7 @@
 
 class fixed_advance_font : public UnicodeFont {
 public:
-    explicit fixed_advance_font(float line_height = 10, float default_advance = 10)
-        : default_advance(default_advance) {
+    explicit fixed_advance_font(float line_height = 10, float default_advance = 10) : default_advance(default_advance) {
         size = line_height;
     }
 
