@@ -14,29 +14,12 @@
 
 #include "core/string_buffer.h"
 #include "core/text_encoding.h"
+#include "tests/core/code_page_names.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 constexpr char replacement_utf8[] = "\xEF\xBF\xBD";
-
-struct page_case {
-    text_encoding code;
-    char const* iconv_name;
-};
-
-void PrintTo(page_case const& page, std::ostream* out) { *out << page.iconv_name; }
-
-constexpr page_case pages[] = {
-    {1, "ISO-8859-1"},   {2, "ISO-8859-2"},   {3, "ISO-8859-3"},   {4, "ISO-8859-4"},
-    {5, "ISO-8859-5"},   {6, "ISO-8859-6"},   {7, "ISO-8859-7"},   {8, "ISO-8859-8"},
-    {9, "ISO-8859-9"},   {10, "ISO-8859-10"}, {11, "ISO-8859-13"}, {12, "ISO-8859-14"},
-    {13, "ISO-8859-15"}, {14, "ISO-8859-16"}, {15, "KOI8-R"},      {16, "KOI8-U"},
-    {17, "MAC-CENTRALEUROPE"}, {18, "MACINTOSH"}, {19, "CP437"},   {20, "CP862"},
-    {21, "CP865"},       {22, "CP866"},       {23, "CP1250"},      {24, "CP1251"},
-    {25, "CP1252"},      {26, "CP1253"},      {27, "CP1254"},      {28, "CP1255"},
-    {29, "CP1256"},      {30, "CP1257"},      {31, "CP1258"},
-};
 
 // The only places where we decode a byte differently from iconv, besides
 // the general rule that a byte iconv rejects decodes to U+FFFD.
@@ -194,11 +177,7 @@ TEST_P(code_page_test, reverse_lookup_inverts_the_decoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(all_pages, code_page_test, testing::ValuesIn(pages),
-                         [](testing::TestParamInfo<page_case> const& info) {
-                             std::string name = info.param.iconv_name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](testing::TestParamInfo<page_case> const& info) { return page_test_name(info.param); });
 
 TEST(code_page, only_codes_1_to_31_have_a_table) {
     for (text_encoding code : {-1, 0, 32, 33, 38, 39, 40, 1000}) EXPECT_EQ(code_page_of(code), nullptr) << code;

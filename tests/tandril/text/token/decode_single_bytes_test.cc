@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tandril/text/token/decode_text.h"
+#include "tests/core/code_page_names.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/decoding_helpers.h"
 #include "tests/tandril/text/token/encoding_test_helpers.h"
@@ -15,22 +16,6 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 constexpr char32_t rejected = 0xFFFFFFFF;  // iconv had no character for the byte
-
-struct page_case {
-    text_encoding code;
-    char const* iconv_name;
-};
-
-constexpr page_case pages[] = {
-    {1, "ISO-8859-1"},   {2, "ISO-8859-2"},   {3, "ISO-8859-3"},   {4, "ISO-8859-4"},
-    {5, "ISO-8859-5"},   {6, "ISO-8859-6"},   {7, "ISO-8859-7"},   {8, "ISO-8859-8"},
-    {9, "ISO-8859-9"},   {10, "ISO-8859-10"}, {11, "ISO-8859-13"}, {12, "ISO-8859-14"},
-    {13, "ISO-8859-15"}, {14, "ISO-8859-16"}, {15, "KOI8-R"},      {16, "KOI8-U"},
-    {17, "MAC-CENTRALEUROPE"}, {18, "MACINTOSH"}, {19, "CP437"},   {20, "CP862"},
-    {21, "CP865"},       {22, "CP866"},       {23, "CP1250"},      {24, "CP1251"},
-    {25, "CP1252"},      {26, "CP1253"},      {27, "CP1254"},      {28, "CP1255"},
-    {29, "CP1256"},      {30, "CP1257"},      {31, "CP1258"},
-};
 
 // Where our decoding departs from iconv's, besides the rule that a byte
 // iconv rejects decodes to U+FFFD.
@@ -103,11 +88,6 @@ TEST_P(decode_single_bytes_test, every_byte_decodes_like_iconv) {
 }
 
 INSTANTIATE_TEST_SUITE_P(all_pages, decode_single_bytes_test, testing::ValuesIn(pages),
-                         [](testing::TestParamInfo<page_case> const& info) {
-                             std::string name = info.param.iconv_name;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+                         [](testing::TestParamInfo<page_case> const& info) { return page_test_name(info.param); });
 
 }  // namespace
