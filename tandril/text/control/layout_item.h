@@ -4,14 +4,16 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 
 #include "core/ref_counted.h"
 
 class UnicodeFont;
 
 struct LayoutItem {
-    // The measuring font; its line height gives the rows' base height.
-    UnicodeFont* font = nullptr;
+    // The measuring font; its line height gives the rows' base height. The
+    // layout keeps it alive, since its widths are only valid with it.
+    std::shared_ptr<UnicodeFont> font;
     // Further font data handed unchanged to every layout walk.
     unsigned char font_description[56] = {};
     float tab_width = 0;
