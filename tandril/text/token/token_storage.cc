@@ -85,6 +85,8 @@ void TokenStorage::clear() {
     run_set.clear();
     runs_arena.clear();
     cursor.valid = false;
+    points.clear();
+    branch_state.full_reset();
 }
 
 unsigned long TokenStorage::run_count() const {

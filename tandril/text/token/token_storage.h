@@ -6,8 +6,15 @@
 // lookup descends the tree by the blocks' counts; none walks the runs of the
 // whole text.
 //
+// Edits lex the lines they touch at once. Where the lexer's state after them
+// may disagree with the tokens that follow, a re-lex point is left, and the
+// later tokens are brought up to date only when a reader asks for them
+// (lex_up_to); one keystroke therefore lexes one line, whatever the size of
+// the text.
+//
 // Used by one thread at a time; only the reference counts it holds are
-// atomic.
+// atomic. Every lexer call holds the syntax handle's mutex, because the
+// compiled syntax is shared by all storages and threads.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +28,9 @@
 #include "core/text_encoding.h"
 #include "core/u32substring.h"
 #include "tandril/text/control/cached_selector.h"
+#include "tandril/text/lexer/branch_state.h"
 #include "tandril/text/lexer/lexed_token.h"
+#include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/layout_tracker.h"
 #include "tandril/text/token/run_position.h"
@@ -86,6 +95,33 @@ public:
     // than 255 characters are cut so that no run breaks the rules. Gives the
     // place after the last run.
     RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count);
+
+    // Edits. Each lexes the lines it touches and leaves re-lex points where
+    // the text after them may need lexing again. Positions outside
+    // [0, size] and empty texts or regions change nothing; regions may come
+    // in either order and are clamped to the text.
+    void insert(int64_t position, u32substring text, lexer_scratch* scratch);
+    void replace(SelectionRegion const& region, u32substring text, lexer_scratch* scratch);
+    void erase(SelectionRegion const& region, lexer_scratch* scratch);
+
+    // Brings every token that ends at or before the position up to date,
+    // lexing no line past the one that reaches it.
+    void lex_up_to(int64_t position);
+    // The lexer context the line holding the position starts in, with the
+    // whole text lexed first; the syntax's main context at the start of the
+    // text or when none is stored.
+    lexer_context context_at(int64_t position);
+    // Where an inline lex of other text, starting at the position in the
+    // context, must restart after `state` reported a failed branch; -1 when
+    // nowhere.
+    int64_t find_restart(BranchState const& state, int64_t position, lexer_context context);
+    // Lexes the text again with another syntax; the same handle again does
+    // nothing.
+    void set_syntax(SP<SyntaxHandle> handle);
+    void relex_all();
+    // Positions whose preceding line must be lexed again, ascending.
+    std::vector<int64_t> const& relex_points() const { return points; }
+    BranchState const& branches() const { return branch_state; }
 
     // The run holding a position; positions below 1 give the first ordinary
     // run, positions at or past the end the end of the text.
@@ -206,6 +242,36 @@ private:
     TokenBlock* prepare_block(TokenBlock* added);
     void delete_block(TokenBlock* block);
 
+    // What relex_from reports: how it ended, where lexing stopped, and after
+    // a restart the positions to lex again from.
+    enum class relex_result { converged, passed_target, restart };
+    struct relex_outcome {
+        relex_result result = relex_result::converged;
+        int64_t stop = -1;
+        int64_t restart = -1;
+        int64_t previous = -1;
+    };
+
+    void lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
+                  lexer_scratch* scratch);
+    relex_outcome relex_from(int64_t point, int64_t target);
+    // Start of the line holding the position, and the position after its
+    // line break (the size on the last line).
+    int64_t line_start_of(int64_t position) const;
+    int64_t line_end_of(int64_t position) const;
+    // The context stored with the first run of a line start; null at the
+    // start of the text and where none is stored (lexing then starts in the
+    // main context).
+    lexer_context stored_context(int64_t line_start) const;
+    void walk_back_over_provisional(int64_t line_start);
+    int64_t restart_search(BranchState const& state, int64_t line_start, lexer_context context) const;
+    int64_t search_back(int64_t line_start, bool want_inside, int32_t branch_id, bool* passed_start) const;
+    void add_point(int64_t position);
+    void add_normalised_point(int64_t position);
+    void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
+                       lexer_scratch* scratch);
+    void finish_edit();
+
     RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }
     template <class Metric>
     block_place descend(int64_t target, Metric metric) const;
@@ -229,4 +295,9 @@ private:
     text_encoding encoding_code = encoding_undefined;
     text_encoding default_encoding_code = encoding_utf8;
     mutable locate_cursor cursor;
+    std::vector<int64_t> points;
+    BranchState branch_state;
+    std::vector<LexedToken> token_buffer;
+    lexer_scratch relex_scratch;
+    memory_arena line_arena{16384};
 };
