@@ -75,12 +75,14 @@ struct run_list {
 };
 
 // Cuts the text into runs the way the storage holds it: every line break a
-// run of its own, blanks apart from words, and each run 1 to `longest`
-// clusters, never inside a cluster.
-inline void cut_into_runs(run_list* list, std::mt19937& rng, ScopeName const* scope, unsigned longest = 6) {
+// run of its own, and each run 1 to `longest` clusters, never inside a
+// cluster; each run gets one of the scopes at random.
+inline void cut_into_runs(run_list* list, std::mt19937& rng, std::vector<ScopeName const*> const& scope_choice,
+                          unsigned longest = 6) {
     std::u32string const& t = list->text;
     size_t at = 0;
     while (at < t.size()) {
+        ScopeName const* const scope = scope_choice[rng() % scope_choice.size()];
         if (t[at] == U'\n') {
             list->add(at, at + 1, scope);
             ++at;
@@ -95,14 +97,37 @@ inline void cut_into_runs(run_list* list, std::mt19937& rng, ScopeName const* sc
     }
 }
 
-// The same text as one run per line and line break.
-inline void one_run_per_line(run_list* list, ScopeName const* scope) {
-    std::u32string const& t = list->text;
-    for (size_t at = 0; at < t.size();) {
-        size_t const end = t[at] == U'\n' ? at + 1 : std::min(t.find(U'\n', at), t.size());
-        list->add(at, end, scope);
-        at = end;
+// Words (some long, some with wide characters or combining accents),
+// spaces, tabs and line breaks.
+inline std::u32string random_text(std::mt19937& rng, size_t about) {
+    std::u32string t;
+    while (t.size() < about) {
+        unsigned const what = rng() % 10;
+        if (what < 5) {
+            unsigned const n = 1 + rng() % (rng() % 5 == 0 ? 30 : 8);
+            for (unsigned i = 0; i < n; ++i) {
+                t += rng() % 6 == 0 ? wide : static_cast<char32_t>(U'a' + rng() % 5);
+                if (rng() % 6 == 0) t += acute;
+            }
+        } else if (what < 7) {
+            t.append(1 + rng() % 3, U' ');
+        } else if (what < 8) {
+            t.append(1 + rng() % 2, U'\t');
+        } else {
+            t += U'\n';
+        }
     }
+    return t;
+}
+
+// Every position between two clusters, both ends included.
+inline std::vector<int64_t> cluster_boundaries(std::u32string const& t) {
+    std::vector<int64_t> at{0};
+    for (char32_t const* p = t.data(); p != t.data() + t.size();) {
+        p = next_grapheme_boundary(p, t.data() + t.size());
+        at.push_back(p - t.data());
+    }
+    return at;
 }
 
 // A layout item over the font; folds are added through `folds`.
