@@ -113,6 +113,26 @@ void drop_points(std::vector<int64_t>* points, int64_t from, int64_t to) {
     points->erase(first, last);
 }
 
+// Text just lexed is described by the lexer's own branch state again: the
+// runs handed over as provisional before the edit no longer count as pending
+// there, or they would stay provisional after every re-lex.
+void forget_provisional(BranchState* state, int64_t from, int64_t to) {
+    std::vector<BranchState::range> kept;
+    for (BranchState::range r : state->provisional_regions) {
+        if (r.begin < from) kept.push_back({r.begin, std::min(r.end, from)});
+        if (r.end > to) kept.push_back({std::max(r.begin, to), r.end});
+    }
+    state->provisional_regions = std::move(kept);
+}
+
+// Each token keeps whether its start is still pending.
+void mark_provisional(BranchState const& state, int64_t position, std::vector<LexedToken>* tokens) {
+    for (LexedToken& t : *tokens) {
+        t.provisional = state.is_pending(position);
+        position += static_cast<int64_t>(t.characters.length());
+    }
+}
+
 }  // namespace
 
 int64_t TokenStorage::line_start_of(int64_t position) const {
@@ -264,12 +284,8 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             }
         }
     }
-    // Tokens keep whether their start is still open in a branch.
-    int64_t start = position;
-    for (LexedToken& t : token_buffer) {
-        t.provisional = branch_state.is_pending(start);
-        start += static_cast<int64_t>(t.characters.length());
-    }
+    forget_provisional(&branch_state, position, position + n);
+    mark_provisional(branch_state, position, &token_buffer);
     add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
     if (normalise_junction) add_normalised_point(junction);
     if (restart_found != -1) add_normalised_point(restart_found);
@@ -487,11 +503,8 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             }
         }
     }
-    int64_t start = from;
-    for (LexedToken& t : token_buffer) {
-        t.provisional = branch_state.is_pending(start);
-        start += static_cast<int64_t>(t.characters.length());
-    }
+    forget_provisional(&branch_state, from, line_position);
+    mark_provisional(branch_state, from, &token_buffer);
     RunPosition at = erase_runs(locate(from), locate(line_position));
     add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
     if (outcome.result != relex_result::restart) outcome.stop = line_position;

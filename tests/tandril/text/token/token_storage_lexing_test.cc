@@ -208,6 +208,53 @@ TEST_F(lexing_test, changing_the_syntax_lexes_everything_again) {
     EXPECT_EQ(empty.syntax_handle(), plain.get());
 }
 
+TEST_F(lexing_test, erasing_everything_and_typing_again_starts_from_the_main_context) {
+    auto storage = build(U"/* a\nb */ \"c\n");
+    storage->erase(SelectionRegion(0, storage->size()), &scratch);
+    EXPECT_EQ(storage->size(), 0);
+    EXPECT_EQ(token_storage_check::check(*storage), "");
+    std::u32string const text = U"d /* e\nf";
+    storage->insert(0, u32substring(text), &scratch);
+    expect_lexed_as_fresh(storage.get(), text);
+}
+
+// Runs stored while a branch was open may still change: an edit after them
+// walks back over them and leaves a point that lexes their line again.
+TEST_F(lexing_test, an_edit_after_provisional_runs_lexes_them_again) {
+    TokenStorage storage(toy.handle);
+    std::u32string const a = U"aa", b = U"bb", c = U"cc", d = U"dd", brk = U"\n";
+    auto token = [&](std::u32string const& text, bool provisional, bool first_of_line) {
+        LexedToken t;
+        t.characters = u32substring(text);
+        t.scope = toy.toy->word_scope;
+        t.provisional = provisional;
+        if (first_of_line) {
+            t.context = toy.toy->main_context();
+            t.resume_barrier = 1;
+        }
+        return t;
+    };
+    std::vector<LexedToken> const tokens = {token(a, false, true), token(brk, false, false),
+                                            token(b, true, true),  token(brk, true, false),
+                                            token(c, false, true), token(brk, false, false),
+                                            token(d, false, true), token(brk, false, false)};
+    storage.add_tokens(storage.blocks().first, 0, tokens.data(), tokens.size());
+    std::u32string const z = U"Z";
+    unsigned long before = toy.lines();
+    storage.insert(7, u32substring(z), &scratch);
+    EXPECT_EQ(toy.lines() - before, 1u);
+    // The point at 6 names the provisional line 3..6; the one at 10 the
+    // line after the edit.
+    EXPECT_EQ(storage.relex_points(), (std::vector<int64_t>{6, 10}));
+    // Lexing everything lexes the provisional line, the edited one and the
+    // last one.
+    before = toy.lines();
+    storage.lex_up_to(storage.size());
+    EXPECT_EQ(toy.lines() - before, 3u);
+    EXPECT_TRUE(storage.relex_points().empty());
+    expect_lexed_as_fresh(&storage, U"aa\nbb\ncZc\ndd\n");
+}
+
 // Random edits on text with comments and strings across lines, with partial
 // lexing between them: every run that ends before a lexed position, and
 // after lexing everything every run, is what a fresh lexing of the text
