@@ -44,7 +44,8 @@ struct LayoutRun {
     bool is_phantom() const;
 };
 
-// A layout's parameters as the walk uses them, read from its LayoutItem.
+// A layout's parameters as the walk uses them, read from its LayoutItem,
+// which must have a font; the item outlives the parameters.
 struct LayoutParams {
     explicit LayoutParams(LayoutItem const& item);
 
