@@ -47,7 +47,8 @@ LayoutParams::LayoutParams(LayoutItem const& item)
       folds(nullptr),
       base_line_height(double(item.font->size) + item.padding_top + item.padding_bottom),
       fold_marker_width(marker_width_for(item.font->size)) {
-    auto const* fold_data = static_cast<FoldData const*>(item.folds.get());
+    // The item holds the folds as a plain counted object; anything else folds nothing.
+    auto const* fold_data = dynamic_cast<FoldData const*>(item.folds.get());
     if (fold_data && !fold_data->regions.empty()) folds = &fold_data->regions;
 }
 
@@ -281,7 +282,8 @@ bool LayoutWalker::run_wraps_as_code(LayoutRun const& run) const {
 }
 
 double LayoutWalker::cluster_width(char32_t const* begin, char32_t const* end, double line_x) {
-    if (end - begin == 1) return *begin == U'\t' ? tab_advance(line_x, params_.tab_width) : font_.cached_char_width(*begin);
+    if (end - begin == 1)
+        return *begin == U'\t' ? tab_advance(line_x, params_.tab_width) : font_.cached_char_width(*begin);
     if (*begin != U'\t') return font_.width(begin, end, 0, 0);
     double width = 0;
     for (char32_t const* p = begin; p != end; ++p)
