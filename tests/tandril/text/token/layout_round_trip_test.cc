@@ -47,12 +47,14 @@ struct block_chain {
     };
     std::vector<block> blocks;
 
-    block_chain(LayoutParams const& params, run_list const& list, std::mt19937& rng) {
+    // With `one_block`, all runs make one block.
+    block_chain(LayoutParams const& params, run_list const& list, std::mt19937& rng, bool one_block = false) {
         LayoutState entry = initial_layout_state(params);
         double top = 0;
         int64_t position = 0;
         for (size_t first = 0; first < list.runs.size() || blocks.empty();) {
-            size_t const count = std::min<size_t>(1 + rng() % 12, list.runs.size() - first);
+            size_t const rest = list.runs.size() - first;
+            size_t const count = one_block ? rest : std::min<size_t>(1 + rng() % 12, rest);
             block b{first, count, position, 0, top, {}};
             for (size_t i = first; i < first + count; ++i) b.length += list.runs[i].text.length();
             b.record.entry = entry;
@@ -104,10 +106,15 @@ TEST(layout_round_trip, point_to_text_of_text_to_point_is_the_position) {
         if (rng() % 2) add_random_folds(&l, boundaries, rng);
         LayoutParams const params = l.params();
         block_chain const chain(params, list, rng);
+        block_chain const whole(params, list, rng, true);
         for (int64_t p : boundaries) {
             if (hidden(l, p)) continue;
             LayoutPoint const lower = chain.point_of(params, list, p, false);
             LayoutPoint const upper = chain.point_of(params, list, p, true);
+            // Blocks laid out one after another place it where the whole does.
+            LayoutPoint const whole_lower = whole.point_of(params, list, p, false);
+            ASSERT_EQ(lower.x, whole_lower.x) << "seed " << seed << " at " << p;
+            ASSERT_EQ(lower.y, whole_lower.y) << "seed " << seed << " at " << p;
             ASSERT_EQ(chain.position_at(params, list, lower), p) << "seed " << seed << " lower point of " << p;
             ASSERT_EQ(chain.position_at(params, list, upper), p) << "seed " << seed << " upper point of " << p;
             // The two points part only where a row wraps.
