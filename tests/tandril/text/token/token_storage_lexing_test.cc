@@ -28,6 +28,8 @@ protected:
         EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
     }
 
+    void random_edits(unsigned seed, int rounds, int pieces);
+
     toy_syntax toy;
     lexer_scratch scratch;
 };
@@ -259,11 +261,10 @@ TEST_F(lexing_test, an_edit_after_provisional_runs_lexes_them_again) {
 // lexing between them: every run that ends before a lexed position, and
 // after lexing everything every run, is what a fresh lexing of the text
 // gives.
-TEST_F(lexing_test, random_edits_match_a_fresh_lexing) {
-    std::mt19937 rng(20261221);
-    int const rounds = property_iterations(120);
+void lexing_test::random_edits(unsigned seed, int rounds, int pieces) {
+    std::mt19937 rng(seed);
     for (int round = 0; round < rounds; ++round) {
-        std::u32string text = random_toy_text(rng, 1 + static_cast<int>(rng() % 60));
+        std::u32string text = random_toy_text(rng, 1 + static_cast<int>(rng() % pieces));
         auto storage = build(text);
         for (int step = 0; step < 12; ++step) {
             int64_t const n = static_cast<int64_t>(text.size());
@@ -295,6 +296,15 @@ TEST_F(lexing_test, random_edits_match_a_fresh_lexing) {
         expect_lexed_as_fresh(storage.get(), text);
         if (HasFailure()) return;
     }
+}
+
+TEST_F(lexing_test, random_edits_match_a_fresh_lexing) { random_edits(20261221, property_iterations(120), 60); }
+
+// Texts of several blocks, so that edits and re-lexing cross block ends.
+TEST_F(lexing_test, random_edits_across_blocks_match_a_fresh_lexing) {
+    std::mt19937 rng(7);
+    ASSERT_GT(build(random_toy_text(rng, 1500))->blocks().block_count, 2u);
+    random_edits(4242, std::max(1, property_iterations(120) / 20), 3000);
 }
 
 // Two threads lex two storages that share one syntax: every lexer call
