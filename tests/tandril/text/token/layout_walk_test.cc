@@ -277,6 +277,23 @@ TEST_F(layout_walk, locating_right_after_a_phantom) {
     }
 }
 
+TEST_F(layout_walk, a_phantom_earlier_in_the_row_leaves_later_wraps_alone) {
+    layout l(40, 100);
+    SP<fixed_phantom> phantom(new fixed_phantom(30, 20));
+    run_list list;
+    list.text = U"abcddddd";
+    list.add(0, 2, names.prose);
+    list.add_phantom(2, phantom.get(), 0);
+    list.add(2, 3, names.prose);
+    list.add(3, 8, names.prose);
+    // "ddddd" does not fit after "ab", the phantom and "c"; the row grew to 20.
+    LocatedPosition const p = locate(l.params(), list, 3);
+    EXPECT_DOUBLE_EQ(p.after_previous.x, 60);
+    EXPECT_DOUBLE_EQ(p.after_previous.y, 0);
+    EXPECT_DOUBLE_EQ(p.before_next.x, 0);
+    EXPECT_DOUBLE_EQ(p.before_next.y, 20);
+}
+
 TEST_F(layout_walk, hit_test_picks_the_row_and_the_nearest_boundary) {
     layout l(40, 100);
     run_list const list = runs_of(U"abc\ndefgh\n", names.prose);
