@@ -113,11 +113,9 @@ public:
     LayoutState state() const;
     // Top of the current visual row.
     double y() const { return y_; }
-    double x() const { return x_; }
     double line_height() const { return line_height_; }
     // The greatest x reached.
     double widest() const { return widest_; }
-    int64_t position() const { return position_; }
 
 private:
     void phantom(LayoutRun const& run);
