@@ -264,7 +264,9 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
             // again later.
-            if (r < position) restart_found = restart_search(branch_state, line_start_of(position), c);
+            if (r < position)
+                restart_found =
+                    restart_search(branch_state, position > 0 ? line_start_of(position - 1) : 0, c);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) branch_state.set_restart_at(restart_found);
             token_buffer.resize(lines.back().tokens);
@@ -310,9 +312,6 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     cursor.valid = false;
 
     if (length == 0) {
-        {
-            syntax_lock lock(syntax.get());
-        }
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
         branch_state.set_initializing(0);
         lex_text(end_position(), 0, nullptr, text, scratch);
@@ -387,11 +386,15 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     gathered.append(text.begin, text.end);
     gathered += substr(SelectionRegion(e, w));
     lexer_context context = stored_context(m);
+    drop_points(&points, m, w);
+    // Text lexed under a rejected alternative that began before the edit is
+    // lexed again from its start.
     if (earliest != -1 && earliest < m) {
         branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
-    replace_lines(m, w, u32substring(gathered), context, scratch);
+    RunPosition at = erase_runs(locate(m), locate(w));
+    lex_text(at, m, context, u32substring(gathered), scratch);
     finish_edit();
 }
 
