@@ -559,11 +559,31 @@ void TokenStorage::set_syntax(SP<SyntaxHandle> handle) {
 }
 
 void TokenStorage::relex_all() {
-    std::u32string const all = text();
+    // The old runs stay readable in their own blocks and arena while their
+    // text is fed back in pieces, and go when it is all in: the text is
+    // never copied out whole.
+    memory_arena old_arena = std::move(runs_arena);
+    TokenBlockTree old_tree(this);
+    std::swap(old_tree.root, tree.root);
+    std::swap(old_tree.first, tree.first);
+    std::swap(old_tree.last, tree.last);
+    std::swap(old_tree.hint, tree.hint);
+    std::swap(old_tree.block_count, tree.block_count);
     clear();
+
     lexer_scratch scratch;
-    for (int64_t at = 0; at < static_cast<int64_t>(all.size()); at += relex_piece) {
-        int64_t const end = std::min<int64_t>(at + relex_piece, static_cast<int64_t>(all.size()));
-        insert(size(), u32substring(all.data() + at, all.data() + end), &scratch);
+    std::vector<char32_t> piece;
+    piece.reserve(relex_piece);
+    auto flush = [&] {
+        insert(size(), u32substring(piece.data(), piece.data() + piece.size()), &scratch);
+        piece.clear();
+    };
+    for (TokenBlock const* b = old_tree.first; b; b = b->next) {
+        for (uint32_t i = 0; i < b->run_count; ++i) {
+            TokenRun const* run = b->runs[i];
+            if (piece.size() + run->length > static_cast<std::size_t>(relex_piece)) flush();
+            piece.insert(piece.end(), run->characters(), run->characters() + run->length);
+        }
     }
+    flush();
 }

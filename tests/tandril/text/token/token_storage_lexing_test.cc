@@ -260,6 +260,18 @@ TEST_F(lexing_test, an_edit_after_provisional_runs_lexes_them_again) {
     expect_lexed_as_fresh(&storage, U"aa\nbb\ncZc\ndd\n");
 }
 
+// A text fed back in several pieces lexes as the whole text does.
+TEST_F(lexing_test, lexing_a_large_text_again_matches_a_fresh_lexing) {
+    std::mt19937 rng(99);
+    std::u32string const text = random_toy_text(rng, 200000);
+    ASSERT_GT(text.size(), 2u * 131072u);
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    TokenStorage storage(plain);
+    storage.insert(0, u32substring(text), &scratch);
+    storage.set_syntax(toy.handle);
+    expect_lexed_as_fresh(&storage, text);
+}
+
 // Random edits on text with comments and strings across lines, with partial
 // lexing between them: every run that ends before a lexed position, and
 // after lexing everything every run, is what a fresh lexing of the text
