@@ -344,22 +344,37 @@ bool operator==(value const& a, value const& b) {
     return false;
 }
 
-bool operator<(value const& a, value const& b) {
-    if (a.kind() != b.kind()) return a.kind() < b.kind();
-    switch (a.kind()) {
-    case vkNULL: return false;
-    case vkINT: return a.as_int() < b.as_int();
-    case vkBOOL: return !a.as_bool() && b.as_bool();
-    case vkDOUBLE: return a.as_double() < b.as_double();
-    case vkSTRING: return substring(a.as_string()).compare(substring(b.as_string())) < 0;
-    case vkARRAY:
-        return std::lexicographical_compare(a.as_array().begin(), a.as_array().end(), b.as_array().begin(),
-                                            b.as_array().end());
-    case vkOBJECT:
-        return a.as_object() < b.as_object();
-    }
-    return false;
+namespace {
+
+template <class T>
+int three_way(T const& x, T const& y) {
+    return x < y ? -1 : y < x ? 1 : 0;
 }
+
+}  // namespace
+
+int compare_values(value const& a, value const& b) {
+    if (a.kind() != b.kind()) return a.kind() < b.kind() ? -1 : 1;
+    switch (a.kind()) {
+    case vkNULL: return 0;
+    case vkINT: return three_way(a.as_int(), b.as_int());
+    case vkBOOL: return three_way(a.as_bool(), b.as_bool());
+    case vkDOUBLE: return three_way(a.as_double(), b.as_double());
+    case vkSTRING: return three_way(substring(a.as_string()).compare(substring(b.as_string())), 0);
+    case vkARRAY: {
+        value_array const& x = a.as_array();
+        value_array const& y = b.as_array();
+        size_t const common = std::min(x.size(), y.size());
+        for (size_t i = 0; i < common; ++i)
+            if (int c = compare_values(x[i], y[i])) return c;
+        return three_way(x.size(), y.size());
+    }
+    case vkOBJECT: return compare_value_maps(a.as_object(), b.as_object());
+    }
+    return 0;
+}
+
+bool operator<(value const& a, value const& b) { return compare_values(a, b) < 0; }
 
 std::ostream& operator<<(std::ostream& out, value const& v) {
     switch (v.kind()) {

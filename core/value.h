@@ -182,6 +182,9 @@ inline bool operator!=(value const& a, value const& b) { return !(a == b); }
 // Kinds order first (null < integer < boolean < double < string < array <
 // object), then payloads; arrays and objects lexicographically.
 bool operator<(value const& a, value const& b);
+// The same order as a three-way result: negative, 0 or positive. Each
+// element is visited once, so comparing deeply nested values stays linear.
+int compare_values(value const& a, value const& b);
 
 // A debug print, not JSON: strings and keys without quotes or escapes.
 std::ostream& operator<<(std::ostream& out, value const& v);

@@ -166,10 +166,14 @@ bool operator==(value_map const& a, value_map const& b) { return a.entries_ == b
 
 bool operator!=(value_map const& a, value_map const& b) { return !(a == b); }
 
-bool operator<(value_map const& a, value_map const& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](value_map::value_type const& x, value_map::value_type const& y) {
-                                            if (x.first != y.first) return value_key_less()(x.first, y.first);
-                                            return x.second < y.second;
-                                        });
+int compare_value_maps(value_map const& a, value_map const& b) {
+    auto x = a.begin(), y = b.begin();
+    for (; x != a.end() && y != b.end(); ++x, ++y) {
+        if (x->first != y->first) return value_key_less()(x->first, y->first) ? -1 : 1;
+        if (int c = compare_values(x->second, y->second)) return c;
+    }
+    if (x == a.end()) return y == b.end() ? 0 : -1;
+    return 1;
 }
+
+bool operator<(value_map const& a, value_map const& b) { return compare_value_maps(a, b) < 0; }

@@ -92,3 +92,6 @@ private:
 
     storage entries_;
 };
+
+// The order of operator< as a three-way result: negative, 0 or positive.
+int compare_value_maps(value_map const& a, value_map const& b);

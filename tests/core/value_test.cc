@@ -368,6 +368,26 @@ TEST(value, ordering_is_a_total_order_without_nan) {
     }
 }
 
+// Values nested as deep as the reader allows compare in one pass: a
+// comparison that asks both ways round at every level would never finish.
+TEST(value, deeply_nested_values_compare_by_their_innermost_difference) {
+    auto nest = [](value inner, bool as_object) {
+        for (int depth = 0; depth < 500; ++depth)
+            inner = as_object ? object_of({{"k", inner}}) : array_of({inner, value()});
+        return inner;
+    };
+    for (bool as_object : {false, true}) {
+        value const one = nest(value::make_int(1), as_object);
+        value const two = nest(value::make_int(2), as_object);
+        EXPECT_TRUE(one < two);
+        EXPECT_FALSE(two < one);
+        EXPECT_FALSE(one < one);
+        EXPECT_LT(compare_values(one, two), 0);
+        EXPECT_GT(compare_values(two, one), 0);
+        EXPECT_EQ(compare_values(one, nest(value::make_int(1), as_object)), 0);
+    }
+}
+
 TEST(value, debug_print) {
     struct print_case {
         value v;
