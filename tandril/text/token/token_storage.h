@@ -34,6 +34,7 @@
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/layout_tracker.h"
 #include "tandril/text/token/run_position.h"
+#include "tandril/text/token/scoped_word.h"
 #include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/token_block_tree.h"
 #include "tandril/text/token/token_run.h"
@@ -197,6 +198,35 @@ public:
     // Saves use it while the encoding is 0.
     text_encoding default_encoding() const { return default_encoding_code; }
     void set_default_encoding(text_encoding code) { default_encoding_code = code; }
+
+    // Word scans; each lexes the whole text first. Separators are space, tab
+    // and line break, then the caller's `separators`. A position in
+    // [0, size] weights candidates by how near it they occur; others count
+    // every occurrence as 1. Candidates come out by descending score, equal
+    // scores by descending text.
+    //
+    // The distinct runs, cut of trailing separators, longer than `prefix`
+    // and starting with it; a run the position lies strictly inside is
+    // left out.
+    void extract_completions(int64_t position, u32substring prefix, u32substring separators,
+                             std::vector<std::u32string>* out);
+    // The distinct words of the document of `minimum_length` to 255
+    // characters, copied into `arena`. Text between separators, cut of
+    // hyphens at both ends, makes words; the stretch up to a run ending in a
+    // separator that holds the position adds none.
+    void collect_completion_words(std::vector<u32substring>* out, unsigned long minimum_length, int64_t position,
+                                  u32substring separators, memory_arena* arena);
+    // Every run split into scoped words (see scoped_word.h), in text order.
+    // The pieces point into the runs and live until the next edit.
+    std::vector<ScopedWord> words_with_scopes();
+    // The same, leaving out runs that end inside or after the current region
+    // of `regions` (sorted by position); a run passing a region's end moves
+    // on to the first later region ending at or after the run's end.
+    std::vector<ScopedWord> words_with_scopes_outside(std::span<SelectionRegion const> regions);
+    // Up to 10 pieces of the characters before the position on its line
+    // (the line break before it included), in text order; one empty piece
+    // in the base scope when there are none.
+    std::vector<ScopedWord> words_before(int64_t position);
 
     LayoutHandle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
