@@ -31,6 +31,7 @@
 #include "tandril/text/lexer/branch_state.h"
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/layout_tracker.h"
 #include "tandril/text/token/run_position.h"
@@ -42,6 +43,18 @@
 
 class OutStream;
 class notification_target;
+
+// A stretch of text with the scope of its first run.
+struct scoped_region {
+    SelectionRegion region;
+    ScopeName const* scope = nullptr;
+};
+
+// A stretch of text with the index of the selector that matched it.
+struct selector_region {
+    SelectionRegion region;
+    int index = -1;
+};
 
 struct row_column {
     int64_t row = 0;
@@ -228,6 +241,33 @@ public:
     // in the base scope when there are none.
     std::vector<ScopedWord> words_before(int64_t position);
 
+    // Scopes. The scope at a position is its run's; the end of the text, an
+    // empty text and phantom runs have the base scope, the syntax's
+    // main-context scope.
+    //
+    // After lexing up to the position, clamped to [0, size]; the size of a
+    // non-empty text gives the last character's scope.
+    ScopeName const* scope_name_at(int64_t position);
+    substring scope_name(int64_t position);
+    // Without lexing.
+    ScopeName const* scope_at(RunPosition place) const;
+    // The runs around the position (the character before it unless
+    // `at_point`) whose scope names begin with that character's; the whole
+    // text at its end.
+    SelectionRegion extract_scope(int64_t position, bool at_point);
+    // Each non-phantom run from the one holding the region's smaller end up
+    // to the first ending at or past its larger end; none from the end of
+    // the text.
+    std::vector<scoped_region> extract_tokens_with_scopes(SelectionRegion const& region);
+    // Stretches of runs by the best-matching selector of `include` that no
+    // selector of `exclude` (may be null) matches; touching runs with the
+    // same index form one stretch.
+    void find_by_selector(SelectorSet const& include, SelectorSet const* exclude,
+                          std::vector<selector_region>* out);
+    // Stretches of consecutive runs matching `include` and not `exclude`
+    // (may be null), with the scope of each stretch's first run.
+    void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out);
+
     LayoutHandle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
 
@@ -303,6 +343,8 @@ private:
     void finish_edit();
 
     RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }
+    // The scope of the syntax's main context; loads the syntax.
+    ScopeName const* base_scope() const;
     template <class Metric>
     block_place descend(int64_t target, Metric metric) const;
     RunPosition scan_block(TokenBlock* block, int64_t offset, int64_t* run_in_block) const;

@@ -6,6 +6,7 @@
 
 #include "core/basic_hash_set.h"
 #include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/token/run_walk.h"
 #include "tandril/text/token/token_storage.h"
 
 namespace {
@@ -44,16 +45,6 @@ void add_score(score_map* scores, u32substring text, double score, OwnKey own_ke
         scores->at(index).second += score;
     else
         scores->insert_at(index, hash, std::pair<u32substring, double>(own_key(text), score));
-}
-
-// The run before run `index` of the block; a null block before the first.
-void step_back(TokenBlock const** block, uint32_t* index) {
-    while (*index == 0) {
-        *block = (*block)->previous;
-        if (!*block) return;
-        *index = (*block)->run_count;
-    }
-    --*index;
 }
 
 }  // namespace
