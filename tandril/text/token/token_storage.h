@@ -29,6 +29,7 @@
 #include "core/u32substring.h"
 #include "tandril/text/control/cached_selector.h"
 #include "tandril/text/lexer/branch_state.h"
+#include "tandril/text/lexer/compiled_selector.h"
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/lexer/selector_set.h"
@@ -259,6 +260,13 @@ public:
     // to the first ending at or past its larger end; none from the end of
     // the text.
     std::vector<scoped_region> extract_tokens_with_scopes(SelectionRegion const& region);
+    // The start of the nearest run matching the selector within `distance`
+    // of the position: backward from the position's run, runs starting
+    // after position - distance; forward, runs starting in
+    // [position, position + distance). A lone "/" never counts, nor forward
+    // a lone space. -1 when none.
+    int64_t find_token_by_selector(int64_t position, CompiledSelector const& selector, bool forward,
+                                   int64_t distance);
     // Stretches of runs by the best-matching selector of `include` that no
     // selector of `exclude` (may be null) matches; touching runs with the
     // same index form one stretch.

@@ -106,6 +106,45 @@ std::vector<scoped_region> TokenStorage::extract_tokens_with_scopes(SelectionReg
     return out;
 }
 
+int64_t TokenStorage::find_token_by_selector(int64_t position, CompiledSelector const& selector, bool forward,
+                                             int64_t distance) {
+    position = std::clamp<int64_t>(position, 0, size());
+    lex_up_to(forward ? position + distance : position);
+    auto is_lone = [](TokenRun const* run, char32_t c) { return run->length == 1 && run->characters()[0] == c; };
+    RunPosition const at = locate(position);
+    TokenBlock const* block = at.block;
+    uint32_t index = at.run;
+    int64_t start = position - at.offset;
+    if (block && index >= block->run_count) step_forward(&block, &index);  // at the end of the text
+
+    if (forward) {
+        for (; block && start < position + distance; step_forward(&block, &index)) {
+            TokenRun const* run = block->runs[index];
+            if (start >= position && !run->is_phantom() && !is_lone(run, U'/') && !is_lone(run, U' ') &&
+                selector.match(scope_at({const_cast<TokenBlock*>(block), index, 0})))
+                return start;
+            start += run->length;
+        }
+        return -1;
+    }
+    if (!block) {
+        // From the end of the text, the last run comes first.
+        block = tree.last;
+        index = tree.last->run_count;
+        step_back(&block, &index);
+        if (block) start = size() - block->runs[index]->length;
+    }
+    while (block && start > position - distance) {
+        TokenRun const* run = block->runs[index];
+        if (!run->is_phantom() && !is_lone(run, U'/') &&
+            selector.match(scope_at({const_cast<TokenBlock*>(block), index, 0})))
+            return start;
+        step_back(&block, &index);
+        if (block) start -= block->runs[index]->length;
+    }
+    return -1;
+}
+
 void TokenStorage::find_by_selector(SelectorSet const& include, SelectorSet const* exclude,
                                     std::vector<selector_region>* out) {
     lex_up_to(size());

@@ -47,6 +47,14 @@ public:
     mutable std::map<uint32_t, int> asked;
 };
 
+// Matches a scope whose text holds the needle.
+class holding_selector : public CompiledSelector {
+public:
+    explicit holding_selector(std::string needle) : needle(std::move(needle)) {}
+    bool match(ScopeName const* scope) const override { return scope->text().str().find(needle) != std::string::npos; }
+    std::string needle;
+};
+
 // A run of the model: start, length, scope (null for phantoms).
 struct model_run {
     int64_t start;
@@ -131,6 +139,29 @@ std::vector<std::pair<SelectionRegion, Key>> reference_stretches(std::vector<mod
     return out;
 }
 
+int64_t reference_find_token(std::vector<model_run> const& model, std::u32string const& text, int64_t p,
+                             CompiledSelector const& selector, bool forward, int64_t d) {
+    p = std::clamp<int64_t>(p, 0, int64_t(text.size()));
+    auto lone = [&](model_run const& r, char32_t c) { return r.length == 1 && text[r.start] == c; };
+    // The position's run: the ordinary run holding it, else the last one.
+    int from = holding(model, p);
+    if (forward) {
+        if (from < 0) return -1;
+        for (size_t i = from; i < model.size() && model[i].start < p + d; ++i) {
+            model_run const& r = model[i];
+            if (r.start >= p && !r.phantom && !lone(r, U'/') && !lone(r, U' ') && selector.match(r.scope))
+                return r.start;
+        }
+        return -1;
+    }
+    if (from < 0) from = int(model.size()) - 1;
+    for (int i = from; i >= 0 && model[i].start > p - d; --i) {
+        model_run const& r = model[i];
+        if (!r.phantom && !lone(r, U'/') && selector.match(r.scope)) return r.start;
+    }
+    return -1;
+}
+
 class token_storage_scopes_test : public token_storage_check::storage_test {
 protected:
     toy_storage::toy_syntax toy;
@@ -154,7 +185,9 @@ protected:
         std::vector<LexedToken> tokens;
         std::u32string text;
         for (int i = rng() % 40; i > 0; --i) {
-            std::u32string piece = rng() % 5 ? std::u32string(1 + rng() % 4, U'a' + rng() % 3) : U"\n";
+            static char32_t const singles[] = {U'\n', U'/', U' '};
+            std::u32string piece =
+                rng() % 4 ? std::u32string(1 + rng() % 4, U'a' + rng() % 3) : std::u32string(1, singles[rng() % 3]);
             text += piece;
             tokens.push_back(token(piece, names[rng() % std::size(names)]));
         }
@@ -172,6 +205,7 @@ protected:
 
     void expect_queries_match(TokenStorage* storage, std::mt19937& rng) {
         std::vector<model_run> const model = model_of(*storage);
+        std::u32string const text = storage->text();
         int64_t const size = storage->size();
         for (int64_t p = -1; p <= size + 1; ++p) {
             SCOPED_TRACE("position " + std::to_string(p));
@@ -185,6 +219,12 @@ protected:
             std::vector<std::pair<SelectionRegion, ScopeName const*>> tokens;
             for (auto const& t : storage->extract_tokens_with_scopes(region)) tokens.push_back({t.region, t.scope});
             EXPECT_EQ(tokens, reference_tokens(model, size, region)) << region;
+            holding_selector const selector(rng() % 2 ? "string" : "toy");
+            int64_t const distance = rng() % 12;
+            for (bool forward : {false, true})
+                EXPECT_EQ(storage->find_token_by_selector(p, selector, forward, distance),
+                          reference_find_token(model, text, p, selector, forward, distance))
+                    << "forward " << forward << " distance " << distance;
         }
 
         std::vector<std::string> const choices = {"string", "quoted", "comment", "toy", "plain", "source"};
@@ -267,6 +307,17 @@ TEST_F(token_storage_scopes_test, tokens_of_a_region_start_at_the_first_tokens_s
     EXPECT_EQ(tokens[0].scope, names[0]);
     EXPECT_EQ(tokens[1].region, SelectionRegion(3, 5));
     EXPECT_TRUE(storage->extract_tokens_with_scopes({8, 8}).empty());
+}
+
+TEST_F(token_storage_scopes_test, forward_token_search_skips_a_lone_slash_and_space) {
+    auto storage = storage_with_runs({{"a", names[0]}, {"/", names[1]}, {" ", names[1]}, {"\"x", names[1]}});
+    holding_selector const selector("string");
+    EXPECT_EQ(storage->find_token_by_selector(0, selector, true, 10), 3);
+    EXPECT_EQ(storage->find_token_by_selector(0, selector, true, 3), -1);
+    EXPECT_EQ(storage->find_token_by_selector(5, selector, false, 10), 3);
+    // Backward a lone space counts; the lone slash does not.
+    EXPECT_EQ(storage->find_token_by_selector(2, selector, false, 10), 2);
+    EXPECT_EQ(storage->find_token_by_selector(1, selector, false, 10), -1);
 }
 
 TEST_F(token_storage_scopes_test, queries_match_a_plain_walk_over_random_runs) {
