@@ -280,6 +280,9 @@ public:
     void erase_item(uint32_t index) override;
 
     SyntaxHandle* syntax_handle() const { return syntax.get(); }
+    // The syntax handle's name and path; empty without a handle.
+    substring syntax_name() const { return syntax ? substring(syntax->name) : substring(); }
+    substring syntax_path() const { return syntax ? substring(syntax->path) : substring(); }
     TokenBlockTree const& blocks() const { return tree; }
     unsigned long interned_run_count() const { return run_set.size(); }
     // Heap bytes held by the tree, the runs and the run set.

@@ -281,6 +281,12 @@ TEST_F(token_storage_scopes_test, scope_at_the_end_is_the_last_characters_and_em
     EXPECT_EQ(empty->scope_at(empty->locate(0)), base());
 }
 
+TEST_F(token_storage_scopes_test, names_the_syntax_of_its_handle) {
+    auto storage = storage_with_runs({});
+    EXPECT_EQ(storage->syntax_name(), substring("Toy"));
+    EXPECT_EQ(storage->syntax_path(), substring("Packages/Toy/Toy.corvane-syntax"));
+}
+
 TEST_F(token_storage_scopes_test, extract_scope_spans_runs_under_the_same_scope_name) {
     auto storage = storage_with_runs({{"a", names[0]},
                                       {"\"", names[1]},
