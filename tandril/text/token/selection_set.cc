@@ -65,6 +65,13 @@ void apply_edit(SelectionRegion& r, int64_t pos, int64_t change, bool stay) {
 
 bool end_below(SelectionRegion const& r, int64_t p) { return r.end() < p; }
 
+// Whether a region from `it` on, up to the first that begins after r, meets r.
+bool touches_from(SelectionSet::const_iterator it, SelectionSet::const_iterator last, SelectionRegion const& r) {
+    for (; it != last && it->begin() <= r.end(); ++it)
+        if (it->touches(r)) return true;
+    return false;
+}
+
 }  // namespace
 
 SelectionSet::SelectionSet(SelectionRegion r) { add(r); }
@@ -192,10 +199,8 @@ bool SelectionSet::contains_all(std::vector<SelectionRegion> const& regions) con
 }
 
 bool SelectionSet::touches(SelectionRegion const& r) const {
-    auto it = std::lower_bound(regions_.begin(), regions_.end(), r.begin(), end_below);
-    for (; it != regions_.end() && it->begin() <= r.end(); ++it)
-        if (it->touches(r)) return true;
-    return false;
+    auto const first = std::lower_bound(regions_.begin(), regions_.end(), r.begin(), end_below);
+    return touches_from(first, regions_.end(), r);
 }
 
 size_t SelectionSet::count_touching(SelectionSet const& other, std::vector<bool>* bits) const {
@@ -206,13 +211,7 @@ size_t SelectionSet::count_touching(SelectionSet const& other, std::vector<bool>
         SelectionRegion const& r = other[i];
         from = std::lower_bound(from, regions_.end(), r.begin(), end_below);
         if (from == regions_.end()) break;
-        bool touching = false;
-        for (auto it = from; it != regions_.end() && it->begin() <= r.end(); ++it) {
-            if (it->touches(r)) {
-                touching = true;
-                break;
-            }
-        }
+        bool const touching = touches_from(from, regions_.end(), r);
         if (touching) ++count;
         if (bits) (*bits)[i] = touching;
     }
