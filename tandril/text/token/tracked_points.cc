@@ -25,13 +25,18 @@ uint32_t TrackedPoints::add(std::vector<int64_t> const& positions) {
 }
 
 tracked_point const& TrackedPoints::find(uint32_t id) const {
-    auto it = std::find_if(points_.begin(), points_.end(), [id](tracked_point const& p) { return p.id == id; });
-    return it == points_.end() ? missing_point : *it;
+    size_t const i = index_of(id);
+    return i < points_.size() ? points_[i] : missing_point;
 }
 
 void TrackedPoints::set_sticky(uint32_t id, uint8_t sticky) {
+    size_t const i = index_of(id);
+    if (i < points_.size()) points_[i].sticky = sticky;
+}
+
+size_t TrackedPoints::index_of(uint32_t id) const {
     auto it = std::find_if(points_.begin(), points_.end(), [id](tracked_point const& p) { return p.id == id; });
-    if (it != points_.end()) it->sticky = sticky;
+    return static_cast<size_t>(it - points_.begin());
 }
 
 void TrackedPoints::clear() {

@@ -4,6 +4,7 @@
 // the regions can be rebuilt from the points however the text around them
 // changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     friend bool operator!=(TrackedPoints const& x, TrackedPoints const& y) { return !(x == y); }
 
 private:
+    // Where the point with that id is stored; the point count when none.
+    size_t index_of(uint32_t id) const;
+
     std::vector<tracked_point> points_;
     int32_t next_id_ = 0;
 };
