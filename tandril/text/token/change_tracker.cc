@@ -284,7 +284,6 @@ bool ChangeTracker::absorb_before(size_t c) {
         return false;
     pieces_[c].text.insert(0, t1.begin, t1.length());
     remove_piece(c - 1);
-    invalidate_from(c - 1);
     return true;
 }
 
