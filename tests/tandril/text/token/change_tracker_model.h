@@ -12,6 +12,7 @@
 
 #include "tandril/text/token/change_tracker.h"
 #include "tandril/text/token/selection_set.h"
+#include "tests/tandril/text/token/property_iterations.h"
 
 namespace change_tracker_testing {
 
@@ -24,15 +25,7 @@ inline std::string ascii(std::u32string const& text) {
     return out;
 }
 
-// Randomised tests run this many cases unless CORVANE_PROPERTY_ITERATIONS
-// asks for more (or fewer).
-inline int property_iterations(int fallback) {
-    char const* text = std::getenv("CORVANE_PROPERTY_ITERATIONS");
-    if (!text || !*text)
-        return fallback;
-    int n = std::atoi(text);
-    return n > 0 ? n : fallback;
-}
+using token_testing::property_iterations;
 
 struct tracked_text {
     std::u32string reference;

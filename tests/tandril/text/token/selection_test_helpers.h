@@ -17,6 +17,7 @@
 #include "core/value.h"
 #include "tandril/text/token/batched_edit_list.h"
 #include "tandril/text/token/selection_set.h"
+#include "tests/tandril/text/token/property_iterations.h"
 
 // Lets test failures print sets.
 inline void PrintTo(SelectionSet const& set, std::ostream* out) {
@@ -49,14 +50,7 @@ inline ends ends_of(SelectionSet const& set) {
     return out;
 }
 
-// Randomised tests run this many cases; CORVANE_PROPERTY_ITERATIONS asks for
-// a longer run.
-inline int property_iterations(int fallback) {
-    char const* text = std::getenv("CORVANE_PROPERTY_ITERATIONS");
-    if (!text) return fallback;
-    int const n = std::atoi(text);
-    return n > 0 ? n : fallback;
-}
+using token_testing::property_iterations;
 
 // The edits of one command at several places in a text of text_size
 // characters, made from the highest place to the lowest: each place is below
