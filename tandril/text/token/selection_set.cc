@@ -338,11 +338,13 @@ binary_input_stream& operator>>(binary_input_stream& in, SelectionSet& set) {
     // bytes are there are read.
     constexpr unsigned long region_bytes = 24;
     unsigned long const present = std::min<unsigned long>(count, in.remaining() / region_bytes);
-    std::vector<SelectionRegion> read_regions(present);
-    for (SelectionRegion& r : read_regions) in >> r;
-    if (present < count) in.fail();
     set.clear();
-    set.reserve(read_regions.size());
-    for (SelectionRegion const& r : read_regions) set.append_or_add(r);
+    set.reserve(present);
+    for (unsigned long i = 0; i < present; ++i) {
+        SelectionRegion r;
+        in >> r;
+        set.append_or_add(r);
+    }
+    if (present < count) in.fail();
     return in;
 }
