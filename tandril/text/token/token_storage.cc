@@ -22,12 +22,6 @@ BlockLayoutRecord fresh_layout_record() {
     return record;
 }
 
-bool is_blank_text(char32_t const* begin, char32_t const* end) {
-    for (char32_t const* c = begin; c != end; ++c)
-        if (*c != U' ' && *c != U'\t') return false;
-    return true;
-}
-
 // The pieces a token must be stored as: every line break alone, the rest in
 // pieces of at most max_run_length characters.
 void cut_token(u32substring text, std::vector<u32substring>* pieces) {
@@ -134,11 +128,10 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
                 piece.resume_barrier = 0;
             }
             bool line_break = piece.characters.length() == 1 && piece.characters[0] == U'\n';
-            runs.push_back(make_run(piece, !line_break && only_blanks_follow));
-            if (line_break)
-                only_blanks_follow = true;
-            else
-                only_blanks_follow = only_blanks_follow && is_blank_text(piece.characters.begin, piece.characters.end);
+            TokenRun const* run = make_run(piece, !line_break && only_blanks_follow);
+            runs.push_back(run);
+            // Interning already found whether the piece is blank.
+            only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
         }
     }
     std::reverse(runs.begin(), runs.end());
