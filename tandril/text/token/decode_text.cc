@@ -148,27 +148,26 @@ void decode_code_page(text_encoding code, char const** in, char const* end, char
     *out = o;
 }
 
-// Lower-case digits, a blank after every second byte and a line break in
-// place of the eighth blank.
-void decode_hexadecimal(bool final, char const** in, char const* end, char32_t** out, char32_t* out_end) {
+// Byte `index` of its line in lower-case digits, then a blank after every
+// second byte and a line break in place of the eighth blank.
+char32_t* put_hex_byte(unsigned char byte, size_t index, char32_t* o) {
     static constexpr char digits[] = "0123456789abcdef";
+    *o++ = static_cast<char32_t>(digits[byte >> 4]);
+    *o++ = static_cast<char32_t>(digits[byte & 15]);
+    if (index % 2 == 1) *o++ = index == hex_line_bytes - 1 ? U'\n' : U' ';
+    return o;
+}
+
+void decode_hexadecimal(bool final, char const** in, char const* end, char32_t** out, char32_t* out_end) {
     auto const* p = reinterpret_cast<unsigned char const*>(*in);
     auto const* const e = reinterpret_cast<unsigned char const*>(end);
     char32_t* o = *out;
     while (static_cast<size_t>(e - p) >= hex_line_bytes && static_cast<size_t>(out_end - o) >= hex_line_characters) {
-        for (size_t i = 0; i < hex_line_bytes; ++i) {
-            *o++ = static_cast<char32_t>(digits[p[i] >> 4]);
-            *o++ = static_cast<char32_t>(digits[p[i] & 15]);
-            if (i % 2 == 1) *o++ = i == hex_line_bytes - 1 ? U'\n' : U' ';
-        }
+        for (size_t i = 0; i < hex_line_bytes; ++i) o = put_hex_byte(p[i], i, o);
         p += hex_line_bytes;
     }
     if (final) {
-        for (size_t i = 0; p != e && out_end - o >= 3; ++p, i = (i + 1) % hex_line_bytes) {
-            *o++ = static_cast<char32_t>(digits[*p >> 4]);
-            *o++ = static_cast<char32_t>(digits[*p & 15]);
-            if (i % 2 == 1) *o++ = i == hex_line_bytes - 1 ? U'\n' : U' ';
-        }
+        for (size_t i = 0; p != e && out_end - o >= 3; ++p, i = (i + 1) % hex_line_bytes) o = put_hex_byte(*p, i, o);
     }
     *in = reinterpret_cast<char const*>(p);
     *out = o;
