@@ -94,10 +94,6 @@ void LayoutWalker::step(LayoutRun const& run) {
     int64_t const begin = position_;
     int64_t const end = begin + static_cast<int64_t>(run.text.length());
     SelectionSet const* const folds = params_.folds;
-    auto skip_passed_folds = [&](int64_t p) {
-        while (next_fold_ < folds->size() && ((*folds)[next_fold_].end() <= p || (*folds)[next_fold_].empty()))
-            ++next_fold_;
-    };
     if (folds) skip_passed_folds(begin);
     if (!folds || next_fold_ == folds->size() || (*folds)[next_fold_].begin() >= end) {
         double const width = run.width >= 0 ? run.width : font_.width(run.text.begin, run.text.end, 0, 0);
@@ -122,12 +118,16 @@ void LayoutWalker::step(LayoutRun const& run) {
     position_ = end;
 }
 
+void LayoutWalker::skip_passed_folds(int64_t position) {
+    SelectionSet const& folds = *params_.folds;
+    while (next_fold_ < folds.size() && (folds[next_fold_].end() <= position || folds[next_fold_].empty()))
+        ++next_fold_;
+}
+
 void LayoutWalker::phantom(LayoutRun const& run) {
-    if (params_.folds) {
-        SelectionSet const& folds = *params_.folds;
-        while (next_fold_ < folds.size() && (folds[next_fold_].end() <= position_ || folds[next_fold_].empty()))
-            ++next_fold_;
-        if (next_fold_ < folds.size() && folds[next_fold_].begin() <= position_) return;
+    if (SelectionSet const* const folds = params_.folds) {
+        skip_passed_folds(position_);
+        if (next_fold_ < folds->size() && (*folds)[next_fold_].begin() <= position_) return;
     }
     double const wrap = params_.wrap_width;
     uint8_t const kind = run.phantom_kind;

@@ -118,6 +118,8 @@ public:
     double widest() const { return widest_; }
 
 private:
+    // Moves next_fold_ past the folds that end by `position` or are empty.
+    void skip_passed_folds(int64_t position);
     void phantom(LayoutRun const& run);
     void piece(LayoutRun const& run, u32substring text, double width, int64_t position);
     void text_piece(LayoutRun const& run, u32substring text, double width, int64_t position);
