@@ -44,7 +44,7 @@ public:
     ~recording_read() override { ++record->deleted; }
     void on_worker(substring path, char const* data, size_t size) override {
         ++record->worker_calls;
-        record->worker_thread = resource_test::current_thread_name();
+        record->worker_thread = current_thread_name();
         record->worker_path = path.str();
         if (data) record->worker_data.emplace(data, size);
     }

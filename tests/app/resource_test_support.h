@@ -20,16 +20,10 @@
 #include "core/clock.h"
 #include "core/tempfile.h"
 #include "core/work_queue.h"
+#include "tests/core/current_thread_name.h"
 #include "tests/core/run_queue_until.h"
 
 namespace resource_test {
-
-inline std::string current_thread_name() {
-    std::ifstream comm("/proc/thread-self/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
 
 // A temporary folder to build package trees in.
 class package_tree {

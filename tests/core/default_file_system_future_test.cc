@@ -16,19 +16,13 @@
 #include "core/file_operations.h"
 #include "core/tempfile.h"
 #include "core/thread.h"
+#include "tests/core/current_thread_name.h"
 #include "tests/core/run_queue_until.h"
 
 namespace {
 
 void write_bytes(std::string const& path, std::string const& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string current_thread_name() {
-    std::ifstream comm("/proc/thread-self/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
 }
 
 // What a callback-form read delivered on the requester's side.

@@ -21,16 +21,10 @@
 #include "core/tempfile.h"
 #include "core/thread.h"
 
+#include "tests/core/current_thread_name.h"
 #include "tests/core/run_queue_until.h"
 
 namespace {
-
-std::string current_thread_name() {
-    std::ifstream comm("/proc/thread-self/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
 
 int threads_named(std::string const& name) {
     int count = 0;
