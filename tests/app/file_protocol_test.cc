@@ -17,12 +17,9 @@
 #include "core/string_buffer.h"
 #include "core/tempfile.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/core/write_bytes.h"
 
 namespace {
-
-void write_bytes(std::string const& path, std::string const& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct delivered {
     std::string path;

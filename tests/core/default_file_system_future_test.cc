@@ -18,12 +18,9 @@
 #include "core/thread.h"
 #include "tests/core/current_thread_name.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/core/write_bytes.h"
 
 namespace {
-
-void write_bytes(std::string const& path, std::string const& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What a callback-form read delivered on the requester's side.
 class read_into final : public read_file_callback {

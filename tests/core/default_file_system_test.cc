@@ -23,6 +23,7 @@
 
 #include "tests/core/current_thread_name.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/core/write_bytes.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ int settled_threads_named(std::string const& name, int count) {
     int64_t const give_up = time_now_milliseconds() + 20000;
     while (threads_named(name) != count && time_now_milliseconds() < give_up) sleep_in_ms(1);
     return threads_named(name);
-}
-
-void write_bytes(std::string const& path, std::string const& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Where and how often each half of one result ran.
