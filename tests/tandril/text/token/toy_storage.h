@@ -15,6 +15,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/token/token_storage.h"
 #include "tests/tandril/text/lexer/test_lexer.h"
+#include "tests/tandril/text/token/property_iterations.h"
 
 namespace toy_storage {
 
@@ -69,11 +70,7 @@ inline std::vector<std::string> runs_up_to(TokenStorage const& storage, int64_t 
     return out;
 }
 
-inline int property_iterations(int fallback) {
-    char const* text = std::getenv("CORVANE_PROPERTY_ITERATIONS");
-    int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : fallback;
-}
+using token_testing::property_iterations;
 
 // Random text made of the pieces that open and close the toy's comments
 // and strings, words, blanks and line breaks.
