@@ -1,0 +1,26 @@
+#pragma once
+// IndentationRules: one buffer's indentation rules, built from the meta
+// information. They follow the store: every change of it makes them read it
+// again, until they are destroyed.
+
+#include <cstdint>
+
+class MetaInfoStore;
+
+class IndentationRules {
+public:
+    // A null store gives rules that never change.
+    explicit IndentationRules(MetaInfoStore* store);
+    ~IndentationRules();
+    IndentationRules(IndentationRules const&) = delete;
+    IndentationRules& operator=(IndentationRules const&) = delete;
+
+    // How often the rules were read from the store, the first time included.
+    uint32_t generation() const { return reads; }
+
+private:
+    void read();
+
+    MetaInfoStore* store;
+    uint32_t reads = 0;
+};

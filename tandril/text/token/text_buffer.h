@@ -1,0 +1,376 @@
+#pragma once
+// TextBuffer: one open document. It owns the document's TokenStorage and
+// applies every change to it as a named edit inside an undo group, keeps the
+// change tracker against the reference text, the per-buffer settings that
+// editing commands read, the listener lists through which the rest of the
+// editor follows the document, and the lists of views and view selections
+// that every edit shifts. Buffers are reference counted; views hold them.
+// Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/function.h"
+#include "core/line_ending.h"
+#include "core/memory_arena.h"
+#include "core/ref_counted.h"
+#include "core/settings.h"
+#include "core/string_pool.h"
+#include "core/string_table.h"
+#include "core/substring.h"
+#include "core/text_encoding.h"
+#include "core/u32substring.h"
+#include "tandril/text/control/cached_selector.h"
+#include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/syntax/indentation_rules.h"
+#include "tandril/text/syntax/spelling_listener.h"
+#include "tandril/text/token/batched_edit_list.h"
+#include "tandril/text/token/change_tracker.h"
+#include "tandril/text/token/selection_region.h"
+#include "tandril/text/token/selection_set.h"
+#include "tandril/text/token/text_buffer_listeners.h"
+#include "tandril/text/token/token_storage.h"
+#include "tandril/text/uregex/uregex.h"
+
+class BufferSource;
+class ColorSchemeStore;
+class DictionaryManager;
+class FoldingRules;
+class FontFactory;
+class MetaInfoStore;
+class SyntaxHandle;
+class SyntaxLoader;
+class TextBufferSelection;
+class TextBufferView;
+
+// A snippet field whose text is derived from another field by a regular
+// expression; rewritten when an edit touched the source.
+struct active_transform {
+    SelectionRegion source;
+    SelectionRegion target;
+    uregex regex;
+    std::u32string format;
+    int32_t flags = 0;
+    bool pending = false;
+    // The target region ends before the source region ends.
+    bool target_before_source = false;
+};
+
+inline bool operator==(active_transform const& x, active_transform const& y) {
+    return x.source == y.source && x.target == y.target && x.regex == y.regex && x.format == y.format &&
+           x.flags == y.flags && x.pending == y.pending && x.target_before_source == y.target_before_source;
+}
+
+class TextBuffer : public SpellingListener, public ref_counted {
+public:
+    // Takes the settings layer over (the caller's pointer is left empty).
+    // `dictionaries` may be null.
+    TextBuffer(SP<settings>&& layer, SyntaxLoader* syntax_loader, ColorSchemeStore* color_schemes,
+               MetaInfoStore* meta_info, DictionaryManager* dictionaries);
+    ~TextBuffer() override;
+
+    uint32_t id() const { return id_; }
+
+    // Settings.
+    void read_settings();
+    // The same layer again does nothing; another one is watched instead of
+    // the old one, read, and every view gets a fresh layer over it.
+    void set_settings(SP<settings> layer);
+    SP<settings> const& get_settings() const { return settings_; }
+
+    // Name, flags and the title.
+    std::string const& name() const { return name_; }
+    void set_name(std::string name);
+    bool is_scratch() const { return scratch; }
+    void set_scratch(bool value);
+    bool is_unsaved() const { return unsaved; }
+    void set_unsaved(bool value) { unsaved = value; }
+    text_encoding encoding() const;
+    void set_encoding(text_encoding code);
+    text_encoding default_encoding() const;
+    text_encoding fallback_encoding() const { return fallback_encoding_; }
+    line_ending line_endings() const;
+    void set_line_endings(line_ending ending);
+    // Flags: 0x01 the full path, 0x02 a dirty mark, 0x04 the name of a buffer
+    // without a file, 0x08 the encoding, 0x10 the path with the home folder
+    // as "~".
+    std::string display_name(uint32_t flags) const;
+    BufferSource* source() const { return source_.get(); }
+    bool is_loading() const { return loading; }
+
+    // Views and their selection objects, in creation order, not owned.
+    SP<TextBufferView> create_view(FontFactory* fonts, bool read_view_settings);
+    void remove_view(TextBufferView* view);
+    SP<TextBufferSelection> create_selection();
+    void remove_selection(TextBufferSelection* selection);
+    std::vector<TextBufferView*> const& views() const { return views_; }
+    std::vector<TextBufferSelection*> const& view_selections() const { return view_selections_; }
+
+    // Atoms of the views' region keys; ids 0 to 14 are fixed (region_key).
+    string_table& region_key_atoms() { return region_key_atoms_; }
+
+    void spelling_changed() override;
+
+    // Per-buffer settings the editing commands read.
+    std::u32string const& word_separators() const { return word_separators_; }
+    std::u32string const& sub_word_separators() const { return sub_word_separators_; }
+    bool auto_indent() const { return auto_indent_; }
+    bool smart_indent() const { return smart_indent_; }
+    bool indent_to_bracket() const { return indent_to_bracket_; }
+    bool trim_automatic_white_space() const { return trim_automatic_white_space_; }
+    bool translate_tabs_to_spaces() const { return translate_tabs_to_spaces_; }
+    bool use_tab_stops() const { return use_tab_stops_; }
+    // 0 "none", 1 "all", 2 "not_on_caret".
+    uint8_t trim_trailing_white_space_on_save() const { return trim_trailing_white_space_on_save_; }
+    bool trim_only_modified_white_space() const { return trim_only_modified_white_space_; }
+    bool ensure_newline_at_eof_on_save() const { return ensure_newline_at_eof_on_save_; }
+    // Always 1 to 1024.
+    int32_t tab_size() const { return tab_size_; }
+    // Bit 0 parentheses, 1 square brackets, 2 braces, 3 angle brackets.
+    uint32_t bracket_mask() const { return bracket_mask_; }
+    IndentationRules const& indentation_rules() const { return indentation_rules_; }
+    FoldingRules const& folding_rules() const { return *folding_rules_; }
+    cached_selector const& non_source_selector() const { return non_source_selector_; }
+    ColorSchemeStore* color_schemes() const { return color_schemes_; }
+
+    TokenStorage& storage() { return *storage_; }
+    TokenStorage const& storage() const { return *storage_; }
+    int64_t size() const { return storage_->size(); }
+    ChangeTracker const& change_tracker() const { return change_tracker_; }
+    // The tracker follows the text: the buffer has a source or a reference
+    // document, and the reference is short enough to track.
+    bool is_tracking() const;
+    // The current text becomes the reference the tracker measures against.
+    void reset_reference_document();
+
+    // Edits. Each is refused (no edit, no listener, 0) while the buffer is
+    // read only or loading.
+    //
+    // Inserts at pos in [0, size]; gives the characters inserted after tab
+    // translation. A caret at pos moves behind the text when move_at_point
+    // is set, else it stays in front.
+    int64_t insert(int64_t pos, u32substring text, bool no_translate, bool move_at_point);
+    // Ends in either order, clamped; `region` becomes the erased range.
+    void erase(SelectionRegion& region);
+    // The same clamping, but an empty region inserts; gives the net change
+    // in length.
+    int64_t replace(SelectionRegion& region, u32substring text, bool no_translate);
+
+    // Between these, view selections and inline-diff regions are shifted
+    // once, by the whole list of the edits made in between.
+    void begin_batched_shift();
+    void end_batched_shift();
+
+    // Snippet transforms.
+    void add_transform(SelectionRegion source, SelectionRegion target, uregex regex, std::u32string format,
+                       int32_t flags);
+    void clear_transforms() { transforms.clear(); }
+    size_t transform_count() const { return transforms.size(); }
+    std::vector<active_transform> const& active_transforms() const { return transforms; }
+    void set_active_transforms(std::vector<active_transform> list) { transforms = std::move(list); }
+    // Rewrites the targets of the pending transforms inside the open group.
+    void rewrite_transforms();
+
+    // Listeners.
+    void add_early_load_listener(void const* owner, function<void()>&& callback);
+    void add_each_load_listener(void const* owner, function<void()>&& callback);
+    void add_load_listener(void const* owner, function<void()>&& callback);
+    void add_revert_listener(void const* owner, function<void()>&& callback);
+    void add_reload_listener(void const* owner, function<void()>&& callback);
+    void add_pre_save_listener(void const* owner, function<void()>&& callback);
+    void add_post_save_listener(void const* owner, function<void()>&& callback);
+    void add_modified_listener(void const* owner, function<void()>&& callback);
+    void add_modified_view_listener(void const* owner, function<void(TextBufferView*)>&& callback);
+    void add_selection_modified_listener(void const* owner, function<void()>&& callback);
+    void add_view_selection_listener(void const* owner, TextBufferView* view, function<void()>&& callback);
+    void add_text_listener(void const* owner, function<void(std::vector<text_change> const&)>&& callback);
+    void add_source_changed_listener(void const* owner, function<void()>&& callback);
+    void add_load_start_listener(void const* owner, function<void()>&& callback);
+    void add_info_listener(void const* owner, function<void()>&& callback);
+    void add_phantom_listener(void const* owner, function<void()>&& callback);
+    void add_reference_listener(void const* owner, function<void()>&& callback);
+    // Removes the owner's entries from every list.
+    void remove_listeners(void const* owner);
+
+    // The selection modified list, then the view selection list for the
+    // view (all of it for null).
+    void fire_selection_modified(TextBufferView* view);
+    void notify_selection_modified(TextBufferView* view) { fire_selection_modified(view); }
+    void fire_info_listeners();
+    void fire_modified_listeners(TextBufferView* view);
+    // Hands the collected text changes to the text listeners and forgets
+    // them; nothing while an edit is open or when there are none.
+    void fire_text_listeners();
+    void fire_source_changed_listeners();
+    void fire_phantom_listeners();
+    void fire_reference_listeners();
+    void fire_pre_save_listeners();
+    void fire_post_save_listeners();
+    void fire_revert_listeners();
+    void fire_reload_listeners();
+    // Fires the early load, each load and load lists; the first and the last
+    // are emptied.
+    void fire_load_listeners();
+    // Once after a listener was added.
+    void fire_load_start_listeners();
+    // The buffer is dirty until saved.
+    void mark_modified(TextBufferView* view);
+    uint32_t change_count() const { return change_counter; }
+
+    // Read and written directly by its users; edits check it.
+    bool read_only = false;
+
+    // Undo groups
+    //
+    // An edit opens with begin_edit and closes with end_edit; edits nest and
+    // the outermost one owns the undo group.
+    void begin_edit(substring command);
+    void end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged);
+    void break_undo_merge();
+    void clear_undo_stack();
+    void undo(TextBufferView* view);
+    void redo(TextBufferView* view);
+    void soft_undo(TextBufferView* view);
+    void soft_redo(TextBufferView* view);
+    bool can_undo() const;
+    bool can_redo() const;
+    bool can_soft_undo() const;
+    bool can_soft_redo() const;
+    bool is_dirty() const;
+    void mark_saved_state();
+    // What the primitive edits record: whether a group is open, what a
+    // primitive replaced (nothing when no group is open), whether the open
+    // group's command string is exactly `command`, and the lexer scratch of
+    // the outermost edit.
+    bool has_open_group() const;
+    void record_modification(int64_t a, int64_t b, std::u32string const& old_text);
+    bool open_group_command_is(substring command) const;
+    lexer_scratch* edit_scratch();
+
+private:
+    struct recorded_modification {
+        int64_t a;
+        int64_t b;
+        std::u32string old_text;
+    };
+    int32_t nesting_depth = 0;
+    bool group_open = false;
+    std::string open_command;
+    std::vector<recorded_modification> open_modifications;
+    std::unique_ptr<lexer_scratch> edit_lexer_scratch;
+    // -1 keeps the buffer dirty until it is saved.
+    int32_t saved_change_id = 0;
+    int32_t group_id_counter = 0;
+    // The id of the newest group that changed text; 0 when none did.
+    int32_t newest_text_group_id = 0;
+
+public:
+    // Queries
+
+    // Inline diff
+    //
+    // Recomputes the hunks shown inline and what is derived from them.
+    void rebuild_inline_diff();
+
+private:
+    // The hunks shown inline, by owner key; every edit shifts them.
+    std::map<void const*, SelectionSet> inline_diff_regions_by_key;
+    // End of the inline diff section.
+    // Tabs of `text` as spaces when the settings ask for it; `column` is the
+    // insertion point's.
+    std::u32string translate_tabs(u32substring text, int64_t position) const;
+    bool wants_tab_translation(bool no_translate) const;
+    // Moves everything that follows the text over a change of d characters
+    // at p (d > 0 inserts, d < 0 erases [p, p - d]).
+    void shift(int64_t p, int64_t d, bool stay);
+    void shift_transforms(int64_t p, int64_t d);
+    void mark_transforms(SelectionRegion const& edited);
+    // Made before the storage changes: rows, columns and the removed text's
+    // lengths are those of the text before the change.
+    text_change change_record(int64_t start, int64_t end, u32substring inserted) const;
+    bool refuses_edits() const { return read_only || loading; }
+
+    uint32_t id_;
+    IndentationRules indentation_rules_;
+    cached_selector non_source_selector_;
+    std::unique_ptr<FoldingRules> folding_rules_;
+    SyntaxLoader* syntax_loader;
+    ColorSchemeStore* color_schemes_;
+    DictionaryManager* dictionaries;
+    std::string name_;
+    std::unique_ptr<BufferSource> source_;
+    double load_start = 0;
+    text_encoding fallback_encoding_ = 25;
+    bool loading = false;
+    bool load_start_fired = true;
+    bool scratch = false;
+    bool unsaved = false;
+    bool reference_set = false;
+    SP<settings> settings_;
+    std::vector<TextBufferView*> views_;
+    std::vector<TextBufferSelection*> view_selections_;
+    std::unique_ptr<batched_edit_list> batched_edits;
+    std::unique_ptr<TokenStorage> storage_;
+    std::u32string word_separators_;
+    std::u32string sub_word_separators_;
+    bool auto_indent_ = true;
+    bool smart_indent_ = true;
+    bool indent_to_bracket_ = false;
+    bool trim_automatic_white_space_ = true;
+    bool translate_tabs_to_spaces_ = false;
+    bool use_tab_stops_ = true;
+    uint8_t trim_trailing_white_space_on_save_ = 0;
+    bool trim_only_modified_white_space_ = true;
+    bool ensure_newline_at_eof_on_save_ = false;
+    int32_t tab_size_ = 4;
+    string_table region_key_atoms_;
+    std::vector<active_transform> transforms;
+    bool rewriting = false;
+    ChangeTracker change_tracker_;
+    std::vector<text_change> text_changes;
+    uint32_t change_counter = 0;
+    int32_t phantom_id_counter = 0;
+    bool batching = false;
+    TextBufferView* revert_requester = nullptr;
+    bool revert_is_reload = false;
+    uint32_t bracket_mask_ = 1;
+
+    listener_list<> early_load_listeners;
+    listener_list<> each_load_listeners;
+    listener_list<> load_listeners;
+    listener_list<> revert_listeners;
+    listener_list<> reload_listeners;
+    listener_list<> pre_save_listeners;
+    listener_list<> post_save_listeners;
+    listener_list<TextBufferView*> modified_listeners;
+    listener_list<> selection_modified_listeners;
+    listener_list<> view_selection_listeners;
+    listener_list<std::vector<text_change> const&> text_listeners;
+    listener_list<> source_changed_listeners;
+    listener_list<> load_start_listeners;
+    listener_list<> info_listeners;
+    listener_list<> phantom_listeners;
+    listener_list<> reference_listeners;
+};
+
+// The fixed ids of the region key atoms.
+enum region_key : uint32_t {
+    region_key_empty = 0,
+    region_key_auto_complete,
+    region_key_autows,
+    region_key_bookmark,
+    region_key_drag_area,
+    region_key_find,
+    region_key_findarea,
+    region_key_input_client,
+    region_key_jump_ignore_selection,
+    region_key_jump_last_ignored,
+    region_key_last_find_under,
+    region_key_match,
+    region_key_popup,
+    region_key_primary,
+    region_key_scroll_position,
+};
