@@ -1,24 +1,50 @@
 #pragma once
-// cached_selector: a scope selector with a per-scope-id cache of its answers.
+// cached_selector: a scope selector with a per-scope-id cache of its answers,
+// so that a scan over many runs tests the selector once per distinct scope.
+// Scope ids are dense per scope-name table: a holder whose scopes come from
+// another table (a new syntax) empties the cache first.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/string_table.h"
 #include "core/substring.h"
+#include "tandril/text/lexer/compiled_selector.h"
+#include "tandril/text/lexer/scope_name.h"
 
 class cached_selector {
 public:
+    // Matches nothing until parsed.
+    cached_selector() = default;
+    cached_selector(cached_selector const&) = delete;
+    cached_selector& operator=(cached_selector const&) = delete;
+
     // Replaces the selector and forgets the cached answers.
     void parse(substring text) {
         selector_text = text.str();
+        atoms.clear();
+        selector = compile_selector(substring(selector_text), &atoms);
         clear_cache();
     }
     void clear_cache() { answers.clear(); }
     std::string const& text() const { return selector_text; }
 
+    // A null scope is tested as the empty scope, uncached.
+    bool match(ScopeName const* scope) {
+        if (!scope) return selector.match(nullptr);
+        if (scope->id >= answers.size()) answers.resize(std::max<size_t>(2 * answers.size(), scope->id + 1), unknown);
+        uint8_t& answer = answers[scope->id];
+        if (answer == unknown) answer = selector.match(scope) ? matched : not_matched;
+        return answer == matched;
+    }
+
 private:
+    enum : uint8_t { unknown, not_matched, matched };
+
     std::string selector_text;
-    // Indexed by scope id: 0 unknown, 1 no match, 2 match.
+    string_table atoms;
+    CompiledSelector selector;
     std::vector<uint8_t> answers;
 };

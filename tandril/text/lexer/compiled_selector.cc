@@ -1,0 +1,126 @@
+#include "tandril/text/lexer/compiled_selector.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// A node as the compiler visits it: negation pushed down by De Morgan.
+struct selector_reference {
+    ScopeSelector const* node;
+    bool negated;
+    bool keep_score;
+};
+
+bool is_leaf(ScopeSelector const* node) {
+    return node->kind == kind_path || node->kind == kind_any || node->kind == kind_none;
+}
+
+// Not negated, "and" and "minus" need both sides in turn (a series) and
+// "or" either side (a parallel); negated, the other way round.
+bool is_series(selector_reference const& r) {
+    bool const conjunctive = r.node->kind == kind_and || r.node->kind == kind_minus;
+    return conjunctive != r.negated;
+}
+
+selector_reference left_of(selector_reference const& r) {
+    return {r.node->left, r.negated, r.keep_score && !r.negated};
+}
+
+selector_reference right_of(selector_reference const& r) {
+    bool const negated = r.negated != (r.node->kind == kind_minus);
+    return {r.node->right, negated, r.keep_score && !negated};
+}
+
+// Intermediate states a reference's edges need.
+unsigned series_count(selector_reference const& r) {
+    if (is_leaf(r.node)) return 0;
+    return (is_series(r) ? 1 : 0) + series_count(left_of(r)) + series_count(right_of(r));
+}
+
+class selector_compiler {
+public:
+    explicit selector_compiler(CompiledSelector* out) : out(out) {}
+
+    // States are numbered in order of the series' middles, left subtree
+    // first, so every edge ascends.
+    void emit(selector_reference const& r, uint8_t from, uint8_t to) {
+        if (is_leaf(r.node)) return leaf(r, from, to);
+        if (!is_series(r)) {
+            emit(left_of(r), from, to);
+            emit(right_of(r), from, to);
+            return;
+        }
+        auto const mid = static_cast<uint8_t>(next_state + series_count(left_of(r)));
+        emit(left_of(r), from, mid);
+        next_state = mid + 1;
+        emit(right_of(r), mid, to);
+    }
+
+private:
+    void leaf(selector_reference const& r, uint8_t from, uint8_t to) {
+        auto* leaf = new (out->arena.alloc(alignof(SelectorLeaf), sizeof(SelectorLeaf))) SelectorLeaf;
+        leaf->negated = r.node->kind == kind_none ? !r.negated : r.negated;
+        leaf->keep_score = r.keep_score;
+        if (r.node->kind == kind_path) leaf->atoms = r.node->atoms;
+        out->edges.push_back({out->leaves.size(), from, to});
+        out->leaves.push_back(leaf);
+    }
+
+    CompiledSelector* out;
+    unsigned next_state = 1;
+};
+
+// The score of a leaf adjusted for its negation and for whether its score
+// counts or only its yes-or-no.
+uint64_t leaf_value(SelectorLeaf const* leaf, atom_range scope) {
+    uint64_t v = score_scope_path(leaf->atoms, scope);
+    if (leaf->negated) v = v ? 0 : 1;
+    if (!leaf->keep_score && v) v = 1;
+    return v;
+}
+
+}  // namespace
+
+CompiledSelector compile_selector(substring text, string_table* atoms, char const** error) {
+    CompiledSelector out;
+    out.atoms = atoms;
+    // The tree goes into the selector's own arena, since a selector too big
+    // for the states keeps it.
+    ScopeSelector const* tree = parse_selector(text, &out.arena, atoms, error);
+    selector_reference const root{tree, false, true};
+    if (series_count(root) > selector_accept_state - 1) {
+        out.tree = tree;
+        return out;
+    }
+    selector_compiler(&out).emit(root, selector_start_state, selector_accept_state);
+    std::stable_sort(out.edges.begin(), out.edges.end(),
+                     [](SelectorEdge const& a, SelectorEdge const& b) { return a.from_state < b.from_state; });
+    return out;
+}
+
+uint64_t CompiledSelector::match(atom16 const* first, atom16 const* last) const {
+    atom_range const scope{first, last};
+    if (tree) return score_selector_tree(tree, scope);
+    if (edges.empty()) return 0;
+    uint64_t small[64];
+    std::unique_ptr<uint64_t[]> large;
+    uint64_t* values = small;
+    if (leaves.size() > std::size(small)) values = (large = std::make_unique<uint64_t[]>(leaves.size())).get();
+    for (size_t i = 0; i < leaves.size(); ++i) values[i] = leaf_value(leaves[i], scope);
+    uint64_t state[selector_accept_state + 1] = {};
+    state[selector_start_state] = 1;
+    for (SelectorEdge const& e : edges) {
+        uint64_t const v = values[e.leaf];
+        if (v && state[e.from_state]) state[e.to_state] = std::max({state[e.to_state], v, state[e.from_state]});
+    }
+    return state[selector_accept_state];
+}
+
+bool CompiledSelector::match(ScopeName const* scope) const {
+    if (!atoms) return match(nullptr, nullptr) != 0;
+    atom16 buffer[scope_atom_capacity];
+    atom_range const found = parse_scope_atoms(scope ? scope->text() : substring(), buffer, scope_atom_capacity, *atoms);
+    return match(found.first, found.last) != 0;
+}
