@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,12 @@ public:
     // already in `out` keeps its value.
     void collect_values(value_map* out) const;
     value_map own_values() const;
+
+    // The colour-scheme file name: "color_scheme", where "auto" takes
+    // "dark_color_scheme" or "light_color_scheme" by the desktop's appearance.
+    // False, with `default_name` stored, when that leaves no name (empty,
+    // missing or still "auto").
+    bool color_scheme_name(std::string* out, substring default_name) const;
 
     // Parents first (first added first, each recursively), then the own
     // entries in the debug form of value.
