@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "core/log.h"
 #include "core/utf_conversions.h"
@@ -81,7 +82,10 @@ void TokenStorage::clear() {
     cursor.valid = false;
     points.clear();
     branch_state.full_reset();
+    phantoms.clear();
 }
+
+void TokenStorage::mark_for_layout(TokenBlock* block) { mark_layout_dirty(block); }
 
 unsigned long TokenStorage::run_count() const {
     unsigned long n = 0;
@@ -112,6 +116,23 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
 }
 
 RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+    // The phantoms starting anywhere in the tokens' text, its ends included,
+    // go among them: the caller has taken their runs out.
+    std::size_t first_phantom = 0;
+    std::size_t next_phantom = 0;
+    int64_t end = 0;
+    if (!phantoms.empty()) {
+        int64_t start = text_node_offset(block);
+        for (uint32_t i = 0; i < index; ++i) start += block->runs[i]->length;
+        end = start;
+        for (unsigned long t = 0; t < count; ++t) end += static_cast<int64_t>(tokens[t].characters.length());
+        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, end);
+    }
+    auto phantoms_from = [&](int64_t position, std::vector<TokenRun const*>* runs) {
+        while (next_phantom > first_phantom && phantoms[next_phantom - 1].a >= position)
+            runs->push_back(phantoms[--next_phantom].token_run());
+    };
+
     std::vector<TokenRun const*> runs;
     std::vector<u32substring> pieces;
     // Backwards, so that each run knows whether only blanks follow it on its
@@ -128,12 +149,26 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
                 piece.resume_barrier = 0;
             }
             bool line_break = piece.characters.length() == 1 && piece.characters[0] == U'\n';
-            TokenRun const* run = make_run(piece, !line_break && only_blanks_follow);
-            runs.push_back(run);
-            // Interning already found whether the piece is blank.
-            only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
+            int64_t const piece_start = end - static_cast<int64_t>(piece.characters.length());
+            // A phantom inside the piece cuts it; both parts keep the piece's
+            // context, as when a phantom is added to a run.
+            for (;;) {
+                phantoms_from(end, &runs);
+                LexedToken part = piece;
+                bool const cut = next_phantom > first_phantom && phantoms[next_phantom - 1].a > piece_start;
+                if (cut) part.characters.begin += phantoms[next_phantom - 1].a - piece_start;
+                TokenRun const* run = make_run(part, !line_break && only_blanks_follow);
+                runs.push_back(run);
+                // Interning already found whether the piece is blank.
+                only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
+                if (!cut) break;
+                piece.characters.end = part.characters.begin;
+                end = piece_start + static_cast<int64_t>(piece.characters.length());
+            }
+            end = piece_start;
         }
     }
+    phantoms_from(end, &runs);
     std::reverse(runs.begin(), runs.end());
     return insert_runs(block, index, runs);
 }

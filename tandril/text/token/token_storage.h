@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/line_ending.h"
@@ -35,6 +36,7 @@
 #include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/layout_tracker.h"
+#include "tandril/text/token/phantom_entry.h"
 #include "tandril/text/token/run_position.h"
 #include "tandril/text/token/scoped_word.h"
 #include "tandril/text/token/selection_region.h"
@@ -276,6 +278,30 @@ public:
     // (may be null), with the scope of each stretch's first run.
     void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out);
 
+    // Phantoms: objects drawn inside the text, each with a zero-length
+    // phantom run at its region's start (see phantom_entry.h). The region is
+    // ordered and clamped to the text; the storage holds a reference on the
+    // object until the phantom goes.
+    void add_phantom(uint64_t key, uint64_t id, SelectionRegion const& region, SP<PhantomObject> object,
+                     uint8_t kind);
+    void erase_phantoms(uint64_t key);
+    void erase_phantom(uint64_t id);
+    void erase_empty_phantoms_at(int64_t position);
+    // Empty phantoms strictly between the region's ends.
+    void erase_empty_phantoms_inside(SelectionRegion const& region);
+    // The region of the first phantom with the id (or key); (-1, -1) when
+    // there is none.
+    SelectionRegion phantom_region(uint64_t id) const;
+    SelectionRegion phantom_region_of_key(uint64_t key) const;
+    // Marks for layout the blocks of phantoms whose size changed; true when
+    // there was one.
+    bool relayout_phantoms();
+    // Moves the phantoms for the replacement of `edit` by `new_length`
+    // characters; those that an edit empties go to `removed`, whose runs
+    // the caller takes out of the tree before they go.
+    void shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed);
+    std::vector<PhantomEntry> const& phantom_entries() const { return phantoms; }
+
     LayoutHandle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
 
@@ -353,6 +379,23 @@ private:
                        lexer_scratch* scratch);
     void finish_edit();
 
+    // Phantom runs in the tree.
+    // The first of the phantom runs just before a place (the place itself
+    // when there are none).
+    RunPosition first_phantom_before(RunPosition place) const;
+    RunPosition phantom_place(PhantomEntry const& entry) const;
+    void place_phantom_run(std::size_t index);
+    template <class Test>
+    void remove_phantoms_if(Test test);
+    // Erases the runs of [from, to) with the phantom runs at both ends, which
+    // add_tokens puts back; gives the place of the erased runs.
+    RunPosition erase_lexed_runs(int64_t from, int64_t to);
+    // Indices [first, last) of the phantoms starting in [from, to].
+    std::pair<std::size_t, std::size_t> phantoms_starting_in(int64_t from, int64_t to) const;
+    // Puts back phantoms taken aside while the tree was rebuilt.
+    void restore_phantoms(std::vector<PhantomEntry> kept);
+    void mark_for_layout(TokenBlock* block);
+
     RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }
     // The scope of the syntax's main context; loads the syntax.
     ScopeName const* base_scope() const;
@@ -383,4 +426,7 @@ private:
     std::vector<LexedToken> token_buffer;
     lexer_scratch relex_scratch;
     memory_arena line_arena{16384};
+    // Sorted by phantom_before; destroyed before the blocks that point to
+    // their runs.
+    std::vector<PhantomEntry> phantoms;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
@@ -298,7 +299,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch) {
     drop_points(&points, line_start, line_end);
-    RunPosition at = erase_runs(locate(line_start), locate(line_end));
+    RunPosition at = erase_lexed_runs(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
 }
 
@@ -310,6 +311,9 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     int64_t const length = size();
     if (text.empty() || position < 0 || position > length) return;
     cursor.valid = false;
+    // An insertion empties no phantom; the vector only shifts.
+    std::vector<PhantomEntry> removed;
+    shift_phantoms(SelectionRegion(position, position), static_cast<int64_t>(text.length()), &removed);
 
     if (length == 0) {
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
@@ -338,7 +342,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
                 syntax_lock lock(syntax.get());
                 plain_tokenise_without_context(u32substring(gathered), lock.main_context(), &token_buffer);
             }
-            erase_runs(last, end_position());
+            erase_runs(first_phantom_before(last), end_position());
             RunPosition end = end_position();
             add_tokens(end.block, end.run, token_buffer.data(), token_buffer.size());
             position += piece_end - text.begin;
@@ -375,6 +379,9 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
     cursor.valid = false;
+    // Phantoms the edit empties go once their runs have left the tree.
+    std::vector<PhantomEntry> removed;
+    shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
 
     int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
@@ -393,7 +400,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
-    RunPosition at = erase_runs(locate(m), locate(w));
+    RunPosition at = erase_lexed_runs(m, w);
     lex_text(at, m, context, u32substring(gathered), scratch);
     finish_edit();
 }
@@ -508,7 +515,7 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
     }
     forget_provisional(&branch_state, from, line_position);
     mark_provisional(branch_state, from, &token_buffer);
-    RunPosition at = erase_runs(locate(from), locate(line_position));
+    RunPosition at = erase_lexed_runs(from, line_position);
     add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
     if (outcome.result != relex_result::restart) outcome.stop = line_position;
     return outcome;
@@ -552,10 +559,11 @@ void TokenStorage::set_syntax(SP<SyntaxHandle> handle) {
     if (handle.get() == syntax.get()) return;
     spelling_selector.clear_cache();
     syntax = std::move(handle);
-    if (size() == 0)
-        clear();
-    else
-        relex_all();
+    if (size() != 0) return relex_all();
+    // The phantoms belong to the buffer and outlive a change of syntax.
+    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    clear();
+    restore_phantoms(std::move(kept));
 }
 
 void TokenStorage::relex_all() {
@@ -569,6 +577,9 @@ void TokenStorage::relex_all() {
     std::swap(old_tree.last, tree.last);
     std::swap(old_tree.hint, tree.hint);
     std::swap(old_tree.block_count, tree.block_count);
+    // The text stays the same, and so do the phantoms: they are put back
+    // once it is all in, rather than moved by every piece.
+    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
     clear();
 
     lexer_scratch scratch;
@@ -586,4 +597,5 @@ void TokenStorage::relex_all() {
         }
     }
     flush();
+    restore_phantoms(std::move(kept));
 }
