@@ -13,6 +13,7 @@
 #include "tandril/text/lexer/lexer_scratch.h"
 
 struct capture_request;
+struct context_stack_frame;
 
 class syntax_lexer {
 public:
@@ -23,4 +24,8 @@ public:
                                    char32_t const* line_end, std::vector<LexedToken>* tokens,
                                    int64_t line_position, BranchState* branch_state,
                                    capture_request* capture) = 0;
+
+    // Fills in the name and source of one of the rules' contexts; false
+    // when the rules keep none (context_frame then names it).
+    virtual bool describe(lexer_context, context_stack_frame*) const { return false; }
 };

@@ -1,0 +1,27 @@
+#pragma once
+// context_frame: a lexer context described for people debugging a syntax,
+// as the context backtrace of a position lists them.
+
+#include <cstdint>
+#include <string>
+
+#include "tandril/text/lexer/lexer_context.h"
+
+// A place in a syntax file, 0-based; -1 when not known.
+struct source_location {
+    int16_t row = -1;
+    int16_t column = -1;
+    friend bool operator==(source_location const&, source_location const&) = default;
+};
+
+struct context_stack_frame {
+    std::string context_name;
+    std::string source_file;
+    source_location location;
+    friend bool operator==(context_stack_frame const&, context_stack_frame const&) = default;
+};
+
+// The context as its syntax's rules describe it. Rules that know no more
+// leave a syntax's main context "main" in the syntax's file, and any other
+// "anonymous context " and its depth on the stack, in "unknown file".
+context_stack_frame context_frame(lexer_context context);
