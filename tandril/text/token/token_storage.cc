@@ -6,22 +6,9 @@
 
 #include "core/log.h"
 #include "core/utf_conversions.h"
+#include "tandril/text/token/block_layout_flags.h"
 
 namespace {
-
-// Marks a block for layout and the path above it as leading to one.
-void mark_layout_dirty(TokenBlock* block) {
-    block->layout_dirty = 1;
-    for (TokenBlock* p = block->parent; p && !p->layout_dirty_below; p = p->parent) p->layout_dirty_below = 1;
-}
-
-// A record that differs from any computed state, so the first walk fills it.
-BlockLayoutRecord fresh_layout_record() {
-    BlockLayoutRecord record;
-    record.entry.x = -1.0;
-    record.exit.x = -1.0;
-    return record;
-}
 
 // The pieces a token must be stored as: every line break alone, the rest in
 // pieces of at most max_run_length characters.
@@ -75,9 +62,9 @@ TokenStorage::~TokenStorage() = default;
 
 void TokenStorage::clear() {
     tree.reset();
-    tree.first->layouts.assign(items.size(), fresh_layout_record());
-    mark_layout_dirty(tree.first);
+    prepare_block(tree.first);
     run_set.clear();
+    forget_run_widths();
     runs_arena.clear();
     cursor.valid = false;
     points.clear();
@@ -112,7 +99,13 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
                                          (token.provisional ? run_provisional : 0) |
                                          (token.resume_barrier ? run_resume_barrier : 0));
-    return run_set.intern(request, &runs_arena);
+    unsigned long const known = run_set.size();
+    TokenRun* run = run_set.intern(request, &runs_arena);
+    if (run_set.size() != known) {
+        measure_new_run(run);
+        run->misspellings = spelling_mask(run);
+    }
+    return run;
 }
 
 RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
@@ -225,17 +218,9 @@ void TokenStorage::move_all(TokenBlock* from, TokenBlock* to, bool at_end) {
     changed_runs(to);
 }
 
-TokenBlock* TokenStorage::prepare_block(TokenBlock* added) {
-    added->layouts.assign(items.size(), fresh_layout_record());
-    mark_layout_dirty(added);
-    return added;
-}
-
 TokenBlock* TokenStorage::new_block_after(TokenBlock* block) { return prepare_block(tree.insert_after(block)); }
 
 TokenBlock* TokenStorage::new_block_before(TokenBlock* block) { return prepare_block(tree.insert_before(block)); }
-
-void TokenStorage::delete_block(TokenBlock* block) { tree.erase(block); }
 
 // Small blocks left behind by edits are joined with their neighbours here,
 // at the next insertion elsewhere, rather than at every erase.
@@ -324,22 +309,6 @@ RunPosition TokenStorage::erase_runs(RunPosition first, RunPosition end) {
     if (z != a) drop_if_empty(z);
     tree.hint = result.block;
     return result;
-}
-
-LayoutHandle TokenStorage::insert_item(LayoutItem const& item) {
-    uint32_t* cell = add_item(item);
-    for (TokenBlock* b = tree.first; b; b = b->next) {
-        b->layouts.push_back(fresh_layout_record());
-        mark_layout_dirty(b);
-    }
-    items.back().use_count = 1;
-    return {this, cell};
-}
-
-void TokenStorage::erase_item(uint32_t index) {
-    if (index >= items.size()) return;
-    remove_item(index);
-    for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
 }
 
 unsigned long TokenStorage::allocated_bytes() const {

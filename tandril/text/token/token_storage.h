@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -31,13 +33,20 @@
 #include "tandril/text/control/cached_selector.h"
 #include "tandril/text/lexer/branch_state.h"
 #include "tandril/text/lexer/compiled_selector.h"
+#include "tandril/text/lexer/context_frame.h"
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/lexer/selector_set.h"
+#include "tandril/text/syntax/spell_checker.h"
 #include "tandril/text/syntax/syntax_handle.h"
+#include "tandril/text/token/layout_extent.h"
+#include "tandril/text/token/layout_hit_test.h"
+#include "tandril/text/token/layout_locate.h"
 #include "tandril/text/token/layout_tracker.h"
 #include "tandril/text/token/phantom_entry.h"
 #include "tandril/text/token/run_position.h"
+#include "tandril/text/token/run_widths.h"
 #include "tandril/text/token/scoped_word.h"
 #include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/token_block_tree.h"
@@ -45,6 +54,7 @@
 #include "tandril/text/token/token_run_set.h"
 
 class OutStream;
+class SelectionSet;
 class notification_target;
 
 // A stretch of text with the scope of its first run.
@@ -277,6 +287,42 @@ public:
     // Stretches of consecutive runs matching `include` and not `exclude`
     // (may be null), with the scope of each stretch's first run.
     void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out);
+    // The score of the selector text against the scope at the position (the
+    // position rule of scope_name_at), 0 for no match. Each text is parsed
+    // once for the storage's life.
+    uint64_t score_selector(int64_t position, substring selector);
+    bool match_selector(int64_t position, substring selector) { return score_selector(position, selector) != 0; }
+    // The consecutive runs around the position whose scopes match the
+    // selector: the position's run and its matching neighbours, or, when
+    // that run does not match and the position is its start, the matching
+    // runs before it. False when there are none, and at the end of the text.
+    bool expand_to_scope(int64_t position, substring selector, SelectionRegion* out);
+    unsigned long selector_cache_size() const { return selector_cache.size(); }
+    // The lexer contexts active at the position, outermost first; the
+    // syntax's main context when the lexer names none.
+    std::vector<context_stack_frame> context_backtrace(int64_t position);
+
+    // Spelling. Each run keeps a mask of its words (find_spell_words.h)
+    // that no dictionary accepts, checked only where the spelling selector
+    // matches the run's scope; blocks count the marked words.
+    //
+    // Adopts dictionaries that differ (as pointers) from the current ones and
+    // a selector text that differs; either re-checks every run.
+    void set_spelling(std::vector<SP<SpellChecker>> const& checkers, substring selector);
+    // Checks every run again (a dictionary's words changed).
+    void recheck_spelling();
+    std::vector<SP<SpellChecker>> const& spelling_dictionaries() const { return dictionaries; }
+    std::string const& spelling_selector_source() const { return spelling_selector_text; }
+    // After lexing up to the position: false at the end of the text or when
+    // its run has no marked word. Otherwise true, with the region of the
+    // run's marked word holding the position and every dictionary's
+    // suggestions for it; when no marked word holds the position the region
+    // is empty there and the suggestions are those for the empty word.
+    bool misspelling_at(int64_t position, std::vector<std::u32string>* suggestions, SelectionRegion* region);
+    int64_t misspelled_count() const { return tree.totals().misspellings; }
+    // The marked words' regions in text order.
+    void misspelled_regions(SelectionSet* out) const;
+    std::vector<SelectionRegion> misspelled_regions() const;
 
     // Phantoms: objects drawn inside the text, each with a zero-length
     // phantom run at its region's start (see phantom_entry.h). The region is
@@ -302,8 +348,34 @@ public:
     void shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed);
     std::vector<PhantomEntry> const& phantom_entries() const { return phantoms; }
 
+    // Layouts (token_storage_layout.cc). Every block keeps one record per
+    // registered layout, measured again only where runs changed. Each layout
+    // measures with its own font: runs cache their width in the measuring
+    // font (the last one registered), other fonts have caches of their own.
+    // A layout without a font keeps records but lays nothing out, and the
+    // queries give zeros for it and for an index without a layout.
     LayoutHandle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
+    // Measures the records of the blocks marked for layout, and of the
+    // blocks after them for as long as the state they start in changes.
+    void update_layouts();
+    LayoutExtent layout_extent(uint32_t index);
+    // The point of a position clamped to [0, size]; where a wrap falls at
+    // it, the start of the lower row. The hinted form takes the one of the
+    // two points whose x is nearer `hint_x` (-1: no hint).
+    LayoutPoint text_to_point(uint32_t index, int64_t position);
+    LayoutPoint text_to_point_hinted(uint32_t index, int64_t position, double hint_x);
+    // The position nearest a point; where the mode lets no row count, 0 for
+    // a point at or above the top and the size for one below.
+    int64_t point_to_text(uint32_t index, LayoutPoint point, HitTest::mode_t mode);
+    // The tree descents of those queries: the points of a position in
+    // [0, size), and the candidates of the blocks near the hit test's point.
+    LocatedPosition point_walk(uint32_t index, int64_t position);
+    void hit_test_walk(uint32_t index, HitTest* hit);
+    UnicodeFont* measuring_font() const;
+    // Block records measured since the storage was made; tests watch how
+    // much an edit lays out with it.
+    unsigned long layout_recomputations() const { return records_measured; }
 
     SyntaxHandle* syntax_handle() const { return syntax.get(); }
     // The syntax handle's name and path; empty without a handle.
@@ -416,6 +488,17 @@ private:
     mutable TokenBlockTree tree{this};
     cached_selector spelling_selector;
     std::string spelling_selector_text;
+    std::vector<SP<SpellChecker>> dictionaries;
+    // The mask of a run's words that no dictionary accepts.
+    uint16_t spelling_mask(TokenRun const* run);
+    template <class Visit>
+    void for_each_misspelling(Visit visit) const;
+    // Atoms of the cached selectors, which live in selector_arena.
+    string_table scope_atoms;
+    memory_arena selector_arena{4096};
+    std::map<std::string, ScopeSelector const*, std::less<>> selector_cache;
+    ScopeSelector const* parsed_selector(substring text);
+    bool selector_matches(ScopeSelector const* selector, ScopeName const* scope) const;
     line_ending line_ending_code = line_ending::LF;
     bool line_ending_is_default = true;
     text_encoding encoding_code = encoding_undefined;
@@ -429,4 +512,29 @@ private:
     // Sorted by phantom_before; destroyed before the blocks that point to
     // their runs.
     std::vector<PhantomEntry> phantoms;
+
+    // Layouts.
+    bool layout_measurable(uint32_t index) const;
+    LayoutState initial_state_of(uint32_t index) const;
+    void use_measuring_font(std::shared_ptr<UnicodeFont> const& font);
+    void measure_new_run(TokenRun* run);
+    // The runs were freed.
+    void forget_run_widths();
+    // Null for the measuring font, whose widths the runs hold.
+    FontRunWidths* widths_for(UnicodeFont* font);
+    // The block's runs as the walk reads them for a layout, in layout_runs.
+    void fill_layout_runs(TokenBlock const* block, uint32_t index);
+    void measure_record(TokenBlock* block, uint32_t index, LayoutParams const& params, int64_t first_position);
+    void propagate_layout(TokenBlock* block, uint32_t index, LayoutParams const& params, int64_t first_position);
+    void update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<LayoutParams> const& params,
+                           std::vector<uint32_t> const& measured);
+    void update_layout_aggregates(TokenBlock* block);
+    void prepare_layout_queries();
+    void hit_test_subtree(TokenBlock* block, uint32_t index, LayoutParams const& params, double top,
+                          int64_t first_position, HitTest* hit);
+
+    std::shared_ptr<UnicodeFont> measuring_font_;
+    std::vector<FontRunWidths> other_font_widths;
+    std::vector<LayoutRun> layout_runs;
+    unsigned long records_measured = 0;
 };
