@@ -38,7 +38,8 @@ private:
     void offer(double row_top, double x, int64_t position) {
         double const row = top + row_top;
         double const centre = row + params.padding_top + params.base_line_height / 2;
-        if (hit.mode == HitTest::rows_from_above && hit.y < row + params.padding_top - 1) return;
+        double const text_top = hit.fallback ? row : row + params.padding_top;
+        if (hit.mode == HitTest::rows_from_above && hit.y < text_top - 1) return;
         if (hit.mode == HitTest::rows_below && centre <= hit.y) return;
         if (!(std::fabs(centre - hit.y) < std::fabs(hit.best_centre - hit.y) + 0.001)) return;
         if (std::fabs(centre - hit.best_centre) > 0.001) {

@@ -26,6 +26,10 @@ struct HitTest {
     double x;
     double y;
     mode_t mode;
+    // With rows_from_above: a row counts from its top rather than from its
+    // text below the top padding. The storage searches so again when a point
+    // lies in the first row's padding, where no row's text begins above it.
+    bool fallback = false;
     // The best candidate so far; best_position -1 while there is none.
     double best_centre = -DBL_MAX;
     double best_x = -DBL_MAX;

@@ -1,5 +1,7 @@
 #include "tandril/text/token/token_block_tree.h"
 
+#include "tandril/text/token/block_layout_flags.h"
+
 namespace {
 
 bool is_red(TokenBlock const* b) { return b && b->colour == block_red; }
@@ -8,6 +10,16 @@ bool is_red(TokenBlock const* b) { return b && b->colour == block_red; }
 // Ancestors that are already dirty have dirty ancestors themselves.
 void mark_ancestors_dirty(TokenBlock* block) {
     for (TokenBlock* p = block; p && !p->totals_dirty; p = p->parent) p->totals_dirty = 1;
+}
+
+// After a rotation that put y above x: the layout flags of both from their
+// new children; the ancestors above cover the same blocks as before.
+void turned_layout_flags(TokenBlock* x, TokenBlock* y) {
+    refresh_layout_dirty_below(x);
+    refresh_layout_dirty_below(y);
+    x->layout_aggregates_dirty = 1;
+    y->layout_aggregates_dirty = 1;
+    mark_layout_aggregates_dirty(y->parent);
 }
 
 }  // namespace
@@ -66,6 +78,7 @@ void TokenBlockTree::rotate_left(TokenBlock* x) {
     x->totals_dirty = 1;
     y->totals_dirty = 1;
     mark_ancestors_dirty(y->parent);
+    turned_layout_flags(x, y);
 }
 
 void TokenBlockTree::rotate_right(TokenBlock* x) {
@@ -78,6 +91,7 @@ void TokenBlockTree::rotate_right(TokenBlock* x) {
     x->totals_dirty = 1;
     y->totals_dirty = 1;
     mark_ancestors_dirty(y->parent);
+    turned_layout_flags(x, y);
 }
 
 // Puts new_node (possibly null) where old_node hangs from its parent.
@@ -128,6 +142,7 @@ void TokenBlockTree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left)
     (as_left ? parent->left : parent->right) = z;
     z->parent = parent;
     mark_ancestors_dirty(parent);
+    mark_layout_aggregates_dirty(parent);
     insert_fixup(z);
 }
 
@@ -220,10 +235,16 @@ void TokenBlockTree::erase(TokenBlock* z) {
     if (moved) {
         moved->totals_dirty = 1;
         mark_ancestors_dirty(moved->parent);
+        // Its subtree is z's without z.
+        moved->layout_dirty_below = z->layout_dirty_below;
+        moved->layout_aggregates_dirty = 1;
+        mark_layout_aggregates_dirty(moved->parent);
     }
     if (x_parent) {
         x_parent->totals_dirty = 1;
         mark_ancestors_dirty(x_parent->parent);
+        x_parent->layout_aggregates_dirty = 1;
+        mark_layout_aggregates_dirty(x_parent->parent);
     }
     if (removed_colour == block_black) erase_fixup(x, x_parent);
     delete z;

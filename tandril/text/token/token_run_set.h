@@ -24,6 +24,10 @@ public:
 
     unsigned long size() const { return runs.size(); }
     unsigned long capacity() const { return runs.capacity(); }
+    template <class Visit>
+    void for_each(Visit visit) const {
+        for (TokenRun* run : runs) visit(run);
+    }
     // Forgets every run; the caller clears the arena.
     void clear() { runs.clear(); }
 

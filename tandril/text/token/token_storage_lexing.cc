@@ -305,6 +305,7 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
 
 void TokenStorage::finish_edit() {
     if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
+    update_layouts();
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
@@ -449,6 +450,7 @@ void TokenStorage::lex_up_to(int64_t target) {
     }
     if (stopped != -1 && stopped < size()) add_point(stopped);
     if (points.empty()) branch_state.full_reset();
+    update_layouts();
 }
 
 TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t target) {
