@@ -72,6 +72,20 @@ uint8_t trim_mode_setting(settings const& layer) {
     return 0;
 }
 
+// "dictionary" as an array of strings, else as one string with a default.
+std::vector<std::string> dictionary_paths(settings const& layer) {
+    std::vector<std::string> paths;
+    if (value const* list = setting_of_kind(layer, "dictionary", vkARRAY)) {
+        for (value const& element : list->as_array()) {
+            if (element.kind() == vkSTRING) paths.push_back(element.as_string());
+        }
+        return paths;
+    }
+    value const* one = setting_of_kind(layer, "dictionary", vkSTRING);
+    paths.push_back(one ? one->as_string() : std::string("Packages/Language - English/en_US.dic"));
+    return paths;
+}
+
 }  // namespace
 
 TextBuffer::TextBuffer(SP<settings>&& layer, SyntaxLoader* syntax_loader, ColorSchemeStore* color_schemes,
@@ -124,6 +138,17 @@ void TextBuffer::read_settings() {
     if (value const* v = setting_of_kind(layer, "sub_word_separators", vkSTRING)) {
         sub_word_separators_ = convert_utf8_to_utf32(v->as_string());
     }
+
+    std::vector<SP<SpellChecker>> checkers;
+    if (bool_setting(layer, "spell_check", false) && dictionaries) {
+        for (std::string const& path : dictionary_paths(layer)) {
+            // Paths the manager does not know are passed over.
+            if (SP<SpellChecker> checker = dictionaries->get(convert_from_native_path(path))) {
+                checkers.push_back(std::move(checker));
+            }
+        }
+    }
+    storage_->set_spelling(checkers, string_setting(layer, "spelling_selector"));
 
     bracket_mask_ = (bool_setting(layer, "match_brackets_parens", true) ? 1u : 0u) |
                     (bool_setting(layer, "match_brackets_square", false) ? 2u : 0u) |
@@ -237,6 +262,7 @@ void TextBuffer::remove_selection(TextBufferSelection* selection) { std::erase(v
 
 void TextBuffer::spelling_changed() {
     if (loading) return;
+    storage_->recheck_spelling();
     fire_info_listeners();
 }
 

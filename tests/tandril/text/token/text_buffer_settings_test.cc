@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tandril/text/syntax/folding_rules.h"
+#include "tandril/text/syntax/spell_checker.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 
 namespace {
@@ -321,6 +323,80 @@ TEST(text_buffer_services, indentation_rules_follow_the_meta_information) {
     EXPECT_EQ(f.buffer->indentation_rules().generation(), before + 1);
     f.buffer.reset();
     EXPECT_EQ(f.meta_info.observer_count(), 0u);
+}
+
+// Accepts the words of its list.
+class word_list_checker : public SpellChecker {
+public:
+    explicit word_list_checker(std::vector<std::u32string> words) : words(std::move(words)) {}
+    bool check_word(u32substring word) const override {
+        return std::find(words.begin(), words.end(), word.str()) != words.end();
+    }
+    void suggest(u32substring, std::vector<std::u32string>*) const override {}
+
+    std::vector<std::u32string> words;
+};
+
+struct spelling_fixture : buffer_fixture {
+    spelling_fixture() {
+        dictionaries.add_dictionary("Packages/Dict/en.dic", english);
+        dictionaries.add_dictionary("Packages/Dict/de.dic", german);
+        dictionaries.add_dictionary("Packages/Language - English/en_US.dic", fallback);
+    }
+    std::vector<SpellChecker*> in_use() const {
+        std::vector<SpellChecker*> out;
+        for (SP<SpellChecker> const& c : buffer->storage().spelling_dictionaries()) out.push_back(c.get());
+        return out;
+    }
+    SP<SpellChecker> english{new word_list_checker({U"hello"})};
+    SP<SpellChecker> german{new word_list_checker({U"hallo"})};
+    SP<SpellChecker> fallback{new word_list_checker({U"howdy"})};
+};
+
+TEST(text_buffer_spelling, dictionaries_from_an_array_skip_unknown_paths) {
+    spelling_fixture f;
+    value_array paths{value("Packages/Dict/en.dic"), value("Packages/Dict/none.dic"), value("Packages/Dict/de.dic")};
+    f.layer->set("dictionary", value(paths));
+    f.layer->set("spell_check", value::make_bool(true));
+    f.layer->set("spelling_selector", value("text"));
+    f.layer->notify_changed();
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.english.get(), f.german.get()}));
+    EXPECT_EQ(f.buffer->storage().spelling_selector_source(), "text");
+}
+
+TEST(text_buffer_spelling, one_path_or_the_default) {
+    spelling_fixture f;
+    f.set("spell_check", value::make_bool(true));
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.fallback.get()}));
+    f.set("dictionary", value("Packages/Dict/de.dic"));
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.german.get()}));
+}
+
+TEST(text_buffer_spelling, off_means_no_dictionaries) {
+    spelling_fixture f;
+    f.layer->set("dictionary", value("Packages/Dict/en.dic"));
+    f.layer->set("spell_check", value::make_bool(true));
+    f.layer->notify_changed();
+    ASSERT_EQ(f.in_use().size(), 1u);
+    f.set("spell_check", value::make_bool(false));
+    EXPECT_TRUE(f.in_use().empty());
+}
+
+TEST(text_buffer_spelling, new_dictionary_data_rechecks_the_text) {
+    spelling_fixture f;
+    f.layer->set("dictionary", value("Packages/Dict/en.dic"));
+    f.layer->set("spell_check", value::make_bool(true));
+    f.layer->set("spelling_selector", value(""));
+    f.layer->notify_changed();
+    f.buffer->insert(0, u32("hello hallo"), true, true);
+    EXPECT_EQ(f.buffer->storage().misspelled_count(), 1);
+    int heard = 0;
+    f.buffer->add_info_listener(&heard, [&] { ++heard; });
+    static_cast<word_list_checker*>(f.english.get())->words.push_back(U"hallo");
+    f.dictionaries.notify_spelling_changed();
+    EXPECT_EQ(f.buffer->storage().misspelled_count(), 0);
+    EXPECT_EQ(heard, 1);
+    f.buffer->remove_listeners(&heard);
 }
 
 TEST(text_buffer_info, name_scratch_encoding_and_line_endings_tell_the_info_listeners) {
