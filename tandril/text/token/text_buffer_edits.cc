@@ -55,6 +55,32 @@ SelectionRegion source_after_insert(SelectionRegion const& r, int64_t p, int64_t
     return r;
 }
 
+// The record of replacing [start, end), which holds `removed`, by
+// `inserted`; made before the storage changes, so that rows and columns are
+// those of the text before the change.
+text_change make_change_record(TokenStorage const& storage, int64_t start, int64_t end, u32substring removed,
+                          u32substring inserted) {
+    text_change change;
+    row_column_units const a = storage.row_col_units(start);
+    row_column_units const b = end == start ? a : storage.row_col_units(end);
+    change.a = start;
+    change.a_row = static_cast<int32_t>(a.row);
+    change.a_col = static_cast<int32_t>(a.column);
+    change.a_col_utf16 = static_cast<int32_t>(a.column_utf16);
+    change.a_col_utf8 = static_cast<int32_t>(a.column_utf8);
+    change.b = end;
+    change.b_row = static_cast<int32_t>(b.row);
+    change.b_col = static_cast<int32_t>(b.column);
+    change.b_col_utf16 = static_cast<int32_t>(b.column_utf16);
+    change.b_col_utf8 = static_cast<int32_t>(b.column_utf8);
+    for (char32_t c : std::u32string_view(removed.begin, removed.length())) {
+        change.len_utf16 += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+    }
+    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(removed));
+    change.text = convert_utf32_to_utf8(inserted);
+    return change;
+}
+
 }  // namespace
 
 bool TextBuffer::wants_tab_translation(bool no_translate) const {
@@ -78,28 +104,6 @@ std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) c
     return out;
 }
 
-text_change TextBuffer::change_record(int64_t start, int64_t end, u32substring inserted) const {
-    text_change change;
-    row_column_units const a = storage_->row_col_units(start);
-    row_column_units const b = storage_->row_col_units(end);
-    code_unit_offsets const units_a = storage_->code_units_at(start);
-    code_unit_offsets const units_b = storage_->code_units_at(end);
-    change.a = start;
-    change.a_row = static_cast<int32_t>(a.row);
-    change.a_col = static_cast<int32_t>(a.column);
-    change.a_col_utf16 = static_cast<int32_t>(a.column_utf16);
-    change.a_col_utf8 = static_cast<int32_t>(a.column_utf8);
-    change.b = end;
-    change.b_row = static_cast<int32_t>(b.row);
-    change.b_col = static_cast<int32_t>(b.column);
-    change.b_col_utf16 = static_cast<int32_t>(b.column_utf16);
-    change.b_col_utf8 = static_cast<int32_t>(b.column_utf8);
-    change.len_utf16 = units_b.utf16 - units_a.utf16;
-    change.len_utf8 = units_b.utf8 - units_a.utf8;
-    change.text = convert_utf32_to_utf8(inserted);
-    return change;
-}
-
 int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bool move_at_point) {
     if (pos < 0 || pos > size() || refuses_edits()) return 0;
     std::u32string const translated = wants_tab_translation(no_translate) ? translate_tabs(text, pos) : text.str();
@@ -113,7 +117,7 @@ int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bo
     bool const tracking = is_tracking();
     char32_t const before = tracking ? storage_->char_at(pos - 1) : 0;
     char32_t const after = tracking ? storage_->char_at(pos) : 0;
-    if (!text_listeners.empty()) text_changes.push_back(change_record(pos, pos, translated));
+    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
     storage_->insert(pos, translated, edit_scratch());
     if (tracking) {
         change_tracker_.insert(static_cast<uint64_t>(pos), translated.data(), translated.data() + n, before,
@@ -142,7 +146,7 @@ void TextBuffer::erase(SelectionRegion& region) {
                               old_text.data() + old_text.size());
     }
     record_modification(start, start, old_text);
-    if (!text_listeners.empty() && !reverting) text_changes.push_back(change_record(start, range.b, {}));
+    if (!text_listeners.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
     mark_transforms(range);
     shift(start, -length, false);
     storage_->erase(range, edit_scratch());
@@ -172,7 +176,7 @@ int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_
     record_modification(start, start + n, old_text);
     mark_transforms(SelectionRegion(start, start));
     shift(start, n - removed, false);
-    if (!text_listeners.empty()) text_changes.push_back(change_record(start, range.b, translated));
+    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
     // The storage's replace needs text on both sides.
     if (removed == 0) {
         storage_->insert(start, translated, edit_scratch());
