@@ -97,12 +97,18 @@ protected:
         return storage;
     }
 
-    // Everything the storage says about spelling, against the reference.
+    // Everything the storage says about spelling, against the reference
+    // over a storage lexed afresh from `model` (by default the storage's own
+    // text).
     void expect_spelling_matches(TokenStorage* storage, std::string const& selector,
-                                 std::vector<word_list_checker const*> const& checkers) {
+                                 std::vector<word_list_checker const*> const& checkers,
+                                 std::u32string const* model = nullptr) {
         storage->lex_up_to(storage->size());
         EXPECT_EQ(token_storage_check::check(*storage), "");
-        std::vector<reference_word> const expected = reference_misspellings(*storage, selector, checkers);
+        std::u32string const text = model ? *model : storage->text();
+        ASSERT_EQ(storage->text(), text);
+        auto const fresh = toy_storage::fresh_storage(toy.handle, text);
+        std::vector<reference_word> const expected = reference_misspellings(*fresh, selector, checkers);
         std::vector<SelectionRegion> expected_regions;
         for (auto const& w : expected) expected_regions.push_back(w.region);
 
@@ -113,7 +119,7 @@ protected:
         EXPECT_EQ(std::vector<SelectionRegion>(set.begin(), set.end()), expected_regions);
 
         std::vector<TokenRun const*> runs;
-        storage->all_runs(&runs);
+        fresh->all_runs(&runs);
         for (int64_t p = -1; p <= storage->size(); ++p) {
             SCOPED_TRACE("position " + std::to_string(p));
             // The run holding p and the rejected words inside it.
@@ -158,20 +164,30 @@ TEST_F(token_storage_spelling_test, counts_follow_random_edits) {
     std::mt19937 rng(2124);
     lexer_scratch scratch;
     for (int iteration = 0; iteration < toy_storage::property_iterations(40); ++iteration) {
-        auto storage = spelled(random_spelling_text(rng, 60 + rng() % 600));
+        std::u32string model = random_spelling_text(rng, 60 + rng() % 600);
+        auto storage = spelled(model);
         for (int edit = 0; edit < 12; ++edit) {
             int64_t const size = storage->size();
             int64_t const a = size ? rng() % (size + 1) : 0;
             int64_t const b = std::min<int64_t>(size, a + rng() % 40);
             std::u32string const text = random_spelling_text(rng, rng() % 8);
             switch (rng() % 3) {
-                case 0: storage->insert(a, text, &scratch); break;
-                case 1: storage->erase({a, b}, &scratch); break;
-                default: storage->replace({a, b}, text, &scratch); break;
+                case 0:
+                    storage->insert(a, text, &scratch);
+                    model.insert(size_t(a), text);
+                    break;
+                case 1:
+                    storage->erase({a, b}, &scratch);
+                    model.erase(size_t(a), size_t(b - a));
+                    break;
+                default:
+                    storage->replace({a, b}, text, &scratch);
+                    model.replace(size_t(a), size_t(b - a), text);
+                    break;
             }
         }
-        SCOPED_TRACE(toy_storage::utf8(storage->text()));
-        expect_spelling_matches(storage.get(), default_selector, {english.get(), other.get()});
+        SCOPED_TRACE(toy_storage::utf8(model));
+        expect_spelling_matches(storage.get(), default_selector, {english.get(), other.get()}, &model);
         if (HasFailure()) break;
     }
 }
