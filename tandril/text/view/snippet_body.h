@@ -7,6 +7,7 @@
 // Header only: the core's variable expansion reads settings texts with it
 // and must not link the view library (docs/snippet-expansion-layering.md).
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,7 +44,18 @@ enum snippet_parse_result : int {
     snippet_missing_brace = 2,
     // The body ended inside a transform's regex, format or options.
     snippet_malformed_regex = 4,
+    // Placeholders nested deeper than snippet_max_depth.
+    snippet_too_deep = 8,
 };
+
+// Deeper nesting is refused rather than walked: every walk of the tree
+// recurses once per level.
+constexpr size_t snippet_max_depth = 256;
+// The most that copying placeholders to other occurrences may add, counting
+// one per node and one per character. Placeholders that hold other fields
+// can double the tree with each field; occurrences beyond the budget keep
+// what they were written with.
+constexpr size_t snippet_copy_budget = size_t(1) << 20;
 
 // The message a caller reports for a result other than snippet_parsed.
 inline char const* snippet_parse_message(int result) {
@@ -51,6 +63,7 @@ inline char const* snippet_parse_message(int result) {
     case snippet_empty_key: return "Empty key";
     case snippet_missing_brace: return "Missing brace";
     case snippet_malformed_regex: return "Malformed regex";
+    case snippet_too_deep: return "Nested too deeply";
     default: return "";
     }
 }
@@ -70,13 +83,22 @@ inline bool is_field_number(std::u32string const& name) {
 
 using placeholder_records = std::map<std::u32string, snippet_level>;
 
+// What a copy of the level costs against the copy budget.
+inline size_t copy_cost(snippet_level const& level) {
+    size_t n = 0;
+    for (snippet_node const& node : level)
+        n += 1 + node.text.size() + node.regex.size() + node.format.size() + node.options.size() +
+             copy_cost(node.children);
+    return n;
+}
+
 // Children before the node itself; the first record of a name wins.
 inline void collect_placeholders(snippet_level const& level, placeholder_records* records) {
     for (snippet_node const& node : level) {
         if (node.kind != snippet_node::dollar_kind) continue;
         collect_placeholders(node.children, records);
         if (is_field_number(node.text) && node.regex.empty() && !node.children.empty())
-            records->emplace(node.text, node.children);
+            records->try_emplace(node.text, node.children);
     }
 }
 
@@ -84,19 +106,24 @@ inline void collect_placeholders(snippet_level const& level, placeholder_records
 // holds the names whose copies are being walked, so that a placeholder that
 // refers to its own field (${1:$1}) is copied once instead of forever.
 inline void propagate_placeholders(snippet_level* level, placeholder_records const& records,
-                                   std::vector<std::u32string>* copying) {
+                                   std::vector<std::u32string>* copying, size_t* budget, size_t depth) {
     for (snippet_node& node : *level) {
         if (node.kind != snippet_node::dollar_kind) continue;
         auto record = is_field_number(node.text) ? records.find(node.text) : records.end();
         bool in_copy = false;
         for (std::u32string const& name : *copying) in_copy |= name == node.text;
-        if (record == records.end() || in_copy) {
-            propagate_placeholders(&node.children, records, copying);
+        // Copies placed deep inside other copies would make the walks recurse
+        // without bound.
+        bool const copy = record != records.end() && !in_copy && depth < snippet_max_depth;
+        size_t const cost = copy ? copy_cost(record->second) : 0;
+        if (cost == 0 || cost > *budget) {
+            propagate_placeholders(&node.children, records, copying, budget, depth + 1);
             continue;
         }
+        *budget -= cost;
         node.children = record->second;
         copying->push_back(node.text);
-        propagate_placeholders(&node.children, records, copying);
+        propagate_placeholders(&node.children, records, copying, budget, depth + 1);
         copying->pop_back();
     }
 }
@@ -118,14 +145,17 @@ inline int tokenize_snippet(std::u32string_view body, snippet_level* root) {
     auto current = [&]() -> snippet_node& { return levels.back()->back(); };
     auto follow = [&](uint32_t kind) { levels.back()->push_back(snippet_node{kind, {}, {}, {}, {}, {}}); };
     // '}' or ':' after a dollar node's name or options.
+    // False when the placeholder would nest too deeply.
     auto close_or_open = [&](char32_t c) {
         if (c == '}') {
             follow(snippet_node::text_kind);
-        } else {
-            snippet_node& parent = current();
-            parent.children.push_back(snippet_node{});
-            levels.push_back(&parent.children);
+            return true;
         }
+        if (levels.size() > snippet_max_depth) return false;
+        snippet_node& parent = current();
+        parent.children.push_back(snippet_node{});
+        levels.push_back(&parent.children);
+        return true;
     };
 
     int state = text;
@@ -178,7 +208,7 @@ inline int tokenize_snippet(std::u32string_view body, snippet_level* root) {
                 if (c == '/') {
                     state = regex;
                 } else {
-                    close_or_open(c);
+                    if (!close_or_open(c)) return snippet_too_deep;
                     state = text;
                 }
             } else {
@@ -204,7 +234,7 @@ inline int tokenize_snippet(std::u32string_view body, snippet_level* root) {
             break;
         case options:
             if (c == '}' || c == ':') {
-                close_or_open(c);
+                if (!close_or_open(c)) return snippet_too_deep;
                 state = text;
             } else {
                 current().options += c;
@@ -234,7 +264,8 @@ inline int tokenize_snippet(std::u32string_view body, snippet_level* root) {
     placeholder_records records;
     collect_placeholders(*root, &records);
     std::vector<std::u32string> copying;
-    propagate_placeholders(root, records, &copying);
+    size_t budget = snippet_copy_budget;
+    propagate_placeholders(root, records, &copying, &budget, 0);
     return snippet_parsed;
 }
 

@@ -96,3 +96,52 @@ TEST(expand_snippet_text, utf8_in_and_out) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(tokenize_snippet, deep_nesting_is_refused) {
+    std::u32string body;
+    for (size_t i = 0; i < snippet_max_depth; ++i) body += U"${a:";
+    std::u32string const close(snippet_max_depth, U'}');
+    snippet_level root;
+    EXPECT_EQ(tokenize_snippet(body + U"x" + close, &root), snippet_parsed);
+    std::u32string text;
+    expand_snippet_nodes(root, {}, &text);
+    EXPECT_EQ(text, U"x");
+    EXPECT_EQ(tokenize_snippet(body + U"${a:x}" + close, &root), snippet_too_deep);
+
+    // Far deeper than any stack would take if it were walked.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "${a:";
+    EXPECT_EQ(expand_snippet_text(deep.data(), deep.data() + deep.size(), {}), deep);
+}
+
+TEST(tokenize_snippet, placeholder_copies_are_bounded) {
+    // Each field's placeholder holds the next field four times, so showing
+    // every placeholder in full would take 4^24 copies of the last one.
+    std::u32string body;
+    for (int i = 1; i < 25; ++i) {
+        std::u32string const next = U"$" + u32(std::to_string(i + 1).c_str());
+        body += U"${" + u32(std::to_string(i).c_str()) + U":" + next + next + next + next + U"}";
+    }
+    body += U"${25:last}";
+    snippet_level root;
+    ASSERT_EQ(tokenize_snippet(body, &root), snippet_parsed);
+    std::u32string text;
+    expand_snippet_nodes(root, {}, &text);
+    // Copies stop at the budget; what the body wrote itself remains.
+    EXPECT_LE(text.size(), 2 * snippet_copy_budget);
+    EXPECT_EQ(text.substr(text.size() - 4), U"last");
+
+    // A long placeholder counts by its characters, not as one node.
+    std::u32string const long_text(100000, U'w');
+    std::u32string many = U"${1:" + long_text + U"}";
+    for (int i = 0; i < 100; ++i) many += U"$1";
+    ASSERT_EQ(tokenize_snippet(many, &root), snippet_parsed);
+    text.clear();
+    expand_snippet_nodes(root, {}, &text);
+    EXPECT_LE(text.size(), long_text.size() + snippet_copy_budget);
+    EXPECT_GE(text.size(), 2 * long_text.size());
+}
+
+}  // namespace
