@@ -12,21 +12,6 @@ constexpr int bracket_kinds = 4;
 constexpr char32_t opening_of[bracket_kinds] = {U'(', U'[', U'{', U'<'};
 constexpr char32_t closing_of[bracket_kinds] = {U')', U']', U'}', U'>'};
 
-// Whether one scope of the space-separated path is the atom or starts with
-// the atom and a dot.
-bool path_has_scope(substring path, substring atom) {
-    for (char const* p = path.begin; p != path.end;) {
-        while (p != path.end && *p == ' ') ++p;
-        char const* const scope = p;
-        while (p != path.end && *p != ' ') ++p;
-        substring const s(scope, p);
-        if (s.length() >= atom.length() && substring(s.begin, s.begin + atom.length()) == atom &&
-            (s.length() == atom.length() || s.begin[atom.length()] == '.'))
-            return true;
-    }
-    return false;
-}
-
 // The characters of a storage with their scopes, one at a time, phantom
 // runs skipped.
 class char_cursor {
@@ -103,18 +88,12 @@ int closing_kind(char32_t c, uint32_t mask) {
     return -1;
 }
 
-bool counts_at(char_cursor const& at, CompiledSelector const& counts) { return counts.match(at.scope()); }
+bool counts_at(char_cursor const& at, cached_selector& counts) { return counts.match(at.scope()); }
 
 }  // namespace
 
-bool not_comment_or_string_selector::match(ScopeName const* scope) const {
-    if (!scope) return true;
-    substring const path = scope->text();
-    return !path_has_scope(path, "comment") && !path_has_scope(path, "string");
-}
-
 SelectionRegion find_enclosing_brackets(TokenStorage* storage, int64_t point, uint32_t mask, int64_t distance,
-                                        CompiledSelector const& counts) {
+                                        cached_selector& counts) {
     int64_t const size = storage->size();
     point = std::clamp<int64_t>(point, 0, size);
     distance = std::max<int64_t>(distance, 0);
@@ -172,7 +151,7 @@ SelectionRegion find_enclosing_brackets(TokenStorage* storage, int64_t point, ui
 }
 
 int32_t bracket_balance(TokenStorage* storage, SelectionRegion const& region, uint32_t mask,
-                        CompiledSelector const& counts, int64_t* out) {
+                        cached_selector& counts, int64_t* out) {
     int64_t const size = storage->size();
     int64_t const begin = std::clamp<int64_t>(region.begin(), 0, size);
     int64_t const end = std::clamp<int64_t>(region.end(), 0, size);

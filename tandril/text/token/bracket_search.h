@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tandril/text/lexer/compiled_selector.h"
+#include "tandril/text/control/cached_selector.h"
 #include "tandril/text/token/selection_region.h"
 
 class TokenStorage;
@@ -20,23 +20,16 @@ enum bracket_mask_bits : uint32_t {
     bracket_angle = 1u << 3,
 };
 
-// Matches scopes in neither a comment nor a string: the selector
-// "-(comment, string)".
-class not_comment_or_string_selector : public CompiledSelector {
-public:
-    bool match(ScopeName const* scope) const override;
-};
-
 // The region from the opening to just after the closing bracket of the
 // innermost pair of one enabled kind around the point, looking at most
 // `distance` characters either way. A counting opening bracket at the point,
 // or closing one just before it, is the pair asked for. (0, 0) when no pair
 // is found.
 SelectionRegion find_enclosing_brackets(TokenStorage* storage, int64_t point, uint32_t mask, int64_t distance,
-                                        CompiledSelector const& counts);
+                                        cached_selector& counts);
 
 // The depth of the region's enabled brackets at its end, starting from 0.
 // Above 0, *out gets the innermost unmatched opening bracket; below 0, the
 // closing bracket that first reached the lowest depth; at 0 it is untouched.
 int32_t bracket_balance(TokenStorage* storage, SelectionRegion const& region, uint32_t mask,
-                        CompiledSelector const& counts, int64_t* out);
+                        cached_selector& counts, int64_t* out);

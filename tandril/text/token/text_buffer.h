@@ -24,11 +24,14 @@
 #include "core/text_encoding.h"
 #include "core/u32substring.h"
 #include "tandril/text/control/cached_selector.h"
+#include "tandril/text/control/inline_diff_phantom_maker.h"
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/syntax/indentation_rules.h"
 #include "tandril/text/syntax/spelling_listener.h"
 #include "tandril/text/token/batched_edit_list.h"
+#include "tandril/text/token/change_hunks.h"
 #include "tandril/text/token/change_tracker.h"
+#include "tandril/text/token/inline_diff.h"
 #include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/selection_set.h"
 #include "tandril/text/token/text_buffer_listeners.h"
@@ -269,15 +272,146 @@ private:
 
 public:
     // Queries
-
-    // Inline diff
     //
-    // Recomputes the hunks shown inline and what is derived from them.
-    void rebuild_inline_diff();
+    // Most are the storage's own; positions outside the text are clamped or
+    // get the storage's neutral answers.
+    char32_t char_at(int64_t position) const { return storage_->char_at(position); }
+    std::u32string substr(SelectionRegion const& region) const { return storage_->substr(region); }
+    std::u32string text() const { return storage_->text(); }
+    std::string substr_utf8(SelectionRegion const& region) const { return storage_->substr_utf8(region); }
+    std::string text_utf8() const { return storage_->substr_utf8({0, size()}); }
+    int64_t copy_ascii(SelectionRegion const& region, uint8_t* out, uint8_t replacement) const {
+        return storage_->copy_ascii(region, out, replacement);
+    }
+    int64_t count_line_breaks(SelectionRegion const& region) const {
+        return storage_->count_line_breaks(region.a, region.b);
+    }
+    int64_t line_break_count() const { return storage_->line_break_count(); }
+    row_column row_col(int64_t position) const { return storage_->row_col(position); }
+    // The row with the column in UTF-8 bytes or UTF-16 units.
+    row_column row_col_utf8(int64_t position) const;
+    row_column row_col_utf16(int64_t position) const;
+    int64_t text_point(int64_t row, int64_t column, bool clamp) const {
+        return storage_->text_point(row, column, clamp);
+    }
+    int64_t text_point_utf8(int64_t row, int64_t column, bool clamp) const {
+        return storage_->text_point_utf8(row, column, clamp);
+    }
+    int64_t text_point_utf16(int64_t row, int64_t column, bool clamp) const {
+        return storage_->text_point_utf16(row, column, clamp);
+    }
+    code_unit_offsets code_units_at(int64_t position) const { return storage_->code_units_at(position); }
+    code_unit_offsets total_code_units() const { return storage_->total_code_units(); }
+    bool misspelling_at(int64_t position, std::vector<std::u32string>* suggestions, SelectionRegion* region) {
+        return storage_->misspelling_at(position, suggestions, region);
+    }
+    int64_t misspelled_count() const { return storage_->misspelled_count(); }
+    void misspelled_regions(SelectionSet* out) const { storage_->misspelled_regions(out); }
+    bool has_dictionaries() const { return !storage_->spelling_dictionaries().empty(); }
+    substring scope_name(int64_t position) { return storage_->scope_name(position); }
+    ScopeName const* scope_name_at(int64_t position) { return storage_->scope_name_at(position); }
+    uint64_t score_selector(int64_t position, substring selector) {
+        return storage_->score_selector(position, selector);
+    }
+    bool match_selector(int64_t position, substring selector) { return score_selector(position, selector) != 0; }
+    bool expand_to_scope(int64_t position, substring selector, SelectionRegion* out) {
+        return storage_->expand_to_scope(position, selector, out);
+    }
+    SelectionRegion extract_scope(int64_t position, bool at_point) {
+        return storage_->extract_scope(position, at_point);
+    }
+    std::vector<scoped_region> extract_tokens_with_scopes(SelectionRegion const& region) {
+        return storage_->extract_tokens_with_scopes(region);
+    }
+    void find_by_selector(SelectorSet const& include, SelectorSet const* exclude, std::vector<selector_region>* out) {
+        storage_->find_by_selector(include, exclude, out);
+    }
+    void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out) {
+        storage_->regions_matching(include, exclude, out);
+    }
+    substring syntax_name() const { return storage_->syntax_name(); }
+    std::vector<ScopedWord> words_with_scopes() { return storage_->words_with_scopes(); }
+    std::vector<ScopedWord> words_with_scopes_outside(std::span<SelectionRegion const> regions) {
+        return storage_->words_with_scopes_outside(regions);
+    }
+    std::vector<ScopedWord> words_before(int64_t position) { return storage_->words_before(position); }
+    bool relayout_phantoms() { return storage_->relayout_phantoms(); }
+    // Completion candidates split at the word separators.
+    void extract_completions(int64_t position, u32substring prefix, std::vector<std::u32string>* out);
+    // Words of the document for completion; hyphens join words here.
+    void collect_completion_words(int64_t position, unsigned long minimum_length, std::vector<u32substring>* out,
+                                  memory_arena* arena);
+    // The resource path of the compiled syntax; false, leaving out alone,
+    // before the syntax is compiled.
+    bool compiled_syntax_path(std::string* out) const;
+
+    // Brackets of the kinds in `mask` (bracket_mask_bits), outside comments
+    // and strings.
+    SelectionRegion find_enclosing_brackets(int64_t point, uint32_t mask, int64_t distance);
+    int32_t bracket_balance(SelectionRegion const& region, uint32_t mask, int64_t* out);
+    // "-(comment, string)", parsed on first use.
+    cached_selector& bracket_exclusion_selector();
+
+    // Lines end at their newline or at the end of the text.
+    int64_t line_start(int64_t position) const;
+    int64_t line_end(int64_t position) const;
+    bool is_line_start(int64_t position) const;
+    int64_t full_line_end(int64_t position) const;
+    SelectionRegion full_line(int64_t position) const;
+    SelectionSet split_by_newlines(SelectionRegion const& region) const;
+
+    // Differences from the reference text, meaningful while tracking.
+    SelectionRegion changed_lines_extent(SelectionRegion const& region) const;
+    SelectionSet hunks(SelectionRegion const& region, std::vector<hunk_record>* records = nullptr) const;
+    void modified_regions(SelectionSet* out) const;
+
+    // Phantoms. Ids start at 1 and are never given twice; each change fires
+    // the phantom listeners.
+    int64_t add_phantom(uint64_t key, SelectionRegion const& region, SP<PhantomObject> object, uint8_t layout_kind);
+    void erase_phantoms(uint64_t key);
+    void erase_phantom(int64_t id);
+    void erase_empty_phantoms_at(int64_t position);
+    void erase_empty_phantoms_inside(SelectionRegion const& region);
+    // (-1, -1) for an unknown id.
+    SelectionRegion query_phantoms(int64_t id) const;
 
 private:
+    bool bracket_exclusion_parsed = false;
+    cached_selector bracket_exclusion;
+    // Its answers are cached by scope id, which another syntax numbers anew.
+    SyntaxHandle const* bracket_exclusion_syntax = nullptr;
+
+public:
+    // Inline diff
+    //
+    // The text control that shows the inline diff makes its phantoms; its
+    // address keys the shown hunks and their phantoms.
+    void set_inline_diff_phantom_maker(SP<inline_diff_phantom_maker> maker);
+    // Flips which hunks touching `regions` are shown; exclusive shows only
+    // those (or hides them when they are all that is shown).
+    void toggle_inline_diff(SelectionSet const& regions, bool exclusive);
+    SelectionSet inline_diff_regions() const;
+    std::vector<inline_diff_style_run> const& inline_diff_styles() const { return inline_diff_runs; }
+    // Recomputes the hunks shown inline and what is derived from them.
+    void rebuild_inline_diff();
+    // The region sets by owner key.
+    SelectionSet regions_of(void const* key) const;
+    void set_regions_of(void const* key, SelectionSet regions);
+    void erase_regions_of(void const* key);
+
+private:
+    void const* inline_diff_key() const { return inline_diff_maker.get(); }
+    void clear_inline_diff();
+    // Shows the hunks with their records: style runs and old-text phantoms.
+    void build_inline_diff(SelectionSet const& shown, std::vector<hunk_record> const& records);
+    void build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record);
+
     // The hunks shown inline, by owner key; every edit shifts them.
     std::map<void const*, SelectionSet> inline_diff_regions_by_key;
+    SP<inline_diff_phantom_maker> inline_diff_maker;
+    std::vector<inline_diff_style_run> inline_diff_runs;
+    // The old texts the phantoms show.
+    memory_arena inline_diff_arena{4096};
     // End of the inline diff section.
     // Tabs of `text` as spaces when the settings ask for it; `column` is the
     // insertion point's.

@@ -21,8 +21,10 @@ class bracket_search_test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_core(); }
 
+    void SetUp() override { counts.parse("-(comment, string)"); }
+
     toy_syntax toy;
-    not_comment_or_string_selector counts;
+    cached_selector counts;
 };
 
 struct enclosing_case {
@@ -104,6 +106,7 @@ TEST_F(bracket_search_test, BalanceByHand) {
     }
 }
 
+// The selector the buffer counts brackets with.
 TEST_F(bracket_search_test, SelectorSkipsCommentsAndStrings) {
     ScopeNameTable names;
     struct scope_case {
@@ -120,7 +123,6 @@ TEST_F(bracket_search_test, SelectorSkipsCommentsAndStrings) {
     };
     for (scope_case const& c : cases)
         EXPECT_EQ(counts.match(names.intern(substring(c.scope))), c.counts) << c.scope;
-    EXPECT_TRUE(counts.match(nullptr));
 }
 
 // Which characters of the text are brackets that count: read position by
