@@ -72,15 +72,6 @@ private:
     unsigned next_state = 1;
 };
 
-// The score of a leaf adjusted for its negation and for whether its score
-// counts or only its yes-or-no.
-uint64_t leaf_value(SelectorLeaf const* leaf, atom_range scope) {
-    uint64_t v = score_scope_path(leaf->atoms, scope);
-    if (leaf->negated) v = v ? 0 : 1;
-    if (!leaf->keep_score && v) v = 1;
-    return v;
-}
-
 }  // namespace
 
 CompiledSelector compile_selector(substring text, string_table* atoms, char const** error) {
@@ -103,16 +94,24 @@ CompiledSelector compile_selector(substring text, string_table* atoms, char cons
 uint64_t CompiledSelector::match(atom16 const* first, atom16 const* last) const {
     atom_range const scope{first, last};
     if (tree) return score_selector_tree(tree, scope);
-    if (edges.empty()) return 0;
-    uint64_t small[64];
+    uint64_t small[64] = {};
     std::unique_ptr<uint64_t[]> large;
     uint64_t* values = small;
     if (leaves.size() > std::size(small)) values = (large = std::make_unique<uint64_t[]>(leaves.size())).get();
-    for (size_t i = 0; i < leaves.size(); ++i) values[i] = leaf_value(leaves[i], scope);
+    for (size_t i = 0; i < leaves.size(); ++i) values[i] = score_scope_path(leaves[i]->atoms, scope);
+    return evaluate(values);
+}
+
+uint64_t CompiledSelector::evaluate(uint64_t const* leaf_scores) const {
     uint64_t state[selector_accept_state + 1] = {};
     state[selector_start_state] = 1;
     for (SelectorEdge const& e : edges) {
-        uint64_t const v = values[e.leaf];
+        // A negated leaf counts where its path does not match; one whose
+        // score does not count gives only yes or no.
+        SelectorLeaf const* leaf = leaves[e.leaf];
+        uint64_t v = leaf_scores[e.leaf];
+        if (leaf->negated) v = v ? 0 : 1;
+        if (!leaf->keep_score && v) v = 1;
         if (v && state[e.from_state]) state[e.to_state] = std::max({state[e.to_state], v, state[e.from_state]});
     }
     return state[selector_accept_state];

@@ -44,6 +44,9 @@ public:
     uint64_t match(atom16 const* first, atom16 const* last) const;
     // Whether it matches the scope name, broken into atoms with that table.
     virtual bool match(ScopeName const* scope) const;
+    // The score from each leaf's own score against a scope, in leaf order
+    // (not for a selector scored as a tree).
+    uint64_t evaluate(uint64_t const* leaf_scores) const;
 
     // Not owned; null for the empty selector.
     string_table const* atoms = nullptr;

@@ -214,7 +214,8 @@ uint64_t score_scope_path(atom_range selector, atom_range scope) {
             if (!matched) continue;
             for (unsigned k = 0; k < chain; ++k) {
                 path_scope const& part = parts[segment_end - 1 - k];
-                uint64_t const count = std::min<uint64_t>(part.atoms().size(), 7) + (part.child ? 1 : 0);
+                // A child of a ">" counts one atom more, within the cap.
+                uint64_t const count = std::min<uint64_t>(part.atoms().size() + (part.child ? 1 : 0), 7);
                 sum += count << shift(anchor - k);
             }
             limit = anchor + 1 - chain;

@@ -7,47 +7,198 @@ namespace {
 
 substring text_of(ScopeName const* scope) { return scope ? scope->text() : substring(); }
 
+// A set of index nodes with a value each: constant-time membership, adding
+// and clearing. A node added again keeps its first value.
+class sparse_node_set {
+public:
+    explicit sparse_node_set(size_t nodes) : positions(nodes) {}
+
+    bool contains(uint32_t node) const {
+        uint32_t const p = positions[node];
+        return p < items.size() && items[p].first == node;
+    }
+    void add(uint32_t node, uint64_t value) {
+        if (contains(node)) return;
+        positions[node] = static_cast<uint32_t>(items.size());
+        items.push_back({node, value});
+    }
+    void clear() { items.clear(); }
+    bool empty() const { return items.empty(); }
+    std::vector<std::pair<uint32_t, uint64_t>> const& members() const { return items; }
+
+private:
+    std::vector<std::pair<uint32_t, uint64_t>> items;
+    std::vector<uint32_t> positions;
+};
+
 }  // namespace
 
-SelectorSet::SelectorSet(std::vector<std::string> const& texts) {
+SelectorSet::SelectorSet() : index(1) {}
+
+SelectorSet::SelectorSet(std::vector<std::string> const& texts) : SelectorSet() {
     for (std::string const& text : texts) add(substring(text));
 }
 
-void SelectorSet::add(substring text) { selectors.push_back(compile_selector(text, &atoms)); }
+void SelectorSet::add(substring text) {
+    uint64_t const selector_index = selectors.size();
+    selectors.push_back({compile_selector(text, &atoms), leaf_count});
+    CompiledSelector const& compiled = selectors.back().selector;
+    for (uint64_t leaf = 0; leaf < compiled.leaves.size(); ++leaf) {
+        atom_range const path = compiled.leaves[leaf]->atoms;
+        if (!index_leaf(path, selector_index << 32 | leaf)) unindexed.push_back({leaf_count + leaf, path});
+    }
+    leaf_count += compiled.leaves.size();
+}
 
-atom_range SelectorSet::scope_atoms(substring scope, atom16* buffer) const {
-    return parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
+uint32_t SelectorSet::child_of(uint32_t node, atom16 atom) const {
+    index_node const& n = index[node];
+    if (atom < n.base || atom - n.base >= n.children.size()) return no_node;
+    return n.children[atom - n.base];
+}
+
+// The child for the atom, made when missing; no_node when the atom lies
+// too far below the node's base for its table to reach.
+uint32_t SelectorSet::make_child(uint32_t node, atom16 atom) {
+    {
+        index_node& n = index[node];
+        if (n.children.empty()) {
+            n.base = atom;
+        } else if (atom < n.base) {
+            if (n.base - atom > 255) return no_node;
+            n.children.insert(n.children.begin(), n.base - atom, no_node);
+            n.base = atom;
+        }
+        if (atom - n.base >= n.children.size()) n.children.resize(atom - n.base + 1, no_node);
+        if (n.children[atom - n.base] != no_node) return n.children[atom - n.base];
+    }
+    auto const added = static_cast<uint32_t>(index.size());
+    index.emplace_back();
+    index[node].children[atom - index[node].base] = added;
+    return added;
+}
+
+// The path is entered from its innermost scope: that scope's atoms, then a
+// link over the separator before it, then the scope before, and so on.
+// Nodes a failed entry made stay, unused by any leaf.
+bool SelectorSet::index_leaf(atom_range path, uint64_t key) {
+    uint32_t node = 0;
+    atom16 const* end = path.last;
+    while (end != path.first) {
+        atom16 const* start = end;
+        while (start != path.first && start[-1] != scope_separator_atom && start[-1] != child_separator_atom) --start;
+        for (atom16 const* a = start; a != end; ++a)
+            if ((node = make_child(node, *a)) == no_node) return false;
+        if (start == path.first) break;
+        uint32_t index_node::*link =
+            start[-1] == scope_separator_atom ? &index_node::descendant_link : &index_node::child_link;
+        if (index[node].*link == no_node) {
+            auto const added = static_cast<uint32_t>(index.size());
+            index.emplace_back();
+            index[node].*link = added;
+        }
+        node = index[node].*link;
+        end = start - 1;
+    }
+    index[node].leaf_keys.push_back(key);
+    return true;
+}
+
+void SelectorSet::score_leaves(atom_range scope, std::vector<uint64_t>* results) const {
+    results->assign(leaf_count, 0);
+    for (auto const& [number, path] : unindexed) (*results)[number] = score_scope_path(path, scope);
+    auto set_leaves = [&](index_node const& n, uint64_t w) {
+        for (uint64_t key : n.leaf_keys) {
+            uint64_t& r = (*results)[selectors[key >> 32].first_leaf + (key & 0xFFFFFFFF)];
+            if (!r) r = w ? w * 2 : 1;
+        }
+    };
+    if (scope.empty()) {
+        set_leaves(index[0], 0);
+        return;
+    }
+
+    // Scopes from the innermost outward.
+    std::vector<atom_range> scopes;
+    for (atom16 const* end = scope.last;;) {
+        atom16 const* start = end;
+        while (start != scope.first && start[-1] != scope_separator_atom) --start;
+        scopes.push_back({start, end});
+        if (start == scope.first) break;
+        end = start - 1;
+    }
+
+    size_t const nodes = index.size();
+    sparse_node_set current(nodes), next(nodes), starts(nodes), children(nodes), found_children(nodes);
+    starts.add(0, 0);
+    unsigned shift = 3 * std::min<unsigned>(static_cast<unsigned>(scopes.size()), 21);
+    for (atom_range const& s : scopes) {
+        current.clear();
+        for (auto const& [node, v] : starts.members()) current.add(node, v);
+        for (auto const& [node, v] : children.members()) current.add(node, v);
+        shift = shift >= 3 ? shift - 3 : 0;
+        uint64_t const bonus = uint64_t(1) << shift;
+        found_children.clear();
+        uint64_t i = 0;
+        auto visit = [&](uint32_t node, uint64_t w) {
+            index_node const& n = index[node];
+            if (n.descendant_link != no_node) starts.add(n.descendant_link, w);
+            if (n.child_link != no_node) found_children.add(n.child_link, i < 7 ? w + bonus : w);
+            set_leaves(n, w);
+        };
+        for (atom16 const* a = s.first; a != s.last && !current.empty() && *a != unknown_atom; ++a) {
+            next.clear();
+            for (auto const& [node, v] : current.members()) {
+                if (uint32_t const c = child_of(node, *a); c != no_node) next.add(c, v);
+                visit(node, v + (i << shift));
+            }
+            i = std::min<uint64_t>(i + 1, 7);
+            std::swap(current, next);
+        }
+        for (auto const& [node, v] : current.members()) visit(node, v + (i << shift));
+        std::swap(children, found_children);
+    }
+}
+
+template <class Visit>
+void SelectorSet::score_selectors(substring scope, Visit visit) const {
+    atom16 buffer[scope_atom_capacity];
+    atom_range const a = parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
+    std::vector<uint64_t> leaves;
+    score_leaves(a, &leaves);
+    for (size_t s = 0; s < selectors.size(); ++s) {
+        CompiledSelector const& selector = selectors[s].selector;
+        uint64_t const score = selector.tree ? score_selector_tree(selector.tree, a)
+                                             : selector.evaluate(leaves.data() + selectors[s].first_leaf);
+        if (!visit(s, score)) return;
+    }
 }
 
 bool SelectorSet::matches(substring scope) const {
-    atom16 buffer[scope_atom_capacity];
-    atom_range const a = scope_atoms(scope, buffer);
-    return std::any_of(selectors.begin(), selectors.end(),
-                       [a](CompiledSelector const& s) { return s.match(a.first, a.last) != 0; });
+    bool found = false;
+    score_selectors(scope, [&](size_t, uint64_t score) { return !(found = score != 0); });
+    return found;
 }
 
 int SelectorSet::best_match(substring scope, uint64_t* score) const {
-    atom16 buffer[scope_atom_capacity];
-    atom_range const a = scope_atoms(scope, buffer);
     int best = -1;
     uint64_t best_score = 0;
-    for (size_t i = 0; i < selectors.size(); ++i) {
-        uint64_t const s = selectors[i].match(a.first, a.last);
-        if (s > best_score) {
-            best_score = s;
-            best = static_cast<int>(i);
+    score_selectors(scope, [&](size_t s, uint64_t v) {
+        if (v > best_score) {
+            best_score = v;
+            best = static_cast<int>(s);
         }
-    }
+        return true;
+    });
     if (score) *score = best_score;
     return best;
 }
 
 void SelectorSet::all_matches(substring scope, std::vector<uint64_t>* out) const {
-    atom16 buffer[scope_atom_capacity];
-    atom_range const a = scope_atoms(scope, buffer);
     std::vector<std::pair<uint64_t, uint64_t>> found;
-    for (size_t i = 0; i < selectors.size(); ++i)
-        if (uint64_t const s = selectors[i].match(a.first, a.last)) found.push_back({s, i});
+    score_selectors(scope, [&](size_t s, uint64_t v) {
+        if (v) found.push_back({v, s});
+        return true;
+    });
     std::sort(found.begin(), found.end());
     out->resize(found.size());
     for (size_t i = 0; i < found.size(); ++i) (*out)[i] = found[i].second;

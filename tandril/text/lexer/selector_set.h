@@ -4,10 +4,16 @@
 // compiled against the set's own atom table; its index is the number added
 // before it, and one that does not parse keeps its index and never matches.
 //
+// The leaves (paths) of all selectors share one index, a trie over atoms
+// read from the innermost scope outward, so that one walk over a scope's
+// atoms scores every leaf at once; each selector's state graph then turns
+// its leaves' scores into its own. Scores are those of each selector alone.
+//
 // Scan code asks about a ScopeName through the virtual forms; callers that
 // classify many runs cache the answers per scope id.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/string_table.h"
@@ -17,7 +23,7 @@
 
 class SelectorSet {
 public:
-    SelectorSet() = default;
+    SelectorSet();
     // Adds the texts in order.
     explicit SelectorSet(std::vector<std::string> const& texts);
     SelectorSet(SelectorSet const&) = delete;
@@ -41,9 +47,41 @@ public:
     virtual bool matches(ScopeName const* scope) const;
 
 private:
-    // The scope text broken into atoms with the set's table.
-    atom_range scope_atoms(substring scope, atom16* buffer) const;
+    static constexpr uint32_t no_node = 0xFFFFFFFF;
+
+    struct index_node {
+        // By atom id - base; no_node where there is no child.
+        std::vector<uint32_t> children;
+        // (selector index << 32) | leaf index of the leaves ending here.
+        std::vector<uint64_t> leaf_keys;
+        // Where to go on in any scope further out, or in the next one only.
+        uint32_t descendant_link = no_node;
+        uint32_t child_link = no_node;
+        uint32_t base = 0;
+    };
+    struct entry {
+        CompiledSelector selector;
+        // Set-wide number of its first leaf.
+        uint64_t first_leaf;
+    };
+
+    // False when the path cannot be entered.
+    bool index_leaf(atom_range atoms, uint64_t key);
+    uint32_t child_of(uint32_t node, atom16 atom) const;
+    uint32_t make_child(uint32_t node, atom16 atom);
+    // The score of every leaf of the set against the scope's atoms.
+    void score_leaves(atom_range scope, std::vector<uint64_t>* results) const;
+    // Calls visit(index, score) for each selector in order until it returns
+    // false.
+    template <class Visit>
+    void score_selectors(substring scope, Visit visit) const;
 
     string_table atoms;
-    std::vector<CompiledSelector> selectors;
+    std::vector<entry> selectors;
+    // Set-wide numbers and paths of the leaves the index cannot hold (an
+    // atom too far below a node's base), scored one by one.
+    std::vector<std::pair<uint64_t, atom_range>> unindexed;
+    uint64_t leaf_count = 0;
+    // Node 0 is the root.
+    std::vector<index_node> index;
 };

@@ -163,6 +163,8 @@ score_case const score_cases[] = {
     {"a > b", "a x b", 0},
     {"a b", "a b a", 18},
     {"a.b.c.d.e.f.g.h", "a.b.c.d.e.f.g.h", 14},
+    {"s > a.b.c.d.e.f.g", "s a.b.c.d.e.f.g", 114},
+    {"s > a.b.c.d.e.f", "s a.b.c.d.e.f", 114},
     {"source > meta string", "source.demo meta.x string.q", 162},
     {"(source - (string | comment)) & source", "source.demo comment.x", 0},
     {"(source - (string | comment)) & source", "source.demo", 2},
@@ -265,6 +267,34 @@ TEST(scope_selector_test, selectors_too_big_for_the_states_still_score) {
     EXPECT_EQ(compiled.match(atoms.first, atoms.last), 2u);
     atoms = parse_scope_atoms("text.plain", buffer, scope_atom_capacity, table);
     EXPECT_EQ(compiled.match(atoms.first, atoms.last), 0u);
+}
+
+TEST(selector_set_test, a_set_of_one_scores_as_the_selector) {
+    for (score_case const& c : score_cases) {
+        SCOPED_TRACE(std::string("'") + c.selector + "' against '" + c.scope + "'");
+        SelectorSet set({c.selector});
+        uint64_t score = 99;
+        EXPECT_EQ(set.best_match(substring(c.scope), &score), c.score ? 0 : -1);
+        EXPECT_EQ(score, c.score);
+        EXPECT_EQ(set.matches(substring(c.scope)), c.score != 0);
+    }
+}
+
+TEST(selector_set_test, paths_the_index_cannot_hold_still_score) {
+    // The first selector's innermost atom gets id 300, the second's id 0:
+    // too far apart for one node's table of children.
+    std::string far;
+    for (int i = 0; i < 300; ++i) far += "x" + std::to_string(i) + " ";
+    far += "target";
+    SelectorSet set({far, "x0", "x0 > x1"});
+    uint64_t score = 0;
+    EXPECT_EQ(set.best_match("x0", &score), 1);
+    EXPECT_EQ(score, 2u);
+    EXPECT_EQ(set.best_match("x0 x1", &score), 2);
+    EXPECT_EQ(score, score_selector("x0 > x1", "x0 x1"));
+    std::vector<uint64_t> all;
+    set.all_matches("x0 x1", &all);
+    EXPECT_EQ(all, (std::vector<uint64_t>{1, 2}));
 }
 
 TEST(selector_set_test, answers_best_all_and_any) {
