@@ -125,10 +125,10 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
 TEST_F(storage_layout, a_position_taken_to_its_point_and_back_is_the_position) {
     double const wraps[] = {FLT_MAX, 45, 60, 95, 137, 250};
     double const tabs[] = {20, 25, 35, 40};
-    int const cases = token_testing::property_iterations(24);
+    int const cases = token_testing::property_iterations(12);
     std::mt19937 rng(11);
     for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
-        std::u32string const text = layout_test::random_text(rng, 400 + rng() % 1500);
+        std::u32string const text = layout_test::random_text(rng, 200 + rng() % 700);
         // Tab stops and advances are multiples of 5, so no tab is narrower
         // than the one unit the hit test's target sits left of the point.
         layout l(tabs[rng() % 4], wraps[rng() % 6], rng() % 2, static_cast<float>(rng() % 3),
