@@ -144,8 +144,8 @@ inline int tokenize_snippet(std::u32string_view body, snippet_level* root) {
     std::vector<snippet_level*> levels{root};
     auto current = [&]() -> snippet_node& { return levels.back()->back(); };
     auto follow = [&](uint32_t kind) { levels.back()->push_back(snippet_node{kind, {}, {}, {}, {}, {}}); };
-    // '}' or ':' after a dollar node's name or options.
-    // False when the placeholder would nest too deeply.
+    // '}' or ':' after a dollar node's name or options; false when the
+    // placeholder would nest too deeply.
     auto close_or_open = [&](char32_t c) {
         if (c == '}') {
             follow(snippet_node::text_kind);
