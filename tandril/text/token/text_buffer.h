@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/function.h"
 #include "core/line_ending.h"
 #include "core/memory_arena.h"
@@ -36,6 +37,8 @@
 #include "tandril/text/token/selection_set.h"
 #include "tandril/text/token/text_buffer_listeners.h"
 #include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/undo_change_id.h"
+#include "tandril/text/token/undo_stack.h"
 #include "tandril/text/uregex/uregex.h"
 
 class BufferSource;
@@ -229,10 +232,13 @@ public:
     // Undo groups
     //
     // An edit opens with begin_edit and closes with end_edit; edits nest and
-    // the outermost one owns the undo group.
+    // the outermost one owns the undo group. Selection-only groups are kept
+    // too: soft undo steps through them one at a time, undo goes back to the
+    // previous text change.
     void begin_edit(substring command);
     void end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged);
-    void break_undo_merge();
+    // Called by the views when a selection changes outside an edit.
+    void break_undo_merge() { may_merge = false; }
     void clear_undo_stack();
     void undo(TextBufferView* view);
     void redo(TextBufferView* view);
@@ -244,31 +250,88 @@ public:
     bool can_soft_redo() const;
     bool is_dirty() const;
     void mark_saved_state();
+    // Whether the last undo or redo restored text; cleared by the next edit.
+    bool is_text_restored() const { return text_restored; }
+
+    undo_change_id change_id() const;
+    // The region carried over every edit made since the change id; (-1, -1)
+    // when the id names no current group.
+    SelectionRegion transform_region_from(SelectionRegion region, undo_change_id id) const;
+    // Puts back the text as it was at the change id, as new edits.
+    void restore_text_at_change(undo_change_id id);
+
+    // Index 0 is the newest group of the undo history, -1 the one before;
+    // 1 is the next redo, 2 the one after.
+    undo_command_record command_history(int32_t index, bool modifying_only) const;
+    undo_command_record last_command() const;
+    undo_command_record next_redo_command() const;
+    undo_command_record last_modifying_command() const;
+    undo_command_record next_modifying_redo_command() const;
+
+    void begin_macro_recording();
+    std::vector<std::string> end_macro_recording();
+    bool is_recording_macro() const { return macro_start != -1; }
+
+    // The groups made after the mark become one "sequence" group.
+    void mark_undo_groups_for_gluing();
+    void maybe_mark_undo_groups_for_gluing();
+    void unmark_undo_groups_for_gluing() { glue_mark = -1; }
+    void glue_marked_undo_groups();
+
+    // Around input-method composition: the group made after the mark can
+    // join the one before it, or be undone without a redo.
+    void mark_for_merge();
+    void merge_marked_group();
+    void undo_to_merge_mark(TextBufferView* view);
+
+    // The millisecond clock that merging measures with.
+    void set_undo_clock(int64_t (*clock)()) { undo_clock = clock; }
+
     // What the primitive edits record: whether a group is open, what a
     // primitive replaced (nothing when no group is open), whether the open
     // group's command string is exactly `command`, and the lexer scratch of
     // the outermost edit.
-    bool has_open_group() const;
-    void record_modification(int64_t a, int64_t b, std::u32string const& old_text);
+    bool has_open_group() const { return open_group != nullptr; }
+    void record_modification(int64_t a, int64_t b, u32substring old_text);
     bool open_group_command_is(substring command) const;
-    lexer_scratch* edit_scratch();
+    lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }
 
 private:
-    struct recorded_modification {
-        int64_t a;
-        int64_t b;
-        std::u32string old_text;
-    };
+    // Undoes the group's modifications and puts back its state before.
+    void apply_backwards(undo_group& group);
+    // Moves the top group of `from` to `to` as its inverse; true when text
+    // changed.
+    bool undo_step(undo_stack& from, undo_stack& to, TextBufferView* view);
+    bool soft_step(undo_stack& from, undo_stack& to, TextBufferView* view, bool undoing);
+    void settle_pending_groups();
+    void discard_pending_groups();
+    int32_t undo_history_size() const { return static_cast<int32_t>(undo_groups.size() + pending_groups.size()); }
+    int32_t newest_text_group_id() const;
+    bool refuses_undo() const { return read_only || loading; }
+
+    string_pool undo_commands;
+    int32_t group_id_counter = 0;
+    undo_stack undo_groups;
+    undo_stack pending_groups;
+    undo_stack redo_groups;
+    undo_group_ptr open_group;
+    // Where the open group came from when it took a merge, with its repeat
+    // and command before, for putting it back when the merged edit changes
+    // nothing.
+    undo_stack* merged_from = nullptr;
+    uint32_t premerge_repeat = 0;
+    pooled_string const* premerge_command = nullptr;
     int32_t nesting_depth = 0;
-    bool group_open = false;
-    std::string open_command;
-    std::vector<recorded_modification> open_modifications;
-    std::unique_ptr<lexer_scratch> edit_lexer_scratch;
+    bool may_merge = false;
     // -1 keeps the buffer dirty until it is saved.
     int32_t saved_change_id = 0;
-    int32_t group_id_counter = 0;
-    // The id of the newest group that changed text; 0 when none did.
-    int32_t newest_text_group_id = 0;
+    std::unique_ptr<lexer_scratch> edit_lexer_scratch;
+    int32_t macro_start = -1;
+    int32_t glue_mark = -1;
+    int32_t merge_mark = -1;
+    bool merge_allowed = false;
+    bool text_restored = false;
+    int64_t (*undo_clock)() = time_now_milliseconds;
 
 public:
     // Queries
