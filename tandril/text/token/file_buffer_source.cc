@@ -18,6 +18,7 @@
 #include "tandril/text/token/file_out_stream.h"
 #include "tandril/text/token/file_read_queue.h"
 #include "tandril/text/token/normalize_line_endings.h"
+#include "tandril/text/token/text_buffer.h"
 #include "tandril/text/token/text_decoder.h"
 #include "tandril/text/token/token_storage.h"
 
@@ -164,6 +165,7 @@ void file_load::read_contents(lexer_scratch* scratch) {
     std::u32string const text = convert_utf8_to_utf32(substring(contents));
     char32_t const* const end = text.data() + text.size();
     for (char32_t const* p = text.data(); p != end;) {
+        if (cancelled) return;
         char32_t const* cut = p + std::min<size_t>(end - p, contents_piece_characters);
         // Pieces end before a line feed, which begins the next piece.
         if (cut != end && *cut != U'\n') cut = std::find(cut, end, U'\n');
@@ -250,6 +252,8 @@ FileBufferSource::FileBufferSource(std::string const& path, text_encoding encodi
       syntax_detection_size_limit(syntax_detection_size_limit) {}
 
 FileBufferSource::~FileBufferSource() { cancel(); }
+
+text_encoding FileBufferSource::fallback_encoding_of(TextBuffer* buffer) { return buffer->fallback_encoding(); }
 
 void FileBufferSource::load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) {
     cancel();

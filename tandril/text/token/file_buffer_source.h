@@ -64,10 +64,10 @@ public:
     void restore_file_state(uint32_t file_state, ::file_info const& stat);
 
 protected:
-    // The buffer's side of a load. Both run on the main thread: the first
-    // when the load starts, the second when it is done, with null when the
-    // file could not be read.
-    virtual text_encoding fallback_encoding_of(TextBuffer* buffer) = 0;
+    // The buffer's side of a load, both on the main thread: the encoding to
+    // read with when detection gives up, asked when the load starts, and the
+    // hand-over when it is done, with null when the file could not be read.
+    virtual text_encoding fallback_encoding_of(TextBuffer* buffer);
     virtual void finish_load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) = 0;
 
 private:
