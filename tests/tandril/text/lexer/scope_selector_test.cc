@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,32 @@ TEST(selector_set_test, set_scores_equal_each_selectors_own) {
         set.all_matches(substring(scope), &all);
         ASSERT_EQ(all, expected);
     }
+}
+
+TEST(selector_set_test, matching_from_two_threads_gives_the_answers_of_one) {
+    std::mt19937 rng(4113);
+    std::vector<std::string> texts;
+    for (int n = 0; n < 40; ++n) texts.push_back(random_selector(rng, 3));
+    SelectorSet set(texts);
+    std::vector<std::string> scopes;
+    for (int n = 0; n < 200; ++n) scopes.push_back(random_scope(rng));
+    auto answers = [&] {
+        std::vector<std::pair<int, uint64_t>> out;
+        for (std::string const& scope : scopes) {
+            uint64_t score = 0;
+            int const best = set.best_match(substring(scope), &score);
+            out.push_back({best, score});
+        }
+        return out;
+    };
+    std::vector<std::pair<int, uint64_t>> const alone = answers();
+    std::vector<std::pair<int, uint64_t>> first, second;
+    std::thread a([&] { first = answers(); });
+    std::thread b([&] { second = answers(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
 }
 
 }  // namespace
