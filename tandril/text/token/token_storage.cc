@@ -72,8 +72,6 @@ void TokenStorage::clear() {
     phantoms.clear();
 }
 
-void TokenStorage::mark_for_layout(TokenBlock* block) { mark_layout_dirty(block); }
-
 unsigned long TokenStorage::run_count() const {
     unsigned long n = 0;
     for (TokenBlock const* b = tree.first; b; b = b->next) n += b->run_count;

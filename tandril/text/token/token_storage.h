@@ -339,13 +339,15 @@ public:
     // there is none.
     SelectionRegion phantom_region(uint64_t id) const;
     SelectionRegion phantom_region_of_key(uint64_t key) const;
-    // Marks for layout the blocks of phantoms whose size changed; true when
+    // Lays out again the blocks of phantoms whose size changed; true when
     // there was one.
     bool relayout_phantoms();
     // Moves the phantoms for the replacement of `edit` by `new_length`
     // characters; those that an edit empties go to `removed`, whose runs
-    // the caller takes out of the tree before they go.
-    void shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed);
+    // the caller takes out of the tree before they go. True when phantoms
+    // changed places in the vector, so that runs outside the edited lines
+    // must follow (order_phantom_runs).
+    bool shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed);
     std::vector<PhantomEntry> const& phantom_entries() const { return phantoms; }
 
     // Layouts (token_storage_layout.cc). Every block keeps one record per
@@ -466,7 +468,8 @@ private:
     std::pair<std::size_t, std::size_t> phantoms_starting_in(int64_t from, int64_t to) const;
     // Puts back phantoms taken aside while the tree was rebuilt.
     void restore_phantoms(std::vector<PhantomEntry> kept);
-    void mark_for_layout(TokenBlock* block);
+    // Puts the phantom runs of each position into vector order.
+    void order_phantom_runs();
 
     RunPosition end_position() const { return {tree.last, tree.last->run_count, 0}; }
     // The scope of the syntax's main context; loads the syntax.

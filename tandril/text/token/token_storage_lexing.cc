@@ -382,7 +382,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     cursor.valid = false;
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;
-    shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
+    bool const reordered = shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
 
     int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
@@ -403,6 +403,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     }
     RunPosition at = erase_lexed_runs(m, w);
     lex_text(at, m, context, u32substring(gathered), scratch);
+    if (reordered) order_phantom_runs();
     finish_edit();
 }
 

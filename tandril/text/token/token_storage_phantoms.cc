@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/token/block_layout_flags.h"
 #include "tandril/text/token/run_walk.h"
 #include "tandril/text/token/token_storage.h"
 
@@ -18,6 +19,16 @@ RunPosition before(RunPosition p) {
     TokenBlock const* block = p.block;
     uint32_t index = p.run;
     step_back(&block, &index);
+    return {const_cast<TokenBlock*>(block), index, 0};
+}
+
+// The place after the run at a place: the next run, or the end of the text
+// after the last one (only a lone block is ever empty).
+RunPosition after(RunPosition p) {
+    TokenBlock const* block = p.block;
+    uint32_t index = p.run;
+    step_forward(&block, &index);
+    if (!block) return {p.block, p.run + 1, 0};
     return {const_cast<TokenBlock*>(block), index, 0};
 }
 
@@ -141,9 +152,7 @@ void TokenStorage::remove_phantoms_if(Test test) {
         stretch_kept.clear();
         for (TokenRun const* run = run_at(end); run && run->is_phantom(); run = run_at(end)) {
             if (!removed_here(run)) stretch_kept.push_back(run);
-            TokenBlock const* block = end.block;
-            step_forward(&block, &end.run);
-            end = block ? RunPosition{const_cast<TokenBlock*>(block), end.run, 0} : end_position();
+            end = after(end);
         }
         RunPosition from = first;
         if (stretch_kept.empty()) {
@@ -155,9 +164,7 @@ void TokenStorage::remove_phantoms_if(Test test) {
                 token.characters = u32substring(joined);
                 stretch_kept.push_back(make_run(token, tail->flags & run_trailing_blank));
                 from = previous;
-                TokenBlock const* block = end.block;
-                step_forward(&block, &end.run);
-                end = block ? RunPosition{const_cast<TokenBlock*>(block), end.run, 0} : end_position();
+                end = after(end);
             }
         }
         RunPosition place = erase_runs(from, end);
@@ -200,13 +207,14 @@ bool TokenStorage::relayout_phantoms() {
     for (PhantomEntry const& e : phantoms) {
         PhantomObject* object = e.run->object.get();
         if (!object || !object->size_changed()) continue;
-        mark_for_layout(phantom_place(e).block);
+        mark_layout_dirty(phantom_place(e).block);
         marked = true;
     }
+    if (marked) update_layouts();
     return marked;
 }
 
-void TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed) {
+bool TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed) {
     int64_t const s = edit.begin();
     int64_t const e = edit.end();
     int64_t const delta = new_length - (e - s);
@@ -221,7 +229,7 @@ void TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_lengt
             if (p.a >= e) p.a += delta;
             if (p.b > e) p.b += delta;
         }
-        return;
+        return false;
     }
     int64_t const low = std::min(s + new_length, e);
     int64_t const high = std::max(s + new_length, e);
@@ -232,9 +240,34 @@ void TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_lengt
         p.b = move(p.b);
         (p.a == p.b && p.non_empty ? *removed : kept).push_back(std::move(p));
     }
-    if (!std::is_sorted(kept.begin(), kept.end(), phantom_before))
-        std::stable_sort(kept.begin(), kept.end(), phantom_before);
+    bool const reorder = !std::is_sorted(kept.begin(), kept.end(), phantom_before);
+    if (reorder) std::stable_sort(kept.begin(), kept.end(), phantom_before);
     phantoms = std::move(kept);
+    return reorder;
+}
+
+// Phantoms whose regions became equal by an edit may change places in the
+// vector while their runs lie outside the lines the edit lexed again.
+void TokenStorage::order_phantom_runs() {
+    std::vector<TokenRun const*> stretch;
+    for (std::size_t first = 0, last; first < phantoms.size(); first = last) {
+        last = first + 1;
+        while (last < phantoms.size() && phantoms[last].a == phantoms[first].a) ++last;
+        if (last - first < 2) continue;
+        RunPosition const from = first_phantom_before(locate(phantoms[first].a));
+        RunPosition end = from;
+        stretch.clear();
+        for (TokenRun const* run = run_at(end); run && run->is_phantom(); run = run_at(end)) {
+            stretch.push_back(run);
+            end = after(end);
+        }
+        bool in_order = true;
+        for (std::size_t i = first; i < last; ++i) in_order = in_order && stretch[i - first] == phantoms[i].token_run();
+        if (in_order) continue;
+        for (std::size_t i = first; i < last; ++i) stretch[i - first] = phantoms[i].token_run();
+        RunPosition place = erase_runs(from, end);
+        insert_runs(place.block, place.run, stretch);
+    }
 }
 
 void TokenStorage::restore_phantoms(std::vector<PhantomEntry> kept) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 #include <vector>
 
+#include "tests/tandril/text/token/layout_test_helpers.h"
 #include "tests/tandril/text/token/phantom_test_helpers.h"
 #include "tests/tandril/text/token/token_storage_check.h"
 #include "tests/tandril/text/token/toy_storage.h"
@@ -101,11 +103,25 @@ TEST_F(phantoms_test, a_phantom_splits_the_run_it_falls_inside_and_erasing_joins
     }
 }
 
-TEST_F(phantoms_test, runs_of_other_scopes_are_not_joined) {
-    auto storage = storage_with({token(U"ab", plain), token(U"cd", keyword)});
+TEST_F(phantoms_test, runs_that_differ_beyond_their_text_are_not_joined) {
+    LexedToken const ab = token(U"ab");
+    LexedToken other_scope = token(U"cd", keyword);
+    LexedToken other_context = token(U"cd", plain, context);
+    LexedToken provisional = token(U"cd");
+    provisional.provisional = 1;
+    LexedToken barrier = token(U"cd");
+    barrier.resume_barrier = 1;
+    for (LexedToken const& second : {other_scope, other_context, provisional, barrier}) {
+        auto storage = storage_with({ab, second});
+        storage->add_phantom(1, 1, SelectionRegion(2, 2), object(1), 0);
+        storage->erase_phantom(1);
+        EXPECT_EQ(layout_of(*storage), "ab|cd");
+    }
+    // With equal attributes they join.
+    auto storage = storage_with({ab, token(U"cd")});
     storage->add_phantom(1, 1, SelectionRegion(2, 2), object(1), 0);
     storage->erase_phantom(1);
-    EXPECT_EQ(layout_of(*storage), "ab|cd");
+    EXPECT_EQ(layout_of(*storage), "abcd");
 }
 
 TEST_F(phantoms_test, kind_3_comes_first_among_equal_regions_else_the_order_of_adding) {
@@ -215,24 +231,50 @@ TEST_F(phantoms_test, clearing_and_destroying_release_every_phantom_once) {
     EXPECT_EQ(destroyed, std::vector<int>(2, 1));
 }
 
-TEST_F(phantoms_test, a_changed_size_marks_the_block_holding_the_phantom) {
-    std::vector<LexedToken> tokens;
-    for (int i = 0; i < 1500; ++i) tokens.push_back(token(i % 2 ? U"ab" : U"cd"));
-    auto storage = storage_with(tokens);
-    ASSERT_GT(storage->blocks().block_count, 2u);
-    auto* changing = new counting_phantom(1, &destroyed);
-    storage->add_phantom(0, 0, SelectionRegion(10, 10), object(0), 0);
-    storage->add_phantom(0, 1, SelectionRegion(2001, 2001), SP<PhantomObject>(changing), 0);
-    for (TokenBlock const* b = storage->blocks().first; b; b = b->next) const_cast<TokenBlock*>(b)->layout_dirty = 0;
+// A phantom whose size the test sets, telling the storage when it changed.
+class resizable_phantom : public PhantomObject {
+public:
+    std::pair<double, double> measure(TokenRun const*, double, double) override { return {width, 10.0}; }
+    bool size_changed() override { return changed; }
 
+    double width = 25;
+    bool changed = false;
+};
+
+TEST_F(phantoms_test, only_phantoms_that_report_a_new_size_are_laid_out_again) {
+    lexer_scratch scratch;
+    layout_test::layout l(40, FLT_MAX);
+    // "abc" with the phantom after it is the widest row.
+    auto laid_out = [&](double width, resizable_phantom** phantom, uint32_t* index) {
+        auto storage = std::make_unique<TokenStorage>(syntax);
+        storage->insert(0, u32substring(std::u32string(U"abc\nd")), &scratch);
+        *phantom = new resizable_phantom;
+        (*phantom)->width = width;
+        storage->add_phantom(1, 1, SelectionRegion(3, 3), SP<PhantomObject>(*phantom), 4);
+        storage->add_phantom(1, 2, SelectionRegion(5, 5), object(2), 3);
+        *index = *storage->insert_item(l.item).index;
+        return storage;
+    };
+    resizable_phantom* growing;
+    uint32_t index;
+    auto storage = laid_out(25, &growing, &index);
+    double const before = storage->layout_extent(index).width;
+
+    growing->width = 45;
+    unsigned long const measured = storage->layout_recomputations();
     EXPECT_FALSE(storage->relayout_phantoms());
-    changing->changed = true;
+    EXPECT_EQ(storage->layout_recomputations(), measured);
+    EXPECT_EQ(storage->layout_extent(index).width, before);
+
+    growing->changed = true;
     EXPECT_TRUE(storage->relayout_phantoms());
-    TokenRun const* const run = storage->phantom_entries()[1].token_run();
-    for (TokenBlock const* b = storage->blocks().first; b; b = b->next) {
-        bool const holds = std::find(b->runs, b->runs + b->run_count, run) != b->runs + b->run_count;
-        EXPECT_EQ(b->layout_dirty, holds ? 1 : 0);
-    }
+    EXPECT_GT(storage->layout_recomputations(), measured);
+    EXPECT_EQ(storage->layout_extent(index).width, before + 20);
+    resizable_phantom* wide;
+    uint32_t fresh_index;
+    auto fresh = laid_out(45, &wide, &fresh_index);
+    EXPECT_EQ(storage->layout_extent(index).width, fresh->layout_extent(fresh_index).width);
+    EXPECT_EQ(storage->layout_extent(index).height, fresh->layout_extent(fresh_index).height);
 }
 
 // Edits on a lexed text move a phantom by the rule all regions follow.
@@ -320,6 +362,20 @@ TEST_F(phantom_shift_test, edits_move_phantoms_and_remove_those_they_empty) {
         EXPECT_EQ(destroyed[0], 1);
         EXPECT_EQ(destroyed[1], 1);
     }
+}
+
+// The runs of both lie on a line the edit does not lex again.
+TEST_F(phantom_shift_test, regions_an_edit_makes_equal_put_kind_3_first_in_the_tree_too) {
+    auto storage = toy_storage::fresh_storage(toy.handle, U"0123456789\nabcdefghij\n");
+    storage->add_phantom(0, 0, SelectionRegion(3, 13), object(0), 2);
+    storage->add_phantom(0, 1, SelectionRegion(3, 18), object(1), 3);
+    storage->erase(SelectionRegion(13, 18), &scratch);
+    ASSERT_EQ(storage->phantom_entries().size(), 2u);
+    EXPECT_EQ(storage->phantom_entries()[0].id, 1u);
+    EXPECT_EQ(storage->phantom_region(0), SelectionRegion(3, 13));
+    EXPECT_EQ(storage->phantom_region(1), SelectionRegion(3, 13));
+    EXPECT_EQ(check_phantoms(*storage), "");
+    EXPECT_EQ(token_storage_check::check(*storage), "");
 }
 
 TEST_F(phantom_shift_test, changing_the_syntax_keeps_the_phantoms) {
