@@ -2,12 +2,6 @@
 
 namespace {
 
-uint32_t channel_to_byte(float x) {
-    if (!(x > 0)) return 0;  // NaN too
-    if (x >= 1) return 255;
-    return static_cast<uint32_t>(x * 255.0f + 0.5f);
-}
-
 float hue_to_channel(float p, float q, float t) {
     if (t < 0) t += 1;
     if (t > 1) t -= 1;
@@ -22,10 +16,6 @@ float hue_to_channel(float p, float q, float t) {
 color color::from_rgba32(uint32_t packed) {
     return {static_cast<float>(packed & 0xff) / 255.0f, static_cast<float>(packed >> 8 & 0xff) / 255.0f,
             static_cast<float>(packed >> 16 & 0xff) / 255.0f, static_cast<float>(packed >> 24) / 255.0f};
-}
-
-uint32_t color::to_rgba32() const {
-    return channel_to_byte(r) | channel_to_byte(g) << 8 | channel_to_byte(b) << 16 | channel_to_byte(a) << 24;
 }
 
 color hsl_to_rgb(color hsl) {

@@ -14,7 +14,18 @@ struct color {
     // Each byte divided by 255.
     static color from_rgba32(uint32_t packed);
     // Each channel times 255, rounded; channels outside 0 to 1 are clamped.
-    uint32_t to_rgba32() const;
+    // Inline, so that libraries below render (the core's palette) pack
+    // colours the same way.
+    uint32_t to_rgba32() const {
+        return channel_to_byte(r) | channel_to_byte(g) << 8 | channel_to_byte(b) << 16 | channel_to_byte(a) << 24;
+    }
+
+private:
+    static uint32_t channel_to_byte(float x) {
+        if (!(x > 0)) return 0;  // NaN too
+        if (x >= 1) return 255;
+        return static_cast<uint32_t>(x * 255.0f + 0.5f);
+    }
 };
 
 // A packed colour as a type of its own, so that settings and themes convert

@@ -1,5 +1,5 @@
-// The core packs the palette's colours itself, since it cannot link the
-// render library; this holds its packing to color::to_rgba32.
+// The palette holds every global colour of the scheme, in order, packed as
+// color::to_rgba32 packs it, over colours of every kind.
 
 #include <gtest/gtest.h>
 
