@@ -13,6 +13,12 @@ context_stack_frame context_frame(lexer_context context) {
         frame.source_file = syntax->path;
         return frame;
     }
+    // The root of plain text, which no syntax file holds.
+    if (context && !syntax && !context->parent) {
+        frame.context_name = "main";
+        frame.source_file = "unknown file";
+        return frame;
+    }
     frame.context_name = "anonymous context " + std::to_string(context ? context->depth : 0);
     frame.source_file = "unknown file";
     return frame;

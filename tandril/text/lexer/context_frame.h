@@ -22,6 +22,7 @@ struct context_stack_frame {
 };
 
 // The context as its syntax's rules describe it. Rules that know no more
-// leave a syntax's main context "main" in the syntax's file, and any other
-// "anonymous context " and its depth on the stack, in "unknown file".
+// leave a syntax's main context "main" in the syntax's file, the root of
+// plain text "main" in "unknown file", and any other "anonymous context "
+// and its depth on the stack, in "unknown file".
 context_stack_frame context_frame(lexer_context context);

@@ -229,6 +229,12 @@ TEST_F(token_storage_selectors_test, context_backtrace_lists_the_stack_from_the_
     EXPECT_EQ(storage->context_backtrace(storage->size()), std::vector<context_stack_frame>{main});
     EXPECT_EQ(storage->context_backtrace(-5), std::vector<context_stack_frame>{main});
 
+    // A syntax without rules lexes as plain text.
+    SP<SyntaxHandle> plain_syntax(new SyntaxHandle("Packages/Plain/Plain.corvane-syntax", "Plain"));
+    auto plain_text = toy_storage::fresh_storage(plain_syntax, u32("one\ntwo"));
+    EXPECT_EQ(plain_text->context_backtrace(5),
+              (std::vector<context_stack_frame>{{"main", "unknown file", {}}}));
+
     // Rules that name their contexts are asked.
     SP<SyntaxHandle> named(new SyntaxHandle("Packages/Named/Named.corvane-syntax", "Named"));
     named->lock.lock();
