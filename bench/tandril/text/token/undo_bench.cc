@@ -116,6 +116,8 @@ void bm_keystroke(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+    // The tracker follows references of at most 1,048,576 characters.
+    state.counters["tracking"] = doc.buffer->is_tracking() ? 1 : 0;
 }
 
 }  // namespace
