@@ -535,6 +535,7 @@ private:
     void prepare_layout_queries();
     void hit_test_subtree(TokenBlock* block, uint32_t index, LayoutParams const& params, double top,
                           int64_t first_position, HitTest* hit);
+    void seed_rows_from_above(uint32_t index, LayoutParams const& params, HitTest* hit);
 
     std::shared_ptr<UnicodeFont> measuring_font_;
     std::vector<FontRunWidths> other_font_widths;

@@ -353,7 +353,39 @@ LocatedPosition TokenStorage::point_walk(uint32_t index, int64_t position) {
 
 void TokenStorage::hit_test_walk(uint32_t index, HitTest* hit) {
     LayoutParams const params(items[index]);
+    // Rows from above may lie in any block above the point, and until one is
+    // found every such block is worth a walk. The blocks around the point
+    // give one first; the walk from the start offers them again, so the
+    // outcome is the same, but now it passes by everything farther.
+    if (hit->mode == HitTest::rows_from_above) seed_rows_from_above(index, params, hit);
     hit_test_subtree(tree.root, index, params, 0, 0, hit);
+}
+
+void TokenStorage::seed_rows_from_above(uint32_t index, LayoutParams const& params, HitTest* hit) {
+    // Down by completed rows to the block whose rows reach the point.
+    TokenBlock* block = tree.root;
+    double top = 0;
+    for (;;) {
+        double const left_rows = subtree_rows(record_of(block->left, index));
+        if (block->left && hit->y < top + left_rows) {
+            block = block->left;
+            continue;
+        }
+        top += left_rows;
+        double const rows = block->layouts[index].rows_height;
+        if (!block->right || hit->y < top + rows) break;
+        top += rows;
+        block = block->right;
+    }
+    TokenBlock* const first = block->previous ? block->previous : block;
+    double first_top = first == block ? top : top - first->layouts[index].rows_height;
+    int64_t position = tree.text_node_offset(first);
+    for (TokenBlock* b = first; b && b != block->next; b = b->next) {
+        fill_layout_runs(b, index);
+        hit_test_block(params, layout_runs.data(), b->run_count, position, b->layouts[index].entry, first_top, hit);
+        first_top += b->layouts[index].rows_height;
+        position += b->own.characters;
+    }
 }
 
 void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, LayoutParams const& params, double top,
@@ -361,8 +393,11 @@ void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, LayoutPar
     if (!block) return;
     // Whether a part of the text from `part_top` down to `bottom` may hold a
     // better candidate than the one found.
+    double const highest_row_top = hit->y - (hit->fallback ? 0 : params.padding_top) + 1;
     auto worth_laying_out = [&](double part_top, double bottom) {
         if (hit->mode != HitTest::rows_from_above && bottom <= hit->y) return false;
+        // Every row of a part begins at or below the part's top.
+        if (hit->mode == HitTest::rows_from_above && part_top > highest_row_top) return false;
         return distance_to(hit->y, part_top, bottom) < std::fabs(hit->best_centre - hit->y) + 1;
     };
     BlockLayoutRecord const& record = block->layouts[index];

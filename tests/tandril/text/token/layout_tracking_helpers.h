@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/layout_hit_test.h"
 #include "tandril/text/token/layout_walk.h"
 #include "tandril/text/token/phantom_entry.h"
 #include "tandril/text/token/token_storage.h"
@@ -97,6 +98,40 @@ inline std::string check_records(TokenStorage& storage, uint32_t index, LayoutIt
     }
     check_sums(storage.blocks().root, index, &problems);
     return problems;
+}
+
+}  // namespace layout_tracking
+
+namespace layout_tracking {
+
+// The position point_to_text should give: every block laid out from the
+// start of the text but those that end above the point (which count only
+// for rows from above), then the fallbacks of the storage.
+inline int64_t hit_test_everything(TokenStorage const& storage, LayoutItem const& item, LayoutPoint point,
+                                   HitTest::mode_t mode) {
+    LayoutParams const params(item);
+    for (bool fallback : {false, true}) {
+        HitTest hit(point.x - 1, point.y, mode);
+        hit.fallback = fallback;
+        BlockLayoutRecord record;
+        record.entry = initial_layout_state(params);
+        int64_t position = 0;
+        double top = 0;
+        for (TokenBlock const* b = storage.blocks().first; b; b = b->next) {
+            std::vector<LayoutRun> const runs = uncached_runs(b);
+            LayoutState const entry = record.entry;
+            measure_block(params, runs.data(), runs.size(), position, &record);
+            bool const ends_above = top + record.rows_height + record.open_row_height <= point.y;
+            if (mode == HitTest::rows_from_above || !ends_above)
+                hit_test_block(params, runs.data(), runs.size(), position, entry, top, &hit);
+            record.entry = record.exit;
+            position += b->own.characters;
+            top += record.rows_height;
+        }
+        if (hit.best_position >= 0) return hit.best_position;
+        if (mode != HitTest::rows_from_above) break;
+    }
+    return point.y <= 0 ? 0 : storage.size();
 }
 
 }  // namespace layout_tracking

@@ -314,3 +314,31 @@ TEST_F(storage_layout, a_layout_without_a_font_lays_nothing_out) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(storage_layout, the_tree_descent_finds_what_a_walk_over_every_block_finds) {
+    int const cases = token_testing::property_iterations(4);
+    std::mt19937 rng(23);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        auto storage = storage_with_text(layout_test::random_text(rng, 6000 + rng() % 6000));
+        for (int k = 0; k < 30; ++k)
+            storage->add_phantom(1, k, SelectionRegion(rng() % storage->size(), rng() % storage->size()),
+                                 phantom(5 + rng() % 50, 4 + rng() % 30), static_cast<uint8_t>(rng() % 5));
+        layout l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6),
+                 static_cast<float>(rng() % 3));
+        uint32_t const index = *storage->insert_item(l.item).index;
+        double const height = storage->layout_extent(index).height;
+        for (int k = 0; k < 150; ++k) {
+            LayoutPoint const point{std::uniform_real_distribution<>(-20, 300)(rng),
+                                    std::uniform_real_distribution<>(-30, height + 30)(rng)};
+            auto const mode = static_cast<HitTest::mode_t>(rng() % 3);
+            ASSERT_EQ(storage->point_to_text(index, point, mode),
+                      layout_tracking::hit_test_everything(*storage, l.item, point, mode))
+                << "point " << point.x << ", " << point.y << " mode " << int(mode);
+        }
+    }
+}
+
+}  // namespace
