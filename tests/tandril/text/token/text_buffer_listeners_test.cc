@@ -449,3 +449,38 @@ TEST(text_buffer_transforms, clear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inline diff's region sets follow edits with carets kept in front of
+// text inserted at them, whatever the edit asked for.
+TEST(text_buffer_inline_diff_regions, follow_edits) {
+    buffer_fixture f;
+    int key = 0;
+    f.buffer->insert(0, U"0123456789", true, true);
+    f.buffer->set_regions_of(&key, SelectionSet(std::vector<SelectionRegion>{{2, 4}, {6, 6}}));
+    f.buffer->insert(6, U"ab", true, true);
+    EXPECT_EQ(f.buffer->regions_of(&key), SelectionSet(std::vector<SelectionRegion>{{2, 4}, {6, 6}}));
+    f.buffer->insert(2, U"x", true, true);
+    EXPECT_EQ(f.buffer->regions_of(&key), SelectionSet(std::vector<SelectionRegion>{{3, 5}, {7, 7}}));
+    SelectionRegion erased(4, 8);
+    f.buffer->erase(erased);
+    // Shifting merges nothing: the caret stays beside the region it reached.
+    EXPECT_EQ(f.buffer->regions_of(&key).regions(), (std::vector<SelectionRegion>{{3, 4}, {4, 4}}));
+}
+
+TEST(text_buffer_inline_diff_regions, follow_a_batch_once) {
+    buffer_fixture f;
+    int key = 0;
+    f.buffer->insert(0, U"0123456789", true, true);
+    f.buffer->set_regions_of(&key, SelectionSet(std::vector<SelectionRegion>{{1, 1}, {4, 6}, {9, 9}}));
+    f.buffer->begin_batched_shift();
+    f.buffer->insert(9, U"XY", true, true);
+    SelectionRegion middle(4, 6);
+    f.buffer->replace(middle, U"Q", true);
+    EXPECT_EQ(f.buffer->regions_of(&key), SelectionSet(std::vector<SelectionRegion>{{1, 1}, {4, 6}, {9, 9}}));
+    f.buffer->end_batched_shift();
+    EXPECT_EQ(f.buffer->regions_of(&key), SelectionSet(std::vector<SelectionRegion>{{1, 1}, {4, 5}, {8, 8}}));
+}
+
+}  // namespace
