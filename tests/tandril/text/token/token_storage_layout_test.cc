@@ -342,3 +342,30 @@ TEST_F(storage_layout, the_tree_descent_finds_what_a_walk_over_every_block_finds
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(storage_layout, a_position_right_behind_an_inline_phantom_stays_in_front_of_it_across_blocks) {
+    // 1000 letters of one run each: the first block ends after letter 492.
+    static std::u32string const letter = U"a";
+    std::vector<LexedToken> tokens(1000, token(letter));
+    struct phantom_case {
+        int64_t at;
+        char const* where;
+    };
+    // Either way the phantom run starts a block: adding it splits the full
+    // first block, or it follows that block's last run.
+    phantom_case const cases[] = {{100, "inside the first block"}, {492, "at the first block's end"}};
+    for (phantom_case const& c : cases) {
+        TokenStorage storage(syntax, tokens.data(), tokens.size());
+        ASSERT_EQ(storage.blocks().first->run_count, 492u);
+        storage.add_phantom(1, 1, SelectionRegion(c.at, c.at), phantom(25, 10), 4);
+        layout l(40, FLT_MAX);
+        uint32_t const index = *storage.insert_item(l.item).index;
+        // The letters before are 10 wide each; the phantom comes after them.
+        EXPECT_EQ(storage.text_to_point(index, c.at).x, 10.0 * c.at) << c.where;
+        EXPECT_EQ(storage.text_to_point(index, c.at + 1).x, 10.0 * (c.at + 1) + 25) << c.where;
+    }
+}
+
+}  // namespace
