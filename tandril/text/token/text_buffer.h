@@ -485,9 +485,6 @@ private:
     void shift(int64_t p, int64_t d, bool stay);
     void shift_transforms(int64_t p, int64_t d);
     void mark_transforms(SelectionRegion const& edited);
-    // Made before the storage changes: rows, columns and the removed text's
-    // lengths are those of the text before the change.
-    text_change change_record(int64_t start, int64_t end, u32substring inserted) const;
     bool refuses_edits() const { return read_only || loading; }
 
     uint32_t id_;
