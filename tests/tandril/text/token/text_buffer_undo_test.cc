@@ -486,6 +486,47 @@ TEST(text_buffer_undo, a_composition_is_undone_without_a_redo) {
     EXPECT_EQ(utf8(f.text()), "abq");
 }
 
+TEST(text_buffer_undo, command_history_counts_both_ways_from_the_present) {
+    views_fixture f(1);
+    auto edit = [&f](char const* command, bool text, int64_t caret) {
+        f.b().begin_edit(command);
+        if (text) f.b().insert(f.b().size(), u32("t"), true, false);
+        f.set_selection(0, {SelectionRegion(caret, caret)});
+        f.b().end_edit(nullptr, false, false);
+    };
+    edit("first", true, 1);
+    edit("move_one", false, 0);
+    edit("second", true, 2);
+    edit("move_two", false, 0);
+    f.b().undo(nullptr);  // back over move_two and second
+
+    struct case_t {
+        int32_t index;
+        bool modifying_only;
+        char const* command;  // "" for none
+    };
+    case_t const cases[] = {
+        {0, false, "move_one"}, {-1, false, "first"}, {-2, false, ""},     {0, true, "first"},
+        {-1, true, ""},         {1, false, "second"}, {2, false, "move_two"}, {3, false, ""},
+        {1, true, "second"},    {2, true, ""},
+    };
+    for (auto const& c : cases) {
+        undo_command_record const r = f.b().command_history(c.index, c.modifying_only);
+        EXPECT_EQ(r.command, c.command) << c.index << " " << c.modifying_only;
+        EXPECT_EQ(r.repeat, *c.command ? 1u : 0u) << c.index;
+    }
+    EXPECT_EQ(f.b().last_command().command, "move_one");
+    EXPECT_EQ(f.b().next_redo_command().command, "second");
+    EXPECT_EQ(f.b().last_modifying_command().command, "first");
+    EXPECT_EQ(f.b().next_modifying_redo_command().command, "second");
+
+    // A caret move now waits on the pending stack and counts as the newest.
+    edit("move_three", false, 1);
+    EXPECT_EQ(f.b().last_command().command, "move_three");
+    EXPECT_EQ(f.b().command_history(-1, false).command, "move_one");
+    EXPECT_EQ(f.b().command_history(0, true).command, "first");
+}
+
 TEST(text_buffer_undo, removed_texts_of_every_size_come_back) {
     std::string const sizes_text[] = {
         std::string(12, 'a'),
