@@ -119,8 +119,11 @@ public:
     RunPosition erase_runs(RunPosition first, RunPosition end);
     // Turns tokens into runs before run `index` of `block`: flag bit 1 is
     // worked out from the tokens, and tokens holding a line break or more
-    // than 255 characters are cut so that no run breaks the rules. Gives the
-    // place after the last run.
+    // than 255 characters are cut so that no run breaks the rules. The
+    // phantoms starting in the tokens' text, both ends included, are put
+    // among them (cutting a token a phantom falls inside), so the caller
+    // must have taken their runs out first. Gives the place after the last
+    // run.
     RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count);
 
     // Edits. Each lexes the lines it touches and leaves re-lex points where
