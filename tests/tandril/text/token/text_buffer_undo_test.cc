@@ -527,6 +527,25 @@ TEST(text_buffer_undo, command_history_counts_both_ways_from_the_present) {
     EXPECT_EQ(f.b().command_history(0, true).command, "first");
 }
 
+TEST(text_buffer_undo, undoing_below_a_mark_unsets_it) {
+    views_fixture f(1);
+    f.b().insert(0, u32("a"), true, false);
+    f.b().begin_macro_recording();
+    f.b().mark_undo_groups_for_gluing();
+    f.b().insert(1, u32("b"), true, false);
+    f.b().soft_undo(nullptr);
+    EXPECT_TRUE(f.b().is_recording_macro());
+    f.b().soft_undo(nullptr);
+    EXPECT_FALSE(f.b().is_recording_macro());
+    EXPECT_TRUE(f.b().end_macro_recording().empty());
+    // The glue mark went too: these two groups stay apart.
+    f.b().insert(0, u32("x"), true, false);
+    f.b().insert(0, u32("y"), true, false);
+    f.b().glue_marked_undo_groups();
+    f.b().undo(nullptr);
+    EXPECT_EQ(utf8(f.text()), "x");
+}
+
 TEST(text_buffer_undo, removed_texts_of_every_size_come_back) {
     std::string const sizes_text[] = {
         std::string(12, 'a'),
