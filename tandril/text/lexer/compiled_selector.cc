@@ -120,6 +120,7 @@ uint64_t CompiledSelector::evaluate(uint64_t const* leaf_scores) const {
 bool CompiledSelector::match(ScopeName const* scope) const {
     if (!atoms) return match(nullptr, nullptr) != 0;
     atom16 buffer[scope_atom_capacity];
-    atom_range const found = parse_scope_atoms(scope ? scope->text() : substring(), buffer, scope_atom_capacity, *atoms);
+    atom_range const found =
+        parse_scope_atoms(scope ? scope->text() : substring(), buffer, scope_atom_capacity, *atoms);
     return match(found.first, found.last) != 0;
 }

@@ -167,11 +167,12 @@ uint64_t score_scope_path(atom_range selector, atom_range scope) {
     // The scopes, outermost first.
     path_scope scopes[scope_atom_capacity + 1];
     unsigned n = 0;
-    for (atom16 const* start = scope.first, *a = scope.first;; ++a) {
+    atom16 const* scope_start = scope.first;
+    for (atom16 const* a = scope.first;; ++a) {
         if (a == scope.last || *a == scope_separator_atom) {
-            scopes[n++] = {start, a, false};
+            scopes[n++] = {scope_start, a, false};
             if (a == scope.last) break;
-            start = a + 1;
+            scope_start = a + 1;
         }
     }
     unsigned const levels = std::min(n, 21u);
@@ -186,12 +187,13 @@ uint64_t score_scope_path(atom_range selector, atom_range scope) {
     path_scope parts[scope_atom_capacity + 1];
     unsigned m = 0;
     bool child = false;
-    for (atom16 const* start = selector.first, *a = selector.first;; ++a) {
+    atom16 const* part_start = selector.first;
+    for (atom16 const* a = selector.first;; ++a) {
         if (a == selector.last || *a == scope_separator_atom || *a == child_separator_atom) {
-            parts[m++] = {start, a, child};
+            parts[m++] = {part_start, a, child};
             if (a == selector.last) break;
             child = *a == child_separator_atom;
-            start = a + 1;
+            part_start = a + 1;
         }
     }
 

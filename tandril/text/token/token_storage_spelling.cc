@@ -71,8 +71,7 @@ std::vector<SelectionRegion> TokenStorage::misspelled_regions() const {
     return out;
 }
 
-bool TokenStorage::misspelling_at(int64_t position, std::vector<std::u32string>* suggestions,
-                                  SelectionRegion* region) {
+bool TokenStorage::misspelling_at(int64_t position, std::vector<std::u32string>* suggestions, SelectionRegion* region) {
     if (position < 0 || position >= size()) return false;
     lex_up_to(position + 1);
     RunPosition const at = locate(position);

@@ -18,9 +18,9 @@ protected:
     static void SetUpTestSuite() { init_core(); }
 
     ScopeNameTable names;
-    std::vector<ScopeName const*> scopes = {
-        names.intern("source.c "), names.intern("source.c string.quoted "), names.intern("source.c comment.line "),
-        names.intern("text.plain "), names.intern("source.c meta.preprocessor.c.include string.quoted ")};
+    std::vector<ScopeName const*> scopes = {names.intern("source.c "), names.intern("source.c string.quoted "),
+                                            names.intern("source.c comment.line "), names.intern("text.plain "),
+                                            names.intern("source.c meta.preprocessor.c.include string.quoted ")};
 };
 
 TEST_F(cached_selector_test, answers_as_the_selector_scores_and_forgets_on_a_new_text) {

@@ -220,10 +220,9 @@ TEST(scope_selector_test, a_failed_parse_is_none_and_stops_the_text) {
 // Random selectors over a few atoms, for comparing the compiled form with
 // the tree.
 std::string random_selector(std::mt19937& rng, int depth) {
-    static char const* const paths[] = {"source",        "string",      "comment",    "source.demo",
-                                        "string.quoted", "meta",        "a > b",      "source meta",
-                                        "meta > string", "",            "meta > meta", "a b a",
-                                        "a > b > a",     "meta meta.x", "> b"};
+    static char const* const paths[] = {"source",      "string", "comment",     "source.demo",   "string.quoted",
+                                        "meta",        "a > b",  "source meta", "meta > string", "",
+                                        "meta > meta", "a b a",  "a > b > a",   "meta meta.x",   "> b"};
     static char const* const operators[] = {" - ", " & ", " | ", ", ", " -", "&&", "||"};
     if (depth == 0 || rng() % 3 == 0) return paths[rng() % std::size(paths)];
     std::string left = random_selector(rng, depth - 1);
@@ -235,8 +234,8 @@ std::string random_selector(std::mt19937& rng, int depth) {
 }
 
 std::string random_scope(std::mt19937& rng) {
-    static char const* const scopes[] = {"source.demo", "string.quoted.demo", "comment.line", "meta.x", "a", "b",
-                                         "meta", "text"};
+    static char const* const scopes[] = {
+        "source.demo", "string.quoted.demo", "comment.line", "meta.x", "a", "b", "meta", "text"};
     std::string out;
     for (int n = rng() % 6; n > 0; --n) out += std::string(scopes[rng() % std::size(scopes)]) + " ";
     return out;

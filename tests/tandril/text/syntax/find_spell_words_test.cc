@@ -54,7 +54,8 @@ TEST(find_spell_words_test, words_are_letters_with_apostrophes_inside_and_identi
         {"'quoted' it's' 'a", {"quoted", "it's", "a"}},
         {"rock'n'roll o'Neil", {"rock'n'roll", "o'Neil"}},
         {"x'1 1'x", {"x", "x"}},
-        {"caf\u00e9 na\u00efve \u0441\u043b\u043e\u0432\u043e", {"caf\u00e9", "na\u00efve", "\u0441\u043b\u043e\u0432\u043e"}},
+        {"caf\u00e9 na\u00efve \u0441\u043b\u043e\u0432\u043e",
+         {"caf\u00e9", "na\u00efve", "\u0441\u043b\u043e\u0432\u043e"}},
         {"math \U0001D400bc abc\U0001D400 ok", {"math", "ok"}},
         {"a\u0301b", {"a", "b"}},
         {"", {}},
@@ -94,9 +95,10 @@ for line in sys.stdin.read().split('\n')[:-1]:
 TEST(find_spell_words_test, splitting_agrees_with_an_independent_reading_over_random_text) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
     // Characters of Unicode 11 or older, of every class the rules tell apart.
-    static char32_t const pool[] = {U'a', U'b', U'Z', U'Q', U'0', U'7', U'_', U'\'', U'\u2019', U' ', U',', U'-',
-                                    U'.', U'\n', U'\u00e9', U'\u00df', U'\u0416', U'\u4e2d', U'\u0663', U'\u2167',
-                                    U'\u0301', U'\u02b0', U'\U0001D400', U'\U0001F600', U'\u00bd'};
+    static char32_t const pool[] = {U'a',      U'b',          U'Z',          U'Q',      U'0',      U'7',      U'_',
+                                    U'\'',     U'\u2019',     U' ',          U',',      U'-',      U'.',      U'\n',
+                                    U'\u00e9', U'\u00df',     U'\u0416',     U'\u4e2d', U'\u0663', U'\u2167', U'\u0301',
+                                    U'\u02b0', U'\U0001D400', U'\U0001F600', U'\u00bd'};
     std::mt19937 rng(5113);
     std::vector<std::u32string> texts;
     std::ostringstream input;

@@ -84,10 +84,9 @@ public:
 class token_storage_selectors_test : public token_storage_check::storage_test {
 protected:
     toy_storage::toy_syntax toy;
-    ScopeName const* const names[4] = {scopes.intern(substring("source.toy")),
-                                       scopes.intern(substring("source.toy string.quoted")),
-                                       scopes.intern(substring("source.toy comment.block")),
-                                       scopes.intern(substring("text.plain"))};
+    ScopeName const* const names[4] = {
+        scopes.intern(substring("source.toy")), scopes.intern(substring("source.toy string.quoted")),
+        scopes.intern(substring("source.toy comment.block")), scopes.intern(substring("text.plain"))};
     TokenRun phantom{nullptr, 0.0f, run_phantom, 0, 0};
 
     std::unique_ptr<TokenStorage> storage_with_runs(std::vector<std::pair<char const*, ScopeName const*>> runs) {
@@ -125,9 +124,16 @@ TEST_F(token_storage_selectors_test, scores_and_matches_by_selector_text) {
         uint64_t score;
     };
     case_t const cases[] = {
-        {0, "source", 2},          {2, "string", 16},     {2, "source string", 18},   {1, "string", 0},
-        {5, "comment - string", 16}, {9, "comment", 16}, {100, "comment.block", 32}, {-3, "source", 2},
-        {3, "", 1},                {3, "(bad", 0},
+        {0, "source", 2},
+        {2, "string", 16},
+        {2, "source string", 18},
+        {1, "string", 0},
+        {5, "comment - string", 16},
+        {9, "comment", 16},
+        {100, "comment.block", 32},
+        {-3, "source", 2},
+        {3, "", 1},
+        {3, "(bad", 0},
     };
     for (case_t const& c : cases) {
         SCOPED_TRACE(std::string(c.selector) + " at " + std::to_string(c.position));
@@ -225,15 +231,15 @@ TEST_F(token_storage_selectors_test, context_backtrace_lists_the_stack_from_the_
     EXPECT_EQ(storage->context_backtrace(5), (std::vector<context_stack_frame>{main, comment}));
     // On the comment's second line, which starts inside it.
     EXPECT_EQ(storage->context_backtrace(11), (std::vector<context_stack_frame>{main, comment}));
-    EXPECT_EQ(storage->context_backtrace(18), (std::vector<context_stack_frame>{main, {"anonymous context 1", "unknown file", {}}}));
+    EXPECT_EQ(storage->context_backtrace(18),
+              (std::vector<context_stack_frame>{main, {"anonymous context 1", "unknown file", {}}}));
     EXPECT_EQ(storage->context_backtrace(storage->size()), std::vector<context_stack_frame>{main});
     EXPECT_EQ(storage->context_backtrace(-5), std::vector<context_stack_frame>{main});
 
     // A syntax without rules lexes as plain text.
     SP<SyntaxHandle> plain_syntax(new SyntaxHandle("Packages/Plain/Plain.corvane-syntax", "Plain"));
     auto plain_text = toy_storage::fresh_storage(plain_syntax, u32("one\ntwo"));
-    EXPECT_EQ(plain_text->context_backtrace(5),
-              (std::vector<context_stack_frame>{{"main", "unknown file", {}}}));
+    EXPECT_EQ(plain_text->context_backtrace(5), (std::vector<context_stack_frame>{{"main", "unknown file", {}}}));
 
     // Rules that name their contexts are asked.
     SP<SyntaxHandle> named(new SyntaxHandle("Packages/Named/Named.corvane-syntax", "Named"));

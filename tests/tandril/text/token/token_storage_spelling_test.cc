@@ -22,12 +22,15 @@ using toy_storage::u32;
 // Suggests the word with the checker's tag in front.
 class word_list_checker : public SpellChecker {
 public:
-    word_list_checker(std::set<std::u32string> words, std::u32string tag) : words(std::move(words)), tag(std::move(tag)) {}
+    word_list_checker(std::set<std::u32string> words, std::u32string tag)
+        : words(std::move(words)), tag(std::move(tag)) {}
     bool check_word(u32substring word) const override {
         ++checks;
         return words.count(word.str()) > 0;
     }
-    void suggest(u32substring word, std::vector<std::u32string>* out) const override { out->push_back(tag + word.str()); }
+    void suggest(u32substring word, std::vector<std::u32string>* out) const override {
+        out->push_back(tag + word.str());
+    }
 
     std::set<std::u32string> words;
     std::u32string tag;
@@ -76,8 +79,8 @@ std::vector<reference_word> reference_misspellings(TokenStorage const& storage, 
 // Words the lists know and do not know, with the toy's comments and strings
 // (which the default spelling selector admits) and code (which it does not).
 std::u32string random_spelling_text(std::mt19937& rng, int pieces) {
-    static char const* const parts[] = {"good ", "bad ",  "word ", "wrod ", "the ", "teh ", " ", "\n",
-                                        "/* ",   " */",   "\"",    "x ",    "zz",   "\t",  "yes"};
+    static char const* const parts[] = {"good ", "bad ", "word ", "wrod ", "the ", "teh ", " ",  "\n",
+                                        "/* ",   " */",  "\"",    "x ",    "zz",   "\t",   "yes"};
     std::string text;
     for (int i = 0; i < pieces; ++i) text += parts[rng() % std::size(parts)];
     return u32(text.c_str());
@@ -155,8 +158,7 @@ TEST_F(token_storage_spelling_test, marks_words_only_in_the_scopes_the_selector_
     auto storage = spelled(u32("teh wrod /* teh wrod good */ \"bad wrod yes\"\nzz"));
     // Code is not checked; "teh", "wrod" in the comment and "wrod" in the
     // string are marked.
-    EXPECT_EQ(storage->misspelled_regions(),
-              (std::vector<SelectionRegion>{{12, 15}, {16, 20}, {34, 38}}));
+    EXPECT_EQ(storage->misspelled_regions(), (std::vector<SelectionRegion>{{12, 15}, {16, 20}, {34, 38}}));
     expect_spelling_matches(storage.get(), default_selector, {english.get(), other.get()});
 }
 
