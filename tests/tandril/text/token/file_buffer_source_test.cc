@@ -569,6 +569,47 @@ TEST_F(file_buffer_source_test, a_new_load_replaces_the_running_one) {
     EXPECT_TRUE(source.delivered.empty());
 }
 
+TEST_F(file_buffer_source_test, a_prioritised_load_is_read_next) {
+    // Four loads hold the readers inside their choosers; three more queue.
+    struct held_load {
+        std::unique_ptr<recording_source> source;
+        semaphore asked{0}, answer{0};
+    };
+    std::vector<std::unique_ptr<held_load>> loads;
+    mutex lock;
+    std::vector<int> asked_order;
+    for (int i = 0; i < file_read_queue::reader_limit + 3; ++i) {
+        auto held = std::make_unique<held_load>();
+        held->source = std::make_unique<recording_source>(file_with("held" + std::to_string(i), "text\n"), 0);
+        held->source->set_syntax_chooser([&, i, h = held.get()](int, char32_t const*, char32_t const*) {
+            {
+                lock_guard hold(&lock);
+                asked_order.push_back(i);
+            }
+            h->asked.signal();
+            h->answer.wait();
+            return SP<SyntaxHandle>();
+        });
+        held->source->load(the_buffer, fresh_storage());
+        if (i < file_read_queue::reader_limit) held->asked.wait();
+        loads.push_back(std::move(held));
+    }
+    loads[6]->source->prioritize_load();
+    // Freeing one reader at a time makes the order of taking exact.
+    loads[0]->answer.signal();
+    loads[6]->asked.wait();
+    loads[6]->answer.signal();
+    loads[4]->asked.wait();
+    loads[4]->answer.signal();
+    loads[5]->asked.wait();
+    for (int i : {1, 2, 3, 5}) loads[i]->answer.signal();
+    settle();
+    for (auto& held : loads) EXPECT_EQ(held->source->delivered.size(), 1u);
+    std::vector<int> const expected = {0, 1, 2, 3, 6, 4, 5};
+    lock_guard hold(&lock);
+    EXPECT_EQ(asked_order, expected);
+}
+
 TEST_F(file_buffer_source_test, contents_load_instead_of_the_file) {
     std::string const path = file_with("contents.txt", "what the disk holds\n");
     std::string text;
