@@ -65,8 +65,9 @@ LayoutState TokenStorage::initial_state_of(uint32_t index) const {
 }
 
 LayoutHandle TokenStorage::insert_item(LayoutItem const& item) {
-    // The layouts there are first, so that no block stays marked for a walk
-    // the new layout's own walk below has already done.
+    // Blocks marked for layout are measured for the layouts already there
+    // first: the new layout's walk below covers every block, and no block
+    // may stay marked after it.
     update_layouts();
     uint32_t* cell = add_item(item);
     uint32_t const index = *cell;
@@ -115,7 +116,8 @@ FontRunWidths* TokenStorage::widths_for(UnicodeFont* font) {
     if (font == measuring_font_.get()) return nullptr;
     for (FontRunWidths& widths : other_font_widths)
         if (widths.font() == font) return &widths;
-    auto owner = std::find_if(items.begin(), items.end(), [&](LayoutItem const& item) { return item.font.get() == font; });
+    auto const owner =
+        std::find_if(items.begin(), items.end(), [&](LayoutItem const& item) { return item.font.get() == font; });
     return &other_font_widths.emplace_back(owner->font);
 }
 
