@@ -22,14 +22,7 @@ bool inserted_at(ChangeTracker const& tracker, int64_t position) {
 void cover_changes(ChangeTracker const& tracker, int64_t lo, int64_t hi, int64_t* begin, int64_t* end) {
     auto const& pieces = tracker.pieces();
     size_t i = tracker.find_piece(static_cast<uint64_t>(lo));
-    // The reference end before piece i: inserted pieces are never
-    // neighbours, so it is at most two pieces back.
-    uint64_t reference_end = 0;
-    for (size_t back = i; back-- > 0 && back + 2 >= i;)
-        if (!pieces[back].inserted()) {
-            reference_end = pieces[back].reference_end();
-            break;
-        }
+    uint64_t reference_end = reference_end_before(tracker, i);
     int64_t position = static_cast<int64_t>(i < pieces.size() ? pieces[i].offset : tracker.current_length());
     auto cover = [&](int64_t from, int64_t to) {
         *begin = std::min(*begin, std::max(from, lo));
@@ -118,6 +111,14 @@ SelectionSet change_hunks(TokenStorage const& storage, ChangeTracker const& trac
         i = last + 1;
     }
     return out;
+}
+
+uint64_t reference_end_before(ChangeTracker const& tracker, size_t index) {
+    // Inserted pieces are never neighbours: it is at most two pieces back.
+    auto const& pieces = tracker.pieces();
+    for (size_t back = std::min(index, pieces.size()); back-- > 0 && back + 2 >= index;)
+        if (!pieces[back].inserted()) return pieces[back].reference_end();
+    return 0;
 }
 
 void modified_regions(ChangeTracker const& tracker, SelectionSet* out) {

@@ -4,6 +4,7 @@
 // inserted or next to which reference text was deleted. Meaningful only
 // while the tracker follows the storage's text.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,10 @@ SelectionRegion changed_lines_extent(TokenStorage const& storage, ChangeTracker 
 // record each when `records` is given (it is refilled).
 SelectionSet change_hunks(TokenStorage const& storage, ChangeTracker const& tracker, SelectionRegion const& region,
                           std::vector<hunk_record>* records = nullptr);
+
+// Where the last reference piece before piece `index` ends in the
+// reference; 0 when there is none.
+uint64_t reference_end_before(ChangeTracker const& tracker, size_t index);
 
 // The inserted stretches of the text, and empty regions where reference
 // text was deleted, merged.

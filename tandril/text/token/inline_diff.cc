@@ -76,18 +76,18 @@ lexer_context starting_context(TokenStorage* storage, CompiledSyntax const* comp
 }  // namespace
 
 hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const& tracker,
-                               SelectionRegion const& hunk, hunk_record const& record) {
+                               SelectionRegion const& hunk) {
     hunk_old_text old;
     int64_t const hs = hunk.begin();
     int64_t const he = hunk.end();
     auto const& pieces = tracker.pieces();
     size_t i = tracker.find_piece(static_cast<uint64_t>(hs));
 
-    // The reference position reached: for a hunk starting inside inserted
-    // text, where the reference piece before it ended.
-    uint64_t reached = 0;
-    if (i < pieces.size() && pieces[i].inserted() && i > 0) reached = pieces[i - 1].reference_end();
-    if (i < pieces.size() && !pieces[i].inserted())
+    // The reference position reached: inside a reference piece, the place
+    // in it; else where the reference piece before ended (0 at the start,
+    // so that text deleted before the first piece counts).
+    uint64_t reached = reference_end_before(tracker, i);
+    if (i < pieces.size() && !pieces[i].inserted() && hs > static_cast<int64_t>(pieces[i].offset))
         reached = pieces[i].reference_start + static_cast<uint64_t>(hs - static_cast<int64_t>(pieces[i].offset));
 
     int64_t position = static_cast<int64_t>(i < pieces.size() ? pieces[i].offset : tracker.current_length());
@@ -115,19 +115,22 @@ hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const&
         append_reference(tracker, reached, tracker.reference_length(), &old.text);
         old.deleted.push_back({start, static_cast<int64_t>(old.text.size())});
     }
-
-    if (old.text.empty()) return old;
-    if (record.ends_at_deleted_before && old.text.back() == U'\n') {
-        old.text.pop_back();
-        int64_t const size = static_cast<int64_t>(old.text.size());
-        for (SelectionRegion& d : old.deleted) d = {std::min(d.begin(), size), std::min(d.end(), size)};
-    }
-    if (record.starts_at_deleted_after && !old.text.empty() && old.text.front() == U'\n') {
-        old.text.erase(0, 1);
-        for (SelectionRegion& d : old.deleted) d = {std::max<int64_t>(d.begin() - 1, 0), std::max<int64_t>(d.end() - 1, 0)};
-    }
-    std::erase_if(old.deleted, [](SelectionRegion const& d) { return d.empty(); });
     return old;
+}
+
+void trim_old_text(hunk_record const& record, hunk_old_text* old) {
+    std::u32string& text = old->text;
+    if (record.ends_at_deleted_before && !text.empty() && text.back() == U'\n') {
+        text.pop_back();
+        int64_t const size = static_cast<int64_t>(text.size());
+        for (SelectionRegion& d : old->deleted) d = {std::min(d.begin(), size), std::min(d.end(), size)};
+    }
+    if (record.starts_at_deleted_after && !text.empty() && text.front() == U'\n') {
+        text.erase(0, 1);
+        for (SelectionRegion& d : old->deleted)
+            d = {std::max<int64_t>(d.begin() - 1, 0), std::max<int64_t>(d.end() - 1, 0)};
+    }
+    std::erase_if(old->deleted, [](SelectionRegion const& d) { return d.empty(); });
 }
 
 inline_diff_styles intern_inline_diff_styles(TokenStorage const& storage) {

@@ -36,12 +36,13 @@ struct hunk_old_text {
 };
 
 // The reference text of the hunk: its common text, with the deleted
-// reference text put back where it was. A newline that only separates the
-// old text from the line it is shown at is dropped (at the end when the
-// hunk ends at a deleted_before line's start, at the front when it starts
-// at a deleted_after line's end).
+// reference text put back where it was.
 hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const& tracker,
-                               SelectionRegion const& hunk, hunk_record const& record);
+                               SelectionRegion const& hunk);
+// Drops a newline that only separates the old text from the line it is
+// shown at: at the end when the hunk ends at a deleted_before line's start,
+// at the front when it starts at a deleted_after line's end.
+void trim_old_text(hunk_record const& record, hunk_old_text* old);
 
 // The style names, interned in the storage's syntax under its mutex: the
 // lines of a hunk, and its inserted characters.

@@ -119,8 +119,9 @@ void TextBuffer::build_inline_diff(SelectionSet const& shown, std::vector<hunk_r
 }
 
 void TextBuffer::build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record) {
-    hunk_old_text const old = old_text_of_hunk(*storage_, change_tracker_, hunk, record);
+    hunk_old_text old = old_text_of_hunk(*storage_, change_tracker_, hunk);
     append_hunk_styles(hunk, old.inserted, intern_inline_diff_styles(*storage_), &inline_diff_runs);
+    trim_old_text(record, &old);
     if (old.text.empty()) return;
     char32_t const* const copy = dupcstr(u32substring(old.text), &inline_diff_arena);
     u32substring const text(copy, copy + old.text.size());

@@ -11,9 +11,13 @@
 #include "tandril/text/token/change_hunks.h"
 #include "tests/tandril/text/token/change_tracker_model.h"
 #include "tests/tandril/text/token/toy_storage.h"
+#include "tests/tandril/text/token/tracked_edits.h"
 
 using change_tracker_testing::apply_reverts;
 using change_tracker_testing::tracked_text;
+using tracked_edits::random_edit;
+using tracked_edits::random_reference;
+using tracked_edits::shown;
 
 namespace {
 
@@ -28,12 +32,6 @@ protected:
 
     toy_storage::toy_syntax toy;
 };
-
-std::string shown(std::u32string const& text) {
-    std::string out;
-    for (char32_t c : text) out += c == U'\n' ? std::string("\\n") : std::string(1, static_cast<char>(c));
-    return out;
-}
 
 TEST_F(change_hunks_test, UnchangedTextHasNoHunks) {
     tracked_text t(U"a\nb\nc");
@@ -100,54 +98,11 @@ TEST_F(change_hunks_test, ModifiedRegionsByHand) {
     EXPECT_EQ(end, SelectionSet(SelectionRegion(2, 2)));
 }
 
-// A random edit of the tracked text: insert, erase, replace, or put a piece
-// of the reference back.
-void random_edit(tracked_text& t, std::mt19937& rng, std::string* history) {
-    static constexpr char32_t alphabet[] = {U'a', U'b', U'\n', U'\n', U'x'};
-    auto random_text = [&](size_t most) {
-        std::u32string s(1 + rng() % most, U'a');
-        for (char32_t& c : s) c = alphabet[rng() % std::size(alphabet)];
-        return s;
-    };
-    size_t const size = t.text.size();
-    size_t const at = rng() % (size + 1);
-    size_t const count = std::min<size_t>(size - at, 1 + rng() % 5);
-    switch (rng() % 4) {
-    case 0: {
-        std::u32string const s = random_text(4);
-        t.insert(at, s);
-        *history += "insert " + shown(s) + " at " + std::to_string(at) + "; ";
-        break;
-    }
-    case 1:
-        if (count == 0) break;
-        t.erase(at, count);
-        *history += "erase " + std::to_string(count) + " at " + std::to_string(at) + "; ";
-        break;
-    case 2: {
-        std::u32string const s = random_text(3);
-        t.replace(at, count, s);
-        *history += "replace " + std::to_string(count) + " at " + std::to_string(at) + " by " + shown(s) + "; ";
-        break;
-    }
-    default: {
-        if (t.reference.empty()) break;
-        size_t const from = rng() % t.reference.size();
-        std::u32string const s = t.reference.substr(from, 1 + rng() % 4);
-        t.insert(at, s);
-        *history += "insert " + shown(s) + " at " + std::to_string(at) + "; ";
-        break;
-    }
-    }
-}
-
 TEST_F(change_hunks_test, RevertingEveryHunkRestoresTheReference) {
     std::mt19937 rng(4242);
     int const rounds = toy_storage::property_iterations(400);
     for (int round = 0; round < rounds; ++round) {
-        std::u32string reference;
-        size_t const length = rng() % 25;
-        for (size_t i = 0; i < length; ++i) reference += U"ab\n\n"[rng() % 4];
+        std::u32string const reference = random_reference(rng);
         tracked_text t(reference);
         std::string history = "reference " + shown(reference) + ": ";
         int const steps = 1 + static_cast<int>(rng() % 6);
