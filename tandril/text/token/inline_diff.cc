@@ -195,55 +195,61 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
     std::vector<LexedToken> tokens;
     BranchState branches;
 
-    if (handle) handle->lock.lock();
+    struct line_mark {
+        size_t start;  // in `lexed`
+        lexer_context context;
+        size_t tokens;
+    };
+    std::vector<line_mark> lines;
     int restarts = 0;
     size_t line = 0;
     lexer_context context = start_context;
-    // Each line's start and the context it starts in, for restarts inside.
-    std::vector<std::pair<size_t, lexer_context>> line_starts;
+    if (handle) handle->lock.lock();
     while (line < lexed.size()) {
         size_t const next = std::min(lexed.find(U'\n', line), lexed.size() - 1) + 1;
-        line_starts.push_back({line, context});
+        int64_t const line_position = lexed_start + static_cast<int64_t>(line);
+        lines.push_back({line, context, tokens.size()});
+        branches.after_restart(line_position);
         branches.clear_failure();
-        context = lex_line(&scratch, context, lexed.data() + line, lexed.data() + next, &tokens,
-                           lexed_start + static_cast<int64_t>(line), &branches, nullptr);
-        if (branches.has_failure() && restarts < max_restarts) {
-            ++restarts;
-            if (handle) handle->lock.unlock();
-            int64_t const restart = storage->find_restart(branches, row_start, start_context);
-            if (restart >= 0 && restart < lexed_start) {
-                std::u32string const before = storage->substr({restart, lexed_start});
-                lexed.insert(0, before);
-                prefix += before.size();
-                lexed_start = restart;
-                start_context = storage->context_at(restart);
-                context = start_context;
-                tokens.clear();
-                line_starts.clear();
-                line = 0;
-                if (handle) handle->lock.lock();
-                continue;
-            }
-            if (restart >= lexed_start) {
-                // Back to the start of the line of the lexed text holding it.
-                size_t const offset = static_cast<size_t>(restart - lexed_start);
-                auto holding = std::upper_bound(line_starts.begin(), line_starts.end(), offset,
-                                                [](size_t o, auto const& s) { return o < s.first; });
-                if (holding != line_starts.begin()) {
-                    --holding;
-                    line = holding->first;
-                    context = holding->second;
-                    line_starts.erase(holding, line_starts.end());
-                    std::erase_if(tokens, [&](LexedToken const& t) {
-                        return static_cast<size_t>(t.characters.begin - lexed.data()) >= line;
-                    });
-                    if (handle) handle->lock.lock();
-                    continue;
-                }
-            }
-            if (handle) handle->lock.lock();
+        lexer_context const after = lex_line(&scratch, context, lexed.data() + line, lexed.data() + next, &tokens,
+                                             line_position, &branches, nullptr);
+        if (!branches.has_failure() || ++restarts > max_restarts) {
+            context = after;
+            line = next;
+            continue;
         }
-        line = next;
+        int64_t const branch_point = branches.restart_point();
+        if (branch_point >= lexed_start) {
+            // Lex again from the start of the line holding the branch point;
+            // the branch state takes the next alternative there.
+            auto mark = std::upper_bound(lines.begin(), lines.end(), static_cast<size_t>(branch_point - lexed_start),
+                                         [](size_t offset, line_mark const& m) { return offset < m.start; });
+            --mark;
+            tokens.resize(mark->tokens);
+            line = mark->start;
+            context = mark->context;
+            lines.erase(mark, lines.end());
+            continue;
+        }
+        // The branch began in the current text before the old text: that
+        // text from the restart point is lexed in front of it.
+        if (handle) handle->lock.unlock();
+        int64_t const restart = storage->find_restart(branches, lexed_start, start_context);
+        if (restart >= 0 && restart < lexed_start) {
+            std::u32string const before = storage->substr({restart, lexed_start});
+            lexed.insert(0, before);
+            prefix += before.size();
+            lexed_start = restart;
+            start_context = storage->context_at(restart);
+            context = start_context;
+            tokens.clear();
+            lines.clear();
+            line = 0;
+        } else {
+            context = after;
+            line = next;
+        }
+        if (handle) handle->lock.lock();
     }
 
     // The tokens of the old text, cut at the deleted characters.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tandril/text/lexer/plain_tokenise.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 #include "tests/tandril/text/token/toy_storage.h"
 
@@ -152,6 +154,21 @@ TEST_F(inline_diff_test, EditsInsideAShownHunkKeepItShown) {
     EXPECT_EQ(b().inline_diff_styles()[2], (inline_diff_style_run{6, character}));
 }
 
+TEST_F(inline_diff_test, UndoingBackToTheReferenceHidesTheHunk) {
+    b().toggle_inline_diff(SelectionSet(SelectionRegion(4, 4)), true);
+    b().insert(5, u32("Y"), true, false);
+    EXPECT_EQ(shown(), SelectionSet(SelectionRegion(3, 7)));
+    // The line deletion and both typed characters.
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(b().can_undo());
+        b().undo(nullptr);
+    }
+    ASSERT_EQ(utf8(f.text()), "a1\nb2\nc3\nd4\ne5\n");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(phantoms().empty());
+    EXPECT_TRUE(b().inline_diff_styles().empty());
+}
+
 TEST_F(inline_diff_test, ErasingTheChangeHidesTheHunk) {
     b().toggle_inline_diff(SelectionSet(SelectionRegion(4, 4)), true);
     SelectionRegion typed(4, 5);
@@ -198,6 +215,65 @@ TEST_F(inline_diff_lexing_test, OldTextAfterAFinalNewlineStartsWhereTheLastLineL
     ASSERT_FALSE(maker->calls.empty());
     for (auto const& [text, scope] : maker->calls[0].tokens)
         EXPECT_NE(scope.find("diff.deleted.inline"), std::string::npos) << text;
+}
+
+// A line holding '?' tries two alternatives there; the first fails when a
+// '!' follows it on the line.
+class branching_lexer : public syntax_lexer {
+public:
+    explicit branching_lexer(CompiledSyntax* syntax) {
+        first = syntax->scope_names.intern(substring("source.branch first"));
+        second = syntax->scope_names.intern(substring("source.branch second"));
+        main.syntax = syntax;
+        main.scope = main.content_scope = syntax->scope_names.intern(substring("source.branch"));
+        syntax->lexer = this;
+        syntax->main_context = &main;
+    }
+
+    lexer_context lex_line(lexer_scratch*, lexer_context context, char32_t const* begin, char32_t const* end,
+                           std::vector<LexedToken>* tokens, int64_t position, BranchState* branches,
+                           capture_request*) override {
+        unsigned long const start = tokens->size();
+        plain_tokenise(u32substring(begin, end), context, tokens);
+        (*tokens)[start].resume_barrier = 1;
+        char32_t const* question = std::find(begin, end, U'?');
+        if (question == end) return context;
+        int64_t const pt = position + (question - begin);
+        int const alternative = branches->enter_branch(pt, branch_id, 1);
+        for (unsigned long i = start; i < tokens->size(); ++i) (*tokens)[i].scope = alternative == 1 ? second : first;
+        if (alternative == 0 && std::find(question, end, U'!') != end)
+            branches->fail(pt, end - question, branch_id);
+        else
+            branches->close_branch(position + (end - begin), branch_id);
+        return context;
+    }
+
+    static constexpr int32_t branch_id = 7;
+    ScopeName const* first;
+    ScopeName const* second;
+    LexerState main;
+};
+
+TEST(inline_diff_branches, AFailedBranchInTheOldTextIsLexedAgain) {
+    SP<SyntaxHandle> handle(new SyntaxHandle("Packages/Branch/Branch.corvane-syntax", "Branch"));
+    handle->lock.lock();
+    handle->load();
+    branching_lexer lexer(handle->compiled());
+    handle->lock.unlock();
+
+    buffer_fixture f;
+    f.buffer->storage().set_syntax(handle);
+    f.buffer->insert(0, u32("x\na?b!c\ny\n"), true, false);
+    f.buffer->reset_reference_document();
+    SP<recording_maker> maker(new recording_maker);
+    f.buffer->set_inline_diff_phantom_maker(maker);
+    SelectionRegion bang(5, 6);
+    f.buffer->erase(bang);  // "a?bc": the current line takes the first alternative
+    f.buffer->toggle_inline_diff(SelectionSet(SelectionRegion(3, 3)), true);
+    ASSERT_EQ(maker->calls.size(), 1u);
+    EXPECT_EQ(maker->calls[0].text, "a?b!c");
+    for (auto const& [text, scope] : maker->calls[0].tokens)
+        EXPECT_EQ(scope.rfind("source.branch second diff.deleted.inline", 0), 0u) << text << ": " << scope;
 }
 
 }  // namespace
