@@ -133,8 +133,8 @@ void trim_old_text(hunk_record const& record, hunk_old_text* old) {
     std::erase_if(old->deleted, [](SelectionRegion const& d) { return d.empty(); });
 }
 
-inline_diff_styles intern_inline_diff_styles(TokenStorage const& storage) {
-    inline_diff_styles styles;
+inline_diff_style_names intern_inline_diff_styles(TokenStorage const& storage) {
+    inline_diff_style_names styles;
     SyntaxHandle* handle = storage.syntax_handle();
     if (!handle) return styles;
     handle->lock.lock();
@@ -148,7 +148,7 @@ inline_diff_styles intern_inline_diff_styles(TokenStorage const& storage) {
 }
 
 void append_hunk_styles(SelectionRegion const& hunk, std::vector<SelectionRegion> const& inserted,
-                        inline_diff_styles const& styles, std::vector<inline_diff_style_run>* runs) {
+                        inline_diff_style_names const& styles, std::vector<inline_diff_style_run>* runs) {
     runs->push_back({hunk.begin(), nullptr});
     for (SelectionRegion const& r : inserted) {
         if (r.begin() != hunk.begin()) runs->push_back({r.begin(), styles.line});

@@ -46,16 +46,16 @@ void trim_old_text(hunk_record const& record, hunk_old_text* old);
 
 // The style names, interned in the storage's syntax under its mutex: the
 // lines of a hunk, and its inserted characters.
-struct inline_diff_styles {
+struct inline_diff_style_names {
     ScopeName const* line = nullptr;
     ScopeName const* character = nullptr;
 };
-inline_diff_styles intern_inline_diff_styles(TokenStorage const& storage);
+inline_diff_style_names intern_inline_diff_styles(TokenStorage const& storage);
 
 // Runs for one hunk: nothing before it, the line style over it and the
 // character style over its inserted characters.
 void append_hunk_styles(SelectionRegion const& hunk, std::vector<SelectionRegion> const& inserted,
-                        inline_diff_styles const& styles, std::vector<inline_diff_style_run>* runs);
+                        inline_diff_style_names const& styles, std::vector<inline_diff_style_run>* runs);
 
 // Where the old text of a hunk is shown, and as which layout kind: at the
 // start of the row of the hunk's end (kind 3) when the hunk ends at a

@@ -96,7 +96,7 @@ TEST(inline_diff_parts, TrimmingTheNewlineNextToDeletedLines) {
 
 TEST(inline_diff_parts, StyleRunsOfAHunk) {
     ScopeNameTable names;
-    inline_diff_styles const s{names.intern(substring("line")), names.intern(substring("char"))};
+    inline_diff_style_names const s{names.intern(substring("line")), names.intern(substring("char"))};
     struct style_case {
         SelectionRegion hunk;
         std::vector<SelectionRegion> inserted;
