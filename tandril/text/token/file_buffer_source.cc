@@ -131,6 +131,11 @@ struct file_load final : file_read_job {
         storage->insert(storage->size(), u32substring(begin, end), scratch);
     }
     void drop_storage() { storage.reset(); }
+    // A text cut short must not pass for the file.
+    void fail_reading(int error) {
+        log_helper(__func__, __FILE__, __LINE__) << "Error reading " << path << ": " << sstrerror(error);
+        drop_storage();
+    }
 
     static void complete(void* load);
 };
@@ -150,10 +155,7 @@ void file_load::read(lexer_scratch* scratch) {
     file_reader file(fd);
     file_size = stat_result == stat_taken ? static_cast<uint64_t>(info.size) : 0;
     if (read_whole_file) {
-        if (!file.read_whole(file_size)) {
-            log_helper(__func__, __FILE__, __LINE__) << "Error reading " << path << ": " << sstrerror(file.error);
-            return drop_storage();
-        }
+        if (!file.read_whole(file_size)) return fail_reading(file.error);
         file.use_whole();
     }
     read_file(&file, scratch);
@@ -183,11 +185,7 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
     bool syntax_chosen = false;
     while (!cancelled) {
         long const n = file->next(decoder.input.get() + decoder.pending, piece_bytes - decoder.pending);
-        if (n < 0) {
-            // A text cut short must not pass for the file.
-            log_helper(__func__, __FILE__, __LINE__) << "Error reading " << path << ": " << sstrerror(file->error);
-            return drop_storage();
-        }
+        if (n < 0) return fail_reading(file->error);
         if (n == 0) break;
         bytes_read += static_cast<uint64_t>(n);
         if (decoder.decode(static_cast<size_t>(n), false) == decode_fell_back) {
