@@ -83,6 +83,26 @@ TEST_F(change_hunks_test, HunkEndsFollowTheLineKinds) {
     }
 }
 
+TEST_F(change_hunks_test, ExtentCoversTheNeighbouringChangedLines) {
+    tracked_text t(U"a\nb\nc\nd\n");
+    t.insert(3, U"X");  // bX
+    t.insert(6, U"Y");  // cY
+    auto storage = storage_of(t);
+    struct extent_case {
+        SelectionRegion region;
+        SelectionRegion extent;
+    } const cases[] = {
+        {{3, 3}, {2, 8}},    // inside the first changed line
+        {{6, 6}, {2, 8}},    // inside the second one
+        {{0, 0}, {0, 0}},    // an unchanged line before them
+        {{1, 2}, {0, 8}},    // from the end of the unchanged line into them
+        {{8, 9}, {2, 8}},    // the line after them reaches back over them
+        {{10, 10}, {10, 10}},
+    };
+    for (extent_case const& c : cases)
+        EXPECT_EQ(changed_lines_extent(*storage, t.tracker, c.region), c.extent) << c.region;
+}
+
 TEST_F(change_hunks_test, ModifiedRegionsByHand) {
     tracked_text t(U"abcdef");
     t.insert(1, U"XY");  // aXYbcdef

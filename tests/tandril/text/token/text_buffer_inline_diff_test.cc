@@ -169,6 +169,17 @@ TEST_F(inline_diff_test, UndoingBackToTheReferenceHidesTheHunk) {
     EXPECT_TRUE(b().inline_diff_styles().empty());
 }
 
+TEST_F(inline_diff_test, HunksThatMergeStayShown) {
+    b().toggle_inline_diff(SelectionSet(SelectionRegion(4, 4)), true);
+    // "c3" becomes "cZ3": the changed lines from "bX2" to the deletion
+    // before "e5" are one hunk now, ending where "e5" starts.
+    b().insert(8, u32("Z"), true, false);
+    EXPECT_EQ(shown(), SelectionSet(SelectionRegion(3, 11)));
+    ASSERT_FALSE(maker->calls.empty());
+    EXPECT_EQ(maker->calls.back().text, "b2\nc3\nd4");
+    EXPECT_EQ(phantoms(), (std::vector<std::pair<int64_t, int>>{{11, 3}}));
+}
+
 TEST_F(inline_diff_test, ErasingTheChangeHidesTheHunk) {
     b().toggle_inline_diff(SelectionSet(SelectionRegion(4, 4)), true);
     SelectionRegion typed(4, 5);
