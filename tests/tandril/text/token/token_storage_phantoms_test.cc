@@ -17,7 +17,6 @@ namespace {
 
 using phantom_testing::check_phantoms;
 using phantom_testing::counting_phantom;
-using phantom_testing::id_of;
 using toy_storage::u32;
 using toy_storage::utf8;
 
