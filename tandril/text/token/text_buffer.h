@@ -334,6 +334,33 @@ private:
     int64_t (*undo_clock)() = time_now_milliseconds;
 
 public:
+    // Session state
+    //
+    // The buffer's size, name, flags, encoding and line ending, as a session
+    // keeps them.
+    void write_session_settings(settings& layer) const;
+    // Name, scratch and unsaved at once; the read-only flag and the line
+    // ending when the next load has finished, and only when the loaded text
+    // has the stored size.
+    void read_session_settings(SP<settings> layer);
+    // Replace the stack by an undo_stack_to_value form. A malformed value
+    // leaves the stack empty; groups whose edits do not fit the text as it
+    // is now are dropped with every older one.
+    void restore_undo_stack(value const& stored);
+    void restore_redo_stack(value const& stored);
+    // What a session writes with undo_stack_to_value.
+    undo_stack const& undo_stack_for_session() const { return undo_groups; }
+    undo_stack const& redo_stack_for_session() const { return redo_groups; }
+
+private:
+    // Pushes the stored groups, oldest first, on `target`; false at the
+    // first malformed entry.
+    bool read_undo_entries(value const& stored, string_pool& pool, undo_stack& target);
+    // Moves the groups of `read` that fit the current text onto `target`.
+    void keep_fitting_groups(undo_stack& read, undo_stack& target);
+    // End of the session state section.
+
+public:
     // Queries
     //
     // Most are the storage's own; positions outside the text are clamped or
@@ -443,6 +470,80 @@ private:
     cached_selector bracket_exclusion;
     // Its answers are cached by scope id, which another syntax numbers anew.
     SyntaxHandle const* bracket_exclusion_syntax = nullptr;
+
+public:
+    // Loading, saving and the reference document
+    //
+    // Takes the source over, empties the buffer and starts loading it into
+    // a fresh storage; the source hands that to finish_load.
+    void load(std::unique_ptr<BufferSource> source);
+    // On the main thread; null when the file could not be read.
+    void finish_load(std::unique_ptr<TokenStorage> storage);
+    void cancel_load();
+    // 0 to 1; 1 when not loading.
+    float load_progress() const;
+    // Seconds since the load started; 0 when none did.
+    double load_elapsed() const;
+    bool can_revert() const { return source_ && !loading; }
+    void clear(bool notify);
+    // Replaces the source without loading; the current text becomes the
+    // reference.
+    void set_source(std::unique_ptr<BufferSource> source);
+    // Undoable: one "revert" group erases the text, the load puts in the
+    // file's. A file that cannot be read leaves the text and a dirty buffer.
+    void revert(TextBufferView* view);
+    void reload(TextBufferView* view);
+    void reopen_with_encoding(text_encoding code, TextBufferView* view);
+
+    // Called once on the main thread with (written, error text, error code).
+    using save_completion = function<void(bool, std::string const&, int32_t)>;
+    // Encoding 0 keeps the document's; `flags` go to the source's stream.
+    // Documents up to threaded_save_limit characters are written on a
+    // thread of their own, larger ones at once.
+    void save(TextBufferView* view, text_encoding code, int flags, save_completion completion);
+    static constexpr int64_t threaded_save_limit = 0x1FFFFFF;
+    // Finishes a threaded save; nothing when none runs.
+    void wait_for_save();
+    bool is_saving() const { return save_job_ != nullptr; }
+    void did_write_file(bool written, text_encoding encoding_before, int32_t saved_id);
+
+    // Installs a storage without telling any listener.
+    void replace_storage(std::unique_ptr<TokenStorage> storage);
+    void set_syntax(SP<SyntaxHandle> handle);
+    // The tracker measures the text against `reference` from now on.
+    void set_reference_document(u32substring reference);
+
+    // One "trim_trailing_white_space" edit erasing the spaces and tabs at
+    // line ends: of the modified lines only, or of every line but those of
+    // `keep_caret_lines`'s carets when given.
+    void trim_trailing_white_space(bool only_modified, TextBufferView const* keep_caret_lines);
+    // One "ensure_newline_at_eof" edit when the text does not end with one.
+    void ensure_newline_at_eof();
+
+    struct save_job;
+    struct save_job_deleter {
+        void operator()(save_job* job) const;
+    };
+
+private:
+    // A storage for loading with the current one's syntax, line ending and
+    // default encoding.
+    std::unique_ptr<TokenStorage> make_load_storage() const;
+    void start_source_load();
+    void install_loaded_storage(std::unique_ptr<TokenStorage> storage);
+    // The revert's load came back empty handed: its group is undone.
+    void keep_text_of_failed_revert();
+    void take_loaded_text_into_revert_group();
+    // Trims as a save or a source change asks.
+    void trim_for_save(TextBufferView* view);
+
+    std::unique_ptr<save_job, save_job_deleter> save_job_;
+    // Between revert and its finish_load.
+    bool reverting = false;
+    int32_t revert_group_id = 0;
+    // Removes the text a revert erased, for text listeners, which do not
+    // hear of that erase; the loaded text completes it.
+    text_change revert_removal;
 
 public:
     // Inline diff
