@@ -234,15 +234,21 @@ bool TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_lengt
     int64_t const low = std::min(s + new_length, e);
     int64_t const high = std::max(s + new_length, e);
     auto move = [&](int64_t end) { return end < low ? end : end <= high ? low : end - (high - low); };
-    std::vector<PhantomEntry> kept;
+    // Compacted in place: most edits remove nothing.
+    auto kept = phantoms.begin();
     for (PhantomEntry& p : phantoms) {
         p.a = move(p.a);
         p.b = move(p.b);
-        (p.a == p.b && p.non_empty ? *removed : kept).push_back(std::move(p));
+        if (p.a == p.b && p.non_empty)
+            removed->push_back(std::move(p));
+        else if (&*kept == &p)
+            ++kept;
+        else
+            *kept++ = std::move(p);
     }
-    bool const reorder = !std::is_sorted(kept.begin(), kept.end(), phantom_before);
-    if (reorder) std::stable_sort(kept.begin(), kept.end(), phantom_before);
-    phantoms = std::move(kept);
+    phantoms.erase(kept, phantoms.end());
+    bool const reorder = !std::is_sorted(phantoms.begin(), phantoms.end(), phantom_before);
+    if (reorder) std::stable_sort(phantoms.begin(), phantoms.end(), phantom_before);
     return reorder;
 }
 
