@@ -253,6 +253,10 @@ FileBufferSource::~FileBufferSource() { cancel(); }
 
 text_encoding FileBufferSource::fallback_encoding_of(TextBuffer* buffer) { return buffer->fallback_encoding(); }
 
+void FileBufferSource::finish_load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) {
+    buffer->finish_load(std::move(storage));
+}
+
 void FileBufferSource::load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) {
     cancel();
     auto* load = new file_load;

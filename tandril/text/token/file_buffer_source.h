@@ -68,7 +68,7 @@ protected:
     // read with when detection gives up, asked when the load starts, and the
     // hand-over when it is done, with null when the file could not be read.
     virtual text_encoding fallback_encoding_of(TextBuffer* buffer);
-    virtual void finish_load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) = 0;
+    virtual void finish_load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage);
 
 private:
     friend struct file_load;
