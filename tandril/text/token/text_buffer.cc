@@ -110,6 +110,8 @@ TextBuffer::TextBuffer(SP<settings>&& layer, SyntaxLoader* syntax_loader, ColorS
 
 TextBuffer::~TextBuffer() {
     settings_->clear_on_change(this);
+    // A save still writing delivers its result before the buffer goes.
+    wait_for_save();
     if (dictionaries) dictionaries->unregister_listener(this);
     if (loading && source_) source_->cancel();
     loading = false;

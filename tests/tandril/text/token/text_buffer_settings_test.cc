@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tandril/text/syntax/folding_rules.h"
 #include "tandril/text/syntax/spell_checker.h"
+#include "tandril/text/token/buffer_source.h"
+#include "tandril/text/token/out_stream.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 
 namespace {
@@ -255,6 +259,72 @@ INSTANTIATE_TEST_SUITE_P(cases, text_buffer_title,
                          [](::testing::TestParamInfo<title_case> const& info) {
                              return std::string(info.param.name);
                          });
+
+// A source that only names a file.
+class named_source : public BufferSource {
+public:
+    named_source(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
+    std::string const& path() const override { return path_; }
+    std::string const& display_name() const override { return name_; }
+    text_encoding encoding() const override { return encoding_undefined; }
+    void set_encoding(text_encoding) override {}
+    void load(TextBuffer*, std::unique_ptr<TokenStorage>) override {}
+    void cancel() override {}
+    float progress() const override { return 0; }
+    std::unique_ptr<OutStream> create_out_stream(int) override { return nullptr; }
+    void prioritize_load() override {}
+    void reset_file_info(bool, file_info const&) override {}
+
+private:
+    std::string path_;
+    std::string name_;
+};
+
+struct file_title_case {
+    char const* name;
+    uint32_t flags;
+    bool dirty;
+    // Relative to the home folder, which becomes "~" where the flag asks.
+    char const* expected;
+};
+
+class text_buffer_file_title : public ::testing::TestWithParam<file_title_case> {};
+
+TEST_P(text_buffer_file_title, with_a_file) {
+    file_title_case const& c = GetParam();
+    char const* home_env = std::getenv("HOME");
+    ASSERT_NE(home_env, nullptr);
+    std::string const home = home_env;
+    buffer_fixture f;
+    f.buffer->set_name("ignored");
+    f.buffer->set_source(std::make_unique<named_source>(home + "/docs/notes.txt", "notes.txt"));
+    if (c.dirty) f.buffer->insert(0, u32("x"), true, true);
+    std::string expected = c.expected;
+    if (expected.rfind("HOME", 0) == 0) expected = home + expected.substr(4);
+    EXPECT_EQ(f.buffer->display_name(c.flags), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, text_buffer_file_title,
+                         ::testing::Values(file_title_case{"file_name", 0, false, "notes.txt"},
+                                           file_title_case{"name_flag_keeps_the_file", 0x04, false, "notes.txt"},
+                                           file_title_case{"full_path", 0x01, false, "HOME/docs/notes.txt"},
+                                           file_title_case{"home_as_tilde", 0x10, false, "~/docs/notes.txt"},
+                                           file_title_case{"tilde_wins", 0x11, false, "~/docs/notes.txt"},
+                                           file_title_case{"dirty", 0x03, true, "HOME/docs/notes.txt \u2022"}),
+                         [](::testing::TestParamInfo<file_title_case> const& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(text_buffer_tracking, a_buffer_with_a_file_tracks_its_text) {
+    buffer_fixture f;
+    f.buffer->insert(0, u32("one\ntwo\n"), true, true);
+    EXPECT_FALSE(f.buffer->is_tracking());
+    f.buffer->set_source(std::make_unique<named_source>("/tmp/notes.txt", "notes.txt"));
+    EXPECT_TRUE(f.buffer->is_tracking());
+    f.buffer->insert(4, u32("2"), true, true);
+    EXPECT_EQ(f.buffer->change_tracker().current_length(), static_cast<uint64_t>(f.buffer->size()));
+    EXPECT_EQ(f.buffer->change_tracker().reference_length(), 8u);
+}
 
 TEST(text_buffer_title, encoding) {
     buffer_fixture f;
