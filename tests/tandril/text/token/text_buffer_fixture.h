@@ -10,6 +10,8 @@
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer_source.h"
+#include "tandril/text/token/out_stream.h"
 #include "tandril/text/token/text_buffer.h"
 #include "tandril/text/view/text_buffer_selection.h"
 #include "tandril/text/view/text_buffer_view.h"
@@ -22,6 +24,26 @@ inline std::string utf8(std::u32string const& text) { return convert_utf32_to_ut
 // Hashing must be ready before the first buffer interns its region keys.
 struct core_ready {
     core_ready() { init_core(); }
+};
+
+// A source that only names a file: its loads never finish.
+class named_source : public BufferSource {
+public:
+    named_source(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
+    std::string const& path() const override { return path_; }
+    std::string const& display_name() const override { return name_; }
+    text_encoding encoding() const override { return encoding_undefined; }
+    void set_encoding(text_encoding) override {}
+    void load(TextBuffer*, std::unique_ptr<TokenStorage>) override {}
+    void cancel() override {}
+    float progress() const override { return 0; }
+    std::unique_ptr<OutStream> create_out_stream(int) override { return nullptr; }
+    void prioritize_load() override {}
+    void reset_file_info(bool, file_info const&) override {}
+
+private:
+    std::string path_;
+    std::string name_;
 };
 
 struct buffer_fixture {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,26 @@ INSTANTIATE_TEST_SUITE_P(
                       refusal_case{"replace_read_only", true, replace_region, {2, 5}},
                       refusal_case{"replace_nothing_by_nothing", false, replace_by_nothing, {4, 4}}),
     [](::testing::TestParamInfo<refusal_case> const& info) { return std::string(info.param.name); });
+
+// While a load runs, every edit is refused the same way.
+TEST(text_buffer_refusal, while_loading) {
+    buffer_fixture f;
+    TextBuffer& buffer = *f.buffer;
+    buffer.load(std::make_unique<text_buffer_testing::named_source>("/tmp/never.txt", "never.txt"));
+    ASSERT_TRUE(buffer.is_loading());
+    int heard = 0;
+    buffer.add_text_listener(&heard, [&](std::vector<text_change> const&) { ++heard; });
+    buffer.add_modified_listener(&heard, [&] { ++heard; });
+    uint32_t const count = buffer.change_count();
+    for (auto edit : {insert_at, erase_region, replace_region}) {
+        SelectionRegion region(0, 0);
+        EXPECT_EQ(edit(buffer, region), 0);
+    }
+    EXPECT_EQ(buffer.size(), 0);
+    EXPECT_EQ(buffer.change_count(), count);
+    EXPECT_EQ(heard, 0);
+    buffer.remove_listeners(&heard);
+}
 
 struct clamp_case {
     char const* name;

@@ -12,13 +12,12 @@
 
 #include "tandril/text/syntax/folding_rules.h"
 #include "tandril/text/syntax/spell_checker.h"
-#include "tandril/text/token/buffer_source.h"
-#include "tandril/text/token/out_stream.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 
 namespace {
 
 using text_buffer_testing::buffer_fixture;
+using text_buffer_testing::named_source;
 using text_buffer_testing::u32;
 using text_buffer_testing::utf8;
 
@@ -259,26 +258,6 @@ INSTANTIATE_TEST_SUITE_P(cases, text_buffer_title,
                          [](::testing::TestParamInfo<title_case> const& info) {
                              return std::string(info.param.name);
                          });
-
-// A source that only names a file.
-class named_source : public BufferSource {
-public:
-    named_source(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
-    std::string const& path() const override { return path_; }
-    std::string const& display_name() const override { return name_; }
-    text_encoding encoding() const override { return encoding_undefined; }
-    void set_encoding(text_encoding) override {}
-    void load(TextBuffer*, std::unique_ptr<TokenStorage>) override {}
-    void cancel() override {}
-    float progress() const override { return 0; }
-    std::unique_ptr<OutStream> create_out_stream(int) override { return nullptr; }
-    void prioritize_load() override {}
-    void reset_file_info(bool, file_info const&) override {}
-
-private:
-    std::string path_;
-    std::string name_;
-};
 
 struct file_title_case {
     char const* name;
