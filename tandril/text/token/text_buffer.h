@@ -577,8 +577,7 @@ private:
     // The old texts the phantoms show.
     memory_arena inline_diff_arena{4096};
     // End of the inline diff section.
-    // Tabs of `text` as spaces when the settings ask for it; `column` is the
-    // insertion point's.
+    // Tabs of `text` as spaces, stops counted from the column of `position`.
     std::u32string translate_tabs(u32substring text, int64_t position) const;
     bool wants_tab_translation(bool no_translate) const;
     // Moves everything that follows the text over a change of d characters

@@ -59,7 +59,7 @@ SelectionRegion source_after_insert(SelectionRegion const& r, int64_t p, int64_t
 // `inserted`; made before the storage changes, so that rows and columns are
 // those of the text before the change.
 text_change make_change_record(TokenStorage const& storage, int64_t start, int64_t end, u32substring removed,
-                          u32substring inserted) {
+                               u32substring inserted) {
     text_change change;
     row_column_units const a = storage.row_col_units(start);
     row_column_units const b = end == start ? a : storage.row_col_units(end);
