@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -124,13 +123,16 @@ TEST_F(file_read_queue_test, nothing_starts_before_the_gate_opens) {
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (std::vector<int>{0, 1}));
 
+    // The two readers work through the rest in order: with one of them
+    // free at a time, each takes the oldest queued job.
+    for (int k = 0; k < 4; ++k) {
+        jobs[k]->release.signal();
+        ASSERT_TRUE(eventually([&] { return log.order().size() == static_cast<size_t>(3 + k); }));
+        EXPECT_EQ(log.order().back(), 2 + k);
+    }
     for (auto& job : jobs) job->release.signal();
     ASSERT_TRUE(eventually([&] { return log.finished == 6; }));
-    std::vector<int> order = log.order();
-    ASSERT_EQ(order.size(), 6u);
-    // Two readers take jobs from the front; neither overtakes by more than one.
-    for (size_t i = 0; i < order.size(); ++i) EXPECT_LE(std::abs(order[i] - static_cast<int>(i)), 1) << i;
-    EXPECT_LE(log.most_running, 2);
+    EXPECT_EQ(log.most_running, 2);
 }
 
 TEST_F(file_read_queue_test, a_second_opening_starts_nothing_more) {
