@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/tandril/text/token/run_model.h"
 #include "tests/tandril/text/token/token_storage_check.h"
 #include "tests/tandril/text/token/toy_storage.h"
 
 namespace {
 
+using run_model::holding;
+using run_model::model_of;
+using run_model::model_run;
 using toy_storage::u32;
 
 // Selector i matches a scope whose text holds selectors[i]; the longest such
@@ -54,33 +58,6 @@ public:
     bool match(ScopeName const* scope) const override { return scope->text().str().find(needle) != std::string::npos; }
     std::string needle;
 };
-
-// A run of the model: start, length, scope (null for phantoms).
-struct model_run {
-    int64_t start;
-    int64_t length;
-    ScopeName const* scope;
-    bool phantom;
-};
-
-std::vector<model_run> model_of(TokenStorage const& storage) {
-    std::vector<TokenRun const*> runs;
-    storage.all_runs(&runs);
-    std::vector<model_run> model;
-    int64_t at = 0;
-    for (TokenRun const* r : runs) {
-        model.push_back({at, r->length, r->scope, r->is_phantom()});
-        at += r->length;
-    }
-    return model;
-}
-
-// The index of the ordinary run holding the position, or -1.
-int holding(std::vector<model_run> const& model, int64_t p) {
-    for (size_t i = 0; i < model.size(); ++i)
-        if (!model[i].phantom && model[i].start <= p && p < model[i].start + model[i].length) return int(i);
-    return -1;
-}
 
 ScopeName const* reference_scope_at(std::vector<model_run> const& model, ScopeName const* base, int64_t p) {
     int i = holding(model, p);

@@ -9,31 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/tandril/text/token/run_model.h"
 #include "tests/tandril/text/token/token_storage_check.h"
 #include "tests/tandril/text/token/toy_storage.h"
 
 namespace {
 
+using run_model::holding;
+using run_model::model_of;
+using run_model::model_run;
 using toy_storage::u32;
-
-struct model_run {
-    int64_t start;
-    int64_t length;
-    ScopeName const* scope;
-    bool phantom;
-};
-
-std::vector<model_run> model_of(TokenStorage const& storage) {
-    std::vector<TokenRun const*> runs;
-    storage.all_runs(&runs);
-    std::vector<model_run> model;
-    int64_t at = 0;
-    for (TokenRun const* r : runs) {
-        model.push_back({at, r->length, r->scope, r->is_phantom()});
-        at += r->length;
-    }
-    return model;
-}
 
 bool scope_matches(std::string const& selector, ScopeName const* scope) {
     return score_selector(substring(selector), scope->text()) != 0;
@@ -45,9 +30,7 @@ bool reference_expand(std::vector<model_run> const& model, int64_t size, int64_t
                       SelectionRegion* out) {
     p = std::max<int64_t>(p, 0);
     if (p >= size) return false;
-    int r = -1;
-    for (size_t i = 0; i < model.size(); ++i)
-        if (!model[i].phantom && model[i].start <= p && p < model[i].start + model[i].length) r = int(i);
+    int const r = holding(model, p);
     bool const inside = scope_matches(selector, model[r].scope);
     if (!inside && model[r].start != p) return false;
     int64_t start = model[r].start, end = inside ? model[r].start + model[r].length : model[r].start;
