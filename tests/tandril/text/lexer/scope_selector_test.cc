@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/init_core.h"
 #include "tandril/text/lexer/compiled_selector.h"
 #include "tandril/text/lexer/scope_atoms.h"
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/lexer/selector_set.h"
+#include "tests/core/core_environment.h"
 #include "tests/tandril/text/token/property_iterations.h"
 
 namespace {
 
 // String tables hash with the process's seeds.
-struct core_environment : testing::Environment {
-    void SetUp() override { init_core(); }
-};
 testing::Environment* const core_ready = testing::AddGlobalTestEnvironment(new core_environment);
 
 constexpr atom16 sep = scope_separator_atom;
