@@ -32,6 +32,22 @@ inline bool operator==(filter_entry const& a, filter_entry const& b) {
            a.match_length == b.match_length && a.flags == b.flags;
 }
 
+namespace filter_entry_detail {
+
+// The entry's match text and weights from n elements of the row's text.
+template <class T>
+void prepare_match(T const* text, unsigned long n, memory_arena* arena, bool fold_case, filter_entry* entry) {
+    auto* match = static_cast<T*>(arena->alloc(alignof(T), n * sizeof(T)));
+    auto* weights = static_cast<int8_t*>(arena->alloc(n));
+    fuzzy_normalize(text, n, match, fold_case);
+    fuzzy_weights(text, n, weights);
+    entry->match = match;
+    entry->weights = weights;
+    entry->match_length = static_cast<uint16_t>(n);
+}
+
+}  // namespace filter_entry_detail
+
 // Copies at most the first 65535 bytes of the text. ASCII text is matched as
 // bytes, anything else as UTF-32 (an incomplete sequence cut off at the end
 // is dropped; text that is not UTF-8 gives an empty match text). With
@@ -44,25 +60,11 @@ inline filter_entry make_filter_entry(substring text, memory_arena* arena, bool 
     entry.text_length = static_cast<uint16_t>(cut.length());
     if (cut.is_ascii()) {
         auto const* bytes = reinterpret_cast<unsigned char const*>(cut.begin);
-        unsigned long const n = cut.length();
-        auto* match = static_cast<unsigned char*>(arena->alloc(n));
-        auto* weights = static_cast<int8_t*>(arena->alloc(n));
-        fuzzy_normalize(bytes, n, match, fold_case);
-        fuzzy_weights(bytes, n, weights);
-        entry.match = match;
-        entry.weights = weights;
-        entry.match_length = static_cast<uint16_t>(n);
+        filter_entry_detail::prepare_match(bytes, cut.length(), arena, fold_case, &entry);
         return entry;
     }
     std::u32string const wide = convert_utf8_to_utf32(cut);
-    unsigned long const n = wide.size();
-    auto* match = static_cast<char32_t*>(arena->alloc(alignof(char32_t), n * sizeof(char32_t)));
-    auto* weights = static_cast<int8_t*>(arena->alloc(n));
-    fuzzy_normalize(wide.data(), n, match, fold_case);
-    fuzzy_weights(wide.data(), n, weights);
-    entry.match = match;
-    entry.weights = weights;
-    entry.match_length = static_cast<uint16_t>(n);
+    filter_entry_detail::prepare_match(wide.data(), wide.size(), arena, fold_case, &entry);
     entry.flags = filter_entry::wide;
     return entry;
 }
