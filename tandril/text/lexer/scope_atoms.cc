@@ -2,8 +2,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The shared scan of parse_scope_atoms and intern_selector_atoms; `id`
 // turns one atom's text into its id.
 template <class Id>
@@ -24,7 +22,7 @@ atom_range split_atoms(substring text, atom16* out, unsigned capacity, bool sele
         char const c = *p;
         if (c == '.') {
             end_atom(p);
-        } else if (is_blank(c)) {
+        } else if (is_scope_blank(c)) {
             end_atom(p);
             if (n > 0 && out[n - 1] != scope_separator_atom && out[n - 1] != child_separator_atom)
                 push(scope_separator_atom);

@@ -24,6 +24,9 @@ inline constexpr atom16 child_separator_atom = 0xFFFD;
 
 inline constexpr unsigned scope_atom_capacity = 1024;
 
+// What separates scopes in scope texts and selectors.
+inline bool is_scope_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 struct atom_range {
     atom16 const* first = nullptr;
     atom16 const* last = nullptr;

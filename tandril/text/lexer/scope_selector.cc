@@ -17,8 +17,6 @@ int binding_power(token_kind kind) {
     }
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Precedence climbing over the tokens of one selector text.
 class selector_parser {
 public:
@@ -70,7 +68,7 @@ private:
             kind = token_end;
             return;
         }
-        while (at != text_end && is_blank(*at)) ++at;
+        while (at != text_end && is_scope_blank(*at)) ++at;
         end = at;
         if (at == text_end || *at == '\0') {
             kind = token_end;
@@ -92,7 +90,7 @@ private:
             default:
                 kind = token_path;
                 while (end != text_end && !std::strchr("&|,()", *end) && *end != '\0' &&
-                       !(*end == '-' && is_blank(end[-1])))
+                       !(*end == '-' && is_scope_blank(end[-1])))
                     ++end;
                 token_text = substring(at, end);
                 break;
