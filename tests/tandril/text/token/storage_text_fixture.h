@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/phantom_entry.h"
 #include "tests/tandril/text/token/token_storage_check.h"
 
 namespace storage_text_fixture {
@@ -33,7 +34,7 @@ protected:
 
 private:
     void add_phantoms(TokenStorage* storage, std::mt19937& rng) {
-        TokenRun const* const one[] = {&phantom};
+        TokenRun const* const one[] = {&phantom.header};
         for (int64_t at = storage->size(); at >= 0; --at) {
             if (rng() % 10) continue;
             RunPosition const p = storage->locate(at);
@@ -41,7 +42,8 @@ private:
         }
     }
 
-    TokenRun phantom{nullptr, 0.0f, run_phantom, 0, 0};
+    // Laid out as a real phantom run, without an object.
+    PhantomRun phantom{nullptr, 0, nullptr};
 };
 
 }  // namespace storage_text_fixture

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/phantom_entry.h"
 #include "tests/tandril/text/token/token_storage_check.h"
 
 namespace {
@@ -100,7 +101,8 @@ protected:
     text_model model;
     std::unique_ptr<TokenStorage> storage;
     alignas(8) static inline char contexts[2];
-    TokenRun phantom{nullptr, 0, run_phantom, 0, 0};
+    // Laid out as a real phantom run, without an object.
+    PhantomRun phantom{nullptr, 0, nullptr};
 
     int64_t random(int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(rng); }
 
@@ -170,7 +172,7 @@ protected:
     void add_phantom(int64_t p) {
         RunPosition at = storage->locate(p);
         if (at.offset) return;
-        TokenRun const* run = &phantom;
+        TokenRun const* run = &phantom.header;
         storage->insert_runs(at.block, at.run, std::span(&run, 1));
     }
 
