@@ -38,12 +38,12 @@ struct document {
     std::vector<std::u32string> characters;
     size_t next = 0;
 
-    explicit document(size_t megabytes) {
+    explicit document(size_t kilobytes) {
         init_core();
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, &meta_info, &dictionaries));
         std::string text;
-        text.reserve((megabytes << 20) + 64);
-        for (unsigned n = 0; text.size() < megabytes << 20; ++n)
+        text.reserve((kilobytes << 10) + 64);
+        for (unsigned n = 0; text.size() < kilobytes << 10; ++n)
             text += "line " + std::to_string(n) + " of the document, with some words on it\n";
         buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, false);
         buffer->clear_undo_stack();
@@ -81,8 +81,13 @@ struct document {
 
 constexpr int typed_count = 10000;
 
+// 10 MiB, too long to track, and 1000 KiB, short enough for the change
+// tracker to follow it.
+constexpr size_t untracked_kilobytes = 10240;
+constexpr size_t tracked_kilobytes = 1000;
+
 void bm_type_10000(benchmark::State& state) {
-    document doc(10);
+    document doc(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         for (int i = 0; i < typed_count; ++i) doc.type_one();
         state.PauseTiming();
@@ -90,10 +95,11 @@ void bm_type_10000(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * typed_count);
+    state.counters["tracking"] = doc.buffer->is_tracking() ? 1 : 0;
 }
 
 void bm_undo_10000(benchmark::State& state) {
-    document doc(10);
+    document doc(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < typed_count; ++i) doc.type_one();
@@ -122,6 +128,14 @@ void bm_keystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(bm_type_10000)->Name("undo_typing_10000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_undo_10000)->Name("undo_all_10000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_keystroke)->Name("undo_keystroke/ours")->Arg(1)->Arg(10);
+BENCHMARK(bm_type_10000)
+    ->Name("undo_typing_10000/ours")
+    ->Arg(untracked_kilobytes)
+    ->Arg(tracked_kilobytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_undo_10000)
+    ->Name("undo_all_10000/ours")
+    ->Arg(untracked_kilobytes)
+    ->Arg(tracked_kilobytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_keystroke)->Name("undo_keystroke/ours")->Arg(1024)->Arg(tracked_kilobytes)->Arg(untracked_kilobytes);
