@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "app/hexadecimal_encoding.h"
+#include "core/default_directory.h"
 #include "core/detect_line_ending.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
@@ -297,6 +298,8 @@ std::unique_ptr<OutStream> FileBufferSource::create_out_stream(int flags) {
 }
 
 void FileBufferSource::prioritize_load() {
+    // The file the user is looking at is where the file dialogs start.
+    set_default_directory(branch_path(file_path));
     if (current_load) file_read_queue::process().prioritize(current_load);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/hexadecimal_encoding.h"
+#include "core/default_directory.h"
 #include "core/file_info.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
@@ -595,6 +596,7 @@ TEST_F(file_buffer_source_test, a_prioritised_load_is_read_next) {
         loads.push_back(std::move(held));
     }
     loads[6]->source->prioritize_load();
+    EXPECT_EQ(get_default_directory(), branch_path(loads[6]->source->path()).str());
     // Freeing one reader at a time makes the order of taking exact.
     loads[0]->answer.signal();
     loads[6]->asked.wait();
