@@ -538,7 +538,8 @@ private:
     void trim_for_save(TextBufferView* view);
 
     std::unique_ptr<save_job, save_job_deleter> save_job_;
-    // Between revert and its finish_load.
+    // From the start of a revert (before its erase) to its finish_load or
+    // cancel_load.
     bool reverting = false;
     int32_t revert_group_id = 0;
     // Removes the text a revert erased, for text listeners, which do not

@@ -233,6 +233,8 @@ void TextBuffer::revert(TextBufferView* view) {
     log_helper(__func__, __FILE__, __LINE__) << "reloading " << source_->path();
 
     revert_removal = whole_text_removal(*storage_);
+    // Set before the erase, which the text listeners do not hear of.
+    reverting = true;
     // Never merged into the edit before it.
     break_undo_merge();
     begin_edit("revert");
@@ -241,7 +243,6 @@ void TextBuffer::revert(TextBufferView* view) {
     erase(all);
     end_edit(view, false, true);
 
-    reverting = true;
     revert_requester = view;
     start_source_load();
 }
