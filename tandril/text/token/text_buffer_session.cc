@@ -48,7 +48,8 @@ undo_snapshot capture_current_state(TextBuffer const& buffer) {
         v.fields = s->snippet_fields;
         v.field_regions = s->field_regions;
         for (auto const& [key, entry] : s->regions) {
-            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores)) v.regions.emplace(key, entry);
+            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores))
+                v.regions.emplace(key, entry);
         }
         v.change_counter = s->change_counter();
     }
@@ -137,7 +138,8 @@ bool TextBuffer::read_undo_entries(value const& stored, string_pool& pool, undo_
         group->started = 0;
         group->before = now;
 
-        binary_input_stream modifications(modification_bytes.data(), modification_bytes.data() + modification_bytes.size());
+        binary_input_stream modifications(modification_bytes.data(),
+                                          modification_bytes.data() + modification_bytes.size());
         read_modifications(modifications, &group->modifications);
 
         binary_input_stream selections(selection_bytes.data(), selection_bytes.data() + selection_bytes.size());

@@ -47,6 +47,7 @@ void write_modifications(binary_output_stream& out, std::vector<undo_modificatio
 // Appends the edits that are there in full.
 void read_modifications(binary_input_stream& in, std::vector<undo_modification>* out);
 
-void write_view_selections(binary_output_stream& out, undo_snapshot const& snapshot, view_index_map const& view_indices);
+void write_view_selections(binary_output_stream& out, undo_snapshot const& snapshot,
+                           view_index_map const& view_indices);
 // The (view index, selection) pairs that are there in full.
 std::vector<std::pair<uint32_t, SelectionSet>> read_view_selections(binary_input_stream& in);

@@ -9,10 +9,13 @@
 #include "core/line_ending.h"
 #include "core/text_encoding.h"
 #include "core/value_map.h"
+#include "tests/core/write_bytes.h"
+#include "tests/tandril/text/token/buffer_io_helpers.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 
 namespace {
 
+using buffer_io_testing::file_source;
 using text_buffer_testing::buffer_fixture;
 using text_buffer_testing::u32;
 
@@ -149,6 +152,31 @@ TEST(text_buffer_session_settings, written_settings_read_back) {
     EXPECT_TRUE(b.buffer->read_only);
     EXPECT_FALSE(b.buffer->is_scratch());
     EXPECT_EQ(b.buffer->line_endings(), line_ending::CRLF);
+}
+
+// The whole road: a session written from a loaded file, read into a new
+// buffer that then loads the file itself.
+TEST(text_buffer_session_settings, a_reloaded_file_takes_the_flags_only_when_unchanged) {
+    std::unique_ptr<tempfile> folder = buffer_io_testing::make_folder();
+    std::string const path = std::string(folder->path()) + "/doc.txt";
+    write_bytes(path, "one\r\ntwo\r\n");
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as loaded");
+        buffer_fixture a;
+        a.buffer->load(std::make_unique<file_source>(path));
+        ASSERT_EQ(a.buffer->line_endings(), line_ending::CRLF);
+        if (edited) a.buffer->insert(0, u32("new "), true, false);
+        a.buffer->set_line_endings(line_ending::LF);
+        a.buffer->read_only = true;
+        SP<settings> layer(new settings);
+        a.buffer->write_session_settings(*layer);
+
+        buffer_fixture b;
+        b.buffer->read_session_settings(layer);
+        b.buffer->load(std::make_unique<file_source>(path));
+        EXPECT_EQ(b.buffer->read_only, !edited);
+        EXPECT_EQ(b.buffer->line_endings(), edited ? line_ending::CRLF : line_ending::LF);
+    }
 }
 
 }  // namespace

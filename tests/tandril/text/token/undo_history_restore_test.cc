@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -266,7 +267,8 @@ TEST(undo_history_restore, repeat_counts_are_bounded) {
 TEST(undo_history_restore, damaged_text_undoes_without_harm) {
     views_fixture f(1);
     start_with(f, "abc");
-    f.b().restore_undo_stack(value(value_array{entry(1, {{0, 1, "\xff\xfe\x80\xc3"}}), entry(2, {{1, 3, "\xe2\x82"}})}));
+    f.b().restore_undo_stack(
+        value(value_array{entry(1, {{0, 1, "\xff\xfe\x80\xc3"}}), entry(2, {{1, 3, "\xe2\x82"}})}));
     ASSERT_EQ(ids_of(f.b().undo_stack_for_session()), (std::vector<int32_t>{1, 2}));
     walk_history(f);
 }
@@ -281,7 +283,8 @@ value random_history(std::mt19937& rng, views_fixture& f) {
             std::uniform_int_distribution<int64_t> pos(0, size);
             f.set_selection(rng() % 2, {{pos(rng), pos(rng)}});
             SelectionRegion r(pos(rng), pos(rng));
-            f.b().replace(r, u32(std::string(rng() % 4, "xé😀\n"[rng() % 4] == '\n' ? '\n' : 'y')), true);
+            static char const* const texts[] = {"", "y", "yy\n", "é😀"};
+            f.b().replace(r, u32(texts[rng() % 4]), true);
             f.b().insert(pos(rng) % (f.b().size() + 1), u32("€"), true, false);
         });
     }
@@ -294,7 +297,9 @@ std::string mutated_bytes(std::mt19937& rng, std::string bytes) {
         if (!bytes.empty()) bytes[rng() % bytes.size()] ^= static_cast<char>(1 << (rng() % 8));
         break;
     case 1: bytes.resize(bytes.empty() ? 0 : rng() % bytes.size()); break;
-    case 2: bytes.insert(bytes.empty() ? 0 : rng() % bytes.size(), std::string(1 + rng() % 5, static_cast<char>(rng()))); break;
+    case 2:
+        bytes.insert(bytes.empty() ? 0 : rng() % bytes.size(), std::string(1 + rng() % 5, static_cast<char>(rng())));
+        break;
     default:
         // A count or a length anywhere: four bytes of a large number.
         if (bytes.size() >= 4) {
