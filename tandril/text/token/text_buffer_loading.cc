@@ -188,6 +188,9 @@ float TextBuffer::load_progress() const { return loading && source_ ? source_->p
 double TextBuffer::load_elapsed() const { return load_start == 0 ? 0.0 : time_now_seconds() - load_start; }
 
 void TextBuffer::clear(bool notify) {
+    // A save still running would mark the next text saved with the old
+    // history's id.
+    wait_for_save();
     if (loading && source_) source_->cancel();
     loading = false;
     load_start = 0;
@@ -216,6 +219,8 @@ void TextBuffer::clear(bool notify) {
 
 void TextBuffer::set_source(std::unique_ptr<BufferSource> source) {
     if (source.get() == source_.get()) return;
+    // Its completion belongs to the old source.
+    wait_for_save();
     // The modified lines are forgotten next.
     if (trim_trailing_white_space_on_save_ != 0 && trim_only_modified_white_space_) {
         trim_trailing_white_space(true, nullptr);

@@ -176,6 +176,23 @@ TEST_F(SavingTest, a_second_save_finishes_the_first) {
     EXPECT_FALSE(f.buffer->is_dirty());
 }
 
+TEST_F(SavingTest, a_load_during_a_threaded_save_finishes_the_save_first) {
+    load_file("old\n");
+    f.buffer->insert(0, U"1", true, true);
+    f.buffer->insert(0, U"2", true, true);
+    save_result result;
+    save(&result);
+    ASSERT_TRUE(f.buffer->is_saving());
+    std::string const other = std::string(folder->path()) + "/other.txt";
+    write_bytes(other, "other\n");
+    f.buffer->load(std::make_unique<file_source>(other));
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(read_file_bytes(path), "21old\n");
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !notified_files.empty(); }));
+    EXPECT_EQ(f.text(), U"other\n");
+    EXPECT_FALSE(f.buffer->is_dirty());
+}
+
 TEST_F(SavingTest, a_failed_write_reports_the_error_and_keeps_the_buffer_dirty) {
     auto source = std::make_unique<held_source>(path);
     source->fail_writes = true;
