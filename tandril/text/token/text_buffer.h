@@ -343,9 +343,10 @@ public:
     // ending when the next load has finished, and only when the loaded text
     // has the stored size.
     void read_session_settings(SP<settings> layer);
-    // Replace the stack by an undo_stack_to_value form. A malformed value
-    // leaves the stack empty; groups whose edits do not fit the text as it
-    // is now are dropped with every older one.
+    // Replaces the stack by the groups of a value from undo_stack_to_value
+    // (nothing inside an edit). A malformed value leaves the stack empty;
+    // a group whose edits do not fit the text as it is now is dropped with
+    // every older one.
     void restore_undo_stack(value const& stored);
     void restore_redo_stack(value const& stored);
     // What a session writes with undo_stack_to_value.
