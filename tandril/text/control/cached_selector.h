@@ -4,14 +4,13 @@
 // Scope ids are dense per scope-name table: a holder whose scopes come from
 // another table (a new syntax) empties the cache first.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/string_table.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/compiled_selector.h"
+#include "tandril/text/lexer/scope_answers.h"
 #include "tandril/text/lexer/scope_name.h"
 
 class cached_selector {
@@ -34,17 +33,12 @@ public:
     // A null scope is tested as the empty scope, uncached.
     bool match(ScopeName const* scope) {
         if (!scope) return selector.match(nullptr);
-        if (scope->id >= answers.size()) answers.resize(std::max<size_t>(2 * answers.size(), scope->id + 1), unknown);
-        uint8_t& answer = answers[scope->id];
-        if (answer == unknown) answer = selector.match(scope) ? matched : not_matched;
-        return answer == matched;
+        return answers.get(scope, [this](ScopeName const* s) -> uint8_t { return selector.match(s); });
     }
 
 private:
-    enum : uint8_t { unknown, not_matched, matched };
-
     std::string selector_text;
     string_table atoms;
     CompiledSelector selector;
-    std::vector<uint8_t> answers;
+    scope_answers<uint8_t, 255> answers;
 };

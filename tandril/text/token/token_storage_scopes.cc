@@ -5,29 +5,9 @@
 
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
+#include "tandril/text/lexer/scope_answers.h"
 #include "tandril/text/token/run_walk.h"
 #include "tandril/text/token/token_storage.h"
-
-namespace {
-
-// Answers of one question per scope id, so that a scan asks the selectors
-// once per distinct scope.
-template <class Answer, Answer unknown>
-class scope_answers {
-public:
-    template <class Ask>
-    Answer get(ScopeName const* scope, Ask ask) {
-        if (scope->id >= answers.size()) answers.resize(std::max<size_t>(2 * answers.size(), scope->id + 1), unknown);
-        Answer& answer = answers[scope->id];
-        if (answer == unknown) answer = ask(scope);
-        return answer;
-    }
-
-private:
-    std::vector<Answer> answers = std::vector<Answer>(64, unknown);
-};
-
-}  // namespace
 
 ScopeName const* TokenStorage::base_scope() const {
     lexer_context main = plain_text_context();
