@@ -131,6 +131,30 @@ TEST_F(LoadingTest, revert_puts_back_the_file_clean_and_is_undoable) {
     EXPECT_EQ(mirror.text, f.text());
 }
 
+TEST_F(LoadingTest, a_revert_of_an_empty_buffer_is_undoable_too) {
+    // With and without a redo waiting: an undone edit leaves the text empty.
+    for (bool with_redo : {false, true}) {
+        SCOPED_TRACE(with_redo);
+        buffer_fixture fresh;
+        write_bytes(path, "");
+        fresh.buffer->load(std::make_unique<file_source>(path));
+        if (with_redo) {
+            fresh.buffer->insert(0, U"typed", true, true);
+            fresh.buffer->undo(nullptr);
+            ASSERT_TRUE(fresh.buffer->can_redo());
+        }
+        write_bytes(path, "on disk\n");
+        fresh.buffer->revert(nullptr);
+        EXPECT_EQ(fresh.text(), U"on disk\n");
+        EXPECT_FALSE(fresh.buffer->is_dirty());
+        fresh.buffer->undo(nullptr);
+        EXPECT_EQ(fresh.text(), U"");
+        fresh.buffer->redo(nullptr);
+        EXPECT_EQ(fresh.text(), U"on disk\n");
+        EXPECT_FALSE(fresh.buffer->is_dirty());
+    }
+}
+
 TEST_F(LoadingTest, reload_fires_its_own_list) {
     load_file("text\n");
     list_counts counts(*f.buffer);
