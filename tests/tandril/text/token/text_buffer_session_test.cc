@@ -302,4 +302,24 @@ TEST(text_buffer_session, new_groups_take_ids_after_the_restored_ones) {
     }
 }
 
+TEST(text_buffer_session, restoring_inside_an_edit_changes_nothing) {
+    views_fixture other(1);
+    other.insert("stored", 0, "q");
+    value const stored = other.undo_value();
+
+    views_fixture f(1);
+    f.insert("first", 0, "a");
+    f.b().undo(nullptr);
+    f.insert("second", 0, "b");
+    f.b().begin_edit("outer");
+    f.b().restore_undo_stack(stored);
+    f.b().restore_redo_stack(stored);
+    f.b().insert(1, u32("c"), true, false);
+    f.b().end_edit(nullptr, false, false);
+    EXPECT_EQ(f.b().command_history(0, true).command, "outer");
+    EXPECT_EQ(f.b().command_history(-1, true).command, "second");
+    EXPECT_EQ(f.b().command_history(-2, true).command, "");
+    EXPECT_FALSE(f.b().can_redo());
+}
+
 }  // namespace
