@@ -104,7 +104,9 @@ TEST(ReferenceDocument, changed_lines_match_a_naive_line_diff) {
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::string> reference;
-        for (int n = static_cast<int>(random() % 20); n > 0; --n) reference.push_back("line " + std::to_string(n));
+        for (int n = static_cast<int>(random() % 20); n > 0; --n) {
+            reference.push_back((n % 3 ? "line " : "l\u00efgne \u4e2d ") + std::to_string(n));
+        }
         // Kept lines keep their order; changed and new lines are new texts,
         // some close to the line they replace.
         std::vector<std::string> current;
@@ -112,7 +114,7 @@ TEST(ReferenceDocument, changed_lines_match_a_naive_line_diff) {
         for (std::string const& line : reference) {
             switch (random() % 6) {
                 case 0: break;  // deleted
-                case 1: current.push_back(line + " edited"); break;
+                case 1: current.push_back(line + (round % 2 ? " edited" : " \u00e9dit\U0001F600")); break;
                 case 2: current.push_back("new " + std::to_string(fresh++)); break;
                 case 3:
                     current.push_back("inserted " + std::to_string(fresh++));

@@ -237,11 +237,13 @@ TEST_F(SavingTest, an_encoding_that_cannot_hold_the_text_falls_back_and_tells_th
     list_counts counts(*f.buffer);
     save_result result;
     save(&result, file_out_atomic, encoding_from_name("Western (Windows 1252)"));
+    // Told after the write, not before.
+    EXPECT_EQ(counts.info, 0);
     ASSERT_TRUE(finish(result));
     EXPECT_TRUE(result.written);
     EXPECT_EQ(f.buffer->encoding(), encoding_from_name("UTF-8"));
     EXPECT_EQ(read_file_bytes(path), "\xe4\xb8\xad\xe6\x96\x87\n");
-    EXPECT_GE(counts.info, 1);
+    EXPECT_EQ(counts.info, 1);
 }
 
 TEST_F(SavingTest, trimming_on_save_follows_the_settings) {
