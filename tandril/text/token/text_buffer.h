@@ -51,6 +51,7 @@ class SyntaxHandle;
 class SyntaxLoader;
 class TextBufferSelection;
 class TextBufferView;
+struct undo_snapshot;
 
 // A snippet field whose text is derived from another field by a regular
 // expression; rewritten when an edit touched the source.
@@ -297,6 +298,9 @@ public:
     lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }
 
 private:
+    // The views' selections, regions and the active transforms now, as a
+    // group records them; region sets an undo leaves alone are left out.
+    void capture_snapshot(undo_snapshot* out) const;
     // Undoes the group's modifications and puts back its state before.
     void apply_backwards(undo_group& group);
     // Moves the top group of `from` to `to` as its inverse; true when text

@@ -29,33 +29,6 @@ bool flag_setting(settings const& layer, substring key) {
     return v && v->kind() == vkBOOL && v->as_bool();
 }
 
-// Region keys whose sets an undo leaves alone, as edits record them.
-bool is_transient_region_key(uint32_t key) {
-    return key == region_key_find || key == region_key_input_client || key == region_key_primary ||
-           key == region_key_scroll_position;
-}
-
-// The state of the buffer now, as an edit's group records it before it.
-undo_snapshot capture_current_state(TextBuffer const& buffer) {
-    undo_snapshot out;
-    out.transforms = buffer.active_transforms();
-    out.views.reserve(buffer.view_selections().size());
-    for (TextBufferSelection* s : buffer.view_selections()) {
-        undo_view_state& v = out.views.emplace_back();
-        v.owner = weak_ref<TextBufferSelection>(s);
-        v.selection = s->selection;
-        v.points = s->tracked_points;
-        v.fields = s->snippet_fields;
-        v.field_regions = s->field_regions;
-        for (auto const& [key, entry] : s->regions) {
-            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores))
-                v.regions.emplace(key, entry);
-        }
-        v.change_counter = s->change_counter();
-    }
-    return out;
-}
-
 // The text's size once the group is undone from a text of `size`
 // characters; -1 when one of its edits lies outside the text it meets.
 int64_t size_before_group(undo_group const& group, int64_t size) {
@@ -119,7 +92,8 @@ void TextBuffer::restore_redo_stack(value const& stored) {
 
 bool TextBuffer::read_undo_entries(value const& stored, string_pool& pool, undo_stack& target) {
     if (stored.kind() != vkARRAY) return false;
-    undo_snapshot const now = capture_current_state(*this);
+    undo_snapshot now;
+    capture_snapshot(&now);
     for (value const& entry : stored.as_array()) {
         if (entry.kind() != vkARRAY || entry.as_array().size() != 6) return false;
         value_array const& fields = entry.as_array();

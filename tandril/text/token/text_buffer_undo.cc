@@ -24,24 +24,6 @@ bool is_transient_region_key(uint32_t key) {
            key == region_key_scroll_position;
 }
 
-void capture_snapshot(TextBuffer const& buffer, undo_snapshot* out) {
-    out->transforms = buffer.active_transforms();
-    out->views.clear();
-    out->views.reserve(buffer.view_selections().size());
-    for (TextBufferSelection* s : buffer.view_selections()) {
-        undo_view_state& v = out->views.emplace_back();
-        v.owner = weak_ref<TextBufferSelection>(s);
-        v.selection = s->selection;
-        v.points = s->tracked_points;
-        v.fields = s->snippet_fields;
-        v.field_regions = s->field_regions;
-        for (auto const& [key, entry] : s->regions) {
-            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores)) v.regions.emplace(key, entry);
-        }
-        v.change_counter = s->change_counter();
-    }
-}
-
 // The selection object a snapshot entry names, when it is still one of the
 // buffer's.
 TextBufferSelection* find_selection(TextBuffer const& buffer, undo_view_state const& state) {
@@ -113,6 +95,24 @@ undo_command_record record_of(undo_group const* group) {
 
 }  // namespace
 
+void TextBuffer::capture_snapshot(undo_snapshot* out) const {
+    out->transforms = active_transforms();
+    out->views.clear();
+    out->views.reserve(view_selections().size());
+    for (TextBufferSelection* s : view_selections()) {
+        undo_view_state& v = out->views.emplace_back();
+        v.owner = weak_ref<TextBufferSelection>(s);
+        v.selection = s->selection;
+        v.points = s->tracked_points;
+        v.fields = s->snippet_fields;
+        v.field_regions = s->field_regions;
+        for (auto const& [key, entry] : s->regions) {
+            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores)) v.regions.emplace(key, entry);
+        }
+        v.change_counter = s->change_counter();
+    }
+}
+
 void TextBuffer::begin_edit(substring command) {
     ++nesting_depth;
     if (open_group) return;
@@ -128,13 +128,13 @@ void TextBuffer::begin_edit(substring command) {
     if (merged_from) {
         open_group = candidates.pop();
         open_group->separate_after = std::make_unique<undo_snapshot>();
-        capture_snapshot(*this, open_group->separate_after.get());
+        capture_snapshot(open_group->separate_after.get());
     } else {
         open_group.reset(new undo_group);
         open_group->command = undo_commands.intern(command);
         open_group->id = ++group_id_counter;
         open_group->started = now;
-        capture_snapshot(*this, &open_group->before);
+        capture_snapshot(&open_group->before);
     }
     edit_lexer_scratch = std::make_unique<lexer_scratch>();
     for (TextBufferView* view : views_) view->find_highlights_current = false;
@@ -150,7 +150,7 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
     bool keep = true;
     if (!changed_text) {
         undo_snapshot now;
-        capture_snapshot(*this, &now);
+        capture_snapshot(&now);
         state_changed = !same_state(*this, open_group->after(), now);
         selections_changed = !same_selections(open_group->after(), now);
         if (!state_changed && !keep_unchanged) {
@@ -242,7 +242,7 @@ bool TextBuffer::undo_step(undo_stack& from, undo_stack& to, TextBufferView* vie
     open_group->command = g->command;
     open_group->id = g->id;
     open_group->repeat = g->repeat;
-    capture_snapshot(*this, &open_group->before);
+    capture_snapshot(&open_group->before);
     edit_lexer_scratch = std::make_unique<lexer_scratch>();
 
     apply_backwards(*g);
