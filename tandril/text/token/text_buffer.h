@@ -289,12 +289,10 @@ public:
     void set_undo_clock(int64_t (*clock)()) { undo_clock = clock; }
 
     // What the primitive edits record: whether a group is open, what a
-    // primitive replaced (nothing when no group is open), whether the open
-    // group's command string is exactly `command`, and the lexer scratch of
-    // the outermost edit.
+    // primitive replaced (nothing when no group is open), and the lexer
+    // scratch of the outermost edit.
     bool has_open_group() const { return open_group != nullptr; }
     void record_modification(int64_t a, int64_t b, u32substring old_text);
-    bool open_group_command_is(substring command) const;
     lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }
 
 private:

@@ -137,8 +137,6 @@ void TextBuffer::erase(SelectionRegion& region) {
     int64_t const start = range.a;
     int64_t const length = range.size();
 
-    // A revert erases the whole text; its listeners hear of the load instead.
-    bool const reverting = has_open_group() && open_group_command_is("revert");
     begin_edit("eraseCharacters");
     std::u32string const old_text = storage_->substr(range);
     if (is_tracking()) {
@@ -146,6 +144,7 @@ void TextBuffer::erase(SelectionRegion& region) {
                               old_text.data() + old_text.size());
     }
     record_modification(start, start, old_text);
+    // A revert erases the whole text; its listeners hear of the load instead.
     if (!text_listeners.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
     mark_transforms(range);
     shift(start, -length, false);

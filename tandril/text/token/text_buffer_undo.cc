@@ -200,10 +200,6 @@ void TextBuffer::record_modification(int64_t a, int64_t b, u32substring old_text
     if (open_group) open_group->modifications.push_back(undo_modification{a, b, undo_text(old_text)});
 }
 
-bool TextBuffer::open_group_command_is(substring command) const {
-    return open_group && open_group->command_text().compare(command) == 0;
-}
-
 void TextBuffer::clear_undo_stack() {
     if (nesting_depth > 0) {
         log_helper(__func__, __FILE__, __LINE__) << "Warning: Can't clear undo stack from text command";

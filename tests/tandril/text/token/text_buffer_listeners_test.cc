@@ -208,6 +208,24 @@ TEST(text_buffer_listeners, an_edit_fires_modified_with_the_view_and_selection_l
     f.buffer->remove_listeners(&owner);
 }
 
+TEST(text_buffer_listeners, an_erase_in_a_command_named_revert_is_heard) {
+    // Only a real revert hides its erasure (its listeners hear of the load);
+    // a command that merely has the name is an ordinary edit.
+    buffer_fixture f;
+    f.buffer->insert(0, U"abc", true, true);
+    std::vector<text_change> heard;
+    int owner = 0;
+    f.buffer->add_text_listener(&owner, [&](std::vector<text_change> const& c) { heard = c; });
+    f.buffer->begin_edit("revert");
+    SelectionRegion all(0, 3);
+    f.buffer->erase(all);
+    f.buffer->end_edit(nullptr, false, false);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].a, 0);
+    EXPECT_EQ(heard[0].b, 3);
+    f.buffer->remove_listeners(&owner);
+}
+
 TEST(text_buffer_listeners, mark_modified_makes_the_buffer_dirty_once) {
     buffer_fixture f;
     int heard = 0;
