@@ -12,25 +12,15 @@
 #include "core/string_buffer.h"
 #include "core/value_binary.h"
 #include "tandril/text/token/undo_history_value.h"
-#include "tests/tandril/text/token/text_buffer_fixture.h"
+#include "tests/tandril/text/token/buffer_views_fixture.h"
 
 namespace session_testing {
 
 using text_buffer_testing::u32;
 using text_buffer_testing::utf8;
 
-struct views_fixture : text_buffer_testing::buffer_fixture {
-    explicit views_fixture(int count) {
-        for (int i = 0; i < count; ++i) views.push_back(buffer->create_view(nullptr, false));
-    }
-    ~views_fixture() { views.clear(); }
-
-    TextBuffer& b() { return *buffer; }
-    SelectionSet& selection(size_t i) { return views[i]->view_selection->selection; }
-    void set_selection(size_t i, std::vector<SelectionRegion> const& regions) {
-        selection(i).clear();
-        for (SelectionRegion const& r : regions) selection(i).add(r);
-    }
+struct views_fixture : text_buffer_testing::views_fixture {
+    using text_buffer_testing::views_fixture::views_fixture;
 
     // One named edit of the given primitives.
     template <typename Edits>
@@ -61,8 +51,6 @@ struct views_fixture : text_buffer_testing::buffer_fixture {
     value redo_value() const {
         return undo_stack_to_value(buffer->redo_stack_for_session(), index_map(), session_undo_budget, nullptr);
     }
-
-    std::vector<SP<TextBufferView>> views;
 };
 
 // How the sheet may carry the value: as it is, through the session file's

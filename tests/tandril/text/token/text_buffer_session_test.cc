@@ -22,6 +22,8 @@ using session_testing::carried;
 using session_testing::u32;
 using session_testing::utf8;
 using session_testing::views_fixture;
+using text_buffer_testing::random_primitive;
+using text_buffer_testing::random_regions;
 
 int64_t frozen_clock() { return 1000; }
 
@@ -87,37 +89,7 @@ std::vector<group_record> records_of(undo_stack const& stack, size_t stored_view
     return out;
 }
 
-std::u32string random_text(std::mt19937& rng) {
-    static char32_t const alphabet[] = U"ab \n\té€😀";
-    std::u32string s;
-    int n = std::uniform_int_distribution<int>(1, 5)(rng);
-    for (int i = 0; i < n; ++i) s += alphabet[rng() % 9];
-    return s;
-}
-
-std::vector<SelectionRegion> random_regions(std::mt19937& rng, int64_t size) {
-    std::vector<SelectionRegion> out;
-    int n = std::uniform_int_distribution<int>(1, 3)(rng);
-    std::uniform_int_distribution<int64_t> pos(0, size);
-    for (int i = 0; i < n; ++i) out.emplace_back(pos(rng), pos(rng));
-    return out;
-}
-
-void random_primitive(views_fixture& f, std::mt19937& rng) {
-    int64_t const size = f.b().size();
-    std::uniform_int_distribution<int64_t> pos(0, size);
-    int kind = size == 0 ? 0 : static_cast<int>(rng() % 3);
-    if (kind == 0) {
-        f.b().insert(pos(rng), random_text(rng), true, rng() % 2 == 0);
-    } else if (kind == 1) {
-        int64_t a = pos(rng);
-        SelectionRegion r(a, a == size ? a - 1 : a + 1 + static_cast<int64_t>(rng() % 4));
-        f.b().erase(r);
-    } else {
-        SelectionRegion r(pos(rng), pos(rng));
-        f.b().replace(r, random_text(rng), true);
-    }
-}
+constexpr int longest_text = 5;
 
 // Commands with and without arguments; a bare one run several times merges
 // into one group with a repeat count.
@@ -136,7 +108,7 @@ void random_group(views_fixture& f, std::mt19937& rng) {
     for (int run = 0; run < runs; ++run) {
         f.b().begin_edit(command);
         if (rng() % 2) f.set_selection(rng() % f.views.size(), random_regions(rng, f.b().size()));
-        random_primitive(f, rng);
+        random_primitive(f, rng, longest_text);
         f.b().end_edit(f.views[0].get(), run + 1 < runs, false);
     }
     f.b().break_undo_merge();

@@ -11,12 +11,14 @@
 
 #include "core/value.h"
 #include "tests/tandril/text/token/property_iterations.h"
-#include "tests/tandril/text/token/text_buffer_fixture.h"
+#include "tests/tandril/text/token/buffer_views_fixture.h"
 #include "ui/command_string.h"
 
 namespace {
 
 using text_buffer_testing::buffer_fixture;
+using text_buffer_testing::random_primitive;
+using text_buffer_testing::random_regions;
 using text_buffer_testing::u32;
 using text_buffer_testing::utf8;
 
@@ -40,73 +42,25 @@ std::ostream& operator<<(std::ostream& out, state const& s) {
     return out;
 }
 
-struct views_fixture : buffer_fixture {
-    explicit views_fixture(int count) {
-        for (int i = 0; i < count; ++i) views.push_back(buffer->create_view(nullptr, false));
-    }
-    ~views_fixture() { views.clear(); }
-
-    TextBuffer& b() { return *buffer; }
-    SelectionSet& selection(size_t i) { return views[i]->view_selection->selection; }
+// The views' fixture with the state undo must give back.
+struct views_fixture : text_buffer_testing::views_fixture {
+    using text_buffer_testing::views_fixture::views_fixture;
 
     state current() {
         state s{text(), {}};
         for (auto const& v : views) s.selections.push_back(v->view_selection->selection.regions());
         return s;
     }
-
-    void set_selection(size_t i, std::vector<SelectionRegion> const& regions) {
-        SelectionSet& set = selection(i);
-        set.clear();
-        for (SelectionRegion const& r : regions) set.add(r);
-    }
-
-    std::vector<SP<TextBufferView>> views;
 };
 
-std::u32string random_text(std::mt19937& rng) {
-    static char32_t const alphabet[] = U"ab \n\té€😀";
-    std::u32string s;
-    int n = std::uniform_int_distribution<int>(1, 6)(rng);
-    for (int i = 0; i < n; ++i) s += alphabet[rng() % 9];
-    return s;
-}
+constexpr int longest_text = 6;
 
-std::vector<SelectionRegion> random_regions(std::mt19937& rng, int64_t size) {
-    std::vector<SelectionRegion> out;
-    int n = std::uniform_int_distribution<int>(1, 3)(rng);
-    for (int i = 0; i < n; ++i) {
-        std::uniform_int_distribution<int64_t> pos(0, size);
-        out.emplace_back(pos(rng), pos(rng));
-    }
-    return out;
-}
-
-// One primitive edit at a random place; always changes the text.
-void random_primitive(views_fixture& f, std::mt19937& rng) {
-    int64_t const size = f.b().size();
-    std::uniform_int_distribution<int64_t> pos(0, size);
-    int kind = size == 0 ? 0 : static_cast<int>(rng() % 3);
-    if (kind == 0) {
-        f.b().insert(pos(rng), random_text(rng), true, rng() % 2 == 0);
-    } else if (kind == 1) {
-        int64_t a = pos(rng);
-        SelectionRegion r(a, a == size ? a - 1 : a + 1 + static_cast<int64_t>(rng() % 4));
-        f.b().erase(r);
-    } else {
-        SelectionRegion r(pos(rng), pos(rng));
-        f.b().replace(r, random_text(rng), true);
-    }
-}
-
-// A group of several primitives, with the views' selections set at random
-// in between, as one command.
 void random_text_group(views_fixture& f, std::mt19937& rng, int n) {
     f.b().begin_edit(format_command_string("random_edit", value_map{}));
     int steps = std::uniform_int_distribution<int>(1, 4)(rng);
     for (int k = 0; k < steps; ++k) {
         if (rng() % 2) f.set_selection(rng() % f.views.size(), random_regions(rng, f.b().size()));
-        random_primitive(f, rng);
+        random_primitive(f, rng, longest_text);
     }
     f.b().end_edit(f.views[n % f.views.size()].get(), false, false);
 }
