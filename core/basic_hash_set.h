@@ -211,6 +211,15 @@ public:
         return find_basic_hash_table_slot<Traits>(ctrl, slots(), hash, mask, index, key);
     }
 
+    // Starts loading the control bytes and slots a probe for the hash reads
+    // first; touches nothing else.
+    void prefetch(unsigned long hash) const {
+        unsigned const pos = static_cast<unsigned>(hash) & mask;
+        __builtin_prefetch(ctrl + pos);
+        __builtin_prefetch(slots() - 1 - pos);
+        __builtin_prefetch(slots() - 1 - ((pos + 7) & mask));
+    }
+
     // The element in slot `index`, which must be full.
     T& at(unsigned index) const { return slot(index); }
 

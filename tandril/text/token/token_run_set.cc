@@ -40,10 +40,13 @@ bool TokenRunSet::traits::equal(TokenRun* run, run_request const& request) {
            std::memcmp(run->characters(), request.characters.begin, 4 * run->length) == 0;
 }
 
-TokenRun* TokenRunSet::intern(run_request const& request, memory_arena* arena) {
+unsigned long TokenRunSet::hash_of(run_request const& request) {
+    return hash_run(request.characters, request.scope, request.context);
+}
+
+TokenRun* TokenRunSet::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
-    unsigned long hash = hash_run(request.characters, request.scope, request.context);
     unsigned index;
     if (runs.find_slot(hash, request, &index)) return runs.at(index);
 

@@ -20,7 +20,17 @@ struct run_request {
 class TokenRunSet {
 public:
     // The run for the request, made in the arena when new.
-    TokenRun* intern(run_request const& request, memory_arena* arena);
+    TokenRun* intern(run_request const& request, memory_arena* arena) {
+        return intern(request, hash_of(request), arena);
+    }
+    // The same with the request's hash_of already computed.
+    TokenRun* intern(run_request const& request, unsigned long hash, memory_arena* arena);
+
+    // The hash interning uses for the request (its flags do not count).
+    static unsigned long hash_of(run_request const& request);
+    // Starts loading the table memory that interning a request with this
+    // hash reads first, so that a caller can overlap it with other work.
+    void prefetch(unsigned long hash) const { runs.prefetch(hash); }
 
     unsigned long size() const { return runs.size(); }
     unsigned long capacity() const { return runs.capacity(); }

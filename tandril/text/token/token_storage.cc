@@ -89,16 +89,30 @@ void TokenStorage::all_run_texts(std::vector<u32substring>* out) const {
 
 void TokenStorage::dump() const { dump_subtree(tree.root, 0); }
 
-TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
+namespace {
+
+// The request interning a token as a run, flags aside.
+run_request request_of(LexedToken const& token) {
     run_request request;
     request.characters = token.characters;
     request.scope = token.scope;
     request.context = token.context;
+    return request;
+}
+
+}  // namespace
+
+TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
+    return make_run(token, trailing_blank, TokenRunSet::hash_of(request_of(token)));
+}
+
+TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank, unsigned long hash) {
+    run_request request = request_of(token);
     request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
                                          (token.provisional ? run_provisional : 0) |
                                          (token.resume_barrier ? run_resume_barrier : 0));
     unsigned long const known = run_set.size();
-    TokenRun* run = run_set.intern(request, &runs_arena);
+    TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
         measure_new_run(run);
         run->misspellings = spelling_mask(run);
@@ -125,12 +139,33 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     };
 
     std::vector<TokenRun const*> runs;
+    runs.reserve(count);
     std::vector<u32substring> pieces;
+    std::vector<u32substring> next_pieces;
+    // Each token is cut, and its last piece hashed with its table memory
+    // prefetched, one token ahead, so that the table's cache misses overlap
+    // the interning of the token before.
+    LexedToken ahead;
+    unsigned long ahead_hash = 0;
+    auto look_ahead = [&](unsigned long t) {
+        cut_token(tokens[t].characters, &next_pieces);
+        ahead.characters = u32substring();
+        if (next_pieces.empty()) return;
+        ahead = tokens[t];
+        ahead.characters = next_pieces.back();
+        if (next_pieces.size() > 1) ahead.context = nullptr;
+        ahead_hash = TokenRunSet::hash_of(request_of(ahead));
+        run_set.prefetch(ahead_hash);
+    };
+    if (count) look_ahead(count - 1);
     // Backwards, so that each run knows whether only blanks follow it on its
     // line.
     bool only_blanks_follow = true;
     for (unsigned long t = count; t-- > 0;) {
-        cut_token(tokens[t].characters, &pieces);
+        pieces.swap(next_pieces);
+        LexedToken const hashed = ahead;
+        unsigned long const hashed_hash = ahead_hash;
+        if (t > 0) look_ahead(t - 1);
         for (std::size_t p = pieces.size(); p-- > 0;) {
             LexedToken piece = tokens[t];
             piece.characters = pieces[p];
@@ -148,7 +183,12 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
                 LexedToken part = piece;
                 bool const cut = next_phantom > first_phantom && phantoms[next_phantom - 1].a > piece_start;
                 if (cut) part.characters.begin += phantoms[next_phantom - 1].a - piece_start;
-                TokenRun const* run = make_run(part, !line_break && only_blanks_follow);
+                bool const trailing = !line_break && only_blanks_follow;
+                bool const was_hashed = part.characters.begin == hashed.characters.begin &&
+                                        part.characters.end == hashed.characters.end &&
+                                        part.context == hashed.context && part.scope == hashed.scope;
+                TokenRun const* run =
+                    was_hashed ? make_run(part, trailing, hashed_hash) : make_run(part, trailing);
                 runs.push_back(run);
                 // Interning already found whether the piece is blank.
                 only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));

@@ -111,6 +111,8 @@ public:
 
     // The interned run of a token; `trailing_blank` gives flag bit 1.
     TokenRun const* make_run(LexedToken const& token, bool trailing_blank);
+    // The same with the token's TokenRunSet::hash_of already computed.
+    TokenRun const* make_run(LexedToken const& token, bool trailing_blank, unsigned long hash);
     // Inserts run pointers before run `index` of `block`; gives the place
     // just after the last one inserted.
     RunPosition insert_runs(TokenBlock* block, uint32_t index, std::span<TokenRun const* const> runs);
