@@ -47,8 +47,14 @@ unsigned long TokenRunSet::hash_of(run_request const& request) {
 TokenRun* TokenRunSet::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
+    if (recent.empty()) recent.resize(recent_count);
+    recent_run& seen = recent[hash & (recent_count - 1)];
+    if (seen.run && seen.hash == hash && traits::equal(seen.run, request)) return seen.run;
     unsigned index;
-    if (runs.find_slot(hash, request, &index)) return runs.at(index);
+    if (runs.find_slot(hash, request, &index)) {
+        seen = {hash, runs.at(index)};
+        return seen.run;
+    }
 
     unsigned length = static_cast<unsigned>(request.characters.length());
     bool has_context = request.context != nullptr;
@@ -67,5 +73,6 @@ TokenRun* TokenRunSet::intern(run_request const& request, unsigned long hash, me
     run->misspellings = 0;
     if (length) std::memcpy(run->characters(), request.characters.begin, 4 * length);
     runs.insert_at(index, hash, run);
+    seen = {hash, run};
     return run;
 }

@@ -4,6 +4,7 @@
 // in the caller's arena and are only freed all together.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/basic_hash_set.h"
 #include "core/memory_arena.h"
@@ -39,7 +40,10 @@ public:
         for (TokenRun* run : runs) visit(run);
     }
     // Forgets every run; the caller clears the arena.
-    void clear() { runs.clear(); }
+    void clear() {
+        runs.clear();
+        recent.clear();
+    }
 
 private:
     struct traits {
@@ -47,4 +51,14 @@ private:
         static bool equal(TokenRun* run, run_request const& request);
     };
     basic_hash_set<TokenRun*, traits> runs;
+
+    // The run last interned for each hash of a few, by its low bits: a
+    // text's common runs are found here without reaching into the table's
+    // large arrays, whose cache lines its rare runs keep pushing out.
+    struct recent_run {
+        unsigned long hash = 0;
+        TokenRun* run = nullptr;
+    };
+    static constexpr unsigned recent_count = 1024;
+    std::vector<recent_run> recent;
 };
