@@ -18,22 +18,16 @@ class char_cursor {
 public:
     // At the character at `position` (forward) or before it (backward).
     char_cursor(TokenStorage const& storage, int64_t position, bool forward) : position(position) {
+        if (!forward && position <= 0) return;
+        RunPosition at = storage.locate(forward ? position : position - 1);
+        block = at.block;
+        index = at.run;
+        offset = at.offset;
+        if (block && index >= block->run_count) block = nullptr;
         if (forward) {
-            RunPosition at = storage.locate(position);
-            block = at.block;
-            index = at.run;
-            offset = at.offset;
-            if (block && index >= block->run_count) block = nullptr;
             settle_forward();
-        } else if (position > 0) {
-            RunPosition at = storage.locate(position - 1);
-            block = at.block;
-            index = at.run;
-            offset = at.offset;
-            if (block && index >= block->run_count) block = nullptr;
-            settle_backward();
         } else {
-            block = nullptr;
+            settle_backward();
         }
     }
 
@@ -70,9 +64,9 @@ private:
         }
     }
 
-    TokenBlock const* block;
-    uint32_t index;
-    int32_t offset;
+    TokenBlock const* block = nullptr;
+    uint32_t index = 0;
+    int32_t offset = 0;
 };
 
 // The enabled kind whose opening (or closing) bracket the character is; -1
