@@ -572,7 +572,8 @@ private:
     void clear_inline_diff();
     // Shows the hunks with their records: style runs and old-text phantoms.
     void build_inline_diff(SelectionSet const& shown, std::vector<hunk_record> const& records);
-    void build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record);
+    void build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record,
+                                inline_diff_style_names const& styles);
 
     // The hunks shown inline, by owner key; every edit shifts them.
     std::map<void const*, SelectionSet> inline_diff_regions_by_key;

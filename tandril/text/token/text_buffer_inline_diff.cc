@@ -113,14 +113,19 @@ void TextBuffer::rebuild_inline_diff() {
 }
 
 void TextBuffer::build_inline_diff(SelectionSet const& shown, std::vector<hunk_record> const& records) {
-    for (size_t i = 0; i < shown.size(); ++i) build_inline_diff_hunk(shown[i], records[i]);
+    if (!shown.empty()) {
+        // Interned once: each interning takes the syntax's lock.
+        inline_diff_style_names const styles = intern_inline_diff_styles(*storage_);
+        for (size_t i = 0; i < shown.size(); ++i) build_inline_diff_hunk(shown[i], records[i], styles);
+    }
     if (!inline_diff_runs.empty() && inline_diff_runs.back().end != size())
         inline_diff_runs.push_back({size(), nullptr});
 }
 
-void TextBuffer::build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record) {
+void TextBuffer::build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record const& record,
+                                        inline_diff_style_names const& styles) {
     hunk_old_text old = old_text_of_hunk(*storage_, change_tracker_, hunk);
-    append_hunk_styles(hunk, old.inserted, intern_inline_diff_styles(*storage_), &inline_diff_runs);
+    append_hunk_styles(hunk, old.inserted, styles, &inline_diff_runs);
     trim_old_text(record, &old);
     if (old.text.empty()) return;
     char32_t const* const copy = dupcstr(u32substring(old.text), &inline_diff_arena);
