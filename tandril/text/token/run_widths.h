@@ -24,7 +24,6 @@ public:
     float width(TokenRun const* run);
     // The runs were freed; their addresses may come back for other runs.
     void clear() { widths.clear(); }
-    unsigned long size() const { return widths.size(); }
 
 private:
     struct traits {
