@@ -32,6 +32,16 @@ RunPosition after(RunPosition p) {
     return {const_cast<TokenBlock*>(block), index, 0};
 }
 
+// Visits the phantom runs from a place on; returns the place after them.
+template <class Visit>
+RunPosition walk_phantom_runs(RunPosition place, Visit visit) {
+    for (TokenRun const* run = run_at(place); run && run->is_phantom(); run = run_at(place)) {
+        visit(run);
+        place = after(place);
+    }
+    return place;
+}
+
 // The piece of an ordinary run, as a token that keeps the run's scope,
 // context and flags.
 LexedToken piece_of(TokenRun const* run, unsigned from, unsigned to) {
@@ -148,12 +158,10 @@ void TokenStorage::remove_phantoms_if(Test test) {
             return false;
         };
         RunPosition const first = first_phantom_before(locate(a));
-        RunPosition end = first;
         stretch_kept.clear();
-        for (TokenRun const* run = run_at(end); run && run->is_phantom(); run = run_at(end)) {
+        RunPosition end = walk_phantom_runs(first, [&](TokenRun const* run) {
             if (!removed_here(run)) stretch_kept.push_back(run);
-            end = after(end);
-        }
+        });
         RunPosition from = first;
         if (stretch_kept.empty()) {
             RunPosition previous = before(first);
@@ -261,12 +269,8 @@ void TokenStorage::order_phantom_runs() {
         while (last < phantoms.size() && phantoms[last].a == phantoms[first].a) ++last;
         if (last - first < 2) continue;
         RunPosition const from = first_phantom_before(locate(phantoms[first].a));
-        RunPosition end = from;
         stretch.clear();
-        for (TokenRun const* run = run_at(end); run && run->is_phantom(); run = run_at(end)) {
-            stretch.push_back(run);
-            end = after(end);
-        }
+        RunPosition const end = walk_phantom_runs(from, [&](TokenRun const* run) { stretch.push_back(run); });
         bool in_order = true;
         for (std::size_t i = first; i < last; ++i) in_order = in_order && stretch[i - first] == phantoms[i].token_run();
         if (in_order) continue;
