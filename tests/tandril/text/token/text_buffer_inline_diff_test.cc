@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tandril/text/lexer/plain_tokenise.h"
+#include "tests/tandril/text/lexer/branching_lexer.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
 #include "tests/tandril/text/token/toy_storage.h"
 
@@ -228,49 +229,9 @@ TEST_F(inline_diff_lexing_test, OldTextAfterAFinalNewlineStartsWhereTheLastLineL
         EXPECT_NE(scope.find("diff.deleted.inline"), std::string::npos) << text;
 }
 
-// A line holding '?' tries two alternatives there; the first fails when a
-// '!' follows it on the line.
-class branching_lexer : public syntax_lexer {
-public:
-    explicit branching_lexer(CompiledSyntax* syntax) {
-        first = syntax->scope_names.intern(substring("source.branch first"));
-        second = syntax->scope_names.intern(substring("source.branch second"));
-        main.syntax = syntax;
-        main.scope = main.content_scope = syntax->scope_names.intern(substring("source.branch"));
-        syntax->lexer = this;
-        syntax->main_context = &main;
-    }
-
-    lexer_context lex_line(lexer_scratch*, lexer_context context, char32_t const* begin, char32_t const* end,
-                           std::vector<LexedToken>* tokens, int64_t position, BranchState* branches,
-                           capture_request*) override {
-        unsigned long const start = tokens->size();
-        plain_tokenise(u32substring(begin, end), context, tokens);
-        (*tokens)[start].resume_barrier = 1;
-        char32_t const* question = std::find(begin, end, U'?');
-        if (question == end) return context;
-        int64_t const pt = position + (question - begin);
-        int const alternative = branches->enter_branch(pt, branch_id, 1);
-        for (unsigned long i = start; i < tokens->size(); ++i) (*tokens)[i].scope = alternative == 1 ? second : first;
-        if (alternative == 0 && std::find(question, end, U'!') != end)
-            branches->fail(pt, end - question, branch_id);
-        else
-            branches->close_branch(position + (end - begin), branch_id);
-        return context;
-    }
-
-    static constexpr int32_t branch_id = 7;
-    ScopeName const* first;
-    ScopeName const* second;
-    LexerState main;
-};
-
 TEST(inline_diff_branches, AFailedBranchInTheOldTextIsLexedAgain) {
-    SP<SyntaxHandle> handle(new SyntaxHandle("Packages/Branch/Branch.corvane-syntax", "Branch"));
-    handle->lock.lock();
-    handle->load();
-    branching_lexer lexer(handle->compiled());
-    handle->lock.unlock();
+    branching_testing::branching_syntax branch(false);
+    SP<SyntaxHandle> const& handle = branch.handle;
 
     buffer_fixture f;
     f.buffer->storage().set_syntax(handle);
