@@ -68,6 +68,21 @@ private:
     text_encoding fallback;
 };
 
+// A chooser that holds the reader inside it: `asked` is signalled when the
+// reader arrives, and the reader goes on (with no syntax) once `answer` is.
+struct held_chooser {
+    semaphore asked{0};
+    semaphore answer{0};
+
+    void install(recording_source* source) {
+        source->set_syntax_chooser([this](int, char32_t const*, char32_t const*) -> SP<SyntaxHandle> {
+            asked.signal();
+            answer.wait();
+            return nullptr;
+        });
+    }
+};
+
 // Log lines, which readers write from their own threads.
 class log_lines : public log_listener {
 public:
@@ -506,17 +521,13 @@ TEST_F(file_buffer_source_test, an_empty_file_loads_as_an_empty_text) {
 TEST_F(file_buffer_source_test, progress_follows_the_bytes_read) {
     std::string const bytes = sample_text();
     recording_source source(file_with("progress", bytes), 0);
-    semaphore asked{0}, answer{0};
-    source.set_syntax_chooser([&](int, char32_t const*, char32_t const*) -> SP<SyntaxHandle> {
-        asked.signal();
-        answer.wait();
-        return nullptr;
-    });
+    held_chooser chooser;
+    chooser.install(&source);
     source.load(the_buffer, fresh_storage());
     // The chooser is asked after the first piece and holds the reader there.
-    asked.wait();
+    chooser.asked.wait();
     EXPECT_EQ(source.progress(), 32768.0f / static_cast<float>(bytes.size()));
-    answer.signal();
+    chooser.answer.signal();
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); }));
     EXPECT_EQ(source.progress(), 0.0f);
     EXPECT_TRUE(token_storage_check::text_of(*source.delivered[0].storage) == utf32(bytes));
@@ -537,16 +548,12 @@ TEST_F(file_buffer_source_test, a_cancelled_load_delivers_nothing) {
         // Cancelled while the reader is inside the chooser: nothing more is
         // appended and the chooser's answer is not taken.
         recording_source source(path, 0);
-        semaphore asked{0}, answer{0};
-        source.set_syntax_chooser([&](int, char32_t const*, char32_t const*) -> SP<SyntaxHandle> {
-            asked.signal();
-            answer.wait();
-            return nullptr;
-        });
+        held_chooser chooser;
+        chooser.install(&source);
         source.load(the_buffer, fresh_storage());
-        asked.wait();
+        chooser.asked.wait();
         source.cancel();
-        answer.signal();
+        chooser.answer.signal();
         settle();
         EXPECT_TRUE(source.delivered.empty());
     }
