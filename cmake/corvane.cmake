@@ -39,17 +39,41 @@ endfunction()
 
 # corvane_tests(NAME [DEPS lib...] [LABELS label...]): every *_test.cc of the
 # current folder becomes one GoogleTest program registered with CTest.
+#
+# A test whose suite name ends in "threads" or "Threads" starts threads or shares state
+# between them: it gets the label "threads", and the ThreadSanitizer build
+# compiles and runs only the files that hold such suites. The plain build
+# fails a program whose unlabelled tests start threads
+# (tests/support/thread_label_check.cc), so the label cannot be forgotten.
+set(CORVANE_THREADED_SUITES "*threads.*:*Threads.*:*threads/*:*Threads/*")
 function(corvane_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  if(CORVANE_SANITIZE STREQUAL "thread")
+    set(threaded_sources "")
+    foreach(source ${sources})
+      file(STRINGS ${source} threaded_suites REGEX "[A-Za-z0-9_][Tt]hreads *,")
+      if(threaded_suites)
+        list(APPEND threaded_sources ${source})
+      endif()
+    endforeach()
+    set(sources ${threaded_sources})
+  endif()
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/thread_label_check.cc)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${CORVANE_THREADED_SUITES}"
+                       PROPERTIES LABELS "threads;${ARG_LABELS}")
+  set(plain_properties "")
+  if(ARG_LABELS)
+    set(plain_properties PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${CORVANE_THREADED_SUITES}"
+                       ${plain_properties})
 endfunction()
 
 # corvane_benchmark(NAME [DEPS lib...]): every .cc of the current folder

@@ -60,7 +60,7 @@ public:
     void on_requester(substring, char const*, size_t) override {}
 };
 
-TEST(base_app_loader, registers_the_protocols_for_its_lifetime) {
+TEST(base_app_loader_threads, registers_the_protocols_for_its_lifetime) {
     one_resource_loader resources;
     {
         base_app_loader loader(&resources);
@@ -75,7 +75,7 @@ TEST(base_app_loader, registers_the_protocols_for_its_lifetime) {
         EXPECT_EQ(find_url_protocol(url), nullptr) << url;
 }
 
-TEST(base_app_loader, res_urls_read_the_resource_path_through_the_catalogue) {
+TEST(base_app_loader_threads, res_urls_read_the_resource_path_through_the_catalogue) {
     one_resource_loader resources;
     base_app_loader loader(&resources);
     string_buffer out;
@@ -89,7 +89,7 @@ TEST(base_app_loader, res_urls_read_the_resource_path_through_the_catalogue) {
               (std::vector<std::string>{"Packages/A/a.txt", "Packages/A/b.txt", "async Packages/B/c.txt"}));
 }
 
-TEST(base_app_loader, file_urls_read_like_read_file_now_and_on_the_main_thread) {
+TEST(base_app_loader_threads, file_urls_read_like_read_file_now_and_on_the_main_thread) {
     std::unique_ptr<tempfile> dir(create_tempdir());
     ASSERT_TRUE(dir);
     std::string const path = std::string(dir->path()) + "/notes.txt";
@@ -128,7 +128,7 @@ TEST(base_app_loader, file_urls_read_like_read_file_now_and_on_the_main_thread) 
     EXPECT_EQ(thread, current_thread_id());
 }
 
-TEST(base_app_loader, io_workers_only_ever_raise_the_worker_count) {
+TEST(base_app_loader_threads, io_workers_only_ever_raise_the_worker_count) {
     one_resource_loader resources;
     base_app_loader loader(&resources);
     io_scheduler* io = loader.file_system()->scheduler();
@@ -149,7 +149,7 @@ TEST(base_app_loader, io_workers_only_ever_raise_the_worker_count) {
     }
 }
 
-TEST(base_app_loader, copies_enable_hexadecimal_encoding_for_the_file_loader) {
+TEST(base_app_loader_threads, copies_enable_hexadecimal_encoding_for_the_file_loader) {
     one_resource_loader resources;
     base_app_loader loader(&resources);
     bool const initial = hexadecimal_encoding_enabled();

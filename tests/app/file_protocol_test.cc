@@ -90,7 +90,10 @@ TEST_F(file_protocol_test, read_equals_read_file_of_the_path_after_the_scheme) {
     EXPECT_EQ(out.str(), "one\ntwo\n");
 }
 
-TEST_F(file_protocol_test, read_async_delivers_the_file_system_read_of_the_path) {
+// The fixture again, under the name that labels its tests as threaded.
+using file_protocol_threads = file_protocol_test;
+
+TEST_F(file_protocol_threads, read_async_delivers_the_file_system_read_of_the_path) {
     std::vector<delivered> records(cases.size());
     work_queue queue;
     {

@@ -197,7 +197,7 @@ private:
     download* record;
 };
 
-TEST(http_url_protocol, background_reads_deliver_on_both_halves) {
+TEST(http_url_protocol_threads, background_reads_deliver_on_both_halves) {
     test_server server;
     ASSERT_FALSE(server.port.empty());
     std::vector<std::string> const paths = {"/bytes/70000", "/missing", "/bytes/5000"};

@@ -105,7 +105,10 @@ protected:
     memory_arena arena;
 };
 
-TEST_F(mounted_resource_loader_test, variants_come_in_merge_order_with_the_user_copy_last) {
+// The fixture again, under the name that labels its tests as threaded.
+using mounted_resource_loader_threads = mounted_resource_loader_test;
+
+TEST_F(mounted_resource_loader_threads, variants_come_in_merge_order_with_the_user_copy_last) {
     tree.write("Packages/Default/Preferences.corvane-settings", "{}");
     tree.write("Packages/Default/Preferences (Linux).corvane-settings", "{}");
     tree.write("Packages/Default/Preferences (Windows).corvane-settings", "{}");
@@ -133,7 +136,7 @@ TEST_F(mounted_resource_loader_test, variants_come_in_merge_order_with_the_user_
     EXPECT_TRUE(variants("Missing.corvane-settings", false).empty());
 }
 
-TEST_F(mounted_resource_loader_test, variants_follow_the_mount_order_of_packages) {
+TEST_F(mounted_resource_loader_threads, variants_follow_the_mount_order_of_packages) {
     tree.write("Zeta/Keys.corvane-keymap", "[]");
     tree.write("Alpha/Keys (Linux).corvane-keymap", "[]");
     tree.write("User/Keys.corvane-keymap", "[]");
@@ -146,7 +149,7 @@ TEST_F(mounted_resource_loader_test, variants_follow_the_mount_order_of_packages
                                         "Packages/User/Keys.corvane-keymap"}));
 }
 
-TEST_F(mounted_resource_loader_test, reads_from_the_last_mount_that_has_the_resource) {
+TEST_F(mounted_resource_loader_threads, reads_from_the_last_mount_that_has_the_resource) {
     tree.write("Base/Foo/a.txt", "base a");
     tree.write("Base/Foo/b.txt", "base b");
     tree.write("Over/a.txt", "over a");
@@ -171,7 +174,7 @@ TEST_F(mounted_resource_loader_test, reads_from_the_last_mount_that_has_the_reso
     EXPECT_EQ(error, read_file_error::not_found);
 }
 
-TEST_F(mounted_resource_loader_test, paths_that_leave_the_mounted_folder_are_missing) {
+TEST_F(mounted_resource_loader_threads, paths_that_leave_the_mounted_folder_are_missing) {
     tree.write("secret.txt", "not a resource");
     tree.write("Packages/User/x.txt", "x");
     mount({{"Packages/", "Packages"}});
@@ -194,7 +197,7 @@ TEST_F(mounted_resource_loader_test, paths_that_leave_the_mounted_folder_are_mis
     EXPECT_EQ(tree.read("secret.txt"), "not a resource");
 }
 
-TEST_F(mounted_resource_loader_test, reads_are_served_from_the_startup_cache_while_the_file_is_unchanged) {
+TEST_F(mounted_resource_loader_threads, reads_are_served_from_the_startup_cache_while_the_file_is_unchanged) {
     tree.write("Packages/Default/a.json", "{\"v\": 1}");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
     load_startup_cache(tree.path("Startup.cache").c_str(), nullptr, 0, false);
@@ -229,7 +232,7 @@ TEST_F(mounted_resource_loader_test, reads_are_served_from_the_startup_cache_whi
     EXPECT_FALSE(loader.read_resource("Packages/Default/a.json", &out, 3, nullptr));
 }
 
-TEST_F(mounted_resource_loader_test, asynchronous_reads_deliver_on_a_worker_then_on_the_requester_queue) {
+TEST_F(mounted_resource_loader_threads, asynchronous_reads_deliver_on_a_worker_then_on_the_requester_queue) {
     tree.write("Base/Foo/a.txt", "base a");
     tree.write("Over/other.txt", "other");
     mount({{"Packages/", "Base"}, {"Packages/Foo/", "Over"}});
@@ -250,7 +253,7 @@ TEST_F(mounted_resource_loader_test, asynchronous_reads_deliver_on_a_worker_then
     EXPECT_EQ(record.deleted.load(), 1);
 }
 
-TEST_F(mounted_resource_loader_test, asynchronous_reads_use_the_startup_cache_on_a_worker_too) {
+TEST_F(mounted_resource_loader_threads, asynchronous_reads_use_the_startup_cache_on_a_worker_too) {
     tree.write("Packages/Default/a.json", "cached");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
     load_startup_cache(tree.path("Startup.cache").c_str(), nullptr, 0, false);
@@ -275,7 +278,7 @@ TEST_F(mounted_resource_loader_test, asynchronous_reads_use_the_startup_cache_on
     EXPECT_EQ(entry->hits.load(), 1u);
 }
 
-TEST_F(mounted_resource_loader_test, an_asynchronous_read_nothing_serves_completes_at_once_without_data) {
+TEST_F(mounted_resource_loader_threads, an_asynchronous_read_nothing_serves_completes_at_once_without_data) {
     tree.write("Packages/a.txt", "a");
     mount({{"Packages/", "Packages"}});
     for (char const* path : {"Packages/missing.txt", "Elsewhere/a.txt"}) {
@@ -292,7 +295,7 @@ TEST_F(mounted_resource_loader_test, an_asynchronous_read_nothing_serves_complet
     }
 }
 
-TEST_F(mounted_resource_loader_test, atomic_writes_replace_the_file_and_go_to_the_last_folder_that_covers_the_path) {
+TEST_F(mounted_resource_loader_threads, atomic_writes_replace_the_file_and_go_to_the_last_folder_that_covers_the_path) {
     tree.write("Base/User/s.json", "old");
     tree.mkdir("Over");
     mount({{"Packages/", "Base"}, {"Packages/Other/", "Over"}});
@@ -310,7 +313,7 @@ TEST_F(mounted_resource_loader_test, atomic_writes_replace_the_file_and_go_to_th
     EXPECT_FALSE(loader.write_resource("Elsewhere/t.json", "t", write_file_atomic));
 }
 
-TEST_F(mounted_resource_loader_test, writes_are_recorded_in_the_startup_cache_with_the_new_stat) {
+TEST_F(mounted_resource_loader_threads, writes_are_recorded_in_the_startup_cache_with_the_new_stat) {
     tree.mkdir("Packages/User");
     load_startup_cache(tree.path("Startup.cache").c_str(), nullptr, 0, false);
     mount({{"Packages/", "Packages"}});
@@ -322,7 +325,7 @@ TEST_F(mounted_resource_loader_test, writes_are_recorded_in_the_startup_cache_wi
     EXPECT_EQ(entry->mtime, static_cast<uint64_t>(file_write_time(tree.path("Packages/User/w.json").c_str())));
 }
 
-TEST_F(mounted_resource_loader_test, make_dir_and_resolve_path_use_folder_mounts) {
+TEST_F(mounted_resource_loader_threads, make_dir_and_resolve_path_use_folder_mounts) {
     tree.mkdir("Base");
     tree.write("Over/x.txt", "x");
     mount({{"Packages/", "Base"}, {"Packages/Foo/", "Over"}});
@@ -343,7 +346,7 @@ TEST_F(mounted_resource_loader_test, make_dir_and_resolve_path_use_folder_mounts
     EXPECT_EQ(where.length, 0u);
 }
 
-TEST_F(mounted_resource_loader_test, stats_of_files_folders_and_mount_points) {
+TEST_F(mounted_resource_loader_threads, stats_of_files_folders_and_mount_points) {
     tree.write("Packages/Default/sub/a.txt", "four");
     mount({{"Packages/", "Packages"}});
 
@@ -369,7 +372,7 @@ TEST_F(mounted_resource_loader_test, stats_of_files_folders_and_mount_points) {
     EXPECT_EQ(root.size, -1);
 }
 
-TEST_F(mounted_resource_loader_test, a_path_found_in_two_mounts_is_listed_once_with_the_later_info) {
+TEST_F(mounted_resource_loader_threads, a_path_found_in_two_mounts_is_listed_once_with_the_later_info) {
     tree.write("Base/Foo/a.txt", "1");
     tree.write("Base/Foo/b.txt", "1");
     tree.write("Over/a.txt", "three");
@@ -382,7 +385,7 @@ TEST_F(mounted_resource_loader_test, a_path_found_in_two_mounts_is_listed_once_w
     EXPECT_EQ(found[1].size, 1);
 }
 
-TEST_F(mounted_resource_loader_test, a_rescan_reports_changes_and_removals_before_additions) {
+TEST_F(mounted_resource_loader_threads, a_rescan_reports_changes_and_removals_before_additions) {
     tree.write("Packages/b.py", "b");
     tree.write("Packages/c.py", "c");
     tree.write("Packages/gone/one.py", "1");
@@ -413,7 +416,7 @@ TEST_F(mounted_resource_loader_test, a_rescan_reports_changes_and_removals_befor
     loader.remove_listeners(this);
 }
 
-TEST_F(mounted_resource_loader_test, remounting_keeps_known_sources_and_announces_dropped_ones) {
+TEST_F(mounted_resource_loader_threads, remounting_keeps_known_sources_and_announces_dropped_ones) {
     tree.write("Base/Foo/shared.txt", "base");
     tree.write("Over/shared.txt", "over");
     tree.write("Over/only.txt", "over");
@@ -438,7 +441,7 @@ TEST_F(mounted_resource_loader_test, remounting_keeps_known_sources_and_announce
     loader.remove_listeners(this);
 }
 
-TEST_F(mounted_resource_loader_test, listeners_are_called_in_order_and_may_remove_themselves) {
+TEST_F(mounted_resource_loader_threads, listeners_are_called_in_order_and_may_remove_themselves) {
     std::vector<std::string> log;
     class self_removing final : public resource_change_listener {
     public:
@@ -465,7 +468,7 @@ TEST_F(mounted_resource_loader_test, listeners_are_called_in_order_and_may_remov
     loader.remove_listeners(this);
 }
 
-TEST_F(mounted_resource_loader_test, folder_filters_hide_files_from_reads_and_listings) {
+TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and_listings) {
     tree.write("Packages/Default/a.txt", "a");
     tree.write("Packages/Ignored/b.txt", "b");
     tree.write("Packages/Default/c.pyc", "c");

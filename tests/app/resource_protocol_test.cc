@@ -35,7 +35,7 @@ private:
     read_result* result;
 };
 
-TEST(resource_protocol, reads_the_resource_path_after_the_scheme) {
+TEST(resource_protocol_threads, reads_the_resource_path_after_the_scheme) {
     package_tree tree;
     ASSERT_TRUE(tree.ok());
     tree.write("Packages/Default/page.html", "<p>hi</p>");

@@ -94,7 +94,10 @@ protected:
     recording_notes notes;
 };
 
-TEST_F(settings_loader_test, the_chain_merges_every_package_copy_with_the_platform_variants_and_the_user_on_top) {
+// The fixture again, under the name that labels its tests as threaded.
+using settings_loader_threads = settings_loader_test;
+
+TEST_F(settings_loader_threads, the_chain_merges_every_package_copy_with_the_platform_variants_and_the_user_on_top) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top = files.load(name);
@@ -111,7 +114,7 @@ TEST_F(settings_loader_test, the_chain_merges_every_package_copy_with_the_platfo
     EXPECT_TRUE(notes.take().empty());
 }
 
-TEST_F(settings_loader_test, without_a_user_copy_an_empty_user_layer_tops_the_chain) {
+TEST_F(settings_loader_threads, without_a_user_copy_an_empty_user_layer_tops_the_chain) {
     std::filesystem::remove(tree.path(user_file));
     mount();
     settings_loader files(&loader, &notes);
@@ -129,7 +132,7 @@ TEST_F(settings_loader_test, without_a_user_copy_an_empty_user_layer_tops_the_ch
     EXPECT_EQ(parsed, value(top->own_values()));
 }
 
-TEST_F(settings_loader_test, an_asynchronous_load_hands_over_the_same_chain_once_every_copy_is_read) {
+TEST_F(settings_loader_threads, an_asynchronous_load_hands_over_the_same_chain_once_every_copy_is_read) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top;
@@ -146,7 +149,7 @@ TEST_F(settings_loader_test, an_asynchronous_load_hands_over_the_same_chain_once
     EXPECT_EQ(again.get(), top.get());
 }
 
-TEST_F(settings_loader_test, an_edit_on_disk_reloads_the_layer_and_announces_it_once) {
+TEST_F(settings_loader_threads, an_edit_on_disk_reloads_the_layer_and_announces_it_once) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top = files.load(name);
@@ -170,7 +173,7 @@ TEST_F(settings_loader_test, an_edit_on_disk_reloads_the_layer_and_announces_it_
     top->clear_on_change(this);
 }
 
-TEST_F(settings_loader_test, a_user_file_that_is_not_an_object_is_reported_on_reload) {
+TEST_F(settings_loader_threads, a_user_file_that_is_not_an_object_is_reported_on_reload) {
     tree.write(user_file, "[1]");
     mount();
     settings_loader files(&loader, &notes);
@@ -193,7 +196,7 @@ TEST_F(settings_loader_test, a_user_file_that_is_not_an_object_is_reported_on_re
     top->clear_on_change(this);
 }
 
-TEST_F(settings_loader_test, removing_the_user_file_empties_its_layer_and_recreating_it_fills_the_same_layer) {
+TEST_F(settings_loader_threads, removing_the_user_file_empties_its_layer_and_recreating_it_fills_the_same_layer) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top = files.load(name);
@@ -213,7 +216,7 @@ TEST_F(settings_loader_test, removing_the_user_file_empties_its_layer_and_recrea
     top->clear_on_change(this);
 }
 
-TEST_F(settings_loader_test, save_rewrites_the_user_file_atomically_keeping_its_comments) {
+TEST_F(settings_loader_threads, save_rewrites_the_user_file_atomically_keeping_its_comments) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top = files.load(name);
@@ -234,7 +237,7 @@ TEST_F(settings_loader_test, save_rewrites_the_user_file_atomically_keeping_its_
     EXPECT_TRUE(notes.take().empty());
 }
 
-TEST_F(settings_loader_test, save_is_refused_while_the_user_file_does_not_parse) {
+TEST_F(settings_loader_threads, save_is_refused_while_the_user_file_does_not_parse) {
     std::string const broken = "{\n    \"font_size\": 14,\n    oops\n}\n";
     tree.write(user_file, broken);
     mount();
@@ -272,7 +275,7 @@ TEST_F(settings_loader_test, save_is_refused_while_the_user_file_does_not_parse)
     EXPECT_EQ(parsed, value(top->own_values()));
 }
 
-TEST_F(settings_loader_test, a_reload_that_fails_to_parse_keeps_the_layer_and_blocks_saving) {
+TEST_F(settings_loader_threads, a_reload_that_fails_to_parse_keeps_the_layer_and_blocks_saving) {
     mount();
     settings_loader files(&loader, &notes);
     SP<settings> top = files.load(name);
@@ -289,7 +292,7 @@ TEST_F(settings_loader_test, a_reload_that_fails_to_parse_keeps_the_layer_and_bl
     top->clear_on_change(this);
 }
 
-TEST_F(settings_loader_test, reads_go_through_the_startup_cache) {
+TEST_F(settings_loader_threads, reads_go_through_the_startup_cache) {
     load_startup_cache(tree.path("Startup.cache").c_str(), nullptr, 0, false);
     mount();
     {

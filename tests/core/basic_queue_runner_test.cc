@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(basic_queue_runner, runs_items_from_other_threads_on_the_thread_inside_run) {
+TEST(basic_queue_runner_threads, runs_items_from_other_threads_on_the_thread_inside_run) {
     work_queue queue;
     basic_queue_runner runner(&queue);
     constexpr int producer_count = 4, per_producer = 200;

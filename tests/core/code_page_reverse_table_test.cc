@@ -47,7 +47,7 @@ TEST(code_page_reverse_table, inverts_each_pages_decoding) {
 
 // Threads that ask for the same pages at once must all get the one table,
 // fully built.
-TEST(code_page_reverse_table, first_use_from_many_threads_builds_one_table) {
+TEST(code_page_reverse_table_threads, first_use_from_many_threads_builds_one_table) {
     constexpr int thread_count = 8;
     std::vector<std::vector<code_page_reverse_table const*>> seen(thread_count);
     std::vector<std::thread> threads;

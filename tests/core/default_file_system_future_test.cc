@@ -90,7 +90,10 @@ protected:
     work_queue queue;
 };
 
-TEST_F(default_file_system_future_test, read_file_delivers_what_the_callback_form_delivers) {
+// The fixture again, under the name that labels its tests as threaded.
+using default_file_system_future_threads = default_file_system_future_test;
+
+TEST_F(default_file_system_future_threads, read_file_delivers_what_the_callback_form_delivers) {
     struct read_case {
         std::string path;
         unsigned long max_size;
@@ -130,7 +133,7 @@ TEST_F(default_file_system_future_test, read_file_delivers_what_the_callback_for
     EXPECT_FALSE(by_future[5]->has_value());
 }
 
-TEST_F(default_file_system_future_test, stats_deliver_what_the_callback_form_and_lstat_deliver) {
+TEST_F(default_file_system_future_threads, stats_deliver_what_the_callback_form_and_lstat_deliver) {
     std::vector<std::string> const paths = {file("text"), file("folder"), file("link"), file("folder_link"),
                                             file("dangling"), file("missing")};
     std::vector<std::optional<std::optional<file_info>>> by_callback(paths.size());
@@ -168,7 +171,7 @@ TEST_F(default_file_system_future_test, stats_deliver_what_the_callback_form_and
     EXPECT_FALSE(links_by_future[5]->has_value());
 }
 
-TEST_F(default_file_system_future_test, resolve_path_delivers_what_the_callback_form_delivers) {
+TEST_F(default_file_system_future_threads, resolve_path_delivers_what_the_callback_form_delivers) {
     std::vector<std::string> const paths = {file("folder_link"), file("folder/../link/."), file("link"),
                                             file("missing/x")};
     std::vector<std::optional<std::string>> by_callback(paths.size());
@@ -196,7 +199,7 @@ TEST_F(default_file_system_future_test, resolve_path_delivers_what_the_callback_
 }
 
 // Without a queue the continuation runs where the value is set: on the worker.
-TEST_F(default_file_system_future_test, continuation_without_a_queue_runs_on_the_worker) {
+TEST_F(default_file_system_future_threads, continuation_without_a_queue_runs_on_the_worker) {
     std::optional<std::string> thread_name;
     {
         default_file_system files(&queue, 1);
@@ -212,7 +215,7 @@ TEST_F(default_file_system_future_test, continuation_without_a_queue_runs_on_the
 
 // A request dropped unrun never sets its future; the continuation, and what
 // it holds, go with it.
-TEST_F(default_file_system_future_test, request_dropped_unrun_frees_its_continuation) {
+TEST_F(default_file_system_future_threads, request_dropped_unrun_frees_its_continuation) {
     auto held = std::make_shared<int>(0);
     bool ran = false;
     {

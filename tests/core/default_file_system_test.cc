@@ -137,7 +137,10 @@ protected:
     requester main;
 };
 
-TEST_F(default_file_system_test, read_file_matches_the_synchronous_read) {
+// The fixture again, under the name that labels its tests as threaded.
+using default_file_system_threads = default_file_system_test;
+
+TEST_F(default_file_system_threads, read_file_matches_the_synchronous_read) {
     write_bytes(file("text"), "hello\nworld\n");
     write_bytes(file("binary"), std::string("a\0b\xff", 4));
     write_bytes(file("empty"), "");
@@ -201,7 +204,7 @@ private:
     stat_record* record;
 };
 
-TEST_F(default_file_system_test, stat_file_matches_the_synchronous_stat) {
+TEST_F(default_file_system_threads, stat_file_matches_the_synchronous_stat) {
     write_bytes(file("text"), "12345");
     std::filesystem::create_directory(file("folder"));
     std::vector<std::string> const paths = {file("text"), file("folder"), file("missing")};
@@ -285,7 +288,7 @@ private:
 
 bool enter_unless_skipped(file_info const* dir, void*) { return !dir->path.ends_with("/skipped"); }
 
-TEST_F(default_file_system_test, scans_match_the_synchronous_scans) {
+TEST_F(default_file_system_threads, scans_match_the_synchronous_scans) {
     std::filesystem::create_directories(file("sub/skipped"));
     std::filesystem::create_directories(file("sub/deeper"));
     write_bytes(file("a.txt"), "a");
@@ -347,7 +350,7 @@ private:
     resolve_record* record;
 };
 
-TEST_F(default_file_system_test, resolve_path_matches_the_synchronous_resolve) {
+TEST_F(default_file_system_threads, resolve_path_matches_the_synchronous_resolve) {
     std::filesystem::create_directory(file("real"));
     std::filesystem::create_directory_symlink(file("real"), file("link"));
     std::vector<std::string> const paths = {file("link"), file("real/../link/."), file("missing/x")};
@@ -410,7 +413,7 @@ private:
     stream_record* record;
 };
 
-TEST_F(default_file_system_test, stream_file_delivers_pieces_with_offset_positions) {
+TEST_F(default_file_system_threads, stream_file_delivers_pieces_with_offset_positions) {
     write_bytes(file("ten"), "0123456789");
     write_bytes(file("empty"), "");
     struct stream_case {
@@ -466,7 +469,7 @@ private:
     semaphore* gate;
 };
 
-TEST(io_scheduler_test, lower_priorities_run_first_and_each_list_in_order) {
+TEST(io_scheduler_threads, lower_priorities_run_first_and_each_list_in_order) {
     work_queue results;
     std::vector<std::string> order;
     semaphore gate;
@@ -496,7 +499,7 @@ TEST(io_scheduler_test, lower_priorities_run_first_and_each_list_in_order) {
     EXPECT_EQ(order, expected);
 }
 
-TEST(io_scheduler_test, workers_are_named_and_only_ever_added) {
+TEST(io_scheduler_threads, workers_are_named_and_only_ever_added) {
     work_queue results;
     int const before = threads_named("io_worker");
     {
@@ -513,7 +516,7 @@ TEST(io_scheduler_test, workers_are_named_and_only_ever_added) {
     EXPECT_EQ(threads_named("io_compute"), 0);
 }
 
-TEST_F(default_file_system_test, queued_requests_are_dropped_unrun_at_shutdown) {
+TEST_F(default_file_system_threads, queued_requests_are_dropped_unrun_at_shutdown) {
     write_bytes(file("text"), "x");
     std::vector<read_record> records(3);
     {
@@ -528,7 +531,7 @@ TEST_F(default_file_system_test, queued_requests_are_dropped_unrun_at_shutdown) 
     }
 }
 
-TEST_F(default_file_system_test, requests_wait_for_a_worker_to_start) {
+TEST_F(default_file_system_threads, requests_wait_for_a_worker_to_start) {
     write_bytes(file("text"), "late");
     std::vector<read_record> records(1);
     default_file_system files(&main.queue, 0);
@@ -538,7 +541,7 @@ TEST_F(default_file_system_test, requests_wait_for_a_worker_to_start) {
     EXPECT_EQ(records[0].requester_data, "late");
 }
 
-TEST(io_scheduler_test, undelivered_results_free_their_request_with_the_queue) {
+TEST(io_scheduler_threads, undelivered_results_free_their_request_with_the_queue) {
     std::vector<read_record> records(1);
     {
         work_queue results;
@@ -585,7 +588,7 @@ private:
     staged_record* record;
 };
 
-TEST(io_scheduler_test, basic_request_completes_on_the_requester_queue) {
+TEST(io_scheduler_threads, basic_request_completes_on_the_requester_queue) {
     staged_record record;
     requester main;
     {

@@ -61,7 +61,7 @@ TEST(future_test, continuation_attached_first_runs_when_the_value_is_set) {
     EXPECT_EQ(seen, 42);
 }
 
-TEST(future_test, continuation_runs_on_the_setting_thread) {
+TEST(future_threads, continuation_runs_on_the_setting_thread) {
     promise<int> p;
     int seen = 0;
     int ran_on = 0;
@@ -82,7 +82,7 @@ TEST(future_test, continuation_runs_on_the_setting_thread) {
 
 // Attaching and setting race on two threads; whichever wins, the
 // continuation runs once with the value.
-TEST(future_test, attaching_and_setting_concurrently_run_the_continuation_once) {
+TEST(future_threads, attaching_and_setting_concurrently_run_the_continuation_once) {
     for (int round = 0; round < 2000; ++round) {
         promise<std::vector<int>> p;
         future<std::vector<int>> f = p.get_future();

@@ -372,7 +372,7 @@ TEST(http_client, a_self_signed_certificate_is_refused) {
     EXPECT_NE(lines[0].find("certificate"), std::string::npos) << lines[0];
 }
 
-TEST(http_client, requests_run_on_several_threads_at_once) {
+TEST(http_client_threads, requests_run_on_several_threads_at_once) {
     test_server server;
     ASSERT_TRUE(server_ready(server));
     std::string const expected = pattern(50000);

@@ -66,7 +66,10 @@ TEST_F(log_message_router_test, a_sink_added_twice_is_called_twice_until_removed
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{"twice", "twice", "once"}));
 }
 
-TEST_F(log_message_router_test, worker_lines_reach_the_sinks_only_when_the_main_queue_runs) {
+// The fixture again, under the name that labels its tests as threaded.
+using log_message_router_threads = log_message_router_test;
+
+TEST_F(log_message_router_threads, worker_lines_reach_the_sinks_only_when_the_main_queue_runs) {
     router.add_sink(&sink);
     std::thread worker([] {
         log_message("work", "w/worker.cc", 21, "from worker", 11);
@@ -92,7 +95,7 @@ TEST_F(log_message_router_test, worker_lines_reach_the_sinks_only_when_the_main_
     for (auto const& line : lines) EXPECT_TRUE(line.on_main_thread) << line.text;
 }
 
-TEST_F(log_message_router_test, many_workers_lines_arrive_whole_and_in_each_threads_order) {
+TEST_F(log_message_router_threads, many_workers_lines_arrive_whole_and_in_each_threads_order) {
     router.add_sink(&sink);
     constexpr int thread_count = 4, per_thread = 100;
     std::vector<std::thread> workers;
@@ -116,7 +119,7 @@ TEST_F(log_message_router_test, many_workers_lines_arrive_whole_and_in_each_thre
     EXPECT_EQ(next, std::vector<int>(thread_count, per_thread));
 }
 
-TEST_F(log_message_router_test, a_late_sink_gets_the_backlog_until_buffering_stops) {
+TEST_F(log_message_router_threads, a_late_sink_gets_the_backlog_until_buffering_stops) {
     log_message("start", "s.cc", 1, "before any sink", 15);
     std::thread([] { log_message("", "", 0, "worker before any sink", 22); }).join();
     run_main_queue();

@@ -266,7 +266,7 @@ TEST(log_helper, streams_pieces_into_one_line_with_its_location) {
 
 // Threads log, register and deregister at once; every thread's own lines
 // reach a listener that stays registered, whole and in that thread's order.
-TEST(log_listeners, many_threads_log_while_listeners_come_and_go) {
+TEST(log_listeners_threads, many_threads_log_while_listeners_come_and_go) {
     recording_log_listener steady;
     scoped_log_listener registration(&steady);
     constexpr int thread_count = 4, per_thread = 200;

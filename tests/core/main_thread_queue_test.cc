@@ -14,7 +14,7 @@ namespace {
 
 // Until the platform's event-loop runner exists, a basic_queue_runner on the
 // test's main thread drives the main queue.
-TEST(main_thread_queue, posts_from_any_thread_run_on_the_main_thread_in_order) {
+TEST(main_thread_queue_threads, posts_from_any_thread_run_on_the_main_thread_in_order) {
     ASSERT_TRUE(is_main_thread());
     basic_queue_runner runner(&px_main_work_queue());
     constexpr int producer_count = 4, per_producer = 100;

@@ -122,9 +122,12 @@ TEST_F(notification_manager_test, the_posted_box_keeps_its_own_copy_of_the_text)
     EXPECT_EQ(shown_boxes, std::vector<std::string>{std::string(200, 'x')});
 }
 
+// The fixture again, under the name that labels its tests as threaded.
+using notification_manager_threads = notification_manager_test;
+
 // Errors from many threads at one instant: each is logged, one box per
 // distinct text, every box shown on the main thread.
-TEST_F(notification_manager_test, errors_from_many_threads_show_one_box_per_text) {
+TEST_F(notification_manager_threads, errors_from_many_threads_show_one_box_per_text) {
     constexpr int thread_count = 4, per_thread = 50;
     std::vector<std::thread> threads;
     for (int t = 0; t < thread_count; ++t) {

@@ -63,7 +63,7 @@ private:
     std::vector<std::atomic<uint8_t>> counts;
 };
 
-TEST(parallel_for, visits_each_index_once_from_every_kind_of_caller) {
+TEST(parallel_for_threads, visits_each_index_once_from_every_kind_of_caller) {
     task_pool pool(7);
     for (place where : {place::caller, place::other_thread, place::inside_task}) {
         for (int64_t n : {int64_t(0), int64_t(1), int64_t(4096), int64_t(4097), largest}) {
@@ -75,7 +75,7 @@ TEST(parallel_for, visits_each_index_once_from_every_kind_of_caller) {
     }
 }
 
-TEST(parallel_for, offset_and_empty_ranges) {
+TEST(parallel_for_threads, offset_and_empty_ranges) {
     task_pool pool(3);
     std::atomic<int64_t> calls{0};
     std::atomic<int64_t> sum{0};
@@ -111,7 +111,7 @@ struct visit_log {
     std::vector<uint64_t> step;
 };
 
-TEST(parallel_for, splits_in_halves_down_to_the_grain) {
+TEST(parallel_for_threads, splits_in_halves_down_to_the_grain) {
     task_pool pool(7);
     {
         visit_log log(4096);
@@ -135,7 +135,7 @@ TEST(parallel_for, splits_in_halves_down_to_the_grain) {
     }
 }
 
-TEST(parallel_for, iterator_ranges_pass_each_element) {
+TEST(parallel_for_threads, iterator_ranges_pass_each_element) {
     task_pool pool(4);
     std::vector<int> values(100000);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
@@ -150,7 +150,7 @@ TEST(parallel_for, iterator_ranges_pass_each_element) {
 
 // Loops inside loop bodies use the running thread's own record: every inner
 // index of every outer element is visited once.
-TEST(parallel_for, nested_loops_visit_everything_once) {
+TEST(parallel_for_threads, nested_loops_visit_everything_once) {
     task_pool pool(7);
     constexpr int64_t outer = 64;
     constexpr int64_t inner = 20000;
@@ -163,7 +163,7 @@ TEST(parallel_for, nested_loops_visit_everything_once) {
 
 // Several outside threads in loops at once: one borrows record 0, the
 // others wait for the workers; all finish with every index visited once.
-TEST(parallel_for, outside_threads_at_once_all_complete) {
+TEST(parallel_for_threads, outside_threads_at_once_all_complete) {
     task_pool pool(7);
     constexpr int threads = 4;
     constexpr int rounds = 20;

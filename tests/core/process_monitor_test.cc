@@ -37,7 +37,7 @@ struct exit_report {
     }
 };
 
-TEST(process_monitor, calls_back_on_its_own_thread_once_a_child_ends_and_reaps_it) {
+TEST(process_monitor_threads, calls_back_on_its_own_thread_once_a_child_ends_and_reaps_it) {
     auto child = spawn_shell("exec sleep 30", {}, nullptr, nullptr, nullptr, nullptr, 0);
     ASSERT_TRUE(child.ok()) << child.error();
     int const pid = child->release();
@@ -55,7 +55,7 @@ TEST(process_monitor, calls_back_on_its_own_thread_once_a_child_ends_and_reaps_i
 
 // A process that is not our child: the shell's background job, left behind
 // when the shell ends.
-TEST(process_monitor, watches_a_process_that_is_not_a_child) {
+TEST(process_monitor_threads, watches_a_process_that_is_not_a_child) {
     auto started = run_shell("sleep 30 >/dev/null 2>&1 & echo $!", "", {}, nullptr, 0);
     ASSERT_TRUE(started.ok()) << started.error();
     int const pid = std::stoi(started->output);
@@ -67,7 +67,7 @@ TEST(process_monitor, watches_a_process_that_is_not_a_child) {
     EXPECT_EQ(report.calls.load(), 1);
 }
 
-TEST(process_monitor, a_process_already_gone_is_reported_at_once) {
+TEST(process_monitor_threads, a_process_already_gone_is_reported_at_once) {
     auto child = spawn_shell("exit 0", {}, nullptr, nullptr, nullptr, nullptr, 0);
     ASSERT_TRUE(child.ok()) << child.error();
     int const pid = child->pid();

@@ -18,7 +18,7 @@
 namespace {
 
 // Readers and writers check who else is inside: never a writer beside anyone.
-TEST(read_write_lock, writers_are_alone_and_readers_share) {
+TEST(read_write_lock_threads, writers_are_alone_and_readers_share) {
     read_write_lock lock;
     std::atomic<int> readers_inside{0}, writers_inside{0}, max_readers{0};
     std::atomic<int> violations{0};
@@ -52,7 +52,7 @@ TEST(read_write_lock, writers_are_alone_and_readers_share) {
     EXPECT_GT(protected_value, 0);
 }
 
-TEST(read_write_lock, upgrade_writes_and_downgrade_reads_again) {
+TEST(read_write_lock_threads, upgrade_writes_and_downgrade_reads_again) {
     read_write_lock lock;
     int value = 0;
     lock.lock_read();
@@ -96,7 +96,7 @@ void wait_until_blocked(std::atomic<int> const& tid, std::atomic<bool> const& th
     while (!through.load() && thread_state(tid.load()) != 'S' && time_now_milliseconds() < give_up) sleep_in_ms(1);
 }
 
-TEST(read_write_lock, a_reader_arriving_while_a_writer_waits_comes_after_the_writer) {
+TEST(read_write_lock_threads, a_reader_arriving_while_a_writer_waits_comes_after_the_writer) {
     read_write_lock lock;
     std::mutex order_lock;
     std::string order;

@@ -125,7 +125,7 @@ TEST(ref_counted, a_weak_handle_to_an_object_nobody_owns_yet_resolves_to_nothing
     EXPECT_EQ(weak.resolve().get(), object);
 }
 
-TEST(ref_counted, many_threads_copying_and_releasing_destroy_each_object_once) {
+TEST(ref_counted_threads, many_threads_copying_and_releasing_destroy_each_object_once) {
     constexpr int thread_count = 8;
     constexpr int object_count = 64;
     std::vector<std::atomic<int>> destroys(object_count);
@@ -158,7 +158,7 @@ TEST(ref_counted, many_threads_copying_and_releasing_destroy_each_object_once) {
     for (auto& d : destroys) EXPECT_EQ(d.load(), 1);
 }
 
-TEST(ref_counted, concurrent_first_calls_for_the_weak_block_make_one_block) {
+TEST(ref_counted_threads, concurrent_first_calls_for_the_weak_block_make_one_block) {
     constexpr int thread_count = 8;
     constexpr int rounds = 200;
     std::atomic<int> destroys{0};
@@ -203,7 +203,7 @@ struct slow_teardown : ref_counted {
     }
 };
 
-TEST(ref_counted, a_resolve_during_destroy_does_not_revive_the_object) {
+TEST(ref_counted_threads, a_resolve_during_destroy_does_not_revive_the_object) {
     std::atomic<int> destroys{0};
     auto* object = new slow_teardown(&destroys);
     weak_ref<slow_teardown> weak(object);
@@ -222,7 +222,7 @@ TEST(ref_counted, a_resolve_during_destroy_does_not_revive_the_object) {
 
 // Resolvers race the release of the last strong reference: every object is
 // destroyed exactly once, and no resolve succeeds once teardown has begun.
-TEST(ref_counted, resolves_racing_the_last_release_never_revive) {
+TEST(ref_counted_threads, resolves_racing_the_last_release_never_revive) {
     constexpr int resolver_count = 4;
     constexpr int rounds = 300;
     std::barrier start(resolver_count + 1);

@@ -36,7 +36,7 @@ TEST(semaphore, timed_wait_times_out_no_earlier_than_asked) {
     }
 }
 
-TEST(semaphore, a_signal_from_another_thread_ends_a_wait) {
+TEST(semaphore_threads, a_signal_from_another_thread_ends_a_wait) {
     semaphore ping(0), pong(0);
     std::atomic<int> seen{0};
     std::thread partner([&] {

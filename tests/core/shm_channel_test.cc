@@ -217,7 +217,7 @@ TEST(shm_channel, an_opener_reads_what_was_written_before_it_opened) {
 // Several writer threads and one reader on one channel object: every
 // message arrives whole, in each writer's order, never interleaved with
 // another writer's, messages larger than the ring included.
-TEST(shm_channel, concurrent_writers_never_interleave_and_the_reader_gets_every_message) {
+TEST(shm_channel_threads, concurrent_writers_never_interleave_and_the_reader_gets_every_message) {
     created_channel side("threads");
     constexpr int writers = 3, per_writer = 150;
     auto message = [](int writer, int seq) {
@@ -249,7 +249,7 @@ TEST(shm_channel, concurrent_writers_never_interleave_and_the_reader_gets_every_
     EXPECT_EQ(failed_writes.load(), 0);
 }
 
-TEST(shm_channel, poisoning_from_another_thread_wakes_a_parked_reader) {
+TEST(shm_channel_threads, poisoning_from_another_thread_wakes_a_parked_reader) {
     created_channel side("poison_reader");
     std::atomic<int> outcome{-1};
     std::thread reader([&] {
@@ -266,7 +266,7 @@ TEST(shm_channel, poisoning_from_another_thread_wakes_a_parked_reader) {
     EXPECT_FALSE(shm_read(side.channel, &out, 0, 0));
 }
 
-TEST(shm_channel, poisoning_wakes_a_writer_parked_on_a_full_ring) {
+TEST(shm_channel_threads, poisoning_wakes_a_writer_parked_on_a_full_ring) {
     created_channel side("poison_writer");
     std::string const big(2 * C, 'b');
     std::atomic<int> outcome{-1};
@@ -288,7 +288,7 @@ TEST(shm_channel, a_read_that_times_out_fails_and_poisons_the_channel) {
     EXPECT_FALSE(shm_write(side.channel, "late", 4));
 }
 
-TEST(shm_channel, a_message_that_arrives_within_the_time_out_is_read) {
+TEST(shm_channel_threads, a_message_that_arrives_within_the_time_out_is_read) {
     created_channel side("in_time");
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -369,7 +369,10 @@ TEST_F(damaged_peer, a_read_index_outside_the_ring_poisons_the_writer) {
     EXPECT_LT(ring->write_index.load(), C);
 }
 
-TEST_F(damaged_peer, a_write_index_damaged_mid_message_stops_the_reader) {
+// The fixture again, under the name that labels its tests as threaded.
+using damaged_peer_threads = damaged_peer;
+
+TEST_F(damaged_peer_threads, a_write_index_damaged_mid_message_stops_the_reader) {
     std::string const body(C + 100, 'm');
     peer_writes(uint32_t(body.size()), body.substr(0, C - 10));
     std::thread damage([&] {
@@ -509,7 +512,7 @@ for _ in range(int(sys.argv[3])):
 print('done')
 )";
 
-TEST(shm_channel, random_messages_pass_both_ways_with_an_independent_peer_process) {
+TEST(shm_channel_threads, random_messages_pass_both_ways_with_an_independent_peer_process) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     created_channel to_peer("to_peer"), from_peer("from_peer");
     ASSERT_NE(to_peer.channel, nullptr);

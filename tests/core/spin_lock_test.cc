@@ -18,7 +18,7 @@ TEST(spin_lock, try_lock_fails_while_held) {
 
 // Unsynchronised increments under the lock: a lost update, or a race the
 // thread sanitizer sees, means the lock let two threads in.
-TEST(spin_lock, excludes_other_threads) {
+TEST(spin_lock_threads, excludes_other_threads) {
     spin_lock lock;
     long counter = 0;
     std::vector<std::thread> threads;

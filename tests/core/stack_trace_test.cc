@@ -75,7 +75,7 @@ TEST(format_stack_trace, no_frames_append_nothing) {
 }
 
 // A thread of our own has no main() frame, so every captured frame is listed.
-TEST(format_stack_trace, lists_every_frame_of_a_thread_without_main) {
+TEST(format_stack_trace_threads, lists_every_frame_of_a_thread_without_main) {
     int count = 0;
     std::string text;
     std::thread([&] {
@@ -103,7 +103,7 @@ TEST(stack_trace, stops_at_the_room_given) {
     EXPECT_EQ(frames[1], nullptr);
 }
 
-TEST(append_trace, writes_a_line_break_then_tab_prefixed_frames) {
+TEST(append_trace_threads, writes_a_line_break_then_tab_prefixed_frames) {
     std::string text;
     std::thread([&] {
         std::ostringstream out;

@@ -452,7 +452,10 @@ TEST_F(startup_cache, a_failed_write_is_logged) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "unable to write startup cache to " + cache_path), texts.end());
 }
 
-TEST_F(startup_cache, readers_and_writers_on_many_threads) {
+// The fixture again, under the name that labels its tests as threaded.
+using startup_cache_threads = startup_cache;
+
+TEST_F(startup_cache_threads, readers_and_writers_on_many_threads) {
     load();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {

@@ -36,7 +36,7 @@ void submit(task_pool* pool, Function function) {
     pool->submit(new basic_task<Function>(std::move(function)));
 }
 
-TEST(task_pool, worker_threads_follow_the_processor_count) {
+TEST(task_pool_threads, worker_threads_follow_the_processor_count) {
     struct {
         long processors;
         uint64_t threads;
@@ -48,7 +48,7 @@ TEST(task_pool, worker_threads_follow_the_processor_count) {
     }
 }
 
-TEST(task_pool, init_installs_and_replaces_the_process_pool) {
+TEST(task_pool_threads, init_installs_and_replaces_the_process_pool) {
     std::string error = "untouched";
     ASSERT_TRUE(init_task_pool(&error));
     EXPECT_EQ(error, "untouched");
@@ -70,7 +70,7 @@ TEST(task_pool, init_installs_and_replaces_the_process_pool) {
     EXPECT_EQ(index.load(), 1u);
 }
 
-TEST(task_pool, task_from_outside_runs_on_a_named_worker) {
+TEST(task_pool_threads, task_from_outside_runs_on_a_named_worker) {
     task_pool pool(3);
     EXPECT_EQ(current_worker_index(), ~uint64_t(0));
     semaphore ran;
@@ -90,7 +90,7 @@ TEST(task_pool, task_from_outside_runs_on_a_named_worker) {
 // The inner task lands on the submitting worker's own deque, and that worker
 // then blocks until the task has run: only a woken idle worker stealing it
 // can let it finish.
-TEST(task_pool, task_from_a_worker_is_stolen_by_a_woken_idle_worker) {
+TEST(task_pool_threads, task_from_a_worker_is_stolen_by_a_woken_idle_worker) {
     task_pool pool(2);
     semaphore inner_ran;
     semaphore outer_done;
@@ -113,7 +113,7 @@ TEST(task_pool, task_from_a_worker_is_stolen_by_a_woken_idle_worker) {
 
 // With the only worker busy, an outside task waits in the shared queue until
 // that worker runs dry.
-TEST(task_pool, outside_task_waits_for_a_busy_pool) {
+TEST(task_pool_threads, outside_task_waits_for_a_busy_pool) {
     task_pool pool(1);
     semaphore first_running;
     semaphore release_first;
@@ -136,7 +136,7 @@ TEST(task_pool, outside_task_waits_for_a_busy_pool) {
 }
 
 // Many small tasks from several outside threads at once: each runs once.
-TEST(task_pool, concurrent_submits_each_run_once) {
+TEST(task_pool_threads, concurrent_submits_each_run_once) {
     constexpr int submitters = 4;
     constexpr int per_submitter = 2000;
     task_pool pool(4);
@@ -178,7 +178,7 @@ bool forbid_new_threads() {
 
 // On a thread that cannot start threads, the pool reports the refused thread
 // instead of throwing, and still runs loops on the calling thread.
-TEST(task_pool, refused_thread_is_reported_as_a_value) {
+TEST(task_pool_threads, refused_thread_is_reported_as_a_value) {
     bool filtered = false;
     std::thread([&filtered] {
         filtered = forbid_new_threads();
@@ -204,7 +204,7 @@ struct exit_marker {
 };
 thread_local exit_marker marker;
 
-TEST(task_pool, destruction_joins_every_worker) {
+TEST(task_pool_threads, destruction_joins_every_worker) {
     constexpr int threads = 7;
     ended_workers = 0;
     {
@@ -229,7 +229,7 @@ TEST(task_pool, destruction_joins_every_worker) {
 
 // Per-worker slots indexed by current_worker_index need no locking: the
 // thread sanitizer would see two threads sharing one.
-TEST(task_pool, worker_index_picks_a_private_slot) {
+TEST(task_pool_threads, worker_index_picks_a_private_slot) {
     task_pool pool(6);
     std::vector<uint64_t> slots(pool.worker_count());
     std::atomic<bool> index_in_range{true};

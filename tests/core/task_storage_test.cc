@@ -79,7 +79,7 @@ TEST(task_alloc, larger_tasks_get_their_own_storage_and_leave_the_current_block)
 // A block lives until its last task is freed, wherever that happens: the
 // survivors' contents stay intact while the others go on another thread, and
 // the sanitizers see no early or missing free.
-TEST(task_alloc, tasks_freed_on_other_threads_keep_their_block_until_the_last) {
+TEST(task_alloc_threads, tasks_freed_on_other_threads_keep_their_block_until_the_last) {
     std::vector<unsigned char*> tasks;
     std::thread maker([&] {
         for (int i = 0; i < 100; ++i) {

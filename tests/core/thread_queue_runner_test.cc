@@ -120,11 +120,11 @@ void check_order_under_eight_producers(bool gated) {
     EXPECT_EQ(violations, 0);
 }
 
-TEST(thread_queue_runner, items_from_eight_producers_run_once_in_due_order) {
+TEST(thread_queue_runner_threads, items_from_eight_producers_run_once_in_due_order) {
     check_order_under_eight_producers(false);
 }
 
-TEST(thread_queue_runner, items_queued_while_the_runner_is_busy_run_in_due_order) {
+TEST(thread_queue_runner_threads, items_queued_while_the_runner_is_busy_run_in_due_order) {
     check_order_under_eight_producers(true);
 }
 
@@ -137,7 +137,7 @@ struct never_item : work_item {
     void operator()() override { runs->fetch_add(1); }
 };
 
-TEST(thread_queue_runner, delayed_items_left_at_shutdown_are_deleted_by_clear_and_by_the_queue) {
+TEST(thread_queue_runner_threads, delayed_items_left_at_shutdown_are_deleted_by_clear_and_by_the_queue) {
     std::atomic<int> runs{0}, deletes{0};
     {
         work_queue queue;
@@ -179,7 +179,7 @@ struct counted_item : work_item {
 
 // Runners come and go while producers keep pushing: no push reaches a runner
 // that is being destroyed, and every item is deleted exactly once.
-TEST(thread_queue_runner, runners_can_be_replaced_while_producers_push) {
+TEST(thread_queue_runner_threads, runners_can_be_replaced_while_producers_push) {
     std::atomic<int> runs{0}, deletes{0}, pushed{0};
     std::atomic<bool> stop{false};
     {
@@ -222,7 +222,7 @@ std::string kernel_thread_name() {
     return name;
 }
 
-TEST(thread_queue_runner, runs_on_a_named_thread_that_is_not_the_main_thread) {
+TEST(thread_queue_runner_threads, runs_on_a_named_thread_that_is_not_the_main_thread) {
     work_queue queue;
     thread_queue_runner runner(&queue, "io_compute");
     std::string name;
@@ -240,7 +240,7 @@ TEST(thread_queue_runner, runs_on_a_named_thread_that_is_not_the_main_thread) {
     EXPECT_TRUE(current);
 }
 
-TEST(thread_queue_runner, a_delayed_item_runs_once_due) {
+TEST(thread_queue_runner_threads, a_delayed_item_runs_once_due) {
     work_queue queue;
     thread_queue_runner runner(&queue, "delayed");
     semaphore done{0};
@@ -258,7 +258,7 @@ TEST(thread_queue_runner, a_delayed_item_runs_once_due) {
 
 // shutdown() from one of the runner's own items must not try to join the
 // thread it runs on; the destructor on the test thread joins it later.
-TEST(thread_queue_runner, shutdown_from_its_own_item_does_not_join_itself) {
+TEST(thread_queue_runner_threads, shutdown_from_its_own_item_does_not_join_itself) {
     work_queue queue;
     auto runner = std::make_unique<thread_queue_runner>(&queue, "self_stop");
     semaphore done{0};
@@ -292,7 +292,7 @@ TEST(async_thread_queue_runner, without_items_it_starts_no_thread_and_releases_i
     EXPECT_FALSE(runner.started());
 }
 
-TEST(async_thread_queue_runner, concurrent_first_pushes_start_one_thread_that_keeps_the_owner) {
+TEST(async_thread_queue_runner_threads, concurrent_first_pushes_start_one_thread_that_keeps_the_owner) {
     std::atomic<int> destroys{0};
     semaphore destroyed{0};
     work_queue queue;
@@ -341,7 +341,7 @@ struct service : ref_counted {
     }
 };
 
-TEST(async_thread_queue_runner, the_thread_ending_last_deletes_the_owner_with_its_runner) {
+TEST(async_thread_queue_runner_threads, the_thread_ending_last_deletes_the_owner_with_its_runner) {
     for (bool from_own_thread : {false, true}) {
         SCOPED_TRACE(from_own_thread ? "shut down from its own item" : "shut down from outside");
         std::atomic<int> destroys{0};

@@ -54,7 +54,7 @@ void* report_on_thread(void* argument) {
     return nullptr;
 }
 
-TEST(thread, a_created_thread_runs_with_its_own_identity_name_and_stack) {
+TEST(thread_threads, a_created_thread_runs_with_its_own_identity_name_and_stack) {
     thread_report report;
     thread_handle thread = create_thread(report_on_thread, &report);
     ASSERT_NE(thread, 0u);
@@ -73,7 +73,7 @@ TEST(thread, the_test_program_runs_tests_on_the_main_thread) {
     EXPECT_EQ(current_thread_id(), getpid());
 }
 
-TEST(thread, a_detached_thread_runs_to_its_end) {
+TEST(thread_threads, a_detached_thread_runs_to_its_end) {
     thread_report report;
     thread_handle thread = create_thread(report_on_thread, &report);
     ASSERT_NE(thread, 0u);

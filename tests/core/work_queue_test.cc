@@ -186,7 +186,7 @@ TEST(work_queue, the_attached_runner_hears_of_every_push_and_of_items_already_wa
 // Producers keep pushing while runners are attached, detached and destroyed
 // at once: no push may reach a runner after detach_runner() returned (the
 // sanitizers see a use after free or a race otherwise).
-TEST(work_queue, detaching_a_runner_is_safe_while_producers_push) {
+TEST(work_queue_threads, detaching_a_runner_is_safe_while_producers_push) {
     work_queue queue;
     std::atomic<bool> stop{false};
     std::atomic<int> pushed{0};

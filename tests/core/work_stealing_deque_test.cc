@@ -83,7 +83,7 @@ TEST(work_stealing_deque, growth_doubles_and_keeps_every_task_in_order) {
 
 // The last task, wanted by the owner and a thief at the same moment, goes to
 // exactly one of them.
-TEST(work_stealing_deque, last_task_goes_to_owner_or_thief_never_both) {
+TEST(work_stealing_deque_threads, last_task_goes_to_owner_or_thief_never_both) {
     int const rounds = 20000 / scale;
     inert_task only;
     work_stealing_deque deque;
@@ -116,7 +116,7 @@ TEST(work_stealing_deque, last_task_goes_to_owner_or_thief_never_both) {
 
 // The owner pushes (growing the array whenever it outruns the thieves) and
 // pops while thieves steal; every task is taken exactly once.
-TEST(work_stealing_deque, owner_and_thieves_take_each_task_once) {
+TEST(work_stealing_deque_threads, owner_and_thieves_take_each_task_once) {
     std::size_t const n = 400000 / scale;
     task_set set(n);
     work_stealing_deque deque;

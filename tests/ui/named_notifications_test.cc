@@ -49,7 +49,10 @@ void* post_from_thread(void*) {
     return nullptr;
 }
 
-TEST_F(NamedNotificationsTest, a_post_from_another_thread_is_delivered_on_the_main_thread) {
+// The fixture again, under the name that labels its tests as threaded.
+using NamedNotificationsThreads = NamedNotificationsTest;
+
+TEST_F(NamedNotificationsThreads, a_post_from_another_thread_is_delivered_on_the_main_thread) {
     listen(&first, "did_write_file");
     listen(&second, "other_name");
     thread_handle const thread = create_thread(&post_from_thread, nullptr);

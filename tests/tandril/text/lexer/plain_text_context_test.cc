@@ -37,7 +37,7 @@ TEST(plain_text_context, lines_become_plain_tokens_in_an_unchanging_context) {
     EXPECT_EQ(joined, line);
 }
 
-TEST(plain_text_context, every_thread_gets_the_same_context) {
+TEST(plain_text_context_threads, every_thread_gets_the_same_context) {
     init_core();
     lexer_context seen[2] = {};
     std::thread a([&] { seen[0] = plain_text_context(); });

@@ -365,7 +365,7 @@ TEST(selector_set_test, set_scores_equal_each_selectors_own) {
     }
 }
 
-TEST(selector_set_test, matching_from_two_threads_gives_the_answers_of_one) {
+TEST(selector_set_threads, matching_from_two_threads_gives_the_answers_of_one) {
     std::mt19937 rng(4113);
     std::vector<std::string> texts;
     for (int n = 0; n < 40; ++n) texts.push_back(random_selector(rng, 3));

@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(file_buffer_source_hand_off, the_buffer_receives_the_text_read_with_its_fallback_encoding) {
+TEST(file_buffer_source_hand_off_threads, the_buffer_receives_the_text_read_with_its_fallback_encoding) {
     text_buffer_testing::buffer_fixture f;
     f.set("fallback_encoding", value("Cyrillic (Windows 1251)"));
     ASSERT_EQ(f.buffer->fallback_encoding(), 24);

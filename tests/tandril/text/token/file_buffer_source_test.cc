@@ -327,7 +327,10 @@ std::vector<corpus_case> make_corpus() {
     return corpus;
 }
 
-TEST_F(file_buffer_source_test, every_encoding_loads_as_its_oracle_decodes_it) {
+// The fixture again, under the name that labels its tests as threaded.
+using file_buffer_source_threads = file_buffer_source_test;
+
+TEST_F(file_buffer_source_threads, every_encoding_loads_as_its_oracle_decodes_it) {
     for (char const* program : {"iconv", "uconv", "python3"}) {
         if (!test_support::have_program(program)) {
             GTEST_SKIP() << program << " is missing";
@@ -352,7 +355,7 @@ TEST_F(file_buffer_source_test, every_encoding_loads_as_its_oracle_decodes_it) {
     }
 }
 
-TEST_F(file_buffer_source_test, bytes_that_are_not_utf8_are_logged_once_with_the_fallback) {
+TEST_F(file_buffer_source_threads, bytes_that_are_not_utf8_are_logged_once_with_the_fallback) {
     std::string const bytes = "plain start\ncaf\xe9 and more\n";
     recording_source source(file_with("latin.txt", bytes), 0, 16777216, 13);
     delivery d = load(&source);
@@ -365,7 +368,7 @@ TEST_F(file_buffer_source_test, bytes_that_are_not_utf8_are_logged_once_with_the
               1);
 }
 
-TEST_F(file_buffer_source_test, the_first_piece_decides_the_line_ending) {
+TEST_F(file_buffer_source_threads, the_first_piece_decides_the_line_ending) {
     struct case_ {
         char const* name;
         std::string bytes;
@@ -393,7 +396,7 @@ TEST_F(file_buffer_source_test, the_first_piece_decides_the_line_ending) {
     }
 }
 
-TEST_F(file_buffer_source_test, the_chooser_is_asked_once_with_what_the_first_piece_says) {
+TEST_F(file_buffer_source_threads, the_chooser_is_asked_once_with_what_the_first_piece_says) {
     std::string const long_line(5000, 'w');
     struct case_ {
         char const* name;
@@ -444,7 +447,7 @@ TEST_F(file_buffer_source_test, the_chooser_is_asked_once_with_what_the_first_pi
     }
 }
 
-TEST_F(file_buffer_source_test, a_chooser_without_an_answer_keeps_the_storage_syntax) {
+TEST_F(file_buffer_source_threads, a_chooser_without_an_answer_keeps_the_storage_syntax) {
     recording_source source(file_with("keep", "text\n"), 0);
     int calls = 0;
     source.set_syntax_chooser([&calls](int, char32_t const*, char32_t const*) -> SP<SyntaxHandle> {
@@ -460,7 +463,7 @@ TEST_F(file_buffer_source_test, a_chooser_without_an_answer_keeps_the_storage_sy
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(file_buffer_source_test, the_file_state_is_taken_from_the_stat_when_reading_starts) {
+TEST_F(file_buffer_source_threads, the_file_state_is_taken_from_the_stat_when_reading_starts) {
     std::string const path = file_with("stat.txt", "twelve bytes");
     recording_source source(path, 0);
     EXPECT_EQ(source.file_state(), FileBufferSource::file_state_unknown);
@@ -478,7 +481,7 @@ TEST_F(file_buffer_source_test, the_file_state_is_taken_from_the_stat_when_readi
     EXPECT_EQ(source.progress(), 0.0f);
 }
 
-TEST_F(file_buffer_source_test, a_missing_file_completes_without_a_storage) {
+TEST_F(file_buffer_source_threads, a_missing_file_completes_without_a_storage) {
     recording_source source(std::string(folder->path()) + "/missing.txt", 0);
     delivery d = load(&source);
     EXPECT_EQ(d.storage, nullptr);
@@ -486,7 +489,7 @@ TEST_F(file_buffer_source_test, a_missing_file_completes_without_a_storage) {
     EXPECT_EQ(log.count_starting_with("Unable to open " + source.path()), 1);
 }
 
-TEST_F(file_buffer_source_test, a_read_error_never_passes_for_the_file) {
+TEST_F(file_buffer_source_threads, a_read_error_never_passes_for_the_file) {
     // A folder opens but cannot be read.
     for (bool synchronous : {false, true}) {
         SCOPED_TRACE(synchronous ? "synchronous" : "on a reader");
@@ -498,7 +501,7 @@ TEST_F(file_buffer_source_test, a_read_error_never_passes_for_the_file) {
     EXPECT_EQ(log.count_starting_with(std::string("Error reading ") + folder->path()), 2);
 }
 
-TEST_F(file_buffer_source_test, an_empty_path_leaves_the_storage_as_made) {
+TEST_F(file_buffer_source_threads, an_empty_path_leaves_the_storage_as_made) {
     recording_source source("", 0);
     auto storage = fresh_storage();
     TokenStorage* made = storage.get();
@@ -509,7 +512,7 @@ TEST_F(file_buffer_source_test, an_empty_path_leaves_the_storage_as_made) {
     EXPECT_EQ(source.file_state(), FileBufferSource::file_state_unknown);
 }
 
-TEST_F(file_buffer_source_test, an_empty_file_loads_as_an_empty_text) {
+TEST_F(file_buffer_source_threads, an_empty_file_loads_as_an_empty_text) {
     recording_source source(file_with("empty", ""), 0);
     delivery d = load(&source);
     ASSERT_NE(d.storage, nullptr);
@@ -518,7 +521,7 @@ TEST_F(file_buffer_source_test, an_empty_file_loads_as_an_empty_text) {
     EXPECT_EQ(source.file_state(), FileBufferSource::file_state_valid);
 }
 
-TEST_F(file_buffer_source_test, progress_follows_the_bytes_read) {
+TEST_F(file_buffer_source_threads, progress_follows_the_bytes_read) {
     std::string const bytes = sample_text();
     recording_source source(file_with("progress", bytes), 0);
     held_chooser chooser;
@@ -533,7 +536,7 @@ TEST_F(file_buffer_source_test, progress_follows_the_bytes_read) {
     EXPECT_TRUE(token_storage_check::text_of(*source.delivered[0].storage) == utf32(bytes));
 }
 
-TEST_F(file_buffer_source_test, a_cancelled_load_delivers_nothing) {
+TEST_F(file_buffer_source_threads, a_cancelled_load_delivers_nothing) {
     std::string const path = file_with("cancel", sample_text());
     {
         recording_source source(path, 0);
@@ -566,7 +569,7 @@ TEST_F(file_buffer_source_test, a_cancelled_load_delivers_nothing) {
     }
 }
 
-TEST_F(file_buffer_source_test, a_new_load_replaces_the_running_one) {
+TEST_F(file_buffer_source_threads, a_new_load_replaces_the_running_one) {
     recording_source source(file_with("twice", sample_text()), 0);
     source.load(the_buffer, fresh_storage());
     auto second = fresh_storage();
@@ -577,7 +580,7 @@ TEST_F(file_buffer_source_test, a_new_load_replaces_the_running_one) {
     EXPECT_TRUE(source.delivered.empty());
 }
 
-TEST_F(file_buffer_source_test, a_prioritised_load_is_read_next) {
+TEST_F(file_buffer_source_threads, a_prioritised_load_is_read_next) {
     // Four loads hold the readers inside their choosers; three more queue.
     struct held_load {
         std::unique_ptr<recording_source> source;
@@ -619,7 +622,7 @@ TEST_F(file_buffer_source_test, a_prioritised_load_is_read_next) {
     EXPECT_EQ(asked_order, expected);
 }
 
-TEST_F(file_buffer_source_test, contents_load_instead_of_the_file) {
+TEST_F(file_buffer_source_threads, contents_load_instead_of_the_file) {
     std::string const path = file_with("contents.txt", "what the disk holds\n");
     std::string text;
     // Long lines make pieces longer than 32768 characters.
@@ -698,7 +701,7 @@ TEST_F(file_buffer_source_test, file_info_can_be_reset_and_restored) {
     EXPECT_EQ(other.file_info().inode, 9u);
 }
 
-TEST_F(file_buffer_source_test, the_out_stream_saves_to_the_file) {
+TEST_F(file_buffer_source_threads, the_out_stream_saves_to_the_file) {
     std::string const path = file_with("saved.txt", "old");
     recording_source source(path, 0);
     std::unique_ptr<OutStream> out = source.create_out_stream(file_out_atomic);

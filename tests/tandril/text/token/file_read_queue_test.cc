@@ -108,7 +108,10 @@ protected:
     std::unique_ptr<file_read_queue> queue = std::make_unique<file_read_queue>();
 };
 
-TEST_F(file_read_queue_test, nothing_starts_before_the_gate_opens) {
+// The fixture again, under the name that labels its tests as threaded.
+using file_read_queue_threads = file_read_queue_test;
+
+TEST_F(file_read_queue_threads, nothing_starts_before_the_gate_opens) {
     for (int i = 0; i < 6; ++i) add_job();
     // Time enough for a wrongly started reader to show up.
     sleep_in_ms(100);
@@ -135,7 +138,7 @@ TEST_F(file_read_queue_test, nothing_starts_before_the_gate_opens) {
     EXPECT_EQ(log.most_running, 2);
 }
 
-TEST_F(file_read_queue_test, a_second_opening_starts_nothing_more) {
+TEST_F(file_read_queue_threads, a_second_opening_starts_nothing_more) {
     for (int i = 0; i < 5; ++i) add_job();
     queue->open_gate();
     queue->open_gate();
@@ -145,7 +148,7 @@ TEST_F(file_read_queue_test, a_second_opening_starts_nothing_more) {
     EXPECT_EQ(threads_named_reader(), 2);
 }
 
-TEST_F(file_read_queue_test, at_most_four_readers_run_at_once) {
+TEST_F(file_read_queue_threads, at_most_four_readers_run_at_once) {
     queue->open_gate();
     for (int i = 0; i < 9; ++i) add_job();
     ASSERT_TRUE(eventually([&] { return log.running == 4; }));
@@ -165,7 +168,7 @@ TEST_F(file_read_queue_test, at_most_four_readers_run_at_once) {
     queue->wait_until_idle();
 }
 
-TEST_F(file_read_queue_test, readers_end_when_the_queue_is_empty) {
+TEST_F(file_read_queue_threads, readers_end_when_the_queue_is_empty) {
     queue->open_gate();
     for (int i = 0; i < 3; ++i) add_job();
     for (auto& job : jobs) job->release.signal();
@@ -176,7 +179,7 @@ TEST_F(file_read_queue_test, readers_end_when_the_queue_is_empty) {
     ASSERT_TRUE(eventually([&] { return log.finished == 4; }));
 }
 
-TEST_F(file_read_queue_test, prioritising_makes_a_queued_job_the_next_one_taken) {
+TEST_F(file_read_queue_threads, prioritising_makes_a_queued_job_the_next_one_taken) {
     queue->open_gate();
     for (int i = 0; i < file_read_queue::reader_limit; ++i) add_job();
     ASSERT_TRUE(eventually([&] { return log.running == file_read_queue::reader_limit; }));

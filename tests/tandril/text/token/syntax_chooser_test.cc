@@ -52,7 +52,7 @@ struct asking_thread {
     std::thread thread;
 };
 
-TEST(main_thread_syntax_chooser, a_reader_waits_for_the_decision_made_on_the_main_thread) {
+TEST(main_thread_syntax_chooser_threads, a_reader_waits_for_the_decision_made_on_the_main_thread) {
     SP<document> target(new document);
     decision_log log;
     syntax_chooser chooser = chooser_for(target, &log);
@@ -87,7 +87,7 @@ TEST(main_thread_syntax_chooser, on_the_main_thread_it_decides_in_place) {
     EXPECT_EQ(log.text, line);
 }
 
-TEST(main_thread_syntax_chooser, a_closed_target_gets_no_syntax) {
+TEST(main_thread_syntax_chooser_threads, a_closed_target_gets_no_syntax) {
     decision_log log;
     SP<document> target(new document);
     syntax_chooser chooser = chooser_for(target, &log);
@@ -99,7 +99,7 @@ TEST(main_thread_syntax_chooser, a_closed_target_gets_no_syntax) {
     EXPECT_EQ(log.calls, 0);
 }
 
-TEST(main_thread_syntax_chooser, a_target_closed_while_the_question_waits_is_not_revived) {
+TEST(main_thread_syntax_chooser_threads, a_target_closed_while_the_question_waits_is_not_revived) {
     decision_log log;
     SP<document> target(new document);
     syntax_chooser chooser = chooser_for(target, &log);
@@ -117,7 +117,7 @@ TEST(main_thread_syntax_chooser, a_target_closed_while_the_question_waits_is_not
     EXPECT_EQ(log.calls, 0);
 }
 
-TEST(main_thread_syntax_chooser, a_question_dropped_unasked_still_releases_the_reader) {
+TEST(main_thread_syntax_chooser_threads, a_question_dropped_unasked_still_releases_the_reader) {
     SP<document> target(new document);
     decision_log log;
     syntax_chooser chooser = chooser_for(target, &log);

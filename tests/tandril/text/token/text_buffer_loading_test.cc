@@ -37,7 +37,10 @@ struct LoadingTest : ::testing::Test {
     std::string path;
 };
 
-TEST_F(LoadingTest, a_threaded_load_installs_the_text_clean_and_fires_the_load_lists) {
+// The fixture again, under the name that labels its tests as threaded.
+using LoadingThreads = LoadingTest;
+
+TEST_F(LoadingThreads, a_threaded_load_installs_the_text_clean_and_fires_the_load_lists) {
     write_bytes(path, "first\r\nsecond\r\n");
     list_counts counts(*f.buffer);
     text_mirror mirror(*f.buffer);

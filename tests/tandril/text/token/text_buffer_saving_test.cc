@@ -62,7 +62,10 @@ struct SavingTest : ::testing::Test {
     std::vector<std::string> notified_files;
 };
 
-TEST_F(SavingTest, load_edit_and_save_writes_the_expected_bytes) {
+// The fixture again, under the name that labels its tests as threaded.
+using SavingThreads = SavingTest;
+
+TEST_F(SavingThreads, load_edit_and_save_writes_the_expected_bytes) {
     std::string const original = "alpha\r\nbeta\r\n";
     load_file(original);
     f.buffer->insert(6, U"gamma\n", true, true);
@@ -84,7 +87,7 @@ TEST_F(SavingTest, load_edit_and_save_writes_the_expected_bytes) {
     EXPECT_FALSE(f.buffer->hunks(SelectionRegion(0, f.buffer->size())).empty());
 }
 
-TEST_F(SavingTest, the_saved_file_matches_an_independent_encoder) {
+TEST_F(SavingThreads, the_saved_file_matches_an_independent_encoder) {
     if (!test_support::have_program("iconv")) GTEST_SKIP() << "no iconv";
     std::string const utf8 = "gr\xc3\xbc\xc3\x9f \xe2\x82\xac\n\xf0\x9f\x98\x80 end\n";
     f.buffer->set_source(std::make_unique<held_source>(path));
@@ -110,7 +113,7 @@ std::u32string text_of_size(int64_t size) {
     return text;
 }
 
-TEST_F(SavingTest, documents_up_to_the_limit_save_on_a_thread_and_larger_ones_at_once) {
+TEST_F(SavingThreads, documents_up_to_the_limit_save_on_a_thread_and_larger_ones_at_once) {
     struct size_case {
         int64_t size;
         bool threaded;
@@ -140,7 +143,7 @@ TEST_F(SavingTest, documents_up_to_the_limit_save_on_a_thread_and_larger_ones_at
     }
 }
 
-TEST_F(SavingTest, typing_during_a_threaded_save_leaves_the_buffer_dirty) {
+TEST_F(SavingThreads, typing_during_a_threaded_save_leaves_the_buffer_dirty) {
     load_file("before\n");
     f.buffer->insert(0, U"1 ", true, true);
     save_result result;
@@ -153,7 +156,7 @@ TEST_F(SavingTest, typing_during_a_threaded_save_leaves_the_buffer_dirty) {
     EXPECT_EQ(read_file_bytes(path), "1 before\n");
 }
 
-TEST_F(SavingTest, a_buffer_dropped_during_a_threaded_save_lives_until_the_save_is_done) {
+TEST_F(SavingThreads, a_buffer_dropped_during_a_threaded_save_lives_until_the_save_is_done) {
     load_file("text\n");
     f.buffer->insert(0, U"more ", true, true);
     save_result result;
@@ -164,7 +167,7 @@ TEST_F(SavingTest, a_buffer_dropped_during_a_threaded_save_lives_until_the_save_
     EXPECT_EQ(read_file_bytes(path), "more text\n");
 }
 
-TEST_F(SavingTest, a_second_save_finishes_the_first) {
+TEST_F(SavingThreads, a_second_save_finishes_the_first) {
     load_file("a\n");
     save_result first, second;
     save(&first);
@@ -176,7 +179,7 @@ TEST_F(SavingTest, a_second_save_finishes_the_first) {
     EXPECT_FALSE(f.buffer->is_dirty());
 }
 
-TEST_F(SavingTest, a_load_during_a_threaded_save_finishes_the_save_first) {
+TEST_F(SavingThreads, a_load_during_a_threaded_save_finishes_the_save_first) {
     load_file("old\n");
     f.buffer->insert(0, U"1", true, true);
     f.buffer->insert(0, U"2", true, true);
@@ -193,7 +196,7 @@ TEST_F(SavingTest, a_load_during_a_threaded_save_finishes_the_save_first) {
     EXPECT_FALSE(f.buffer->is_dirty());
 }
 
-TEST_F(SavingTest, a_failed_write_reports_the_error_and_keeps_the_buffer_dirty) {
+TEST_F(SavingThreads, a_failed_write_reports_the_error_and_keeps_the_buffer_dirty) {
     auto source = std::make_unique<held_source>(path);
     source->fail_writes = true;
     f.buffer->set_source(std::move(source));
@@ -231,7 +234,7 @@ TEST_F(SavingTest, a_save_while_loading_reports_false_and_does_nothing) {
     held->finish(U"x");
 }
 
-TEST_F(SavingTest, an_encoding_that_cannot_hold_the_text_falls_back_and_tells_the_info_list) {
+TEST_F(SavingThreads, an_encoding_that_cannot_hold_the_text_falls_back_and_tells_the_info_list) {
     f.buffer->set_source(std::make_unique<held_source>(path));
     f.buffer->insert(0, U"\u4e2d\u6587\n", true, true);
     list_counts counts(*f.buffer);
@@ -246,7 +249,7 @@ TEST_F(SavingTest, an_encoding_that_cannot_hold_the_text_falls_back_and_tells_th
     EXPECT_EQ(counts.info, 1);
 }
 
-TEST_F(SavingTest, trimming_on_save_follows_the_settings) {
+TEST_F(SavingThreads, trimming_on_save_follows_the_settings) {
     struct trim_case {
         char const* mode;
         bool only_modified;

@@ -367,10 +367,13 @@ TEST_F(lexing_test, a_branch_that_always_fails_ends_lexing) {
     EXPECT_EQ(utf8(storage.text()), utf8(text));
 }
 
+// The fixture again, under the name that labels its tests as threaded.
+using lexing_threads = lexing_test;
+
 // Two threads lex two storages that share one syntax: every lexer call
 // holds the syntax's mutex, so the shared compiled syntax is never used by
 // both at once.
-TEST_F(lexing_test, two_threads_share_one_syntax) {
+TEST_F(lexing_threads, two_threads_share_one_syntax) {
     auto work = [this](unsigned seed, std::u32string* result, std::unique_ptr<TokenStorage>* out) {
         std::mt19937 rng(seed);
         lexer_scratch own;
