@@ -199,18 +199,29 @@ TEST_F(default_file_system_future_threads, resolve_path_delivers_what_the_callba
 }
 
 // Without a queue the continuation runs where the value is set: on the worker.
+// A read that finishes before the continuation is attached runs it at once on
+// the attaching thread instead, so the test repeats until the worker won the
+// race at least once, and never sees a third thread.
 TEST_F(default_file_system_future_threads, continuation_without_a_queue_runs_on_the_worker) {
-    std::optional<std::string> thread_name;
-    {
-        default_file_system files(&queue, 1);
-        files.read_file(file("text"), 1 << 20).then([&](std::optional<std::string> const& bytes) {
-            EXPECT_EQ(bytes, "hello\nworld\n");
-            std::string name = current_thread_name();
-            queue.push([&thread_name, name] { thread_name = name; });
-        });
-        ASSERT_TRUE(run_until(&queue, [&] { return thread_name.has_value(); }));
+    std::string const main_name = current_thread_name();
+    bool ran_on_worker = false;
+    for (int attempt = 0; attempt < 200 && !ran_on_worker; ++attempt) {
+        std::optional<std::string> thread_name;
+        {
+            default_file_system files(&queue, 1);
+            files.read_file(file("text"), 1 << 20).then([&](std::optional<std::string> const& bytes) {
+                EXPECT_EQ(bytes, "hello\nworld\n");
+                std::string name = current_thread_name();
+                queue.push([&thread_name, name] { thread_name = name; });
+            });
+            ASSERT_TRUE(run_until(&queue, [&] { return thread_name.has_value(); }));
+        }
+        if (*thread_name != main_name) {
+            EXPECT_EQ(thread_name, "io_worker");
+        }
+        ran_on_worker = *thread_name == "io_worker";
     }
-    EXPECT_EQ(thread_name, "io_worker");
+    EXPECT_TRUE(ran_on_worker);
 }
 
 // A request dropped unrun never sets its future; the continuation, and what
