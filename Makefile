@@ -1,9 +1,10 @@
-# Entry points: `make run` and `make test` do all set-up on a fresh machine.
+# Entry points: `make run` and `make test` do all set-up on a fresh machine;
+# `make check` is the edit-compile-test loop (the default build and its tests).
 ARGS ?= --version
 JOBS ?= $(shell nproc)
-
-.PHONY: deps build run test test-default test-asan test-tsan test-fuzz bench clean
 FUZZ_SECONDS ?= 60
+
+.PHONY: deps build run check test test-default test-asan test-tsan bench clean
 
 deps:
 	@scripts/install-deps
@@ -15,29 +16,29 @@ build: deps
 run: build
 	@build/default/bin/corvane_text $(ARGS)
 
+check: test-default
+
 test-default: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default
 
+# One clang build serves the ASan and UBSan tests and the libFuzzer targets.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
+	@scripts/run-fuzzers build/asan/fuzz $(FUZZ_SECONDS)
 
+# Only the tests labelled "threads" are built and run.
 test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
 
-test-fuzz: deps
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
-	@scripts/run-fuzzers build/fuzz/fuzz $(FUZZ_SECONDS)
-
 # The default build runs last, so the run ends with its CTest summary.
 test: deps
-	@$(MAKE) --no-print-directory test-fuzz test-tsan test-asan
+	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory test-default
 
 bench: build

@@ -6,12 +6,18 @@ set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-elseif(CORVANE_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  if(CORVANE_FUZZ)
+    # Coverage for the libFuzzer targets in every library; only the fuzz
+    # targets link the fuzzer's own main, so the tests run as they are.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 elseif(CORVANE_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+
+if(CORVANE_FUZZ AND NOT (CORVANE_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  message(FATAL_ERROR "CORVANE_FUZZ needs clang and CORVANE_SANITIZE=address")
 endif()
 
 find_package(Threads REQUIRED)
@@ -65,7 +71,10 @@ function(corvane_tests name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/thread_label_check.cc)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
+  # GoogleTest and GoogleMock are most of every test file's compile time.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(test_programs ${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${CORVANE_THREADED_SUITES}"
                        PROPERTIES LABELS "threads;${ARG_LABELS}")
   set(plain_properties "")

@@ -417,7 +417,8 @@ TEST(binary_output_stream, moves_hand_over_the_buffer) {
     EXPECT_EQ(c.begin, block);
     EXPECT_EQ(b.begin, nullptr);
     EXPECT_TRUE(b.owned);
-    c = std::move(c);
+    auto& same_stream = c;  // through a reference, so compilers do not flag the self-move
+    c = std::move(same_stream);
     EXPECT_EQ(hex_text(output_of(c)), "01000000");
 
     // The moved-from stream works as a new one.

@@ -121,7 +121,8 @@ TEST(result, copies_moves_and_reassignments_keep_one_live_alternative) {
         EXPECT_EQ(c.error().message, "gone");
         EXPECT_EQ(counted::live, 2);
 
-        d = d;  // self-assignment keeps the value
+        auto const& same = d;
+        d = same;  // self-assignment keeps the value
         EXPECT_EQ(d.value().text, "first");
     }
     EXPECT_EQ(counted::live, 0);

@@ -91,7 +91,8 @@ TEST(value, assignment_from_itself_or_its_own_element) {
     value const& self = v;
     v = self;
     EXPECT_EQ(v, array_of({value("x"), value::make_int(2)}));
-    v = std::move(v);
+    value& same = v;  // through a reference, so compilers do not flag the self-move
+    v = std::move(same);
     EXPECT_EQ(v.as_array().size(), 2u);
 
     // The element lives inside the payload that the assignment replaces.

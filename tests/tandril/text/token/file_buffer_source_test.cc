@@ -369,6 +369,9 @@ TEST_F(file_buffer_source_threads, bytes_that_are_not_utf8_are_logged_once_with_
 }
 
 TEST_F(file_buffer_source_threads, the_first_piece_decides_the_line_ending) {
+    // Appended apart from the table: g++ 12 warns wrongly about the copy in operator+.
+    std::u32string split_pair_text(32767, U'x');
+    split_pair_text += U"\ny";
     struct case_ {
         char const* name;
         std::string bytes;
@@ -380,8 +383,7 @@ TEST_F(file_buffer_source_threads, the_first_piece_decides_the_line_ending) {
         {"mostly CR LF", "a\r\nb\r\nc\nd\r\n", line_ending::CRLF, U"a\nb\nc\nd\n"},
         {"mostly CR", "a\rb\rc\r\nd", line_ending::CR, U"a\nb\nc\nd"},
         {"LF CR pairs", "a\n\rb\n\rc", line_ending::LFCR, U"a\nb\nc"},
-        {"a pair split between pieces", std::string(32767, 'x') + "\r\ny", line_ending::CR,
-         std::u32string(32767, U'x') + U"\ny"},
+        {"a pair split between pieces", std::string(32767, 'x') + "\r\ny", line_ending::CR, split_pair_text},
     };
     for (case_ const& c : cases) {
         SCOPED_TRACE(c.name);
