@@ -12,11 +12,6 @@ namespace {
 
 constexpr size_t stack_size = 2 * 1024 * 1024;
 
-thread_local bool this_is_main_thread = false;
-
-// Static initialisation runs on the main thread, before main().
-[[maybe_unused]] bool const main_thread_marked = (this_is_main_thread = true);
-
 }  // namespace
 
 thread_handle create_thread(void* (*entry)(void*), void* arg) {
@@ -39,4 +34,10 @@ void set_current_thread_name(char const* name) { prctl(PR_SET_NAME, name, 0, 0, 
 
 int current_thread_id() { return gettid(); }
 
-bool is_main_thread() { return this_is_main_thread; }
+bool is_main_thread() {
+    // The process's first thread has the process id as its thread id. (A flag
+    // set by a static initialiser was folded by clang into a constant true on
+    // every thread.)
+    thread_local bool const main = gettid() == getpid();
+    return main;
+}

@@ -17,5 +17,5 @@ void sleep_in_ms(int ms);
 void set_current_thread_name(char const* name);
 // The kernel's id of the calling thread.
 int current_thread_id();
-// True only on the thread that ran the core library's static initialisation.
+// True only on the process's first thread, the one that runs main().
 bool is_main_thread();
