@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/resource_loader.h"
 #include "core/async_file_system.h"
 #include "core/file_operations.h"
 #include "core/memory_arena.h"
 #include "core/parsed_pattern.h"
+#include "core/resource_loader.h"
 #include "core/scan_dir.h"
 #include "core/string_buffer.h"
 #include "core/write_file.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_loader.h"
 #include "app/resource_volume.h"
 #include "core/include_exclude_filter.h"
 #include "core/path_functions.h"
 #include "core/read_write_lock.h"
 #include "core/ref_counted.h"
+#include "core/resource_loader.h"
 #include "core/safe_vector.h"
 
 class async_file_system;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_loader.h"
 #include "core/function.h"
 #include "core/parsed_pattern.h"
+#include "core/resource_loader.h"
 
 class coalesced_change_listener final : public resource_change_listener {
 public:

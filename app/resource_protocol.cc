@@ -1,6 +1,6 @@
 #include "app/resource_protocol.h"
 
-#include "app/resource_loader.h"
+#include "core/resource_loader.h"
 
 namespace {
 

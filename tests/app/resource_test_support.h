@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_loader.h"
 #include "core/basic_queue_runner.h"
 #include "core/clock.h"
+#include "core/resource_loader.h"
 #include "core/tempfile.h"
 #include "core/work_queue.h"
 #include "tests/core/current_thread_name.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tandril/text/control/cached_selector.h"
+#include "tandril/text/lexer/cached_selector.h"
 #include "tandril/text/token/selection_region.h"
 
 class TokenStorage;

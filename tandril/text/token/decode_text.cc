@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/decode_utf16_unit.h"
 #include "core/code_page.h"
 #include "core/convert_utf.h"
+#include "core/unicode/decode_utf16_unit.h"
 #include "tandril/text/token/detect_encoding.h"
 #include "tandril/text/token/gb18030.h"
 

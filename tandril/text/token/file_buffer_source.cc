@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "app/hexadecimal_encoding.h"
 #include "core/default_directory.h"
 #include "core/detect_line_ending.h"
 #include "core/log.h"
@@ -18,6 +17,7 @@
 #include "tandril/text/token/decode_text.h"
 #include "tandril/text/token/file_out_stream.h"
 #include "tandril/text/token/file_read_queue.h"
+#include "tandril/text/token/hexadecimal_encoding.h"
 #include "tandril/text/token/normalize_line_endings.h"
 #include "tandril/text/token/text_buffer.h"
 #include "tandril/text/token/text_decoder.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/u32substring.h"
-#include "tandril/text/control/inline_diff_phantom_maker.h"
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/token/change_hunks.h"
+#include "tandril/text/token/inline_diff_phantom_maker.h"
 #include "tandril/text/token/selection_region.h"
 
 class ChangeTracker;

@@ -8,7 +8,7 @@
 #include <list>
 #include <vector>
 
-#include "tandril/text/control/layout_item.h"
+#include "tandril/text/token/layout_item.h"
 
 class LayoutTracker;
 

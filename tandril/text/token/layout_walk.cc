@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/grapheme_cluster.h"
+#include "core/unicode/grapheme_cluster.h"
 #include "render/unicode_font.h"
-#include "tandril/text/control/phantom_object.h"
 #include "tandril/text/token/code_scope.h"
+#include "tandril/text/token/fold_data.h"
+#include "tandril/text/token/phantom_object.h"
 #include "tandril/text/token/tab_stops.h"
 #include "tandril/text/token/token_run.h"
-#include "tandril/text/view/fold_data.h"
 
 namespace {
 

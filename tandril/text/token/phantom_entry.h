@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/ref_counted.h"
-#include "tandril/text/control/phantom_object.h"
+#include "tandril/text/token/phantom_object.h"
 #include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/token_run.h"
 

@@ -10,8 +10,8 @@
 #include "tandril/text/syntax/next_buffer_id.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer_source.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
+#include "tandril/text/token/text_buffer_selection.h"
+#include "tandril/text/token/text_buffer_view.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/utf_conversions.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_buffer_selection.h"
 #include "tandril/text/uregex/regex_replace.h"
-#include "tandril/text/view/text_buffer_selection.h"
 
 namespace {
 

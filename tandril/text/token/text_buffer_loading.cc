@@ -11,9 +11,9 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer_source.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_buffer_selection.h"
+#include "tandril/text/token/text_buffer_view.h"
 #include "tandril/text/token/undo_group.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
 
 namespace {
 

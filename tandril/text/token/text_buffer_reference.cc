@@ -3,9 +3,9 @@
 // and is taken to the current text by the edits of a line diff refined
 // character by character.
 
+#include "core/text_diff.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/text_buffer.h"
-#include "zgit/text_diff.h"
 
 void TextBuffer::set_reference_document(u32substring reference) {
     reference_set = true;

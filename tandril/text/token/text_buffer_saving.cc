@@ -6,14 +6,14 @@
 
 #include "core/file_info.h"
 #include "core/main_thread_queue.h"
+#include "core/named_notifications.h"
 #include "core/thread.h"
 #include "core/value.h"
 #include "tandril/text/token/buffer_source.h"
 #include "tandril/text/token/memory_out_stream.h"
 #include "tandril/text/token/out_stream.h"
 #include "tandril/text/token/text_buffer.h"
-#include "tandril/text/view/text_buffer_view.h"
-#include "ui/named_notifications.h"
+#include "tandril/text/token/text_buffer_view.h"
 
 // A threaded save, owned by the buffer from its start to wait_for_save. The
 // writer thread fills the result fields; the main thread reads them after

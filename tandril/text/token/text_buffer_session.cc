@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_string.h"
 #include "core/line_ending.h"
 #include "core/text_encoding.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_buffer_selection.h"
 #include "tandril/text/token/undo_group.h"
 #include "tandril/text/token/undo_history_value.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "ui/command_string.h"
 
 namespace {
 

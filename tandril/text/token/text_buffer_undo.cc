@@ -10,11 +10,11 @@
 
 #include "core/log.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_buffer_selection.h"
+#include "tandril/text/token/text_buffer_view.h"
 #include "tandril/text/token/undo_glue.h"
 #include "tandril/text/token/undo_group.h"
 #include "tandril/text/token/undo_merge.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tandril/text/token/undo_glue.h"
 
+#include "core/command_string.h"
 #include "core/json_writer.h"
 #include "core/log.h"
 #include "core/string_buffer.h"
 #include "tandril/text/token/undo_group.h"
-#include "ui/command_string.h"
 
 void append_glued_commands(undo_group const& group, value_array* commands) {
     substring const command = group.command_text();

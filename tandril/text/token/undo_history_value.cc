@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/base64.h"
+#include "core/command_string.h"
 #include "tandril/text/token/undo_group.h"
-#include "ui/command_string.h"
 
 namespace {
 

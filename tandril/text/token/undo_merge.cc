@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/command_string.h"
 #include "core/value.h"
 #include "tandril/text/token/undo_group.h"
-#include "ui/command_string.h"
 
 namespace {
 

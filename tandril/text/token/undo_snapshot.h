@@ -13,8 +13,8 @@
 #include "tandril/text/token/selection_set.h"
 #include "tandril/text/token/snippet_fields.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_buffer_selection.h"
 #include "tandril/text/token/tracked_points.h"
-#include "tandril/text/view/text_buffer_selection.h"
 
 struct undo_view_state {
     weak_ref<TextBufferSelection> owner;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/hexadecimal_encoding.h"
 #include "core/default_directory.h"
 #include "core/file_info.h"
 #include "core/log.h"
@@ -27,6 +26,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/token/file_out_stream.h"
 #include "tandril/text/token/file_read_queue.h"
+#include "tandril/text/token/hexadecimal_encoding.h"
 #include "tandril/text/token/token_storage.h"
 #include "tests/core/code_page_names.h"
 #include "tests/core/run_queue_until.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/grapheme_cluster.h"
 #include "core/init_core.h"
-#include "tandril/text/control/layout_item.h"
-#include "tandril/text/control/phantom_object.h"
+#include "core/unicode/grapheme_cluster.h"
 #include "tandril/text/lexer/scope_name.h"
+#include "tandril/text/token/fold_data.h"
+#include "tandril/text/token/layout_item.h"
 #include "tandril/text/token/layout_walk.h"
+#include "tandril/text/token/phantom_object.h"
 #include "tandril/text/token/token_run.h"
-#include "tandril/text/view/fold_data.h"
 #include "tests/render/fixed_advance_font.h"
 
 namespace layout_test {

@@ -13,8 +13,8 @@
 #include "tandril/text/token/buffer_source.h"
 #include "tandril/text/token/out_stream.h"
 #include "tandril/text/token/text_buffer.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
+#include "tandril/text/token/text_buffer_selection.h"
+#include "tandril/text/token/text_buffer_view.h"
 
 namespace text_buffer_testing {
 

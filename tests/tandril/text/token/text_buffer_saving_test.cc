@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/main_thread_queue.h"
+#include "core/named_notifications.h"
 #include "tandril/text/token/file_out_stream.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/buffer_io_helpers.h"
 #include "tests/tandril/text/token/text_buffer_fixture.h"
-#include "ui/named_notifications.h"
 
 namespace {
 

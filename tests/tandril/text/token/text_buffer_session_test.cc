@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#include "core/command_string.h"
 #include "tandril/text/token/undo_group.h"
 #include "tests/tandril/text/token/property_iterations.h"
 #include "tests/tandril/text/token/session_test_helpers.h"
-#include "ui/command_string.h"
 
 namespace {
 

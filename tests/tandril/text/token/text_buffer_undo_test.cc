@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/command_string.h"
 #include "core/value.h"
-#include "tests/tandril/text/token/property_iterations.h"
 #include "tests/tandril/text/token/buffer_views_fixture.h"
-#include "ui/command_string.h"
+#include "tests/tandril/text/token/property_iterations.h"
 
 namespace {
 

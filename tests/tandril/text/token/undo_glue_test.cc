@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/command_string.h"
 #include "core/json_reader.h"
 #include "tandril/text/token/undo_group.h"
-#include "ui/command_string.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "core/base64.h"
 #include "core/binary_stream.h"
+#include "core/command_string.h"
 #include "tandril/text/token/undo_group.h"
 #include "tests/tandril/text/token/property_iterations.h"
 #include "tests/tandril/text/token/session_test_helpers.h"
-#include "ui/command_string.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/command_string.h"
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/session_test_helpers.h"
-#include "ui/command_string.h"
 
 namespace {
 

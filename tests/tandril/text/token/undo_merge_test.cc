@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/command_string.h"
 #include "tandril/text/token/undo_group.h"
-#include "ui/command_string.h"
 
 namespace {
 
