@@ -6,7 +6,7 @@
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "core/url_protocol.h"
-#include "tandril/text/token/hexadecimal_encoding.h"
+#include "tandril/text/token/source/hexadecimal_encoding.h"
 
 namespace {
 

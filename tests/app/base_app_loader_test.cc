@@ -16,7 +16,7 @@
 #include "core/tempfile.h"
 #include "core/thread.h"
 #include "core/url_protocol.h"
-#include "tandril/text/token/hexadecimal_encoding.h"
+#include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tests/core/run_main_queue.h"
 
 namespace {

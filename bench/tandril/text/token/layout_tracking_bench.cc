@@ -14,9 +14,9 @@
 
 #include "core/init_core.h"
 #include "tandril/text/lexer/scope_name.h"
-#include "tandril/text/token/layout_hit_test.h"
-#include "tandril/text/token/layout_locate.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/storage/layout_hit_test.h"
+#include "tandril/text/token/storage/layout_locate.h"
+#include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/fixed_advance_font.h"
 
 namespace {

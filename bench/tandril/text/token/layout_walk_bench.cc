@@ -10,8 +10,8 @@
 
 #include "core/init_core.h"
 #include "tandril/text/lexer/scope_name.h"
-#include "tandril/text/token/layout_walk.h"
-#include "tandril/text/token/token_run.h"
+#include "tandril/text/token/storage/layout_walk.h"
+#include "tandril/text/token/storage/token_run.h"
 #include "tests/render/fixed_advance_font.h"
 
 namespace {

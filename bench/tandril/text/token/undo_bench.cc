@@ -19,9 +19,9 @@
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
-#include "tandril/text/token/text_buffer.h"
-#include "tandril/text/token/text_buffer_selection.h"
-#include "tandril/text/token/text_buffer_view.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 
 namespace {
 
