@@ -4,27 +4,27 @@
 
 namespace {
 
-class hit_test_observer : public LayoutObserver {
+class hit_test_observer : public layout_observer {
 public:
-    hit_test_observer(LayoutParams const& params, double top, HitTest* hit) : params(params), top(top), hit(*hit) {}
+    hit_test_observer(layout_params const& params, double top, hit_test* hit) : params(params), top(top), hit(*hit) {}
 
-    void unit(LayoutUnit const& u) override {
+    void unit(layout_unit const& u) override {
         switch (u.kind) {
-        case LayoutUnit::cluster:
+        case layout_unit::cluster:
             offer(u.left_top, u.left_x, u.begin);
             offer(u.right_top, u.right_x, u.end);
             break;
-        case LayoutUnit::line_break:
+        case layout_unit::line_break:
             offer(u.left_top, u.left_x, u.begin);
-            if (hit.mode == HitTest::any_row) offer(u.right_top, u.right_x, u.end);
+            if (hit.mode == hit_test::any_row) offer(u.right_top, u.right_x, u.end);
             break;
-        case LayoutUnit::fold_marker:
+        case layout_unit::fold_marker:
             offer(u.left_top, u.left_x, u.begin);
             offer(u.right_top, u.right_x, u.end);
             break;
-        case LayoutUnit::phantom: {
+        case layout_unit::phantom: {
             double const band_top = top + u.band_top;
-            if (hit.mode == HitTest::any_row && band_top <= hit.y && hit.y < band_top + u.band_height) {
+            if (hit.mode == hit_test::any_row && band_top <= hit.y && hit.y < band_top + u.band_height) {
                 hit.best_x = hit.x;
                 hit.best_centre = hit.y;
                 hit.best_position = u.begin;
@@ -39,8 +39,8 @@ private:
         double const row = top + row_top;
         double const centre = row + params.padding_top + params.base_line_height / 2;
         double const text_top = hit.fallback ? row : row + params.padding_top;
-        if (hit.mode == HitTest::rows_from_above && hit.y < text_top - 1) return;
-        if (hit.mode == HitTest::rows_below && centre <= hit.y) return;
+        if (hit.mode == hit_test::rows_from_above && hit.y < text_top - 1) return;
+        if (hit.mode == hit_test::rows_below && centre <= hit.y) return;
         if (!(std::fabs(centre - hit.y) < std::fabs(hit.best_centre - hit.y) + 0.001)) return;
         if (std::fabs(centre - hit.best_centre) > 0.001) {
             hit.best_centre = centre;
@@ -52,16 +52,16 @@ private:
         }
     }
 
-    LayoutParams const& params;
+    layout_params const& params;
     double top;
-    HitTest& hit;
+    hit_test& hit;
 };
 
 }  // namespace
 
-void hit_test_block(LayoutParams const& params, LayoutRun const* runs, size_t count, int64_t first_position,
-                    LayoutState const& entry, double top, HitTest* hit) {
+void hit_test_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
+                    layout_state const& entry, double top, hit_test* hit) {
     hit_test_observer observer(params, top, hit);
-    LayoutWalker walker(params, entry, first_position, &observer);
+    layout_walker walker(params, entry, first_position, &observer);
     for (size_t i = 0; i < count; ++i) walker.step(runs[i]);
 }

@@ -11,7 +11,7 @@
 
 #include "tandril/text/token/storage/layout_walk.h"
 
-struct HitTest {
+struct hit_test {
     enum mode_t : uint8_t {
         // Every row counts.
         any_row = 0,
@@ -21,7 +21,7 @@ struct HitTest {
         rows_below = 2,
     };
 
-    HitTest(double x, double y, mode_t mode) : x(x), y(y), mode(mode) {}
+    hit_test(double x, double y, mode_t mode) : x(x), y(y), mode(mode) {}
 
     double x;
     double y;
@@ -38,5 +38,5 @@ struct HitTest {
 
 // Lays out one block whose top row starts at y `top`, from its entry state,
 // and offers its candidates to `hit`.
-void hit_test_block(LayoutParams const& params, LayoutRun const* runs, size_t count, int64_t first_position,
-                    LayoutState const& entry, double top, HitTest* hit);
+void hit_test_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
+                    layout_state const& entry, double top, hit_test* hit);

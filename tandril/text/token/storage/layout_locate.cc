@@ -2,14 +2,14 @@
 
 namespace {
 
-class locate_observer : public LayoutObserver {
+class locate_observer : public layout_observer {
 public:
-    locate_observer(LayoutParams const& params, LayoutState const& entry, int64_t target)
+    locate_observer(layout_params const& params, layout_state const& entry, int64_t target)
         : params(params), target(target), after_previous{entry.x, params.padding_top} {}
 
-    void unit(LayoutUnit const& u) override {
+    void unit(layout_unit const& u) override {
         if (found) return;
-        if (u.kind == LayoutUnit::phantom) {
+        if (u.kind == layout_unit::phantom) {
             phantom_kind_before = u.phantom_kind;
             return;
         }
@@ -26,13 +26,13 @@ public:
             before_next = after_previous;
     }
 
-    LocatedPosition result() const { return {after_previous, found ? before_next : after_previous}; }
+    located_position result() const { return {after_previous, found ? before_next : after_previous}; }
 
 private:
-    LayoutParams const& params;
+    layout_params const& params;
     int64_t target;
-    LayoutPoint after_previous;
-    LayoutPoint before_next;
+    layout_point after_previous;
+    layout_point before_next;
     bool found = false;
     // The kind of a phantom met since the last ordinary unit, -1 for none.
     int phantom_kind_before = -1;
@@ -40,10 +40,10 @@ private:
 
 }  // namespace
 
-LocatedPosition locate_in_block(LayoutParams const& params, LayoutRun const* runs, size_t count,
-                                int64_t first_position, LayoutState const& entry, int64_t position) {
+located_position locate_in_block(layout_params const& params, layout_run const* runs, size_t count,
+                                int64_t first_position, layout_state const& entry, int64_t position) {
     locate_observer observer(params, entry, position);
-    LayoutWalker walker(params, entry, first_position, &observer);
+    layout_walker walker(params, entry, first_position, &observer);
     // The run holding the position is the last one that matters.
     int64_t at = first_position;
     for (size_t i = 0; i < count; ++i) {

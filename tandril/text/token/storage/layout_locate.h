@@ -8,22 +8,22 @@
 
 #include "tandril/text/token/storage/layout_walk.h"
 
-struct LayoutPoint {
+struct layout_point {
     double x = 0;
     // The top of the visual row plus the padding above the text.
     double y = 0;
 };
 
-struct LocatedPosition {
+struct located_position {
     // Just after the character before the position.
-    LayoutPoint after_previous;
+    layout_point after_previous;
     // Just before the character at the position, after any wrap it causes.
-    LayoutPoint before_next;
+    layout_point before_next;
 };
 
 // The points of `position` within one block laid out from its entry state,
 // y measured from the block's top. A position at or past the block's end
 // gives the point after its last character twice; one inside folded text
 // gives the fold marker's start as its second point.
-LocatedPosition locate_in_block(LayoutParams const& params, LayoutRun const* runs, size_t count,
-                                int64_t first_position, LayoutState const& entry, int64_t position);
+located_position locate_in_block(layout_params const& params, layout_run const* runs, size_t count,
+                                int64_t first_position, layout_state const& entry, int64_t position);

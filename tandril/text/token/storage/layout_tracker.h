@@ -12,14 +12,14 @@
 
 class LayoutTracker;
 
-struct LayoutHandle {
+struct layout_handle {
     LayoutTracker* tracker = nullptr;
     // The layout's current index; null for no layout.
     uint32_t const* index = nullptr;
 };
 
 // The part of a layout walk's state that passes from one block to the next.
-struct LayoutState {
+struct layout_state {
     double x = 0;
     double line_x = 0;
     double indent = 0;
@@ -31,8 +31,8 @@ struct LayoutState {
 
 // One block's record for one layout.
 struct BlockLayoutRecord {
-    LayoutState entry;
-    LayoutState exit;
+    layout_state entry;
+    layout_state exit;
     double rows_height = 0;
     double subtree_rows_height = 0;
     double open_row_height = 0;
@@ -48,7 +48,7 @@ public:
     LayoutTracker& operator=(LayoutTracker const&) = delete;
     virtual ~LayoutTracker() = default;
 
-    virtual LayoutHandle insert_item(LayoutItem const& item) = 0;
+    virtual layout_handle insert_item(LayoutItem const& item) = 0;
     virtual void erase_item(uint32_t index) = 0;
 
     unsigned long layout_count() const { return items.size(); }

@@ -33,9 +33,9 @@ int16_t indent_level_of(double columns) {
 
 }  // namespace
 
-bool LayoutRun::is_phantom() const { return flags & run_phantom; }
+bool layout_run::is_phantom() const { return flags & run_phantom; }
 
-LayoutParams::LayoutParams(LayoutItem const& item)
+layout_params::layout_params(LayoutItem const& item)
     : font(item.font.get()),
       // Tab stops need a positive width; a layout without one gets one unit.
       tab_width(item.tab_width > 0 ? item.tab_width : 1),
@@ -52,14 +52,14 @@ LayoutParams::LayoutParams(LayoutItem const& item)
     if (fold_data && !fold_data->regions.empty()) folds = &fold_data->regions;
 }
 
-LayoutState initial_layout_state(LayoutParams const& params) {
-    LayoutState state;
+layout_state initial_layout_state(layout_params const& params) {
+    layout_state state;
     state.line_height = params.base_line_height;
     return state;
 }
 
-LayoutWalker::LayoutWalker(LayoutParams const& params, LayoutState const& entry, int64_t position,
-                           LayoutObserver* observer)
+layout_walker::layout_walker(layout_params const& params, layout_state const& entry, int64_t position,
+                           layout_observer* observer)
     : params_(params),
       font_(*params.font),
       observer_(observer),
@@ -74,8 +74,8 @@ LayoutWalker::LayoutWalker(LayoutParams const& params, LayoutState const& entry,
     if (params.folds) next_fold_ = params.folds->upper_bound(position) - params.folds->begin();
 }
 
-LayoutState LayoutWalker::state() const {
-    LayoutState s;
+layout_state layout_walker::state() const {
+    layout_state s;
     s.x = x_;
     s.line_x = line_x_;
     s.indent = indent_;
@@ -86,7 +86,7 @@ LayoutState LayoutWalker::state() const {
     return s;
 }
 
-void LayoutWalker::step(LayoutRun const& run) {
+void layout_walker::step(layout_run const& run) {
     if (run.is_phantom()) {
         phantom(run);
         return;
@@ -118,20 +118,20 @@ void LayoutWalker::step(LayoutRun const& run) {
     position_ = end;
 }
 
-void LayoutWalker::skip_passed_folds(int64_t position) {
+void layout_walker::skip_passed_folds(int64_t position) {
     SelectionSet const& folds = *params_.folds;
     while (next_fold_ < folds.size() && (folds[next_fold_].end() <= position || folds[next_fold_].empty()))
         ++next_fold_;
 }
 
-void LayoutWalker::phantom(LayoutRun const& run) {
+void layout_walker::phantom(layout_run const& run) {
     if (SelectionSet const* const folds = params_.folds) {
         skip_passed_folds(position_);
         if (next_fold_ < folds->size() && (*folds)[next_fold_].begin() <= position_) return;
     }
     double const wrap = params_.wrap_width;
     uint8_t const kind = run.phantom_kind;
-    LayoutUnit u{LayoutUnit::phantom, kind, position_, position_, 0, 0, 0, 0};
+    layout_unit u{layout_unit::phantom, kind, position_, position_, 0, 0, 0, 0};
     bool const inline_kind = kind == 0 || kind == 4;
     double const available = kind == 1 ? wrap - x_ : wrap;
     // A phantom without an object takes no room.
@@ -181,7 +181,7 @@ void LayoutWalker::phantom(LayoutRun const& run) {
     report(u);
 }
 
-void LayoutWalker::piece(LayoutRun const& run, u32substring text, double width, int64_t position) {
+void layout_walker::piece(layout_run const& run, u32substring text, double width, int64_t position) {
     if (text.empty()) return;
     if (!has_tab_or_break(text)) {
         text_piece(run, text, width, position);
@@ -201,7 +201,7 @@ void LayoutWalker::piece(LayoutRun const& run, u32substring text, double width, 
     }
 }
 
-void LayoutWalker::text_piece(LayoutRun const& run, u32substring text, double width, int64_t position) {
+void layout_walker::text_piece(layout_run const& run, u32substring text, double width, int64_t position) {
     if (!indent_done_) track_indentation(run, text);
     double const wrap = params_.wrap_width;
     if (x_ + width >= wrap) {
@@ -221,7 +221,7 @@ void LayoutWalker::text_piece(LayoutRun const& run, u32substring text, double wi
     line_x_ += width;
 }
 
-void LayoutWalker::track_indentation(LayoutRun const& run, u32substring text) {
+void layout_walker::track_indentation(layout_run const& run, u32substring text) {
     double const blanks = leading_whitespace_width(text, line_x_, font_, params_.tab_width);
     if (params_.indent_wrapped_lines) indent_ += blanks;
     if (run.flags & run_all_blank) return;
@@ -236,13 +236,13 @@ void LayoutWalker::track_indentation(LayoutRun const& run, u32substring text) {
     indent_level_ = level;
 }
 
-void LayoutWalker::break_piece(u32substring text, int64_t position) {
+void layout_walker::break_piece(u32substring text, int64_t position) {
     double line_x = line_x_;
     for (char32_t const* p = text.begin; p != text.end;) {
         char32_t const* const q = next_grapheme_boundary(p, text.end);
         double const width = cluster_width(p, q, line_x);
         if (x_ > indent_ && x_ + width >= params_.wrap_width) new_row(indent_);
-        report({LayoutUnit::cluster, 0, position + (p - text.begin), position + (q - text.begin), x_, y_, x_ + width,
+        report({layout_unit::cluster, 0, position + (p - text.begin), position + (q - text.begin), x_, y_, x_ + width,
                 y_});
         x_ += width;
         widest_ = std::max(widest_, x_);
@@ -251,17 +251,17 @@ void LayoutWalker::break_piece(u32substring text, int64_t position) {
     }
 }
 
-void LayoutWalker::fold_marker(int64_t begin, int64_t end) {
+void layout_walker::fold_marker(int64_t begin, int64_t end) {
     double const width = params_.fold_marker_width;
     if (x_ + width >= params_.wrap_width) new_row(indent_);
-    report({LayoutUnit::fold_marker, 0, begin, end, x_, y_, x_ + width, y_});
+    report({layout_unit::fold_marker, 0, begin, end, x_, y_, x_ + width, y_});
     x_ += width;
     widest_ = std::max(widest_, x_);
 }
 
-void LayoutWalker::newline(int64_t position) {
+void layout_walker::newline(int64_t position) {
     widest_ = std::max(widest_, x_ + font_.cached_char_width(U'\n'));
-    report({LayoutUnit::line_break, 0, position, position + 1, x_, y_, 0, y_ + line_height_});
+    report({layout_unit::line_break, 0, position, position + 1, x_, y_, 0, y_ + line_height_});
     x_ = 0;
     y_ += line_height_;
     line_height_ = params_.base_line_height;
@@ -270,18 +270,18 @@ void LayoutWalker::newline(int64_t position) {
     indent_done_ = false;
 }
 
-void LayoutWalker::new_row(double start_x) {
+void layout_walker::new_row(double start_x) {
     x_ = start_x;
     y_ += line_height_;
     line_height_ = params_.base_line_height;
 }
 
-bool LayoutWalker::run_wraps_as_code(LayoutRun const& run) const {
+bool layout_walker::run_wraps_as_code(layout_run const& run) const {
     if (run.flags & run_code_known) return run.flags & run_is_code;
     return scope_is_code(run.scope);
 }
 
-double LayoutWalker::cluster_width(char32_t const* begin, char32_t const* end, double line_x) {
+double layout_walker::cluster_width(char32_t const* begin, char32_t const* end, double line_x) {
     if (end - begin == 1)
         return *begin == U'\t' ? tab_advance(line_x, params_.tab_width) : font_.cached_char_width(*begin);
     if (*begin != U'\t') return font_.width(begin, end, 0, 0);
@@ -291,21 +291,21 @@ double LayoutWalker::cluster_width(char32_t const* begin, char32_t const* end, d
     return width;
 }
 
-void LayoutWalker::report_clusters(u32substring text, double left, double right, int64_t position) {
+void layout_walker::report_clusters(u32substring text, double left, double right, int64_t position) {
     double x = left;
     for (char32_t const* p = text.begin; p != text.end;) {
         char32_t const* const q = next_grapheme_boundary(p, text.end);
         // The last cluster ends where the piece does.
         double const next = q == text.end ? right : x + cluster_width(p, q, 0);
-        report({LayoutUnit::cluster, 0, position + (p - text.begin), position + (q - text.begin), x, y_, next, y_});
+        report({layout_unit::cluster, 0, position + (p - text.begin), position + (q - text.begin), x, y_, next, y_});
         x = next;
         p = q;
     }
 }
 
-void measure_block(LayoutParams const& params, LayoutRun const* runs, size_t count, int64_t first_position,
+void measure_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
                    BlockLayoutRecord* record) {
-    LayoutWalker walker(params, record->entry, first_position);
+    layout_walker walker(params, record->entry, first_position);
     for (size_t i = 0; i < count; ++i) walker.step(runs[i]);
     record->exit = walker.state();
     record->rows_height = walker.y();

@@ -25,7 +25,7 @@ struct ScopeName;
 struct TokenRun;
 
 // One run as the walk reads it.
-struct LayoutRun {
+struct layout_run {
     // Empty for a phantom.
     u32substring text;
     ScopeName const* scope = nullptr;
@@ -46,8 +46,8 @@ struct LayoutRun {
 
 // A layout's parameters as the walk uses them, read from its LayoutItem,
 // which must have a font; the item outlives the parameters.
-struct LayoutParams {
-    explicit LayoutParams(LayoutItem const& item);
+struct layout_params {
+    explicit layout_params(LayoutItem const& item);
 
     UnicodeFont* font;
     double tab_width;
@@ -64,11 +64,11 @@ struct LayoutParams {
 };
 
 // The state the first block of a text starts from.
-LayoutState initial_layout_state(LayoutParams const& params);
+layout_state initial_layout_state(layout_params const& params);
 
 // Something the walk placed, as the hit test and locating see it. Positions
 // are character positions; a point is an x and the top of its visual row.
-struct LayoutUnit {
+struct layout_unit {
     enum kind_t : uint8_t {
         // A grapheme cluster (a tab is one): [begin, end) from left to right.
         cluster,
@@ -94,23 +94,23 @@ struct LayoutUnit {
     double band_height = 0;
 };
 
-class LayoutObserver {
+class layout_observer {
 public:
-    virtual ~LayoutObserver() = default;
+    virtual ~layout_observer() = default;
     // Units come in text order.
-    virtual void unit(LayoutUnit const& u) = 0;
+    virtual void unit(layout_unit const& u) = 0;
 };
 
-class LayoutWalker {
+class layout_walker {
 public:
     // Starts at `position` from `entry`, at y 0; the observer, when given,
     // hears of every unit placed.
-    LayoutWalker(LayoutParams const& params, LayoutState const& entry, int64_t position,
-                 LayoutObserver* observer = nullptr);
+    layout_walker(layout_params const& params, layout_state const& entry, int64_t position,
+                 layout_observer* observer = nullptr);
 
-    void step(LayoutRun const& run);
+    void step(layout_run const& run);
 
-    LayoutState state() const;
+    layout_state state() const;
     // Top of the current visual row.
     double y() const { return y_; }
     double line_height() const { return line_height_; }
@@ -120,24 +120,24 @@ public:
 private:
     // Moves next_fold_ past the folds that end by `position` or are empty.
     void skip_passed_folds(int64_t position);
-    void phantom(LayoutRun const& run);
-    void piece(LayoutRun const& run, u32substring text, double width, int64_t position);
-    void text_piece(LayoutRun const& run, u32substring text, double width, int64_t position);
+    void phantom(layout_run const& run);
+    void piece(layout_run const& run, u32substring text, double width, int64_t position);
+    void text_piece(layout_run const& run, u32substring text, double width, int64_t position);
     void break_piece(u32substring text, int64_t position);
-    void track_indentation(LayoutRun const& run, u32substring text);
+    void track_indentation(layout_run const& run, u32substring text);
     void fold_marker(int64_t begin, int64_t end);
     void newline(int64_t position);
     void new_row(double start_x);
-    bool run_wraps_as_code(LayoutRun const& run) const;
+    bool run_wraps_as_code(layout_run const& run) const;
     double cluster_width(char32_t const* begin, char32_t const* end, double line_x);
     void report_clusters(u32substring text, double left, double right, int64_t position);
-    void report(LayoutUnit const& u) {
+    void report(layout_unit const& u) {
         if (observer_) observer_->unit(u);
     }
 
-    LayoutParams const& params_;
+    layout_params const& params_;
     UnicodeFont& font_;
-    LayoutObserver* observer_;
+    layout_observer* observer_;
     double x_;
     double y_ = 0;
     double line_x_;
@@ -155,5 +155,5 @@ private:
 // Lays out one block's runs from record->entry and fills in the rest of the
 // record's own fields (exit state, rows height, open row height, widest
 // row); the subtree fields are the storage's.
-void measure_block(LayoutParams const& params, LayoutRun const* runs, size_t count, int64_t first_position,
+void measure_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
                    BlockLayoutRecord* record);

@@ -14,17 +14,17 @@
 
 // A phantom run: a run header with no characters and only run_phantom set,
 // then the layout kind and the object. Allocated on its own, never interned.
-struct PhantomRun {
+struct phantom_run {
     TokenRun header;
     uint8_t kind = 0;
     SP<PhantomObject> object;
 
-    PhantomRun(ScopeName const* scope, uint8_t kind, SP<PhantomObject> object)
+    phantom_run(ScopeName const* scope, uint8_t kind, SP<PhantomObject> object)
         : header{scope, 0.0f, run_phantom, 0, 0}, kind(kind), object(std::move(object)) {}
 };
 
 // The phantom run a run with run_phantom belongs to.
-inline PhantomRun const* phantom_run_of(TokenRun const* run) { return reinterpret_cast<PhantomRun const*>(run); }
+inline phantom_run const* phantom_run_of(TokenRun const* run) { return reinterpret_cast<phantom_run const*>(run); }
 
 struct PhantomEntry {
     // a <= b, within [0, size] when added.
@@ -39,7 +39,7 @@ struct PhantomEntry {
     uint64_t key = 0;
     uint64_t id = 0;
     // Freed, and the object released, with the entry.
-    std::unique_ptr<PhantomRun> run;
+    std::unique_ptr<phantom_run> run;
 
     SelectionRegion region() const { return SelectionRegion(a, b); }
     uint8_t kind() const { return run->kind; }

@@ -10,9 +10,9 @@ float measure_run_width(UnicodeFont& font, TokenRun const* run) {
     return font.width(run->characters(), run->characters() + run->length, 0, 0);
 }
 
-unsigned long FontRunWidths::traits::hash(TokenRun const* run) { return mx3_mix(reinterpret_cast<uintptr_t>(run)); }
+unsigned long font_run_widths::traits::hash(TokenRun const* run) { return mx3_mix(reinterpret_cast<uintptr_t>(run)); }
 
-float FontRunWidths::width(TokenRun const* run) {
+float font_run_widths::width(TokenRun const* run) {
     unsigned long const hash = traits::hash(run);
     unsigned index;
     if (widths.find_slot(hash, run, &index)) return widths.at(index).second;

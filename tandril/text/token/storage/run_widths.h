@@ -1,7 +1,7 @@
 #pragma once
 // Widths of token runs in a layout's font. Each run caches its width in the
 // storage's measuring font; a layout with another font reads its widths from
-// a FontRunWidths of its own, filled as runs are first laid out with it.
+// a font_run_widths of its own, filled as runs are first laid out with it.
 
 #include <memory>
 #include <utility>
@@ -16,9 +16,9 @@ class UnicodeFont;
 // where they stand).
 float measure_run_width(UnicodeFont& font, TokenRun const* run);
 
-class FontRunWidths {
+class font_run_widths {
 public:
-    explicit FontRunWidths(std::shared_ptr<UnicodeFont> font) : font_(std::move(font)) {}
+    explicit font_run_widths(std::shared_ptr<UnicodeFont> font) : font_(std::move(font)) {}
 
     UnicodeFont* font() const { return font_.get(); }
     float width(TokenRun const* run);

@@ -24,14 +24,14 @@ void turned_layout_flags(TokenBlock* x, TokenBlock* y) {
 
 }  // namespace
 
-TokenBlockTree::TokenBlockTree(TokenStorage* storage) : storage(storage) {
+token_block_tree::token_block_tree(TokenStorage* storage) : storage(storage) {
     root = first = last = hint = new TokenBlock(storage);
     root->colour = block_black;
 }
 
-TokenBlockTree::~TokenBlockTree() { free_all(); }
+token_block_tree::~token_block_tree() { free_all(); }
 
-void TokenBlockTree::free_all() {
+void token_block_tree::free_all() {
     for (TokenBlock* b = first; b;) {
         TokenBlock* next = b->next;
         delete b;
@@ -41,16 +41,16 @@ void TokenBlockTree::free_all() {
     block_count = 0;
 }
 
-void TokenBlockTree::reset() {
+void token_block_tree::reset() {
     free_all();
     root = first = last = hint = new TokenBlock(storage);
     root->colour = block_black;
     block_count = 1;
 }
 
-void TokenBlockTree::mark_totals_dirty(TokenBlock* block) { mark_ancestors_dirty(block); }
+void token_block_tree::mark_totals_dirty(TokenBlock* block) { mark_ancestors_dirty(block); }
 
-void TokenBlockTree::update_totals(TokenBlock* block) {
+void token_block_tree::update_totals(TokenBlock* block) {
     if (!block || !block->totals_dirty) return;
     update_totals(block->left);
     update_totals(block->right);
@@ -58,7 +58,7 @@ void TokenBlockTree::update_totals(TokenBlock* block) {
     block->totals_dirty = 0;
 }
 
-int64_t TokenBlockTree::text_node_offset(TokenBlock const* block) {
+int64_t token_block_tree::text_node_offset(TokenBlock const* block) {
     update_totals(root);
     int64_t offset = subtree_total(block->left).characters;
     for (TokenBlock const* b = block; b->parent; b = b->parent)
@@ -68,7 +68,7 @@ int64_t TokenBlockTree::text_node_offset(TokenBlock const* block) {
 
 // Rotations change the subtrees of the two nodes turned; the ancestors above
 // keep the same text, but their flags must cover the two dirty nodes.
-void TokenBlockTree::rotate_left(TokenBlock* x) {
+void token_block_tree::rotate_left(TokenBlock* x) {
     TokenBlock* y = x->right;
     x->right = y->left;
     if (y->left) y->left->parent = x;
@@ -81,7 +81,7 @@ void TokenBlockTree::rotate_left(TokenBlock* x) {
     turned_layout_flags(x, y);
 }
 
-void TokenBlockTree::rotate_right(TokenBlock* x) {
+void token_block_tree::rotate_right(TokenBlock* x) {
     TokenBlock* y = x->left;
     x->left = y->right;
     if (y->right) y->right->parent = x;
@@ -95,7 +95,7 @@ void TokenBlockTree::rotate_right(TokenBlock* x) {
 }
 
 // Puts new_node (possibly null) where old_node hangs from its parent.
-void TokenBlockTree::transplant(TokenBlock* old_node, TokenBlock* new_node) {
+void token_block_tree::transplant(TokenBlock* old_node, TokenBlock* new_node) {
     TokenBlock* p = old_node->parent;
     if (!p)
         root = new_node;
@@ -106,7 +106,7 @@ void TokenBlockTree::transplant(TokenBlock* old_node, TokenBlock* new_node) {
     if (new_node) new_node->parent = p;
 }
 
-TokenBlock* TokenBlockTree::insert_after(TokenBlock* block) {
+TokenBlock* token_block_tree::insert_after(TokenBlock* block) {
     auto* z = new TokenBlock(storage);
     z->previous = block;
     z->next = block->next;
@@ -126,7 +126,7 @@ TokenBlock* TokenBlockTree::insert_after(TokenBlock* block) {
     return z;
 }
 
-TokenBlock* TokenBlockTree::insert_before(TokenBlock* block) {
+TokenBlock* token_block_tree::insert_before(TokenBlock* block) {
     if (block->previous) return insert_after(block->previous);
     // Before the first block, which is the leftmost and has no left child.
     auto* z = new TokenBlock(storage);
@@ -137,7 +137,7 @@ TokenBlock* TokenBlockTree::insert_before(TokenBlock* block) {
     return z;
 }
 
-void TokenBlockTree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left) {
+void token_block_tree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left) {
     ++block_count;
     (as_left ? parent->left : parent->right) = z;
     z->parent = parent;
@@ -146,7 +146,7 @@ void TokenBlockTree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left)
     insert_fixup(z);
 }
 
-void TokenBlockTree::insert_fixup(TokenBlock* z) {
+void token_block_tree::insert_fixup(TokenBlock* z) {
     while (is_red(z->parent)) {
         TokenBlock* p = z->parent;
         TokenBlock* g = p->parent;
@@ -189,7 +189,7 @@ void TokenBlockTree::insert_fixup(TokenBlock* z) {
     root->colour = block_black;
 }
 
-void TokenBlockTree::erase(TokenBlock* z) {
+void token_block_tree::erase(TokenBlock* z) {
     // Chain.
     if (z->previous)
         z->previous->next = z->next;
@@ -251,7 +251,7 @@ void TokenBlockTree::erase(TokenBlock* z) {
     --block_count;
 }
 
-void TokenBlockTree::erase_fixup(TokenBlock* x, TokenBlock* parent) {
+void token_block_tree::erase_fixup(TokenBlock* x, TokenBlock* parent) {
     while (x != root && !is_red(x)) {
         if (x == parent->left) {
             TokenBlock* w = parent->right;

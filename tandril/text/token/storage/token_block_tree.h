@@ -1,5 +1,5 @@
 #pragma once
-// TokenBlockTree: the blocks of a token storage as a red-black tree ordered
+// token_block_tree: the blocks of a token storage as a red-black tree ordered
 // by text position whose in-order sequence is the previous/next chain. Each
 // block counts its own runs and, lazily, its subtrees: changing a block marks
 // the path to the root dirty, and reading a subtree recomputes only the
@@ -10,11 +10,11 @@
 #include "tandril/text/token/storage/text_counts.h"
 #include "tandril/text/token/storage/token_block.h"
 
-struct TokenBlockTree {
-    explicit TokenBlockTree(TokenStorage* storage);
-    ~TokenBlockTree();
-    TokenBlockTree(TokenBlockTree const&) = delete;
-    TokenBlockTree& operator=(TokenBlockTree const&) = delete;
+struct token_block_tree {
+    explicit token_block_tree(TokenStorage* storage);
+    ~token_block_tree();
+    token_block_tree(token_block_tree const&) = delete;
+    token_block_tree& operator=(token_block_tree const&) = delete;
 
     TokenBlock* root;
     TokenBlock* first;

@@ -31,20 +31,20 @@ bool all_blank(u32substring characters) {
 
 }  // namespace
 
-unsigned long TokenRunSet::traits::hash(TokenRun* run) { return hash_run(run->text(), run->scope, run->context()); }
+unsigned long token_run_set::traits::hash(TokenRun* run) { return hash_run(run->text(), run->scope, run->context()); }
 
-bool TokenRunSet::traits::equal(TokenRun* run, run_request const& request) {
+bool token_run_set::traits::equal(TokenRun* run, run_request const& request) {
     return run->scope == request.scope && run->context() == request.context &&
            (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
            run->length == request.characters.length() &&
            std::memcmp(run->characters(), request.characters.begin, 4 * run->length) == 0;
 }
 
-unsigned long TokenRunSet::hash_of(run_request const& request) {
+unsigned long token_run_set::hash_of(run_request const& request) {
     return hash_run(request.characters, request.scope, request.context);
 }
 
-TokenRun* TokenRunSet::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
+TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
     if (recent.empty()) recent.resize(recent_count);

@@ -1,5 +1,5 @@
 #pragma once
-// TokenRunSet: the interned runs of one token storage. Equal requests (same
+// token_run_set: the interned runs of one token storage. Equal requests (same
 // characters, scope, context and identity flags) give the same run; runs live
 // in the caller's arena and are only freed all together.
 
@@ -18,7 +18,7 @@ struct run_request {
     uint8_t flags = 0;  // only run_identity_flags count
 };
 
-class TokenRunSet {
+class token_run_set {
 public:
     // The run for the request, made in the arena when new.
     TokenRun* intern(run_request const& request, memory_arena* arena) {

@@ -103,7 +103,7 @@ run_request request_of(LexedToken const& token) {
 }  // namespace
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
-    return make_run(token, trailing_blank, TokenRunSet::hash_of(request_of(token)));
+    return make_run(token, trailing_blank, token_run_set::hash_of(request_of(token)));
 }
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank, unsigned long hash) {
@@ -154,7 +154,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         ahead = tokens[t];
         ahead.characters = next_pieces.back();
         if (next_pieces.size() > 1) ahead.context = nullptr;
-        ahead_hash = TokenRunSet::hash_of(request_of(ahead));
+        ahead_hash = token_run_set::hash_of(request_of(ahead));
         run_set.prefetch(ahead_hash);
     };
     if (count) look_ahead(count - 1);
@@ -206,7 +206,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
 
 void TokenStorage::changed_runs(TokenBlock* block) {
     block->totals_dirty = 1;
-    TokenBlockTree::mark_totals_dirty(block->parent);
+    token_block_tree::mark_totals_dirty(block->parent);
     mark_layout_dirty(block);
 }
 

@@ -111,7 +111,7 @@ public:
 
     // The interned run of a token; `trailing_blank` gives flag bit 1.
     TokenRun const* make_run(LexedToken const& token, bool trailing_blank);
-    // The same with the token's TokenRunSet::hash_of already computed.
+    // The same with the token's token_run_set::hash_of already computed.
     TokenRun const* make_run(LexedToken const& token, bool trailing_blank, unsigned long hash);
     // Inserts run pointers before run `index` of `block`; gives the place
     // just after the last one inserted.
@@ -361,7 +361,7 @@ public:
     // font (the last one registered), other fonts have caches of their own.
     // A layout without a font keeps records but lays nothing out, and the
     // queries give zeros for it and for an index without a layout.
-    LayoutHandle insert_item(LayoutItem const& item) override;
+    layout_handle insert_item(LayoutItem const& item) override;
     void erase_item(uint32_t index) override;
     // Measures the records of the blocks marked for layout, and of the
     // blocks after them for as long as the state they start in changes.
@@ -370,15 +370,15 @@ public:
     // The point of a position clamped to [0, size]; where a wrap falls at
     // it, the start of the lower row. The hinted form takes the one of the
     // two points whose x is nearer `hint_x` (-1: no hint).
-    LayoutPoint text_to_point(uint32_t index, int64_t position);
-    LayoutPoint text_to_point_hinted(uint32_t index, int64_t position, double hint_x);
+    layout_point text_to_point(uint32_t index, int64_t position);
+    layout_point text_to_point_hinted(uint32_t index, int64_t position, double hint_x);
     // The position nearest a point; where the mode lets no row count, 0 for
     // a point at or above the top and the size for one below.
-    int64_t point_to_text(uint32_t index, LayoutPoint point, HitTest::mode_t mode);
+    int64_t point_to_text(uint32_t index, layout_point point, hit_test::mode_t mode);
     // The tree descents of those queries: the points of a position in
     // [0, size), and the candidates of the blocks near the hit test's point.
-    LocatedPosition point_walk(uint32_t index, int64_t position);
-    void hit_test_walk(uint32_t index, HitTest* hit);
+    located_position point_walk(uint32_t index, int64_t position);
+    void hit_test_walk(uint32_t index, hit_test* hit);
     UnicodeFont* measuring_font() const;
     // Block records measured since the storage was made; tests watch how
     // much an edit lays out with it.
@@ -388,7 +388,7 @@ public:
     // The syntax handle's name and path; empty without a handle.
     substring syntax_name() const { return syntax ? substring(syntax->name) : substring(); }
     substring syntax_path() const { return syntax ? substring(syntax->path) : substring(); }
-    TokenBlockTree const& blocks() const { return tree; }
+    token_block_tree const& blocks() const { return tree; }
     unsigned long interned_run_count() const { return run_set.size(); }
     // Heap bytes held by the tree, the runs and the run set.
     unsigned long allocated_bytes() const;
@@ -491,9 +491,9 @@ private:
     int64_t text_point_units(int64_t row, int64_t column, bool clamp, Units units) const;
 
     SP<SyntaxHandle> syntax;
-    TokenRunSet run_set;
+    token_run_set run_set;
     memory_arena runs_arena{8192};
-    mutable TokenBlockTree tree{this};
+    mutable token_block_tree tree{this};
     cached_selector spelling_selector;
     std::string spelling_selector_text;
     std::vector<SP<SpellChecker>> dictionaries;
@@ -523,27 +523,27 @@ private:
 
     // Layouts.
     bool layout_measurable(uint32_t index) const;
-    LayoutState initial_state_of(uint32_t index) const;
+    layout_state initial_state_of(uint32_t index) const;
     void use_measuring_font(std::shared_ptr<UnicodeFont> const& font);
     void measure_new_run(TokenRun* run);
     // The runs were freed.
     void forget_run_widths();
     // Null for the measuring font, whose widths the runs hold.
-    FontRunWidths* widths_for(UnicodeFont* font);
+    font_run_widths* widths_for(UnicodeFont* font);
     // The block's runs as the walk reads them for a layout, in layout_runs.
     void fill_layout_runs(TokenBlock const* block, uint32_t index);
-    void measure_record(TokenBlock* block, uint32_t index, LayoutParams const& params, int64_t first_position);
-    void propagate_layout(TokenBlock* block, uint32_t index, LayoutParams const& params, int64_t first_position);
-    void update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<LayoutParams> const& params,
+    void measure_record(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
+    void propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
+    void update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<layout_params> const& params,
                            std::vector<uint32_t> const& measured);
     void update_layout_aggregates(TokenBlock* block);
     void prepare_layout_queries();
-    void hit_test_subtree(TokenBlock* block, uint32_t index, LayoutParams const& params, double top,
-                          int64_t first_position, HitTest* hit);
-    void seed_rows_from_above(uint32_t index, LayoutParams const& params, HitTest* hit);
+    void hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
+                          int64_t first_position, hit_test* hit);
+    void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
     std::shared_ptr<UnicodeFont> measuring_font_;
-    std::vector<FontRunWidths> other_font_widths;
-    std::vector<LayoutRun> layout_runs;
+    std::vector<font_run_widths> other_font_widths;
+    std::vector<layout_run> layout_runs;
     unsigned long records_measured = 0;
 };

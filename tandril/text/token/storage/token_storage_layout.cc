@@ -18,7 +18,7 @@ namespace {
 // Whether a block starting in `a` lays out as one starting in `b`. Of the
 // histogram only the levels below the current one count, so that a change of
 // indentation stops propagating at the next block that starts unindented.
-bool same_state(LayoutState const& a, LayoutState const& b) {
+bool same_state(layout_state const& a, layout_state const& b) {
     if (!(a.x == b.x && a.line_x == b.line_x && a.indent == b.indent && a.line_height == b.line_height &&
           a.indent_done == b.indent_done && a.indent_level == b.indent_level))
         return false;
@@ -59,12 +59,12 @@ UnicodeFont* TokenStorage::measuring_font() const { return measuring_font_.get()
 
 bool TokenStorage::layout_measurable(uint32_t index) const { return index < items.size() && items[index].font; }
 
-LayoutState TokenStorage::initial_state_of(uint32_t index) const {
-    if (!layout_measurable(index)) return LayoutState();
-    return initial_layout_state(LayoutParams(items[index]));
+layout_state TokenStorage::initial_state_of(uint32_t index) const {
+    if (!layout_measurable(index)) return layout_state();
+    return initial_layout_state(layout_params(items[index]));
 }
 
-LayoutHandle TokenStorage::insert_item(LayoutItem const& item) {
+layout_handle TokenStorage::insert_item(LayoutItem const& item) {
     // Blocks marked for layout are measured for the layouts already there
     // first: the new layout's walk below covers every block, and no block
     // may stay marked after it.
@@ -78,7 +78,7 @@ LayoutHandle TokenStorage::insert_item(LayoutItem const& item) {
     }
     if (layout_measurable(index)) {
         tree.totals();
-        LayoutParams const params(items[index]);
+        layout_params const params(items[index]);
         propagate_layout(tree.first, index, params, 0);
     }
     items.back().use_count = 1;
@@ -90,7 +90,7 @@ void TokenStorage::erase_item(uint32_t index) {
     remove_item(index);
     for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
     // Widths of a font that no layout measures with any more go with it.
-    std::erase_if(other_font_widths, [&](FontRunWidths const& widths) {
+    std::erase_if(other_font_widths, [&](font_run_widths const& widths) {
         return std::none_of(items.begin(), items.end(),
                             [&](LayoutItem const& item) { return item.font.get() == widths.font(); });
     });
@@ -99,7 +99,7 @@ void TokenStorage::erase_item(uint32_t index) {
 void TokenStorage::use_measuring_font(std::shared_ptr<UnicodeFont> const& font) {
     // The old measuring font's layouts read their widths from a cache of
     // their own from now on; the new font's cache, if any, is not needed.
-    std::erase_if(other_font_widths, [&](FontRunWidths const& widths) { return widths.font() == font.get(); });
+    std::erase_if(other_font_widths, [&](font_run_widths const& widths) { return widths.font() == font.get(); });
     measuring_font_ = font;
     run_set.for_each([&](TokenRun* run) { run->width = measure_run_width(*font, run); });
 }
@@ -109,12 +109,12 @@ void TokenStorage::measure_new_run(TokenRun* run) {
 }
 
 void TokenStorage::forget_run_widths() {
-    for (FontRunWidths& widths : other_font_widths) widths.clear();
+    for (font_run_widths& widths : other_font_widths) widths.clear();
 }
 
-FontRunWidths* TokenStorage::widths_for(UnicodeFont* font) {
+font_run_widths* TokenStorage::widths_for(UnicodeFont* font) {
     if (font == measuring_font_.get()) return nullptr;
-    for (FontRunWidths& widths : other_font_widths)
+    for (font_run_widths& widths : other_font_widths)
         if (widths.font() == font) return &widths;
     auto const owner =
         std::find_if(items.begin(), items.end(), [&](LayoutItem const& item) { return item.font.get() == font; });
@@ -138,7 +138,7 @@ void TokenStorage::delete_block(TokenBlock* block) {
     if (next && !(previous && previous->layout_dirty)) {
         bool changed = false;
         for (uint32_t i = 0; i < items.size(); ++i) {
-            LayoutState const start = previous ? previous->layouts[i].exit : initial_state_of(i);
+            layout_state const start = previous ? previous->layouts[i].exit : initial_state_of(i);
             if (same_state(next->layouts[i].entry, start)) continue;
             next->layouts[i].entry = start;
             changed = true;
@@ -149,17 +149,17 @@ void TokenStorage::delete_block(TokenBlock* block) {
 }
 
 void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
-    FontRunWidths* const widths = widths_for(items[index].font.get());
+    font_run_widths* const widths = widths_for(items[index].font.get());
     layout_runs.resize(block->run_count);
     for (uint32_t i = 0; i < block->run_count; ++i) {
         TokenRun const* const run = block->runs[i];
-        LayoutRun& out = layout_runs[i];
-        out = LayoutRun();
+        layout_run& out = layout_runs[i];
+        out = layout_run();
         out.text = run->text();
         out.scope = run->scope;
         out.source = run;
         if (run->is_phantom()) {
-            PhantomRun const* const phantom = phantom_run_of(run);
+            phantom_run const* const phantom = phantom_run_of(run);
             out.flags = run->flags;
             out.phantom = phantom->object.get();
             out.phantom_kind = phantom->kind;
@@ -172,7 +172,7 @@ void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
     }
 }
 
-void TokenStorage::measure_record(TokenBlock* block, uint32_t index, LayoutParams const& params,
+void TokenStorage::measure_record(TokenBlock* block, uint32_t index, layout_params const& params,
                                   int64_t first_position) {
     fill_layout_runs(block, index);
     BlockLayoutRecord& record = block->layouts[index];
@@ -185,15 +185,15 @@ void TokenStorage::measure_record(TokenBlock* block, uint32_t index, LayoutParam
         mark_layout_aggregates_dirty(block->parent);
 }
 
-void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, LayoutParams const& params,
+void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params,
                                     int64_t first_position) {
     if (!block->previous) block->layouts[index].entry = initial_layout_state(params);
     for (;;) {
         measure_record(block, index, params, first_position);
         TokenBlock* const next = block->next;
         if (!next) return;
-        LayoutState const& exit = block->layouts[index].exit;
-        LayoutState& entry = next->layouts[index].entry;
+        layout_state const& exit = block->layouts[index].exit;
+        layout_state& entry = next->layouts[index].entry;
         if (same_state(entry, exit)) return;
         entry = exit;
         // A block marked for layout is measured in its own turn.
@@ -207,7 +207,7 @@ void TokenStorage::update_layouts() {
     TokenBlock* const root = tree.root;
     if (!root->layout_dirty && !root->layout_dirty_below) return;
     tree.totals();
-    std::vector<LayoutParams> params;
+    std::vector<layout_params> params;
     std::vector<uint32_t> measured;
     for (uint32_t i = 0; i < items.size(); ++i) {
         if (!layout_measurable(i)) continue;
@@ -217,13 +217,13 @@ void TokenStorage::update_layouts() {
     update_layouts_in(root, 0, params, measured);
 }
 
-void TokenStorage::update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<LayoutParams> const& params,
+void TokenStorage::update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<layout_params> const& params,
                                      std::vector<uint32_t> const& measured) {
     auto leads_to_dirty = [](TokenBlock const* b) { return b && (b->layout_dirty || b->layout_dirty_below); };
     bool const below = block->layout_dirty_below;
     block->layout_dirty_below = 0;
     if (below && leads_to_dirty(block->left)) update_layouts_in(block->left, first_position, params, measured);
-    int64_t const own_start = first_position + TokenBlockTree::subtree_total(block->left).characters;
+    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
     if (block->layout_dirty) {
         for (size_t k = 0; k < measured.size(); ++k) propagate_layout(block, measured[k], params[k], own_start);
         block->layout_dirty = 0;
@@ -263,45 +263,45 @@ LayoutExtent TokenStorage::layout_extent(uint32_t index) {
     return {std::max(root.widest_row, root.subtree_widest_row), subtree_rows(&root) + open, open};
 }
 
-LayoutPoint TokenStorage::text_to_point(uint32_t index, int64_t position) {
+layout_point TokenStorage::text_to_point(uint32_t index, int64_t position) {
     return text_to_point_hinted(index, position, -1);
 }
 
-LayoutPoint TokenStorage::text_to_point_hinted(uint32_t index, int64_t position, double hint_x) {
+layout_point TokenStorage::text_to_point_hinted(uint32_t index, int64_t position, double hint_x) {
     if (!layout_measurable(index)) return {};
     position = std::clamp<int64_t>(position, 0, size());
     lex_up_to(position);
     prepare_layout_queries();
-    LayoutParams const params(items[index]);
+    layout_params const params(items[index]);
     if (position >= size()) {
         TokenBlock const* last = tree.last;
         while (last->previous && !last->run_count) last = last->previous;
         double x = last->layouts[index].exit.x;
         if (last->run_count) {
             TokenRun const* const run = last->runs[last->run_count - 1];
-            PhantomRun const* const phantom = run->is_phantom() ? phantom_run_of(run) : nullptr;
+            phantom_run const* const phantom = run->is_phantom() ? phantom_run_of(run) : nullptr;
             // The end of the text stays in front of an inline phantom there.
             if (phantom && phantom->kind == 4 && phantom->object)
                 x -= phantom->object->measure(run, params.wrap_width, x).first;
         }
         return {x, subtree_rows(record_of(tree.root, index)) + std::max(params.padding_top, 0.0)};
     }
-    LocatedPosition const located = point_walk(index, position);
+    located_position const located = point_walk(index, position);
     if (hint_x == -1) return located.before_next;
     double const upper = std::fabs(located.after_previous.x - hint_x);
     double const lower = std::fabs(located.before_next.x - hint_x);
     return upper < lower ? located.after_previous : located.before_next;
 }
 
-LocatedPosition TokenStorage::point_walk(uint32_t index, int64_t position) {
-    LayoutParams const params(items[index]);
+located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
+    layout_params const params(items[index]);
     // Down by characters to the block holding the character at the position.
     TokenBlock* block = tree.root;
     int64_t offset = position;
     int64_t start = 0;
     double top = 0;
     for (;;) {
-        int64_t const left_characters = TokenBlockTree::subtree_total(block->left).characters;
+        int64_t const left_characters = token_block_tree::subtree_total(block->left).characters;
         if (offset < left_characters) {
             block = block->left;
             continue;
@@ -317,7 +317,7 @@ LocatedPosition TokenStorage::point_walk(uint32_t index, int64_t position) {
     }
     BlockLayoutRecord const& record = block->layouts[index];
     fill_layout_runs(block, index);
-    LocatedPosition located =
+    located_position located =
         locate_in_block(params, layout_runs.data(), block->run_count, start, record.entry, position);
 
     // A position at the very start of a block behind a phantom at the end of
@@ -339,9 +339,9 @@ LocatedPosition TokenStorage::point_walk(uint32_t index, int64_t position) {
                     earlier_top -= holder->layouts[index].rows_height;
                     int64_t const holder_start = start - holder->own.characters;
                     fill_layout_runs(holder, index);
-                    LocatedPosition const end = locate_in_block(params, layout_runs.data(), holder->run_count,
+                    located_position const end = locate_in_block(params, layout_runs.data(), holder->run_count,
                                                                 holder_start, holder->layouts[index].entry, start);
-                    LayoutPoint point = end.after_previous;
+                    layout_point point = end.after_previous;
                     point.y += earlier_top - top;
                     located = {point, point};
                 }
@@ -349,21 +349,21 @@ LocatedPosition TokenStorage::point_walk(uint32_t index, int64_t position) {
         }
     }
     double const padding = std::max(params.padding_top, 0.0) - params.padding_top;
-    for (LayoutPoint* p : {&located.after_previous, &located.before_next}) p->y += top + padding;
+    for (layout_point* p : {&located.after_previous, &located.before_next}) p->y += top + padding;
     return located;
 }
 
-void TokenStorage::hit_test_walk(uint32_t index, HitTest* hit) {
-    LayoutParams const params(items[index]);
+void TokenStorage::hit_test_walk(uint32_t index, hit_test* hit) {
+    layout_params const params(items[index]);
     // Rows from above may lie in any block above the point, and until one is
     // found every such block is worth a walk. The blocks around the point
     // give one first; the walk from the start offers them again, so the
     // outcome is the same, but now it passes by everything farther.
-    if (hit->mode == HitTest::rows_from_above) seed_rows_from_above(index, params, hit);
+    if (hit->mode == hit_test::rows_from_above) seed_rows_from_above(index, params, hit);
     hit_test_subtree(tree.root, index, params, 0, 0, hit);
 }
 
-void TokenStorage::seed_rows_from_above(uint32_t index, LayoutParams const& params, HitTest* hit) {
+void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit) {
     // Down by completed rows to the block whose rows reach the point.
     TokenBlock* block = tree.root;
     double top = 0;
@@ -390,16 +390,16 @@ void TokenStorage::seed_rows_from_above(uint32_t index, LayoutParams const& para
     }
 }
 
-void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, LayoutParams const& params, double top,
-                                    int64_t first_position, HitTest* hit) {
+void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
+                                    int64_t first_position, hit_test* hit) {
     if (!block) return;
     // Whether a part of the text from `part_top` down to `bottom` may hold a
     // better candidate than the one found.
     double const highest_row_top = hit->y - (hit->fallback ? 0 : params.padding_top) + 1;
     auto worth_laying_out = [&](double part_top, double bottom) {
-        if (hit->mode != HitTest::rows_from_above && bottom <= hit->y) return false;
+        if (hit->mode != hit_test::rows_from_above && bottom <= hit->y) return false;
         // Every row of a part begins at or below the part's top.
-        if (hit->mode == HitTest::rows_from_above && part_top > highest_row_top) return false;
+        if (hit->mode == hit_test::rows_from_above && part_top > highest_row_top) return false;
         return distance_to(hit->y, part_top, bottom) < std::fabs(hit->best_centre - hit->y) + 1;
     };
     BlockLayoutRecord const& record = block->layouts[index];
@@ -407,7 +407,7 @@ void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, LayoutPar
 
     hit_test_subtree(block->left, index, params, top, first_position, hit);
     double const own_top = top + subtree_rows(record_of(block->left, index));
-    int64_t const own_start = first_position + TokenBlockTree::subtree_total(block->left).characters;
+    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
     if (worth_laying_out(own_top, own_top + record.rows_height + record.open_row_height)) {
         fill_layout_runs(block, index);
         hit_test_block(params, layout_runs.data(), block->run_count, own_start, record.entry, own_top, hit);
@@ -416,16 +416,16 @@ void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, LayoutPar
                      hit);
 }
 
-int64_t TokenStorage::point_to_text(uint32_t index, LayoutPoint point, HitTest::mode_t mode) {
+int64_t TokenStorage::point_to_text(uint32_t index, layout_point point, hit_test::mode_t mode) {
     int64_t found = -1;
     if (layout_measurable(index)) {
         prepare_layout_queries();
         // The target sits one unit left of the point: a point just past the
         // middle of a character still gives the boundary before it.
-        HitTest hit(point.x - 1, point.y, mode);
+        hit_test hit(point.x - 1, point.y, mode);
         hit_test_walk(index, &hit);
-        if (hit.best_position < 0 && mode == HitTest::rows_from_above) {
-            hit = HitTest(point.x - 1, point.y, mode);
+        if (hit.best_position < 0 && mode == hit_test::rows_from_above) {
+            hit = hit_test(point.x - 1, point.y, mode);
             hit.fallback = true;
             hit_test_walk(index, &hit);
         }

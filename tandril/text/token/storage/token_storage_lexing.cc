@@ -574,7 +574,7 @@ void TokenStorage::relex_all() {
     // text is fed back in pieces, and go when it is all in: the text is
     // never copied out whole.
     memory_arena old_arena = std::move(runs_arena);
-    TokenBlockTree old_tree(this);
+    token_block_tree old_tree(this);
     std::swap(old_tree.root, tree.root);
     std::swap(old_tree.first, tree.first);
     std::swap(old_tree.last, tree.last);

@@ -131,7 +131,7 @@ void TokenStorage::add_phantom(uint64_t key, uint64_t id, SelectionRegion const&
     entry.non_empty = entry.a != entry.b;
     entry.key = key;
     entry.id = id;
-    entry.run = std::make_unique<PhantomRun>(base_scope(), kind, std::move(object));
+    entry.run = std::make_unique<phantom_run>(base_scope(), kind, std::move(object));
     auto at = std::upper_bound(phantoms.begin(), phantoms.end(), entry, phantom_before);
     auto index = static_cast<std::size_t>(at - phantoms.begin());
     phantoms.insert(at, std::move(entry));

@@ -54,7 +54,7 @@ TokenStorage::block_place TokenStorage::descend(int64_t target, Metric metric) c
     TokenBlock* node = tree.root;
     text_counts before;
     for (;;) {
-        text_counts left = TokenBlockTree::subtree_total(node->left);
+        text_counts left = token_block_tree::subtree_total(node->left);
         if (target < metric(left)) {
             node = node->left;
             continue;

@@ -33,7 +33,7 @@ void TokenStorage::recheck_spelling() {
         for (uint32_t i = 0; i < b->run_count; ++i) marked += __builtin_popcount(b->runs[i]->misspellings);
         if (marked == b->own.misspellings) continue;
         b->own.misspellings = marked;
-        TokenBlockTree::mark_totals_dirty(b->parent);
+        token_block_tree::mark_totals_dirty(b->parent);
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Hands out one styler for every name and remembers the names asked for.
 class fake_store : public ColorSchemeStore {
 public:
-    explicit fake_store(StylerGlobals const& globals) : styler(new Styler(globals)) {}
+    explicit fake_store(styler_globals const& globals) : styler(new Styler(globals)) {}
 
     SP<Styler> get_styler(std::string const& name) override {
         names.push_back(name);
@@ -32,7 +32,7 @@ public:
 };
 
 // The eleven colours in palette order.
-color* channels_of(StylerGlobals& g, int i) {
+color* channels_of(styler_globals& g, int i) {
     color* const all[] = {&g.foreground, &g.background, &g.accent,  &g.redish,   &g.orangish, &g.yellowish,
                           &g.greenish,   &g.cyanish,    &g.bluish,  &g.purplish, &g.pinkish};
     return all[i];
@@ -65,7 +65,7 @@ TEST(default_ui_palette, packs_the_eleven_globals_in_order) {
     std::vector<ui_palette> palettes;
     std::ostringstream input;
     for (size_t start = 0; start < samples.size(); start += 4) {
-        StylerGlobals globals;
+        styler_globals globals;
         for (int i = 0; i < 11; ++i) {
             color* c = channels_of(globals, i);
             float* parts[] = {&c->r, &c->g, &c->b, &c->a};
@@ -110,7 +110,7 @@ TEST(default_ui_palette, scheme_names_and_the_styler_reference) {
         settings layer;
         if (c.scheme) layer.set("color_scheme", value(c.scheme));
         layer.set("dark_color_scheme", value("Night.corvane-color-scheme"));
-        StylerGlobals globals;
+        styler_globals globals;
         globals.accent = {1, 0, 0, 1};
         fake_store store(globals);
         int const references = store.styler->reference_count();

@@ -36,7 +36,7 @@ TEST(ui_palette_packing, agrees_with_to_rgba32) {
     one_styler_store store;
     settings layer;
     for (int n = 0; n < 2000; ++n) {
-        StylerGlobals& g = store.styler->globals;
+        styler_globals& g = store.styler->globals;
         color* const all[] = {&g.foreground, &g.background, &g.accent,  &g.redish,   &g.orangish, &g.yellowish,
                               &g.greenish,   &g.cyanish,    &g.bluish,  &g.purplish, &g.pinkish};
         for (color* c : all) *c = {channel(), channel(), channel(), channel()};

@@ -123,10 +123,10 @@ struct reference_layout {
     }
 };
 
-std::vector<placement> walk_placements(LayoutParams const& params, run_list const& list) {
+std::vector<placement> walk_placements(layout_params const& params, run_list const& list) {
     std::vector<placement> out;
-    for (LayoutUnit const& u : units_of(params, list)) {
-        char const kind = u.kind == LayoutUnit::line_break ? 'n' : u.kind == LayoutUnit::fold_marker ? 'f' : 'c';
+    for (layout_unit const& u : units_of(params, list)) {
+        char const kind = u.kind == layout_unit::line_break ? 'n' : u.kind == layout_unit::fold_marker ? 'f' : 'c';
         out.emplace_back(u.begin, u.left_x, u.left_top, kind);
     }
     return out;
@@ -154,7 +154,7 @@ TEST(layout_reference, the_walk_places_everything_where_the_reference_does) {
                                    10.0 + l.item.padding_top + l.item.padding_bottom, 0, 0, 0, 0, false, {}};
         for (SelectionRegion const& f : l.folds->regions) reference.folds.emplace_back(f.begin(), f.end());
         for (size_t i = 0; i < list.runs.size(); ++i) {
-            LayoutRun const& r = list.runs[i];
+            layout_run const& r = list.runs[i];
             size_t const begin = list.starts[i];
             reference.run(begin, begin + r.text.length(), r.scope == names.code, r.flags & run_all_blank);
         }

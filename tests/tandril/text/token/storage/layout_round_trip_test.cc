@@ -48,8 +48,8 @@ struct block_chain {
     std::vector<block> blocks;
 
     // With `one_block`, all runs make one block.
-    block_chain(LayoutParams const& params, run_list const& list, std::mt19937& rng, bool one_block = false) {
-        LayoutState entry = initial_layout_state(params);
+    block_chain(layout_params const& params, run_list const& list, std::mt19937& rng, bool one_block = false) {
+        layout_state entry = initial_layout_state(params);
         double top = 0;
         int64_t position = 0;
         for (size_t first = 0; first < list.runs.size() || blocks.empty();) {
@@ -67,19 +67,19 @@ struct block_chain {
         }
     }
 
-    LayoutPoint point_of(LayoutParams const& params, run_list const& list, int64_t p, bool upper) const {
+    layout_point point_of(layout_params const& params, run_list const& list, int64_t p, bool upper) const {
         for (block const& b : blocks) {
             if (p >= b.first_position + b.length && &b != &blocks.back()) continue;
-            LocatedPosition const at = locate_in_block(params, list.runs.data() + b.first_run, b.run_count,
+            located_position const at = locate_in_block(params, list.runs.data() + b.first_run, b.run_count,
                                                        b.first_position, b.record.entry, p);
-            LayoutPoint const point = upper ? at.after_previous : at.before_next;
+            layout_point const point = upper ? at.after_previous : at.before_next;
             return {point.x, point.y + b.top};
         }
         return {};
     }
 
-    int64_t position_at(LayoutParams const& params, run_list const& list, LayoutPoint point) const {
-        HitTest hit(point.x, point.y, HitTest::any_row);
+    int64_t position_at(layout_params const& params, run_list const& list, layout_point point) const {
+        hit_test hit(point.x, point.y, hit_test::any_row);
         for (block const& b : blocks)
             hit_test_block(params, list.runs.data() + b.first_run, b.run_count, b.first_position, b.record.entry,
                            b.top, &hit);
@@ -104,15 +104,15 @@ TEST(layout_round_trip, point_to_text_of_text_to_point_is_the_position) {
         layout l = random_layout(rng);
         std::vector<int64_t> const boundaries = cluster_boundaries(list.text);
         if (rng() % 2) add_random_folds(&l, boundaries, rng);
-        LayoutParams const params = l.params();
+        layout_params const params = l.params();
         block_chain const chain(params, list, rng);
         block_chain const whole(params, list, rng, true);
         for (int64_t p : boundaries) {
             if (hidden(l, p)) continue;
-            LayoutPoint const lower = chain.point_of(params, list, p, false);
-            LayoutPoint const upper = chain.point_of(params, list, p, true);
+            layout_point const lower = chain.point_of(params, list, p, false);
+            layout_point const upper = chain.point_of(params, list, p, true);
             // Blocks laid out one after another place it where the whole does.
-            LayoutPoint const whole_lower = whole.point_of(params, list, p, false);
+            layout_point const whole_lower = whole.point_of(params, list, p, false);
             ASSERT_EQ(lower.x, whole_lower.x) << "seed " << seed << " at " << p;
             ASSERT_EQ(lower.y, whole_lower.y) << "seed " << seed << " at " << p;
             ASSERT_EQ(chain.position_at(params, list, lower), p) << "seed " << seed << " lower point of " << p;
@@ -125,7 +125,7 @@ TEST(layout_round_trip, point_to_text_of_text_to_point_is_the_position) {
     }
 }
 
-void expect_same_state(LayoutState const& a, LayoutState const& b, unsigned seed) {
+void expect_same_state(layout_state const& a, layout_state const& b, unsigned seed) {
     EXPECT_EQ(a.x, b.x) << seed;
     EXPECT_EQ(a.line_x, b.line_x) << seed;
     EXPECT_EQ(a.indent, b.indent) << seed;
@@ -159,7 +159,7 @@ TEST(layout_round_trip, a_record_laid_out_in_two_pieces_is_the_record_of_the_who
         }
         layout l = random_layout(rng);
         if (rng() % 2) add_random_folds(&l, cluster_boundaries(list.text), rng);
-        LayoutParams const params = l.params();
+        layout_params const params = l.params();
 
         BlockLayoutRecord all;
         all.entry = initial_layout_state(params);

@@ -51,12 +51,12 @@ inline bool all_blank(std::u32string const& s) {
 // A text and the runs that cover it; the runs point into `text`.
 struct run_list {
     std::u32string text;
-    std::vector<LayoutRun> runs;
+    std::vector<layout_run> runs;
     // Where each run starts in the text; phantoms take no room.
     std::vector<int64_t> starts;
 
     void add(size_t begin, size_t end, ScopeName const* scope) {
-        LayoutRun r;
+        layout_run r;
         r.text = u32substring(text.data() + begin, text.data() + end);
         r.scope = scope;
         if (all_blank(text.substr(begin, end - begin))) r.flags |= run_all_blank;
@@ -64,7 +64,7 @@ struct run_list {
         starts.push_back(static_cast<int64_t>(begin));
     }
     void add_phantom(size_t at, PhantomObject* object, uint8_t kind) {
-        LayoutRun r;
+        layout_run r;
         r.text = u32substring(text.data() + at, text.data() + at);
         r.flags = run_phantom;
         r.phantom = object;
@@ -147,19 +147,19 @@ struct layout {
         item.folds = folds;
     }
     void fold(int64_t begin, int64_t end) { folds->regions.add(SelectionRegion(begin, end)); }
-    LayoutParams params() const { return LayoutParams(item); }
+    layout_params params() const { return layout_params(item); }
 };
 
 // Every unit the walk reports.
-struct recorder : LayoutObserver {
-    std::vector<LayoutUnit> units;
-    void unit(LayoutUnit const& u) override { units.push_back(u); }
+struct recorder : layout_observer {
+    std::vector<layout_unit> units;
+    void unit(layout_unit const& u) override { units.push_back(u); }
 };
 
-inline std::vector<LayoutUnit> units_of(LayoutParams const& params, run_list const& list) {
+inline std::vector<layout_unit> units_of(layout_params const& params, run_list const& list) {
     recorder r;
-    LayoutWalker walker(params, initial_layout_state(params), 0, &r);
-    for (LayoutRun const& run : list.runs) walker.step(run);
+    layout_walker walker(params, initial_layout_state(params), 0, &r);
+    for (layout_run const& run : list.runs) walker.step(run);
     return r.units;
 }
 

@@ -16,11 +16,11 @@
 namespace layout_tracking {
 
 // A block's runs as the walk reads them, with no cached width or code bits.
-inline std::vector<LayoutRun> uncached_runs(TokenBlock const* block) {
-    std::vector<LayoutRun> out;
+inline std::vector<layout_run> uncached_runs(TokenBlock const* block) {
+    std::vector<layout_run> out;
     for (uint32_t i = 0; i < block->run_count; ++i) {
         TokenRun const* run = block->runs[i];
-        LayoutRun r;
+        layout_run r;
         r.text = run->text();
         r.scope = run->scope;
         r.flags = run->flags & (run_all_blank | run_phantom);
@@ -37,13 +37,13 @@ inline std::vector<LayoutRun> uncached_runs(TokenBlock const* block) {
 // The fields of a state that decide a block's layout. The indentation
 // histogram is left out: propagation compares only its levels below the
 // current one, so counters above may legitimately differ from a fresh walk.
-inline std::string describe(LayoutState const& s) {
+inline std::string describe(layout_state const& s) {
     return "x=" + std::to_string(s.x) + " line_x=" + std::to_string(s.line_x) + " indent=" +
            std::to_string(s.indent) + " line_height=" + std::to_string(s.line_height) +
            " done=" + std::to_string(s.indent_done) + " level=" + std::to_string(s.indent_level);
 }
 
-inline bool same_layout_state(LayoutState const& a, LayoutState const& b) {
+inline bool same_layout_state(layout_state const& a, layout_state const& b) {
     return a.x == b.x && a.line_x == b.line_x && a.indent == b.indent && a.line_height == b.line_height &&
            a.indent_done == b.indent_done && a.indent_level == b.indent_level;
 }
@@ -75,12 +75,12 @@ inline subtree_sums check_sums(TokenBlock const* block, uint32_t index, std::str
 inline std::string check_records(TokenStorage& storage, uint32_t index, LayoutItem const& item) {
     std::string problems;
     storage.layout_extent(index);
-    LayoutParams const params(item);
-    LayoutState state = initial_layout_state(params);
+    layout_params const params(item);
+    layout_state state = initial_layout_state(params);
     int64_t position = 0;
     int block_number = 0;
     for (TokenBlock const* b = storage.blocks().first; b; b = b->next, ++block_number) {
-        std::vector<LayoutRun> const runs = uncached_runs(b);
+        std::vector<layout_run> const runs = uncached_runs(b);
         BlockLayoutRecord fresh;
         fresh.entry = state;
         measure_block(params, runs.data(), runs.size(), position, &fresh);
@@ -107,29 +107,29 @@ namespace layout_tracking {
 // The position point_to_text should give: every block laid out from the
 // start of the text but those that end above the point (which count only
 // for rows from above), then the fallbacks of the storage.
-inline int64_t hit_test_everything(TokenStorage const& storage, LayoutItem const& item, LayoutPoint point,
-                                   HitTest::mode_t mode) {
-    LayoutParams const params(item);
+inline int64_t hit_test_everything(TokenStorage const& storage, LayoutItem const& item, layout_point point,
+                                   hit_test::mode_t mode) {
+    layout_params const params(item);
     for (bool fallback : {false, true}) {
-        HitTest hit(point.x - 1, point.y, mode);
+        hit_test hit(point.x - 1, point.y, mode);
         hit.fallback = fallback;
         BlockLayoutRecord record;
         record.entry = initial_layout_state(params);
         int64_t position = 0;
         double top = 0;
         for (TokenBlock const* b = storage.blocks().first; b; b = b->next) {
-            std::vector<LayoutRun> const runs = uncached_runs(b);
-            LayoutState const entry = record.entry;
+            std::vector<layout_run> const runs = uncached_runs(b);
+            layout_state const entry = record.entry;
             measure_block(params, runs.data(), runs.size(), position, &record);
             bool const ends_above = top + record.rows_height + record.open_row_height <= point.y;
-            if (mode == HitTest::rows_from_above || !ends_above)
+            if (mode == hit_test::rows_from_above || !ends_above)
                 hit_test_block(params, runs.data(), runs.size(), position, entry, top, &hit);
             record.entry = record.exit;
             position += b->own.characters;
             top += record.rows_height;
         }
         if (hit.best_position >= 0) return hit.best_position;
-        if (mode != HitTest::rows_from_above) break;
+        if (mode != hit_test::rows_from_above) break;
     }
     return point.y <= 0 ? 0 : storage.size();
 }

@@ -35,20 +35,20 @@ run_list runs_of(std::u32string const& marked, ScopeName const* scope) {
     return list;
 }
 
-LocatedPosition locate(LayoutParams const& params, run_list const& list, int64_t position) {
+located_position locate(layout_params const& params, run_list const& list, int64_t position) {
     return locate_in_block(params, list.runs.data(), list.runs.size(), 0, initial_layout_state(params), position);
 }
 
-BlockLayoutRecord record_of(LayoutParams const& params, run_list const& list) {
+BlockLayoutRecord record_of(layout_params const& params, run_list const& list) {
     BlockLayoutRecord record;
     record.entry = initial_layout_state(params);
     measure_block(params, list.runs.data(), list.runs.size(), 0, &record);
     return record;
 }
 
-int64_t hit(LayoutParams const& params, run_list const& list, double x, double y,
-            HitTest::mode_t mode = HitTest::any_row) {
-    HitTest test(x, y, mode);
+int64_t hit(layout_params const& params, run_list const& list, double x, double y,
+            hit_test::mode_t mode = hit_test::any_row) {
+    hit_test test(x, y, mode);
     hit_test_block(params, list.runs.data(), list.runs.size(), 0, initial_layout_state(params), 0, &test);
     return test.best_position;
 }
@@ -108,7 +108,7 @@ TEST_F(layout_walk, places_characters_by_the_rules) {
     for (placement_case const& c : cases) {
         layout l(c.tab_width, c.wrap_width, c.indent_wrapped);
         run_list const list = runs_of(c.text, scope_of(c.scope));
-        LocatedPosition const at = locate(l.params(), list, c.position);
+        located_position const at = locate(l.params(), list, c.position);
         EXPECT_DOUBLE_EQ(at.before_next.x, c.x) << c.name;
         EXPECT_DOUBLE_EQ(at.before_next.y, c.top) << c.name;
     }
@@ -124,7 +124,7 @@ TEST_F(layout_walk, a_tab_just_short_of_a_stop_reaches_the_next) {
 TEST_F(layout_walk, a_dedent_counts_every_level_it_drops_through) {
     layout l(40, FLT_MAX);
     run_list const list = runs_of(U"\t\t\t|x\n\t|x\n", names.prose);
-    LayoutState const exit = record_of(l.params(), list).exit;
+    layout_state const exit = record_of(l.params(), list).exit;
     EXPECT_EQ(exit.indent_level, 1);
     int16_t const expected[32] = {0, 1, 1, 1};
     EXPECT_EQ(std::vector<int16_t>(exit.level_histogram, exit.level_histogram + 32),
@@ -146,12 +146,12 @@ TEST_F(layout_walk, records_rows_widths_and_the_open_row) {
 TEST_F(layout_walk, a_wrapped_position_has_two_points) {
     layout l(40, 100, false, 4, 0);
     run_list const list = runs_of(std::u32string(15, U'a'), names.prose);
-    LocatedPosition const at = locate(l.params(), list, 9);
+    located_position const at = locate(l.params(), list, 9);
     EXPECT_DOUBLE_EQ(at.after_previous.x, 90);
     EXPECT_DOUBLE_EQ(at.after_previous.y, 4);
     EXPECT_DOUBLE_EQ(at.before_next.x, 0);
     EXPECT_DOUBLE_EQ(at.before_next.y, 18);
-    LocatedPosition const end = locate(l.params(), list, 15);
+    located_position const end = locate(l.params(), list, 15);
     EXPECT_DOUBLE_EQ(end.before_next.x, 60);
     EXPECT_DOUBLE_EQ(end.after_previous.x, 60);
     EXPECT_DOUBLE_EQ(end.before_next.y, 18);
@@ -176,7 +176,7 @@ TEST_F(layout_walk, a_marker_that_does_not_fit_starts_a_row) {
     layout l(40, 50);
     l.fold(3, 5);
     run_list const list = runs_of(U"abcdef", names.prose);
-    LocatedPosition const at = locate(l.params(), list, 3);
+    located_position const at = locate(l.params(), list, 3);
     EXPECT_DOUBLE_EQ(at.after_previous.x, 30);
     EXPECT_DOUBLE_EQ(at.before_next.x, 0);
     EXPECT_DOUBLE_EQ(at.before_next.y, 10);
@@ -212,8 +212,8 @@ TEST_F(layout_walk, phantoms_take_room_by_kind) {
         list.add_phantom(2, phantom.get(), c.kind);
         list.add(2, 4, names.prose);
         list.add(4, 5, names.prose);
-        std::vector<LayoutUnit> const units = units_of(l.params(), list);
-        LayoutUnit const& c_unit = units[3];
+        std::vector<layout_unit> const units = units_of(l.params(), list);
+        layout_unit const& c_unit = units[3];
         ASSERT_EQ(c_unit.begin, 2) << c.name;
         EXPECT_DOUBLE_EQ(c_unit.left_x, c.x) << c.name;
         EXPECT_DOUBLE_EQ(c_unit.left_top, c.top) << c.name;
@@ -246,8 +246,8 @@ TEST_F(layout_walk, locating_right_after_a_phantom) {
         std::u32string text;
         size_t at;
         uint8_t kind;
-        LayoutPoint after_previous;
-        LayoutPoint before_next;
+        layout_point after_previous;
+        layout_point before_next;
     };
     after_phantom_case const cases[] = {
         {"kind 4 inline: in front of it", U"abcd", 2, 4, {20, 0}, {20, 0}},
@@ -269,7 +269,7 @@ TEST_F(layout_walk, locating_right_after_a_phantom) {
         }
         list.add_phantom(c.at, phantom.get(), c.kind);
         list.add(c.at, c.text.size(), names.prose);
-        LocatedPosition const p = locate(l.params(), list, static_cast<int64_t>(c.at));
+        located_position const p = locate(l.params(), list, static_cast<int64_t>(c.at));
         EXPECT_DOUBLE_EQ(p.after_previous.x, c.after_previous.x) << c.name;
         EXPECT_DOUBLE_EQ(p.after_previous.y, c.after_previous.y) << c.name;
         EXPECT_DOUBLE_EQ(p.before_next.x, c.before_next.x) << c.name;
@@ -287,7 +287,7 @@ TEST_F(layout_walk, a_phantom_earlier_in_the_row_leaves_later_wraps_alone) {
     list.add(2, 3, names.prose);
     list.add(3, 8, names.prose);
     // "ddddd" does not fit after "ab", the phantom and "c"; the row grew to 20.
-    LocatedPosition const p = locate(l.params(), list, 3);
+    located_position const p = locate(l.params(), list, 3);
     EXPECT_DOUBLE_EQ(p.after_previous.x, 60);
     EXPECT_DOUBLE_EQ(p.after_previous.y, 0);
     EXPECT_DOUBLE_EQ(p.before_next.x, 0);
@@ -300,20 +300,20 @@ TEST_F(layout_walk, hit_test_picks_the_row_and_the_nearest_boundary) {
     struct hit_case {
         char const* name;
         double x, y;
-        HitTest::mode_t mode;
+        hit_test::mode_t mode;
         int64_t expected;
     };
     hit_case const cases[] = {
-        {"halfway between two boundaries gives the later", 15, 5, HitTest::any_row, 2},
-        {"nearer the left boundary", 14, 5, HitTest::any_row, 1},
-        {"past the row's end gives the line break", 90, 5, HitTest::any_row, 3},
-        {"second row", 21, 14, HitTest::any_row, 6},
-        {"after the last break: the empty last row", 50, 25, HitTest::any_row, 10},
-        {"far below still finds the last row", 0, 500, HitTest::any_row, 10},
-        {"rows from above: a point at a row's top", 12, 10, HitTest::rows_from_above, 5},
-        {"rows below the point only", 12, 8, HitTest::rows_below, 5},
-        {"no row's centre below the point: nothing", 12, 26, HitTest::rows_below, -1},
-        {"left of the text", -30, 5, HitTest::any_row, 0},
+        {"halfway between two boundaries gives the later", 15, 5, hit_test::any_row, 2},
+        {"nearer the left boundary", 14, 5, hit_test::any_row, 1},
+        {"past the row's end gives the line break", 90, 5, hit_test::any_row, 3},
+        {"second row", 21, 14, hit_test::any_row, 6},
+        {"after the last break: the empty last row", 50, 25, hit_test::any_row, 10},
+        {"far below still finds the last row", 0, 500, hit_test::any_row, 10},
+        {"rows from above: a point at a row's top", 12, 10, hit_test::rows_from_above, 5},
+        {"rows below the point only", 12, 8, hit_test::rows_below, 5},
+        {"no row's centre below the point: nothing", 12, 26, hit_test::rows_below, -1},
+        {"left of the text", -30, 5, hit_test::any_row, 0},
     };
     for (hit_case const& c : cases) EXPECT_EQ(hit(l.params(), list, c.x, c.y, c.mode), c.expected) << c.name;
     run_list const empty;
@@ -332,7 +332,7 @@ TEST_F(layout_walk, a_phantom_band_takes_the_hit_in_any_row_mode) {
     // The phantom lies below "ab", from y 10 to 30.
     EXPECT_EQ(hit(l.params(), list, 15, 20), 2);
     EXPECT_EQ(hit(l.params(), list, 12, 35), 4);
-    EXPECT_EQ(hit(l.params(), list, 12, 20, HitTest::rows_below), 4);
+    EXPECT_EQ(hit(l.params(), list, 12, 20, hit_test::rows_below), 4);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ private:
     }
 
     // Laid out as a real phantom run, without an object.
-    PhantomRun phantom{nullptr, 0, nullptr};
+    phantom_run phantom{nullptr, 0, nullptr};
 };
 
 }  // namespace storage_text_fixture

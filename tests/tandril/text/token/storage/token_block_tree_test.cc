@@ -19,14 +19,14 @@ void set_counts(TokenBlock* b, int64_t characters) {
     b->own.utf16 = characters + 1;
     b->own.line_breaks = static_cast<int32_t>(characters % 5);
     b->totals_dirty = 1;
-    TokenBlockTree::mark_totals_dirty(b->parent);
+    token_block_tree::mark_totals_dirty(b->parent);
 }
 
 TEST(token_block_tree, random_insertions_and_deletions_keep_the_rules) {
     for (uint64_t seed : {7u, 8u}) {
         std::mt19937_64 rng(seed);
         auto random = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(rng); };
-        TokenBlockTree tree(nullptr);
+        token_block_tree tree(nullptr);
         std::vector<TokenBlock*> blocks = {tree.first};
         // Grow to about 3000 blocks, shrink to a few, grow again: every
         // fix-up case of both operations comes up many times.

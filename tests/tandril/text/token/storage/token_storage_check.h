@@ -77,7 +77,7 @@ inline text_counts check_subtree_sums(TokenBlock const* b, std::string* problems
 // The rules of the tree alone: red-black balance, links, the in-order chain,
 // the dirty flags, and the subtree counts once brought up to date. Empty
 // when every rule holds, else one line per broken rule.
-inline std::string check_tree(TokenBlockTree const& tree) {
+inline std::string check_tree(token_block_tree const& tree) {
     std::string problems;
     if (!tree.root || tree.root->parent) return "no root, or the root has a parent\n";
     if (tree.root->colour != block_black) problems += "red root\n";
@@ -100,7 +100,7 @@ inline std::string check_tree(TokenBlockTree const& tree) {
         if (b->totals_dirty && b->parent && !b->parent->totals_dirty) problems += "dirty block below a clean one\n";
     if (!problems.empty()) return problems;
 
-    TokenBlockTree::update_totals(tree.root);
+    token_block_tree::update_totals(tree.root);
     for (TokenBlock const* b : chain)
         if (b->totals_dirty) problems += "totals still dirty after an update\n";
     check_subtree_sums(tree.root, &problems);
@@ -112,7 +112,7 @@ inline std::string check(TokenStorage const& storage) {
     std::string problems = check_tree(storage.blocks());
     if (!problems.empty()) return problems;
     int64_t offset = 0;
-    TokenBlockTree const& tree = storage.blocks();
+    token_block_tree const& tree = storage.blocks();
     for (TokenBlock const* b = tree.first; b; b = b->next) {
         if (b->run_count > block_run_capacity) problems += "block holds more than 492 runs\n";
         if (b->run_count == 0 && tree.block_count > 1) problems += "empty block beside others\n";

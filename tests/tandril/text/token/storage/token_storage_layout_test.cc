@@ -50,7 +50,7 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
         straight.font = narrow_font();
         straight.item.font = straight.font;
         std::vector<layout*> const layouts{&wrapping, &straight};
-        std::vector<LayoutHandle> handles{storage->insert_item(wrapping.item), storage->insert_item(straight.item)};
+        std::vector<layout_handle> handles{storage->insert_item(wrapping.item), storage->insert_item(straight.item)};
         uint64_t next_id = 1;
         std::vector<uint64_t> ids;
 
@@ -111,7 +111,7 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
             for (PhantomEntry const& e : storage->phantom_entries())
                 fresh->add_phantom(e.key, e.id, e.region(), e.run->object, e.kind());
             for (size_t k = 0; k < layouts.size(); ++k) {
-                LayoutHandle const h = fresh->insert_item(layouts[k]->item);
+                layout_handle const h = fresh->insert_item(layouts[k]->item);
                 LayoutExtent const want = fresh->layout_extent(*h.index);
                 LayoutExtent const got = storage->layout_extent(*handles[k].index);
                 EXPECT_DOUBLE_EQ(got.width, want.width) << "layout " << k;
@@ -138,11 +138,11 @@ TEST_F(storage_layout, a_position_taken_to_its_point_and_back_is_the_position) {
         auto storage = storage_with_text(text);
         uint32_t const index = *storage->insert_item(l.item).index;
         for (int64_t p : layout_test::cluster_boundaries(text)) {
-            LayoutPoint const lower = storage->text_to_point(index, p);
-            ASSERT_EQ(storage->point_to_text(index, lower, HitTest::any_row), p) << "at " << p;
+            layout_point const lower = storage->text_to_point(index, p);
+            ASSERT_EQ(storage->point_to_text(index, lower, hit_test::any_row), p) << "at " << p;
             // The end of the upper row, where a wrap falls at p.
-            LayoutPoint const upper = storage->text_to_point_hinted(index, p, 0);
-            ASSERT_EQ(storage->point_to_text(index, upper, HitTest::any_row), p) << "at " << p;
+            layout_point const upper = storage->text_to_point_hinted(index, p, 0);
+            ASSERT_EQ(storage->point_to_text(index, upper, hit_test::any_row), p) << "at " << p;
         }
     }
 }
@@ -187,7 +187,7 @@ TEST_F(storage_layout, one_keystroke_in_a_million_lines_measures_only_the_block_
         LayoutExtent const extent = storage.layout_extent(index);
         EXPECT_EQ(extent.height, 10.0 * lines + 10);
         EXPECT_EQ(extent.width, k.widest);
-        LayoutPoint const typed_at = storage.text_to_point(index, 3 * k.line + k.column + 1);
+        layout_point const typed_at = storage.text_to_point(index, 3 * k.line + k.column + 1);
         EXPECT_EQ(typed_at.y, 10.0 * k.line);
     }
 }
@@ -228,8 +228,8 @@ TEST_F(storage_layout, erasing_the_first_layout_moves_the_second_to_index_0) {
     auto storage = storage_with_text(layout_test::random_text(rng, 30000));
     layout first(40, 120);
     layout second(25, FLT_MAX);
-    LayoutHandle const a = storage->insert_item(first.item);
-    LayoutHandle const b = storage->insert_item(second.item);
+    layout_handle const a = storage->insert_item(first.item);
+    layout_handle const b = storage->insert_item(second.item);
     LayoutExtent const before = storage->layout_extent(*b.index);
     storage->erase_item(*a.index);
     EXPECT_EQ(*b.index, 0u);
@@ -252,13 +252,13 @@ TEST_F(storage_layout, an_empty_text_is_one_empty_row) {
     EXPECT_EQ(extent.open_row_height, 15);
     EXPECT_EQ(storage.text_to_point(index, 0).x, 0);
     EXPECT_EQ(storage.text_to_point(index, 0).y, 3);
-    EXPECT_EQ(storage.point_to_text(index, {5, 5}, HitTest::any_row), 0);
+    EXPECT_EQ(storage.point_to_text(index, {5, 5}, hit_test::any_row), 0);
 }
 
 struct outside_case {
     char const* name;
-    LayoutPoint point;
-    HitTest::mode_t mode;
+    layout_point point;
+    hit_test::mode_t mode;
     // -1: the size of the text.
     int64_t expected;
 };
@@ -270,12 +270,12 @@ TEST_F(storage_layout, points_outside_the_rows_give_the_start_or_the_end) {
     uint32_t const index = *storage->insert_item(l.item).index;
     // Rows 14 high: the text ends at y 42.
     outside_case const cases[] = {
-        {"above the first row, rows from above", {30, -20}, HitTest::rows_from_above, 0},
-        {"in the first row's top padding, rows from above", {30, 1}, HitTest::rows_from_above, 3},
-        {"below the last row, any row", {30, 500}, HitTest::any_row, -1},
-        {"below the last row, rows below", {30, 500}, HitTest::rows_below, -1},
-        {"above the first row, any row", {30, -20}, HitTest::any_row, 3},
-        {"inside the second row", {21, 20}, HitTest::any_row, 13},
+        {"above the first row, rows from above", {30, -20}, hit_test::rows_from_above, 0},
+        {"in the first row's top padding, rows from above", {30, 1}, hit_test::rows_from_above, 3},
+        {"below the last row, any row", {30, 500}, hit_test::any_row, -1},
+        {"below the last row, rows below", {30, 500}, hit_test::rows_below, -1},
+        {"above the first row, any row", {30, -20}, hit_test::any_row, 3},
+        {"inside the second row", {21, 20}, hit_test::any_row, 13},
     };
     for (outside_case const& c : cases) {
         int64_t const expected = c.expected < 0 ? storage->size() : c.expected;
@@ -309,8 +309,8 @@ TEST_F(storage_layout, a_layout_without_a_font_lays_nothing_out) {
     EXPECT_EQ(extent.width, 0);
     EXPECT_EQ(extent.height, 0);
     EXPECT_EQ(storage->text_to_point(index, 3).x, 0);
-    EXPECT_EQ(storage->point_to_text(index, {10, 10}, HitTest::any_row), storage->size());
-    EXPECT_EQ(storage->point_to_text(7, {10, -1}, HitTest::any_row), 0);
+    EXPECT_EQ(storage->point_to_text(index, {10, 10}, hit_test::any_row), storage->size());
+    EXPECT_EQ(storage->point_to_text(7, {10, -1}, hit_test::any_row), 0);
 }
 
 }  // namespace
@@ -331,9 +331,9 @@ TEST_F(storage_layout, the_tree_descent_finds_what_a_walk_over_every_block_finds
         uint32_t const index = *storage->insert_item(l.item).index;
         double const height = storage->layout_extent(index).height;
         for (int k = 0; k < 150; ++k) {
-            LayoutPoint const point{std::uniform_real_distribution<>(-20, 300)(rng),
+            layout_point const point{std::uniform_real_distribution<>(-20, 300)(rng),
                                     std::uniform_real_distribution<>(-30, height + 30)(rng)};
-            auto const mode = static_cast<HitTest::mode_t>(rng() % 3);
+            auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
             ASSERT_EQ(storage->point_to_text(index, point, mode),
                       layout_tracking::hit_test_everything(*storage, l.item, point, mode))
                 << "point " << point.x << ", " << point.y << " mode " << int(mode);

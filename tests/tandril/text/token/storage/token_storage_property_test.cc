@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<TokenStorage> storage;
     alignas(8) static inline char contexts[2];
     // Laid out as a real phantom run, without an object.
-    PhantomRun phantom{nullptr, 0, nullptr};
+    phantom_run phantom{nullptr, 0, nullptr};
 
     int64_t random(int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(rng); }
 

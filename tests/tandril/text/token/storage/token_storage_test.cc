@@ -42,7 +42,7 @@ protected:
 
 TEST_F(token_storage, starts_with_one_empty_block) {
     TokenStorage s(syntax);
-    TokenBlockTree const& tree = s.blocks();
+    token_block_tree const& tree = s.blocks();
     EXPECT_EQ(s.size(), 0);
     EXPECT_EQ(tree.root->run_count, 0u);
     EXPECT_EQ(tree.root, tree.first);
@@ -407,8 +407,8 @@ TEST_F(token_storage, layouts_keep_one_record_per_block) {
     TokenStorage s(syntax);
     append_digit_runs(&s, 1000);
     LayoutItem item;
-    LayoutHandle first = s.insert_item(item);
-    LayoutHandle second = s.insert_item(item);
+    layout_handle first = s.insert_item(item);
+    layout_handle second = s.insert_item(item);
     EXPECT_EQ(*first.index, 0u);
     EXPECT_EQ(*second.index, 1u);
     append_digit_runs(&s, 1000);
