@@ -1,4 +1,4 @@
-#include "app/http_url_protocol.h"
+#include "app/resources/http_url_protocol.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "app/mounted_resource_loader.h"
+#include "app/resources/mounted_resource_loader.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "app/folder_resource_volume.h"
+#include "app/resources/folder_resource_volume.h"
 #include "core/async_file_system.h"
 #include "core/file_info.h"
 #include "core/io_scheduler.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/mounted_resource_loader.h"
+#include "app/resources/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/json_reader.h"
 #include "core/notification_manager.h"
 #include "core/startup_cache.h"
-#include "tests/app/resource_test_support.h"
+#include "tests/app/resources/resource_test_support.h"
 
 namespace {
 

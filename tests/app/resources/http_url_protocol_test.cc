@@ -1,4 +1,4 @@
-#include "app/http_url_protocol.h"
+#include "app/resources/http_url_protocol.h"
 
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include "core/clock.h"
 #include "core/default_file_system.h"
 #include "core/http_client.h"
-#include "tests/support/python_server.h"
 #include "core/string_buffer.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/support/python_server.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/file_protocol.h"
+#include "app/resources/file_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/folder_resource_volume.h"
+#include "app/resources/folder_resource_volume.h"
 
 #include <utility>
 #include <vector>

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "app/resource_volume.h"
+#include "app/resources/resource_volume.h"
 #include "core/mutex.h"
 #include "core/path_functions.h"
 

@@ -1,4 +1,4 @@
-#include "app/resource_volume.h"
+#include "app/resources/resource_volume.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/resource_protocol.h"
+#include "app/resources/resource_protocol.h"
 
 #include "core/resource_loader.h"
 

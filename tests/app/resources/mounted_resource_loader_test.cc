@@ -1,4 +1,4 @@
-#include "app/mounted_resource_loader.h"
+#include "app/resources/mounted_resource_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_resource_volume.h"
+#include "app/resources/folder_resource_volume.h"
 #include "core/default_file_system.h"
 #include "core/file_info.h"
 #include "core/memory_arena.h"
@@ -17,7 +17,7 @@
 #include "core/string_buffer.h"
 #include "core/thread.h"
 #include "core/write_file.h"
-#include "tests/app/resource_test_support.h"
+#include "tests/app/resources/resource_test_support.h"
 
 namespace {
 

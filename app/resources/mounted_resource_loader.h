@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_volume.h"
+#include "app/resources/resource_volume.h"
 #include "core/include_exclude_filter.h"
 #include "core/path_functions.h"
 #include "core/read_write_lock.h"

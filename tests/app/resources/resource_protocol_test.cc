@@ -1,14 +1,14 @@
-#include "app/resource_protocol.h"
+#include "app/resources/resource_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "app/mounted_resource_loader.h"
+#include "app/resources/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
-#include "tests/app/resource_test_support.h"
+#include "tests/app/resources/resource_test_support.h"
 
 namespace {
 

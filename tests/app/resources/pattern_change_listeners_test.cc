@@ -1,4 +1,4 @@
-#include "app/pattern_change_listeners.h"
+#include "app/resources/pattern_change_listeners.h"
 
 #include <gtest/gtest.h>
 
