@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
 #include "tests/tandril/text/token/changes/change_tracker_model.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tandril/text/lexer/plain_tokenise.h"
-#include "tests/tandril/text/lexer/branching_lexer.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
+#include "tests/tandril/text/token/storage/branching_lexer.h"
 #include "tests/tandril/text/token/storage/toy_storage.h"
 
 using namespace text_buffer_testing;

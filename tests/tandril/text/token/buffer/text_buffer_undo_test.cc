@@ -11,8 +11,8 @@
 
 #include "core/command_string.h"
 #include "core/value.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/buffer/buffer_views_fixture.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
 
 namespace {
 

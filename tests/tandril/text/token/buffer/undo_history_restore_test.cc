@@ -15,8 +15,8 @@
 #include "core/binary_stream.h"
 #include "core/command_string.h"
 #include "tandril/text/token/buffer/undo_group.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/buffer/session_test_helpers.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
 
 namespace {
 

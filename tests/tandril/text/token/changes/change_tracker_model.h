@@ -12,7 +12,7 @@
 
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/selection/selection_set.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
+#include "tests/support/property_iterations.h"
 
 namespace change_tracker_testing {
 

@@ -17,7 +17,7 @@
 #include "core/value.h"
 #include "tandril/text/token/selection/batched_edit_list.h"
 #include "tandril/text/token/selection/selection_set.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
+#include "tests/support/property_iterations.h"
 
 // Lets test failures print sets.
 inline void PrintTo(SelectionSet const& set, std::ostream* out) {

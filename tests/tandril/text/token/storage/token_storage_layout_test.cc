@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tandril/text/token/selection/property_iterations.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/storage/layout_test_helpers.h"
 #include "tests/tandril/text/token/storage/layout_tracking_helpers.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"

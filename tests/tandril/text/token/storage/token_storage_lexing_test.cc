@@ -8,7 +8,7 @@
 #include "tandril/text/lexer/syntax_lexer.h"
 
 #include "tandril/text/lexer/plain_text_context.h"
-#include "tests/tandril/text/lexer/branching_lexer.h"
+#include "tests/tandril/text/token/storage/branching_lexer.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 #include "tests/tandril/text/token/storage/toy_storage.h"
 

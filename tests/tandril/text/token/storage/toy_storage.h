@@ -14,8 +14,8 @@
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/lexer/test_lexer.h"
-#include "tests/tandril/text/token/selection/property_iterations.h"
 
 namespace toy_storage {
 
