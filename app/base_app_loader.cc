@@ -1,12 +1,12 @@
 #include "app/base_app_loader.h"
 
-#include "app/file_protocol.h"
-#include "app/hexadecimal_encoding.h"
-#include "app/http_url_protocol.h"
-#include "app/resource_protocol.h"
+#include "app/resources/file_protocol.h"
+#include "app/resources/http_url_protocol.h"
+#include "app/resources/resource_protocol.h"
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "core/url_protocol.h"
+#include "tandril/text/token/source/hexadecimal_encoding.h"
 
 namespace {
 

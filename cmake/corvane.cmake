@@ -22,11 +22,16 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# corvane_library(NAME [DEPS lib...] [EXCLUDE file...]): every .cc of the
-# current folder becomes the static library NAME.
+# corvane_library(NAME [DEPS lib...] [EXCLUDE file...] [FOLDERS sub...]):
+# every .cc of the current folder, and of the subfolders named, becomes the
+# static library NAME.
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;FOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cc)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

@@ -1,17 +1,9 @@
 #include "core/default_ui_palette.h"
 
-#include <string>
-
 #include "core/settings.h"
-#include "tandril/text/syntax/color_scheme_store.h"
 
-ui_palette default_ui_palette(settings const& layer, ColorSchemeStore& store) {
+ui_palette default_ui_palette(settings const& layer, scheme_colors_reader colors_of) {
     std::string name;
     layer.color_scheme_name(&name, "Velmora.corvane-color-scheme");
-    SP<Styler> styler = store.get_styler(name);
-    StylerGlobals const& g = styler->globals;
-    return {g.foreground.to_rgba32(), g.background.to_rgba32(), g.accent.to_rgba32(),
-            g.redish.to_rgba32(),     g.orangish.to_rgba32(),   g.yellowish.to_rgba32(),
-            g.greenish.to_rgba32(),   g.cyanish.to_rgba32(),    g.bluish.to_rgba32(),
-            g.purplish.to_rgba32(),   g.pinkish.to_rgba32()};
+    return colors_of(name);
 }

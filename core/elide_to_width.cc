@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/font_measurer.h"
+#include "core/font_measurer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/expand_variables.h"
 
+#include "core/expand_snippet_text.h"
 #include "core/value.h"
-#include "tandril/text/view/expand_snippet_text.h"
 
 std::string expand_variables(std::map<std::string, std::string> const& variables, substring text) {
     // Without '$' or '\' every character stands for itself.

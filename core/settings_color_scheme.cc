@@ -1,5 +1,5 @@
+#include "core/dark_mode.h"
 #include "core/settings.h"
-#include "platform/dark_mode.h"
 
 namespace {
 

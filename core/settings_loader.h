@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "app/resource_loader.h"
 #include "core/ref_counted.h"
+#include "core/resource_loader.h"
 #include "core/settings.h"
 #include "core/value.h"
 

@@ -3,7 +3,7 @@
 // input of a plug-in command): the row's prepared text and the theme classes
 // of its label.
 
-#include "app/filter_entry.h"
+#include "core/filter_entry.h"
 #include "core/substring.h"
 
 class memory_arena;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/elide_to_width.h"
-#include "render/font_measurer.h"
+#include "core/font_measurer.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/hexadecimal_encoding.h"
-#include "app/resource_loader.h"
 #include "core/clock.h"
 #include "core/read_file.h"
+#include "core/resource_loader.h"
 #include "core/settings.h"
 #include "core/string_buffer.h"
 #include "core/tempfile.h"
 #include "core/thread.h"
 #include "core/url_protocol.h"
+#include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tests/core/run_main_queue.h"
 
 namespace {

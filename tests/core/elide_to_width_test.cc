@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/font_measurer.h"
+#include "core/font_measurer.h"
 #include "tests/support/oracle.h"
 
 namespace {

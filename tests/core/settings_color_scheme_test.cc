@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dark_mode.h"
 #include "core/settings.h"
-#include "platform/dark_mode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tandril/text/syntax/find_spell_words.h"
 
-#include "app/char_class.h"
+#include "core/unicode/char_class.h"
 #include "tandril/text/syntax/spell_checker.h"
 
 namespace {

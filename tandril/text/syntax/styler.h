@@ -8,7 +8,7 @@
 
 // The scheme's global settings. The eleven named colours come first, in the
 // order the interface palette packs them.
-struct StylerGlobals {
+struct styler_globals {
     color foreground;
     color background;
     color accent;
@@ -25,7 +25,7 @@ struct StylerGlobals {
 class Styler : public ref_counted {
 public:
     Styler() = default;
-    explicit Styler(StylerGlobals const& globals) : globals(globals) {}
+    explicit Styler(styler_globals const& globals) : globals(globals) {}
 
-    StylerGlobals globals;
+    styler_globals globals;
 };

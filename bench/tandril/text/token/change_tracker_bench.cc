@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tandril/text/token/change_tracker.h"
+#include "tandril/text/token/changes/change_tracker.h"
 
 namespace {
 

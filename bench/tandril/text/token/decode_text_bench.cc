@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tandril/text/token/decode_text.h"
+#include "tandril/text/token/encoding/decode_text.h"
 
 namespace {
 

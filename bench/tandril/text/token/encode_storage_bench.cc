@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/init_core.h"
-#include "tandril/text/token/out_stream.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/encoding/out_stream.h"
+#include "tandril/text/token/storage/token_storage.h"
 
 namespace {
 

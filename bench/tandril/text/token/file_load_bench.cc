@@ -22,9 +22,9 @@
 #include "core/main_thread_queue.h"
 #include "core/tempfile.h"
 #include "core/utf_conversions.h"
-#include "tandril/text/token/file_buffer_source.h"
-#include "tandril/text/token/file_read_queue.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/source/file_buffer_source.h"
+#include "tandril/text/token/source/file_read_queue.h"
+#include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/storage/token_storage.h"
 #include "tests/tandril/text/lexer/test_lexer.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "core/init_core.h"
 #include "tandril/text/lexer/scope_name.h"
-#include "tandril/text/token/layout_hit_test.h"
-#include "tandril/text/token/layout_locate.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/storage/layout_hit_test.h"
+#include "tandril/text/token/storage/layout_locate.h"
+#include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/fixed_advance_font.h"
 
 namespace {
@@ -58,8 +58,8 @@ struct million_lines {
     }
 
     // The block's runs as the walk reads them, with the cached widths.
-    static std::vector<LayoutRun> runs_of(TokenBlock const* block) {
-        std::vector<LayoutRun> runs(block->run_count);
+    static std::vector<layout_run> runs_of(TokenBlock const* block) {
+        std::vector<layout_run> runs(block->run_count);
         for (uint32_t i = 0; i < block->run_count; ++i) {
             runs[i].text = block->runs[i]->text();
             runs[i].scope = block->runs[i]->scope;
@@ -89,13 +89,13 @@ million_lines& shared_text() {
 // entry state, its first position and its top to `visit` until it says stop.
 template <class Visit>
 void lay_out_from_start(million_lines& m, Visit visit) {
-    LayoutParams const params(m.item);
+    layout_params const params(m.item);
     BlockLayoutRecord record;
     record.entry = initial_layout_state(params);
     int64_t position = 0;
     double top = 0;
     for (TokenBlock const* b = m.storage->blocks().first; b; b = b->next) {
-        std::vector<LayoutRun> const runs = million_lines::runs_of(b);
+        std::vector<layout_run> const runs = million_lines::runs_of(b);
         if (!visit(params, runs, position, record.entry, top)) return;
         measure_block(params, runs.data(), runs.size(), position, &record);
         record.entry = record.exit;
@@ -124,7 +124,7 @@ void bm_extent_after_keystroke_full(benchmark::State& state) {
         // Both edits of the keystroke, each followed by a whole new layout.
         for (int edit = 0; edit < 2; ++edit) {
             double height = 0;
-            lay_out_from_start(m, [&](LayoutParams const&, std::vector<LayoutRun> const&, int64_t, LayoutState const&,
+            lay_out_from_start(m, [&](layout_params const&, std::vector<layout_run> const&, int64_t, layout_state const&,
                                       double top) {
                 height = top;
                 return true;
@@ -142,8 +142,8 @@ void bm_point_to_text_ours(benchmark::State& state) {
     double const height = m.storage->layout_extent(m.index).height;
     std::mt19937 rng(5);
     for (auto _ : state) {
-        LayoutPoint const point{static_cast<double>(rng() % 500), std::uniform_real_distribution<>(0, height)(rng)};
-        benchmark::DoNotOptimize(m.storage->point_to_text(m.index, point, HitTest::any_row));
+        layout_point const point{static_cast<double>(rng() % 500), std::uniform_real_distribution<>(0, height)(rng)};
+        benchmark::DoNotOptimize(m.storage->point_to_text(m.index, point, hit_test::any_row));
     }
 }
 BENCHMARK(bm_point_to_text_ours)->Name("point_to_text/ours")->Unit(benchmark::kMicrosecond);
@@ -153,11 +153,11 @@ void bm_point_to_text_full(benchmark::State& state) {
     double const height = m.storage->layout_extent(m.index).height;
     std::mt19937 rng(5);
     for (auto _ : state) {
-        LayoutPoint const point{static_cast<double>(rng() % 500), std::uniform_real_distribution<>(0, height)(rng)};
-        HitTest hit(point.x - 1, point.y, HitTest::any_row);
+        layout_point const point{static_cast<double>(rng() % 500), std::uniform_real_distribution<>(0, height)(rng)};
+        hit_test hit(point.x - 1, point.y, hit_test::any_row);
         // Every block from the start until one begins below the point.
-        lay_out_from_start(m, [&](LayoutParams const& params, std::vector<LayoutRun> const& runs, int64_t position,
-                                  LayoutState const& entry, double top) {
+        lay_out_from_start(m, [&](layout_params const& params, std::vector<layout_run> const& runs, int64_t position,
+                                  layout_state const& entry, double top) {
             if (top > point.y + params.base_line_height) return false;
             hit_test_block(params, runs.data(), runs.size(), position, entry, top, &hit);
             return true;
@@ -182,12 +182,12 @@ void bm_text_to_point_full(benchmark::State& state) {
     std::mt19937 rng(7);
     for (auto _ : state) {
         int64_t const target = rng() % m.storage->size();
-        LayoutPoint point;
+        layout_point point;
         // Every block from the start up to the one holding the position.
-        lay_out_from_start(m, [&](LayoutParams const& params, std::vector<LayoutRun> const& runs, int64_t position,
-                                  LayoutState const& entry, double top) {
+        lay_out_from_start(m, [&](layout_params const& params, std::vector<layout_run> const& runs, int64_t position,
+                                  layout_state const& entry, double top) {
             int64_t length = 0;
-            for (LayoutRun const& r : runs) length += static_cast<int64_t>(r.text.length());
+            for (layout_run const& r : runs) length += static_cast<int64_t>(r.text.length());
             if (target >= position + length) return true;
             point = locate_in_block(params, runs.data(), runs.size(), position, entry, target).before_next;
             point.y += top;

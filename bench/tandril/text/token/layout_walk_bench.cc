@@ -10,8 +10,8 @@
 
 #include "core/init_core.h"
 #include "tandril/text/lexer/scope_name.h"
-#include "tandril/text/token/layout_walk.h"
-#include "tandril/text/token/token_run.h"
+#include "tandril/text/token/storage/layout_walk.h"
+#include "tandril/text/token/storage/token_run.h"
 #include "tests/render/fixed_advance_font.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct code_block {
             } else if (text[at] != U'\n') {
                 while (end < text.size() && text[end] != U' ' && text[end] != U'\t' && text[end] != U'\n') ++end;
             }
-            LayoutRun run;
+            layout_run run;
             run.text = u32substring(text.data() + at, text.data() + end);
             run.scope = scope;
             if (text[at] == U' ' || text[at] == U'\t') run.flags = run_all_blank;
@@ -45,18 +45,18 @@ struct code_block {
         }
     }
     void cache_widths() {
-        for (LayoutRun& run : runs) run.width = font->width(run.text.begin, run.text.end, 0, 0);
+        for (layout_run& run : runs) run.width = font->width(run.text.begin, run.text.end, 0, 0);
     }
 
     ScopeNameTable scopes;
     std::shared_ptr<fixed_advance_font> font;
     LayoutItem item;
     std::u32string text;
-    std::vector<LayoutRun> runs;
+    std::vector<layout_run> runs;
 };
 
 void measure(benchmark::State& state, code_block const& block) {
-    LayoutParams const params(block.item);
+    layout_params const params(block.item);
     BlockLayoutRecord record;
     record.entry = initial_layout_state(params);
     for (auto _ : state) {

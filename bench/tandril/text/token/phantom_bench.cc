@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/init_core.h"
-#include "tandril/text/token/token_storage.h"
+#include "tandril/text/token/storage/token_storage.h"
 
 namespace {
 

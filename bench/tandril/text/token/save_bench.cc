@@ -10,7 +10,7 @@
 
 #include "core/run_process.h"
 #include "core/tempfile.h"
-#include "tandril/text/token/file_out_stream.h"
+#include "tandril/text/token/encoding/file_out_stream.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tandril/text/token/batched_edit_list.h"
-#include "tandril/text/token/selection_set.h"
+#include "tandril/text/token/selection/batched_edit_list.h"
+#include "tandril/text/token/selection/selection_set.h"
 
 namespace {
 

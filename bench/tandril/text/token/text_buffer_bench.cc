@@ -12,9 +12,9 @@
 #include "core/init_core.h"
 #include "core/settings.h"
 #include "tandril/text/syntax/syntax_loader.h"
-#include "tandril/text/token/text_buffer.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 
 namespace {
 

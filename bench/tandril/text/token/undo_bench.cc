@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_string.h"
 #include "core/init_core.h"
 #include "core/settings.h"
 #include "core/utf_conversions.h"
@@ -18,10 +19,9 @@
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
-#include "tandril/text/token/text_buffer.h"
-#include "tandril/text/view/text_buffer_selection.h"
-#include "tandril/text/view/text_buffer_view.h"
-#include "ui/command_string.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/lexer/selector_set.h"
 #include "tests/core/core_environment.h"
-#include "tests/tandril/text/token/property_iterations.h"
+#include "tests/support/property_iterations.h"
 
 namespace {
 

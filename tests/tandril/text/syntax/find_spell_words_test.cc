@@ -12,7 +12,7 @@
 #include "tandril/text/syntax/find_spell_words.h"
 #include "tandril/text/syntax/spell_checker.h"
 #include "tests/support/oracle.h"
-#include "tests/tandril/text/token/property_iterations.h"
+#include "tests/support/property_iterations.h"
 
 namespace {
 

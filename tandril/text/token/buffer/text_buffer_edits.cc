@@ -1,0 +1,414 @@
+// The primitive edits of a TextBuffer, the shifting of everything that
+// follows the text, the snippet transforms and the listener lists.
+
+#include <algorithm>
+
+#include "core/utf_conversions.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/uregex/regex_replace.h"
+
+namespace {
+
+// Clamps to [0, size] and orders the ends.
+SelectionRegion normalised(SelectionRegion const& region, int64_t size) {
+    int64_t const start = std::clamp<int64_t>(region.begin(), 0, size);
+    int64_t const end = std::clamp<int64_t>(region.end(), 0, size);
+    return SelectionRegion(start, end);
+}
+
+// An erasure of [p, p + length): ends inside collapse to p, ends after it
+// move back.
+int64_t point_after_erase(int64_t point, int64_t p, int64_t length) {
+    if (point <= p) return point;
+    return point < p + length ? p : point - length;
+}
+
+SelectionRegion region_after_erase(SelectionRegion const& r, int64_t p, int64_t length) {
+    return SelectionRegion(point_after_erase(r.a, p, length), point_after_erase(r.b, p, length));
+}
+
+// Keeps the orientation of `r`.
+SelectionRegion with_ends(SelectionRegion const& r, int64_t begin, int64_t end) {
+    return r.reversed() ? SelectionRegion(end, begin) : SelectionRegion(begin, end);
+}
+
+// The point rule for an insertion of n at p: a non-empty region's lower end
+// moves when p <= it, its upper end when p < it; an empty region moves when
+// p <= its position.
+SelectionRegion region_after_insert(SelectionRegion const& r, int64_t p, int64_t n) {
+    if (r.empty()) return p <= r.a ? SelectionRegion(r.a + n, r.a + n) : r;
+    int64_t const begin = r.begin() + (p <= r.begin() ? n : 0);
+    int64_t const end = r.end() + (p < r.end() ? n : 0);
+    return with_ends(r, begin, end);
+}
+
+// A source field grows by text inserted at or inside it, so that typing at
+// its end stays in the field.
+SelectionRegion source_after_insert(SelectionRegion const& r, int64_t p, int64_t n) {
+    if (r.empty()) {
+        if (r.a == p) return SelectionRegion(p, p + n);
+        return p < r.a ? SelectionRegion(r.a + n, r.a + n) : r;
+    }
+    if (p < r.begin()) return with_ends(r, r.begin() + n, r.end() + n);
+    if (p <= r.end()) return with_ends(r, r.begin(), r.end() + n);
+    return r;
+}
+
+// The record of replacing [start, end), which holds `removed`, by
+// `inserted`; made before the storage changes, so that rows and columns are
+// those of the text before the change.
+text_change make_change_record(TokenStorage const& storage, int64_t start, int64_t end, u32substring removed,
+                               u32substring inserted) {
+    text_change change;
+    row_column_units const a = storage.row_col_units(start);
+    row_column_units const b = end == start ? a : storage.row_col_units(end);
+    change.a = start;
+    change.a_row = static_cast<int32_t>(a.row);
+    change.a_col = static_cast<int32_t>(a.column);
+    change.a_col_utf16 = static_cast<int32_t>(a.column_utf16);
+    change.a_col_utf8 = static_cast<int32_t>(a.column_utf8);
+    change.b = end;
+    change.b_row = static_cast<int32_t>(b.row);
+    change.b_col = static_cast<int32_t>(b.column);
+    change.b_col_utf16 = static_cast<int32_t>(b.column_utf16);
+    change.b_col_utf8 = static_cast<int32_t>(b.column_utf8);
+    for (char32_t c : std::u32string_view(removed.begin, removed.length())) {
+        change.len_utf16 += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+    }
+    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(removed));
+    change.text = convert_utf32_to_utf8(inserted);
+    return change;
+}
+
+}  // namespace
+
+bool TextBuffer::wants_tab_translation(bool no_translate) const {
+    return translate_tabs_to_spaces_ && !no_translate;
+}
+
+std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) const {
+    int64_t column = use_tab_stops_ ? storage_->row_col(position).column : 0;
+    std::u32string out;
+    out.reserve(text.length());
+    for (char32_t c : std::u32string_view(text.begin, text.length())) {
+        if (c == U'\t') {
+            int64_t const spaces = use_tab_stops_ ? tab_size_ - column % tab_size_ : tab_size_;
+            out.append(static_cast<size_t>(spaces), U' ');
+            column += spaces;
+        } else {
+            out.push_back(c);
+            column = c == U'\n' ? 0 : column + 1;
+        }
+    }
+    return out;
+}
+
+int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bool move_at_point) {
+    if (pos < 0 || pos > size() || refuses_edits()) return 0;
+    std::u32string const translated = wants_tab_translation(no_translate) ? translate_tabs(text, pos) : text.str();
+    // Inserting nothing is no change: no group, no record.
+    if (translated.empty()) return 0;
+    int64_t const n = static_cast<int64_t>(translated.size());
+
+    begin_edit("insertCharacters");
+    mark_transforms(SelectionRegion(pos, pos));
+    shift(pos, n, !move_at_point);
+    bool const tracking = is_tracking();
+    char32_t const before = tracking ? storage_->char_at(pos - 1) : 0;
+    char32_t const after = tracking ? storage_->char_at(pos) : 0;
+    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
+    storage_->insert(pos, translated, edit_scratch());
+    if (tracking) {
+        change_tracker_.insert(static_cast<uint64_t>(pos), translated.data(), translated.data() + n, before,
+                               after);
+    }
+    record_modification(pos, pos + n, std::u32string());
+    end_edit(nullptr, false, false);
+    ++change_counter;
+    return n;
+}
+
+void TextBuffer::erase(SelectionRegion& region) {
+    if (refuses_edits()) return;
+    SelectionRegion const range = normalised(region, size());
+    if (range.empty()) return;
+    region = range;
+    int64_t const start = range.a;
+    int64_t const length = range.size();
+
+    begin_edit("eraseCharacters");
+    std::u32string const old_text = storage_->substr(range);
+    if (is_tracking()) {
+        change_tracker_.erase(static_cast<uint64_t>(start), static_cast<uint64_t>(length), old_text.data(),
+                              old_text.data() + old_text.size());
+    }
+    record_modification(start, start, old_text);
+    // A revert erases the whole text; its listeners hear of the load instead.
+    if (!text_listeners.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
+    mark_transforms(range);
+    shift(start, -length, false);
+    storage_->erase(range, edit_scratch());
+    end_edit(nullptr, false, false);
+    ++change_counter;
+}
+
+int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_translate) {
+    if (refuses_edits()) return 0;
+    SelectionRegion const range = normalised(region, size());
+    region = range;
+    int64_t const start = range.a;
+    int64_t const removed = range.size();
+    std::u32string const translated =
+        wants_tab_translation(no_translate) ? translate_tabs(text, start) : text.str();
+    int64_t const n = static_cast<int64_t>(translated.size());
+    // Replacing nothing by nothing is no change: no group, no record.
+    if (removed == 0 && n == 0) return 0;
+
+    begin_edit("replaceCharacters");
+    std::u32string const old_text = storage_->substr(range);
+    if (is_tracking()) {
+        change_tracker_.replace(static_cast<uint64_t>(start), static_cast<uint64_t>(removed), old_text.data(),
+                                old_text.data() + old_text.size(), translated.data(), translated.data() + n,
+                                storage_->char_at(start - 1), storage_->char_at(range.b));
+    }
+    record_modification(start, start + n, old_text);
+    mark_transforms(SelectionRegion(start, start));
+    shift(start, n - removed, false);
+    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
+    // The storage's replace needs text on both sides.
+    if (removed == 0) {
+        storage_->insert(start, translated, edit_scratch());
+    } else if (n == 0) {
+        storage_->erase(range, edit_scratch());
+    } else {
+        storage_->replace(range, translated, edit_scratch());
+    }
+    end_edit(nullptr, false, false);
+    ++change_counter;
+    return n - removed;
+}
+
+void TextBuffer::shift(int64_t p, int64_t d, bool stay) {
+    if (d == 0) return;
+    if (rewriting) stay = true;
+    if (batching) {
+        batched_edits->add(p, d, stay);
+        shift_transforms(p, d);
+        return;
+    }
+    for (TextBufferSelection* selection : view_selections_) selection->shift(p, d, stay);
+    for (auto& [key, regions] : inline_diff_regions_by_key) {
+        if (d > 0) {
+            regions.shift_for_insert(p, d, true, true);
+        } else {
+            regions.shift_for_erase(SelectionRegion(p, p - d), true);
+        }
+    }
+    shift_transforms(p, d);
+}
+
+void TextBuffer::shift_transforms(int64_t p, int64_t d) {
+    for (active_transform& t : transforms) {
+        if (d < 0) {
+            t.source = region_after_erase(t.source, p, -d);
+            t.target = region_after_erase(t.target, p, -d);
+            continue;
+        }
+        t.source = rewriting ? region_after_insert(t.source, p, d) : source_after_insert(t.source, p, d);
+        bool const target_stays = !rewriting && t.target.empty() && t.target.a == p && t.target_before_source;
+        if (!target_stays) t.target = region_after_insert(t.target, p, d);
+    }
+}
+
+void TextBuffer::mark_transforms(SelectionRegion const& edited) {
+    if (rewriting) return;
+    std::erase_if(transforms, [&](active_transform const& t) { return !t.target.intersection(edited).empty(); });
+    for (active_transform& t : transforms) {
+        if (t.source.touches(edited)) t.pending = true;
+    }
+}
+
+void TextBuffer::add_transform(SelectionRegion source, SelectionRegion target, uregex regex,
+                               std::u32string format, int32_t flags) {
+    active_transform t;
+    t.source = source;
+    t.target = target;
+    t.regex = std::move(regex);
+    t.format = std::move(format);
+    t.flags = flags;
+    t.target_before_source = target.b < source.b;
+    transforms.push_back(std::move(t));
+}
+
+void TextBuffer::rewrite_transforms() {
+    rewriting = true;
+    // Entries are indexed, not iterated: the edits below may drop entries.
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        if (!transforms[i].pending) continue;
+        std::u32string const source_text = storage_->substr(transforms[i].source);
+        regex_replace_result const result =
+            regex_replace(transforms[i].regex, source_text, transforms[i].format, transforms[i].flags);
+        if (!result.ok) continue;
+        SelectionRegion const old_target = normalised(transforms[i].target, size());
+        ++nesting_depth;
+        int64_t const inserted = insert(old_target.a, result.text, false, true);
+        SelectionRegion old_text(old_target.a + inserted, old_target.b + inserted);
+        erase(old_text);
+        --nesting_depth;
+        if (i < transforms.size()) {
+            transforms[i].target = SelectionRegion(old_target.a, old_target.a + inserted);
+            transforms[i].pending = false;
+        }
+    }
+    rewriting = false;
+}
+
+void TextBuffer::begin_batched_shift() { batching = true; }
+
+void TextBuffer::end_batched_shift() {
+    batching = false;
+    for (TextBufferSelection* selection : view_selections_) selection->shift_batch(*batched_edits);
+    for (auto& [key, regions] : inline_diff_regions_by_key) regions.apply_changes(*batched_edits, true, true);
+    batched_edits->clear();
+}
+
+void TextBuffer::add_early_load_listener(void const* owner, function<void()>&& callback) {
+    early_load_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_each_load_listener(void const* owner, function<void()>&& callback) {
+    each_load_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_load_listener(void const* owner, function<void()>&& callback) {
+    load_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_revert_listener(void const* owner, function<void()>&& callback) {
+    revert_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_reload_listener(void const* owner, function<void()>&& callback) {
+    reload_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_pre_save_listener(void const* owner, function<void()>&& callback) {
+    pre_save_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_post_save_listener(void const* owner, function<void()>&& callback) {
+    post_save_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_modified_listener(void const* owner, function<void()>&& callback) {
+    if (!callback) return;
+    modified_listeners.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
+}
+
+void TextBuffer::add_modified_view_listener(void const* owner, function<void(TextBufferView*)>&& callback) {
+    modified_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_selection_modified_listener(void const* owner, function<void()>&& callback) {
+    selection_modified_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_view_selection_listener(void const* owner, TextBufferView* view,
+                                             function<void()>&& callback) {
+    view_selection_listeners.add(owner, std::move(callback), view);
+}
+
+void TextBuffer::add_text_listener(void const* owner,
+                                   function<void(std::vector<text_change> const&)>&& callback) {
+    text_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_source_changed_listener(void const* owner, function<void()>&& callback) {
+    source_changed_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_load_start_listener(void const* owner, function<void()>&& callback) {
+    load_start_listeners.add(owner, std::move(callback));
+    load_start_fired = false;
+}
+
+void TextBuffer::add_info_listener(void const* owner, function<void()>&& callback) {
+    info_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_phantom_listener(void const* owner, function<void()>&& callback) {
+    phantom_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::add_reference_listener(void const* owner, function<void()>&& callback) {
+    reference_listeners.add(owner, std::move(callback));
+}
+
+void TextBuffer::remove_listeners(void const* owner) {
+    early_load_listeners.remove(owner);
+    each_load_listeners.remove(owner);
+    load_listeners.remove(owner);
+    revert_listeners.remove(owner);
+    reload_listeners.remove(owner);
+    pre_save_listeners.remove(owner);
+    post_save_listeners.remove(owner);
+    modified_listeners.remove(owner);
+    selection_modified_listeners.remove(owner);
+    view_selection_listeners.remove(owner);
+    text_listeners.remove(owner);
+    source_changed_listeners.remove(owner);
+    load_start_listeners.remove(owner);
+    info_listeners.remove(owner);
+    phantom_listeners.remove(owner);
+    reference_listeners.remove(owner);
+}
+
+void TextBuffer::fire_selection_modified(TextBufferView* view) {
+    selection_modified_listeners.call();
+    view_selection_listeners.call_for_view(view);
+}
+
+void TextBuffer::fire_info_listeners() { info_listeners.call(); }
+
+void TextBuffer::fire_modified_listeners(TextBufferView* view) { modified_listeners.call(view); }
+
+void TextBuffer::fire_text_listeners() {
+    if (nesting_depth > 0 || text_changes.empty()) return;
+    // Taken out first: a listener may edit, which collects new changes.
+    std::vector<text_change> const changes = std::move(text_changes);
+    text_changes.clear();
+    text_listeners.call(changes);
+}
+
+void TextBuffer::fire_source_changed_listeners() { source_changed_listeners.call(); }
+
+void TextBuffer::fire_phantom_listeners() { phantom_listeners.call(); }
+
+void TextBuffer::fire_reference_listeners() { reference_listeners.call(); }
+
+void TextBuffer::fire_pre_save_listeners() { pre_save_listeners.call(); }
+
+void TextBuffer::fire_post_save_listeners() { post_save_listeners.call(); }
+
+void TextBuffer::fire_revert_listeners() { revert_listeners.call(); }
+
+void TextBuffer::fire_reload_listeners() { reload_listeners.call(); }
+
+void TextBuffer::fire_load_listeners() {
+    early_load_listeners.call_once();
+    each_load_listeners.call();
+    load_listeners.call_once();
+}
+
+void TextBuffer::fire_load_start_listeners() {
+    if (load_start_fired) return;
+    load_start_fired = true;
+    load_start_listeners.call_once();
+}
+
+void TextBuffer::mark_modified(TextBufferView* view) {
+    if (saved_change_id == -1) return;
+    saved_change_id = -1;
+    fire_modified_listeners(view);
+}

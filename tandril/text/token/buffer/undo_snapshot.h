@@ -1,0 +1,33 @@
+#pragma once
+// undo_snapshot: the state an undo group restores besides the text: the
+// buffer's active snippet transforms and, per view selection, its
+// selection, tracked points, snippet fields and region sets. A view's
+// selection object is named by a weak reference, which never resolves to a
+// selection closed since (nor to another one made at the same address).
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/ref_counted.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/token/selection/selection_set.h"
+#include "tandril/text/token/selection/snippet_fields.h"
+#include "tandril/text/token/selection/tracked_points.h"
+
+struct undo_view_state {
+    weak_ref<TextBufferSelection> owner;
+    SelectionSet selection;
+    TrackedPoints points;
+    SnippetFields fields;
+    SelectionSet field_regions;
+    // Without the sets undo leaves alone and the transient keys.
+    std::map<uint32_t, region_entry> regions;
+    int32_t change_counter = 0;
+};
+
+struct undo_snapshot {
+    std::vector<active_transform> transforms;
+    std::vector<undo_view_state> views;
+};

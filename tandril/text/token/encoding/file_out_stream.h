@@ -1,0 +1,63 @@
+#pragma once
+// FileOutStream: saves a file so that a failed save leaves the old one as it
+// was. The bytes go to a temporary file beside the target (links resolved),
+// which takes the target's owner, group and permissions and is renamed over
+// it once it is on the disk. Where that cannot work the target is written in
+// place; as a last resort a temporary file under /tmp is copied over the
+// target with administrator rights.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tandril/text/token/encoding/out_stream.h"
+#include "tandril/text/token/encoding/save_services.h"
+
+// Flags of FileOutStream.
+constexpr int file_out_atomic = 1;            // through a temporary file and a rename
+constexpr int file_out_may_add_write = 2;     // may give the user's own read-only target the owner's write bit
+constexpr int file_out_no_administrator = 4;  // never copy with administrator rights
+
+class FileOutStream : public OutStream {
+public:
+    // Opens the output at once; failures surface at commit.
+    FileOutStream(std::string const& path, int flags, save_services& services = save_services::system());
+    // Closes and removes what an uncommitted stream left open.
+    ~FileOutStream() override;
+    FileOutStream(FileOutStream const&) = delete;
+    FileOutStream& operator=(FileOutStream const&) = delete;
+
+    // Writes with an open output, non-null data and a size above 0; else 0.
+    size_t write(void const* data, size_t size) override;
+    bool commit(std::string* error, int* code) override;
+
+private:
+    bool commit_temporary(std::string* error, int* code);
+    bool give_target_attributes(struct stat const& st);
+    int write_in_place(char const* target);
+    bool copy_as_administrator(std::string* error, int* code);
+    int sync_error(int fd);
+    int close_file();
+    void remove_temporary();
+
+    FILE* file = nullptr;   // null when nothing could be opened
+    std::string temp_path;  // empty when the target itself is written
+    std::string path;
+    int error = 0;          // errno of the failure that stopped the stream
+    int flags;
+    uint8_t target_existed = 0;
+    struct stat target_stat = {};  // at construction: mode, owner, group, link count
+    save_services& services;
+};
+
+// A new file "<folder>/.corv<hex>.tmp", created exclusively and readable by
+// the owner alone, or null (errno set) when none could be made. Null also on
+// a file system that ignores permissions; that is logged.
+FILE* make_temporary_file(char const* folder, std::string* name);
+
+// Whether the user may write `path`, described by `st`. When allowed and the
+// file is the user's, gives it the owner's write bit (also in `st`). On
+// failure *code is 1 (the user's file), 2 (another user's) or 4 (chmod failed).
+bool can_write(char const* path, bool may_add_permission, struct stat& st, int* code);

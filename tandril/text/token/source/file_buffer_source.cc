@@ -1,0 +1,334 @@
+#include "tandril/text/token/source/file_buffer_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "core/default_directory.h"
+#include "core/detect_line_ending.h"
+#include "core/log.h"
+#include "core/main_thread_queue.h"
+#include "core/path_functions.h"
+#include "core/sstrerror.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/encoding/decode_text.h"
+#include "tandril/text/token/encoding/file_out_stream.h"
+#include "tandril/text/token/encoding/normalize_line_endings.h"
+#include "tandril/text/token/encoding/text_decoder.h"
+#include "tandril/text/token/source/file_read_queue.h"
+#include "tandril/text/token/source/hexadecimal_encoding.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+constexpr size_t piece_bytes = text_decoder::input_size;
+constexpr size_t contents_piece_characters = 32768;
+constexpr size_t first_line_limit = 1024;
+
+constexpr uint32_t stat_not_taken = 0;
+constexpr uint32_t stat_failed = 1;
+constexpr uint32_t stat_taken = 2;
+
+// The file being read: through its descriptor piece by piece, or, for a
+// synchronous load, from all of its bytes read at once.
+class file_reader {
+public:
+    explicit file_reader(int fd) : fd(fd) {}
+    ~file_reader() { ::close(fd); }
+    file_reader(file_reader const&) = delete;
+    file_reader& operator=(file_reader const&) = delete;
+
+    // Reads to the end of the file, expecting `size` bytes; the stat may be
+    // stale or report 0 (as for files under /proc), so the size is a hint.
+    bool read_whole(uint64_t size) {
+        whole.reserve(size + 1);
+        char piece[65536];
+        for (;;) {
+            long const n = read_some(piece, sizeof piece);
+            if (n <= 0) return n == 0;
+            whole.append(piece, static_cast<size_t>(n));
+        }
+    }
+
+    // Up to `capacity` bytes; 0 at the end of the file, -1 on a read error
+    // (with `error` set).
+    long next(char* out, size_t capacity) {
+        if (!read_from_whole) return read_some(out, capacity);
+        size_t const n = std::min(capacity, whole.size() - whole_offset);
+        std::copy_n(whole.data() + whole_offset, n, out);
+        whole_offset += n;
+        return static_cast<long>(n);
+    }
+
+    void use_whole() { read_from_whole = true; }
+
+    int error = 0;
+
+private:
+    long read_some(char* out, size_t capacity) {
+        for (;;) {
+            ssize_t const n = ::read(fd, out, capacity);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            error = errno;
+            return -1;
+        }
+    }
+
+    int fd;
+    bool read_from_whole = false;
+    std::string whole;
+    size_t whole_offset = 0;
+};
+
+// The first line of a decoded piece: leading line feeds skipped, up to the
+// next line feed, within the piece's first 1024 characters.
+u32substring first_line(char32_t const* begin, char32_t const* end) {
+    char32_t const* const limit = begin + std::min<size_t>(end - begin, first_line_limit);
+    char32_t const* start = std::find_if(begin, limit, [](char32_t c) { return c != U'\n'; });
+    return u32substring(start, std::find(start, limit, U'\n'));
+}
+
+}  // namespace
+
+// One load, from `load` on the main thread through a reader (or the caller)
+// to its completion back on the main thread, which frees it. Between the
+// two only `cancelled` is shared; `bytes_read` and `file_size` are read by
+// `progress`.
+struct file_load final : file_read_job {
+    FileBufferSource* source = nullptr;
+    std::string path;
+    text_encoding encoding = 0;
+    text_encoding fallback_encoding = 0;
+    bool detect_binary = true;
+    uint64_t syntax_detection_size_limit = 0;
+    TextBuffer* buffer = nullptr;
+    std::unique_ptr<TokenStorage> storage;  // null after the file could not be read
+    syntax_chooser chooser;
+    std::atomic<bool> cancelled{false};
+    std::atomic<uint64_t> bytes_read{0};
+    std::atomic<uint64_t> file_size{0};
+    ::file_info info;
+    uint32_t stat_result = stat_not_taken;
+    bool has_contents = false;
+    std::string contents;
+    bool read_whole_file = false;
+
+    void run(lexer_scratch* scratch) override {
+        read(scratch);
+        px_run_on_main_thread(&complete, this, 0);
+    }
+
+    void read(lexer_scratch* scratch);
+    void read_contents(lexer_scratch* scratch);
+    void read_file(file_reader* file, lexer_scratch* scratch);
+    // Asks the chooser once; false when the load was cancelled meanwhile.
+    bool choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end);
+    void append(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
+        storage->insert(storage->size(), u32substring(begin, end), scratch);
+    }
+    void drop_storage() { storage.reset(); }
+    // A text cut short must not pass for the file.
+    void fail_reading(int error) {
+        log_helper(__func__, __FILE__, __LINE__) << "Error reading " << path << ": " << sstrerror(error);
+        drop_storage();
+    }
+
+    static void complete(void* load);
+};
+
+void file_load::read(lexer_scratch* scratch) {
+    if (cancelled) return;
+    if (has_contents) return read_contents(scratch);
+    if (path.empty()) return;
+
+    stat_result = stat_file(path.c_str(), &info) ? stat_taken : stat_failed;
+    info.path = substring();
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        log_helper(__func__, __FILE__, __LINE__) << "Unable to open " << path;
+        return drop_storage();
+    }
+    file_reader file(fd);
+    file_size = stat_result == stat_taken ? static_cast<uint64_t>(info.size) : 0;
+    if (read_whole_file) {
+        if (!file.read_whole(file_size)) return fail_reading(file.error);
+        file.use_whole();
+    }
+    read_file(&file, scratch);
+    // Makes the syntax ready on this thread rather than on the main thread.
+    if (storage) storage->scope_name_at(0);
+}
+
+void file_load::read_contents(lexer_scratch* scratch) {
+    std::u32string const text = convert_utf8_to_utf32(substring(contents));
+    char32_t const* const end = text.data() + text.size();
+    for (char32_t const* p = text.data(); p != end;) {
+        if (cancelled) return;
+        char32_t const* cut = p + std::min<size_t>(end - p, contents_piece_characters);
+        // Pieces end before a line feed, which begins the next piece.
+        if (cut != end && *cut != U'\n') cut = std::find(cut, end, U'\n');
+        append(p, cut, scratch);
+        p = cut;
+    }
+    storage->set_encoding(encoding);
+    if (text.empty()) storage->scope_name_at(0);
+}
+
+void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
+    text_decoder decoder(encoding, fallback_encoding, detect_binary);
+    int32_t line_state = line_state_none;
+    bool first_piece = true;
+    bool syntax_chosen = false;
+    while (!cancelled) {
+        long const n = file->next(decoder.input.get() + decoder.pending, piece_bytes - decoder.pending);
+        if (n < 0) return fail_reading(file->error);
+        if (n == 0) break;
+        bytes_read += static_cast<uint64_t>(n);
+        if (decoder.decode(static_cast<size_t>(n), false) == decode_fell_back) {
+            log_helper(__func__, __FILE__, __LINE__) << "unable to auto detect encoding for " << display_path(path)
+                                                     << ", using fallback encoding "
+                                                     << encoding_name(decoder.encoding).str();
+        }
+        char32_t* const begin = decoder.output.get();
+        if (first_piece) {
+            storage->set_line_endings(detect_line_ending(begin, decoder.output_end, storage->line_endings()));
+            first_piece = false;
+        }
+        char32_t* const end = normalize_line_endings(begin, decoder.output_end, &line_state);
+        if (!syntax_chosen && chooser) {
+            if (!choose_syntax(decoder.encoding, begin, end)) break;
+            syntax_chosen = true;
+        }
+        append(begin, end, scratch);
+    }
+    if (cancelled) return;
+    decoder.decode(0, true);
+    append(decoder.output.get(), normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state),
+           scratch);
+    storage->set_encoding(decoder.encoding);
+}
+
+bool file_load::choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end) {
+    if (cancelled) return false;
+    SP<SyntaxHandle> syntax;
+    if (decoded_as == encoding_hexadecimal) {
+        syntax = chooser(syntax_mode_hexadecimal, nullptr, nullptr);
+    } else if (syntax_detection_size_limit != 0 && syntax_detection_size_limit < file_size) {
+        syntax = chooser(syntax_mode_over_size_limit, nullptr, nullptr);
+    } else {
+        u32substring const line = first_line(begin, end);
+        syntax = chooser(syntax_mode_first_line, line.begin, line.end);
+    }
+    if (cancelled) return false;
+    if (syntax) storage->set_syntax(std::move(syntax));
+    return true;
+}
+
+void file_load::complete(void* argument) {
+    std::unique_ptr<file_load> load(static_cast<file_load*>(argument));
+    // A cancelled load's source may be gone; its storage goes with the load.
+    if (load->cancelled) return;
+    FileBufferSource* source = load->source;
+    if (load->stat_result == stat_taken) {
+        source->set_file_info(true, load->info);
+    } else if (load->stat_result == stat_failed) {
+        source->set_file_info(false, load->info);
+    }
+    source->current_load = nullptr;
+    source->finish_load(load->buffer, std::move(load->storage));
+}
+
+FileBufferSource::FileBufferSource(std::string const& path, text_encoding encoding,
+                                   uint64_t syntax_detection_size_limit)
+    : file_path(path),
+      name(leaf_name(substring(path)).str()),
+      read_encoding(encoding),
+      syntax_detection_size_limit(syntax_detection_size_limit) {}
+
+FileBufferSource::~FileBufferSource() { cancel(); }
+
+text_encoding FileBufferSource::fallback_encoding_of(TextBuffer* buffer) { return buffer->fallback_encoding(); }
+
+void FileBufferSource::finish_load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) {
+    buffer->finish_load(std::move(storage));
+}
+
+void FileBufferSource::load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) {
+    cancel();
+    auto* load = new file_load;
+    load->source = this;
+    load->path = file_path;
+    load->encoding = read_encoding;
+    load->fallback_encoding = fallback_encoding_of(buffer);
+    load->detect_binary = hexadecimal_encoding_enabled().load();
+    load->syntax_detection_size_limit = syntax_detection_size_limit;
+    load->buffer = buffer;
+    load->storage = std::move(storage);
+    load->chooser = std::move(chooser);
+    load->has_contents = std::exchange(has_contents, false);
+    load->contents = std::move(contents);
+    contents.clear();
+    current_load = load;
+    if (!load_synchronously) return file_read_queue::process().add(load);
+    load->read_whole_file = true;
+    lexer_scratch scratch;
+    load->read(&scratch);
+    file_load::complete(load);
+}
+
+void FileBufferSource::cancel() {
+    if (!current_load) return;
+    current_load->cancelled = true;
+    current_load = nullptr;
+}
+
+float FileBufferSource::progress() const {
+    if (!current_load) return 0.0f;
+    uint64_t const size = current_load->file_size;
+    return size == 0 ? 0.0f : static_cast<float>(current_load->bytes_read) / static_cast<float>(size);
+}
+
+std::unique_ptr<OutStream> FileBufferSource::create_out_stream(int flags) {
+    return std::make_unique<FileOutStream>(file_path, flags);
+}
+
+void FileBufferSource::prioritize_load() {
+    // The file the user is looking at is where the file dialogs start.
+    set_default_directory(branch_path(file_path));
+    if (current_load) file_read_queue::process().prioritize(current_load);
+}
+
+void FileBufferSource::reset_file_info(bool known, ::file_info const& stat) {
+    set_file_info(known, stat);
+    if (!known) log_helper(__func__, __FILE__, __LINE__) << "unable to reset file info";
+}
+
+void FileBufferSource::set_contents(std::string&& text) {
+    contents = std::move(text);
+    has_contents = true;
+}
+
+std::string const& FileBufferSource::pending_contents() const {
+    return current_load ? current_load->contents : contents;
+}
+
+void FileBufferSource::set_file_info(bool known, ::file_info const& stat) {
+    if (!known) {
+        state = file_state_failed;
+        return;
+    }
+    state = file_state_valid;
+    info = stat;
+    info.path = substring();
+}
+
+void FileBufferSource::restore_file_state(uint32_t file_state, ::file_info const& stat) {
+    state = file_state;
+    info = stat;
+    info.path = substring();
+}

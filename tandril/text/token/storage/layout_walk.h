@@ -1,0 +1,159 @@
+#pragma once
+// The layout walk: lays runs of text out in rows, one run after another, the
+// way a view shows them: tab stops, wrapping at the wrap width (continuation
+// rows start at the line's indentation, code one tab stop further in),
+// phantoms between and inside rows, and folded text drawn as one marker.
+//
+// The walk takes the runs as a plain sequence, so the token storage can hand
+// it one block at a time: the state at a block's end is the state the next
+// block starts from, and a block's record (its rows' heights, its widest row,
+// its exit state) is what measure_block gives.
+//
+// Line breaks are runs of their own. Coordinates are layout units; x grows to
+// the right from the text's left edge, y downwards from the walk's start.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/u32substring.h"
+#include "tandril/text/token/storage/layout_tracker.h"
+
+class PhantomObject;
+class SelectionSet;
+class UnicodeFont;
+struct ScopeName;
+struct TokenRun;
+
+// One run as the walk reads it.
+struct layout_run {
+    // Empty for a phantom.
+    u32substring text;
+    ScopeName const* scope = nullptr;
+    // token_run_flags: run_all_blank, run_code_known and run_is_code are read;
+    // run_phantom marks a phantom.
+    uint8_t flags = 0;
+    // The run's width in the layout's font, or negative when not known (the
+    // walk then measures it).
+    float width = -1;
+    // Phantoms: the object that tells their size, and their layout kind.
+    PhantomObject* phantom = nullptr;
+    uint8_t phantom_kind = 0;
+    // The storage's run, handed to the phantom's size query; may be null.
+    TokenRun const* source = nullptr;
+
+    bool is_phantom() const;
+};
+
+// A layout's parameters as the walk uses them, read from its LayoutItem,
+// which must have a font; the item outlives the parameters.
+struct layout_params {
+    explicit layout_params(LayoutItem const& item);
+
+    UnicodeFont* font;
+    double tab_width;
+    double padding_top;
+    double padding_bottom;
+    double wrap_width;
+    bool wraps;
+    bool indent_wrapped_lines;
+    // Null when nothing is folded.
+    SelectionSet const* folds;
+    // Font line height plus both paddings.
+    double base_line_height;
+    double fold_marker_width;
+};
+
+// The state the first block of a text starts from.
+layout_state initial_layout_state(layout_params const& params);
+
+// Something the walk placed, as the hit test and locating see it. Positions
+// are character positions; a point is an x and the top of its visual row.
+struct layout_unit {
+    enum kind_t : uint8_t {
+        // A grapheme cluster (a tab is one): [begin, end) from left to right.
+        cluster,
+        // The line break at begin: left is the end of its row, right the
+        // start of the next row.
+        line_break,
+        // Folded text [begin, end) drawn as a marker from left to right.
+        fold_marker,
+        // A phantom at begin == end; its band is the vertical stretch it
+        // takes, for the hit test.
+        phantom,
+    };
+
+    kind_t kind;
+    uint8_t phantom_kind = 0;
+    int64_t begin;
+    int64_t end;
+    double left_x;
+    double left_top;
+    double right_x;
+    double right_top;
+    double band_top = 0;
+    double band_height = 0;
+};
+
+class layout_observer {
+public:
+    virtual ~layout_observer() = default;
+    // Units come in text order.
+    virtual void unit(layout_unit const& u) = 0;
+};
+
+class layout_walker {
+public:
+    // Starts at `position` from `entry`, at y 0; the observer, when given,
+    // hears of every unit placed.
+    layout_walker(layout_params const& params, layout_state const& entry, int64_t position,
+                 layout_observer* observer = nullptr);
+
+    void step(layout_run const& run);
+
+    layout_state state() const;
+    // Top of the current visual row.
+    double y() const { return y_; }
+    double line_height() const { return line_height_; }
+    // The greatest x reached.
+    double widest() const { return widest_; }
+
+private:
+    // Moves next_fold_ past the folds that end by `position` or are empty.
+    void skip_passed_folds(int64_t position);
+    void phantom(layout_run const& run);
+    void piece(layout_run const& run, u32substring text, double width, int64_t position);
+    void text_piece(layout_run const& run, u32substring text, double width, int64_t position);
+    void break_piece(u32substring text, int64_t position);
+    void track_indentation(layout_run const& run, u32substring text);
+    void fold_marker(int64_t begin, int64_t end);
+    void newline(int64_t position);
+    void new_row(double start_x);
+    bool run_wraps_as_code(layout_run const& run) const;
+    double cluster_width(char32_t const* begin, char32_t const* end, double line_x);
+    void report_clusters(u32substring text, double left, double right, int64_t position);
+    void report(layout_unit const& u) {
+        if (observer_) observer_->unit(u);
+    }
+
+    layout_params const& params_;
+    UnicodeFont& font_;
+    layout_observer* observer_;
+    double x_;
+    double y_ = 0;
+    double line_x_;
+    double indent_;
+    double line_height_;
+    bool indent_done_;
+    int16_t indent_level_;
+    int16_t level_histogram_[32];
+    // The next folded region that ends after the position.
+    size_t next_fold_ = 0;
+    int64_t position_;
+    double widest_ = 0;
+};
+
+// Lays out one block's runs from record->entry and fills in the rest of the
+// record's own fields (exit state, rows height, open row height, widest
+// row); the subtree fields are the storage's.
+void measure_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
+                   BlockLayoutRecord* record);

@@ -1,0 +1,51 @@
+#pragma once
+// TokenBlock: a node of the token storage's block tree, holding up to 492 run
+// pointers in text order with their counts, in one 4096-byte allocation.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "tandril/text/token/storage/layout_tracker.h"
+#include "tandril/text/token/storage/text_counts.h"
+#include "tandril/text/token/storage/token_run.h"
+
+class TokenStorage;
+
+inline constexpr uint32_t block_run_capacity = 492;
+inline constexpr std::size_t token_block_bytes = 4096;
+
+enum token_block_colour : uint32_t { block_red = 0, block_black = 1 };
+
+struct TokenBlock {
+    // Neighbours in text order; null at the ends.
+    TokenBlock* previous = nullptr;
+    TokenBlock* next = nullptr;
+    TokenBlock* parent = nullptr;
+    TokenBlock* left = nullptr;
+    TokenBlock* right = nullptr;
+    uint32_t colour = block_red;
+    uint32_t run_count = 0;
+    TokenRun const* runs[block_run_capacity];
+    // One per tracked layout, in layout-index order.
+    std::vector<BlockLayoutRecord> layouts;
+    TokenStorage* owner = nullptr;
+    // Counts of this block's runs.
+    text_counts own;
+    // Counts of both child subtrees, this block excluded; stale while
+    // totals_dirty is set.
+    text_counts subtree;
+    uint8_t totals_dirty = 0;
+    uint8_t layout_dirty = 0;
+    uint8_t layout_dirty_below = 0;
+    uint8_t layout_aggregates_dirty = 0;
+
+    explicit TokenBlock(TokenStorage* owner) : owner(owner) {}
+    TokenBlock(TokenBlock const&) = delete;
+    TokenBlock& operator=(TokenBlock const&) = delete;
+
+    static void* operator new(std::size_t) { return ::operator new(token_block_bytes); }
+    static void operator delete(void* p) { ::operator delete(p); }
+};
+static_assert(sizeof(TokenBlock) <= token_block_bytes);

@@ -1,0 +1,64 @@
+#pragma once
+// token_run_set: the interned runs of one token storage. Equal requests (same
+// characters, scope, context and identity flags) give the same run; runs live
+// in the caller's arena and are only freed all together.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/basic_hash_set.h"
+#include "core/memory_arena.h"
+#include "core/u32substring.h"
+#include "tandril/text/token/storage/token_run.h"
+
+struct run_request {
+    u32substring characters;  // at most max_run_length
+    ScopeName const* scope = nullptr;
+    lexer_context context = nullptr;
+    uint8_t flags = 0;  // only run_identity_flags count
+};
+
+class token_run_set {
+public:
+    // The run for the request, made in the arena when new.
+    TokenRun* intern(run_request const& request, memory_arena* arena) {
+        return intern(request, hash_of(request), arena);
+    }
+    // The same with the request's hash_of already computed.
+    TokenRun* intern(run_request const& request, unsigned long hash, memory_arena* arena);
+
+    // The hash interning uses for the request (its flags do not count).
+    static unsigned long hash_of(run_request const& request);
+    // Starts loading the table memory that interning a request with this
+    // hash reads first, so that a caller can overlap it with other work.
+    void prefetch(unsigned long hash) const { runs.prefetch(hash); }
+
+    unsigned long size() const { return runs.size(); }
+    unsigned long capacity() const { return runs.capacity(); }
+    template <class Visit>
+    void for_each(Visit visit) const {
+        for (TokenRun* run : runs) visit(run);
+    }
+    // Forgets every run; the caller clears the arena.
+    void clear() {
+        runs.clear();
+        recent.clear();
+    }
+
+private:
+    struct traits {
+        static unsigned long hash(TokenRun* run);
+        static bool equal(TokenRun* run, run_request const& request);
+    };
+    basic_hash_set<TokenRun*, traits> runs;
+
+    // The run last interned for each hash of a few, by its low bits: a
+    // text's common runs are found here without reaching into the table's
+    // large arrays, whose cache lines its rare runs keep pushing out.
+    struct recent_run {
+        unsigned long hash = 0;
+        TokenRun* run = nullptr;
+    };
+    static constexpr unsigned recent_count = 1024;
+    std::vector<recent_run> recent;
+};

@@ -1,0 +1,357 @@
+#include "tandril/text/token/storage/token_storage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "core/log.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/token/storage/block_layout_flags.h"
+
+namespace {
+
+// The pieces a token must be stored as: every line break alone, the rest in
+// pieces of at most max_run_length characters.
+void cut_token(u32substring text, std::vector<u32substring>* pieces) {
+    pieces->clear();
+    auto add_text = [&](char32_t const* begin, char32_t const* end) {
+        while (begin != end) {
+            char32_t const* piece_end = begin + std::min<long>(end - begin, max_run_length);
+            pieces->emplace_back(begin, piece_end);
+            begin = piece_end;
+        }
+    };
+    char32_t const* start = text.begin;
+    for (char32_t const* c = text.begin; c != text.end; ++c) {
+        if (*c != U'\n') continue;
+        add_text(start, c);
+        pieces->emplace_back(c, c + 1);
+        start = c + 1;
+    }
+    add_text(start, text.end);
+}
+
+void dump_subtree(TokenBlock const* block, int depth) {
+    if (!block) return;
+    dump_subtree(block->left, depth + 1);
+    std::u32string text;
+    for (uint32_t i = 0; i < block->run_count; ++i) {
+        TokenRun const* run = block->runs[i];
+        if (run->is_phantom())
+            text += U'\U0001F47B';
+        else
+            text.append(run->characters(), run->length);
+    }
+    log_helper() << std::string(2 * depth, ' ') << " '" << convert_utf32_to_utf8(u32substring(text)) << "'";
+    dump_subtree(block->right, depth + 1);
+}
+
+}  // namespace
+
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax)
+    : syntax(std::move(syntax)), spelling_selector_text(default_spelling_selector) {
+    spelling_selector.parse(substring(spelling_selector_text));
+}
+
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count)
+    : TokenStorage(std::move(syntax)) {
+    add_tokens(tree.first, 0, tokens, count);
+}
+
+TokenStorage::~TokenStorage() = default;
+
+void TokenStorage::clear() {
+    tree.reset();
+    prepare_block(tree.first);
+    run_set.clear();
+    forget_run_widths();
+    runs_arena.clear();
+    cursor.valid = false;
+    points.clear();
+    branch_state.full_reset();
+    phantoms.clear();
+}
+
+unsigned long TokenStorage::run_count() const {
+    unsigned long n = 0;
+    for (TokenBlock const* b = tree.first; b; b = b->next) n += b->run_count;
+    return n;
+}
+
+void TokenStorage::all_runs(std::vector<TokenRun const*>* out) const {
+    for (TokenBlock const* b = tree.first; b; b = b->next) out->insert(out->end(), b->runs, b->runs + b->run_count);
+}
+
+void TokenStorage::all_run_texts(std::vector<u32substring>* out) const {
+    for (TokenBlock const* b = tree.first; b; b = b->next)
+        for (uint32_t i = 0; i < b->run_count; ++i) out->push_back(b->runs[i]->text());
+}
+
+void TokenStorage::dump() const { dump_subtree(tree.root, 0); }
+
+namespace {
+
+// The request interning a token as a run, flags aside.
+run_request request_of(LexedToken const& token) {
+    run_request request;
+    request.characters = token.characters;
+    request.scope = token.scope;
+    request.context = token.context;
+    return request;
+}
+
+}  // namespace
+
+TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
+    return make_run(token, trailing_blank, token_run_set::hash_of(request_of(token)));
+}
+
+TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank, unsigned long hash) {
+    run_request request = request_of(token);
+    request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
+                                         (token.provisional ? run_provisional : 0) |
+                                         (token.resume_barrier ? run_resume_barrier : 0));
+    unsigned long const known = run_set.size();
+    TokenRun* run = run_set.intern(request, hash, &runs_arena);
+    if (run_set.size() != known) {
+        measure_new_run(run);
+        run->misspellings = spelling_mask(run);
+    }
+    return run;
+}
+
+RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+    // The phantoms starting anywhere in the tokens' text, its ends included,
+    // go among them: the caller has taken their runs out.
+    std::size_t first_phantom = 0;
+    std::size_t next_phantom = 0;
+    int64_t end = 0;
+    if (!phantoms.empty()) {
+        int64_t start = text_node_offset(block);
+        for (uint32_t i = 0; i < index; ++i) start += block->runs[i]->length;
+        end = start;
+        for (unsigned long t = 0; t < count; ++t) end += static_cast<int64_t>(tokens[t].characters.length());
+        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, end);
+    }
+    auto phantoms_from = [&](int64_t position, std::vector<TokenRun const*>* runs) {
+        while (next_phantom > first_phantom && phantoms[next_phantom - 1].a >= position)
+            runs->push_back(phantoms[--next_phantom].token_run());
+    };
+
+    std::vector<TokenRun const*> runs;
+    runs.reserve(count);
+    std::vector<u32substring> pieces;
+    std::vector<u32substring> next_pieces;
+    // Each token is cut, and its last piece hashed with its table memory
+    // prefetched, one token ahead, so that the table's cache misses overlap
+    // the interning of the token before.
+    LexedToken ahead;
+    unsigned long ahead_hash = 0;
+    auto look_ahead = [&](unsigned long t) {
+        cut_token(tokens[t].characters, &next_pieces);
+        ahead.characters = u32substring();
+        if (next_pieces.empty()) return;
+        ahead = tokens[t];
+        ahead.characters = next_pieces.back();
+        if (next_pieces.size() > 1) ahead.context = nullptr;
+        ahead_hash = token_run_set::hash_of(request_of(ahead));
+        run_set.prefetch(ahead_hash);
+    };
+    if (count) look_ahead(count - 1);
+    // Backwards, so that each run knows whether only blanks follow it on its
+    // line.
+    bool only_blanks_follow = true;
+    for (unsigned long t = count; t-- > 0;) {
+        pieces.swap(next_pieces);
+        LexedToken const hashed = ahead;
+        unsigned long const hashed_hash = ahead_hash;
+        if (t > 0) look_ahead(t - 1);
+        for (std::size_t p = pieces.size(); p-- > 0;) {
+            LexedToken piece = tokens[t];
+            piece.characters = pieces[p];
+            // The line's context belongs to its first character only.
+            if (p > 0) {
+                piece.context = nullptr;
+                piece.resume_barrier = 0;
+            }
+            bool line_break = piece.characters.length() == 1 && piece.characters[0] == U'\n';
+            int64_t const piece_start = end - static_cast<int64_t>(piece.characters.length());
+            // A phantom inside the piece cuts it; both parts keep the piece's
+            // context, as when a phantom is added to a run.
+            for (;;) {
+                phantoms_from(end, &runs);
+                LexedToken part = piece;
+                bool const cut = next_phantom > first_phantom && phantoms[next_phantom - 1].a > piece_start;
+                if (cut) part.characters.begin += phantoms[next_phantom - 1].a - piece_start;
+                bool const trailing = !line_break && only_blanks_follow;
+                bool const was_hashed = part.characters.begin == hashed.characters.begin &&
+                                        part.characters.end == hashed.characters.end &&
+                                        part.context == hashed.context && part.scope == hashed.scope;
+                TokenRun const* run =
+                    was_hashed ? make_run(part, trailing, hashed_hash) : make_run(part, trailing);
+                runs.push_back(run);
+                // Interning already found whether the piece is blank.
+                only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
+                if (!cut) break;
+                piece.characters.end = part.characters.begin;
+                end = piece_start + static_cast<int64_t>(piece.characters.length());
+            }
+            end = piece_start;
+        }
+    }
+    phantoms_from(end, &runs);
+    std::reverse(runs.begin(), runs.end());
+    return insert_runs(block, index, runs);
+}
+
+void TokenStorage::changed_runs(TokenBlock* block) {
+    block->totals_dirty = 1;
+    token_block_tree::mark_totals_dirty(block->parent);
+    mark_layout_dirty(block);
+}
+
+void TokenStorage::put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n) {
+    if (!n) return;
+    std::memmove(block->runs + index + n, block->runs + index, (block->run_count - index) * sizeof(TokenRun const*));
+    std::memcpy(block->runs + index, runs, n * sizeof(TokenRun const*));
+    block->run_count += n;
+    for (uint32_t i = 0; i < n; ++i) block->own += counts_of(runs[i]);
+    changed_runs(block);
+}
+
+void TokenStorage::take_runs(TokenBlock* block, uint32_t index, uint32_t n) {
+    if (!n) return;
+    for (uint32_t i = index; i < index + n; ++i) block->own -= counts_of(block->runs[i]);
+    std::memmove(block->runs + index, block->runs + index + n,
+                 (block->run_count - index - n) * sizeof(TokenRun const*));
+    block->run_count -= n;
+    changed_runs(block);
+}
+
+void TokenStorage::move_tail(TokenBlock* from, uint32_t index, TokenBlock* to) {
+    uint32_t n = from->run_count - index;
+    if (!n) return;
+    // The moved runs are counted once, for both blocks.
+    text_counts moved;
+    for (uint32_t i = index; i < from->run_count; ++i) moved += counts_of(from->runs[i]);
+    std::memmove(to->runs + n, to->runs, to->run_count * sizeof(TokenRun const*));
+    std::memcpy(to->runs, from->runs + index, n * sizeof(TokenRun const*));
+    to->run_count += n;
+    to->own += moved;
+    from->run_count = index;
+    from->own -= moved;
+    changed_runs(from);
+    changed_runs(to);
+}
+
+void TokenStorage::move_all(TokenBlock* from, TokenBlock* to, bool at_end) {
+    uint32_t n = from->run_count;
+    if (!at_end) std::memmove(to->runs + n, to->runs, to->run_count * sizeof(TokenRun const*));
+    std::memcpy(to->runs + (at_end ? to->run_count : 0), from->runs, n * sizeof(TokenRun const*));
+    to->run_count += n;
+    to->own += from->own;
+    from->run_count = 0;
+    from->own = text_counts();
+    changed_runs(from);
+    changed_runs(to);
+}
+
+TokenBlock* TokenStorage::new_block_after(TokenBlock* block) { return prepare_block(tree.insert_after(block)); }
+
+TokenBlock* TokenStorage::new_block_before(TokenBlock* block) { return prepare_block(tree.insert_before(block)); }
+
+// Small blocks left behind by edits are joined with their neighbours here,
+// at the next insertion elsewhere, rather than at every erase.
+void TokenStorage::merge_around_hint(TokenBlock* keep) {
+    TokenBlock* hint = tree.hint;
+    if (!hint || hint == keep) return;
+    while (hint->next && hint->next != keep && hint->run_count + hint->next->run_count < block_run_capacity) {
+        TokenBlock* next = hint->next;
+        move_all(next, hint, true);
+        delete_block(next);
+    }
+    while (hint->previous && hint->previous != keep &&
+           hint->previous->run_count + hint->run_count < block_run_capacity) {
+        TokenBlock* previous = hint->previous;
+        move_all(previous, hint, false);
+        delete_block(previous);
+    }
+}
+
+RunPosition TokenStorage::insert_runs(TokenBlock* block, uint32_t index, std::span<TokenRun const* const> runs) {
+    cursor.valid = false;
+    if (runs.empty()) return {block, index, 0};
+    merge_around_hint(block);
+    std::size_t n = runs.size();
+
+    // A full block makes room by moving the runs from the insertion point on:
+    // into the next block when they fit there, else into a new block. When
+    // that would move every run, the new runs go into a new block in front
+    // instead, which gives the same blocks without copying.
+    if (index < block->run_count && block->run_count + n > block_run_capacity) {
+        uint32_t tail = block->run_count - index;
+        TokenBlock* next = block->next;
+        if (next && next->run_count + tail <= block_run_capacity) {
+            move_tail(block, index, next);
+        } else if (index == 0) {
+            block = new_block_before(block);
+        } else {
+            move_tail(block, index, new_block_after(block));
+        }
+    }
+
+    TokenBlock* current = block;
+    uint32_t at = index;
+    std::size_t done = std::min<std::size_t>(n, block_run_capacity - block->run_count);
+    put_runs(current, at, runs.data(), static_cast<uint32_t>(done));
+    at += static_cast<uint32_t>(done);
+    while (done < n) {
+        current = new_block_after(current);
+        uint32_t k = static_cast<uint32_t>(std::min<std::size_t>(n - done, block_run_capacity));
+        put_runs(current, 0, runs.data() + done, k);
+        at = k;
+        done += k;
+    }
+    tree.hint = current;
+    return {current, at, 0};
+}
+
+RunPosition TokenStorage::erase_runs(RunPosition first, RunPosition end) {
+    cursor.valid = false;
+    TokenBlock* a = first.block;
+    TokenBlock* z = end.block;
+    RunPosition result;
+    if (a == z) {
+        take_runs(a, first.run, end.run - first.run);
+        result = {a, first.run, 0};
+    } else {
+        take_runs(a, first.run, a->run_count - first.run);
+        for (TokenBlock* b = a->next; b != z;) {
+            TokenBlock* next = b->next;
+            delete_block(b);
+            b = next;
+        }
+        take_runs(z, 0, end.run);
+        result = {z, 0, 0};
+    }
+    if (result.run == result.block->run_count && result.block->next) result = {result.block->next, 0, 0};
+
+    // Blocks left without runs go, unless one is all that is left.
+    auto drop_if_empty = [&](TokenBlock* b) {
+        if (b->run_count || tree.block_count == 1) return;
+        if (result.block == b)
+            result = b->next ? RunPosition{b->next, 0, 0} : RunPosition{b->previous, b->previous->run_count, 0};
+        delete_block(b);
+    };
+    drop_if_empty(a);
+    if (z != a) drop_if_empty(z);
+    tree.hint = result.block;
+    return result;
+}
+
+unsigned long TokenStorage::allocated_bytes() const {
+    unsigned long bytes = tree.block_count * token_block_bytes + runs_arena.allocated_bytes();
+    for (TokenBlock const* b = tree.first; b; b = b->next) bytes += b->layouts.capacity() * sizeof(BlockLayoutRecord);
+    if (run_set.capacity()) bytes += run_set.capacity() * (sizeof(TokenRun*) + 1) + 8;
+    return bytes;
+}

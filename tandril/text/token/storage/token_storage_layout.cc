@@ -1,0 +1,436 @@
+// Layout tracking of the token storage: one record per block and registered
+// layout, measured again only where runs changed and for as long as the
+// state a block ends in changes the next block's start; subtree sums of the
+// records answer the text's extent and the tree descents of locating and hit
+// testing.
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/unicode_font.h"
+#include "tandril/text/token/storage/block_layout_flags.h"
+#include "tandril/text/token/storage/code_scope.h"
+#include "tandril/text/token/storage/phantom_entry.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+// Whether a block starting in `a` lays out as one starting in `b`. Of the
+// histogram only the levels below the current one count, so that a change of
+// indentation stops propagating at the next block that starts unindented.
+bool same_state(layout_state const& a, layout_state const& b) {
+    if (!(a.x == b.x && a.line_x == b.line_x && a.indent == b.indent && a.line_height == b.line_height &&
+          a.indent_done == b.indent_done && a.indent_level == b.indent_level))
+        return false;
+    int const levels = std::clamp<int>(a.indent_level, 0, 32);
+    return std::equal(a.level_histogram, a.level_histogram + levels, b.level_histogram);
+}
+
+// A record that differs from any computed state, so the first walk fills it.
+BlockLayoutRecord fresh_layout_record() {
+    BlockLayoutRecord record;
+    record.entry.x = -1.0;
+    record.exit.x = -1.0;
+    return record;
+}
+
+BlockLayoutRecord const* record_of(TokenBlock const* block, uint32_t index) {
+    return block ? &block->layouts[index] : nullptr;
+}
+
+// Rows completed in a subtree, its root block included.
+double subtree_rows(BlockLayoutRecord const* r) { return r ? r->rows_height + r->subtree_rows_height : 0; }
+
+// The height of the row still open where a subtree ends.
+double open_row_at_end(BlockLayoutRecord const& r) {
+    return r.subtree_open_row_height != 0 ? r.subtree_open_row_height : r.open_row_height;
+}
+
+// Vertical distance of y from [top, bottom], 0 inside.
+double distance_to(double y, double top, double bottom) {
+    if (y < top) return top - y;
+    if (y > bottom) return y - bottom;
+    return 0;
+}
+
+}  // namespace
+
+UnicodeFont* TokenStorage::measuring_font() const { return measuring_font_.get(); }
+
+bool TokenStorage::layout_measurable(uint32_t index) const { return index < items.size() && items[index].font; }
+
+layout_state TokenStorage::initial_state_of(uint32_t index) const {
+    if (!layout_measurable(index)) return layout_state();
+    return initial_layout_state(layout_params(items[index]));
+}
+
+layout_handle TokenStorage::insert_item(LayoutItem const& item) {
+    // Blocks marked for layout are measured for the layouts already there
+    // first: the new layout's walk below covers every block, and no block
+    // may stay marked after it.
+    update_layouts();
+    uint32_t* cell = add_item(item);
+    uint32_t const index = *cell;
+    if (item.font && item.font != measuring_font_) use_measuring_font(item.font);
+    for (TokenBlock* b = tree.first; b; b = b->next) {
+        b->layouts.push_back(fresh_layout_record());
+        b->layout_aggregates_dirty = 1;
+    }
+    if (layout_measurable(index)) {
+        tree.totals();
+        layout_params const params(items[index]);
+        propagate_layout(tree.first, index, params, 0);
+    }
+    items.back().use_count = 1;
+    return {this, cell};
+}
+
+void TokenStorage::erase_item(uint32_t index) {
+    if (index >= items.size()) return;
+    remove_item(index);
+    for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
+    // Widths of a font that no layout measures with any more go with it.
+    std::erase_if(other_font_widths, [&](font_run_widths const& widths) {
+        return std::none_of(items.begin(), items.end(),
+                            [&](LayoutItem const& item) { return item.font.get() == widths.font(); });
+    });
+}
+
+void TokenStorage::use_measuring_font(std::shared_ptr<UnicodeFont> const& font) {
+    // The old measuring font's layouts read their widths from a cache of
+    // their own from now on; the new font's cache, if any, is not needed.
+    std::erase_if(other_font_widths, [&](font_run_widths const& widths) { return widths.font() == font.get(); });
+    measuring_font_ = font;
+    run_set.for_each([&](TokenRun* run) { run->width = measure_run_width(*font, run); });
+}
+
+void TokenStorage::measure_new_run(TokenRun* run) {
+    if (measuring_font_) run->width = measure_run_width(*measuring_font_, run);
+}
+
+void TokenStorage::forget_run_widths() {
+    for (font_run_widths& widths : other_font_widths) widths.clear();
+}
+
+font_run_widths* TokenStorage::widths_for(UnicodeFont* font) {
+    if (font == measuring_font_.get()) return nullptr;
+    for (font_run_widths& widths : other_font_widths)
+        if (widths.font() == font) return &widths;
+    auto const owner =
+        std::find_if(items.begin(), items.end(), [&](LayoutItem const& item) { return item.font.get() == font; });
+    return &other_font_widths.emplace_back(owner->font);
+}
+
+TokenBlock* TokenStorage::prepare_block(TokenBlock* added) {
+    added->layouts.assign(items.size(), fresh_layout_record());
+    // A new block starts where the block before it ends.
+    for (uint32_t i = 0; i < items.size(); ++i)
+        added->layouts[i].entry = added->previous ? added->previous->layouts[i].exit : initial_state_of(i);
+    mark_layout_dirty(added);
+    return added;
+}
+
+void TokenStorage::delete_block(TokenBlock* block) {
+    // The next block now starts where the previous one ends. A previous
+    // block marked for layout passes its exit state on when it is measured.
+    TokenBlock* const next = block->next;
+    TokenBlock* const previous = block->previous;
+    if (next && !(previous && previous->layout_dirty)) {
+        bool changed = false;
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            layout_state const start = previous ? previous->layouts[i].exit : initial_state_of(i);
+            if (same_state(next->layouts[i].entry, start)) continue;
+            next->layouts[i].entry = start;
+            changed = true;
+        }
+        if (changed) mark_layout_dirty(next);
+    }
+    tree.erase(block);
+}
+
+void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
+    font_run_widths* const widths = widths_for(items[index].font.get());
+    layout_runs.resize(block->run_count);
+    for (uint32_t i = 0; i < block->run_count; ++i) {
+        TokenRun const* const run = block->runs[i];
+        layout_run& out = layout_runs[i];
+        out = layout_run();
+        out.text = run->text();
+        out.scope = run->scope;
+        out.source = run;
+        if (run->is_phantom()) {
+            phantom_run const* const phantom = phantom_run_of(run);
+            out.flags = run->flags;
+            out.phantom = phantom->object.get();
+            out.phantom_kind = phantom->kind;
+            continue;
+        }
+        // Interned runs are the storage's own; the code bits are a cache.
+        is_code_run(const_cast<TokenRun*>(run));
+        out.flags = run->flags;
+        out.width = widths ? widths->width(run) : run->width;
+    }
+}
+
+void TokenStorage::measure_record(TokenBlock* block, uint32_t index, layout_params const& params,
+                                  int64_t first_position) {
+    fill_layout_runs(block, index);
+    BlockLayoutRecord& record = block->layouts[index];
+    double const rows = record.rows_height;
+    double const open = record.open_row_height;
+    double const widest = record.widest_row;
+    measure_block(params, layout_runs.data(), block->run_count, first_position, &record);
+    ++records_measured;
+    if (record.rows_height != rows || record.open_row_height != open || record.widest_row != widest)
+        mark_layout_aggregates_dirty(block->parent);
+}
+
+void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params,
+                                    int64_t first_position) {
+    if (!block->previous) block->layouts[index].entry = initial_layout_state(params);
+    for (;;) {
+        measure_record(block, index, params, first_position);
+        TokenBlock* const next = block->next;
+        if (!next) return;
+        layout_state const& exit = block->layouts[index].exit;
+        layout_state& entry = next->layouts[index].entry;
+        if (same_state(entry, exit)) return;
+        entry = exit;
+        // A block marked for layout is measured in its own turn.
+        if (next->layout_dirty) return;
+        first_position += block->own.characters;
+        block = next;
+    }
+}
+
+void TokenStorage::update_layouts() {
+    TokenBlock* const root = tree.root;
+    if (!root->layout_dirty && !root->layout_dirty_below) return;
+    tree.totals();
+    std::vector<layout_params> params;
+    std::vector<uint32_t> measured;
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        if (!layout_measurable(i)) continue;
+        params.emplace_back(items[i]);
+        measured.push_back(i);
+    }
+    update_layouts_in(root, 0, params, measured);
+}
+
+void TokenStorage::update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<layout_params> const& params,
+                                     std::vector<uint32_t> const& measured) {
+    auto leads_to_dirty = [](TokenBlock const* b) { return b && (b->layout_dirty || b->layout_dirty_below); };
+    bool const below = block->layout_dirty_below;
+    block->layout_dirty_below = 0;
+    if (below && leads_to_dirty(block->left)) update_layouts_in(block->left, first_position, params, measured);
+    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
+    if (block->layout_dirty) {
+        for (size_t k = 0; k < measured.size(); ++k) propagate_layout(block, measured[k], params[k], own_start);
+        block->layout_dirty = 0;
+    }
+    if (below && leads_to_dirty(block->right))
+        update_layouts_in(block->right, own_start + block->own.characters, params, measured);
+}
+
+void TokenStorage::update_layout_aggregates(TokenBlock* block) {
+    if (!block || !block->layout_aggregates_dirty) return;
+    update_layout_aggregates(block->left);
+    update_layout_aggregates(block->right);
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        BlockLayoutRecord& r = block->layouts[i];
+        BlockLayoutRecord const* const left = record_of(block->left, i);
+        BlockLayoutRecord const* const right = record_of(block->right, i);
+        r.subtree_rows_height = subtree_rows(left) + subtree_rows(right);
+        r.subtree_open_row_height = right ? open_row_at_end(*right) : 0;
+        double widest = 0;
+        for (BlockLayoutRecord const* child : {left, right})
+            if (child) widest = std::max({widest, child->widest_row, child->subtree_widest_row});
+        r.subtree_widest_row = widest;
+    }
+    block->layout_aggregates_dirty = 0;
+}
+
+void TokenStorage::prepare_layout_queries() {
+    update_layouts();
+    update_layout_aggregates(tree.root);
+}
+
+LayoutExtent TokenStorage::layout_extent(uint32_t index) {
+    if (index >= items.size()) return {};
+    prepare_layout_queries();
+    BlockLayoutRecord const& root = tree.root->layouts[index];
+    double const open = open_row_at_end(root);
+    return {std::max(root.widest_row, root.subtree_widest_row), subtree_rows(&root) + open, open};
+}
+
+layout_point TokenStorage::text_to_point(uint32_t index, int64_t position) {
+    return text_to_point_hinted(index, position, -1);
+}
+
+layout_point TokenStorage::text_to_point_hinted(uint32_t index, int64_t position, double hint_x) {
+    if (!layout_measurable(index)) return {};
+    position = std::clamp<int64_t>(position, 0, size());
+    lex_up_to(position);
+    prepare_layout_queries();
+    layout_params const params(items[index]);
+    if (position >= size()) {
+        TokenBlock const* last = tree.last;
+        while (last->previous && !last->run_count) last = last->previous;
+        double x = last->layouts[index].exit.x;
+        if (last->run_count) {
+            TokenRun const* const run = last->runs[last->run_count - 1];
+            phantom_run const* const phantom = run->is_phantom() ? phantom_run_of(run) : nullptr;
+            // The end of the text stays in front of an inline phantom there.
+            if (phantom && phantom->kind == 4 && phantom->object)
+                x -= phantom->object->measure(run, params.wrap_width, x).first;
+        }
+        return {x, subtree_rows(record_of(tree.root, index)) + std::max(params.padding_top, 0.0)};
+    }
+    located_position const located = point_walk(index, position);
+    if (hint_x == -1) return located.before_next;
+    double const upper = std::fabs(located.after_previous.x - hint_x);
+    double const lower = std::fabs(located.before_next.x - hint_x);
+    return upper < lower ? located.after_previous : located.before_next;
+}
+
+located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
+    layout_params const params(items[index]);
+    // Down by characters to the block holding the character at the position.
+    TokenBlock* block = tree.root;
+    int64_t offset = position;
+    int64_t start = 0;
+    double top = 0;
+    for (;;) {
+        int64_t const left_characters = token_block_tree::subtree_total(block->left).characters;
+        if (offset < left_characters) {
+            block = block->left;
+            continue;
+        }
+        offset -= left_characters;
+        start += left_characters;
+        top += subtree_rows(record_of(block->left, index));
+        if (offset < block->own.characters) break;
+        offset -= block->own.characters;
+        start += block->own.characters;
+        top += block->layouts[index].rows_height;
+        block = block->right;
+    }
+    BlockLayoutRecord const& record = block->layouts[index];
+    fill_layout_runs(block, index);
+    located_position located =
+        locate_in_block(params, layout_runs.data(), block->run_count, start, record.entry, position);
+
+    // A position at the very start of a block behind a phantom at the end of
+    // the blocks before: the walk of this block did not see the phantom.
+    if (offset == 0 && !block->runs[0]->is_phantom()) {
+        TokenBlock const* before = block->previous;
+        while (before && !before->run_count) before = before->previous;
+        TokenRun const* const last = before ? before->runs[before->run_count - 1] : nullptr;
+        if (last && last->is_phantom()) {
+            if (phantom_run_of(last)->kind != 4) {
+                if (record.entry.x != 0) located.before_next = located.after_previous;
+            } else {
+                // Back to the last ordinary character before the phantom.
+                double earlier_top = top;
+                TokenBlock* holder = block->previous;
+                for (; holder && holder->own.characters == 0; holder = holder->previous)
+                    earlier_top -= holder->layouts[index].rows_height;
+                if (holder) {
+                    earlier_top -= holder->layouts[index].rows_height;
+                    int64_t const holder_start = start - holder->own.characters;
+                    fill_layout_runs(holder, index);
+                    located_position const end = locate_in_block(params, layout_runs.data(), holder->run_count,
+                                                                holder_start, holder->layouts[index].entry, start);
+                    layout_point point = end.after_previous;
+                    point.y += earlier_top - top;
+                    located = {point, point};
+                }
+            }
+        }
+    }
+    double const padding = std::max(params.padding_top, 0.0) - params.padding_top;
+    for (layout_point* p : {&located.after_previous, &located.before_next}) p->y += top + padding;
+    return located;
+}
+
+void TokenStorage::hit_test_walk(uint32_t index, hit_test* hit) {
+    layout_params const params(items[index]);
+    // Rows from above may lie in any block above the point, and until one is
+    // found every such block is worth a walk. The blocks around the point
+    // give one first; the walk from the start offers them again, so the
+    // outcome is the same, but now it passes by everything farther.
+    if (hit->mode == hit_test::rows_from_above) seed_rows_from_above(index, params, hit);
+    hit_test_subtree(tree.root, index, params, 0, 0, hit);
+}
+
+void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit) {
+    // Down by completed rows to the block whose rows reach the point.
+    TokenBlock* block = tree.root;
+    double top = 0;
+    for (;;) {
+        double const left_rows = subtree_rows(record_of(block->left, index));
+        if (block->left && hit->y < top + left_rows) {
+            block = block->left;
+            continue;
+        }
+        top += left_rows;
+        double const rows = block->layouts[index].rows_height;
+        if (!block->right || hit->y < top + rows) break;
+        top += rows;
+        block = block->right;
+    }
+    TokenBlock* const first = block->previous ? block->previous : block;
+    double first_top = first == block ? top : top - first->layouts[index].rows_height;
+    int64_t position = tree.text_node_offset(first);
+    for (TokenBlock* b = first; b && b != block->next; b = b->next) {
+        fill_layout_runs(b, index);
+        hit_test_block(params, layout_runs.data(), b->run_count, position, b->layouts[index].entry, first_top, hit);
+        first_top += b->layouts[index].rows_height;
+        position += b->own.characters;
+    }
+}
+
+void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
+                                    int64_t first_position, hit_test* hit) {
+    if (!block) return;
+    // Whether a part of the text from `part_top` down to `bottom` may hold a
+    // better candidate than the one found.
+    double const highest_row_top = hit->y - (hit->fallback ? 0 : params.padding_top) + 1;
+    auto worth_laying_out = [&](double part_top, double bottom) {
+        if (hit->mode != hit_test::rows_from_above && bottom <= hit->y) return false;
+        // Every row of a part begins at or below the part's top.
+        if (hit->mode == hit_test::rows_from_above && part_top > highest_row_top) return false;
+        return distance_to(hit->y, part_top, bottom) < std::fabs(hit->best_centre - hit->y) + 1;
+    };
+    BlockLayoutRecord const& record = block->layouts[index];
+    if (!worth_laying_out(top, top + subtree_rows(&record) + open_row_at_end(record))) return;
+
+    hit_test_subtree(block->left, index, params, top, first_position, hit);
+    double const own_top = top + subtree_rows(record_of(block->left, index));
+    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
+    if (worth_laying_out(own_top, own_top + record.rows_height + record.open_row_height)) {
+        fill_layout_runs(block, index);
+        hit_test_block(params, layout_runs.data(), block->run_count, own_start, record.entry, own_top, hit);
+    }
+    hit_test_subtree(block->right, index, params, own_top + record.rows_height, own_start + block->own.characters,
+                     hit);
+}
+
+int64_t TokenStorage::point_to_text(uint32_t index, layout_point point, hit_test::mode_t mode) {
+    int64_t found = -1;
+    if (layout_measurable(index)) {
+        prepare_layout_queries();
+        // The target sits one unit left of the point: a point just past the
+        // middle of a character still gives the boundary before it.
+        hit_test hit(point.x - 1, point.y, mode);
+        hit_test_walk(index, &hit);
+        if (hit.best_position < 0 && mode == hit_test::rows_from_above) {
+            hit = hit_test(point.x - 1, point.y, mode);
+            hit.fallback = true;
+            hit_test_walk(index, &hit);
+        }
+        found = hit.best_position;
+    }
+    if (found >= 0) return found;
+    return point.y <= 0 ? 0 : size();
+}

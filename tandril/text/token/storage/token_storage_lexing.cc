@@ -1,0 +1,604 @@
+// Lexing on demand: edits lex the lines they touch, re-lex points mark where
+// later text may be stale, and lex_up_to brings tokens up to date when a
+// reader asks for them.
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "tandril/text/lexer/lex_line.h"
+#include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/lexer/plain_text_context.h"
+#include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/lexer/unwind_tokens.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+constexpr unsigned long token_reserve = 1638;
+// The walk back over provisional runs stops after this many line breaks.
+constexpr int walk_back_line_limit = 128;
+// Restarts after failed branches allowed in one lexing call; past it the
+// rest of the text gets plain tokens and a re-lex point.
+constexpr int restart_limit = 1024;
+// Restarts lex_up_to follows before it leaves the rest for the next call.
+constexpr int relex_restart_limit = 1024;
+// A last line longer than this is extended with plain tokens.
+constexpr int64_t long_last_line = 0x4000;
+// relex_all feeds the text in pieces of at most this many characters.
+constexpr int64_t relex_piece = 131072;
+
+// The syntax handle's mutex, held with the compiled syntax loaded.
+class syntax_lock {
+public:
+    explicit syntax_lock(SyntaxHandle* handle) : handle(handle) {
+        if (!handle) return;
+        handle->lock.lock();
+        handle->load();
+    }
+    ~syntax_lock() {
+        if (handle) handle->lock.unlock();
+    }
+    syntax_lock(syntax_lock const&) = delete;
+    syntax_lock& operator=(syntax_lock const&) = delete;
+
+    // Plain text when the syntax offers no main context.
+    lexer_context main_context() const {
+        CompiledSyntax const* compiled = handle ? handle->compiled() : nullptr;
+        return compiled && compiled->main_context ? compiled->main_context : plain_text_context();
+    }
+    lexer_context or_main(lexer_context context) const { return context ? context : main_context(); }
+
+private:
+    SyntaxHandle* handle;
+};
+
+// The end of the line that starts at `at`: after its line break, or `end`.
+char32_t const* line_end_in(char32_t const* at, char32_t const* end) {
+    char32_t const* brk = std::find(at, end, U'\n');
+    return brk == end ? end : brk + 1;
+}
+
+TokenRun const* run_at(RunPosition p) {
+    return p.run < p.block->run_count ? p.block->runs[p.run] : nullptr;
+}
+
+// The first run at or after a place that is not a phantom; null at the end.
+TokenRun const* ordinary_run_from(RunPosition p) {
+    for (TokenBlock const* b = p.block; b; b = b->next, p.run = 0)
+        for (uint32_t i = p.run; i < b->run_count; ++i)
+            if (!b->runs[i]->is_phantom()) return b->runs[i];
+    return nullptr;
+}
+
+// Steps to the run before a place; false at the start of the text.
+bool step_back(RunPosition* p) {
+    if (p->run > 0) {
+        --p->run;
+        return true;
+    }
+    for (TokenBlock* b = p->block->previous; b; b = b->previous) {
+        if (b->run_count) {
+            *p = {b, b->run_count - 1, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool step_forward(RunPosition* p) {
+    if (p->run + 1 < p->block->run_count) {
+        ++p->run;
+        return true;
+    }
+    for (TokenBlock* b = p->block->next; b; b = b->next) {
+        if (b->run_count) {
+            *p = {b, 0, 0};
+            return true;
+        }
+    }
+    ++p->run;
+    return false;
+}
+
+void insert_once(std::vector<int64_t>* points, int64_t position) {
+    auto at = std::lower_bound(points->begin(), points->end(), position);
+    if (at == points->end() || *at != position) points->insert(at, position);
+}
+
+// Removes the points in (from, to] and moves the later ones back by to - from.
+void drop_points(std::vector<int64_t>* points, int64_t from, int64_t to) {
+    auto first = std::upper_bound(points->begin(), points->end(), from);
+    auto last = std::upper_bound(first, points->end(), to);
+    for (auto p = last; p != points->end(); ++p) *p -= to - from;
+    points->erase(first, last);
+}
+
+// Text just lexed is described by the lexer's own branch state again: the
+// runs handed over as provisional before the edit no longer count as pending
+// there, or they would stay provisional after every re-lex.
+void forget_provisional(BranchState* state, int64_t from, int64_t to) {
+    std::vector<BranchState::range> kept;
+    for (BranchState::range r : state->provisional_regions) {
+        if (r.begin < from) kept.push_back({r.begin, std::min(r.end, from)});
+        if (r.end > to) kept.push_back({std::max(r.begin, to), r.end});
+    }
+    state->provisional_regions = std::move(kept);
+}
+
+// Each token keeps whether its start is still pending.
+void mark_provisional(BranchState const& state, int64_t position, std::vector<LexedToken>* tokens) {
+    for (LexedToken& t : *tokens) {
+        t.provisional = state.is_pending(position);
+        position += static_cast<int64_t>(t.characters.length());
+    }
+}
+
+}  // namespace
+
+int64_t TokenStorage::line_start_of(int64_t position) const {
+    int64_t row = row_of(position);
+    return row == 0 ? 0 : row_start(row);
+}
+
+int64_t TokenStorage::line_end_of(int64_t position) const {
+    int64_t end = row_start(row_of(position) + 1);
+    return end < 0 ? size() : end;
+}
+
+lexer_context TokenStorage::stored_context(int64_t line_start) const {
+    if (line_start <= 0) return nullptr;
+    TokenRun const* run = ordinary_run_from(locate(line_start));
+    return run ? run->context() : nullptr;
+}
+
+lexer_context TokenStorage::context_at(int64_t position) {
+    if (!points.empty()) lex_up_to(size());
+    int64_t start = line_start_of(std::clamp<int64_t>(position, 0, size()));
+    if (lexer_context stored = stored_context(start)) return stored;
+    syntax_lock lock(syntax.get());
+    return lock.main_context();
+}
+
+void TokenStorage::add_point(int64_t position) { insert_once(&points, position); }
+
+void TokenStorage::add_normalised_point(int64_t position) {
+    if (position < 0 || position >= size()) return;
+    int64_t start = line_start_of(position);
+    branch_state.set_initializing(start);
+    // A point names the line before it: for a line start, the line to lex
+    // again is the one it starts, so the point goes to that line's end.
+    add_point(position == start ? line_end_of(position) : position);
+}
+
+// Hands the runs before an edit that may still change (provisional, or
+// pending in the branch state) to the branch state, so that lexing treats
+// them as open.
+void TokenStorage::walk_back_over_provisional(int64_t line_start) {
+    RunPosition place = locate(line_start);
+    RunPosition p = place;
+    int64_t position = line_start;
+    int64_t walk_start = 0;
+    bool ended_properly = true;
+    int line_breaks = 0;
+    while (step_back(&p)) {
+        TokenRun const* run = p.block->runs[p.run];
+        if (run->is_phantom()) continue;
+        position -= run->length;
+        if (!(run->flags & run_provisional) && !branch_state.is_pending(position)) {
+            walk_start = position + run->length;
+            break;
+        }
+        if (run->is_line_break() && ++line_breaks > walk_back_line_limit) {
+            walk_start = position + run->length;
+            ended_properly = false;
+            break;
+        }
+    }
+    int64_t from = line_start_of(walk_start);
+    RunPosition r = locate(from);
+    bool first = true;
+    for (int64_t at = from; at < line_start && run_at(r); step_forward(&r)) {
+        TokenRun const* run = run_at(r);
+        if (run->is_phantom()) continue;
+        branch_state.add_provisional_run(at, run->length, run->flags & run_provisional, first);
+        first = false;
+        at += run->length;
+    }
+    if (ended_properly && walk_start < line_start) {
+        branch_state.set_initializing(walk_start);
+        add_normalised_point(walk_start);
+    }
+}
+
+void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
+                            lexer_scratch* scratch) {
+    int64_t const n = static_cast<int64_t>(text.length());
+    for (auto p = std::upper_bound(points.begin(), points.end(), position); p != points.end(); ++p) *p += n;
+
+    token_buffer.clear();
+    token_buffer.reserve(token_reserve);
+    int64_t junction = -1;
+    bool normalise_junction = false;
+    int64_t restart_found = -1;
+    {
+        syntax_lock lock(syntax.get());
+        lexer_context c = lock.or_main(context);
+        // Where each line of this call starts, for restarts after a failed
+        // branch.
+        struct line_mark {
+            int64_t position;
+            lexer_context context;
+            unsigned long tokens;
+        };
+        std::vector<line_mark> lines;
+        int restarts = 0;
+        char32_t const* line = text.begin;
+        int64_t line_position = position;
+        while (line != text.end) {
+            char32_t const* line_end = line_end_in(line, text.end);
+            lines.push_back({line_position, c, token_buffer.size()});
+            branch_state.after_restart(line_position);
+            branch_state.clear_failure();
+            lexer_context after = lex_line(scratch, c, line, line_end, &token_buffer, line_position, &branch_state,
+                                           nullptr);
+            if (!branch_state.has_failure()) {
+                c = after;
+                line_position += line_end - line;
+                line = line_end;
+                continue;
+            }
+            int64_t r = branch_state.restart_point();
+            if (r >= position && ++restarts <= restart_limit) {
+                // Lex again from the start of the line holding the branch
+                // point; the branch state takes the next alternative there.
+                auto mark = std::upper_bound(lines.begin(), lines.end(), r,
+                                             [](int64_t pt, line_mark const& m) { return pt < m.position; });
+                --mark;
+                token_buffer.resize(mark->tokens);
+                line = text.begin + (mark->position - position);
+                line_position = mark->position;
+                c = mark->context;
+                lines.erase(mark, lines.end());
+                continue;
+            }
+            // The branch began before this text, or it keeps failing: lexing
+            // gives up here and the text from a safe line start on is lexed
+            // again later.
+            if (r < position)
+                restart_found =
+                    restart_search(branch_state, position > 0 ? line_start_of(position - 1) : 0, c);
+            if (restart_found != -1 && restart_found >= position) restart_found = -1;
+            if (restart_found != -1) branch_state.set_restart_at(restart_found);
+            token_buffer.resize(lines.back().tokens);
+            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.back().context, &token_buffer);
+            c = lines.back().context;
+            if (restart_found == -1) restart_found = line_position;
+            break;
+        }
+
+        if (TokenRun const* next = ordinary_run_from(at)) {
+            junction = position + n;
+            if ((next->flags & run_resume_barrier) || next->context() != c) {
+                add_point(junction);
+            } else if (!token_buffer.empty() &&
+                       bool(token_buffer.back().provisional) != bool(next->flags & run_provisional)) {
+                normalise_junction = true;
+            }
+        }
+    }
+    forget_provisional(&branch_state, position, position + n);
+    mark_provisional(branch_state, position, &token_buffer);
+    add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
+    if (normalise_junction) add_normalised_point(junction);
+    if (restart_found != -1) add_normalised_point(restart_found);
+}
+
+// Replaces the lines [line_start, line_end) by `text`, lexed from the line
+// start in `context` (null: the main context).
+void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
+                                 lexer_scratch* scratch) {
+    drop_points(&points, line_start, line_end);
+    RunPosition at = erase_lexed_runs(line_start, line_end);
+    lex_text(at, line_start, context, text, scratch);
+}
+
+void TokenStorage::finish_edit() {
+    if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
+    update_layouts();
+}
+
+void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
+    int64_t const length = size();
+    if (text.empty() || position < 0 || position > length) return;
+    cursor.valid = false;
+    // An insertion empties no phantom; the vector only shifts.
+    std::vector<PhantomEntry> removed;
+    shift_phantoms(SelectionRegion(position, position), static_cast<int64_t>(text.length()), &removed);
+
+    if (length == 0) {
+        if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
+        branch_state.set_initializing(0);
+        lex_text(end_position(), 0, nullptr, text, scratch);
+        finish_edit();
+        return;
+    }
+
+    if (position == length) {
+        int64_t last_line = line_start_of(position);
+        std::u32string gathered;
+        if (position - last_line > long_last_line) {
+            // Lexing a very long last line again for every appended piece
+            // would be quadratic; it is extended with plain tokens instead.
+            char32_t const* first_break = std::find(text.begin, text.end, U'\n');
+            char32_t const* piece_end = first_break == text.end ? text.end : first_break + 1;
+            RunPosition last = end_position();
+            while (step_back(&last) && last.block->runs[last.run]->is_phantom()) {
+            }
+            TokenRun const* last_run = last.block->runs[last.run];
+            gathered.assign(last_run->characters(), last_run->length);
+            gathered.append(text.begin, piece_end);
+            token_buffer.clear();
+            {
+                syntax_lock lock(syntax.get());
+                plain_tokenise_without_context(u32substring(gathered), lock.main_context(), &token_buffer);
+            }
+            erase_runs(first_phantom_before(last), end_position());
+            RunPosition end = end_position();
+            add_tokens(end.block, end.run, token_buffer.data(), token_buffer.size());
+            position += piece_end - text.begin;
+            text = u32substring(piece_end, text.end);
+            if (text.empty()) return finish_edit();
+        }
+        branch_state.start_initializing();
+        branch_state.set_initializing(last_line);
+        walk_back_over_provisional(last_line);
+        // The last line is lexed again with the new text, or from the line
+        // of the last run when the text ends with a line break.
+        int64_t from = line_start_of(std::max<int64_t>(0, std::min(last_line, size() - 1)));
+        gathered = substr(SelectionRegion(from, size()));
+        gathered.append(text.begin, text.end);
+        replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch);
+        return finish_edit();
+    }
+
+    int64_t const m = line_start_of(position);
+    int64_t const w = line_end_of(position);
+    branch_state.start_initializing();
+    branch_state.set_initializing(m);
+    walk_back_over_provisional(m);
+    std::u32string gathered = substr(SelectionRegion(m, position));
+    gathered.append(text.begin, text.end);
+    gathered += substr(SelectionRegion(position, w));
+    replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
+    finish_edit();
+}
+
+void TokenStorage::replace(SelectionRegion const& region, u32substring text, lexer_scratch* scratch) {
+    int64_t const length = size();
+    int64_t s = std::clamp<int64_t>(region.begin(), 0, length);
+    int64_t e = std::clamp<int64_t>(region.end(), 0, length);
+    if (s == e) return insert(s, text, scratch);
+    cursor.valid = false;
+    // Phantoms the edit empties go once their runs have left the tree.
+    std::vector<PhantomEntry> removed;
+    bool const reordered = shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
+
+    int64_t const m = line_start_of(s);
+    int64_t const w = line_end_of(e);
+    int64_t const earliest = branch_state.take_inferior_start(s, e);
+    if (!text.empty()) branch_state.start_initializing();
+    branch_state.set_initializing(m);
+    walk_back_over_provisional(m);
+    std::u32string gathered = substr(SelectionRegion(m, s));
+    gathered.append(text.begin, text.end);
+    gathered += substr(SelectionRegion(e, w));
+    lexer_context context = stored_context(m);
+    drop_points(&points, m, w);
+    // Text lexed under a rejected alternative that began before the edit is
+    // lexed again from its start.
+    if (earliest != -1 && earliest < m) {
+        branch_state.set_initializing(earliest);
+        add_normalised_point(earliest);
+    }
+    RunPosition at = erase_lexed_runs(m, w);
+    lex_text(at, m, context, u32substring(gathered), scratch);
+    if (reordered) order_phantom_runs();
+    finish_edit();
+}
+
+void TokenStorage::erase(SelectionRegion const& region, lexer_scratch* scratch) {
+    if (region.empty()) return;
+    replace(region, u32substring(), scratch);
+}
+
+void TokenStorage::lex_up_to(int64_t target) {
+    if (points.empty()) {
+        branch_state.full_reset();
+        return;
+    }
+    int64_t const first = points.front();
+    if (first > target && !branch_state.is_pending(first)) {
+        TokenRun const* run = first < size() ? ordinary_run_from(locate(first)) : nullptr;
+        if (!run || !(run->flags & run_provisional)) return;
+    }
+
+    // Text up to `lexed` is fresh; points at or below it are consumed.
+    int64_t lexed = -1;
+    int64_t stopped = -1;
+    int restarts = 0;
+    std::size_t i = 0;
+    while (i < points.size()) {
+        int64_t const point = points[i];
+        if (point > target) break;
+        if (point <= lexed) {
+            points.erase(points.begin() + static_cast<long>(i));
+            continue;
+        }
+        relex_outcome outcome = relex_from(point, target);
+        if (outcome.result != relex_result::restart) {
+            points.erase(points.begin() + static_cast<long>(i));
+            lexed = outcome.stop;
+            if (outcome.result == relex_result::passed_target) stopped = outcome.stop;
+            continue;
+        }
+        points.erase(points.begin(), points.begin() + static_cast<long>(i));
+        add_normalised_point(outcome.restart);
+        if (outcome.previous != -1) add_point(outcome.previous);
+        lexed = -1;
+        i = 0;
+        if (++restarts > relex_restart_limit) break;
+    }
+    if (stopped != -1 && stopped < size()) add_point(stopped);
+    if (points.empty()) branch_state.full_reset();
+    update_layouts();
+}
+
+TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t target) {
+    relex_outcome outcome;
+    int64_t const length = size();
+    int64_t const from = point > 0 ? line_start_of(std::min(point, length) - 1) : 0;
+    token_buffer.clear();
+    token_buffer.reserve(token_reserve);
+    line_arena.clear();
+    line_arena.set_block_size(16384, 65536);
+    int64_t line_position = from;
+    {
+        syntax_lock lock(syntax.get());
+        lexer_context c = lock.or_main(stored_context(from));
+        while (line_position < length) {
+            int64_t const line_end = line_end_of(line_position);
+            auto const n = static_cast<unsigned long>(line_end - line_position);
+            auto* line = static_cast<char32_t*>(line_arena.alloc(alignof(char32_t), n * sizeof(char32_t)));
+            std::u32string text = substr(SelectionRegion(line_position, line_end));
+            std::memcpy(line, text.data(), n * sizeof(char32_t));
+
+            unsigned long const line_tokens = token_buffer.size();
+            lexer_context const before = c;
+            branch_state.after_restart(line_position);
+            branch_state.clear_failure();
+            c = lex_line(&relex_scratch, c, line, line + n, &token_buffer, line_position, &branch_state, nullptr);
+            if (branch_state.has_failure()) {
+                int64_t restart = restart_search(branch_state, line_position > 0 ? line_start_of(line_position - 1) : 0,
+                                                 line_position > 0 ? lock.or_main(stored_context(
+                                                                         line_start_of(line_position - 1)))
+                                                                   : before);
+                if (restart != -1) {
+                    branch_state.set_restart_at(restart);
+                    token_buffer.resize(line_tokens);
+                    outcome.result = relex_result::restart;
+                    outcome.restart = restart;
+                    break;
+                }
+            }
+            line_position = line_end;
+            if (branch_state.has_continuation() && line_end >= branch_state.continuation()) {
+                outcome.previous = branch_state.continuation();
+                branch_state.advance_continuation();
+                outcome.restart = branch_state.continuation();
+                outcome.result = relex_result::restart;
+                break;
+            }
+            if (line_end >= length) {
+                outcome.result = relex_result::converged;
+                break;
+            }
+            if (branch_state.has_continuation()) continue;
+            TokenRun const* next = ordinary_run_from(locate(line_end));
+            if (next && next->context() == c && line_end > target &&
+                !(next->flags & (run_resume_barrier | run_provisional)) && !branch_state.is_pending(line_end)) {
+                outcome.result = relex_result::converged;
+                break;
+            }
+            if (line_end >= target) {
+                outcome.result = relex_result::passed_target;
+                break;
+            }
+        }
+    }
+    forget_provisional(&branch_state, from, line_position);
+    mark_provisional(branch_state, from, &token_buffer);
+    RunPosition at = erase_lexed_runs(from, line_position);
+    add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
+    if (outcome.result != relex_result::restart) outcome.stop = line_position;
+    return outcome;
+}
+
+// One step of a backward search: from a line start to the nearest line start
+// before it whose stored context lies inside the branch (or outside it).
+int64_t TokenStorage::search_back(int64_t line_start, bool want_inside, int32_t branch_id,
+                                  bool* passed_start) const {
+    for (int64_t at = line_start; at > 0;) {
+        at = line_start_of(at - 1);
+        if (context_inside_branch(stored_context(at), branch_id) == want_inside) return at;
+    }
+    *passed_start = true;
+    return -1;
+}
+
+int64_t TokenStorage::restart_search(BranchState const& state, int64_t line_start, lexer_context context) const {
+    if (line_start <= 0) return 0;
+    int64_t branch_point = state.latest_failed_branch_point(line_start);
+    if (branch_point != -1) return line_start_of(branch_point);
+    bool passed_start = false;
+    if (context_inside_branch(context, state.failure_id)) {
+        int64_t found = search_back(line_start, false, state.failure_id, &passed_start);
+        return passed_start ? 0 : found;
+    }
+    if (state.restart_at <= 0 && state.origin <= 0) return -1;
+    if (line_start >= size()) return -1;
+    int64_t inside = search_back(line_start, true, state.failure_id, &passed_start);
+    if (passed_start) return -1;
+    int64_t outside = search_back(inside, false, state.failure_id, &passed_start);
+    return passed_start ? -1 : outside;
+}
+
+int64_t TokenStorage::find_restart(BranchState const& state, int64_t position, lexer_context context) {
+    int64_t const p = std::clamp<int64_t>(position, 0, size());
+    return restart_search(state, line_start_of(p), context);
+}
+
+void TokenStorage::set_syntax(SP<SyntaxHandle> handle) {
+    if (handle.get() == syntax.get()) return;
+    spelling_selector.clear_cache();
+    syntax = std::move(handle);
+    if (size() != 0) return relex_all();
+    // The phantoms belong to the buffer and outlive a change of syntax.
+    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    clear();
+    restore_phantoms(std::move(kept));
+}
+
+void TokenStorage::relex_all() {
+    // The old runs stay readable in their own blocks and arena while their
+    // text is fed back in pieces, and go when it is all in: the text is
+    // never copied out whole.
+    memory_arena old_arena = std::move(runs_arena);
+    token_block_tree old_tree(this);
+    std::swap(old_tree.root, tree.root);
+    std::swap(old_tree.first, tree.first);
+    std::swap(old_tree.last, tree.last);
+    std::swap(old_tree.hint, tree.hint);
+    std::swap(old_tree.block_count, tree.block_count);
+    // The text stays the same, and so do the phantoms: they are put back
+    // once it is all in, rather than moved by every piece.
+    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    clear();
+
+    lexer_scratch scratch;
+    std::vector<char32_t> piece;
+    piece.reserve(relex_piece);
+    auto flush = [&] {
+        insert(size(), u32substring(piece.data(), piece.data() + piece.size()), &scratch);
+        piece.clear();
+    };
+    for (TokenBlock const* b = old_tree.first; b; b = b->next) {
+        for (uint32_t i = 0; i < b->run_count; ++i) {
+            TokenRun const* run = b->runs[i];
+            if (piece.size() + run->length > static_cast<std::size_t>(relex_piece)) flush();
+            piece.insert(piece.end(), run->characters(), run->characters() + run->length);
+        }
+    }
+    flush();
+    restore_phantoms(std::move(kept));
+}

@@ -1,0 +1,290 @@
+// Phantoms: the sorted phantom vector, the phantom runs it puts into the
+// block tree (splitting a run a phantom falls inside, joining it again when
+// the phantom goes), and the moves of phantoms for edits.
+
+#include <algorithm>
+#include <string>
+
+#include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/token/storage/block_layout_flags.h"
+#include "tandril/text/token/storage/run_walk.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+TokenRun const* run_at(RunPosition p) { return p.run < p.block->run_count ? p.block->runs[p.run] : nullptr; }
+
+// The run before a place, or a place without a block at the start.
+RunPosition before(RunPosition p) {
+    TokenBlock const* block = p.block;
+    uint32_t index = p.run;
+    step_back(&block, &index);
+    return {const_cast<TokenBlock*>(block), index, 0};
+}
+
+// The place after the run at a place: the next run, or the end of the text
+// after the last one (only a lone block is ever empty).
+RunPosition after(RunPosition p) {
+    TokenBlock const* block = p.block;
+    uint32_t index = p.run;
+    step_forward(&block, &index);
+    if (!block) return {p.block, p.run + 1, 0};
+    return {const_cast<TokenBlock*>(block), index, 0};
+}
+
+// Visits the phantom runs from a place on; returns the place after them.
+template <class Visit>
+RunPosition walk_phantom_runs(RunPosition place, Visit visit) {
+    for (TokenRun const* run = run_at(place); run && run->is_phantom(); run = run_at(place)) {
+        visit(run);
+        place = after(place);
+    }
+    return place;
+}
+
+// The piece of an ordinary run, as a token that keeps the run's scope,
+// context and flags.
+LexedToken piece_of(TokenRun const* run, unsigned from, unsigned to) {
+    LexedToken token;
+    token.characters = u32substring(run->characters() + from, run->characters() + to);
+    token.scope = run->scope;
+    token.context = run->context();
+    token.provisional = run->flags & run_provisional ? 1 : 0;
+    token.resume_barrier = run->flags & run_resume_barrier ? 1 : 0;
+    return token;
+}
+
+// Whether two runs that a phantom kept apart may become one again.
+bool can_merge(TokenRun const* first, TokenRun const* second, std::u32string* joined) {
+    uint8_t const kept_flags = run_provisional | run_resume_barrier;
+    if (first->scope != second->scope || (first->flags & kept_flags) != (second->flags & kept_flags) ||
+        first->context() != second->context())
+        return false;
+    joined->assign(first->characters(), first->length);
+    joined->append(second->characters(), second->length);
+    return is_plain_token(u32substring(*joined));
+}
+
+}  // namespace
+
+RunPosition TokenStorage::first_phantom_before(RunPosition place) const {
+    for (;;) {
+        RunPosition previous = before(place);
+        if (!previous.block || !previous.block->runs[previous.run]->is_phantom()) return place;
+        place = previous;
+    }
+}
+
+RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
+    return erase_runs(first_phantom_before(locate(from)), locate(to));
+}
+
+RunPosition TokenStorage::phantom_place(PhantomEntry const& entry) const {
+    RunPosition const first = first_phantom_before(locate(entry.a));
+    TokenBlock const* block = first.block;
+    uint32_t index = first.run;
+    while (block->runs[index] != entry.token_run()) step_forward(&block, &index);
+    return {const_cast<TokenBlock*>(block), index, 0};
+}
+
+std::pair<std::size_t, std::size_t> TokenStorage::phantoms_starting_in(int64_t from, int64_t to) const {
+    auto starts_before = [](PhantomEntry const& e, int64_t p) { return e.a < p; };
+    auto first = std::lower_bound(phantoms.begin(), phantoms.end(), from, starts_before);
+    auto last = std::lower_bound(first, phantoms.end(), to + 1, starts_before);
+    return {static_cast<std::size_t>(first - phantoms.begin()), static_cast<std::size_t>(last - phantoms.begin())};
+}
+
+void TokenStorage::place_phantom_run(std::size_t index) {
+    PhantomEntry const& entry = phantoms[index];
+    TokenRun const* const phantom = entry.token_run();
+    RunPosition at = locate(entry.a);
+    if (at.offset > 0) {
+        // Inside a run: the run is cut in two around the phantom. The part
+        // before it has only blanks after it when the part after is blank
+        // and the run was.
+        TokenRun const* run = at.block->runs[at.run];
+        auto const u = static_cast<unsigned>(at.offset);
+        TokenRun const* tail = make_run(piece_of(run, u, run->length), run->flags & run_trailing_blank);
+        TokenRun const* head =
+            make_run(piece_of(run, 0, u), (run->flags & run_trailing_blank) && (tail->flags & run_all_blank));
+        TokenRun const* const pieces[] = {head, phantom, tail};
+        RunPosition place = erase_runs({at.block, at.run, 0}, {at.block, at.run + 1, 0});
+        insert_runs(place.block, place.run, pieces);
+        return;
+    }
+    // On a boundary: right after the phantom before it in the vector when
+    // that one starts here too, else before every phantom run here.
+    RunPosition place = first_phantom_before(at);
+    if (index > 0 && phantoms[index - 1].a == entry.a) {
+        place = phantom_place(phantoms[index - 1]);
+        ++place.run;
+    }
+    insert_runs(place.block, place.run, std::span(&phantom, 1));
+}
+
+void TokenStorage::add_phantom(uint64_t key, uint64_t id, SelectionRegion const& region, SP<PhantomObject> object,
+                               uint8_t kind) {
+    int64_t const length = size();
+    PhantomEntry entry;
+    entry.a = std::clamp<int64_t>(region.begin(), 0, length);
+    entry.b = std::clamp<int64_t>(region.end(), 0, length);
+    entry.non_empty = entry.a != entry.b;
+    entry.key = key;
+    entry.id = id;
+    entry.run = std::make_unique<phantom_run>(base_scope(), kind, std::move(object));
+    auto at = std::upper_bound(phantoms.begin(), phantoms.end(), entry, phantom_before);
+    auto index = static_cast<std::size_t>(at - phantoms.begin());
+    phantoms.insert(at, std::move(entry));
+    place_phantom_run(index);
+}
+
+template <class Test>
+void TokenStorage::remove_phantoms_if(Test test) {
+    std::vector<PhantomEntry> removed;
+    std::vector<PhantomEntry> kept;
+    for (PhantomEntry& e : phantoms) (test(e) ? removed : kept).push_back(std::move(e));
+    phantoms = std::move(kept);
+    if (removed.empty()) return;
+
+    std::vector<TokenRun const*> stretch_kept;
+    std::u32string joined;
+    // From the last to the first, one stretch of phantom runs per start.
+    for (std::size_t r = removed.size(); r-- > 0;) {
+        if (r + 1 < removed.size() && removed[r + 1].a == removed[r].a) continue;
+        int64_t const a = removed[r].a;
+        auto removed_here = [&](TokenRun const* run) {
+            for (std::size_t k = r + 1; k-- > 0 && removed[k].a == a;)
+                if (removed[k].token_run() == run) return true;
+            return false;
+        };
+        RunPosition const first = first_phantom_before(locate(a));
+        stretch_kept.clear();
+        RunPosition end = walk_phantom_runs(first, [&](TokenRun const* run) {
+            if (!removed_here(run)) stretch_kept.push_back(run);
+        });
+        RunPosition from = first;
+        if (stretch_kept.empty()) {
+            RunPosition previous = before(first);
+            TokenRun const* head = previous.block ? run_at(previous) : nullptr;
+            TokenRun const* tail = run_at(end);
+            if (head && tail && !head->is_phantom() && !tail->is_phantom() && can_merge(head, tail, &joined)) {
+                LexedToken token = piece_of(head, 0, head->length);
+                token.characters = u32substring(joined);
+                stretch_kept.push_back(make_run(token, tail->flags & run_trailing_blank));
+                from = previous;
+                end = after(end);
+            }
+        }
+        RunPosition place = erase_runs(from, end);
+        insert_runs(place.block, place.run, stretch_kept);
+    }
+}
+
+void TokenStorage::erase_phantoms(uint64_t key) {
+    remove_phantoms_if([key](PhantomEntry const& e) { return e.key == key; });
+}
+
+void TokenStorage::erase_phantom(uint64_t id) {
+    remove_phantoms_if([id](PhantomEntry const& e) { return e.id == id; });
+}
+
+void TokenStorage::erase_empty_phantoms_at(int64_t position) {
+    remove_phantoms_if([position](PhantomEntry const& e) { return e.a == e.b && e.a == position; });
+}
+
+void TokenStorage::erase_empty_phantoms_inside(SelectionRegion const& region) {
+    int64_t const low = region.begin();
+    int64_t const high = region.end();
+    remove_phantoms_if([=](PhantomEntry const& e) { return e.a == e.b && low < e.a && e.a < high; });
+}
+
+SelectionRegion TokenStorage::phantom_region(uint64_t id) const {
+    for (PhantomEntry const& e : phantoms)
+        if (e.id == id) return e.region();
+    return SelectionRegion(-1, -1);
+}
+
+SelectionRegion TokenStorage::phantom_region_of_key(uint64_t key) const {
+    for (PhantomEntry const& e : phantoms)
+        if (e.key == key) return e.region();
+    return SelectionRegion(-1, -1);
+}
+
+bool TokenStorage::relayout_phantoms() {
+    bool marked = false;
+    for (PhantomEntry const& e : phantoms) {
+        PhantomObject* object = e.run->object.get();
+        if (!object || !object->size_changed()) continue;
+        mark_layout_dirty(phantom_place(e).block);
+        marked = true;
+    }
+    if (marked) update_layouts();
+    return marked;
+}
+
+bool TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed) {
+    int64_t const s = edit.begin();
+    int64_t const e = edit.end();
+    int64_t const delta = new_length - (e - s);
+    if (delta > 0) {
+        // Text inserted at an empty phantom or at a region's start goes after
+        // its start; text at a region's end stays outside it.
+        for (PhantomEntry& p : phantoms) {
+            if (p.a == p.b) {
+                if (p.a > e) p.a = p.b = p.a + delta;
+                continue;
+            }
+            if (p.a >= e) p.a += delta;
+            if (p.b > e) p.b += delta;
+        }
+        return false;
+    }
+    int64_t const low = std::min(s + new_length, e);
+    int64_t const high = std::max(s + new_length, e);
+    auto move = [&](int64_t end) { return end < low ? end : end <= high ? low : end - (high - low); };
+    // Compacted in place: most edits remove nothing.
+    auto kept = phantoms.begin();
+    for (PhantomEntry& p : phantoms) {
+        p.a = move(p.a);
+        p.b = move(p.b);
+        if (p.a == p.b && p.non_empty)
+            removed->push_back(std::move(p));
+        else if (&*kept == &p)
+            ++kept;
+        else
+            *kept++ = std::move(p);
+    }
+    phantoms.erase(kept, phantoms.end());
+    bool const reorder = !std::is_sorted(phantoms.begin(), phantoms.end(), phantom_before);
+    if (reorder) std::stable_sort(phantoms.begin(), phantoms.end(), phantom_before);
+    return reorder;
+}
+
+// Phantoms whose regions became equal by an edit may change places in the
+// vector while their runs lie outside the lines the edit lexed again.
+void TokenStorage::order_phantom_runs() {
+    std::vector<TokenRun const*> stretch;
+    for (std::size_t first = 0, last; first < phantoms.size(); first = last) {
+        last = first + 1;
+        while (last < phantoms.size() && phantoms[last].a == phantoms[first].a) ++last;
+        if (last - first < 2) continue;
+        RunPosition const from = first_phantom_before(locate(phantoms[first].a));
+        stretch.clear();
+        RunPosition const end = walk_phantom_runs(from, [&](TokenRun const* run) { stretch.push_back(run); });
+        bool in_order = true;
+        for (std::size_t i = first; i < last; ++i) in_order = in_order && stretch[i - first] == phantoms[i].token_run();
+        if (in_order) continue;
+        for (std::size_t i = first; i < last; ++i) stretch[i - first] = phantoms[i].token_run();
+        RunPosition place = erase_runs(from, end);
+        insert_runs(place.block, place.run, stretch);
+    }
+}
+
+void TokenStorage::restore_phantoms(std::vector<PhantomEntry> kept) {
+    ScopeName const* scope = kept.empty() ? nullptr : base_scope();
+    phantoms = std::move(kept);
+    for (std::size_t i = 0; i < phantoms.size(); ++i) {
+        phantoms[i].run->header.scope = scope;
+        place_phantom_run(i);
+    }
+}

@@ -1,0 +1,143 @@
+// The pieces of the inline diff: the old text of random hunks against the
+// text that reverting the hunk gives, the trimming of the newline next to
+// deleted lines, the style runs of a hunk and the place of its phantom.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tandril/text/token/changes/inline_diff.h"
+#include "tests/tandril/text/token/changes/change_tracker_model.h"
+#include "tests/tandril/text/token/changes/tracked_edits.h"
+#include "tests/tandril/text/token/storage/toy_storage.h"
+
+using change_tracker_testing::apply_reverts;
+using change_tracker_testing::tracked_text;
+using tracked_edits::shown;
+
+namespace {
+
+class inline_diff_parts_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { init_core(); }
+    toy_storage::toy_syntax toy;
+};
+
+// The text without the regions, which are ascending and inside it.
+std::u32string without(std::u32string const& text, int64_t offset, std::vector<SelectionRegion> const& regions) {
+    std::u32string out;
+    int64_t at = offset;
+    for (SelectionRegion const& r : regions) {
+        EXPECT_LE(at, r.begin());
+        out += text.substr(at - offset, r.begin() - at);
+        at = r.end();
+    }
+    EXPECT_LE(at - offset, static_cast<int64_t>(text.size()));
+    out += text.substr(std::min<size_t>(at - offset, text.size()));
+    return out;
+}
+
+TEST_F(inline_diff_parts_test, OldTextIsWhatRevertingTheHunkPutsBack) {
+    std::mt19937 rng(9001);
+    int const rounds = toy_storage::property_iterations(400);
+    for (int round = 0; round < rounds; ++round) {
+        tracked_text t(tracked_edits::random_reference(rng));
+        std::string history = "reference " + shown(t.reference) + ": ";
+        int const steps = 1 + static_cast<int>(rng() % 6);
+        for (int step = 0; step < steps; ++step) tracked_edits::random_edit(t, rng, &history);
+        auto storage = toy_storage::fresh_storage(toy.handle, t.text);
+        SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
+        for (SelectionRegion const& h : hunks) {
+            SCOPED_TRACE(history + "hunk " + std::to_string(h.begin()) + "," + std::to_string(h.end()));
+            hunk_old_text const old = old_text_of_hunk(*storage, t.tracker, h);
+            std::u32string const current = t.text.substr(h.begin(), h.size());
+            for (SelectionRegion const& r : old.inserted) EXPECT_TRUE(h.contains(r));
+            // What both texts share is the same.
+            EXPECT_EQ(shown(without(old.text, 0, old.deleted)), shown(without(current, h.begin(), old.inserted)));
+
+            // Where reverting the hunk changes nothing outside it, the old
+            // text is what takes its place.
+            std::vector<RevertEdit> const reverts = t.tracker.revert_edits(SelectionSet(h));
+            bool const inside = std::all_of(reverts.begin(), reverts.end(),
+                                            [&](RevertEdit const& e) { return h.contains(e.region); });
+            if (!inside) continue;
+            std::u32string expected = t.text;
+            expected.replace(h.begin(), h.size(), old.text);
+            EXPECT_EQ(shown(apply_reverts(t.text, reverts)), shown(expected));
+        }
+    }
+}
+
+TEST(inline_diff_parts, TrimmingTheNewlineNextToDeletedLines) {
+    struct trim_case {
+        std::u32string text;
+        std::vector<SelectionRegion> deleted;
+        hunk_record record;
+        std::u32string want;
+        std::vector<SelectionRegion> want_deleted;
+    };
+    trim_case const cases[] = {
+        {U"d4\n", {{0, 3}}, {1, true, false}, U"d4", {{0, 2}}},
+        {U"\nb", {{0, 2}}, {1, false, true}, U"b", {{0, 1}}},
+        {U"x\n", {{1, 2}}, {1, true, false}, U"x", {}},  // the deleted newline alone goes
+        {U"ab\n", {{1, 2}}, {1, false, false}, U"ab\n", {{1, 2}}},
+        {U"ab", {}, {1, true, true}, U"ab", {}},
+        {U"\n", {{0, 1}}, {1, true, true}, U"", {}},
+    };
+    for (trim_case const& c : cases) {
+        hunk_old_text old{c.text, {}, c.deleted};
+        trim_old_text(c.record, &old);
+        EXPECT_EQ(shown(old.text), shown(c.want)) << shown(c.text);
+        EXPECT_EQ(old.deleted, c.want_deleted) << shown(c.text);
+    }
+}
+
+TEST(inline_diff_parts, StyleRunsOfAHunk) {
+    ScopeNameTable names;
+    inline_diff_style_names const s{names.intern(substring("line")), names.intern(substring("char"))};
+    struct style_case {
+        SelectionRegion hunk;
+        std::vector<SelectionRegion> inserted;
+        std::vector<inline_diff_style_run> want;
+    };
+    style_case const cases[] = {
+        {{3, 6}, {{4, 5}}, {{3, nullptr}, {4, s.line}, {5, s.character}, {6, s.line}}},
+        // Inserted text at the hunk's start and up to its end.
+        {{3, 6}, {{3, 4}, {5, 6}}, {{3, nullptr}, {4, s.character}, {5, s.line}, {6, s.character}}},
+        {{2, 2}, {}, {{2, nullptr}}},
+        {{0, 4}, {}, {{0, nullptr}, {4, s.line}}},
+    };
+    for (style_case const& c : cases) {
+        std::vector<inline_diff_style_run> runs;
+        append_hunk_styles(c.hunk, c.inserted, s, &runs);
+        EXPECT_EQ(runs, c.want) << c.hunk;
+    }
+}
+
+TEST_F(inline_diff_parts_test, PlaceOfTheOldText) {
+    auto storage = toy_storage::fresh_storage(toy.handle, toy_storage::u32("ab\ncd\nef"));
+    struct place_case {
+        SelectionRegion hunk;
+        hunk_record record;
+        int64_t position;
+        int kind;
+        int64_t row_start;
+    };
+    place_case const cases[] = {
+        {{0, 2}, {1, false, false}, 2, 2, 0},
+        {{0, 3}, {1, false, false}, 5, 2, 3},  // ends after a new line break
+        {{3, 3}, {1, true, false}, 3, 3, 3},
+        {{6, 8}, {1, false, false}, 8, 2, 6},
+        {{2, 2}, {1, false, true}, 2, 2, 0},
+    };
+    for (place_case const& c : cases) {
+        old_text_placement const p = place_old_text(*storage, c.hunk, c.record);
+        EXPECT_EQ(p.position, c.position) << c.hunk;
+        EXPECT_EQ(p.layout_kind, c.kind) << c.hunk;
+        EXPECT_EQ(p.row_start, c.row_start) << c.hunk;
+    }
+}
+
+}  // namespace

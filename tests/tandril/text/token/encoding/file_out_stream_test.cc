@@ -1,0 +1,646 @@
+#include "tandril/text/token/encoding/file_out_stream.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/tempfile.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::string read_whole(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_whole(std::string const& path, std::string const& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct stat stat_of(std::string const& path) {
+    struct stat st = {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+bool exists(std::string const& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool is_temporary_name(std::string const& name) {
+    return name.size() > 9 && name.compare(0, 5, ".corv") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// Temporary save files in `folder`; with an owner given, only that user's.
+std::vector<std::string> temporary_files_in(std::string const& folder, int owner = -1) {
+    std::vector<std::string> found;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return found;
+    while (dirent* entry = readdir(dir)) {
+        std::string const name = entry->d_name;
+        if (!is_temporary_name(name)) continue;
+        struct stat st;
+        if (owner >= 0 && (lstat((folder + "/" + name).c_str(), &st) != 0 || int(st.st_uid) != owner)) continue;
+        found.push_back(name);
+    }
+    closedir(dir);
+    return found;
+}
+
+// Records the administrator copies a save asks for, and fails the flush to
+// the disk on request.
+class recording_services : public save_services {
+public:
+    struct copy_call {
+        std::string source;
+        std::string target;
+        std::string content;  // of the source when the copy was asked for
+    };
+
+    int sync_file(int fd) override {
+        if (sync_error != 0) {
+            errno = sync_error;
+            return -1;
+        }
+        return save_services::sync_file(fd);
+    }
+    bool administrator_copy(char const* source, char const* target, std::string* message) override {
+        copies.push_back({source, target, read_whole(source)});
+        *message = copy_reason;
+        return copy_succeeds;
+    }
+
+    int sync_error = 0;
+    bool copy_succeeds = true;
+    std::string copy_reason;
+    std::vector<copy_call> copies;
+};
+
+struct save_outcome {
+    bool committed = false;
+    std::string message;
+    int code = -1;
+    std::vector<recording_services::copy_call> copies;
+};
+
+save_outcome save(std::string const& path, int flags, std::string const& text, recording_services& services) {
+    save_outcome outcome;
+    FileOutStream stream(path, flags, services);
+    stream.write(text.data(), text.size());
+    outcome.committed = stream.commit(&outcome.message, &outcome.code);
+    outcome.copies = services.copies;
+    return outcome;
+}
+
+save_outcome save(std::string const& path, int flags, std::string const& text) {
+    recording_services services;
+    return save(path, flags, text, services);
+}
+
+// The outcome crosses from a child process as length-prefixed strings.
+void put(std::string* out, std::string const& text) {
+    *out += std::to_string(text.size()) + ":" + text;
+}
+
+std::string take(std::string const& in, size_t* at) {
+    size_t const colon = in.find(':', *at);
+    size_t const length = std::stoul(in.substr(*at, colon - *at));
+    *at = colon + 1 + length;
+    return in.substr(colon + 1, length);
+}
+
+std::string encode(save_outcome const& outcome) {
+    std::string out;
+    put(&out, outcome.committed ? "1" : "0");
+    put(&out, outcome.message);
+    put(&out, std::to_string(outcome.code));
+    for (auto const& copy : outcome.copies) {
+        put(&out, copy.source);
+        put(&out, copy.target);
+        put(&out, copy.content);
+    }
+    return out;
+}
+
+save_outcome decode(std::string const& in) {
+    save_outcome outcome;
+    size_t at = 0;
+    outcome.committed = take(in, &at) == "1";
+    outcome.message = take(in, &at);
+    outcome.code = std::stoi(take(in, &at));
+    while (at < in.size()) {
+        recording_services::copy_call copy;
+        copy.source = take(in, &at);
+        copy.target = take(in, &at);
+        copy.content = take(in, &at);
+        outcome.copies.push_back(copy);
+    }
+    return outcome;
+}
+
+// A user that exists for the tests of this file, removed at the end.
+struct test_user {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Runs `work` in a child that has become `user` and returns its outcome.
+save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
+    int report[2];
+    if (pipe(report) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    pid_t const pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(2);
+        std::string const text = encode(work());
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t const n = write(report[1], text.data() + done, text.size() - done);
+            if (n <= 0) _exit(3);
+            done += size_t(n);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become " << user.name;
+    if (text.empty()) return {};
+    return decode(text);
+}
+
+class FileOutStreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (geteuid() != 0 || !test_support::have_program("useradd")) return;
+        std::string const name = "corvsave" + std::to_string(getpid() % 100000);
+        if (!run_account_command({"useradd", "--no-create-home", "--user-group", name})) return;
+        passwd const* entry = getpwnam(name.c_str());
+        if (!entry) return;
+        user = new test_user{name, entry->pw_uid, entry->pw_gid};
+    }
+    static void TearDownTestSuite() {
+        if (!user) return;
+        EXPECT_TRUE(run_account_command({"userdel", user->name})) << "the test user " << user->name << " is left";
+        delete user;
+        user = nullptr;
+    }
+
+    // Test programs running side by side contend for the account files'
+    // lock, which makes these commands fail for a moment.
+    static bool run_account_command(std::vector<std::string> const& argv) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (test_support::run_command(argv).exit_status == 0) return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+
+    void SetUp() override {
+        dir.reset(create_tempdir());
+        ASSERT_TRUE(dir);
+        root = dir->path();
+        // Test users must reach the folders made inside.
+        chmod(root.c_str(), 0755);
+    }
+
+    // True when running as root with a test user; otherwise the test skips.
+    bool have_test_user() const { return user != nullptr; }
+
+    std::string make_folder(std::string const& name, mode_t mode, uid_t owner = 0, gid_t group = 0) {
+        std::string const path = root + "/" + name;
+        EXPECT_EQ(mkdir(path.c_str(), mode), 0);
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(chown(path.c_str(), owner, group), 0);
+        return path;
+    }
+
+    static test_user* user;
+    std::unique_ptr<tempfile> dir;
+    std::string root;
+};
+
+test_user* FileOutStreamTest::user = nullptr;
+
+#define REQUIRE_TEST_USER()                                                                        \
+    if (!have_test_user())                                                                         \
+    GTEST_SKIP() << "needs root and useradd to make a test user (running as uid " << geteuid() << ")"
+
+TEST_F(FileOutStreamTest, an_atomic_save_replaces_the_file_and_keeps_its_mode) {
+    for (mode_t const mode : {0600, 0640, 0604, 0750, 0444}) {
+        if (mode == 0444 && geteuid() != 0) continue;  // only root may write it
+        SCOPED_TRACE(mode);
+        std::string const path = root + "/file.txt";
+        write_whole(path, "old text that is longer than the new one");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ino_t const old_inode = stat_of(path).st_ino;
+
+        save_outcome const outcome = save(path, file_out_atomic, "new text");
+        EXPECT_TRUE(outcome.committed) << outcome.message;
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.code, out_stream_ok);
+        EXPECT_EQ(read_whole(path), "new text");
+        struct stat const after = stat_of(path);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_NE(after.st_ino, old_inode) << "the file was not replaced";
+        EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+        unlink(path.c_str());
+    }
+}
+
+TEST_F(FileOutStreamTest, a_new_file_is_created_with_the_text) {
+    std::string const path = root + "/new.txt";
+    save_outcome const outcome = save(path, file_out_atomic, "first text\n");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(read_whole(path), "first text\n");
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, writes_accept_only_real_bytes) {
+    std::string const path = root + "/file.txt";
+    FileOutStream stream(path, file_out_atomic);
+    EXPECT_EQ(stream.write(nullptr, 5), 0u);
+    EXPECT_EQ(stream.write("abc", 0), 0u);
+    EXPECT_EQ(stream.write("abc", 3), 3u);
+    std::string message;
+    int code = -1;
+    EXPECT_TRUE(stream.commit(&message, &code));
+    EXPECT_EQ(stream.write("late", 4), 0u);
+    EXPECT_EQ(read_whole(path), "abc");
+}
+
+TEST_F(FileOutStreamTest, keeps_owner_and_group_of_another_users_file) {
+    REQUIRE_TEST_USER();
+    struct ownership {
+        uid_t owner;
+        gid_t group;
+    };
+    for (ownership const o : {ownership{user->uid, user->gid}, ownership{user->uid, 0}, ownership{0, user->gid}}) {
+        SCOPED_TRACE(std::to_string(o.owner) + ":" + std::to_string(o.group));
+        std::string const path = root + "/theirs.txt";
+        write_whole(path, "old");
+        ASSERT_EQ(chown(path.c_str(), o.owner, o.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        ino_t const old_inode = stat_of(path).st_ino;
+
+        save_outcome const outcome = save(path, file_out_atomic, "new");
+        EXPECT_TRUE(outcome.committed) << outcome.message;
+        struct stat const after = stat_of(path);
+        EXPECT_EQ(after.st_uid, o.owner);
+        EXPECT_EQ(after.st_gid, o.group);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_NE(after.st_ino, old_inode);
+        EXPECT_EQ(read_whole(path), "new");
+        EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+        unlink(path.c_str());
+    }
+}
+
+TEST_F(FileOutStreamTest, a_file_with_hard_links_is_written_in_place) {
+    std::string const first = root + "/first.txt";
+    std::string const second = root + "/second.txt";
+    write_whole(first, "old text");
+    ASSERT_EQ(chmod(first.c_str(), 0640), 0);
+    ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+    ino_t const inode = stat_of(first).st_ino;
+
+    save_outcome const outcome = save(first, file_out_atomic, "new");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(read_whole(first), "new");
+    EXPECT_EQ(read_whole(second), "new");
+    struct stat const after = stat_of(second);
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, a_symbolic_link_stays_and_its_target_is_replaced) {
+    std::string const links = make_folder("links", 0755);
+    std::string const targets = make_folder("targets", 0755);
+    std::string const target = targets + "/real.txt";
+    write_whole(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+    // Both an absolute and a relative link text.
+    for (std::string const& link_text : {target, std::string("../targets/real.txt")}) {
+        SCOPED_TRACE(link_text);
+        ino_t const old_inode = stat_of(target).st_ino;
+        std::string const link_path = links + "/link.txt";
+        ASSERT_EQ(symlink(link_text.c_str(), link_path.c_str()), 0);
+
+        save_outcome const outcome = save(link_path, file_out_atomic, "through " + link_text);
+        EXPECT_TRUE(outcome.committed) << outcome.message;
+        struct stat link_stat;
+        ASSERT_EQ(lstat(link_path.c_str(), &link_stat), 0);
+        EXPECT_TRUE(S_ISLNK(link_stat.st_mode));
+        char text[4096] = {};
+        ASSERT_GT(readlink(link_path.c_str(), text, sizeof text - 1), 0);
+        EXPECT_EQ(std::string(text), link_text);
+        EXPECT_EQ(read_whole(target), "through " + link_text);
+        struct stat const after = stat_of(target);
+        EXPECT_NE(after.st_ino, old_inode);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        EXPECT_EQ(temporary_files_in(links), std::vector<std::string>());
+        EXPECT_EQ(temporary_files_in(targets), std::vector<std::string>());
+        unlink(link_path.c_str());
+    }
+}
+
+// A file system mounted for one test, taken down again after it.
+class scoped_tmpfs {
+public:
+    scoped_tmpfs(std::string folder, char const* options) : path(std::move(folder)) {
+        mkdir(path.c_str(), 0755);
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
+        if (!mounted) failure = std::strerror(errno);
+    }
+    ~scoped_tmpfs() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+        rmdir(path.c_str());
+    }
+    std::string const path;
+    bool mounted = false;
+    std::string failure;
+};
+
+TEST_F(FileOutStreamTest, a_link_into_another_file_system_saves) {
+    scoped_tmpfs other(root + "/other", "size=1m");
+    if (!other.mounted) GTEST_SKIP() << "mounting a tmpfs was refused: " << other.failure;
+    std::string const target = other.path + "/real.txt";
+    write_whole(target, "old");
+    std::string const link_path = root + "/link.txt";
+    ASSERT_EQ(symlink(target.c_str(), link_path.c_str()), 0);
+
+    save_outcome const outcome = save(link_path, file_out_atomic, "new");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(read_whole(target), "new");
+    struct stat link_stat;
+    ASSERT_EQ(lstat(link_path.c_str(), &link_stat), 0);
+    EXPECT_TRUE(S_ISLNK(link_stat.st_mode));
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+    EXPECT_EQ(temporary_files_in(other.path), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, a_full_disk_fails_and_keeps_the_original) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    scoped_tmpfs small(root + "/small", "size=64k");
+    if (!small.mounted) GTEST_SKIP() << "mounting a tmpfs was refused: " << small.failure;
+    std::string const path = small.path + "/file.txt";
+    std::string const original = "the original text\n";
+    write_whole(path, original);
+
+    save_outcome const outcome = save(path, file_out_atomic, std::string(256 * 1024, 'x'));
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.message, std::strerror(ENOSPC));
+    EXPECT_EQ(outcome.code, out_stream_failed);
+    EXPECT_EQ(read_whole(path), original);
+    EXPECT_EQ(temporary_files_in(small.path), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, a_failed_flush_to_disk_keeps_the_original) {
+    std::string const path = root + "/file.txt";
+    write_whole(path, "original");
+    for (int const failure : {EIO, ENOSPC, EDQUOT}) {
+        SCOPED_TRACE(failure);
+        recording_services services;
+        services.sync_error = failure;
+        save_outcome const outcome = save(path, file_out_atomic, "replacement", services);
+        EXPECT_FALSE(outcome.committed);
+        EXPECT_EQ(outcome.message, std::strerror(failure));
+        EXPECT_EQ(outcome.code, out_stream_failed);
+        EXPECT_EQ(read_whole(path), "original");
+        EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+    }
+}
+
+TEST_F(FileOutStreamTest, a_failed_flush_in_place_is_reported) {
+    std::string const path = root + "/file.txt";
+    recording_services services;
+    services.sync_error = EIO;
+    save_outcome const outcome = save(path, 0, "text", services);
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.message, std::strerror(EIO));
+    EXPECT_EQ(outcome.code, out_stream_failed);
+}
+
+TEST_F(FileOutStreamTest, a_missing_folder_fails_with_the_open_error) {
+    std::string const path = root + "/missing/file.txt";
+    for (int const flags : {0, file_out_atomic, file_out_atomic | file_out_may_add_write}) {
+        SCOPED_TRACE(flags);
+        save_outcome const outcome = save(path, flags, "text");
+        EXPECT_FALSE(outcome.committed);
+        EXPECT_EQ(outcome.message, std::strerror(ENOENT));
+        EXPECT_EQ(outcome.code, out_stream_failed);
+        EXPECT_TRUE(outcome.copies.empty());
+        EXPECT_FALSE(exists(path));
+    }
+}
+
+TEST_F(FileOutStreamTest, an_uncommitted_stream_leaves_no_temporary_file) {
+    std::string const path = root + "/file.txt";
+    write_whole(path, "original");
+    {
+        FileOutStream stream(path, file_out_atomic);
+        stream.write("abandoned", 9);
+        EXPECT_EQ(temporary_files_in(root).size(), 1u) << "the save should write a temporary file";
+    }
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+    EXPECT_EQ(read_whole(path), "original");
+}
+
+TEST_F(FileOutStreamTest, a_device_is_written_and_not_replaced) {
+    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    std::string const path = root + "/null";
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node was refused: " << std::strerror(errno);
+    save_outcome const outcome = save(path, file_out_atomic, "discarded");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_TRUE(S_ISCHR(stat_of(path).st_mode));
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, a_read_only_own_file_is_refused_unless_write_may_be_added) {
+    REQUIRE_TEST_USER();
+    std::string const folder = make_folder("own", 0755, user->uid, user->gid);
+    std::string const path = folder + "/file.txt";
+    struct refusal {
+        int flags;
+        bool committed;
+    };
+    for (refusal const r : {refusal{0, false}, refusal{file_out_atomic, false},
+                            refusal{file_out_may_add_write, true}, refusal{file_out_atomic | file_out_may_add_write, true}}) {
+        SCOPED_TRACE(r.flags);
+        write_whole(path, "original");
+        ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+        save_outcome const outcome = run_as(*user, [&] { return save(path, r.flags, "changed"); });
+        EXPECT_EQ(outcome.committed, r.committed) << outcome.message;
+        if (r.committed) {
+            EXPECT_EQ(outcome.code, out_stream_ok);
+            EXPECT_EQ(read_whole(path), "changed");
+            EXPECT_EQ(stat_of(path).st_mode & 07777, 0644u);
+        } else {
+            EXPECT_EQ(outcome.message, path + " is readonly");
+            EXPECT_EQ(outcome.code, out_stream_own_file_readonly);
+            EXPECT_EQ(read_whole(path), "original");
+            EXPECT_EQ(stat_of(path).st_mode & 07777, 0444u);
+        }
+        EXPECT_EQ(stat_of(path).st_uid, user->uid);
+        EXPECT_TRUE(outcome.copies.empty());
+        EXPECT_EQ(temporary_files_in(folder), std::vector<std::string>());
+        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid)), std::vector<std::string>());
+        unlink(path.c_str());
+    }
+}
+
+TEST_F(FileOutStreamTest, an_owner_that_cannot_be_kept_is_written_in_place) {
+    REQUIRE_TEST_USER();
+    std::string const folder = make_folder("shared", 0777);
+    std::string const path = folder + "/roots.txt";
+    write_whole(path, "root's text");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ino_t const inode = stat_of(path).st_ino;
+
+    save_outcome const outcome = run_as(*user, [&] { return save(path, file_out_atomic, "edited"); });
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(read_whole(path), "edited");
+    struct stat const after = stat_of(path);
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(temporary_files_in(folder), std::vector<std::string>());
+}
+
+TEST_F(FileOutStreamTest, another_users_file_goes_through_an_administrator_copy) {
+    REQUIRE_TEST_USER();
+    std::string const folder = make_folder("roots", 0755);
+    std::string const path = folder + "/config.txt";
+    struct copy_case {
+        int flags;
+        bool copy_succeeds;
+    };
+    for (copy_case const c : {copy_case{file_out_atomic, true}, copy_case{0, true}, copy_case{file_out_atomic, false},
+                              copy_case{file_out_atomic | file_out_no_administrator, true}}) {
+        SCOPED_TRACE(std::to_string(c.flags) + (c.copy_succeeds ? " copy succeeds" : " copy fails"));
+        write_whole(path, "root's settings");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
+        save_outcome const outcome = run_as(*user, [&] {
+            recording_services services;
+            services.copy_succeeds = c.copy_succeeds;
+            services.copy_reason = "Authorization failed";
+            return save(path, c.flags, "user's settings", services);
+        });
+        // The double copies nothing: the target stays as it was.
+        EXPECT_EQ(read_whole(path), "root's settings");
+        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid)), std::vector<std::string>());
+        if (c.flags & file_out_no_administrator) {
+            EXPECT_FALSE(outcome.committed);
+            EXPECT_TRUE(outcome.copies.empty());
+            EXPECT_EQ(outcome.message, path + " is readonly");
+            EXPECT_EQ(outcome.code, out_stream_other_file_readonly);
+            continue;
+        }
+        ASSERT_EQ(outcome.copies.size(), 1u);
+        recording_services::copy_call const& copy = outcome.copies[0];
+        EXPECT_EQ(copy.source.compare(0, 10, "/tmp/.corv"), 0) << copy.source;
+        EXPECT_EQ(copy.target, path);
+        EXPECT_EQ(copy.content, "user's settings");
+        EXPECT_FALSE(exists(copy.source));
+        EXPECT_EQ(outcome.committed, c.copy_succeeds);
+        if (c.copy_succeeds) {
+            EXPECT_EQ(outcome.message, "");
+            EXPECT_EQ(outcome.code, out_stream_ok);
+        } else {
+            EXPECT_EQ(outcome.message,
+                      "administrator_copy_file(" + copy.source + ", " + path + ") failed: Authorization failed");
+            EXPECT_EQ(outcome.code, out_stream_other_file_readonly);
+        }
+    }
+}
+
+TEST_F(FileOutStreamTest, can_write_tells_whose_file_it_cannot_write) {
+    // Root may write anything, so the refusals need an ordinary user.
+    REQUIRE_TEST_USER();
+    std::string const folder = make_folder("own", 0755, user->uid, user->gid);
+    std::string const path = folder + "/file.txt";
+    write_whole(path, "text");
+    ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
+    struct probe {
+        mode_t mode;
+        bool owned;
+        bool may_add;
+        bool writable;
+        int code;          // after a refusal
+        mode_t mode_after;
+    };
+    for (probe const p : {probe{0644, true, false, true, -1, 0644}, probe{0444, true, false, false, 1, 0444},
+                          probe{0444, false, true, false, 2, 0444}, probe{0444, true, true, true, -1, 0644}}) {
+        SCOPED_TRACE(std::to_string(p.mode) + (p.owned ? " own" : " another's") + (p.may_add ? " may add" : ""));
+        ASSERT_EQ(chmod(path.c_str(), p.mode), 0);
+        save_outcome const outcome = run_as(*user, [&] {
+            struct stat st = stat_of(path);
+            if (!p.owned) st.st_uid = user->uid + 1;
+            save_outcome result;
+            result.committed = can_write(path.c_str(), p.may_add, st, &result.code);
+            result.message = std::to_string(st.st_mode & 07777);
+            return result;
+        });
+        EXPECT_EQ(outcome.committed, p.writable);
+        EXPECT_EQ(outcome.code, p.code);
+        EXPECT_EQ(stat_of(path).st_mode & 07777, p.mode_after);
+        EXPECT_EQ(outcome.message, std::to_string(p.mode_after)) << "the stat given should follow the file";
+    }
+}
+
+TEST(make_temporary_file_test, makes_a_private_file_with_a_fresh_name) {
+    std::unique_ptr<tempfile> dir(create_tempdir());
+    ASSERT_TRUE(dir);
+    std::string first_name, second_name;
+    FILE* first = make_temporary_file(dir->path(), &first_name);
+    FILE* second = make_temporary_file(dir->path(), &second_name);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first_name, second_name);
+    for (std::string const& name : {first_name, second_name}) {
+        EXPECT_EQ(name.compare(0, std::strlen(dir->path()) + 1, std::string(dir->path()) + "/"), 0);
+        EXPECT_TRUE(is_temporary_name(name.substr(name.rfind('/') + 1))) << name;
+        EXPECT_EQ(stat_of(name).st_mode & 07777, 0600u);
+    }
+    std::fclose(first);
+    std::fclose(second);
+    unlink(first_name.c_str());
+    unlink(second_name.c_str());
+
+    std::string name = "unchanged";
+    EXPECT_EQ(make_temporary_file((std::string(dir->path()) + "/missing").c_str(), &name), nullptr);
+    EXPECT_EQ(name, "unchanged");
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// Layout tracking of the token storage: records kept right through edits,
+// phantoms and fold changes, the queries, and how little an edit lays out.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/property_iterations.h"
+#include "tests/tandril/text/token/storage/layout_test_helpers.h"
+#include "tests/tandril/text/token/storage/layout_tracking_helpers.h"
+#include "tests/tandril/text/token/storage/token_storage_check.h"
+
+namespace {
+
+using layout_test::layout;
+using layout_tracking::check_records;
+
+class storage_layout : public token_storage_check::storage_test {
+protected:
+    std::unique_ptr<TokenStorage> storage_with_text(std::u32string const& text) {
+        auto storage = std::make_unique<TokenStorage>(syntax);
+        storage->insert(0, u32substring(text), &scratch);
+        return storage;
+    }
+
+    static SP<PhantomObject> phantom(double width, double height) {
+        return SP<PhantomObject>(new layout_test::fixed_phantom(width, height));
+    }
+
+    lexer_scratch scratch;
+};
+
+// A layout whose font has other advances than the test font's.
+std::shared_ptr<fixed_advance_font> narrow_font() { return std::make_shared<fixed_advance_font>(12, 7); }
+
+TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fresh_walk_gives) {
+    int const seeds = token_testing::property_iterations(4);
+    for (int seed = 1; seed <= seeds && !HasFatalFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::u32string text = layout_test::random_text(rng, 12000);
+        auto storage = storage_with_text(text);
+        // One wrapping layout and one that does not, with different fonts.
+        layout wrapping(40, 95, true, 2, 1);
+        layout straight(35, FLT_MAX);
+        straight.font = narrow_font();
+        straight.item.font = straight.font;
+        std::vector<layout*> const layouts{&wrapping, &straight};
+        std::vector<layout_handle> handles{storage->insert_item(wrapping.item), storage->insert_item(straight.item)};
+        uint64_t next_id = 1;
+        std::vector<uint64_t> ids;
+
+        for (int step = 0; step < 60 && !HasFatalFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            int64_t const size = storage->size();
+            auto random_position = [&] { return static_cast<int64_t>(rng() % (size + 1)); };
+            unsigned const what = rng() % 10;
+            if (what < 4) {
+                int64_t const at = random_position();
+                std::u32string const piece = layout_test::random_text(rng, 1 + rng() % 40);
+                // The views move their folds with the text.
+                for (layout* l : layouts) l->folds->regions.shift_for_insert(at, piece.size(), false, true);
+                storage->insert(at, u32substring(piece), &scratch);
+                text.insert(at, piece);
+            } else if (what < 6) {
+                SelectionRegion const region(random_position(), random_position());
+                int64_t const length = std::min<int64_t>(region.end() - region.begin(), 300);
+                SelectionRegion const erased(region.begin(), region.begin() + length);
+                for (layout* l : layouts) {
+                    l->folds->regions.shift_for_erase(erased, true);
+                    l->folds->regions.erase_empty();
+                }
+                storage->erase(erased, &scratch);
+                text.erase(erased.begin(), length);
+            } else if (what < 8) {
+                int64_t const a = random_position();
+                int64_t const b = rng() % 3 ? a : std::min<int64_t>(size, a + rng() % 20);
+                ids.push_back(next_id);
+                storage->add_phantom(7, next_id++, SelectionRegion(a, b), phantom(5 + rng() % 60, 3 + rng() % 25),
+                                     static_cast<uint8_t>(rng() % 5));
+            } else if (what < 9 && !ids.empty()) {
+                size_t const k = rng() % ids.size();
+                storage->erase_phantom(ids[k]);
+                ids.erase(ids.begin() + k);
+            } else {
+                // A fold changes: the view registers its layout again.
+                size_t const which = rng() % layouts.size();
+                layout& l = *layouts[which];
+                if (rng() % 4 == 0) {
+                    l.folds->regions.clear();
+                } else {
+                    int64_t const a = random_position();
+                    l.fold(a, std::min<int64_t>(size, a + 1 + rng() % 80));
+                }
+                storage->erase_item(*handles[which].index);
+                handles[which] = storage->insert_item(l.item);
+            }
+            ASSERT_EQ(token_storage_check::text_of(*storage), text);
+            for (size_t k = 0; k < layouts.size(); ++k)
+                ASSERT_EQ(check_records(*storage, *handles[k].index, layouts[k]->item), "") << "layout " << k;
+            ASSERT_EQ(token_storage_check::check(*storage), "");
+
+            if (step % 10 != 9) continue;
+            // A storage made afresh with the same text, phantoms and layouts
+            // has the same extent, whatever its blocks.
+            auto fresh = storage_with_text(text);
+            for (PhantomEntry const& e : storage->phantom_entries())
+                fresh->add_phantom(e.key, e.id, e.region(), e.run->object, e.kind());
+            for (size_t k = 0; k < layouts.size(); ++k) {
+                layout_handle const h = fresh->insert_item(layouts[k]->item);
+                LayoutExtent const want = fresh->layout_extent(*h.index);
+                LayoutExtent const got = storage->layout_extent(*handles[k].index);
+                EXPECT_DOUBLE_EQ(got.width, want.width) << "layout " << k;
+                EXPECT_DOUBLE_EQ(got.height, want.height) << "layout " << k;
+                EXPECT_DOUBLE_EQ(got.open_row_height, want.open_row_height) << "layout " << k;
+            }
+        }
+    }
+}
+
+TEST_F(storage_layout, a_position_taken_to_its_point_and_back_is_the_position) {
+    double const wraps[] = {FLT_MAX, 45, 60, 95, 137, 250};
+    double const tabs[] = {20, 25, 35, 40};
+    int const cases = token_testing::property_iterations(12);
+    std::mt19937 rng(11);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        std::u32string const text = layout_test::random_text(rng, 200 + rng() % 700);
+        // Tab stops and advances are multiples of 5, so no tab is narrower
+        // than the one unit the hit test's target sits left of the point.
+        layout l(tabs[rng() % 4], wraps[rng() % 6], rng() % 2, static_cast<float>(rng() % 3),
+                 static_cast<float>(rng() % 3));
+        SCOPED_TRACE("case " + std::to_string(c) + " wrap " + std::to_string(l.item.wrap_width) + " tab " +
+                     std::to_string(l.item.tab_width));
+        auto storage = storage_with_text(text);
+        uint32_t const index = *storage->insert_item(l.item).index;
+        for (int64_t p : layout_test::cluster_boundaries(text)) {
+            layout_point const lower = storage->text_to_point(index, p);
+            ASSERT_EQ(storage->point_to_text(index, lower, hit_test::any_row), p) << "at " << p;
+            // The end of the upper row, where a wrap falls at p.
+            layout_point const upper = storage->text_to_point_hinted(index, p, 0);
+            ASSERT_EQ(storage->point_to_text(index, upper, hit_test::any_row), p) << "at " << p;
+        }
+    }
+}
+
+struct keystroke_case {
+    char const* name;
+    // Line and column of the insertion, and what is typed.
+    int64_t line;
+    int64_t column;
+    char32_t const* typed;
+    double widest;
+    // Blocks the edit changes: the line's block, and a new one when the
+    // line gains a run and its full block splits.
+    unsigned long measured;
+};
+
+TEST_F(storage_layout, one_keystroke_in_a_million_lines_measures_only_the_block_it_changes) {
+    // Lines "ab" made of two runs each, so that every block of 492 runs ends
+    // with a line break.
+    int64_t const lines = 1000000;
+    static std::u32string const word = U"ab";
+    static std::u32string const line_break = U"\n";
+    std::vector<LexedToken> tokens;
+    tokens.reserve(2 * lines);
+    for (int64_t i = 0; i < lines; ++i) {
+        tokens.push_back(token(word));
+        tokens.push_back(token(line_break));
+    }
+    keystroke_case const cases[] = {
+        // "ab" is 20 wide and the line break 10.
+        {"a letter inside a line", 500123, 1, U"x", 40, 1},
+        {"a tab before a line's text", 700321, 0, U"\t", 70, 2},
+    };
+    for (keystroke_case const& k : cases) {
+        SCOPED_TRACE(k.name);
+        TokenStorage storage(syntax, tokens.data(), tokens.size());
+        layout l(40, FLT_MAX);
+        uint32_t const index = *storage.insert_item(l.item).index;
+        unsigned long const before = storage.layout_recomputations();
+        storage.insert(3 * k.line + k.column, u32substring(k.typed, k.typed + 1), &scratch);
+        EXPECT_EQ(storage.layout_recomputations() - before, k.measured);
+        LayoutExtent const extent = storage.layout_extent(index);
+        EXPECT_EQ(extent.height, 10.0 * lines + 10);
+        EXPECT_EQ(extent.width, k.widest);
+        layout_point const typed_at = storage.text_to_point(index, 3 * k.line + k.column + 1);
+        EXPECT_EQ(typed_at.y, 10.0 * k.line);
+    }
+}
+
+TEST_F(storage_layout, each_layout_measures_with_its_own_font) {
+    auto storage = storage_with_text(U"abc\tde\nxy");
+    layout wide(40, FLT_MAX);
+    layout narrow(35, FLT_MAX);
+    narrow.font = narrow_font();
+    narrow.item.font = narrow.font;
+    uint32_t const first = *storage->insert_item(wide.item).index;
+    uint32_t const second = *storage->insert_item(narrow.item).index;
+    // 10-unit letters: "abc" 30, the tab to 40, "de" to 60, the break 70.
+    LayoutExtent const a = storage->layout_extent(first);
+    EXPECT_EQ(a.width, 70);
+    EXPECT_EQ(a.height, 20);
+    // 7-unit letters: 21, the tab to 35, 49, the break 56; rows 12 high.
+    LayoutExtent const b = storage->layout_extent(second);
+    EXPECT_EQ(b.width, 56);
+    EXPECT_EQ(b.height, 24);
+    EXPECT_EQ(storage->text_to_point(first, 9).x, 20);
+    EXPECT_EQ(storage->text_to_point(second, 9).x, 14);
+
+    // The runs cache their widths in the font registered last.
+    EXPECT_EQ(storage->measuring_font(), narrow.font.get());
+    std::vector<TokenRun const*> runs;
+    storage->all_runs(&runs);
+    for (TokenRun const* run : runs) {
+        if (run->length == 0 || run->characters()[0] == U'\t') continue;
+        EXPECT_EQ(run->width, 7.0f * run->length) << convert_utf32_to_utf8(run->text());
+    }
+    EXPECT_EQ(check_records(*storage, first, wide.item), "");
+    EXPECT_EQ(check_records(*storage, second, narrow.item), "");
+}
+
+TEST_F(storage_layout, erasing_the_first_layout_moves_the_second_to_index_0) {
+    std::mt19937 rng(3);
+    auto storage = storage_with_text(layout_test::random_text(rng, 30000));
+    layout first(40, 120);
+    layout second(25, FLT_MAX);
+    layout_handle const a = storage->insert_item(first.item);
+    layout_handle const b = storage->insert_item(second.item);
+    LayoutExtent const before = storage->layout_extent(*b.index);
+    storage->erase_item(*a.index);
+    EXPECT_EQ(*b.index, 0u);
+    EXPECT_EQ(storage->layout_count(), 1u);
+    for (TokenBlock const* block = storage->blocks().first; block; block = block->next)
+        ASSERT_EQ(block->layouts.size(), 1u);
+    EXPECT_EQ(check_records(*storage, 0, second.item), "");
+    LayoutExtent const after = storage->layout_extent(0);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+}
+
+TEST_F(storage_layout, an_empty_text_is_one_empty_row) {
+    TokenStorage storage(syntax);
+    layout l(40, FLT_MAX, false, 3, 2);
+    uint32_t const index = *storage.insert_item(l.item).index;
+    LayoutExtent const extent = storage.layout_extent(index);
+    EXPECT_EQ(extent.width, 0);
+    EXPECT_EQ(extent.height, 15);
+    EXPECT_EQ(extent.open_row_height, 15);
+    EXPECT_EQ(storage.text_to_point(index, 0).x, 0);
+    EXPECT_EQ(storage.text_to_point(index, 0).y, 3);
+    EXPECT_EQ(storage.point_to_text(index, {5, 5}, hit_test::any_row), 0);
+}
+
+struct outside_case {
+    char const* name;
+    layout_point point;
+    hit_test::mode_t mode;
+    // -1: the size of the text.
+    int64_t expected;
+};
+
+TEST_F(storage_layout, points_outside_the_rows_give_the_start_or_the_end) {
+    std::u32string const text = U"first line\nsecond\nthird and last";
+    auto storage = storage_with_text(text);
+    layout l(40, FLT_MAX, false, 4, 0);
+    uint32_t const index = *storage->insert_item(l.item).index;
+    // Rows 14 high: the text ends at y 42.
+    outside_case const cases[] = {
+        {"above the first row, rows from above", {30, -20}, hit_test::rows_from_above, 0},
+        {"in the first row's top padding, rows from above", {30, 1}, hit_test::rows_from_above, 3},
+        {"below the last row, any row", {30, 500}, hit_test::any_row, -1},
+        {"below the last row, rows below", {30, 500}, hit_test::rows_below, -1},
+        {"above the first row, any row", {30, -20}, hit_test::any_row, 3},
+        {"inside the second row", {21, 20}, hit_test::any_row, 13},
+    };
+    for (outside_case const& c : cases) {
+        int64_t const expected = c.expected < 0 ? storage->size() : c.expected;
+        EXPECT_EQ(storage->point_to_text(index, c.point, c.mode), expected) << c.name;
+    }
+}
+
+TEST_F(storage_layout, the_end_of_the_text_stays_in_front_of_an_inline_phantom_there) {
+    struct phantom_case {
+        uint8_t kind;
+        double x;
+    };
+    // "abc" is 30 wide and the phantom 25: only kind 4 leaves the end in front of it.
+    phantom_case const cases[] = {{4, 30}, {0, 55}};
+    for (phantom_case const& c : cases) {
+        auto storage = storage_with_text(U"abc");
+        storage->add_phantom(1, 1, SelectionRegion(3, 3), phantom(25, 10), c.kind);
+        layout l(40, FLT_MAX);
+        uint32_t const index = *storage->insert_item(l.item).index;
+        EXPECT_EQ(storage->text_to_point(index, 3).x, c.x) << "kind " << int(c.kind);
+        EXPECT_EQ(storage->layout_extent(index).width, 55) << "kind " << int(c.kind);
+    }
+}
+
+TEST_F(storage_layout, a_layout_without_a_font_lays_nothing_out) {
+    auto storage = storage_with_text(U"some text\nmore");
+    uint32_t const index = *storage->insert_item(LayoutItem()).index;
+    std::u32string const typed = U"!";
+    storage->insert(4, u32substring(typed), &scratch);
+    LayoutExtent const extent = storage->layout_extent(index);
+    EXPECT_EQ(extent.width, 0);
+    EXPECT_EQ(extent.height, 0);
+    EXPECT_EQ(storage->text_to_point(index, 3).x, 0);
+    EXPECT_EQ(storage->point_to_text(index, {10, 10}, hit_test::any_row), storage->size());
+    EXPECT_EQ(storage->point_to_text(7, {10, -1}, hit_test::any_row), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(storage_layout, the_tree_descent_finds_what_a_walk_over_every_block_finds) {
+    int const cases = token_testing::property_iterations(4);
+    std::mt19937 rng(23);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        auto storage = storage_with_text(layout_test::random_text(rng, 6000 + rng() % 6000));
+        for (int k = 0; k < 30; ++k)
+            storage->add_phantom(1, k, SelectionRegion(rng() % storage->size(), rng() % storage->size()),
+                                 phantom(5 + rng() % 50, 4 + rng() % 30), static_cast<uint8_t>(rng() % 5));
+        layout l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6),
+                 static_cast<float>(rng() % 3));
+        uint32_t const index = *storage->insert_item(l.item).index;
+        double const height = storage->layout_extent(index).height;
+        for (int k = 0; k < 150; ++k) {
+            layout_point const point{std::uniform_real_distribution<>(-20, 300)(rng),
+                                    std::uniform_real_distribution<>(-30, height + 30)(rng)};
+            auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
+            ASSERT_EQ(storage->point_to_text(index, point, mode),
+                      layout_tracking::hit_test_everything(*storage, l.item, point, mode))
+                << "point " << point.x << ", " << point.y << " mode " << int(mode);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(storage_layout, a_position_right_behind_an_inline_phantom_stays_in_front_of_it_across_blocks) {
+    // 1000 letters of one run each: the first block ends after letter 492.
+    static std::u32string const letter = U"a";
+    std::vector<LexedToken> tokens(1000, token(letter));
+    struct phantom_case {
+        int64_t at;
+        char const* where;
+    };
+    // Either way the phantom run starts a block: adding it splits the full
+    // first block, or it follows that block's last run.
+    phantom_case const cases[] = {{100, "inside the first block"}, {492, "at the first block's end"}};
+    for (phantom_case const& c : cases) {
+        TokenStorage storage(syntax, tokens.data(), tokens.size());
+        ASSERT_EQ(storage.blocks().first->run_count, 492u);
+        storage.add_phantom(1, 1, SelectionRegion(c.at, c.at), phantom(25, 10), 4);
+        layout l(40, FLT_MAX);
+        uint32_t const index = *storage.insert_item(l.item).index;
+        // The letters before are 10 wide each; the phantom comes after them.
+        EXPECT_EQ(storage.text_to_point(index, c.at).x, 10.0 * c.at) << c.where;
+        EXPECT_EQ(storage.text_to_point(index, c.at + 1).x, 10.0 * (c.at + 1) + 25) << c.where;
+    }
+}
+
+}  // namespace
