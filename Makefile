@@ -4,10 +4,14 @@ ARGS ?= --version
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run check test test-default test-asan test-tsan bench clean
+.PHONY: deps layers build run check test test-default test-asan test-tsan bench clean
 
 deps:
 	@scripts/install-deps
+
+# Includes point down the layer table of docs/layers.md.
+layers:
+	@scripts/check-layers
 
 build: deps
 	@cmake --preset default >/dev/null
@@ -16,7 +20,8 @@ build: deps
 run: build
 	@build/default/bin/corvane_text $(ARGS)
 
-check: test-default
+check: layers
+	@$(MAKE) --no-print-directory test-default
 
 test-default: deps
 	@cmake --preset default >/dev/null
@@ -37,7 +42,7 @@ test-tsan: deps
 	@ctest --preset tsan
 
 # The default build runs last, so the run ends with its CTest summary.
-test: deps
+test: deps layers
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory test-default
 

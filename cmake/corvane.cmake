@@ -78,6 +78,12 @@ function(corvane_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
   # GoogleTest and GoogleMock are most of every test file's compile time.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # With the precompiled header g++ 12 reports its known false -Warray-bounds
+    # and -Wstringop-overflow findings inside libstdc++'s std::string copies
+    # (inlined into test bodies) as if they were ours.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(test_programs ${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${CORVANE_THREADED_SUITES}"
