@@ -36,6 +36,7 @@
 #include "tandril/text/token/selection_region.h"
 #include "tandril/text/token/selection_set.h"
 #include "tandril/text/token/text_buffer_listeners.h"
+#include "tandril/text/token/text_buffer_settings.h"
 #include "tandril/text/token/token_storage.h"
 #include "tandril/text/token/undo_change_id.h"
 #include "tandril/text/token/undo_stack.h"
@@ -98,7 +99,7 @@ public:
     text_encoding encoding() const;
     void set_encoding(text_encoding code);
     text_encoding default_encoding() const;
-    text_encoding fallback_encoding() const { return fallback_encoding_; }
+    text_encoding fallback_encoding() const { return settings_values.fallback_encoding; }
     line_ending line_endings() const;
     void set_line_endings(line_ending ending);
     // Flags: 0x01 the full path, 0x02 a dirty mark, 0x04 the name of a buffer
@@ -122,22 +123,22 @@ public:
     void spelling_changed() override;
 
     // Per-buffer settings the editing commands read.
-    std::u32string const& word_separators() const { return word_separators_; }
-    std::u32string const& sub_word_separators() const { return sub_word_separators_; }
-    bool auto_indent() const { return auto_indent_; }
-    bool smart_indent() const { return smart_indent_; }
-    bool indent_to_bracket() const { return indent_to_bracket_; }
-    bool trim_automatic_white_space() const { return trim_automatic_white_space_; }
-    bool translate_tabs_to_spaces() const { return translate_tabs_to_spaces_; }
-    bool use_tab_stops() const { return use_tab_stops_; }
+    std::u32string const& word_separators() const { return settings_values.word_separators; }
+    std::u32string const& sub_word_separators() const { return settings_values.sub_word_separators; }
+    bool auto_indent() const { return settings_values.auto_indent; }
+    bool smart_indent() const { return settings_values.smart_indent; }
+    bool indent_to_bracket() const { return settings_values.indent_to_bracket; }
+    bool trim_automatic_white_space() const { return settings_values.trim_automatic_white_space; }
+    bool translate_tabs_to_spaces() const { return settings_values.translate_tabs_to_spaces; }
+    bool use_tab_stops() const { return settings_values.use_tab_stops; }
     // 0 "none", 1 "all", 2 "not_on_caret".
-    uint8_t trim_trailing_white_space_on_save() const { return trim_trailing_white_space_on_save_; }
-    bool trim_only_modified_white_space() const { return trim_only_modified_white_space_; }
-    bool ensure_newline_at_eof_on_save() const { return ensure_newline_at_eof_on_save_; }
+    uint8_t trim_trailing_white_space_on_save() const { return settings_values.trim_trailing_white_space_on_save; }
+    bool trim_only_modified_white_space() const { return settings_values.trim_only_modified_white_space; }
+    bool ensure_newline_at_eof_on_save() const { return settings_values.ensure_newline_at_eof_on_save; }
     // Always 1 to 1024.
-    int32_t tab_size() const { return tab_size_; }
+    int32_t tab_size() const { return settings_values.tab_size; }
     // Bit 0 parentheses, 1 square brackets, 2 braces, 3 angle brackets.
-    uint32_t bracket_mask() const { return bracket_mask_; }
+    uint32_t bracket_mask() const { return settings_values.bracket_mask; }
     IndentationRules const& indentation_rules() const { return indentation_rules_; }
     FoldingRules const& folding_rules() const { return *folding_rules_; }
     cached_selector const& non_source_selector() const { return non_source_selector_; }
@@ -602,29 +603,18 @@ private:
     std::string name_;
     std::unique_ptr<BufferSource> source_;
     double load_start = 0;
-    text_encoding fallback_encoding_ = 25;
     bool loading = false;
     bool load_start_fired = true;
     bool scratch = false;
     bool unsaved = false;
     bool reference_set = false;
     SP<settings> settings_;
+    // What read_settings took from the layer.
+    text_buffer_settings settings_values;
     std::vector<TextBufferView*> views_;
     std::vector<TextBufferSelection*> view_selections_;
     std::unique_ptr<batched_edit_list> batched_edits;
     std::unique_ptr<TokenStorage> storage_;
-    std::u32string word_separators_;
-    std::u32string sub_word_separators_;
-    bool auto_indent_ = true;
-    bool smart_indent_ = true;
-    bool indent_to_bracket_ = false;
-    bool trim_automatic_white_space_ = true;
-    bool translate_tabs_to_spaces_ = false;
-    bool use_tab_stops_ = true;
-    uint8_t trim_trailing_white_space_on_save_ = 0;
-    bool trim_only_modified_white_space_ = true;
-    bool ensure_newline_at_eof_on_save_ = false;
-    int32_t tab_size_ = 4;
     string_table region_key_atoms_;
     std::vector<active_transform> transforms;
     bool rewriting = false;
@@ -635,24 +625,8 @@ private:
     bool batching = false;
     TextBufferView* revert_requester = nullptr;
     bool revert_is_reload = false;
-    uint32_t bracket_mask_ = 1;
 
-    listener_list<> early_load_listeners;
-    listener_list<> each_load_listeners;
-    listener_list<> load_listeners;
-    listener_list<> revert_listeners;
-    listener_list<> reload_listeners;
-    listener_list<> pre_save_listeners;
-    listener_list<> post_save_listeners;
-    listener_list<TextBufferView*> modified_listeners;
-    listener_list<> selection_modified_listeners;
-    listener_list<> view_selection_listeners;
-    listener_list<std::vector<text_change> const&> text_listeners;
-    listener_list<> source_changed_listeners;
-    listener_list<> load_start_listeners;
-    listener_list<> info_listeners;
-    listener_list<> phantom_listeners;
-    listener_list<> reference_listeners;
+    text_buffer_listener_lists listeners;
 };
 
 // The fixed ids of the region key atoms.

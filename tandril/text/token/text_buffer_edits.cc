@@ -84,16 +84,16 @@ text_change make_change_record(TokenStorage const& storage, int64_t start, int64
 }  // namespace
 
 bool TextBuffer::wants_tab_translation(bool no_translate) const {
-    return translate_tabs_to_spaces_ && !no_translate;
+    return translate_tabs_to_spaces() && !no_translate;
 }
 
 std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) const {
-    int64_t column = use_tab_stops_ ? storage_->row_col(position).column : 0;
+    int64_t column = use_tab_stops() ? storage_->row_col(position).column : 0;
     std::u32string out;
     out.reserve(text.length());
     for (char32_t c : std::u32string_view(text.begin, text.length())) {
         if (c == U'\t') {
-            int64_t const spaces = use_tab_stops_ ? tab_size_ - column % tab_size_ : tab_size_;
+            int64_t const spaces = use_tab_stops() ? tab_size() - column % tab_size() : tab_size();
             out.append(static_cast<size_t>(spaces), U' ');
             column += spaces;
         } else {
@@ -117,7 +117,7 @@ int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bo
     bool const tracking = is_tracking();
     char32_t const before = tracking ? storage_->char_at(pos - 1) : 0;
     char32_t const after = tracking ? storage_->char_at(pos) : 0;
-    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
+    if (!listeners.text.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
     storage_->insert(pos, translated, edit_scratch());
     if (tracking) {
         change_tracker_.insert(static_cast<uint64_t>(pos), translated.data(), translated.data() + n, before,
@@ -145,7 +145,7 @@ void TextBuffer::erase(SelectionRegion& region) {
     }
     record_modification(start, start, old_text);
     // A revert erases the whole text; its listeners hear of the load instead.
-    if (!text_listeners.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
+    if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
     mark_transforms(range);
     shift(start, -length, false);
     storage_->erase(range, edit_scratch());
@@ -175,7 +175,7 @@ int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_
     record_modification(start, start + n, old_text);
     mark_transforms(SelectionRegion(start, start));
     shift(start, n - removed, false);
-    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
+    if (!listeners.text.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
     // The storage's replace needs text on both sides.
     if (removed == 0) {
         storage_->insert(start, translated, edit_scratch());
@@ -274,137 +274,120 @@ void TextBuffer::end_batched_shift() {
 }
 
 void TextBuffer::add_early_load_listener(void const* owner, function<void()>&& callback) {
-    early_load_listeners.add(owner, std::move(callback));
+    listeners.early_load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_each_load_listener(void const* owner, function<void()>&& callback) {
-    each_load_listeners.add(owner, std::move(callback));
+    listeners.each_load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_load_listener(void const* owner, function<void()>&& callback) {
-    load_listeners.add(owner, std::move(callback));
+    listeners.load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_revert_listener(void const* owner, function<void()>&& callback) {
-    revert_listeners.add(owner, std::move(callback));
+    listeners.revert.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_reload_listener(void const* owner, function<void()>&& callback) {
-    reload_listeners.add(owner, std::move(callback));
+    listeners.reload.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_pre_save_listener(void const* owner, function<void()>&& callback) {
-    pre_save_listeners.add(owner, std::move(callback));
+    listeners.pre_save.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_post_save_listener(void const* owner, function<void()>&& callback) {
-    post_save_listeners.add(owner, std::move(callback));
+    listeners.post_save.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_modified_listener(void const* owner, function<void()>&& callback) {
     if (!callback) return;
-    modified_listeners.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
+    listeners.modified.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
 }
 
 void TextBuffer::add_modified_view_listener(void const* owner, function<void(TextBufferView*)>&& callback) {
-    modified_listeners.add(owner, std::move(callback));
+    listeners.modified.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_selection_modified_listener(void const* owner, function<void()>&& callback) {
-    selection_modified_listeners.add(owner, std::move(callback));
+    listeners.selection_modified.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_view_selection_listener(void const* owner, TextBufferView* view,
                                              function<void()>&& callback) {
-    view_selection_listeners.add(owner, std::move(callback), view);
+    listeners.view_selection.add(owner, std::move(callback), view);
 }
 
 void TextBuffer::add_text_listener(void const* owner,
                                    function<void(std::vector<text_change> const&)>&& callback) {
-    text_listeners.add(owner, std::move(callback));
+    listeners.text.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_source_changed_listener(void const* owner, function<void()>&& callback) {
-    source_changed_listeners.add(owner, std::move(callback));
+    listeners.source_changed.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_load_start_listener(void const* owner, function<void()>&& callback) {
-    load_start_listeners.add(owner, std::move(callback));
+    listeners.load_start.add(owner, std::move(callback));
     load_start_fired = false;
 }
 
 void TextBuffer::add_info_listener(void const* owner, function<void()>&& callback) {
-    info_listeners.add(owner, std::move(callback));
+    listeners.info.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_phantom_listener(void const* owner, function<void()>&& callback) {
-    phantom_listeners.add(owner, std::move(callback));
+    listeners.phantom.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_reference_listener(void const* owner, function<void()>&& callback) {
-    reference_listeners.add(owner, std::move(callback));
+    listeners.reference.add(owner, std::move(callback));
 }
 
-void TextBuffer::remove_listeners(void const* owner) {
-    early_load_listeners.remove(owner);
-    each_load_listeners.remove(owner);
-    load_listeners.remove(owner);
-    revert_listeners.remove(owner);
-    reload_listeners.remove(owner);
-    pre_save_listeners.remove(owner);
-    post_save_listeners.remove(owner);
-    modified_listeners.remove(owner);
-    selection_modified_listeners.remove(owner);
-    view_selection_listeners.remove(owner);
-    text_listeners.remove(owner);
-    source_changed_listeners.remove(owner);
-    load_start_listeners.remove(owner);
-    info_listeners.remove(owner);
-    phantom_listeners.remove(owner);
-    reference_listeners.remove(owner);
-}
+void TextBuffer::remove_listeners(void const* owner) { listeners.remove(owner); }
 
 void TextBuffer::fire_selection_modified(TextBufferView* view) {
-    selection_modified_listeners.call();
-    view_selection_listeners.call_for_view(view);
+    listeners.selection_modified.call();
+    listeners.view_selection.call_for_view(view);
 }
 
-void TextBuffer::fire_info_listeners() { info_listeners.call(); }
+void TextBuffer::fire_info_listeners() { listeners.info.call(); }
 
-void TextBuffer::fire_modified_listeners(TextBufferView* view) { modified_listeners.call(view); }
+void TextBuffer::fire_modified_listeners(TextBufferView* view) { listeners.modified.call(view); }
 
 void TextBuffer::fire_text_listeners() {
     if (nesting_depth > 0 || text_changes.empty()) return;
     // Taken out first: a listener may edit, which collects new changes.
     std::vector<text_change> const changes = std::move(text_changes);
     text_changes.clear();
-    text_listeners.call(changes);
+    listeners.text.call(changes);
 }
 
-void TextBuffer::fire_source_changed_listeners() { source_changed_listeners.call(); }
+void TextBuffer::fire_source_changed_listeners() { listeners.source_changed.call(); }
 
-void TextBuffer::fire_phantom_listeners() { phantom_listeners.call(); }
+void TextBuffer::fire_phantom_listeners() { listeners.phantom.call(); }
 
-void TextBuffer::fire_reference_listeners() { reference_listeners.call(); }
+void TextBuffer::fire_reference_listeners() { listeners.reference.call(); }
 
-void TextBuffer::fire_pre_save_listeners() { pre_save_listeners.call(); }
+void TextBuffer::fire_pre_save_listeners() { listeners.pre_save.call(); }
 
-void TextBuffer::fire_post_save_listeners() { post_save_listeners.call(); }
+void TextBuffer::fire_post_save_listeners() { listeners.post_save.call(); }
 
-void TextBuffer::fire_revert_listeners() { revert_listeners.call(); }
+void TextBuffer::fire_revert_listeners() { listeners.revert.call(); }
 
-void TextBuffer::fire_reload_listeners() { reload_listeners.call(); }
+void TextBuffer::fire_reload_listeners() { listeners.reload.call(); }
 
 void TextBuffer::fire_load_listeners() {
-    early_load_listeners.call_once();
-    each_load_listeners.call();
-    load_listeners.call_once();
+    listeners.early_load.call_once();
+    listeners.each_load.call();
+    listeners.load.call_once();
 }
 
 void TextBuffer::fire_load_start_listeners() {
     if (load_start_fired) return;
     load_start_fired = true;
-    load_start_listeners.call_once();
+    listeners.load_start.call_once();
 }
 
 void TextBuffer::mark_modified(TextBufferView* view) {

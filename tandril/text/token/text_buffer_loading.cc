@@ -95,7 +95,7 @@ void TextBuffer::take_loaded_text_into_revert_group() {
 void TextBuffer::keep_text_of_failed_revert() {
     // The listeners never heard of the erase; they hear of it now, before the
     // undo puts the text back.
-    if (!text_listeners.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
+    if (!listeners.text.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
     if (undo_groups.top() && undo_groups.top()->id == revert_group_id) {
         undo_step(undo_groups, redo_groups, nullptr);
         redo_groups.pop();
@@ -140,7 +140,7 @@ void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
 
     // A mirror of the text resyncs here: a load follows the clear's removal
     // with the whole text, a revert replaces the text it erased.
-    if (loaded && !text_listeners.empty()) {
+    if (loaded && !listeners.text.empty()) {
         text_change change = was_revert ? revert_removal : text_change();
         change.text = text_utf8();
         if (change.b > 0 || !change.text.empty()) text_changes.push_back(std::move(change));
@@ -206,7 +206,7 @@ void TextBuffer::clear(bool notify) {
     inline_diff_regions_by_key.clear();
 
     bool const had_text = size() > 0;
-    if (had_text && !text_listeners.empty()) text_changes.push_back(whole_text_removal(*storage_));
+    if (had_text && !listeners.text.empty()) text_changes.push_back(whole_text_removal(*storage_));
     lexer_scratch scratch;
     storage_->erase(SelectionRegion(0, size()), &scratch);
     change_tracker_.reset(0);
@@ -222,7 +222,7 @@ void TextBuffer::set_source(std::unique_ptr<BufferSource> source) {
     // Its completion belongs to the old source.
     wait_for_save();
     // The modified lines are forgotten next.
-    if (trim_trailing_white_space_on_save_ != 0 && trim_only_modified_white_space_) {
+    if (trim_trailing_white_space_on_save() != 0 && trim_only_modified_white_space()) {
         trim_trailing_white_space(true, nullptr);
     }
     source_ = std::move(source);

@@ -71,7 +71,7 @@ void TextBuffer::save(TextBufferView* view, text_encoding code, int flags, save_
     unsaved = false;
     wait_for_save();
     trim_for_save(view);
-    if (ensure_newline_at_eof_on_save_) ensure_newline_at_eof();
+    if (ensure_newline_at_eof_on_save()) ensure_newline_at_eof();
 
     fire_pre_save_listeners();
     text_encoding const encoding_before = encoding();
@@ -149,9 +149,9 @@ void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int
 }
 
 void TextBuffer::trim_for_save(TextBufferView* view) {
-    uint8_t const mode = trim_trailing_white_space_on_save_;
+    uint8_t const mode = trim_trailing_white_space_on_save();
     if (mode == 0) return;
-    trim_trailing_white_space(trim_only_modified_white_space_, mode == 2 ? view : nullptr);
+    trim_trailing_white_space(trim_only_modified_white_space(), mode == 2 ? view : nullptr);
 }
 
 void TextBuffer::trim_trailing_white_space(bool only_modified, TextBufferView const* keep_caret_lines) {

@@ -191,8 +191,8 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
         fire_selection_modified(nullptr);
     } else {
         fire_text_listeners();
-        if (state_changed) selection_modified_listeners.call();
-        if (selections_changed) view_selection_listeners.call_for_view(view);
+        if (state_changed) listeners.selection_modified.call();
+        if (selections_changed) listeners.view_selection.call_for_view(view);
     }
 }
 
