@@ -52,6 +52,7 @@ class SyntaxHandle;
 class SyntaxLoader;
 class TextBufferSelection;
 class TextBufferView;
+struct text_edit;
 struct undo_snapshot;
 
 // A snippet field whose text is derived from another field by a regular
@@ -583,9 +584,14 @@ private:
     // The old texts the phantoms show.
     memory_arena inline_diff_arena{4096};
     // End of the inline diff section.
-    // Tabs of `text` as spaces, stops counted from the column of `position`.
-    std::u32string translate_tabs(u32substring text, int64_t position) const;
-    bool wants_tab_translation(bool no_translate) const;
+    // `text` with its tabs as spaces when the settings translate them and
+    // the caller does not refuse it; stops are counted from the column of
+    // `position`.
+    std::u32string translated(u32substring text, int64_t position, bool no_translate) const;
+    // Applies one primitive edit: refusal, the group opened, transforms,
+    // the followers shifted, the listener record, the storage, the change
+    // tracker, the undo record, the group closed, the counter.
+    void apply_edit(text_edit const& edit);
     // Moves everything that follows the text over a change of d characters
     // at p (d > 0 inserts, d < 0 erases [p, p - d]).
     void shift(int64_t p, int64_t d, bool stay);

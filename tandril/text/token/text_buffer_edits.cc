@@ -1,10 +1,13 @@
-// The primitive edits of a TextBuffer, the shifting of everything that
-// follows the text, the snippet transforms and the listener lists.
+// The primitive edits of a TextBuffer, each applied by one pipeline, the
+// shifting of everything that follows the text, the snippet transforms and
+// the listener lists.
 
 #include <algorithm>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/token/code_units.h"
 #include "tandril/text/token/text_buffer.h"
+#include "tandril/text/token/text_edit.h"
 #include "tandril/text/uregex/regex_replace.h"
 #include "tandril/text/view/text_buffer_selection.h"
 
@@ -55,15 +58,14 @@ SelectionRegion source_after_insert(SelectionRegion const& r, int64_t p, int64_t
     return r;
 }
 
-// The record of replacing [start, end), which holds `removed`, by
-// `inserted`; made before the storage changes, so that rows and columns are
-// those of the text before the change.
-text_change make_change_record(TokenStorage const& storage, int64_t start, int64_t end, u32substring removed,
-                               u32substring inserted) {
+// The record of the edit, made before the storage changes, so that rows
+// and columns are those of the text before the change.
+text_change make_change_record(TokenStorage const& storage, text_edit const& edit) {
     text_change change;
-    row_column_units const a = storage.row_col_units(start);
-    row_column_units const b = end == start ? a : storage.row_col_units(end);
-    change.a = start;
+    int64_t const end = edit.removed_end();
+    row_column_units const a = storage.row_col_units(edit.start);
+    row_column_units const b = end == edit.start ? a : storage.row_col_units(end);
+    change.a = edit.start;
     change.a_row = static_cast<int32_t>(a.row);
     change.a_col = static_cast<int32_t>(a.column);
     change.a_col_utf16 = static_cast<int32_t>(a.column_utf16);
@@ -73,21 +75,23 @@ text_change make_change_record(TokenStorage const& storage, int64_t start, int64
     change.b_col = static_cast<int32_t>(b.column);
     change.b_col_utf16 = static_cast<int32_t>(b.column_utf16);
     change.b_col_utf8 = static_cast<int32_t>(b.column_utf8);
-    for (char32_t c : std::u32string_view(removed.begin, removed.length())) {
-        change.len_utf16 += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
-    }
-    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(removed));
-    change.text = convert_utf32_to_utf8(inserted);
+    for (char32_t c : edit.removed) change.len_utf16 += utf16_units(c);
+    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(edit.removed));
+    change.text = convert_utf32_to_utf8(edit.inserted);
     return change;
+}
+
+// Transforms see an erasure as the range it removes, an insertion or a
+// replacement as the point where the new text goes.
+SelectionRegion transform_touch(text_edit const& edit) {
+    if (edit.inserted.empty()) return SelectionRegion(edit.start, edit.removed_end());
+    return SelectionRegion(edit.start, edit.start);
 }
 
 }  // namespace
 
-bool TextBuffer::wants_tab_translation(bool no_translate) const {
-    return translate_tabs_to_spaces() && !no_translate;
-}
-
-std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) const {
+std::u32string TextBuffer::translated(u32substring text, int64_t position, bool no_translate) const {
+    if (!translate_tabs_to_spaces() || no_translate) return text.str();
     int64_t column = use_tab_stops() ? storage_->row_col(position).column : 0;
     std::u32string out;
     out.reserve(text.length());
@@ -105,88 +109,61 @@ std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) c
 }
 
 int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bool move_at_point) {
+    // Tabs are measured at pos, which must lie in the text.
     if (pos < 0 || pos > size() || refuses_edits()) return 0;
-    std::u32string const translated = wants_tab_translation(no_translate) ? translate_tabs(text, pos) : text.str();
-    // Inserting nothing is no change: no group, no record.
-    if (translated.empty()) return 0;
-    int64_t const n = static_cast<int64_t>(translated.size());
-
-    begin_edit("insertCharacters");
-    mark_transforms(SelectionRegion(pos, pos));
-    shift(pos, n, !move_at_point);
-    bool const tracking = is_tracking();
-    char32_t const before = tracking ? storage_->char_at(pos - 1) : 0;
-    char32_t const after = tracking ? storage_->char_at(pos) : 0;
-    if (!listeners.text.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
-    storage_->insert(pos, translated, edit_scratch());
-    if (tracking) {
-        change_tracker_.insert(static_cast<uint64_t>(pos), translated.data(), translated.data() + n, before,
-                               after);
-    }
-    record_modification(pos, pos + n, std::u32string());
-    end_edit(nullptr, false, false);
-    ++change_counter;
-    return n;
+    text_edit const edit{"insertCharacters", pos, {}, translated(text, pos, no_translate), !move_at_point};
+    apply_edit(edit);
+    return edit.delta();
 }
 
 void TextBuffer::erase(SelectionRegion& region) {
+    // A refused or empty erase leaves the caller's region alone.
     if (refuses_edits()) return;
     SelectionRegion const range = normalised(region, size());
     if (range.empty()) return;
     region = range;
-    int64_t const start = range.a;
-    int64_t const length = range.size();
-
-    begin_edit("eraseCharacters");
-    std::u32string const old_text = storage_->substr(range);
-    if (is_tracking()) {
-        change_tracker_.erase(static_cast<uint64_t>(start), static_cast<uint64_t>(length), old_text.data(),
-                              old_text.data() + old_text.size());
-    }
-    record_modification(start, start, old_text);
-    // A revert erases the whole text; its listeners hear of the load instead.
-    if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
-    mark_transforms(range);
-    shift(start, -length, false);
-    storage_->erase(range, edit_scratch());
-    end_edit(nullptr, false, false);
-    ++change_counter;
+    apply_edit({"eraseCharacters", range.a, storage_->substr(range), {}, false});
 }
 
 int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_translate) {
     if (refuses_edits()) return 0;
     SelectionRegion const range = normalised(region, size());
     region = range;
-    int64_t const start = range.a;
-    int64_t const removed = range.size();
-    std::u32string const translated =
-        wants_tab_translation(no_translate) ? translate_tabs(text, start) : text.str();
-    int64_t const n = static_cast<int64_t>(translated.size());
-    // Replacing nothing by nothing is no change: no group, no record.
-    if (removed == 0 && n == 0) return 0;
+    text_edit const edit{"replaceCharacters", range.a, storage_->substr(range),
+                         translated(text, range.a, no_translate), false};
+    apply_edit(edit);
+    return edit.delta();
+}
 
-    begin_edit("replaceCharacters");
-    std::u32string const old_text = storage_->substr(range);
-    if (is_tracking()) {
-        change_tracker_.replace(static_cast<uint64_t>(start), static_cast<uint64_t>(removed), old_text.data(),
-                                old_text.data() + old_text.size(), translated.data(), translated.data() + n,
-                                storage_->char_at(start - 1), storage_->char_at(range.b));
-    }
-    record_modification(start, start + n, old_text);
-    mark_transforms(SelectionRegion(start, start));
-    shift(start, n - removed, false);
-    if (!listeners.text.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
+void TextBuffer::apply_edit(text_edit const& edit) {
+    // Replacing nothing by nothing is no change: no group, no record.
+    if (refuses_edits() || (edit.removed.empty() && edit.inserted.empty())) return;
+    begin_edit(edit.command);
+    mark_transforms(transform_touch(edit));
+    shift(edit.start, edit.delta(), edit.stay);
+    // A revert erases the whole text; its listeners hear of the load instead.
+    if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
+
+    bool const tracking = is_tracking();
+    char32_t const before = tracking ? storage_->char_at(edit.start - 1) : 0;
+    char32_t const after = tracking ? storage_->char_at(edit.removed_end()) : 0;
     // The storage's replace needs text on both sides.
-    if (removed == 0) {
-        storage_->insert(start, translated, edit_scratch());
-    } else if (n == 0) {
-        storage_->erase(range, edit_scratch());
+    if (edit.removed.empty()) {
+        storage_->insert(edit.start, edit.inserted, edit_scratch());
+    } else if (edit.inserted.empty()) {
+        storage_->erase(SelectionRegion(edit.start, edit.removed_end()), edit_scratch());
     } else {
-        storage_->replace(range, translated, edit_scratch());
+        storage_->replace(SelectionRegion(edit.start, edit.removed_end()), edit.inserted, edit_scratch());
     }
+    if (tracking) {
+        change_tracker_.replace(static_cast<uint64_t>(edit.start), edit.removed.size(), edit.removed.data(),
+                                edit.removed.data() + edit.removed.size(), edit.inserted.data(),
+                                edit.inserted.data() + edit.inserted.size(), before, after);
+    }
+
+    record_modification(edit.start, edit.inserted_end(), edit.removed);
     end_edit(nullptr, false, false);
     ++change_counter;
-    return n - removed;
 }
 
 void TextBuffer::shift(int64_t p, int64_t d, bool stay) {
