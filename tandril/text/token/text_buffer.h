@@ -39,6 +39,7 @@
 #include "tandril/text/token/text_buffer_settings.h"
 #include "tandril/text/token/token_storage.h"
 #include "tandril/text/token/undo_change_id.h"
+#include "tandril/text/token/undo_history.h"
 #include "tandril/text/token/undo_stack.h"
 #include "tandril/text/uregex/uregex.h"
 
@@ -241,7 +242,7 @@ public:
     void begin_edit(substring command);
     void end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged);
     // Called by the views when a selection changes outside an edit.
-    void break_undo_merge() { may_merge = false; }
+    void break_undo_merge() { history.break_merge(); }
     void clear_undo_stack();
     void undo(TextBufferView* view);
     void redo(TextBufferView* view);
@@ -273,12 +274,12 @@ public:
 
     void begin_macro_recording();
     std::vector<std::string> end_macro_recording();
-    bool is_recording_macro() const { return macro_start != -1; }
+    bool is_recording_macro() const { return history.is_recording_macro(); }
 
     // The groups made after the mark become one "sequence" group.
     void mark_undo_groups_for_gluing();
     void maybe_mark_undo_groups_for_gluing();
-    void unmark_undo_groups_for_gluing() { glue_mark = -1; }
+    void unmark_undo_groups_for_gluing() { history.unmark_for_gluing(); }
     void glue_marked_undo_groups();
 
     // Around input-method composition: the group made after the mark can
@@ -288,12 +289,12 @@ public:
     void undo_to_merge_mark(TextBufferView* view);
 
     // The millisecond clock that merging measures with.
-    void set_undo_clock(int64_t (*clock)()) { undo_clock = clock; }
+    void set_undo_clock(int64_t (*clock)()) { history.set_clock(clock); }
 
     // What the primitive edits record: whether a group is open, what a
     // primitive replaced (nothing when no group is open), and the lexer
     // scratch of the outermost edit.
-    bool has_open_group() const { return open_group != nullptr; }
+    bool has_open_group() const { return history.open_group() != nullptr; }
     void record_modification(int64_t a, int64_t b, u32substring old_text);
     lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }
 
@@ -302,40 +303,18 @@ private:
     // group records them; region sets an undo leaves alone are left out.
     void capture_snapshot(undo_snapshot* out) const;
     // Undoes the group's modifications and puts back its state before.
-    void apply_backwards(undo_group& group);
-    // Moves the top group of `from` to `to` as its inverse; true when text
-    // changed.
-    bool undo_step(undo_stack& from, undo_stack& to, TextBufferView* view);
-    bool soft_step(undo_stack& from, undo_stack& to, TextBufferView* view, bool undoing);
-    void settle_pending_groups();
+    void apply_backwards(undo_group const& group);
+    // Undoes the source group of the step as the step's own group; true when
+    // text changed.
+    bool undo_step(undo_step_kind kind, TextBufferView* view);
+    bool soft_step(undo_step_kind kind, TextBufferView* view);
     void discard_pending_groups();
-    int32_t undo_history_size() const { return static_cast<int32_t>(undo_groups.size() + pending_groups.size()); }
-    int32_t newest_text_group_id() const;
     bool refuses_undo() const { return read_only || loading; }
 
-    string_pool undo_commands;
-    int32_t group_id_counter = 0;
-    undo_stack undo_groups;
-    undo_stack pending_groups;
-    undo_stack redo_groups;
-    undo_group_ptr open_group;
-    // Where the open group came from when it took a merge, with its repeat
-    // and command before, for putting it back when the merged edit changes
-    // nothing.
-    undo_stack* merged_from = nullptr;
-    uint32_t premerge_repeat = 0;
-    pooled_string const* premerge_command = nullptr;
+    undo_history history;
     int32_t nesting_depth = 0;
-    bool may_merge = false;
-    // -1 keeps the buffer dirty until it is saved.
-    int32_t saved_change_id = 0;
     std::unique_ptr<lexer_scratch> edit_lexer_scratch;
-    int32_t macro_start = -1;
-    int32_t glue_mark = -1;
-    int32_t merge_mark = -1;
-    bool merge_allowed = false;
     bool text_restored = false;
-    int64_t (*undo_clock)() = time_now_milliseconds;
 
 public:
     // Session state
@@ -354,8 +333,8 @@ public:
     void restore_undo_stack(value const& stored);
     void restore_redo_stack(value const& stored);
     // What a session writes with undo_stack_to_value.
-    undo_stack const& undo_stack_for_session() const { return undo_groups; }
-    undo_stack const& redo_stack_for_session() const { return redo_groups; }
+    undo_stack const& undo_stack_for_session() const { return history.undo_groups(); }
+    undo_stack const& redo_stack_for_session() const { return history.redo_groups(); }
 
 private:
     // Pushes the stored groups, oldest first, on `target`; false at the

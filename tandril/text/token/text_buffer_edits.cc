@@ -368,7 +368,7 @@ void TextBuffer::fire_load_start_listeners() {
 }
 
 void TextBuffer::mark_modified(TextBufferView* view) {
-    if (saved_change_id == -1) return;
-    saved_change_id = -1;
+    if (history.keeps_dirty()) return;
+    history.keep_dirty();
     fire_modified_listeners(view);
 }

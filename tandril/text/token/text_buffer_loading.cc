@@ -77,34 +77,21 @@ void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
 void TextBuffer::take_loaded_text_into_revert_group() {
     // Without text to erase, the revert group may wait among the pending
     // selection-only groups; it changes text now, so it settles.
-    undo_stack* stack = nullptr;
-    if (pending_groups.top() && pending_groups.top()->id == revert_group_id) {
-        stack = &pending_groups;
-    } else if (undo_groups.top() && undo_groups.top()->id == revert_group_id) {
-        stack = &undo_groups;
-    }
-    if (!stack) return;
-    // Re-pushed, so that the stack counts it among the text-changing groups.
-    undo_group_ptr group = stack->pop();
-    group->modifications.push_back(undo_modification{0, size(), undo_text()});
-    if (stack == &pending_groups) settle_pending_groups();
-    undo_groups.push(std::move(group));
-    mark_saved_state();
+    if (history.append_to_newest(revert_group_id, undo_modification{0, size(), undo_text()})) mark_saved_state();
 }
 
 void TextBuffer::keep_text_of_failed_revert() {
     // The listeners never heard of the erase; they hear of it now, before the
     // undo puts the text back.
     if (!listeners.text.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
-    if (undo_groups.top() && undo_groups.top()->id == revert_group_id) {
-        undo_step(undo_groups, redo_groups, nullptr);
-        redo_groups.pop();
-    } else if (pending_groups.top() && pending_groups.top()->id == revert_group_id) {
+    if (history.undo_top_is(revert_group_id)) {
+        undo_step(undo_step_kind::forgetting_undo, nullptr);
+    } else {
         // It erased nothing: there is nothing to put back.
-        pending_groups.pop();
+        history.drop_pending_top(revert_group_id);
     }
     // What is on disk is not this text.
-    saved_change_id = -1;
+    history.keep_dirty();
 }
 
 void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
@@ -126,7 +113,7 @@ void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
         struct stat st;
         if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
             report_unreadable(path);
-            saved_change_id = -1;
+            history.keep_dirty();
         }
     }
 
@@ -197,7 +184,7 @@ void TextBuffer::clear(bool notify) {
     reverting = false;
     source_.reset();
     // Clearing no history would still tell the modified list.
-    if (!undo_groups.empty() || !pending_groups.empty() || !redo_groups.empty()) clear_undo_stack();
+    if (!history.is_empty()) clear_undo_stack();
     for (TextBufferSelection* selection : view_selections_) {
         selection->selection.clear();
         selection->selection.add(SelectionRegion(0, 0));
@@ -243,7 +230,7 @@ void TextBuffer::revert(TextBufferView* view) {
     // Never merged into the edit before it.
     break_undo_merge();
     begin_edit("revert");
-    revert_group_id = open_group->id;
+    revert_group_id = history.open_group()->id;
     SelectionRegion all(0, size());
     erase(all);
     end_edit(view, false, true);

@@ -75,7 +75,7 @@ void TextBuffer::save(TextBufferView* view, text_encoding code, int flags, save_
 
     fire_pre_save_listeners();
     text_encoding const encoding_before = encoding();
-    int32_t const id = newest_text_group_id();
+    int32_t const id = history.newest_text_group_id();
     auto finish = [&](bool written, std::string const& error, int32_t error_code) {
         did_write_file(written, encoding_before, id);
         if (completion) completion(written, error, error_code);
@@ -137,8 +137,8 @@ void TextBuffer::wait_for_save() {
 void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int32_t saved_id) {
     // Edits made while a threaded save ran are newer than saved_id and keep
     // the buffer dirty; a save that wrote nothing leaves it as it was.
-    if (written) saved_change_id = saved_id;
-    may_merge = false;
+    if (written) history.set_saved_id(saved_id);
+    history.break_merge();
     fire_post_save_listeners();
     if (encoding() != encoding_before) fire_info_listeners();
     if (source_) {
