@@ -308,3 +308,22 @@ void undo_history::restore_redo(undo_stack& groups) {
     redo_.clear();
     redo_.take_all(groups);
 }
+
+std::string check_undo_history(undo_history const& history) {
+    struct named_stack {
+        char const* name;
+        undo_stack const& stack;
+    };
+    for (named_stack const& s : {named_stack{"undo", history.undo_groups()},
+                                 named_stack{"pending", history.pending_groups()},
+                                 named_stack{"redo", history.redo_groups()}}) {
+        int32_t changing = 0;
+        for (size_t i = 0; i < s.stack.size(); ++i) changing += s.stack.at(i)->changes_text() ? 1 : 0;
+        if (changing != s.stack.text_changing_count()) {
+            return std::string(s.name) + " stack counts " + std::to_string(s.stack.text_changing_count()) +
+                   " text-changing groups but holds " + std::to_string(changing);
+        }
+    }
+    if (history.pending_groups().text_changing_count() != 0) return "a pending group changes text";
+    return {};
+}

@@ -198,3 +198,7 @@ private:
     bool merge_allowed_ = false;
     int64_t (*clock_)() = time_now_milliseconds;
 };
+
+// The first broken invariant, or empty: each stack counts exactly its
+// text-changing groups, and no pending group changes text.
+std::string check_undo_history(undo_history const& history);
