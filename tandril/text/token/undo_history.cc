@@ -125,6 +125,8 @@ bool undo_history::append_to_newest(int32_t id, undo_modification modification) 
     undo_group_ptr group = stack->pop();
     group->modifications.push_back(std::move(modification));
     if (stack == &pending_) settle_pending();
+    // A group that changes text leaves nothing to redo, as when it closed.
+    redo_.clear();
     undo_.push(std::move(group));
     return true;
 }

@@ -86,7 +86,8 @@ public:
     //
     // The newest group, pending or on the undo stack, takes a modification
     // when it has this id, and then settles on the undo stack as one that
-    // changes text; false when no such group is newest.
+    // changes text, dropping the redo stack; false when no such group is
+    // newest.
     bool append_to_newest(int32_t id, undo_modification modification);
     bool undo_top_is(int32_t id) const;
     // Drops the newest pending group when it has this id.

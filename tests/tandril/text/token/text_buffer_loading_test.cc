@@ -155,6 +155,22 @@ TEST_F(LoadingTest, a_revert_of_an_empty_buffer_is_undoable_too) {
     }
 }
 
+// The redo waiting over an empty text belongs to the text before the
+// revert: redoing it would type into the file's text.
+TEST_F(LoadingTest, a_revert_leaves_nothing_to_redo) {
+    load_file("");
+    type(0, "typed");
+    f.buffer->undo(nullptr);
+    ASSERT_TRUE(f.buffer->can_redo());
+    write_bytes(path, "on disk\n");
+    f.buffer->revert(nullptr);
+    ASSERT_EQ(f.text(), U"on disk\n");
+    EXPECT_FALSE(f.buffer->can_redo());
+    f.buffer->redo(nullptr);
+    EXPECT_EQ(f.text(), U"on disk\n");
+    EXPECT_FALSE(f.buffer->is_dirty());
+}
+
 TEST_F(LoadingTest, reload_fires_its_own_list) {
     load_file("text\n");
     list_counts counts(*f.buffer);

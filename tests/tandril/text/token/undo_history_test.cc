@@ -316,6 +316,7 @@ void walk_revert_group(undo_history& h, model_history& m, std::mt19937& rng, int
     stack->pop_back();
     group.edits.push_back(a);
     if (stack == &m.pending) m.settle();
+    m.redo.clear();
     m.undo.push_back(group);
 }
 
