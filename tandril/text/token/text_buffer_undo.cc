@@ -305,9 +305,10 @@ void TextBuffer::mark_for_merge() {
 void TextBuffer::merge_marked_group() { history.merge_marked(); }
 
 void TextBuffer::undo_to_merge_mark(TextBufferView* view) {
-    if (!history.has_merge_mark()) return;
+    // Inside an edit no step can be made, and waiting for one never ends.
+    if (!history.has_merge_mark() || nesting_depth > 0) return;
     bool changed = false;
-    while (!refuses_undo() && nesting_depth == 0 && history.has_groups_above_merge_mark())
+    while (!refuses_undo() && history.has_groups_above_merge_mark())
         changed |= undo_step(undo_step_kind::forgetting_undo, view);
     history.clear_merge_mark();
     fire_selection_modified(changed ? nullptr : view);
