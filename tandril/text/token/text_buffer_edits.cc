@@ -141,7 +141,8 @@ void TextBuffer::apply_edit(text_edit const& edit) {
     begin_edit(edit.command);
     mark_transforms(transform_touch(edit));
     shift(edit.start, edit.delta(), edit.stay);
-    // A revert erases the whole text; its listeners hear of the load instead.
+    // While reverting the listeners hear of no edit: the loaded text replaces
+    // the whole text they knew.
     if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
 
     bool const tracking = is_tracking();
