@@ -15,9 +15,6 @@
 
 namespace {
 
-// Newline, tab and space, then the punctuation that ends words.
-constexpr char32_t default_word_separators[] = U"\n\t ./\\()\"'-:,.;<>~!@#$%^&*|+=[]{}`~?";
-
 // The region keys with fixed ids, in id order.
 constexpr char const* fixed_region_keys[] = {
     "",
@@ -36,55 +33,11 @@ constexpr char const* fixed_region_keys[] = {
     "primary",
     "scroll_position",
 };
+// One name per fixed id of region_key, the last one included.
+static_assert(std::size(fixed_region_keys) == region_key_scroll_position + 1);
 
 // A reference text longer than this is not tracked.
 constexpr uint64_t tracking_limit = 0x100000;
-
-value const* setting_of_kind(settings const& layer, char const* key, value_kind kind) {
-    value const* v = layer.get(key);
-    return v && v->kind() == kind ? v : nullptr;
-}
-
-// Leaves `*out` alone when the key is absent or not a bool.
-void read_bool(settings const& layer, char const* key, bool* out) {
-    if (value const* v = setting_of_kind(layer, key, vkBOOL)) *out = v->as_bool();
-}
-
-bool bool_setting(settings const& layer, char const* key, bool fallback) {
-    read_bool(layer, key, &fallback);
-    return fallback;
-}
-
-std::string string_setting(settings const& layer, char const* key) {
-    value const* v = setting_of_kind(layer, key, vkSTRING);
-    return v ? v->as_string() : std::string();
-}
-
-uint8_t trim_mode_setting(settings const& layer) {
-    value const* v = layer.get("trim_trailing_white_space_on_save");
-    if (!v) return 0;
-    if (v->kind() == vkBOOL) return v->as_bool() ? 1 : 0;
-    if (v->kind() == vkSTRING) {
-        std::string const& mode = v->as_string();
-        if (mode == "all") return 1;
-        if (mode == "not_on_caret") return 2;
-    }
-    return 0;
-}
-
-// "dictionary" as an array of strings, else as one string with a default.
-std::vector<std::string> dictionary_paths(settings const& layer) {
-    std::vector<std::string> paths;
-    if (value const* list = setting_of_kind(layer, "dictionary", vkARRAY)) {
-        for (value const& element : list->as_array()) {
-            if (element.kind() == vkSTRING) paths.push_back(element.as_string());
-        }
-        return paths;
-    }
-    value const* one = setting_of_kind(layer, "dictionary", vkSTRING);
-    paths.push_back(one ? one->as_string() : std::string("Packages/Language - English/en_US.dic"));
-    return paths;
-}
 
 }  // namespace
 
@@ -98,8 +51,7 @@ TextBuffer::TextBuffer(SP<settings>&& layer, SyntaxLoader* syntax_loader, ColorS
       dictionaries(dictionaries),
       settings_(std::move(layer)),
       batched_edits(std::make_unique<batched_edit_list>()),
-      storage_(std::make_unique<TokenStorage>(syntax_loader->default_syntax())),
-      word_separators_(default_word_separators) {
+      storage_(std::make_unique<TokenStorage>(syntax_loader->default_syntax())) {
     for (char const* key : fixed_region_keys) region_key_atoms_.intern32(key);
     non_source_selector_.parse("-source");
     if (!settings_) settings_ = SP<settings>(new settings);
@@ -119,11 +71,11 @@ TextBuffer::~TextBuffer() {
 }
 
 void TextBuffer::read_settings() {
-    settings const& layer = *settings_;
+    read_text_buffer_settings(*settings_, &settings_values);
+    text_buffer_settings const& read = settings_values;
 
-    std::string const syntax_path = string_setting(layer, "syntax");
-    if (!syntax_path.empty()) {
-        SP<SyntaxHandle> handle = syntax_loader->get_syntax(syntax_path);
+    if (!read.syntax.empty()) {
+        SP<SyntaxHandle> handle = syntax_loader->get_syntax(read.syntax);
         if (handle.get() != storage_->syntax_handle()) {
             storage_->set_syntax(handle);
             for (TextBufferView* view : views_) view->syntax_changed();
@@ -131,54 +83,19 @@ void TextBuffer::read_settings() {
         }
     }
 
-    if (value const* v = setting_of_kind(layer, "fallback_encoding", vkSTRING)) {
-        fallback_encoding_ = encoding_from_name(v->as_string());
-    }
-    if (value const* v = setting_of_kind(layer, "word_separators", vkSTRING)) {
-        word_separators_ = convert_utf8_to_utf32(v->as_string());
-    }
-    if (value const* v = setting_of_kind(layer, "sub_word_separators", vkSTRING)) {
-        sub_word_separators_ = convert_utf8_to_utf32(v->as_string());
-    }
-
     std::vector<SP<SpellChecker>> checkers;
-    if (bool_setting(layer, "spell_check", false) && dictionaries) {
-        for (std::string const& path : dictionary_paths(layer)) {
+    if (read.spell_check && dictionaries) {
+        for (std::string const& path : read.dictionaries) {
             // Paths the manager does not know are passed over.
             if (SP<SpellChecker> checker = dictionaries->get(convert_from_native_path(path))) {
                 checkers.push_back(std::move(checker));
             }
         }
     }
-    storage_->set_spelling(checkers, string_setting(layer, "spelling_selector"));
-
-    bracket_mask_ = (bool_setting(layer, "match_brackets_parens", true) ? 1u : 0u) |
-                    (bool_setting(layer, "match_brackets_square", false) ? 2u : 0u) |
-                    (bool_setting(layer, "match_brackets_braces", false) ? 4u : 0u) |
-                    (bool_setting(layer, "match_brackets_angle", false) ? 8u : 0u);
-
-    read_bool(layer, "auto_indent", &auto_indent_);
-    read_bool(layer, "smart_indent", &smart_indent_);
-    read_bool(layer, "indent_to_bracket", &indent_to_bracket_);
-    read_bool(layer, "trim_automatic_white_space", &trim_automatic_white_space_);
-    read_bool(layer, "translate_tabs_to_spaces", &translate_tabs_to_spaces_);
-    read_bool(layer, "use_tab_stops", &use_tab_stops_);
-    if (value const* v = setting_of_kind(layer, "tab_size", vkINT)) {
-        int64_t const size = v->as_int();
-        tab_size_ = size > 1024 ? 1024 : size < 2 ? 1 : static_cast<int32_t>(size);
-    }
-
-    line_ending ending = line_ending::LF;
-    line_ending_from_description(string_setting(layer, "default_line_ending"), &ending);
-    storage_->set_default_line_endings(ending);
-
-    storage_->set_default_encoding(encoding_from_name(string_setting(layer, "default_encoding")));
-
-    trim_trailing_white_space_on_save_ = trim_mode_setting(layer);
-    trim_only_modified_white_space_ = bool_setting(layer, "trim_only_modified_white_space", true);
-    ensure_newline_at_eof_on_save_ = bool_setting(layer, "ensure_newline_at_eof_on_save", false);
-
-    folding_rules_->set_fold_style(string_setting(layer, "fold_style"));
+    storage_->set_spelling(checkers, read.spelling_selector);
+    storage_->set_default_line_endings(read.default_line_ending);
+    storage_->set_default_encoding(read.default_encoding);
+    folding_rules_->set_fold_style(read.fold_style);
 }
 
 void TextBuffer::set_settings(SP<settings> layer) {

@@ -28,17 +28,18 @@
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/syntax/indentation_rules.h"
 #include "tandril/text/syntax/spelling_listener.h"
-#include "tandril/text/token/buffer/text_buffer_listeners.h"
-#include "tandril/text/token/buffer/undo_change_id.h"
-#include "tandril/text/token/buffer/undo_stack.h"
+#include "tandril/text/token/selection/batched_edit_list.h"
 #include "tandril/text/token/changes/change_hunks.h"
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/changes/inline_diff.h"
-#include "tandril/text/token/changes/inline_diff_phantom_maker.h"
-#include "tandril/text/token/selection/batched_edit_list.h"
 #include "tandril/text/token/selection/selection_region.h"
 #include "tandril/text/token/selection/selection_set.h"
+#include "tandril/text/token/buffer/text_buffer_listeners.h"
+#include "tandril/text/token/buffer/text_buffer_settings.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tandril/text/token/buffer/undo_change_id.h"
+#include "tandril/text/token/buffer/undo_history.h"
+#include "tandril/text/token/buffer/undo_stack.h"
 #include "tandril/text/uregex/uregex.h"
 
 class BufferSource;
@@ -51,6 +52,7 @@ class SyntaxHandle;
 class SyntaxLoader;
 class TextBufferSelection;
 class TextBufferView;
+struct text_edit;
 struct undo_snapshot;
 
 // A snippet field whose text is derived from another field by a regular
@@ -98,7 +100,7 @@ public:
     text_encoding encoding() const;
     void set_encoding(text_encoding code);
     text_encoding default_encoding() const;
-    text_encoding fallback_encoding() const { return fallback_encoding_; }
+    text_encoding fallback_encoding() const { return settings_values.fallback_encoding; }
     line_ending line_endings() const;
     void set_line_endings(line_ending ending);
     // Flags: 0x01 the full path, 0x02 a dirty mark, 0x04 the name of a buffer
@@ -122,22 +124,22 @@ public:
     void spelling_changed() override;
 
     // Per-buffer settings the editing commands read.
-    std::u32string const& word_separators() const { return word_separators_; }
-    std::u32string const& sub_word_separators() const { return sub_word_separators_; }
-    bool auto_indent() const { return auto_indent_; }
-    bool smart_indent() const { return smart_indent_; }
-    bool indent_to_bracket() const { return indent_to_bracket_; }
-    bool trim_automatic_white_space() const { return trim_automatic_white_space_; }
-    bool translate_tabs_to_spaces() const { return translate_tabs_to_spaces_; }
-    bool use_tab_stops() const { return use_tab_stops_; }
+    std::u32string const& word_separators() const { return settings_values.word_separators; }
+    std::u32string const& sub_word_separators() const { return settings_values.sub_word_separators; }
+    bool auto_indent() const { return settings_values.auto_indent; }
+    bool smart_indent() const { return settings_values.smart_indent; }
+    bool indent_to_bracket() const { return settings_values.indent_to_bracket; }
+    bool trim_automatic_white_space() const { return settings_values.trim_automatic_white_space; }
+    bool translate_tabs_to_spaces() const { return settings_values.translate_tabs_to_spaces; }
+    bool use_tab_stops() const { return settings_values.use_tab_stops; }
     // 0 "none", 1 "all", 2 "not_on_caret".
-    uint8_t trim_trailing_white_space_on_save() const { return trim_trailing_white_space_on_save_; }
-    bool trim_only_modified_white_space() const { return trim_only_modified_white_space_; }
-    bool ensure_newline_at_eof_on_save() const { return ensure_newline_at_eof_on_save_; }
+    uint8_t trim_trailing_white_space_on_save() const { return settings_values.trim_trailing_white_space_on_save; }
+    bool trim_only_modified_white_space() const { return settings_values.trim_only_modified_white_space; }
+    bool ensure_newline_at_eof_on_save() const { return settings_values.ensure_newline_at_eof_on_save; }
     // Always 1 to 1024.
-    int32_t tab_size() const { return tab_size_; }
+    int32_t tab_size() const { return settings_values.tab_size; }
     // Bit 0 parentheses, 1 square brackets, 2 braces, 3 angle brackets.
-    uint32_t bracket_mask() const { return bracket_mask_; }
+    uint32_t bracket_mask() const { return settings_values.bracket_mask; }
     IndentationRules const& indentation_rules() const { return indentation_rules_; }
     FoldingRules const& folding_rules() const { return *folding_rules_; }
     cached_selector const& non_source_selector() const { return non_source_selector_; }
@@ -239,7 +241,7 @@ public:
     void begin_edit(substring command);
     void end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged);
     // Called by the views when a selection changes outside an edit.
-    void break_undo_merge() { may_merge = false; }
+    void break_undo_merge() { history.break_merge(); }
     void clear_undo_stack();
     void undo(TextBufferView* view);
     void redo(TextBufferView* view);
@@ -271,12 +273,12 @@ public:
 
     void begin_macro_recording();
     std::vector<std::string> end_macro_recording();
-    bool is_recording_macro() const { return macro_start != -1; }
+    bool is_recording_macro() const { return history.is_recording_macro(); }
 
     // The groups made after the mark become one "sequence" group.
     void mark_undo_groups_for_gluing();
     void maybe_mark_undo_groups_for_gluing();
-    void unmark_undo_groups_for_gluing() { glue_mark = -1; }
+    void unmark_undo_groups_for_gluing() { history.unmark_for_gluing(); }
     void glue_marked_undo_groups();
 
     // Around input-method composition: the group made after the mark can
@@ -286,12 +288,12 @@ public:
     void undo_to_merge_mark(TextBufferView* view);
 
     // The millisecond clock that merging measures with.
-    void set_undo_clock(int64_t (*clock)()) { undo_clock = clock; }
+    void set_undo_clock(int64_t (*clock)()) { history.set_clock(clock); }
 
     // What the primitive edits record: whether a group is open, what a
     // primitive replaced (nothing when no group is open), and the lexer
     // scratch of the outermost edit.
-    bool has_open_group() const { return open_group != nullptr; }
+    bool has_open_group() const { return history.open_group() != nullptr; }
     void record_modification(int64_t a, int64_t b, u32substring old_text);
     lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }
 
@@ -300,40 +302,18 @@ private:
     // group records them; region sets an undo leaves alone are left out.
     void capture_snapshot(undo_snapshot* out) const;
     // Undoes the group's modifications and puts back its state before.
-    void apply_backwards(undo_group& group);
-    // Moves the top group of `from` to `to` as its inverse; true when text
-    // changed.
-    bool undo_step(undo_stack& from, undo_stack& to, TextBufferView* view);
-    bool soft_step(undo_stack& from, undo_stack& to, TextBufferView* view, bool undoing);
-    void settle_pending_groups();
+    void apply_backwards(undo_group const& group);
+    // Undoes the source group of the step as the step's own group; true when
+    // text changed.
+    bool undo_step(undo_step_kind kind, TextBufferView* view);
+    bool soft_step(undo_step_kind kind, TextBufferView* view);
     void discard_pending_groups();
-    int32_t undo_history_size() const { return static_cast<int32_t>(undo_groups.size() + pending_groups.size()); }
-    int32_t newest_text_group_id() const;
     bool refuses_undo() const { return read_only || loading; }
 
-    string_pool undo_commands;
-    int32_t group_id_counter = 0;
-    undo_stack undo_groups;
-    undo_stack pending_groups;
-    undo_stack redo_groups;
-    undo_group_ptr open_group;
-    // Where the open group came from when it took a merge, with its repeat
-    // and command before, for putting it back when the merged edit changes
-    // nothing.
-    undo_stack* merged_from = nullptr;
-    uint32_t premerge_repeat = 0;
-    pooled_string const* premerge_command = nullptr;
+    undo_history history;
     int32_t nesting_depth = 0;
-    bool may_merge = false;
-    // -1 keeps the buffer dirty until it is saved.
-    int32_t saved_change_id = 0;
     std::unique_ptr<lexer_scratch> edit_lexer_scratch;
-    int32_t macro_start = -1;
-    int32_t glue_mark = -1;
-    int32_t merge_mark = -1;
-    bool merge_allowed = false;
     bool text_restored = false;
-    int64_t (*undo_clock)() = time_now_milliseconds;
 
 public:
     // Session state
@@ -352,8 +332,8 @@ public:
     void restore_undo_stack(value const& stored);
     void restore_redo_stack(value const& stored);
     // What a session writes with undo_stack_to_value.
-    undo_stack const& undo_stack_for_session() const { return undo_groups; }
-    undo_stack const& redo_stack_for_session() const { return redo_groups; }
+    undo_stack const& undo_stack_for_session() const { return history.undo_groups(); }
+    undo_stack const& redo_stack_for_session() const { return history.redo_groups(); }
 
 private:
     // Pushes the stored groups, oldest first, on `target`; false at the
@@ -582,9 +562,14 @@ private:
     // The old texts the phantoms show.
     memory_arena inline_diff_arena{4096};
     // End of the inline diff section.
-    // Tabs of `text` as spaces, stops counted from the column of `position`.
-    std::u32string translate_tabs(u32substring text, int64_t position) const;
-    bool wants_tab_translation(bool no_translate) const;
+    // `text` with its tabs as spaces when the settings translate them and
+    // the caller does not refuse it; stops are counted from the column of
+    // `position`.
+    std::u32string translated(u32substring text, int64_t position, bool no_translate) const;
+    // Applies one primitive edit: refusal, the group opened, transforms,
+    // the followers shifted, the listener record, the storage, the change
+    // tracker, the undo record, the group closed, the counter.
+    void apply_edit(text_edit const& edit);
     // Moves everything that follows the text over a change of d characters
     // at p (d > 0 inserts, d < 0 erases [p, p - d]).
     void shift(int64_t p, int64_t d, bool stay);
@@ -602,29 +587,18 @@ private:
     std::string name_;
     std::unique_ptr<BufferSource> source_;
     double load_start = 0;
-    text_encoding fallback_encoding_ = 25;
     bool loading = false;
     bool load_start_fired = true;
     bool scratch = false;
     bool unsaved = false;
     bool reference_set = false;
     SP<settings> settings_;
+    // What read_settings took from the layer.
+    text_buffer_settings settings_values;
     std::vector<TextBufferView*> views_;
     std::vector<TextBufferSelection*> view_selections_;
     std::unique_ptr<batched_edit_list> batched_edits;
     std::unique_ptr<TokenStorage> storage_;
-    std::u32string word_separators_;
-    std::u32string sub_word_separators_;
-    bool auto_indent_ = true;
-    bool smart_indent_ = true;
-    bool indent_to_bracket_ = false;
-    bool trim_automatic_white_space_ = true;
-    bool translate_tabs_to_spaces_ = false;
-    bool use_tab_stops_ = true;
-    uint8_t trim_trailing_white_space_on_save_ = 0;
-    bool trim_only_modified_white_space_ = true;
-    bool ensure_newline_at_eof_on_save_ = false;
-    int32_t tab_size_ = 4;
     string_table region_key_atoms_;
     std::vector<active_transform> transforms;
     bool rewriting = false;
@@ -635,24 +609,8 @@ private:
     bool batching = false;
     TextBufferView* revert_requester = nullptr;
     bool revert_is_reload = false;
-    uint32_t bracket_mask_ = 1;
 
-    listener_list<> early_load_listeners;
-    listener_list<> each_load_listeners;
-    listener_list<> load_listeners;
-    listener_list<> revert_listeners;
-    listener_list<> reload_listeners;
-    listener_list<> pre_save_listeners;
-    listener_list<> post_save_listeners;
-    listener_list<TextBufferView*> modified_listeners;
-    listener_list<> selection_modified_listeners;
-    listener_list<> view_selection_listeners;
-    listener_list<std::vector<text_change> const&> text_listeners;
-    listener_list<> source_changed_listeners;
-    listener_list<> load_start_listeners;
-    listener_list<> info_listeners;
-    listener_list<> phantom_listeners;
-    listener_list<> reference_listeners;
+    text_buffer_listener_lists listeners;
 };
 
 // The fixed ids of the region key atoms.

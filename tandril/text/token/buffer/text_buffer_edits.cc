@@ -1,11 +1,14 @@
-// The primitive edits of a TextBuffer, the shifting of everything that
-// follows the text, the snippet transforms and the listener lists.
+// The primitive edits of a TextBuffer, each applied by one pipeline, the
+// shifting of everything that follows the text, the snippet transforms and
+// the listener lists.
 
 #include <algorithm>
 
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_selection.h"
+#include "tandril/text/token/buffer/text_edit.h"
+#include "tandril/text/token/encoding/code_units.h"
 #include "tandril/text/uregex/regex_replace.h"
 
 namespace {
@@ -55,15 +58,14 @@ SelectionRegion source_after_insert(SelectionRegion const& r, int64_t p, int64_t
     return r;
 }
 
-// The record of replacing [start, end), which holds `removed`, by
-// `inserted`; made before the storage changes, so that rows and columns are
-// those of the text before the change.
-text_change make_change_record(TokenStorage const& storage, int64_t start, int64_t end, u32substring removed,
-                               u32substring inserted) {
+// The record of the edit, made before the storage changes, so that rows
+// and columns are those of the text before the change.
+text_change make_change_record(TokenStorage const& storage, text_edit const& edit) {
     text_change change;
-    row_column_units const a = storage.row_col_units(start);
-    row_column_units const b = end == start ? a : storage.row_col_units(end);
-    change.a = start;
+    int64_t const end = edit.removed_end();
+    row_column_units const a = storage.row_col_units(edit.start);
+    row_column_units const b = end == edit.start ? a : storage.row_col_units(end);
+    change.a = edit.start;
     change.a_row = static_cast<int32_t>(a.row);
     change.a_col = static_cast<int32_t>(a.column);
     change.a_col_utf16 = static_cast<int32_t>(a.column_utf16);
@@ -73,27 +75,29 @@ text_change make_change_record(TokenStorage const& storage, int64_t start, int64
     change.b_col = static_cast<int32_t>(b.column);
     change.b_col_utf16 = static_cast<int32_t>(b.column_utf16);
     change.b_col_utf8 = static_cast<int32_t>(b.column_utf8);
-    for (char32_t c : std::u32string_view(removed.begin, removed.length())) {
-        change.len_utf16 += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
-    }
-    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(removed));
-    change.text = convert_utf32_to_utf8(inserted);
+    for (char32_t c : edit.removed) change.len_utf16 += utf16_units(c);
+    change.len_utf8 = static_cast<int64_t>(utf8_encoded_size(edit.removed));
+    change.text = convert_utf32_to_utf8(edit.inserted);
     return change;
+}
+
+// Transforms see an erasure as the range it removes, an insertion or a
+// replacement as the point where the new text goes.
+SelectionRegion transform_touch(text_edit const& edit) {
+    if (edit.inserted.empty()) return SelectionRegion(edit.start, edit.removed_end());
+    return SelectionRegion(edit.start, edit.start);
 }
 
 }  // namespace
 
-bool TextBuffer::wants_tab_translation(bool no_translate) const {
-    return translate_tabs_to_spaces_ && !no_translate;
-}
-
-std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) const {
-    int64_t column = use_tab_stops_ ? storage_->row_col(position).column : 0;
+std::u32string TextBuffer::translated(u32substring text, int64_t position, bool no_translate) const {
+    if (!translate_tabs_to_spaces() || no_translate) return text.str();
+    int64_t column = use_tab_stops() ? storage_->row_col(position).column : 0;
     std::u32string out;
     out.reserve(text.length());
     for (char32_t c : std::u32string_view(text.begin, text.length())) {
         if (c == U'\t') {
-            int64_t const spaces = use_tab_stops_ ? tab_size_ - column % tab_size_ : tab_size_;
+            int64_t const spaces = use_tab_stops() ? tab_size() - column % tab_size() : tab_size();
             out.append(static_cast<size_t>(spaces), U' ');
             column += spaces;
         } else {
@@ -105,88 +109,62 @@ std::u32string TextBuffer::translate_tabs(u32substring text, int64_t position) c
 }
 
 int64_t TextBuffer::insert(int64_t pos, u32substring text, bool no_translate, bool move_at_point) {
+    // Tabs are measured at pos, which must lie in the text.
     if (pos < 0 || pos > size() || refuses_edits()) return 0;
-    std::u32string const translated = wants_tab_translation(no_translate) ? translate_tabs(text, pos) : text.str();
-    // Inserting nothing is no change: no group, no record.
-    if (translated.empty()) return 0;
-    int64_t const n = static_cast<int64_t>(translated.size());
-
-    begin_edit("insertCharacters");
-    mark_transforms(SelectionRegion(pos, pos));
-    shift(pos, n, !move_at_point);
-    bool const tracking = is_tracking();
-    char32_t const before = tracking ? storage_->char_at(pos - 1) : 0;
-    char32_t const after = tracking ? storage_->char_at(pos) : 0;
-    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, pos, pos, {}, translated));
-    storage_->insert(pos, translated, edit_scratch());
-    if (tracking) {
-        change_tracker_.insert(static_cast<uint64_t>(pos), translated.data(), translated.data() + n, before,
-                               after);
-    }
-    record_modification(pos, pos + n, std::u32string());
-    end_edit(nullptr, false, false);
-    ++change_counter;
-    return n;
+    text_edit const edit{"insertCharacters", pos, {}, translated(text, pos, no_translate), !move_at_point};
+    apply_edit(edit);
+    return edit.delta();
 }
 
 void TextBuffer::erase(SelectionRegion& region) {
+    // A refused or empty erase leaves the caller's region alone.
     if (refuses_edits()) return;
     SelectionRegion const range = normalised(region, size());
     if (range.empty()) return;
     region = range;
-    int64_t const start = range.a;
-    int64_t const length = range.size();
-
-    begin_edit("eraseCharacters");
-    std::u32string const old_text = storage_->substr(range);
-    if (is_tracking()) {
-        change_tracker_.erase(static_cast<uint64_t>(start), static_cast<uint64_t>(length), old_text.data(),
-                              old_text.data() + old_text.size());
-    }
-    record_modification(start, start, old_text);
-    // A revert erases the whole text; its listeners hear of the load instead.
-    if (!text_listeners.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, {}));
-    mark_transforms(range);
-    shift(start, -length, false);
-    storage_->erase(range, edit_scratch());
-    end_edit(nullptr, false, false);
-    ++change_counter;
+    apply_edit({"eraseCharacters", range.a, storage_->substr(range), {}, false});
 }
 
 int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_translate) {
     if (refuses_edits()) return 0;
     SelectionRegion const range = normalised(region, size());
     region = range;
-    int64_t const start = range.a;
-    int64_t const removed = range.size();
-    std::u32string const translated =
-        wants_tab_translation(no_translate) ? translate_tabs(text, start) : text.str();
-    int64_t const n = static_cast<int64_t>(translated.size());
-    // Replacing nothing by nothing is no change: no group, no record.
-    if (removed == 0 && n == 0) return 0;
+    text_edit const edit{"replaceCharacters", range.a, storage_->substr(range),
+                         translated(text, range.a, no_translate), false};
+    apply_edit(edit);
+    return edit.delta();
+}
 
-    begin_edit("replaceCharacters");
-    std::u32string const old_text = storage_->substr(range);
-    if (is_tracking()) {
-        change_tracker_.replace(static_cast<uint64_t>(start), static_cast<uint64_t>(removed), old_text.data(),
-                                old_text.data() + old_text.size(), translated.data(), translated.data() + n,
-                                storage_->char_at(start - 1), storage_->char_at(range.b));
-    }
-    record_modification(start, start + n, old_text);
-    mark_transforms(SelectionRegion(start, start));
-    shift(start, n - removed, false);
-    if (!text_listeners.empty()) text_changes.push_back(make_change_record(*storage_, start, range.b, old_text, translated));
+void TextBuffer::apply_edit(text_edit const& edit) {
+    // Replacing nothing by nothing is no change: no group, no record.
+    if (refuses_edits() || (edit.removed.empty() && edit.inserted.empty())) return;
+    begin_edit(edit.command);
+    mark_transforms(transform_touch(edit));
+    shift(edit.start, edit.delta(), edit.stay);
+    // While reverting the listeners hear of no edit: the loaded text replaces
+    // the whole text they knew.
+    if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
+
+    bool const tracking = is_tracking();
+    char32_t const before = tracking ? storage_->char_at(edit.start - 1) : 0;
+    char32_t const after = tracking ? storage_->char_at(edit.removed_end()) : 0;
     // The storage's replace needs text on both sides.
-    if (removed == 0) {
-        storage_->insert(start, translated, edit_scratch());
-    } else if (n == 0) {
-        storage_->erase(range, edit_scratch());
+    if (edit.removed.empty()) {
+        storage_->insert(edit.start, edit.inserted, edit_scratch());
+    } else if (edit.inserted.empty()) {
+        storage_->erase(SelectionRegion(edit.start, edit.removed_end()), edit_scratch());
     } else {
-        storage_->replace(range, translated, edit_scratch());
+        storage_->replace(SelectionRegion(edit.start, edit.removed_end()), edit.inserted, edit_scratch());
     }
+    if (tracking) {
+        change_tracker_.replace(static_cast<uint64_t>(edit.start), edit.removed.size(), edit.removed.data(),
+                                edit.removed.data() + edit.removed.size(), edit.inserted.data(),
+                                edit.inserted.data() + edit.inserted.size(), before, after);
+    }
+
+    record_modification(edit.start, edit.inserted_end(), edit.removed);
     end_edit(nullptr, false, false);
     ++change_counter;
-    return n - removed;
 }
 
 void TextBuffer::shift(int64_t p, int64_t d, bool stay) {
@@ -274,141 +252,124 @@ void TextBuffer::end_batched_shift() {
 }
 
 void TextBuffer::add_early_load_listener(void const* owner, function<void()>&& callback) {
-    early_load_listeners.add(owner, std::move(callback));
+    listeners.early_load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_each_load_listener(void const* owner, function<void()>&& callback) {
-    each_load_listeners.add(owner, std::move(callback));
+    listeners.each_load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_load_listener(void const* owner, function<void()>&& callback) {
-    load_listeners.add(owner, std::move(callback));
+    listeners.load.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_revert_listener(void const* owner, function<void()>&& callback) {
-    revert_listeners.add(owner, std::move(callback));
+    listeners.revert.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_reload_listener(void const* owner, function<void()>&& callback) {
-    reload_listeners.add(owner, std::move(callback));
+    listeners.reload.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_pre_save_listener(void const* owner, function<void()>&& callback) {
-    pre_save_listeners.add(owner, std::move(callback));
+    listeners.pre_save.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_post_save_listener(void const* owner, function<void()>&& callback) {
-    post_save_listeners.add(owner, std::move(callback));
+    listeners.post_save.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_modified_listener(void const* owner, function<void()>&& callback) {
     if (!callback) return;
-    modified_listeners.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
+    listeners.modified.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
 }
 
 void TextBuffer::add_modified_view_listener(void const* owner, function<void(TextBufferView*)>&& callback) {
-    modified_listeners.add(owner, std::move(callback));
+    listeners.modified.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_selection_modified_listener(void const* owner, function<void()>&& callback) {
-    selection_modified_listeners.add(owner, std::move(callback));
+    listeners.selection_modified.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_view_selection_listener(void const* owner, TextBufferView* view,
                                              function<void()>&& callback) {
-    view_selection_listeners.add(owner, std::move(callback), view);
+    listeners.view_selection.add(owner, std::move(callback), view);
 }
 
 void TextBuffer::add_text_listener(void const* owner,
                                    function<void(std::vector<text_change> const&)>&& callback) {
-    text_listeners.add(owner, std::move(callback));
+    listeners.text.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_source_changed_listener(void const* owner, function<void()>&& callback) {
-    source_changed_listeners.add(owner, std::move(callback));
+    listeners.source_changed.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_load_start_listener(void const* owner, function<void()>&& callback) {
-    load_start_listeners.add(owner, std::move(callback));
+    listeners.load_start.add(owner, std::move(callback));
     load_start_fired = false;
 }
 
 void TextBuffer::add_info_listener(void const* owner, function<void()>&& callback) {
-    info_listeners.add(owner, std::move(callback));
+    listeners.info.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_phantom_listener(void const* owner, function<void()>&& callback) {
-    phantom_listeners.add(owner, std::move(callback));
+    listeners.phantom.add(owner, std::move(callback));
 }
 
 void TextBuffer::add_reference_listener(void const* owner, function<void()>&& callback) {
-    reference_listeners.add(owner, std::move(callback));
+    listeners.reference.add(owner, std::move(callback));
 }
 
-void TextBuffer::remove_listeners(void const* owner) {
-    early_load_listeners.remove(owner);
-    each_load_listeners.remove(owner);
-    load_listeners.remove(owner);
-    revert_listeners.remove(owner);
-    reload_listeners.remove(owner);
-    pre_save_listeners.remove(owner);
-    post_save_listeners.remove(owner);
-    modified_listeners.remove(owner);
-    selection_modified_listeners.remove(owner);
-    view_selection_listeners.remove(owner);
-    text_listeners.remove(owner);
-    source_changed_listeners.remove(owner);
-    load_start_listeners.remove(owner);
-    info_listeners.remove(owner);
-    phantom_listeners.remove(owner);
-    reference_listeners.remove(owner);
-}
+void TextBuffer::remove_listeners(void const* owner) { listeners.remove(owner); }
 
 void TextBuffer::fire_selection_modified(TextBufferView* view) {
-    selection_modified_listeners.call();
-    view_selection_listeners.call_for_view(view);
+    listeners.selection_modified.call();
+    listeners.view_selection.call_for_view(view);
 }
 
-void TextBuffer::fire_info_listeners() { info_listeners.call(); }
+void TextBuffer::fire_info_listeners() { listeners.info.call(); }
 
-void TextBuffer::fire_modified_listeners(TextBufferView* view) { modified_listeners.call(view); }
+void TextBuffer::fire_modified_listeners(TextBufferView* view) { listeners.modified.call(view); }
 
 void TextBuffer::fire_text_listeners() {
     if (nesting_depth > 0 || text_changes.empty()) return;
     // Taken out first: a listener may edit, which collects new changes.
     std::vector<text_change> const changes = std::move(text_changes);
     text_changes.clear();
-    text_listeners.call(changes);
+    listeners.text.call(changes);
 }
 
-void TextBuffer::fire_source_changed_listeners() { source_changed_listeners.call(); }
+void TextBuffer::fire_source_changed_listeners() { listeners.source_changed.call(); }
 
-void TextBuffer::fire_phantom_listeners() { phantom_listeners.call(); }
+void TextBuffer::fire_phantom_listeners() { listeners.phantom.call(); }
 
-void TextBuffer::fire_reference_listeners() { reference_listeners.call(); }
+void TextBuffer::fire_reference_listeners() { listeners.reference.call(); }
 
-void TextBuffer::fire_pre_save_listeners() { pre_save_listeners.call(); }
+void TextBuffer::fire_pre_save_listeners() { listeners.pre_save.call(); }
 
-void TextBuffer::fire_post_save_listeners() { post_save_listeners.call(); }
+void TextBuffer::fire_post_save_listeners() { listeners.post_save.call(); }
 
-void TextBuffer::fire_revert_listeners() { revert_listeners.call(); }
+void TextBuffer::fire_revert_listeners() { listeners.revert.call(); }
 
-void TextBuffer::fire_reload_listeners() { reload_listeners.call(); }
+void TextBuffer::fire_reload_listeners() { listeners.reload.call(); }
 
 void TextBuffer::fire_load_listeners() {
-    early_load_listeners.call_once();
-    each_load_listeners.call();
-    load_listeners.call_once();
+    listeners.early_load.call_once();
+    listeners.each_load.call();
+    listeners.load.call_once();
 }
 
 void TextBuffer::fire_load_start_listeners() {
     if (load_start_fired) return;
     load_start_fired = true;
-    load_start_listeners.call_once();
+    listeners.load_start.call_once();
 }
 
 void TextBuffer::mark_modified(TextBufferView* view) {
-    if (saved_change_id == -1) return;
-    saved_change_id = -1;
+    if (history.keeps_dirty()) return;
+    history.keep_dirty();
     fire_modified_listeners(view);
 }

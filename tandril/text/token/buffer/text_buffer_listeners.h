@@ -108,3 +108,51 @@ private:
 
     safe_vector<std::shared_ptr<entry>> entries;
 };
+
+// Every listener list of a TextBuffer. for_each_list is the one place that
+// names them all, so that removing an owner reaches each list.
+struct text_buffer_listener_lists {
+    listener_list<> early_load;
+    listener_list<> each_load;
+    listener_list<> load;
+    listener_list<> revert;
+    listener_list<> reload;
+    listener_list<> pre_save;
+    listener_list<> post_save;
+    listener_list<TextBufferView*> modified;
+    listener_list<> selection_modified;
+    listener_list<> view_selection;
+    listener_list<std::vector<text_change> const&> text;
+    listener_list<> source_changed;
+    listener_list<> load_start;
+    listener_list<> info;
+    listener_list<> phantom;
+    listener_list<> reference;
+
+    template <class Visit>
+    void for_each_list(Visit&& visit) {
+        visit(early_load);
+        visit(each_load);
+        visit(load);
+        visit(revert);
+        visit(reload);
+        visit(pre_save);
+        visit(post_save);
+        visit(modified);
+        visit(selection_modified);
+        visit(view_selection);
+        visit(text);
+        visit(source_changed);
+        visit(load_start);
+        visit(info);
+        visit(phantom);
+        visit(reference);
+    }
+
+    void remove(void const* owner) {
+        for_each_list([owner](auto& list) { list.remove(owner); });
+    }
+};
+
+// A list added above must be added to for_each_list too; then this count.
+static_assert(sizeof(text_buffer_listener_lists) == 16 * sizeof(listener_list<>));

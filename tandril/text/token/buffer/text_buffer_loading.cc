@@ -77,34 +77,21 @@ void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
 void TextBuffer::take_loaded_text_into_revert_group() {
     // Without text to erase, the revert group may wait among the pending
     // selection-only groups; it changes text now, so it settles.
-    undo_stack* stack = nullptr;
-    if (pending_groups.top() && pending_groups.top()->id == revert_group_id) {
-        stack = &pending_groups;
-    } else if (undo_groups.top() && undo_groups.top()->id == revert_group_id) {
-        stack = &undo_groups;
-    }
-    if (!stack) return;
-    // Re-pushed, so that the stack counts it among the text-changing groups.
-    undo_group_ptr group = stack->pop();
-    group->modifications.push_back(undo_modification{0, size(), undo_text()});
-    if (stack == &pending_groups) settle_pending_groups();
-    undo_groups.push(std::move(group));
-    mark_saved_state();
+    if (history.append_to_newest(revert_group_id, undo_modification{0, size(), undo_text()})) mark_saved_state();
 }
 
 void TextBuffer::keep_text_of_failed_revert() {
     // The listeners never heard of the erase; they hear of it now, before the
     // undo puts the text back.
-    if (!text_listeners.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
-    if (undo_groups.top() && undo_groups.top()->id == revert_group_id) {
-        undo_step(undo_groups, redo_groups, nullptr);
-        redo_groups.pop();
-    } else if (pending_groups.top() && pending_groups.top()->id == revert_group_id) {
+    if (!listeners.text.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
+    if (history.undo_top_is(revert_group_id)) {
+        undo_step(undo_step_kind::forgetting_undo, nullptr);
+    } else {
         // It erased nothing: there is nothing to put back.
-        pending_groups.pop();
+        history.drop_pending_top(revert_group_id);
     }
     // What is on disk is not this text.
-    saved_change_id = -1;
+    history.keep_dirty();
 }
 
 void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
@@ -126,7 +113,7 @@ void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
         struct stat st;
         if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
             report_unreadable(path);
-            saved_change_id = -1;
+            history.keep_dirty();
         }
     }
 
@@ -140,7 +127,7 @@ void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
 
     // A mirror of the text resyncs here: a load follows the clear's removal
     // with the whole text, a revert replaces the text it erased.
-    if (loaded && !text_listeners.empty()) {
+    if (loaded && !listeners.text.empty()) {
         text_change change = was_revert ? revert_removal : text_change();
         change.text = text_utf8();
         if (change.b > 0 || !change.text.empty()) text_changes.push_back(std::move(change));
@@ -197,7 +184,7 @@ void TextBuffer::clear(bool notify) {
     reverting = false;
     source_.reset();
     // Clearing no history would still tell the modified list.
-    if (!undo_groups.empty() || !pending_groups.empty() || !redo_groups.empty()) clear_undo_stack();
+    if (!history.is_empty()) clear_undo_stack();
     for (TextBufferSelection* selection : view_selections_) {
         selection->selection.clear();
         selection->selection.add(SelectionRegion(0, 0));
@@ -206,7 +193,7 @@ void TextBuffer::clear(bool notify) {
     inline_diff_regions_by_key.clear();
 
     bool const had_text = size() > 0;
-    if (had_text && !text_listeners.empty()) text_changes.push_back(whole_text_removal(*storage_));
+    if (had_text && !listeners.text.empty()) text_changes.push_back(whole_text_removal(*storage_));
     lexer_scratch scratch;
     storage_->erase(SelectionRegion(0, size()), &scratch);
     change_tracker_.reset(0);
@@ -222,7 +209,7 @@ void TextBuffer::set_source(std::unique_ptr<BufferSource> source) {
     // Its completion belongs to the old source.
     wait_for_save();
     // The modified lines are forgotten next.
-    if (trim_trailing_white_space_on_save_ != 0 && trim_only_modified_white_space_) {
+    if (trim_trailing_white_space_on_save() != 0 && trim_only_modified_white_space()) {
         trim_trailing_white_space(true, nullptr);
     }
     source_ = std::move(source);
@@ -243,7 +230,7 @@ void TextBuffer::revert(TextBufferView* view) {
     // Never merged into the edit before it.
     break_undo_merge();
     begin_edit("revert");
-    revert_group_id = open_group->id;
+    revert_group_id = history.open_group()->id;
     SelectionRegion all(0, size());
     erase(all);
     end_edit(view, false, true);

@@ -19,12 +19,12 @@ row_column TextBuffer::row_col_utf16(int64_t position) const {
 }
 
 void TextBuffer::extract_completions(int64_t position, u32substring prefix, std::vector<std::u32string>* out) {
-    storage_->extract_completions(position, prefix, u32substring(word_separators_), out);
+    storage_->extract_completions(position, prefix, u32substring(word_separators()), out);
 }
 
 void TextBuffer::collect_completion_words(int64_t position, unsigned long minimum_length,
                                           std::vector<u32substring>* out, memory_arena* arena) {
-    std::u32string separators = word_separators_;
+    std::u32string separators = word_separators();
     if (size_t const hyphen = separators.find(U'-'); hyphen != std::u32string::npos) separators.erase(hyphen, 1);
     storage_->collect_completion_words(out, minimum_length, position, u32substring(separators), arena);
 }

@@ -71,11 +71,11 @@ void TextBuffer::save(TextBufferView* view, text_encoding code, int flags, save_
     unsaved = false;
     wait_for_save();
     trim_for_save(view);
-    if (ensure_newline_at_eof_on_save_) ensure_newline_at_eof();
+    if (ensure_newline_at_eof_on_save()) ensure_newline_at_eof();
 
     fire_pre_save_listeners();
     text_encoding const encoding_before = encoding();
-    int32_t const id = newest_text_group_id();
+    int32_t const id = history.newest_text_group_id();
     auto finish = [&](bool written, std::string const& error, int32_t error_code) {
         did_write_file(written, encoding_before, id);
         if (completion) completion(written, error, error_code);
@@ -137,8 +137,8 @@ void TextBuffer::wait_for_save() {
 void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int32_t saved_id) {
     // Edits made while a threaded save ran are newer than saved_id and keep
     // the buffer dirty; a save that wrote nothing leaves it as it was.
-    if (written) saved_change_id = saved_id;
-    may_merge = false;
+    if (written) history.set_saved_id(saved_id);
+    history.break_merge();
     fire_post_save_listeners();
     if (encoding() != encoding_before) fire_info_listeners();
     if (source_) {
@@ -149,9 +149,9 @@ void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int
 }
 
 void TextBuffer::trim_for_save(TextBufferView* view) {
-    uint8_t const mode = trim_trailing_white_space_on_save_;
+    uint8_t const mode = trim_trailing_white_space_on_save();
     if (mode == 0) return;
-    trim_trailing_white_space(trim_only_modified_white_space_, mode == 2 ? view : nullptr);
+    trim_trailing_white_space(trim_only_modified_white_space(), mode == 2 ? view : nullptr);
 }
 
 void TextBuffer::trim_trailing_white_space(bool only_modified, TextBufferView const* keep_caret_lines) {

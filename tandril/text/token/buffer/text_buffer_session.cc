@@ -75,19 +75,16 @@ void TextBuffer::read_session_settings(SP<settings> layer) {
 
 void TextBuffer::restore_undo_stack(value const& stored) {
     if (nesting_depth > 0) return;
-    pending_groups.clear();
-    undo_groups.clear();
-    may_merge = false;
-    macro_start = glue_mark = merge_mark = -1;
-    undo_stack read;
-    if (read_undo_entries(stored, undo_commands, read)) keep_fitting_groups(read, undo_groups);
+    undo_stack read, kept;
+    if (read_undo_entries(stored, history.commands(), read)) keep_fitting_groups(read, kept);
+    history.restore_undo(kept);
 }
 
 void TextBuffer::restore_redo_stack(value const& stored) {
     if (nesting_depth > 0) return;
-    redo_groups.clear();
-    undo_stack read;
-    if (read_undo_entries(stored, undo_commands, read)) keep_fitting_groups(read, redo_groups);
+    undo_stack read, kept;
+    if (read_undo_entries(stored, history.commands(), read)) keep_fitting_groups(read, kept);
+    history.restore_redo(kept);
 }
 
 bool TextBuffer::read_undo_entries(value const& stored, string_pool& pool, undo_stack& target) {
@@ -126,8 +123,7 @@ bool TextBuffer::read_undo_entries(value const& stored, string_pool& pool, undo_
 
         // New groups must not take the id of a restored one, or a saved
         // state could match a different text.
-        if (group->id > group_id_counter && group->id < std::numeric_limits<int32_t>::max())
-            group_id_counter = group->id;
+        history.note_restored_id(group->id);
         target.push(std::move(group));
     }
     return true;

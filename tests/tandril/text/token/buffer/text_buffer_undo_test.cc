@@ -440,6 +440,23 @@ TEST(text_buffer_undo, a_composition_is_undone_without_a_redo) {
     EXPECT_EQ(utf8(f.text()), "abq");
 }
 
+// Inside an edit nothing can be undone: the call returns at once, and the
+// mark still serves once the edit is over.
+TEST(text_buffer_undo, undoing_to_the_merge_mark_waits_for_the_edit_to_end) {
+    views_fixture f(1);
+    f.b().set_undo_clock(test_clock);
+    type(f, "ab", 10);
+    f.b().break_undo_merge();
+    f.b().mark_for_merge();
+    type(f, "xy", 10);
+    f.b().begin_edit("outer");
+    f.b().undo_to_merge_mark(nullptr);
+    EXPECT_EQ(utf8(f.text()), "abxy");
+    f.b().end_edit(nullptr, false, false);
+    f.b().undo_to_merge_mark(nullptr);
+    EXPECT_EQ(utf8(f.text()), "ab");
+}
+
 TEST(text_buffer_undo, command_history_counts_both_ways_from_the_present) {
     views_fixture f(1);
     auto edit = [&f](char const* command, bool text, int64_t caret) {

@@ -11,6 +11,7 @@
 
 #include "core/main_thread_queue.h"
 #include "tandril/text/token/source/file_read_queue.h"
+#include "tandril/text/uregex/uregex.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
@@ -156,6 +157,34 @@ TEST_F(LoadingTest, a_revert_of_an_empty_buffer_is_undoable_too) {
         EXPECT_EQ(fresh.text(), U"on disk\n");
         EXPECT_FALSE(fresh.buffer->is_dirty());
     }
+}
+
+// The redo waiting over an empty text belongs to the text before the
+// revert: redoing it would type into the file's text.
+TEST_F(LoadingTest, a_revert_leaves_nothing_to_redo) {
+    load_file("");
+    type(0, "typed");
+    f.buffer->undo(nullptr);
+    ASSERT_TRUE(f.buffer->can_redo());
+    write_bytes(path, "on disk\n");
+    f.buffer->revert(nullptr);
+    ASSERT_EQ(f.text(), U"on disk\n");
+    EXPECT_FALSE(f.buffer->can_redo());
+    f.buffer->redo(nullptr);
+    EXPECT_EQ(f.text(), U"on disk\n");
+    EXPECT_FALSE(f.buffer->is_dirty());
+}
+
+// A snippet transform rewritten inside the revert's erase edits text the
+// load then replaces whole: a mirror must not hear of that edit either.
+TEST_F(LoadingTest, a_mirror_follows_a_revert_that_rewrites_a_transform) {
+    load_file("abc\n");
+    f.buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(4, 4), uregex(U"^(.*)$", 0), U"[$1]", 0);
+    text_mirror mirror(*f.buffer);
+    write_bytes(path, "disk\n");
+    f.buffer->revert(nullptr);
+    EXPECT_EQ(f.text(), U"disk\n");
+    EXPECT_EQ(mirror.text, f.text());
 }
 
 TEST_F(LoadingTest, reload_fires_its_own_list) {
