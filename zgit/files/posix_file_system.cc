@@ -65,92 +65,66 @@ char const* directory_name(substring name, memory_arena* arena) {
     return copy;
 }
 
-using entry_visitor = void (*)(int dir_fd, dirent const* entry, unsigned long name_length, void* context);
-
-// Lists one directory through its descriptor; entries "." and ".." and names
-// too long for a dir_entry are left out.
-void for_each_entry(substring root, substring sub, entry_visitor visit, void* context) {
-    string_buffer path;
-    directory_path(root, sub, &path);
-    int const fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return;
+// One directory open for listing; entries "." and ".." and names too long
+// for a dir_entry are passed over.
+class open_directory {
+public:
+    open_directory(substring root, substring sub) {
+        string_buffer path;
+        directory_path(root, sub, &path);
+        int const fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        dir = fdopendir(fd);
+        if (!dir) close(fd);
     }
-    while (dirent const* entry = readdir(dir)) {
-        if (is_dot_or_dot_dot(entry->d_name)) continue;
-        unsigned long const length = std::strlen(entry->d_name);
-        if (length > longest_name) continue;
-        visit(fd, entry, length, context);
+    ~open_directory() {
+        if (dir) closedir(dir);
     }
-    closedir(dir);
-}
+    open_directory(open_directory const&) = delete;
+    open_directory& operator=(open_directory const&) = delete;
 
-struct listing {
-    std::vector<dir_entry>* entries;
-    memory_arena* arena;
-    bool stat_all;
+    // The next entry and its name's length, or null at the end.
+    dirent const* next(unsigned long* length) {
+        while (dir) {
+            dirent const* entry = readdir(dir);
+            if (!entry) return nullptr;
+            if (is_dot_or_dot_dot(entry->d_name)) continue;
+            *length = std::strlen(entry->d_name);
+            if (*length <= longest_name) return entry;
+        }
+        return nullptr;
+    }
+    int fd() const { return dirfd(dir); }
+
+private:
+    DIR* dir = nullptr;
 };
 
-void list_one(int dir_fd, dirent const* entry, unsigned long length, void* context) {
-    auto* out = static_cast<listing*>(context);
-    dir_entry e;
-    e.name_length = static_cast<uint16_t>(length);
-    unsigned char const type = entry->d_type;
-    struct stat st;
-    if (type == DT_DIR) {
-        e.kind = kind_directory;
-    } else if (out->stat_all) {
-        if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-        fill_stat_fields(st, &e.size, &e.mtime, &e.ctime, &e.inode, &e.device);
-        e.kind = lstat_kind(st.st_mode);
-    } else if (type == DT_LNK) {
-        e.kind = kind_symlink;
-    } else if (type == DT_UNKNOWN && fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        e.kind = lstat_kind(st.st_mode) & (kind_directory | kind_symlink);
-    }
-    substring const name(entry->d_name, entry->d_name + length);
-    e.name = e.kind == kind_directory ? directory_name(name, out->arena) : dupcstr(name, out->arena);
-    out->entries->push_back(e);
-}
-
-struct stat_listing {
-    substring root;
-    substring sub;
-    std::vector<dir_entry>* files;
-    std::vector<substring>* dirs;
-    memory_arena* arena;
-    string_buffer* path;  // root/sub/ ready for a name
-    unsigned long prefix;
-};
-
-void stat_one(int, dirent const* entry, unsigned long length, void* context) {
-    auto* out = static_cast<stat_listing*>(context);
-    out->path->resize(out->prefix);
-    out->path->append(entry->d_name, length);
-    bool is_directory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+// lstat_dir (every entry stat'ed) and list_dir (kinds only).
+void list_entries(substring root, substring sub, bool stat_all, std::vector<dir_entry>* entries,
+                  memory_arena* arena) {
+    open_directory dir(root, sub);
+    unsigned long length = 0;
+    while (dirent const* entry = dir.next(&length)) {
+        dir_entry e;
+        e.name_length = static_cast<uint16_t>(length);
+        unsigned char const type = entry->d_type;
         struct stat st;
-        is_directory = ::stat(out->path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (type == DT_DIR) {
+            e.kind = kind_directory;
+        } else if (stat_all) {
+            if (fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            fill_stat_fields(st, &e.size, &e.mtime, &e.ctime, &e.inode, &e.device);
+            e.kind = lstat_kind(st.st_mode);
+        } else if (type == DT_LNK) {
+            e.kind = kind_symlink;
+        } else if (type == DT_UNKNOWN && fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            e.kind = lstat_kind(st.st_mode) & (kind_directory | kind_symlink);
+        }
+        substring const name(entry->d_name, entry->d_name + length);
+        e.name = e.kind == kind_directory ? directory_name(name, arena) : dupcstr(name, arena);
+        entries->push_back(e);
     }
-    if (is_directory) {
-        out->dirs->push_back(dupstr(substring(out->path->data, out->path->data + out->path->length), out->arena));
-        return;
-    }
-    string_buffer relative;
-    if (!out->sub.empty()) {
-        relative.append(out->sub);
-        relative += '/';
-    }
-    relative.append(entry->d_name, length);
-    if (relative.length > longest_name) return;
-    dir_entry e;
-    e.inode = entry->d_ino;
-    e.name = dupcstr(substring(relative.data, relative.data + relative.length), out->arena);
-    e.name_length = static_cast<uint16_t>(relative.length);
-    out->files->push_back(e);
 }
 
 result<std::unique_ptr<file_contents>> read_failure(std::string const& path) {
@@ -210,24 +184,42 @@ int open_regular(std::string const& path, bool follow_symlinks, bool noatime, st
 
 void posix_file_system::stat_dir(substring root, substring sub, std::vector<dir_entry>* files,
                                  std::vector<substring>* dirs, memory_arena* arena) {
-    string_buffer path;
+    open_directory dir(root, sub);
+    string_buffer path;  // root/sub/ and the entry's name
     directory_path(root, sub, &path);
     path += '/';
-    stat_listing out{root, sub, files, dirs, arena, &path, path.length};
+    unsigned long const prefix = path.length;
+    unsigned long const relative_prefix = sub.empty() ? 0 : sub.length() + 1;
     size_t const first = files->size();
-    for_each_entry(root, sub, stat_one, &out);
+    unsigned long length = 0;
+    while (dirent const* entry = dir.next(&length)) {
+        path.resize(prefix);
+        path.append(entry->d_name, length);
+        bool is_directory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            is_directory = fstatat(dir.fd(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (is_directory) {
+            dirs->push_back(dupstr(substring(path.data, path.data + path.length), arena));
+            continue;
+        }
+        // The name is relative to root: sub/name.
+        substring const relative(path.data + prefix - relative_prefix, path.data + path.length);
+        if (relative.length() > longest_name) continue;
+        dir_entry e;
+        e.inode = entry->d_ino;
+        e.name = dupcstr(relative, arena);
+        e.name_length = static_cast<uint16_t>(relative.length());
+        files->push_back(e);
+    }
     // Stat in inode order, which keeps the disk's seeks short.
     std::sort(files->begin() + static_cast<long>(first), files->end(),
               [](dir_entry const& a, dir_entry const& b) { return a.inode < b.inode; });
-    string_buffer full;
     for (size_t i = first; i < files->size(); ++i) {
         dir_entry& e = (*files)[i];
-        full.resize(0);
-        full.append(root);
-        full += '/';
-        full.append(e.name, e.name_length);
         struct stat st;
-        if (::stat(full.c_str(), &st) != 0) continue;
+        if (fstatat(dir.fd(), e.name + relative_prefix, &st, 0) != 0) continue;
         fill_stat_fields(st, &e.size, &e.mtime, &e.ctime, &e.inode, &e.device);
         if (S_ISREG(st.st_mode) && (st.st_mode & 0111)) e.kind = kind_executable;
         else if (S_ISSOCK(st.st_mode)) e.kind = kind_socket;
@@ -236,14 +228,12 @@ void posix_file_system::stat_dir(substring root, substring sub, std::vector<dir_
 
 void posix_file_system::lstat_dir(substring root, substring sub, bool, std::vector<dir_entry>* entries,
                                   memory_arena* arena) {
-    listing out{entries, arena, true};
-    for_each_entry(root, sub, list_one, &out);
+    list_entries(root, sub, true, entries, arena);
 }
 
 void posix_file_system::list_dir(substring root, substring sub, bool, std::vector<dir_entry>* entries,
                                  memory_arena* arena) {
-    listing out{entries, arena, false};
-    for_each_entry(root, sub, list_one, &out);
+    list_entries(root, sub, false, entries, arena);
 }
 
 bool posix_file_system::is_dir(char const* path) {
