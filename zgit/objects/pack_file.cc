@@ -10,23 +10,39 @@ namespace {
 
 #define LOCATION (source_code_location{"open_pack", __FILE__, __LINE__})
 
+// Hands out the pack from an offset in copied pieces. The first piece is
+// about as long as the stream can be for the size it inflates to, so a small
+// object costs one small copy; later pieces are large, since every call into
+// the inflater has a cost of its own.
 class pack_source final : public compressed_source {
 public:
-    pack_source(pack_file const& pack, uint64_t offset) : pack(pack), at(offset) {}
+    static constexpr uint64_t piece_size = 65536;
+
+    pack_source(pack_file const& pack, uint64_t offset, uint64_t inflated_size)
+        : pack(pack), at(offset), next_size(first_piece(inflated_size)) {}
+
     bool next(char const** data, unsigned long* length) override {
         if (at >= pack.size) return false;
-        uint64_t const n = pack.size - at < sizeof piece ? pack.size - at : sizeof piece;
+        uint64_t const n = pack.size - at < next_size ? pack.size - at : next_size;
         if (!pack.file->read(at, n, piece)) return false;
         at += n;
+        next_size = piece_size;
         *data = piece;
         *length = static_cast<unsigned long>(n);
         return true;
     }
 
 private:
+    // Deflate adds a few bytes a block to what it cannot compress.
+    static uint64_t first_piece(uint64_t inflated_size) {
+        uint64_t const bound = inflated_size + inflated_size / 1024 + 64;
+        return bound < piece_size ? bound : piece_size;
+    }
+
     pack_file const& pack;
     uint64_t at;
-    char piece[1024];
+    uint64_t next_size;
+    char piece[piece_size];
 };
 
 }  // namespace
@@ -57,7 +73,7 @@ bool inflate_pack_data(pack_file const& pack, uint64_t offset, uint64_t size, bu
     if (size >= (uint64_t{1} << 32)) return false;
     if (!out->reserve(size < (1u << 20) ? size : (1u << 20))) return false;
     inflate_stream stream;
-    pack_source source(pack, offset);
+    pack_source source(pack, offset, size);
     return inflate_exactly(&stream, &source, out, size);
 }
 

@@ -25,7 +25,7 @@ struct pack_file {
 result<pack_file> open_pack(file_system* fs, substring path, object_format format);
 
 // Inflates the stream at `offset` into `out`, which must end up holding
-// exactly `size` bytes. Input is read in pieces of at most 1024 bytes.
+// exactly `size` bytes.
 bool inflate_pack_data(pack_file const& pack, uint64_t offset, uint64_t size, buffer* out);
 
 }  // namespace zgit
