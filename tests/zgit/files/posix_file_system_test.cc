@@ -144,16 +144,19 @@ TEST(posix_file_system_death_test, a_bus_error_outside_a_guarded_copy_is_a_crash
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     scratch_dir dir;
     std::string const path = dir.write("pack", std::string(4 << 20, 'p'));
-    EXPECT_EXIT(
-        {
-            zgit::install_sigbus_handler();
-            int fd = open(path.c_str(), O_RDONLY);
-            char const* mapped =
-                static_cast<char const*>(mmap(nullptr, 4 << 20, PROT_READ, MAP_PRIVATE, fd, 0));
-            if (truncate(path.c_str(), 4096) != 0) std::exit(2);
-            std::exit(mapped[3 << 20]);
-        },
-        testing::KilledBySignal(SIGSEGV), "");
+    auto touch_a_lost_page = [&] {
+        zgit::install_sigbus_handler();
+        int fd = open(path.c_str(), O_RDONLY);
+        char const* mapped = static_cast<char const*>(mmap(nullptr, 4 << 20, PROT_READ, MAP_PRIVATE, fd, 0));
+        if (truncate(path.c_str(), 4096) != 0) std::exit(2);
+        std::exit(mapped[3 << 20]);
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own SIGSEGV handler reports the crash and exits.
+    EXPECT_DEATH(touch_a_lost_page(), "SEGV");
+#else
+    EXPECT_EXIT(touch_a_lost_page(), testing::KilledBySignal(SIGSEGV), "");
+#endif
 }
 
 TEST(posix_file_system, listings_name_directories_with_a_slash_after) {
