@@ -124,9 +124,9 @@ object_result find_object_in_pack(oid const& id, pack_index const& index, pack_f
         if (!content || !inflate_pack_data(pack, data_at, header.size, content.get()))
             return object_result(LOCATION, "Deflate failed");
         base = object_data{header.type, std::move(content)};
-        // Only a base that deltas build on is kept: caching every plain
-        // object would crowd out the bases the next chains need.
-        if (cache && !deltas.empty()) cache->insert({pack_number, offset}, base.type, base.content);
+        // Kept even when no delta builds on it now: walking history asks for
+        // the newest version, stored whole, before the deltas against it.
+        if (cache) cache->insert({pack_number, offset}, base.type, base.content);
         break;
     }
     SP<buffer> instructions = buffer::make(0);

@@ -17,8 +17,8 @@ namespace zgit {
 constexpr unsigned longest_delta_chain = 10000;
 
 // The object, or a failure naming "find_object_in_pack"; an id the index
-// lacks fails with an empty message. The base of a delta chain and every
-// delta's result go into `cache` when there is one.
+// lacks fails with an empty message. Whole objects and every delta's result
+// go into `cache` when there is one.
 object_result find_object_in_pack(oid const& id, pack_index const& index, pack_file const& pack,
                                   uint64_t pack_number, size_limit limit, delta_base_cache* cache);
 
