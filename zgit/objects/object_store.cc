@@ -1,6 +1,7 @@
 #include "zgit/objects/object_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/path_functions.h"
 #include "zgit/objects/loose_object.h"
@@ -12,29 +13,16 @@ namespace {
 
 #define LOCATION (source_code_location{"find_object", __FILE__, __LINE__})
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "objects/xx/" and the rest of the id's digits.
+// "objects/xx/" and the rest of the id's digits. A name of zeros is left to
+// the probe of the loose file, like any object written after the scan.
 bool loose_name_to_oid(substring name, object_format format, oid* out) {
     unsigned const h = oid_length(format);
     if (name.length() != 8 + 2 * h + 1 || !name.begins_with("objects/") || name.begin[10] != '/') return false;
     char digits[64];
     std::memcpy(digits, name.begin + 8, 2);
     std::memcpy(digits + 2, name.begin + 11, 2 * h - 2);
-    oid id;
-    for (unsigned i = 0; i < h; ++i) {
-        int const high = hex_digit(digits[2 * i]);
-        int const low = hex_digit(digits[2 * i + 1]);
-        if (high < 0 || low < 0) return false;
-        id.bytes[i] = static_cast<unsigned char>(high << 4 | low);
-    }
-    *out = id;
-    return true;
+    *out = parse_oid(substring(digits, digits + 2 * h));
+    return !out->is_zero();
 }
 
 bool is_pack_index_name(substring name) {

@@ -40,8 +40,7 @@ public:
         std::string const hex = zgit::oid_to_hex(id);
         mkdir((dir / ("objects/" + hex.substr(0, 2))).c_str(), 0700);
         dir.write("objects/" + hex.substr(0, 2) + "/" + hex.substr(2),
-                  zgit_test::deflated("blob " + std::to_string(stored_content.size()) + std::string(1, '\0') +
-                                      stored_content));
+                  zgit_test::loose_blob_file(stored_content));
     }
     void scan() {
         files.clear();

@@ -24,6 +24,11 @@ inline std::string deflated(std::string const& raw) {
     return out;
 }
 
+// The bytes of a loose blob's file.
+inline std::string loose_blob_file(std::string const& content) {
+    return deflated("blob " + std::to_string(content.size()) + std::string(1, '\0') + content);
+}
+
 // A delta's sizes and instructions.
 class delta_builder {
 public:

@@ -19,7 +19,7 @@ public:
             std::string const hex = zgit::oid_to_hex(id);
             mkdir((dir / ("objects/" + hex.substr(0, 2))).c_str(), 0700);
             dir.write("objects/" + hex.substr(0, 2) + "/" + hex.substr(2),
-                      zgit_test::deflated("blob " + std::to_string(content.size()) + std::string(1, '\0') + content));
+                      zgit_test::loose_blob_file(content));
         }
         store->scan_object_directories({{dir.path(), nullptr}});
     }
