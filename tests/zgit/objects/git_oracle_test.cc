@@ -28,6 +28,15 @@ TEST_P(every_form, find_object_gives_what_git_gives) {
     std::vector<git_object> const objects = zgit_test::all_git_objects(form);
     ASSERT_GT(objects.size(), 1000u);
     fixture_store repo(form);
+    // The form must hold what its name says.
+    auto const& packs = repo.store->directories()[0].packs;
+    if (std::string(form.name) == "large offsets") {
+        ASSERT_EQ(packs.size(), 1u);
+        EXPECT_GT(packs[0]->index.large_offset_count, 1000u);
+    }
+    if (std::string(form.name) == "loose") {
+        EXPECT_TRUE(packs.empty());
+    }
     std::vector<size_t> order(objects.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::vector<size_t> shuffled = order;

@@ -102,10 +102,9 @@ git -C refdelta.git -c repack.useDeltaBaseOffset=false repack -q -adf
 
 # Every offset past 256 through the large-offset table.
 cp -r gc.git large.git
-for pack in large.git/objects/pack/*.pack; do
-    rm -f "${pack%.pack}.idx"
-    git -C large.git index-pack -q --index-version=2,0x100 "$(basename "$pack")" >/dev/null 2>&1 \
-        || git index-pack --index-version=2,0x100 "$pack" >/dev/null
+for pack in "$dest"/large.git/objects/pack/*.pack; do
+    rm -f "${pack%.pack}.idx" "${pack%.pack}.bitmap"
+    git -C large.git index-pack --index-version=2,0x100 "$pack" >/dev/null
 done
 
 # Objects shared with gc.git through alternates, and a few of its own.
