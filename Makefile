@@ -46,8 +46,13 @@ test: deps layers
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory test-default
 
-bench: build
-	@scripts/run-benchmarks build/default/bench
+# Benchmark peers and data are installed here only, never in CI.
+bench: deps
+	@scripts/install-bench-deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@bench/zgit/make_bench_repos.sh build/bench-repos
+	@CORVANE_BENCH_REPOS=build/bench-repos scripts/run-benchmarks build/default/bench
 
 clean:
 	rm -rf build

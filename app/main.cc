@@ -6,9 +6,11 @@
 #include "app/command_line_args.h"
 #include "core/init_core.h"
 #include "core/path_functions.h"
+#include "zgit/files/sigbus_guard.h"
 
 int main(int argc, char** argv) {
     init_core();
+    zgit::install_sigbus_handler();
 
     command_line_args args;
     parse_command_line(argc, argv, &args);

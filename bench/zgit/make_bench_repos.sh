@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes the repositories the git benchmarks read, under DEST:
+#   linux      the linux-source-6.1 tree committed once and packed with
+#              `git repack -ad` (a working tree beside it, for the status
+#              and index benchmarks that reuse it);
+#   loose20k   the first 20,000 objects of that history, all loose.
+# Usage: make_bench_repos.sh DEST. Builds what is missing, keeps the rest.
+set -euo pipefail
+dest=$1
+tarball=/usr/src/linux-source-6.1.tar.xz
+mkdir -p "$dest"
+dest=$(cd "$dest" && pwd)
+export GIT_CONFIG_NOSYSTEM=1 HOME="$dest" GIT_AUTHOR_NAME=bench GIT_AUTHOR_EMAIL=bench@example.com
+export GIT_COMMITTER_NAME=bench GIT_COMMITTER_EMAIL=bench@example.com
+git config --global init.defaultBranch main
+git config --global gc.auto 0
+
+if [ ! -e "$dest/linux/.done" ]; then
+    [ -f "$tarball" ] || { echo "make_bench_repos: $tarball missing (scripts/install-bench-deps)" >&2; exit 1; }
+    rm -rf "$dest/linux"
+    mkdir -p "$dest/linux"
+    tar -xJf "$tarball" -C "$dest/linux" --strip-components=1
+    git -C "$dest/linux" init -q
+    # Debian's top-level .gitignore ignores everything; take the whole tree.
+    git -C "$dest/linux" add -A -f
+    git -C "$dest/linux" commit -q -m "linux-source-6.1"
+    git -C "$dest/linux" repack -q -ad
+    touch "$dest/linux/.done"
+fi
+
+if [ ! -e "$dest/loose20k/.done" ]; then
+    rm -rf "$dest/loose20k"
+    git init -q "$dest/loose20k"
+    git -C "$dest/linux" rev-list --objects --all | head -n 20000 | cut -d' ' -f1 \
+        | git -C "$dest/linux" pack-objects -q --stdout | git -C "$dest/loose20k" unpack-objects -q
+    touch "$dest/loose20k/.done"
+fi

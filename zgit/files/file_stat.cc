@@ -1,0 +1,14 @@
+#include "zgit/files/file_stat.h"
+
+namespace zgit {
+
+uint32_t file_kind_from_mode(uint16_t mode) {
+    switch (mode) {
+    case 0100755: return kind_executable;
+    case 0120000: return kind_symlink;
+    case 0160000: return kind_gitlink;
+    default: return 0;
+    }
+}
+
+}  // namespace zgit
