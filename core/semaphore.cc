@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "core/clock.h"
+#include "core/sanitizers.h"
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -32,7 +33,7 @@ bool semaphore::timed_wait(unsigned int ms) {
     int result;
     while ((result = sem_clockwait(&handle, CLOCK_MONOTONIC, &deadline)) != 0 && errno == EINTR) {
     }
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
     // The thread sanitizer knows sem_post and sem_wait but not sem_clockwait;
     // tell it that taking a unit orders us after the signal that gave it.
     if (result == 0) __tsan_acquire(&handle);

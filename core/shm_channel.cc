@@ -8,10 +8,11 @@
 #include <cstring>
 
 #include "core/clock.h"
+#include "core/sanitizers.h"
 #include "core/spin_lock.h"
 #include "core/string_buffer.h"
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -123,7 +124,7 @@ void shm_channel::wait_write_signal() { sem_wait(write_signal); }
 
 bool shm_channel::wait_read_signal(timespec const* deadline) {
     int const result = deadline ? sem_clockwait(read_signal, CLOCK_MONOTONIC, deadline) : sem_wait(read_signal);
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
     // The thread sanitizer does not know sem_clockwait; a unit taken orders
     // us after the post that gave it.
     if (deadline && result == 0) __tsan_acquire(read_signal);

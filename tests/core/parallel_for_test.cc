@@ -8,13 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/sanitizers.h"
 #include "core/semaphore.h"
 #include "core/task.h"
 #include "core/task_pool.h"
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
 constexpr int64_t largest = 1000000;  // the thread sanitizer makes 10^7 visits too slow
 #else
 constexpr int64_t largest = 10000000;

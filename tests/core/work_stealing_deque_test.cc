@@ -8,11 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/sanitizers.h"
 #include "core/task.h"
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
 constexpr int scale = 8;  // the thread sanitizer is slow; keep the races but fewer rounds
 #else
 constexpr int scale = 1;

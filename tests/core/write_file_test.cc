@@ -20,6 +20,7 @@
 #include "core/file_operations.h"
 #include "core/memory_arena.h"
 #include "core/read_file.h"
+#include "core/sanitizers.h"
 #include "core/scan_dir.h"
 #include "core/tempfile.h"
 
@@ -203,7 +204,7 @@ TEST_F(write_file_test, the_target_is_always_one_whole_version_when_writers_are_
 
     // Writers run several times slower under ThreadSanitizer, so they get
     // longer before the kill.
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVANE_THREAD_SANITIZER)
     int const rounds = 60, max_delay_us = 40000;
 #else
     int const rounds = 300, max_delay_us = 4000;

@@ -8,7 +8,9 @@
 // The sanitizers intercept pthread_create themselves, so the count is taken in
 // the plain build only, which runs every test.
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include "core/sanitizers.h"
+
+#if !defined(CORVANE_ADDRESS_SANITIZER) && !defined(CORVANE_THREAD_SANITIZER)
 
 #include <dlfcn.h>
 #include <pthread.h>

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/sanitizers.h"
 #include "tests/zgit/files/scratch_dir.h"
 #include "zgit/files/sigbus_guard.h"
 
@@ -151,7 +152,7 @@ TEST(posix_file_system_death_test, a_bus_error_outside_a_guarded_copy_is_a_crash
         if (truncate(path.c_str(), 4096) != 0) std::exit(2);
         std::exit(mapped[3 << 20]);
     };
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVANE_ADDRESS_SANITIZER)
     // The sanitizer's own SIGSEGV handler reports the crash and exits.
     EXPECT_DEATH(touch_a_lost_page(), "SEGV");
 #else

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/sanitizers.h"
 #include "tests/support/oracle.h"
 #include "tests/zgit/files/scratch_dir.h"
 #include "tests/zgit/objects/pack_writer.h"
@@ -274,7 +275,7 @@ TEST(damaged_loose_object, each_gives_its_message) {
     for (loose_case const& c : cases) EXPECT_EQ(loose_outcome(c.file, size_limit::object_limit), c.expected) << c.name;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(CORVANE_ADDRESS_SANITIZER)
 // The declared 30 GiB pass the object limit; only the data can say it is
 // false. Under a 256 MiB address-space limit any attempt to allocate from
 // the declared size would fail differently or crash.
