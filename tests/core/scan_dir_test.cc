@@ -137,7 +137,15 @@ TEST_F(scan_dir_test, single_level_scan_lists_names_in_inode_order_and_keeps_fai
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::string>{".hidden.txt", "a.txt", "b.md", "dangling", "link", "sub"}));
-    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), cmp_inode));
+    // Listed in the order of the folder entries' own inodes; an entry's
+    // reported inode is its target's, so the order is checked with lstat.
+    std::vector<ino_t> entry_inodes;
+    for (file_info const& e : entries) {
+        struct stat st;
+        ASSERT_EQ(lstat((root + "/" + e.path.str()).c_str(), &st), 0);
+        entry_inodes.push_back(st.st_ino);
+    }
+    EXPECT_TRUE(std::is_sorted(entry_inodes.begin(), entry_inodes.end()));
 
     for (file_info const& e : entries) {
         SCOPED_TRACE(e.path.str());
