@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     char const* text = reinterpret_cast<char const*>(data);
     if (!parse_value(substring(text, text + size), &stored, nullptr, nullptr, nullptr)) return 0;
 
-    SP<TextBuffer> buffer(
-        new TextBuffer(SP<settings>(new settings), &shared->loader, nullptr, &shared->meta_info, &shared->dictionaries));
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &shared->loader, nullptr, &shared->meta_info,
+                                         &shared->dictionaries));
     SP<TextBufferView> view = buffer->create_view(nullptr, false);
     buffer->begin_edit(substring("insert"));
     buffer->insert(0, U"one two\nthree\n\tfour é😀\n", true, false);
