@@ -76,4 +76,4 @@ private:
     int line = 0;
 };
 
-#define CORVANE_LOG_HERE CORVANE_LOG_HERE
+#define CORVANE_LOG_HERE log_helper(__func__, __FILE__, __LINE__)
