@@ -15,7 +15,8 @@ atom_range split_atoms(substring text, atom16* out, unsigned capacity, bool sele
     char const* start = text.begin;
     auto end_atom = [&](char const* at) {
         if (at > start) push(id(substring(start, at)));
-        start = at + 1;
+        // Past the end there is no next atom (and the text may be null).
+        if (at != text.end) start = at + 1;
     };
     char const* p = text.begin;
     for (; p != text.end && *p && !full; ++p) {
