@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/init_core.h"
 #include "core/memory_arena.h"
 #include "core/string_table.h"
 #include "core/substring.h"
@@ -16,6 +17,9 @@
 #include "tandril/text/lexer/scope_selector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    // The atom table hashes with the keys the core's start-up sets.
+    static bool const ready = (init_core(), true);
+    (void)ready;
     char const* begin = reinterpret_cast<char const*>(data);
     char const* end = begin + size;
     char const* split = static_cast<char const*>(std::memchr(begin, '\n', size));
