@@ -3,6 +3,11 @@
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 
+if(CORVANE_SANITIZE)
+  # Structures check their invariants after their mutators (core/dcheck.h).
+  add_compile_definitions(CORVANE_DCHECKS=1)
+endif()
+
 if(CORVANE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

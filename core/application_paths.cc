@@ -86,7 +86,7 @@ std::string subfolder(std::string const& root, char const* name) {
 // removed as a link, never followed.
 void delete_moved_folder(std::string const& old_path, std::string const& new_path, char const* message) {
     if (old_path.empty() || old_path == new_path || !directory_exists(old_path.c_str())) return;
-    log_helper(__func__, __FILE__, __LINE__) << message << old_path;
+    CORVANE_LOG_HERE << message << old_path;
     if (is_symlink(old_path)) (void)delete_file(old_path.c_str());
     else (void)recurse_delete_dir(old_path.c_str());
 }

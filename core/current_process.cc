@@ -26,5 +26,5 @@ void set_current_process_background_priority() {
     (void)ignored;
     int const priority = ioprio_class_best_effort << ioprio_class_shift | ioprio_lowest_level;
     if (syscall(SYS_ioprio_set, ioprio_who_process, getpid(), priority) != 0)
-        log_helper(__func__, __FILE__, __LINE__) << "ioprio_set call failed";
+        CORVANE_LOG_HERE << "ioprio_set call failed";
 }

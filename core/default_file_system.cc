@@ -186,10 +186,10 @@ public:
     scan_dir_request(substring path, substring pattern, bool recursive, scan_dir_callback* callback)
         : callback_request(path, callback), pattern(pattern.str()), recursive(recursive) {}
     void run(io_worker_context* context) override {
-        if (recursive) log_helper(__func__, __FILE__, __LINE__) << "scanning " << path;
+        if (recursive) CORVANE_LOG_HERE << "scanning " << path;
         auto* result = new scan_result<scan_dir_request_base>(this);
         ::scan_dir(path, pattern, recursive, enter_dir, callback.get(), &result->entries, &result->arena);
-        if (recursive) log_helper(__func__, __FILE__, __LINE__) << "scanned " << path;
+        if (recursive) CORVANE_LOG_HERE << "scanned " << path;
         result->dispatch(context);
     }
 

@@ -103,7 +103,7 @@ std::string get_current_directory() {
 }
 
 void set_current_directory(char const* path) {
-    if (chdir(path) != 0) log_helper(__func__, __FILE__, __LINE__) << "chdir failed";
+    if (chdir(path) != 0) CORVANE_LOG_HERE << "chdir failed";
 }
 
 bool read_xattrs(char const*, memory_arena*, std::vector<xattr>*) { return true; }

@@ -20,10 +20,10 @@ struct curl_api {
 namespace {
 
 template <class F>
-bool look_up(void* library, char const* library_name, char const* name, F* out) {
+bool look_up(void* library, char const* reported_name, char const* name, F* out) {
     *out = reinterpret_cast<F>(dlsym(library, name));
     if (*out) return true;
-    fprintf(stderr, "Unable to load %s from %s\n", name, library_name);
+    fprintf(stderr, "Unable to load %s from %s\n", name, reported_name);
     return false;
 }
 
@@ -54,20 +54,26 @@ bool fits(uint64_t held, unsigned long length, uint64_t limit) { return held <= 
 
 }  // namespace
 
-curl_api const* load_curl_api(char const* library_name) {
+curl_api const* load_curl_api(char const* library_name) { return load_curl_api(library_name, library_name); }
+
+curl_api const* load_curl_api(char const* library_name, char const* reported_name) {
     void* library = dlopen(library_name, RTLD_LAZY);
     if (!library) {
-        fprintf(stderr, "Unable to load %s\n", library_name);
+        fprintf(stderr, "Unable to load %s\n", reported_name);
         return nullptr;
     }
     curl_api api;
-    bool const complete = look_up(library, library_name, "curl_global_init", &api.curl_global_init) &&
-                          look_up(library, library_name, "curl_easy_cleanup", &api.curl_easy_cleanup) &&
-                          look_up(library, library_name, "curl_easy_init", &api.curl_easy_init) &&
-                          look_up(library, library_name, "curl_easy_perform", &api.curl_easy_perform) &&
-                          look_up(library, library_name, "curl_easy_setopt", &api.curl_easy_setopt) &&
-                          look_up(library, library_name, "curl_easy_strerror", &api.curl_easy_strerror) &&
-                          look_up(library, library_name, "curl_easy_getinfo", &api.curl_easy_getinfo);
+    // A library without the global set-up is no libcurl at all: one line
+    // says so. In a libcurl, every missing function is reported.
+    bool complete = look_up(library, reported_name, "curl_global_init", &api.curl_global_init);
+    if (complete) {
+        complete &= look_up(library, reported_name, "curl_easy_cleanup", &api.curl_easy_cleanup);
+        complete &= look_up(library, reported_name, "curl_easy_init", &api.curl_easy_init);
+        complete &= look_up(library, reported_name, "curl_easy_perform", &api.curl_easy_perform);
+        complete &= look_up(library, reported_name, "curl_easy_setopt", &api.curl_easy_setopt);
+        complete &= look_up(library, reported_name, "curl_easy_strerror", &api.curl_easy_strerror);
+        complete &= look_up(library, reported_name, "curl_easy_getinfo", &api.curl_easy_getinfo);
+    }
     // Global set-up once, before any thread makes a handle; doing it lazily
     // inside curl_easy_init is not safe on every libcurl.
     if (!complete || api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -78,10 +84,15 @@ curl_api const* load_curl_api(char const* library_name) {
     return new curl_api(api);
 }
 
-curl_api const* default_curl_api() {
-    static curl_api const* const api = load_curl_api("libcurl.so.4");
-    return api;
-}
+namespace {
+
+// Loaded while the program starts, so that a missing libcurl is reported
+// then rather than at the first request.
+curl_api const* const process_curl_api = load_curl_api("libcurl.so.4", "libcurl.so");
+
+}  // namespace
+
+curl_api const* default_curl_api() { return process_curl_api; }
 
 bool http_perform(http_request const& request, http_connection_handler* handler) {
     return http_perform(request, handler, http_timeouts(), default_curl_api());

@@ -80,11 +80,15 @@ struct http_timeouts {
 struct curl_api;
 
 // Loads `library_name` (kept loaded for the life of the process) and looks
-// the functions up. Returns null, after a line on standard error, when the
-// library does not open or lacks a function.
+// the functions up. Returns null when the library does not open or lacks a
+// function, after writing "Unable to load NAME\n", or "Unable to load
+// FUNCTION from NAME\n" for each missing function, to standard error; NAME
+// is `reported_name`, by default the library's own.
 curl_api const* load_curl_api(char const* library_name);
+curl_api const* load_curl_api(char const* library_name, char const* reported_name);
 
-// The process-wide "libcurl.so.4", loaded on first use; null without it.
+// The process-wide "libcurl.so.4", loaded while the program starts and
+// reported as "libcurl.so"; null without it.
 curl_api const* default_curl_api();
 
 // Performs the request on the calling thread; true when the transfer

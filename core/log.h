@@ -53,6 +53,8 @@ void dprintf(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Collects one line through the stream operators and logs it when destroyed:
 //   log_helper() << "indexing: " << count << " files";
+// CORVANE_LOG_HERE names the function, file and line it is written in:
+//   CORVANE_LOG_HERE << "indexing: " << count << " files";
 class log_helper {
 public:
     log_helper() = default;
@@ -73,3 +75,5 @@ private:
     char const* file = "";
     int line = 0;
 };
+
+#define CORVANE_LOG_HERE log_helper(__func__, __FILE__, __LINE__)

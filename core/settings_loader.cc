@@ -34,7 +34,7 @@ void report(notification_target* notifications, error const& e) {
     if (notifications) {
         notifications->show_error(e.format());
     } else {
-        log_helper(__func__, __FILE__, __LINE__) << e.format();
+        CORVANE_LOG_HERE << e.format();
     }
 }
 
@@ -206,7 +206,7 @@ bool settings_loader::save(char const* name) {
     write_update_value_in_place(value(file.layer->own_values()), current_text, &updated, line_ending::LF);
     if (!resources->write_resource(user_path, substring(updated.data, updated.data + updated.length),
                                    write_file_atomic | write_file_fsync)) {
-        log_helper(__func__, __FILE__, __LINE__) << "Unable to write settings file: " << user_path;
+        CORVANE_LOG_HERE << "Unable to write settings file: " << user_path;
         return false;
     }
     return true;
@@ -215,7 +215,7 @@ bool settings_loader::save(char const* name) {
 void settings_loader::on_resource_modified(substring path) {
     auto const it = files.find(path.str());
     if (it == files.end()) return;
-    log_helper(__func__, __FILE__, __LINE__) << "reloading settings " << path;
+    CORVANE_LOG_HERE << "reloading settings " << path;
     resources->read_resource_async(path, new read_settings_callback(nullptr, notifications, it->second),
                                    settings_size_limit);
 }
@@ -225,7 +225,7 @@ void settings_loader::on_resource_added(substring path) { on_resource_modified(p
 void settings_loader::on_resource_removed(substring path) {
     auto const it = files.find(path.str());
     if (it == files.end()) return;
-    log_helper(__func__, __FILE__, __LINE__) << "reloading settings " << path;
+    CORVANE_LOG_HERE << "reloading settings " << path;
     value_map none;
     it->second->unparsed = false;
     it->second->layer->assign(none);

@@ -69,6 +69,7 @@ public:
 
     // The top layer of the name's chain, built and cached on first use.
     SP<settings> load(char const* name);
+    SP<settings> load_settings(char const* name) { return load(name); }
     // The same, reading the copies in the background; the callback (owned)
     // receives the top layer once every copy has been applied, at once when
     // the chain is already cached.

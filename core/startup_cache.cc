@@ -194,7 +194,7 @@ void save_startup_cache() {
 
     std::string data = encode_entries(platform_state, entries);
     if (!write_cache_file(path.c_str(), startup_cache_key1, startup_cache_key2, data.data(), data.size())) {
-        log_helper(__func__, __FILE__, __LINE__) << "unable to write startup cache to " << path;
+        CORVANE_LOG_HERE << "unable to write startup cache to " << path;
     }
 }
 

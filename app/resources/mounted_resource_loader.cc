@@ -172,7 +172,7 @@ void mounted_resource_loader::set_filters(include_exclude_filter const& filter) 
 
 SP<resource_volume> mounted_resource_loader::make_volume(mount_spec const& spec) {
     if (substring(spec.source).ends_with(zip_extension)) {
-        log_helper(__func__, __FILE__, __LINE__) << "zip packages cannot be mounted yet: " << spec.source;
+        CORVANE_LOG_HERE << "zip packages cannot be mounted yet: " << spec.source;
         return nullptr;
     }
     path_functions const names = functions(spec.source, false);

@@ -413,4 +413,21 @@ TEST(http_client, a_library_without_the_functions_is_refused) {
     EXPECT_EQ(report, "Unable to load curl_global_init from libz.so.1\n");
 }
 
+// The process's own library is reported as "libcurl.so", whichever file was
+// asked for.
+TEST(http_client, reports_name_the_reported_library) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_curl_api("libcorvane-no-such-curl.so.4", "libcurl.so"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to load libcurl.so\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_curl_api(PARTIAL_CURL_LIBRARY, "libcurl.so"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to load curl_easy_cleanup from libcurl.so\n"
+              "Unable to load curl_easy_perform from libcurl.so\n"
+              "Unable to load curl_easy_setopt from libcurl.so\n"
+              "Unable to load curl_easy_strerror from libcurl.so\n"
+              "Unable to load curl_easy_getinfo from libcurl.so\n");
+}
+
 }  // namespace

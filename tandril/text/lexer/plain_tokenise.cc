@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_word_character(char32_t c) {
+// What a bracket must stand between to split a token: ASCII letters and
+// digits, and everything above ASCII.
+bool is_alphanumeric_or_above_ascii(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c >= 0x80;
 }
 
@@ -50,12 +52,14 @@ unsigned long split_token(u32substring text) {
     char32_t const* t = text.begin;
     if (t[0] == U'\n') return 1;
     if (t[0] == U' ' || t[0] == U'\t') return run_of(t, n, t[0]);
-    if (is_bracket(t[0]) && n > 1 && is_word_character(t[1])) return 1;
+    if (is_bracket(t[0]) && n > 1 && is_alphanumeric_or_above_ascii(t[1])) return 1;
     for (unsigned long i = 1; i < n; ++i) {
         char32_t c = t[i];
         if (c == U'\t' || c == U'\n') return i;
         if (c == U' ') return i + run_of(t + i, n - i, U' ');
-        if (is_bracket(c) && i + 1 < n && is_word_character(t[i - 1]) && is_word_character(t[i + 1])) return i;
+        if (is_bracket(c) && i + 1 < n && is_alphanumeric_or_above_ascii(t[i - 1]) &&
+            is_alphanumeric_or_above_ascii(t[i + 1]))
+            return i;
     }
     return n;
 }

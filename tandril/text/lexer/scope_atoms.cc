@@ -15,23 +15,20 @@ atom_range split_atoms(substring text, atom16* out, unsigned capacity, bool sele
     char const* start = text.begin;
     auto end_atom = [&](char const* at) {
         if (at > start) push(id(substring(start, at)));
-    };
-    // Only inside the text: an empty text may have no pointers at all.
-    auto cut_at = [&](char const* at) {
-        end_atom(at);
-        start = at + 1;
+        // Past the end there is no next atom (and the text may be null).
+        if (at != text.end) start = at + 1;
     };
     char const* p = text.begin;
     for (; p != text.end && *p && !full; ++p) {
         char const c = *p;
         if (c == '.') {
-            cut_at(p);
+            end_atom(p);
         } else if (is_scope_blank(c)) {
-            cut_at(p);
+            end_atom(p);
             if (n > 0 && out[n - 1] != scope_separator_atom && out[n - 1] != child_separator_atom)
                 push(scope_separator_atom);
         } else if (selector && c == '>') {
-            cut_at(p);
+            end_atom(p);
             if (n > 0 && out[n - 1] == scope_separator_atom)
                 out[n - 1] = child_separator_atom;
             else

@@ -111,6 +111,7 @@ TEST_F(settings_loader_threads, the_chain_merges_every_package_copy_with_the_pla
     // The top layer holds the user's file alone.
     EXPECT_EQ(top->own_values().size(), 3u);
     EXPECT_EQ(files.load(name).get(), top.get());
+    EXPECT_EQ(files.load_settings(name).get(), top.get());
     EXPECT_TRUE(notes.take().empty());
 }
 

@@ -35,7 +35,7 @@ text_change whole_text_removal(TokenStorage const& storage) {
 
 void report_unreadable(std::string const& path) {
     std::string const text = "Unable to read " + path;
-    log_helper(__func__, __FILE__, __LINE__) << text;
+    CORVANE_LOG_HERE << text;
     if (has_notification_manager()) notification_manager()->show_error(text);
 }
 
@@ -222,7 +222,7 @@ void TextBuffer::revert(TextBufferView* view) {
     wait_for_save();
     if (!source_ || loading || nesting_depth > 0) return;
     unsaved = false;
-    log_helper(__func__, __FILE__, __LINE__) << "reloading " << source_->path();
+    CORVANE_LOG_HERE << "reloading " << source_->path();
 
     revert_removal = whole_text_removal(*storage_);
     // Set before the erase, which the text listeners do not hear of.

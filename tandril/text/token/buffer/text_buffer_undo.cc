@@ -158,7 +158,7 @@ void TextBuffer::record_modification(int64_t a, int64_t b, u32substring old_text
 
 void TextBuffer::clear_undo_stack() {
     if (nesting_depth > 0) {
-        log_helper(__func__, __FILE__, __LINE__) << "Warning: Can't clear undo stack from text command";
+        CORVANE_LOG_HERE << "Warning: Can't clear undo stack from text command";
         return;
     }
     // A modified buffer stays dirty: the history it differed by is gone, not

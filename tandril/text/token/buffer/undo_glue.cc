@@ -12,7 +12,7 @@ void append_glued_commands(undo_group const& group, value_array* commands) {
     substring name;
     value args;
     if (!parse_command_string(command, &name, &args)) {
-        log_helper(__func__, __FILE__, __LINE__) << "Warning: Unable to glue correctly, cmd string: " << command.str();
+        CORVANE_LOG_HERE << "Warning: Unable to glue correctly, cmd string: " << command.str();
         args.set_null();
     }
     for (uint32_t i = 0; i < group.repeat; ++i) commands->push_back(value(value_array{value(name), args}));

@@ -4,9 +4,18 @@
 #include <ostream>
 #include <utility>
 
+#include "core/dcheck.h"
+#include "tandril/text/token/changes/check_change_tracker.h"
+
 namespace {
 
 constexpr char32_t line_feed = U'\n';
+
+// The full check walks every piece and fragment; amortised over the edits.
+void dcheck_sound(ChangeTracker const& tracker) {
+    CORVANE_DCHECK_AMORTISED(tracker.pieces().size() + tracker.reference_text().fragments().size(),
+                             check_change_tracker(tracker));
+}
 
 ChangeTracker::Piece reference_span(uint64_t start, uint64_t length) {
     ChangeTracker::Piece p;
@@ -56,6 +65,7 @@ void ChangeTracker::reset(uint64_t reference_length) {
     reference_text_ = ReferenceTextStore();
     if (reference_length > 0)
         pieces_.push_back(reference_span(0, reference_length));
+    dcheck_sound(*this);
 }
 
 size_t ChangeTracker::find_piece(uint64_t position) const {
@@ -167,6 +177,7 @@ void ChangeTracker::insert(uint64_t position, char32_t const* first, char32_t co
     }
     invalidate_from(current);
     normalize(current);
+    dcheck_sound(*this);
 }
 
 void ChangeTracker::erase(uint64_t position, uint64_t count, char32_t const* erased_first,
@@ -222,6 +233,7 @@ void ChangeTracker::erase(uint64_t position, uint64_t count, char32_t const* era
         }
     }
     merge_after_erase(p);
+    dcheck_sound(*this);
 }
 
 void ChangeTracker::merge_after_erase(size_t p) {

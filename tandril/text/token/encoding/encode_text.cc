@@ -3,6 +3,7 @@
 #include "core/code_page.h"
 #include "core/convert_utf.h"
 #include "tandril/text/token/encoding/gb18030.h"
+#include "tandril/text/token/encoding/hex_dump_digit.h"
 
 namespace {
 
@@ -17,26 +18,20 @@ uint8_t* encode_code_page(code_page const& page, char32_t const** in, char32_t c
     return out;
 }
 
-int hex_digit_value(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-    return -1;
-}
-
 // Blanks and line breaks of the dump sit between the digit pairs, so each
 // byte is the next two digits whatever lies around them.
 uint8_t* encode_hexadecimal(char32_t const** in, char32_t const* end, uint8_t* out, uint8_t* out_end) {
     char32_t const* p = *in;
     while (p != end && out != out_end) {
-        int const high = hex_digit_value(*p);
+        int const high = hex_dump_digit_value(*p);
         if (high < 0) {
             ++p;
             continue;
         }
         char32_t const* q = p + 1;
-        while (q != end && hex_digit_value(*q) < 0) ++q;
+        while (q != end && hex_dump_digit_value(*q) < 0) ++q;
         if (q == end) break;
-        *out++ = static_cast<uint8_t>(high << 4 | hex_digit_value(*q));
+        *out++ = static_cast<uint8_t>(high << 4 | hex_dump_digit_value(*q));
         p = q + 1;
     }
     *in = p;

@@ -75,7 +75,7 @@ FILE* make_temporary_file(char const* folder, std::string* name) {
         // written in place.
         struct stat st;
         if (fchmod(fd, temporary_mode) != 0 || fstat(fd, &st) != 0 || (st.st_mode & 07777) != temporary_mode) {
-            log_helper(__func__, __FILE__, __LINE__) << "remote file system detected, falling back to non-atomic"
+            CORVANE_LOG_HERE << "remote file system detected, falling back to non-atomic"
                                                      << " save";
             std::fclose(file);
             unlink(candidate);
@@ -199,7 +199,7 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
         }
     } else {
         *message = "realpath on " + path + " failed: " + sstrerror(errno);
-        log_helper(__func__, __FILE__, __LINE__) << *message;
+        CORVANE_LOG_HERE << *message;
         *code = out_stream_failed;
     }
 

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/binary_stream.h"
+#include "core/dcheck.h"
 #include "core/value.h"
 #include "tandril/text/token/selection/batched_edit_list.h"
+#include "tandril/text/token/selection/check_selection_set.h"
 
 namespace {
 
@@ -82,22 +84,31 @@ SelectionSet::SelectionSet(SelectionRegion const* regions, size_t count) {
 
 SelectionSet::SelectionSet(std::vector<SelectionRegion> const& regions) { add_all(regions); }
 
+// Only the neighbours of the added region are checked: a set shifted by
+// edits or filled by push_back may be out of the merged order elsewhere.
 void SelectionSet::add(SelectionRegion r) {
     raise(change_counter_, 1);
+    size_t const index = merge_in(r);
+    CORVANE_DCHECK(check_selection_order(*this, index == 0 ? 0 : index - 1, index + 2));
+}
+
+size_t SelectionSet::merge_in(SelectionRegion r) {
     if (regions_.empty() || r.begin() > regions_.back().end()) {
         regions_.push_back(r);
-        return;
+        return regions_.size() - 1;
     }
     auto [first, last] = std::equal_range(regions_.begin(), regions_.end(), r, wholly_before);
+    size_t const index = static_cast<size_t>(first - regions_.begin());
     if (first == last) {
         regions_.insert(first, r);
-        return;
+        return index;
     }
     SelectionRegion merged = r;
     for (auto it = first; it != last; ++it) merged = merged.cover(*it);
     merged.xpos = r.xpos;
     *first = merged;
     regions_.erase(first + 1, last);
+    return index;
 }
 
 void SelectionSet::add_all(std::vector<SelectionRegion> const& regions) {
@@ -139,7 +150,8 @@ void SelectionSet::subtract(SelectionRegion r, bool split, bool caret_after) {
     if (regions_.empty()) return;
     int64_t const lo = r.begin(), hi = r.end();
     auto const start = std::lower_bound(regions_.begin(), regions_.end(), lo, end_below);
-    size_t i = static_cast<size_t>(start - regions_.begin());
+    size_t const first_touched = static_cast<size_t>(start - regions_.begin());
+    size_t i = first_touched;
     while (i < regions_.size() && regions_[i].begin() <= hi) {
         SelectionRegion& q = regions_[i];
         int64_t const q_begin = q.begin(), q_end = q.end();
@@ -169,6 +181,7 @@ void SelectionSet::subtract(SelectionRegion r, bool split, bool caret_after) {
         }
         ++i;
     }
+    CORVANE_DCHECK(check_selection_order(*this, first_touched == 0 ? 0 : first_touched - 1, i + 1));
 }
 
 void SelectionSet::clamp(int64_t lo, int64_t hi) {
@@ -322,6 +335,7 @@ bool from_value(value const& v, SelectionSet* out) {
         SelectionRegion r;
         if (from_value(item, &r)) out->append_or_add(r);
     }
+    CORVANE_DCHECK(check_selection_set(*out));
     return true;
 }
 
@@ -346,5 +360,6 @@ binary_input_stream& operator>>(binary_input_stream& in, SelectionSet& set) {
         set.append_or_add(r);
     }
     if (present < count) in.fail();
+    CORVANE_DCHECK(check_selection_set(set));
     return in;
 }

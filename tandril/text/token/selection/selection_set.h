@@ -95,6 +95,8 @@ public:
 private:
     // Drops each region equal to the last one kept, and clears xpos when asked.
     void drop_repeats(bool reset_xpos);
+    // add() without the counter; the index where r, or what swallowed it, is.
+    size_t merge_in(SelectionRegion r);
     // Appends r when it lies wholly after the last region, else adds it.
     void append_or_add(SelectionRegion r);
 

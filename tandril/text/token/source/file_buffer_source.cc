@@ -134,7 +134,7 @@ struct file_load final : file_read_job {
     void drop_storage() { storage.reset(); }
     // A text cut short must not pass for the file.
     void fail_reading(int error) {
-        log_helper(__func__, __FILE__, __LINE__) << "Error reading " << path << ": " << sstrerror(error);
+        CORVANE_LOG_HERE << "Error reading " << path << ": " << sstrerror(error);
         drop_storage();
     }
 
@@ -150,7 +150,7 @@ void file_load::read(lexer_scratch* scratch) {
     info.path = substring();
     int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        log_helper(__func__, __FILE__, __LINE__) << "Unable to open " << path;
+        CORVANE_LOG_HERE << "Unable to open " << path;
         return drop_storage();
     }
     file_reader file(fd);
@@ -190,7 +190,7 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
         if (n == 0) break;
         bytes_read += static_cast<uint64_t>(n);
         if (decoder.decode(static_cast<size_t>(n), false) == decode_fell_back) {
-            log_helper(__func__, __FILE__, __LINE__) << "unable to auto detect encoding for " << display_path(path)
+            CORVANE_LOG_HERE << "unable to auto detect encoding for " << display_path(path)
                                                      << ", using fallback encoding "
                                                      << encoding_name(decoder.encoding).str();
         }
@@ -305,7 +305,7 @@ void FileBufferSource::prioritize_load() {
 
 void FileBufferSource::reset_file_info(bool known, ::file_info const& stat) {
     set_file_info(known, stat);
-    if (!known) log_helper(__func__, __FILE__, __LINE__) << "unable to reset file info";
+    if (!known) CORVANE_LOG_HERE << "unable to reset file info";
 }
 
 void FileBufferSource::set_contents(std::string&& text) {

@@ -19,7 +19,7 @@ void file_read_queue::add(file_read_job* job) {
         // No reader runs and none can start: read here rather than never.
         ++running;
     }
-    log_helper(__func__, __FILE__, __LINE__) << "unable to start a file reader thread, reading on this thread";
+    CORVANE_LOG_HERE << "unable to start a file reader thread, reading on this thread";
     work_through_queue();
 }
 

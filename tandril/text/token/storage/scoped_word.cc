@@ -4,7 +4,9 @@ namespace {
 
 constexpr char32_t one_space[1] = {U' '};
 
-bool is_word_character(char32_t c) {
+// A character of a scoped word: ASCII letters, digits, '_' and '-', and
+// everything above ASCII.
+bool is_scoped_word_character(char32_t c) {
     return c > 0x7f || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
            c == U'_' || c == U'-';
 }
@@ -14,8 +16,8 @@ bool is_letter_or_above_ascii(char32_t c) { return c > 0x7f || (c >= U'a' && c <
 // Whether the character at i counts as a word character in its context.
 bool word_class_at(char32_t const* text, unsigned i, unsigned length) {
     char32_t c = text[i];
-    if (c != U'\'') return is_word_character(c);
-    return i > 0 && is_word_character(text[i - 1]) && i + 1 < length && is_letter_or_above_ascii(text[i + 1]);
+    if (c != U'\'') return is_scoped_word_character(c);
+    return i > 0 && is_scoped_word_character(text[i - 1]) && i + 1 < length && is_letter_or_above_ascii(text[i + 1]);
 }
 
 ScopeName const* scope_for(TokenRun const* run, ScopeName const* base_scope) {

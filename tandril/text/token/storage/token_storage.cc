@@ -4,9 +4,11 @@
 #include <cstring>
 #include <tuple>
 
+#include "core/dcheck.h"
 #include "core/log.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/storage/block_layout_flags.h"
+#include "tandril/text/token/storage/check_token_storage.h"
 
 namespace {
 
@@ -70,6 +72,13 @@ void TokenStorage::clear() {
     points.clear();
     branch_state.full_reset();
     phantoms.clear();
+    dcheck_sound();
+}
+
+// The full check reads every run; amortised, each edit pays about as much
+// as one block's worth.
+void TokenStorage::dcheck_sound() const {
+    CORVANE_DCHECK_AMORTISED(tree.block_count * block_run_capacity, check_token_storage(*this));
 }
 
 unsigned long TokenStorage::run_count() const {

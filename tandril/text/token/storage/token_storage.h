@@ -414,6 +414,9 @@ private:
         text_counts before;
     };
 
+    // In the sanitizer builds, the structure's rules after a public edit.
+    void dcheck_sound() const;
+
     // Moving runs in and out of blocks, keeping their counts.
     void put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n);
     void take_runs(TokenBlock* block, uint32_t index, uint32_t n);

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/notification_manager.h"
 #include "tandril/text/token/encoding/encode_text.h"
+#include "tandril/text/token/encoding/hex_dump_digit.h"
 #include "tandril/text/token/encoding/out_stream.h"
 
 namespace {
@@ -35,14 +36,7 @@ bool for_each_run(TokenStorage const& storage, F f) {
     return true;
 }
 
-int hex_digit_value(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-    return -1;
-}
-
-bool is_hex_dump_character(char32_t c) { return hex_digit_value(c) >= 0 || c == U' ' || c == U'\n'; }
+bool is_hex_dump_character(char32_t c) { return hex_dump_digit_value(c) >= 0 || c == U' ' || c == U'\n'; }
 
 // The first character of the text for which `writable` is false, or -1.
 template <class Writable>
@@ -128,7 +122,7 @@ void write_hexadecimal(TokenStorage const& storage, save_buffer& out) {
     for_each_run(storage, [&](TokenRun const* run) {
         char32_t const* chars = run->characters();
         for (unsigned i = 0; i < run->length; ++i) {
-            int const value = hex_digit_value(chars[i]);
+            int const value = hex_dump_digit_value(chars[i]);
             if (value < 0) continue;
             if (pending < 0) {
                 pending = value;

@@ -306,6 +306,7 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
 void TokenStorage::finish_edit() {
     if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
     update_layouts();
+    dcheck_sound();
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {

@@ -136,6 +136,7 @@ void TokenStorage::add_phantom(uint64_t key, uint64_t id, SelectionRegion const&
     auto index = static_cast<std::size_t>(at - phantoms.begin());
     phantoms.insert(at, std::move(entry));
     place_phantom_run(index);
+    dcheck_sound();
 }
 
 template <class Test>
@@ -178,6 +179,7 @@ void TokenStorage::remove_phantoms_if(Test test) {
         RunPosition place = erase_runs(from, end);
         insert_runs(place.block, place.run, stretch_kept);
     }
+    dcheck_sound();
 }
 
 void TokenStorage::erase_phantoms(uint64_t key) {

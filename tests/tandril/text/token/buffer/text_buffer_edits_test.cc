@@ -58,8 +58,8 @@ std::u32string model_translate(std::u32string const& model, int64_t position, st
     if (!translate) return text;
     int64_t column = 0;
     if (tab_stops) {
-        // Refused positions past the end still get a column, from inside the text.
-        int64_t line_start = std::min(position, static_cast<int64_t>(model.size()));
+        // Positions outside the text are tried too; their column is unused.
+        int64_t line_start = std::clamp<int64_t>(position, 0, static_cast<int64_t>(model.size()));
         while (line_start > 0 && model[static_cast<size_t>(line_start - 1)] != U'\n') --line_start;
         column = position - line_start;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tandril/text/token/changes/change_tracker.h"
+#include "tandril/text/token/changes/check_change_tracker.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tests/support/property_iterations.h"
 
@@ -70,66 +71,22 @@ inline std::u32string pieces_text(ChangeTracker const& tracker, std::u32string c
     return out;
 }
 
-// Every structural rule the tracker keeps after a public operation; the
-// result lists the broken ones (empty when all hold).
+// The library's structural rules, then the tracker against the full
+// reference: its length, and each stored fragment's text. Empty when all
+// hold.
 inline std::string check_invariants(ChangeTracker const& tracker, std::u32string const& reference) {
+    std::string problem = check_change_tracker(tracker);
+    if (!problem.empty())
+        return problem;
     std::ostringstream problems;
-    auto const& pieces = tracker.pieces();
-    auto const& fragments = tracker.reference_text().fragments();
     if (tracker.reference_length() != reference.size())
         problems << "reference length " << tracker.reference_length() << "\n";
-
-    uint64_t sum = 0;
-    uint64_t previous_reference_end = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        ChangeTracker::Piece const& p = pieces[i];
-        if (p.size() == 0)
-            problems << "piece " << i << " is empty\n";
-        if (i < tracker.valid_count() && p.offset != sum)
-            problems << "piece " << i << " has offset " << p.offset << " instead of " << sum << "\n";
-        if (i > 0 && p.inserted() && pieces[i - 1].inserted())
-            problems << "inserted pieces " << i - 1 << " and " << i << " are neighbours\n";
-        if (!p.inserted()) {
-            if (p.reference_start < previous_reference_end)
-                problems << "piece " << i << " goes back in the reference\n";
-            if (i > 0 && !pieces[i - 1].inserted() && pieces[i - 1].reference_end() >= p.reference_start)
-                problems << "reference pieces " << i - 1 << " and " << i << " touch\n";
-            if (p.reference_end() > reference.size())
-                problems << "piece " << i << " ends past the reference\n";
-            previous_reference_end = p.reference_end();
-        }
-        sum += p.size();
-    }
-    if (tracker.valid_count() > pieces.size())
-        problems << "valid count " << tracker.valid_count() << " beyond " << pieces.size() << " pieces\n";
-
+    auto const& fragments = tracker.reference_text().fragments();
     for (size_t i = 0; i < fragments.size(); ++i) {
         ReferenceFragment const& f = fragments[i];
-        if (f.text.empty())
-            problems << "fragment " << i << " is empty\n";
-        if (i > 0 && fragments[i - 1].end() >= f.offset)
-            problems << "fragments " << i - 1 << " and " << i << " overlap or touch\n";
         if (f.end() > reference.size() || reference.compare(f.offset, f.text.size(), f.text) != 0)
             problems << "fragment " << i << " differs from the reference\n";
     }
-
-    // Every stretch of the reference that no span covers lies inside one
-    // fragment.
-    auto check_gap = [&](uint64_t from, uint64_t to) {
-        if (from >= to)
-            return;
-        ReferenceFragment const* f = tracker.reference_text().find(from);
-        if (!f || f->end() < to)
-            problems << "deleted reference [" << from << "," << to << ") is not stored\n";
-    };
-    uint64_t reached = 0;
-    for (ChangeTracker::Piece const& p : pieces) {
-        if (p.inserted())
-            continue;
-        check_gap(reached, p.reference_start);
-        reached = p.reference_end();
-    }
-    check_gap(reached, reference.size());
     return problems.str();
 }
 

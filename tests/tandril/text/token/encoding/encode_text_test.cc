@@ -138,8 +138,9 @@ TEST(encode_text, hexadecimal_pairs_digits_across_blanks_and_breaks) {
               "000102030405060708090A0B0C0D0E0F1011");
     EXPECT_EQ(hex(encode_all(32, U"ff\r\n0 1")), "FF01");
     EXPECT_EQ(hex(encode_all(32, U"abcd", 1)), "AB");
-    // Letters beyond f and upper-case ones are no digits.
-    EXPECT_EQ(hex(encode_all(32, U"zz1g2")), "12");
+    // Letters beyond f are no digits; upper-case digits are, as saving reads them.
+    EXPECT_EQ(hex(encode_all(32, U"zz1g2G")), "12");
+    EXPECT_EQ(hex(encode_all(32, U"Ab c0\nFE")), "ABC0FE");
     // A digit without its pair waits for more text.
     std::u32string const text = U"ab c";
     char32_t const* in = text.data();

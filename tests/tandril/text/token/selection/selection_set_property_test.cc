@@ -13,6 +13,7 @@
 #include "core/binary_stream.h"
 #include "core/value.h"
 #include "tandril/text/token/selection/batched_edit_list.h"
+#include "tandril/text/token/selection/check_selection_set.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tests/tandril/text/token/selection/selection_test_helpers.h"
 
@@ -59,16 +60,6 @@ private:
     std::vector<R> regions_;
 };
 
-std::string ordering_fault(SelectionSet const& set) {
-    for (size_t i = 1; i < set.size(); ++i) {
-        R const& r = set[i - 1];
-        R const& s = set[i];
-        bool const apart = (r.empty() || s.empty()) ? r.end() < s.begin() : r.end() <= s.begin();
-        if (!apart) return ::testing::PrintToString(r) + " then " + ::testing::PrintToString(s);
-    }
-    return {};
-}
-
 void expect_same_regions(SelectionSet const& got, std::vector<R> const& want, bool with_xpos) {
     ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
     for (size_t i = 0; i < want.size(); ++i) {
@@ -102,7 +93,7 @@ TEST(selection_set_property, random_adds_match_the_naive_merge) {
             added.push_back(r);
             set.add(r);
             model.add(r);
-            ASSERT_EQ(ordering_fault(set), "") << "after adding " << ::testing::PrintToString(added);
+            ASSERT_EQ(check_selection_set(set), "") << "after adding " << ::testing::PrintToString(added);
             expect_same_regions(set, model.regions(), true);
             if (::testing::Test::HasFailure()) FAIL() << "after adding " << ::testing::PrintToString(added);
         }
@@ -184,7 +175,7 @@ TEST(selection_set_property, subtract_keeps_what_lies_outside_the_cut) {
         after.subtract(cut, split, caret_after);
         SCOPED_TRACE(::testing::PrintToString(before) + " minus " + ::testing::PrintToString(cut) +
                      (split ? " split" : "") + (caret_after ? " caret_after" : ""));
-        ASSERT_EQ(ordering_fault(after), "") << ::testing::PrintToString(after);
+        ASSERT_EQ(check_selection_set(after), "") << ::testing::PrintToString(after);
 
         // Half-way points between characters tell covered stretches apart.
         auto covers = [](SelectionSet const& set, double x) {
@@ -257,7 +248,7 @@ TEST(selection_set_property, reading_overlapping_regions_merges_like_adding_them
         SelectionSet set;
         in >> set;
         ASSERT_TRUE(in.ok());
-        ASSERT_EQ(ordering_fault(set), "") << ::testing::PrintToString(regions);
+        ASSERT_EQ(check_selection_set(set), "") << ::testing::PrintToString(regions);
         expect_same_regions(set, model.regions(), true);
     }
 }

@@ -4,12 +4,14 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/binary_stream.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "core/value.h"
 #include "tandril/text/token/selection/batched_edit_list.h"
+#include "tandril/text/token/selection/check_selection_set.h"
 #include "tests/tandril/text/token/selection/selection_test_helpers.h"
 
 namespace {
@@ -19,6 +21,33 @@ using selection_test::ends;
 using selection_test::ends_of;
 using selection_test::parsed;
 using selection_test::stored;
+
+// push_back trusts its caller, so it can build each kind of disorder the
+// checker must name: the first pair out of the merged order.
+TEST(selection_set, the_order_checker_names_the_first_pair_out_of_order) {
+    struct row {
+        std::vector<R> regions;
+        std::string problem;
+    };
+    row const rows[] = {
+        {{}, ""},
+        {{R(0, 2), R(2, 4), R(6, 6), R(9, 7)}, ""},
+        {{R(0, 2), R(2, 2)}, "region 0 (0, 2) then (2, 2)"},
+        {{R(3, 3), R(3, 5)}, "region 0 (3, 3) then (3, 5)"},
+        {{R(1, 1), R(1, 1)}, "region 0 (1, 1) then (1, 1)"},
+        {{R(0, 1), R(5, 2), R(4, 8)}, "region 1 (5, 2) then (4, 8)"},
+        {{R(0, 1), R(9, 9), R(4, 4), R(2, 2)}, "region 1 (9, 9) then (4, 4)"},
+    };
+    for (row const& r : rows) {
+        SelectionSet set;
+        for (R const& region : r.regions) set.push_back(region);
+        EXPECT_EQ(check_selection_set(set), r.problem);
+    }
+    SelectionSet set;
+    for (R const& region : rows[6].regions) set.push_back(region);
+    EXPECT_EQ(check_selection_order(set, 2, 4), "region 2 (4, 4) then (2, 2)");
+    EXPECT_EQ(check_selection_order(set, 0, 2), "");
+}
 
 TEST(selection_set, add_examples) {
     struct row {

@@ -1,6 +1,6 @@
 #pragma once
-// Structural checks of a token storage's block tree, computed from scratch
-// from the blocks and runs, and the helpers the storage tests share.
+// The library's structural checks of a token storage with the lazy totals
+// brought up to date, and the helpers the storage tests share.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "core/init_core.h"
 #include "core/string_buffer.h"
 #include "core/utf_conversions.h"
+#include "tandril/text/token/storage/check_token_storage.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace token_storage_check {
@@ -28,111 +29,29 @@ inline text_counts counted_by_converters(char32_t const* begin, char32_t const* 
     return c;
 }
 
-inline text_counts recount_block(TokenBlock const* b) {
-    std::u32string text;
-    text_counts c;
-    for (uint32_t i = 0; i < b->run_count; ++i) {
-        TokenRun const* r = b->runs[i];
-        text.append(r->characters(), r->length);
-        c.line_breaks += r->length && r->characters()[0] == U'\n';
-        c.misspellings += __builtin_popcount(r->misspellings);
-    }
-    text_counts units = counted_by_converters(text.data(), text.data() + text.size());
-    c.characters = units.characters;
-    c.utf8 = units.utf8;
-    c.utf16 = units.utf16;
-    return c;
-}
-
-// Black height of a subtree, or -1 after recording a problem.
-inline int black_height(TokenBlock const* b, std::string* problems) {
-    if (!b) return 1;
-    if (b->colour == block_red && ((b->left && b->left->colour == block_red) ||
-                                   (b->right && b->right->colour == block_red)))
-        *problems += "red block with a red child\n";
-    if (b->left && b->left->parent != b) *problems += "left child's parent link is wrong\n";
-    if (b->right && b->right->parent != b) *problems += "right child's parent link is wrong\n";
-    int l = black_height(b->left, problems);
-    int r = black_height(b->right, problems);
-    if (l != r) *problems += "black heights differ\n";
-    return l + (b->colour == block_black ? 1 : 0);
-}
-
-inline void in_order(TokenBlock const* b, std::vector<TokenBlock const*>* out) {
-    if (!b) return;
-    in_order(b->left, out);
-    out->push_back(b);
-    in_order(b->right, out);
-}
-
-// The counts of a subtree from the blocks' own counts, checking on the way
-// that each block's subtree counts are the sums of its children's.
-inline text_counts check_subtree_sums(TokenBlock const* b, std::string* problems) {
-    if (!b) return {};
-    text_counts below = check_subtree_sums(b->left, problems) + check_subtree_sums(b->right, problems);
-    if (!(b->subtree == below)) *problems += "subtree counts differ from their sums\n";
-    return below + b->own;
-}
-
-// The rules of the tree alone: red-black balance, links, the in-order chain,
-// the dirty flags, and the subtree counts once brought up to date. Empty
-// when every rule holds, else one line per broken rule.
+// The tree's rules, and the subtree counts once brought up to date.
 inline std::string check_tree(token_block_tree const& tree) {
-    std::string problems;
-    if (!tree.root || tree.root->parent) return "no root, or the root has a parent\n";
-    if (tree.root->colour != block_black) problems += "red root\n";
-    black_height(tree.root, &problems);
-
-    std::vector<TokenBlock const*> order;
-    in_order(tree.root, &order);
-    std::vector<TokenBlock const*> chain;
-    TokenBlock const* previous = nullptr;
-    for (TokenBlock const* b = tree.first; b; b = b->next) {
-        if (b->previous != previous) problems += "previous link is wrong\n";
-        previous = b;
-        chain.push_back(b);
-    }
-    if (previous != tree.last) problems += "last block is not the end of the chain\n";
-    if (order != chain) problems += "in-order sequence differs from the block chain\n";
-    if (chain.size() != tree.block_count) problems += "block count is wrong\n";
-    if (std::find(chain.begin(), chain.end(), tree.hint) == chain.end()) problems += "hint block is not in the tree\n";
-    for (TokenBlock const* b : chain)
-        if (b->totals_dirty && b->parent && !b->parent->totals_dirty) problems += "dirty block below a clean one\n";
-    if (!problems.empty()) return problems;
-
+    std::string problem = check_token_block_tree(tree);
+    if (!problem.empty()) return problem;
     token_block_tree::update_totals(tree.root);
-    for (TokenBlock const* b : chain)
-        if (b->totals_dirty) problems += "totals still dirty after an update\n";
-    check_subtree_sums(tree.root, &problems);
-    return problems;
+    for (TokenBlock const* b = tree.first; b; b = b->next)
+        if (b->totals_dirty) return "totals still dirty after an update";
+    return check_token_block_tree(tree);
 }
 
-// The tree's rules and the runs' rules of a storage.
+// The storage's rules, and each block's text_node_offset against the own
+// counts of the blocks before it.
 inline std::string check(TokenStorage const& storage) {
-    std::string problems = check_tree(storage.blocks());
-    if (!problems.empty()) return problems;
+    std::string problem = check_token_storage(storage);
+    if (!problem.empty()) return problem;
+    problem = check_tree(storage.blocks());
+    if (!problem.empty()) return problem;
     int64_t offset = 0;
-    token_block_tree const& tree = storage.blocks();
-    for (TokenBlock const* b = tree.first; b; b = b->next) {
-        if (b->run_count > block_run_capacity) problems += "block holds more than 492 runs\n";
-        if (b->run_count == 0 && tree.block_count > 1) problems += "empty block beside others\n";
-        if (b->layouts.size() != storage.layout_count()) problems += "layout records missing\n";
-        if (b->owner != &storage) problems += "block owner is wrong\n";
-        if (!(b->own == recount_block(b))) problems += "own counts differ from the runs\n";
-        if (storage.text_node_offset(b) != offset) problems += "text_node_offset is wrong\n";
+    for (TokenBlock const* b = storage.blocks().first; b; b = b->next) {
+        if (storage.text_node_offset(b) != offset) return "text_node_offset is wrong";
         offset += b->own.characters;
-        for (uint32_t i = 0; i < b->run_count; ++i) {
-            TokenRun const* r = b->runs[i];
-            if (r->is_phantom()) continue;
-            if (std::find(r->characters(), r->characters() + r->length, U'\n') != r->characters() + r->length &&
-                r->length != 1)
-                problems += "line break inside a longer run\n";
-            bool blank = std::all_of(r->characters(), r->characters() + r->length,
-                                     [](char32_t c) { return c == U' ' || c == U'\t'; });
-            if (blank != bool(r->flags & run_all_blank)) problems += "blank flag is wrong\n";
-        }
     }
-    return problems;
+    return {};
 }
 
 inline std::u32string text_of(TokenStorage const& storage) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
+#include "tandril/text/lexer/lexer_scratch.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
@@ -54,6 +56,48 @@ TEST_F(token_storage, starts_with_one_empty_block) {
     EXPECT_EQ(s.text_point(3, 3, false), 0);
     EXPECT_EQ(check(s), "");
 }
+
+// Each corruption breaks one rule; the checker names it, and is content
+// again once the corruption is undone.
+TEST_F(token_storage, the_checker_names_the_broken_rule) {
+    TokenStorage s(syntax);
+    append_digit_runs(&s, 1000);
+    ASSERT_EQ(s.size(), 1000);  // brings the subtree counts up to date
+    ASSERT_EQ(check_token_storage(s), "");
+    token_block_tree& tree = const_cast<token_block_tree&>(s.blocks());
+    TokenBlock* middle = tree.first->next;
+    struct case_t {
+        char const* broken;
+        std::function<void(int)> corrupt;  // by +1, undone by -1
+    };
+    case_t const cases[] = {
+        {"own counts differ from the runs", [&](int d) { middle->own.utf16 += d; }},
+        {"red root", [&](int d) { tree.root->colour = d > 0 ? block_red : block_black; }},
+        {"block count is wrong", [&](int d) { tree.block_count += d; }},
+        {"subtree counts of a clean block differ from their sums",
+         [&](int d) { tree.root->subtree.line_breaks += d; }},
+        {"hint block is not in the tree", [&](int d) { tree.hint = d > 0 ? nullptr : tree.first; }},
+        {"blank flag is wrong", [&](int) { const_cast<TokenRun*>(middle->runs[3])->flags ^= run_all_blank; }},
+    };
+    for (case_t const& c : cases) {
+        c.corrupt(+1);
+        EXPECT_EQ(check_token_storage(s), c.broken);
+        c.corrupt(-1);
+        EXPECT_EQ(check_token_storage(s), "") << c.broken;
+    }
+}
+
+#if CORVANE_DCHECKS
+// The sanitizer builds check the storage after its edits.
+TEST_F(token_storage, an_edit_on_a_broken_storage_stops_the_sanitizer_builds) {
+    TokenStorage s(syntax);
+    lexer_scratch scratch;
+    s.insert(0, u32substring(U"one\ntwo"), &scratch);
+    const_cast<TokenBlock*>(s.blocks().first)->own.utf8 += 1;
+    EXPECT_DEATH(s.insert(2, u32substring(U"x"), &scratch), "own counts differ from the runs");
+    const_cast<TokenBlock*>(s.blocks().first)->own.utf8 -= 1;
+}
+#endif
 
 TEST_F(token_storage, a_thousand_runs_fill_blocks_of_492_492_and_16) {
     TokenStorage s(syntax);

@@ -1,0 +1,119 @@
+#include "tandril/text/token/storage/check_token_storage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/string_buffer.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+// Counted through the core's converters rather than the storage's own
+// counting, so that the two are checked against each other.
+text_counts recount_block(TokenBlock const* b) {
+    std::u32string text;
+    text_counts c;
+    for (uint32_t i = 0; i < b->run_count; ++i) {
+        TokenRun const* r = b->runs[i];
+        text.append(r->characters(), r->length);
+        c.line_breaks += r->is_line_break();
+        c.misspellings += __builtin_popcount(r->misspellings);
+    }
+    c.characters = static_cast<int64_t>(text.size());
+    c.utf8 = static_cast<int64_t>(convert_utf32_to_utf8(u32substring(text)).size());
+    string_buffer units;
+    c.utf16 = static_cast<int64_t>(convert_utf32_to_utf16(u32substring(text), &units).length() / 2);
+    return c;
+}
+
+// Black height of a subtree; the first problem found goes to *problem.
+int black_height(TokenBlock const* b, std::string* problem) {
+    if (!b || !problem->empty()) return 1;
+    if (b->colour == block_red &&
+        ((b->left && b->left->colour == block_red) || (b->right && b->right->colour == block_red))) {
+        *problem = "red block with a red child";
+        return 1;
+    }
+    if ((b->left && b->left->parent != b) || (b->right && b->right->parent != b)) {
+        *problem = "a child's parent link is wrong";
+        return 1;
+    }
+    int const l = black_height(b->left, problem);
+    int const r = black_height(b->right, problem);
+    if (l != r && problem->empty()) *problem = "black heights differ";
+    return l + (b->colour == block_black ? 1 : 0);
+}
+
+void in_order(TokenBlock const* b, std::vector<TokenBlock const*>* out) {
+    if (!b) return;
+    in_order(b->left, out);
+    out->push_back(b);
+    in_order(b->right, out);
+}
+
+// The counts of a subtree from the blocks' own counts; a clean block's
+// stored subtree counts must be its children's sums.
+text_counts summed_subtree(TokenBlock const* b, std::string* problem) {
+    if (!b) return {};
+    text_counts const below = summed_subtree(b->left, problem) + summed_subtree(b->right, problem);
+    if (!b->totals_dirty && !(b->subtree == below) && problem->empty())
+        *problem = "subtree counts of a clean block differ from their sums";
+    return below + b->own;
+}
+
+bool blank_run(TokenRun const* r) {
+    return std::all_of(r->characters(), r->characters() + r->length,
+                       [](char32_t c) { return c == U' ' || c == U'\t'; });
+}
+
+}  // namespace
+
+std::string check_token_block_tree(token_block_tree const& tree) {
+    if (!tree.root || tree.root->parent) return "no root, or the root has a parent";
+    if (tree.root->colour != block_black) return "red root";
+    std::string problem;
+    black_height(tree.root, &problem);
+    if (!problem.empty()) return problem;
+
+    std::vector<TokenBlock const*> order;
+    in_order(tree.root, &order);
+    std::vector<TokenBlock const*> chain;
+    TokenBlock const* previous = nullptr;
+    for (TokenBlock const* b = tree.first; b; b = b->next) {
+        if (b->previous != previous) return "previous link is wrong";
+        if (chain.size() > order.size()) return "block chain is longer than the tree";
+        previous = b;
+        chain.push_back(b);
+    }
+    if (previous != tree.last) return "last block is not the end of the chain";
+    if (order != chain) return "in-order sequence differs from the block chain";
+    if (chain.size() != tree.block_count) return "block count is wrong";
+    if (std::find(chain.begin(), chain.end(), tree.hint) == chain.end()) return "hint block is not in the tree";
+    for (TokenBlock const* b : chain)
+        if (b->totals_dirty && b->parent && !b->parent->totals_dirty) return "dirty block below a clean one";
+    summed_subtree(tree.root, &problem);
+    return problem;
+}
+
+std::string check_token_storage(TokenStorage const& storage) {
+    token_block_tree const& tree = storage.blocks();
+    std::string problem = check_token_block_tree(tree);
+    if (!problem.empty()) return problem;
+    for (TokenBlock const* b = tree.first; b; b = b->next) {
+        if (b->run_count > block_run_capacity) return "block holds more than 492 runs";
+        if (b->run_count == 0 && tree.block_count > 1) return "empty block beside others";
+        if (b->layouts.size() != storage.layout_count()) return "layout records missing";
+        if (b->owner != &storage) return "block owner is wrong";
+        if (!(b->own == recount_block(b))) return "own counts differ from the runs";
+        for (uint32_t i = 0; i < b->run_count; ++i) {
+            TokenRun const* r = b->runs[i];
+            if (r->is_phantom()) continue;
+            if (r->length != 1 && std::find(r->characters(), r->characters() + r->length, U'\n') !=
+                                      r->characters() + r->length)
+                return "line break inside a longer run";
+            if (blank_run(r) != bool(r->flags & run_all_blank)) return "blank flag is wrong";
+        }
+    }
+    return {};
+}
