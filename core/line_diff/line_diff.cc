@@ -174,6 +174,11 @@ bool parse_hunk_header(substring text, int64_t* old_start, int64_t* old_count, i
     return p != text.end;
 }
 
+std::ostream& operator<<(std::ostream& out, line_hunk const& hunk) {
+    return out << "{" << hunk.old_start << ", " << hunk.old_count << ", " << hunk.new_start << ", " << hunk.new_count
+               << "}";
+}
+
 void hunk_header_to_text(std::ostream& out, line_hunk const& hunk) {
     out << "@@ -" << hunk.old_start << "," << hunk.old_count << " +" << hunk.new_start << "," << hunk.new_count
         << " @@\n";

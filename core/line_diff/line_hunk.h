@@ -3,6 +3,7 @@
 // with the bytes of their lines, and code-point ranges.
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace zgit {
 
@@ -19,6 +20,9 @@ struct line_hunk {
 
     friend bool operator==(line_hunk const&, line_hunk const&) = default;
 };
+
+// As "{old_start, old_count, new_start, new_count}".
+std::ostream& operator<<(std::ostream& out, line_hunk const& hunk);
 
 // Spans run from the start of a side's first line to the end of its last,
 // line feed included; both are null when the side has no lines.
