@@ -46,7 +46,10 @@ test: deps layers
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory test-default
 
-bench: build
+# The benchmarks' peers are installed only here.
+bench:
+	@scripts/install-deps scripts/bench-packages
+	@$(MAKE) --no-print-directory build
 	@scripts/run-benchmarks build/default/bench
 
 clean:
