@@ -13,10 +13,12 @@ std::string check_records(diff_file const& f, diff_text text, char const* name) 
     char const* expected = text.data;
     for (int64_t i = 0; i < f.line_count(); ++i) {
         diff_record const* r = f.records[i];
-        if (r->bytes != expected || r->size <= 0) return std::string(name) + ": record " + std::to_string(i) + " does not follow the one before";
+        if (r->bytes != expected || r->size <= 0)
+            return std::string(name) + ": record " + std::to_string(i) + " does not follow the one before";
         expected += r->size;
         bool const last = i + 1 == f.line_count();
-        if (!last && r->bytes[r->size - 1] != '\n') return std::string(name) + ": record " + std::to_string(i) + " ends before its newline";
+        if (!last && r->bytes[r->size - 1] != '\n')
+            return std::string(name) + ": record " + std::to_string(i) + " ends before its newline";
     }
     if (expected != text.data + text.size) return std::string(name) + ": the records do not reach the end of the text";
     if (f.changed[-1] || f.changed[f.line_count()]) return std::string(name) + ": a sentinel of the marks is set";
@@ -37,14 +39,16 @@ std::string check_diff_pair(diff_pair const& pair, diff_text text1, diff_text te
     for (diff_file const* f : {&pair.file1, &pair.file2}) {
         for (int64_t i = 0; i < f->line_count(); ++i) {
             diff_record const* r = f->records[i];
-            if (r->key > first_of_class.size()) return "class id " + std::to_string(r->key) + " comes before the ids below it";
+            if (r->key > first_of_class.size())
+                return "class id " + std::to_string(r->key) + " comes before the ids below it";
             if (r->key == first_of_class.size()) first_of_class.push_back(r);
             diff_record const* first = first_of_class[r->key];
             if (!diff_lines_equal(first->bytes, first->size, r->bytes, r->size, params.flags))
                 return "unequal lines share class " + std::to_string(r->key);
             if (exact) {
                 auto [at, added] = exact_ids.emplace(std::string_view(r->bytes, static_cast<size_t>(r->size)), r->key);
-                if (at->second != r->key) return "equal lines in classes " + std::to_string(at->second) + " and " + std::to_string(r->key);
+                if (at->second != r->key)
+                    return "equal lines in classes " + std::to_string(at->second) + " and " + std::to_string(r->key);
             }
         }
     }
@@ -65,7 +69,8 @@ std::string check_diff_pair(diff_pair const& pair, diff_text text1, diff_text te
 std::string check_diff_script(diff_array<diff_change> const& script) {
     for (int64_t i = 0; i < script.size(); ++i) {
         diff_change const& c = script[i];
-        if (c.count1 < 0 || c.count2 < 0 || (c.count1 == 0 && c.count2 == 0)) return "atom " + std::to_string(i) + " is empty";
+        if (c.count1 < 0 || c.count2 < 0 || (c.count1 == 0 && c.count2 == 0))
+            return "atom " + std::to_string(i) + " is empty";
         if (i == 0) continue;
         diff_change const& p = script[i - 1];
         if (c.start1 <= p.start1 + p.count1 || c.start2 <= p.start2 + p.count2)

@@ -28,8 +28,7 @@ bool diff_build_script(diff_pair const& pair, diff_array<diff_change>* script) {
 int64_t diff_hunk_end(diff_array<diff_change> const& script, int64_t first, diff_output_config const& config) {
     int64_t const max_gap = 2 * config.context_lines + config.inter_hunk_context_lines;
     int64_t last = first;
-    while (last + 1 < script.size() &&
-           script[last + 1].start1 - (script[last].start1 + script[last].count1) <= max_gap)
+    while (last + 1 < script.size() && script[last + 1].start1 - (script[last].start1 + script[last].count1) <= max_gap)
         ++last;
     return last;
 }

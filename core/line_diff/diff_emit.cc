@@ -87,8 +87,8 @@ int diff_emit_unified(diff_pair const& pair, diff_array<diff_change> const& scri
         diff_change const& l = script[last];
         int64_t const s1 = std::max<int64_t>(f.start1 - context, 0);
         int64_t s2 = std::max<int64_t>(f.start2 - context, 0);
-        int64_t const trailing = std::min({context, file1.line_count() - (l.start1 + l.count1),
-                                           file2.line_count() - (l.start2 + l.count2)});
+        int64_t const trailing =
+            std::min({context, file1.line_count() - (l.start1 + l.count1), file2.line_count() - (l.start2 + l.count2)});
         int64_t const e1 = l.start1 + l.count1 + trailing;
         int64_t const e2 = l.start2 + l.count2 + trailing;
         if (diff_emit_hunk_header(output, s1 + 1, e1 - s1, s2 + 1, e2 - s2) < 0) return -1;

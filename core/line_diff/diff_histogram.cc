@@ -140,8 +140,7 @@ int diff_histogram_range(diff_pair* pair, uint64_t flags, int64_t line1, int64_t
             pair->file2.mark_changed(line2, count2);
             return 0;
         }
-        if (diff_histogram_range(pair, flags, line1, best.begin1 - line1, line2, best.begin2 - line2) < 0)
-            return -1;
+        if (diff_histogram_range(pair, flags, line1, best.begin1 - line1, line2, best.begin2 - line2) < 0) return -1;
         count1 = line1 + count1 - 1 - best.end1;
         line1 = best.end1 + 1;
         count2 = line2 + count2 - 1 - best.end2;

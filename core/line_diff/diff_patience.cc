@@ -112,8 +112,7 @@ int walk_sequence(diff_pair* pair, uint64_t flags, patience_entry const* first, 
 
 }  // namespace
 
-int diff_patience_range(diff_pair* pair, uint64_t flags, int64_t line1, int64_t count1, int64_t line2,
-                        int64_t count2) {
+int diff_patience_range(diff_pair* pair, uint64_t flags, int64_t line1, int64_t count1, int64_t line2, int64_t count2) {
     if (count1 == 0 || count2 == 0) {
         pair->file1.mark_changed(line1, count1);
         pair->file2.mark_changed(line2, count2);

@@ -39,8 +39,8 @@ public:
     bool classify(int pass, diff_record* record) {
         line_class** bucket = &buckets_[static_cast<int64_t>(diff_bucket(record->key, bits_))];
         line_class* c = *bucket;
-        while (c && !(c->hash == record->key &&
-                      diff_lines_equal(c->line, c->size, record->bytes, record->size, flags_)))
+        while (c &&
+               !(c->hash == record->key && diff_lines_equal(c->line, c->size, record->bytes, record->size, flags_)))
             c = c->next;
         if (!c) {
             c = store_.allocate();

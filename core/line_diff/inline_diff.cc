@@ -115,8 +115,8 @@ std::vector<char_hunk> inline_diff(u32substring old_text, u32substring new_text,
     if (merged.empty() || (threshold_mode != 0 && threshold_mode != 1)) return merged;
     int64_t changed = 0;
     for (char_hunk const& h : merged) changed += std::max(h.old_count, h.new_count);
-    float const fraction = static_cast<float>(changed) /
-                           static_cast<float>(std::max(old_text.length(), new_text.length()));
+    float const fraction =
+        static_cast<float>(changed) / static_cast<float>(std::max(old_text.length(), new_text.length()));
     if (fraction > threshold(threshold_mode, merged.size())) return {whole_hunk(old_text, new_text)};
     return merged;
 }

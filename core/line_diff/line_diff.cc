@@ -164,8 +164,7 @@ std::string unified_diff(substring old_name, substring new_name, substring old_t
     return text + body;
 }
 
-bool parse_hunk_header(substring text, int64_t* old_start, int64_t* old_count, int64_t* new_start,
-                       int64_t* new_count) {
+bool parse_hunk_header(substring text, int64_t* old_start, int64_t* old_count, int64_t* new_start, int64_t* new_count) {
     if (text.empty() || text.begin[0] != '@') return false;
     char const* p = text.begin + 1;
     if (!read_number(&p, text.end, old_start) || !read_count(&p, text.end, old_count) ||

@@ -26,8 +26,7 @@ std::string unified_diff(substring old_name, substring new_name, substring old_t
 
 // Reads "@@ -a,b +c,d @@": a count left out is 1. False when the text does
 // not start with "@" or ends right after the last number.
-bool parse_hunk_header(substring text, int64_t* old_start, int64_t* old_count, int64_t* new_start,
-                       int64_t* new_count);
+bool parse_hunk_header(substring text, int64_t* old_start, int64_t* old_count, int64_t* new_start, int64_t* new_count);
 
 void hunk_to_text(std::ostream& out, text_hunk const& hunk);
 void hunk_header_to_text(std::ostream& out, line_hunk const& hunk);

@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::ostringstream text;
     for (zgit::text_hunk const& h : hunks) zgit::hunk_to_text(text, h);
 
-    std::vector<zgit::line_hunk> const ranges = zgit::diff_line_ranges(old_text, new_text, algorithm, ignore_whitespace);
+    std::vector<zgit::line_hunk> const ranges =
+        zgit::diff_line_ranges(old_text, new_text, algorithm, ignore_whitespace);
     if (!ignore_whitespace) require(applied(old_text, new_text, ranges) == new_text);
 
     std::string const unified = zgit::unified_diff("a", "b", old_text, new_text);
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::u32string const old_points = convert_utf8_to_utf32(old_text);
     std::u32string const new_points = convert_utf8_to_utf32(new_text);
     require(applied(old_points, zgit::diff_code_points(old_points, new_points, algorithm, false)) == new_points);
-    require(applied(old_points, zgit::inline_diff(old_points, new_points, algorithm, false,
-                                                  data[8] % 3)) == new_points);
+    require(applied(old_points, zgit::inline_diff(old_points, new_points, algorithm, false, data[8] % 3)) ==
+            new_points);
     return 0;
 }

@@ -33,9 +33,7 @@ std::string read_all(std::string const& path) {
     return out.str();
 }
 
-void write_all(std::string const& path, std::string const& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write_all(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs the command with its output thrown away; false when it cannot start.
 bool run_quietly(std::vector<std::string> const& arguments) {

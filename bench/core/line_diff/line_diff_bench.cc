@@ -47,8 +47,8 @@ void bm_libgit2(benchmark::State& state, pair_case c, uint32_t flags) {
     for (auto _ : state) {
         seen = {};
         git_diff_buffers(
-            pair.old_text.data(), pair.old_text.size(), "a", pair.new_text.data(), pair.new_text.size(), "b",
-            &options, nullptr, nullptr,
+            pair.old_text.data(), pair.old_text.size(), "a", pair.new_text.data(), pair.new_text.size(), "b", &options,
+            nullptr, nullptr,
             [](git_diff_delta const*, git_diff_hunk const*, void* priv) {
                 ++static_cast<libgit2_hunks*>(priv)->hunks;
                 return 0;
@@ -68,7 +68,8 @@ void bm_libgit2(benchmark::State& state, pair_case c, uint32_t flags) {
 int const registered = [] {
     for (pair_case const& c : line_diff_bench::pair_cases) {
         std::string const suffix = std::string("/") + c.name;
-        benchmark::RegisterBenchmark(("diff_lines_myers/ours" + suffix).c_str(), bm_ours, c, zgit::diff_algorithm::myers)
+        benchmark::RegisterBenchmark(("diff_lines_myers/ours" + suffix).c_str(), bm_ours, c,
+                                     zgit::diff_algorithm::myers)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("diff_lines_patience/ours" + suffix).c_str(), bm_ours, c,
                                      zgit::diff_algorithm::patience)

@@ -37,9 +37,20 @@ public:
               std::string* hunks) {
         write(folder_ + "/old", old_text);
         write(folder_ + "/new", new_text);
-        std::vector<std::string> argv = {"env", "GIT_CONFIG_NOSYSTEM=1", "GIT_CONFIG_GLOBAL=/dev/null", "git",
-                                         "-C", folder_, "-c", "core.autocrlf=false", "diff", "--no-index",
-                                         "--text", "--no-color", "--no-ext-diff", "--no-indent-heuristic",
+        std::vector<std::string> argv = {"env",
+                                         "GIT_CONFIG_NOSYSTEM=1",
+                                         "GIT_CONFIG_GLOBAL=/dev/null",
+                                         "git",
+                                         "-C",
+                                         folder_,
+                                         "-c",
+                                         "core.autocrlf=false",
+                                         "diff",
+                                         "--no-index",
+                                         "--text",
+                                         "--no-color",
+                                         "--no-ext-diff",
+                                         "--no-indent-heuristic",
                                          "--inter-hunk-context=3"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("old");
@@ -103,8 +114,10 @@ inline std::vector<zgit::line_hunk> changed_runs(std::string const& hunks) {
         }
         if (!in_run) runs.push_back({old_line, 0, new_line, 0});
         in_run = true;
-        if (line[0] == '-') ++runs.back().old_count, ++old_line;
-        else ++runs.back().new_count, ++new_line;
+        if (line[0] == '-')
+            ++runs.back().old_count, ++old_line;
+        else
+            ++runs.back().new_count, ++new_line;
     }
     return runs;
 }

@@ -56,8 +56,8 @@ TEST(line_diff_bad_input, odd_bytes_give_hunks_that_apply) {
         {"\xed\xa0\x80\n", "\xf4\x90\x80\x80\n"},
     };
     for (byte_case const& c : cases) {
-        for (diff_algorithm const a : {diff_algorithm::myers, diff_algorithm::minimal, diff_algorithm::patience,
-                                       diff_algorithm::histogram}) {
+        for (diff_algorithm const a :
+             {diff_algorithm::myers, diff_algorithm::minimal, diff_algorithm::patience, diff_algorithm::histogram}) {
             std::vector<zgit::text_hunk> const hunks = zgit::diff_lines(c.old_text, c.new_text, a);
             EXPECT_FALSE(hunks.empty());
             EXPECT_EQ(applied(c.old_text, hunks), c.new_text);
@@ -74,8 +74,8 @@ TEST(line_diff_bad_input, a_side_of_ten_million_lines) {
         diff_algorithm algorithm;
     };
     side_case const cases[] = {
-        {huge, small, diff_algorithm::myers},      {small, huge, diff_algorithm::myers},
-        {small, huge, diff_algorithm::minimal},    {small, huge, diff_algorithm::patience},
+        {huge, small, diff_algorithm::myers},     {small, huge, diff_algorithm::myers},
+        {small, huge, diff_algorithm::minimal},   {small, huge, diff_algorithm::patience},
         {small, huge, diff_algorithm::histogram},
     };
     for (side_case const& c : cases) {

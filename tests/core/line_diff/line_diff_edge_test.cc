@@ -96,11 +96,19 @@ TEST(line_diff_edges, unified_lines) {
     };
     std::string const ten = numbered(1, 10);
     unified_case const cases[] = {
-        {"two lines inserted after line 5", ten, numbered(1, 5) + "x\ny\n" + numbered(6, 10), 0, 0,
+        {"two lines inserted after line 5",
+         ten,
+         numbered(1, 5) + "x\ny\n" + numbered(6, 10),
+         0,
+         0,
          {"@@ -5,0 +6,2 @@\n", "+x\n", "+y\n"}},
         {"line 1 changed", "a\nb\n", "A\nb\n", 0, 0, {"@@ -1 +1 @@\n", "-a\n", "+A\n"}},
         {"the only line deleted", "a\n", "", 0, 0, {"@@ -1 +0,0 @@\n", "-a\n"}},
-        {"a last line without newline", "a\nb", "a\nc\n", 0, 0,
+        {"a last line without newline",
+         "a\nb",
+         "a\nc\n",
+         0,
+         0,
          {"@@ -2 +2 @@\n", "-b\n\\ No newline at end of file\n", "+c\n"}},
     };
     for (unified_case const& c : cases) {
@@ -126,7 +134,8 @@ TEST(line_diff_edges, hunks_join_within_twice_the_context) {
         std::string const old_text = "a\n" + numbered(1, c.gap) + "b\n";
         std::string const new_text = "A\n" + numbered(1, c.gap) + "B\n";
         size_t headers = 0;
-        for (std::string const& call : unified(old_text, new_text, 3, 0).calls) headers += call.compare(0, 2, "@@") == 0;
+        for (std::string const& call : unified(old_text, new_text, 3, 0).calls)
+            headers += call.compare(0, 2, "@@") == 0;
         EXPECT_EQ(headers, c.hunks) << c.gap << " unchanged lines between";
     }
 }
@@ -191,7 +200,8 @@ TEST(line_diff_edges, parse_hunk_header) {
         int64_t a = 0, b = 0, d = 0, e = 0;
         ASSERT_EQ(zgit::parse_hunk_header(c.text, &a, &b, &d, &e), c.parses) << c.text;
         if (c.parses) {
-            EXPECT_EQ((line_hunk{a, b, d, e}), (line_hunk{c.old_start, c.old_count, c.new_start, c.new_count})) << c.text;
+            EXPECT_EQ((line_hunk{a, b, d, e}), (line_hunk{c.old_start, c.old_count, c.new_start, c.new_count}))
+                << c.text;
         }
     }
 }
@@ -228,7 +238,8 @@ TEST(line_diff_edges, inline_merges_and_thresholds) {
     };
     for (inline_case const& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<zgit::char_hunk> const hunks = zgit::inline_diff(c.old_text, c.new_text, diff_algorithm::myers, false, c.mode);
+        std::vector<zgit::char_hunk> const hunks =
+            zgit::inline_diff(c.old_text, c.new_text, diff_algorithm::myers, false, c.mode);
         EXPECT_EQ(std::vector<line_hunk>(hunks.begin(), hunks.end()), c.expected);
     }
 }
@@ -250,7 +261,8 @@ TEST(line_diff_edges, sequences_beyond_the_limit_are_one_hunk) {
     EXPECT_EQ(static_cast<line_hunk>(hunks[0]), (line_hunk{0, 65537, 0, 65537}));
     EXPECT_EQ(hunks[0].old_begin, long_text.data());
     EXPECT_EQ(hunks[0].new_end, long_text.data() + long_text.size());
-    EXPECT_TRUE(zgit::inline_diff(repeated(U'a', 65536), repeated(U'a', 65536), diff_algorithm::myers, false, 0).empty());
+    EXPECT_TRUE(
+        zgit::inline_diff(repeated(U'a', 65536), repeated(U'a', 65536), diff_algorithm::myers, false, 0).empty());
 }
 
 TEST(line_diff_edges, code_points_utf8_cannot_encode) {
@@ -261,12 +273,18 @@ TEST(line_diff_edges, code_points_utf8_cannot_encode) {
     code_point_case const cases[] = {
         {U"a\xD800z", U"a\xD801z", {{1, 1, 1, 1}}},
         {U"a\xD800z", U"a\xD800z", {}},
-        {std::u32string(U"a") + char32_t(0x110000) + U"z", std::u32string(U"a") + char32_t(0x110001) + U"z", {{1, 1, 1, 1}}},
-        {U"a\nb", U"a\xD80A" U"b", {{1, 1, 1, 1}}},
+        {std::u32string(U"a") + char32_t(0x110000) + U"z",
+         std::u32string(U"a") + char32_t(0x110001) + U"z",
+         {{1, 1, 1, 1}}},
+        {U"a\nb",
+         U"a\xD80A"
+         U"b",
+         {{1, 1, 1, 1}}},
         {U"a\nb", U"a\n\nb", {{2, 0, 2, 1}}},
     };
     for (code_point_case const& c : cases) {
-        std::vector<zgit::char_hunk> const hunks = zgit::diff_code_points(c.old_text, c.new_text, diff_algorithm::myers, false);
+        std::vector<zgit::char_hunk> const hunks =
+            zgit::diff_code_points(c.old_text, c.new_text, diff_algorithm::myers, false);
         EXPECT_EQ(std::vector<line_hunk>(hunks.begin(), hunks.end()), c.expected);
     }
 }
@@ -288,7 +306,8 @@ TEST(line_diff_edges, a_failed_comparison_is_one_whole_hunk) {
     ASSERT_EQ(zgit::diff_lines(text_of(old_text), text_of(new_text), {zgit::diff_histogram}, config, {}), -1);
 
     line_hunk const whole{0, 8465, 0, 8401};
-    EXPECT_EQ(zgit::diff_line_ranges(old_text, new_text, diff_algorithm::histogram, false), std::vector<line_hunk>{whole});
+    EXPECT_EQ(zgit::diff_line_ranges(old_text, new_text, diff_algorithm::histogram, false),
+              std::vector<line_hunk>{whole});
     std::vector<zgit::text_hunk> const hunks = zgit::diff_lines(old_text, new_text, diff_algorithm::histogram);
     ASSERT_EQ(hunks.size(), 1u);
     EXPECT_EQ(static_cast<line_hunk>(hunks[0]), whole);

@@ -99,12 +99,14 @@ TEST(line_diff_properties, line_hunks_turn_the_old_text_into_the_new) {
         text_pair const pair = generator.next(2000);
         std::vector<std::string> const old_lines = lines_of(pair.old_text), new_lines = lines_of(pair.new_text);
         for (diff_algorithm const algorithm : algorithms) {
-            SCOPED_TRACE("round " + std::to_string(round) + " algorithm " + std::to_string(static_cast<int>(algorithm)));
+            SCOPED_TRACE("round " + std::to_string(round) + " algorithm " +
+                         std::to_string(static_cast<int>(algorithm)));
             std::vector<zgit::text_hunk> const hunks = zgit::diff_lines(pair.old_text, pair.new_text, algorithm);
             ASSERT_EQ(joined(apply(old_lines, new_lines, hunks)), pair.new_text);
             std::vector<zgit::line_hunk> const loose =
                 zgit::diff_line_ranges(pair.old_text, pair.new_text, algorithm, true);
-            ASSERT_EQ(without_whitespace(joined(apply(old_lines, new_lines, loose))), without_whitespace(pair.new_text));
+            ASSERT_EQ(without_whitespace(joined(apply(old_lines, new_lines, loose))),
+                      without_whitespace(pair.new_text));
         }
     }
 }
@@ -133,10 +135,13 @@ TEST(line_diff_properties, char_hunks_turn_the_old_text_into_the_new) {
         std::u32string const old_text = random_code_points(generator, generator.below(60));
         std::u32string const new_text = edited(generator, old_text);
         for (diff_algorithm const algorithm : algorithms) {
-            SCOPED_TRACE("round " + std::to_string(round) + " algorithm " + std::to_string(static_cast<int>(algorithm)));
-            ASSERT_EQ(apply(old_text, new_text, zgit::diff_code_points(old_text, new_text, algorithm, false)), new_text);
+            SCOPED_TRACE("round " + std::to_string(round) + " algorithm " +
+                         std::to_string(static_cast<int>(algorithm)));
+            ASSERT_EQ(apply(old_text, new_text, zgit::diff_code_points(old_text, new_text, algorithm, false)),
+                      new_text);
             for (int const mode : {0, 1, 2}) {
-                std::vector<zgit::char_hunk> const hunks = zgit::inline_diff(old_text, new_text, algorithm, false, mode);
+                std::vector<zgit::char_hunk> const hunks =
+                    zgit::inline_diff(old_text, new_text, algorithm, false, mode);
                 ASSERT_EQ(apply(old_text, new_text, hunks), new_text) << "mode " << mode;
                 for (zgit::char_hunk const& h : hunks) {
                     ASSERT_EQ(std::u32string(h.old_begin, h.old_end), old_text.substr(h.old_start, h.old_count));

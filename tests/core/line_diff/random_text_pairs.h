@@ -110,8 +110,8 @@ private:
     }
 
     std::mt19937_64 rng_;
-    static constexpr char const* words_[] = {"int", "x", "=", "foo(y);", "if", "(a", "&&", "b)", "{", "else",
-                                              "//", "note", "value", "return", "0;", "end"};
+    static constexpr char const* words_[] = {"int", "x",    "=",  "foo(y);", "if",    "(a",     "&&", "b)",
+                                             "{",   "else", "//", "note",    "value", "return", "0;", "end"};
     static constexpr char const* common_[] = {"{", "", "    }", "#include <a.h>", "// ---"};
 };
 
