@@ -12,6 +12,11 @@ constexpr int64_t frequency_cap = 1024;
 constexpr int64_t run_window = 100;
 constexpr int64_t run_factor = 4;
 
+// One byte into the line hash, taken as a signed value.
+uint64_t hash_step(uint64_t hash, char c) {
+    return (hash + (hash << 5)) ^ static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
+}
+
 // The bytes the C locale calls space.
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -156,8 +161,8 @@ int64_t diff_guess_lines(diff_text text, int64_t sample) {
     char const* const end = text.data + text.size;
     while (lines < sample && cursor < end) {
         ++lines;
-        void const* newline = std::memchr(cursor, '\n', static_cast<size_t>(end - cursor));
-        cursor = newline ? static_cast<char const*>(newline) + 1 : end;
+        while (cursor < end && *cursor++ != '\n') {
+        }
     }
     int64_t const sampled = cursor - text.data;
     if (lines && sampled) lines = text.size / (sampled / lines);
@@ -173,10 +178,11 @@ unsigned diff_hash_bits(uint64_t n) {
 uint64_t diff_hash_line(char const** cursor, char const* end, uint64_t flags) {
     uint64_t hash = 5381;
     char const* p = *cursor;
-    bool const skip_space = (flags & diff_ignore_whitespace) != 0;
-    for (; p < end && *p != '\n'; ++p) {
-        if (skip_space && is_space(*p)) continue;
-        hash = (hash + (hash << 5)) ^ static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
+    if (flags & diff_ignore_whitespace) {
+        for (; p < end && *p != '\n'; ++p)
+            if (!is_space(*p)) hash = hash_step(hash, *p);
+    } else {
+        for (; p < end && *p != '\n'; ++p) hash = hash_step(hash, *p);
     }
     *cursor = p < end ? p + 1 : p;
     return hash;

@@ -19,22 +19,24 @@ constexpr int64_t merge_distance = 6;
 // they are the same.
 std::string one_line_per_code_point(u32substring text) {
     static char const hex[] = "0123456789abcdef";
-    std::string lines;
-    lines.reserve(text.length() * 3);
+    // At most 10 bytes a line: the marker byte, 8 digits and the newline.
+    std::string lines(text.length() * 10, '\0');
+    char* out = lines.data();
     for (char32_t const* p = text.begin; p < text.end; ++p) {
         char32_t const c = *p;
-        char bytes[10];
-        int n;
         if (c == U'\n') {
-            n = 5;
-            std::copy_n("\xF0\x84\x90\x80\x80", 5, bytes);
-        } else if ((n = convert_codepoint_to_utf8_return_len(static_cast<int>(c), bytes)) == 0) {
-            bytes[n++] = '\xFF';
-            for (int shift = 28; shift >= 0; shift -= 4) bytes[n++] = hex[(c >> shift) & 0xF];
+            out = std::copy_n("\xF0\x84\x90\x80\x80", 5, out);
+        } else if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (int const n = convert_codepoint_to_utf8_return_len(static_cast<int>(c), out); n > 0) {
+            out += n;
+        } else {
+            *out++ = '\xFF';
+            for (int shift = 28; shift >= 0; shift -= 4) *out++ = hex[(c >> shift) & 0xF];
         }
-        bytes[n++] = '\n';
-        lines.append(bytes, static_cast<size_t>(n));
+        *out++ = '\n';
     }
+    lines.resize(static_cast<size_t>(out - lines.data()));
     return lines;
 }
 
