@@ -3,7 +3,8 @@
 // and is taken to the current text by the edits of a line diff refined
 // character by character.
 
-#include "core/text_diff.h"
+#include "core/line_diff/inline_diff.h"
+#include "core/line_diff/line_diff.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 
@@ -13,25 +14,20 @@ void TextBuffer::set_reference_document(u32substring reference) {
 
     std::string const old_text = convert_utf32_to_utf8(reference);
     std::string const new_text = text_utf8();
-    for (line_diff_block const& block : diff_lines(old_text, new_text, 0)) {
-        int64_t const p = storage_->text_point(block.new_row, 0, true);
-        std::u32string const removed = convert_utf8_to_utf32(
-            substring(old_text.data() + block.old_begin, old_text.data() + block.old_end));
-        std::u32string const added = convert_utf8_to_utf32(
-            substring(new_text.data() + block.new_begin, new_text.data() + block.new_end));
+    for (zgit::text_hunk const& block : zgit::diff_lines(old_text, new_text, zgit::diff_algorithm::myers)) {
+        int64_t const p = storage_->text_point(block.new_start, 0, true);
+        std::u32string const removed = convert_utf8_to_utf32(substring(block.old_begin, block.old_end));
+        std::u32string const added = convert_utf8_to_utf32(substring(block.new_begin, block.new_end));
         // The edits come in text order, each at its place in the new text,
         // so the tracker holds the new text up to it and the old one after.
-        for (char_diff_edit const& edit : diff_chars(removed, added)) {
-            uint64_t const at = static_cast<uint64_t>(p + edit.offset);
-            if (edit.removed > 0) {
-                char32_t const* first = edit.removed_text.data();
-                change_tracker_.erase(at, static_cast<uint64_t>(edit.removed), first, first + edit.removed);
-            }
-            if (edit.inserted > 0) {
-                char32_t const* first = edit.inserted_text.data();
-                int64_t const position = p + edit.offset;
-                change_tracker_.insert(at, first, first + edit.inserted, storage_->char_at(position - 1),
-                                       storage_->char_at(position + edit.inserted));
+        for (zgit::char_hunk const& edit : zgit::inline_diff(removed, added, zgit::diff_algorithm::myers, false, 0)) {
+            uint64_t const at = static_cast<uint64_t>(p + edit.new_start);
+            if (edit.old_count > 0)
+                change_tracker_.erase(at, static_cast<uint64_t>(edit.old_count), edit.old_begin, edit.old_end);
+            if (edit.new_count > 0) {
+                int64_t const position = p + edit.new_start;
+                change_tracker_.insert(at, edit.new_begin, edit.new_end, storage_->char_at(position - 1),
+                                       storage_->char_at(position + edit.new_count));
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
+#include "tests/tandril/text/token/changes/change_tracker_model.h"
 
 namespace {
 
@@ -131,6 +132,33 @@ TEST(ReferenceDocument, changed_lines_match_a_naive_line_diff) {
         EXPECT_EQ(changed_rows(*f.buffer), unmatched_rows(reference, current))
             << joined(reference) << "----\n" << joined(current);
         EXPECT_EQ(f.buffer->hunks(SelectionRegion(0, f.buffer->size())).empty(), reference == current);
+    }
+}
+
+// Text edited by characters, with repeated lines, line feeds and text
+// without a final line feed: the tracker's pieces, read against the
+// reference, spell the current text.
+TEST(ReferenceDocument, the_tracker_pieces_give_the_current_text) {
+    std::mt19937 random(17);
+    std::u32string const alphabet = U"ab \n\n\u00e9\U0001F600x";
+    auto piece = [&](size_t length) {
+        std::u32string text;
+        for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < change_tracker_testing::property_iterations(200); ++round) {
+        std::u32string const reference = piece(random() % 80);
+        std::u32string current = reference;
+        for (int e = static_cast<int>(random() % 6); e > 0; --e) {
+            size_t const at = random() % (current.size() + 1);
+            current.replace(at, std::min<size_t>(current.size() - at, random() % 8), piece(random() % 8));
+        }
+        buffer_fixture f;
+        f.buffer->insert(0, current, true, true);
+        f.buffer->set_reference_document(reference);
+        ChangeTracker const& tracker = f.buffer->change_tracker();
+        ASSERT_EQ(change_tracker_testing::check_invariants(tracker, reference), "") << "round " << round;
+        ASSERT_EQ(change_tracker_testing::pieces_text(tracker, reference), current) << "round " << round;
     }
 }
 
