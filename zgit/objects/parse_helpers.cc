@@ -36,6 +36,8 @@ bool consume_any_of(text_cursor* c, char const* set) {
 }
 
 char const* advance_to_char(text_cursor* c, char ch) {
+    // An empty cursor may hold null pointers, which memchr must not see.
+    if (c->begin == c->end) return nullptr;
     char const* found = static_cast<char const*>(std::memchr(c->begin, ch, static_cast<size_t>(c->end - c->begin)));
     c->begin = found ? found : c->end;
     return found;

@@ -115,6 +115,9 @@ TEST(parse_helpers, numbers_and_cursors) {
     EXPECT_TRUE(zgit::consume_any_of(&c, "ba"));
     EXPECT_EQ(zgit::advance_to_char(&c, 'q'), nullptr);
     EXPECT_EQ(c.begin, text.end);
+    zgit::text_cursor empty{nullptr, nullptr};  // what an empty object's data gives
+    EXPECT_EQ(zgit::advance_to_char(&empty, 'q'), nullptr);
+    EXPECT_EQ(empty.begin, nullptr);
 }
 
 }  // namespace

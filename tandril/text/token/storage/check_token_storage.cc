@@ -3,27 +3,27 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/string_buffer.h"
-#include "core/utf_conversions.h"
+#include "tandril/text/token/encoding/code_units.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace {
 
-// Counted through the core's converters rather than the storage's own
-// counting, so that the two are checked against each other.
+// Counted character by character, apart from the runs' own vectorised
+// counting, with the storage's rule for code points that UTF-8 cannot hold
+// (undo and lossy decodes keep them in the text).
 text_counts recount_block(TokenBlock const* b) {
-    std::u32string text;
     text_counts c;
     for (uint32_t i = 0; i < b->run_count; ++i) {
         TokenRun const* r = b->runs[i];
-        text.append(r->characters(), r->length);
+        for (uint32_t k = 0; k < r->length; ++k) {
+            char32_t const ch = r->characters()[k];
+            ++c.characters;
+            c.utf8 += utf8_units(ch);
+            c.utf16 += utf16_units(ch);
+        }
         c.line_breaks += r->is_line_break();
         c.misspellings += __builtin_popcount(r->misspellings);
     }
-    c.characters = static_cast<int64_t>(text.size());
-    c.utf8 = static_cast<int64_t>(convert_utf32_to_utf8(u32substring(text)).size());
-    string_buffer units;
-    c.utf16 = static_cast<int64_t>(convert_utf32_to_utf16(u32substring(text), &units).length() / 2);
     return c;
 }
 

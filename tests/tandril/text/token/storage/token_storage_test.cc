@@ -87,6 +87,17 @@ TEST_F(token_storage, the_checker_names_the_broken_rule) {
     }
 }
 
+// Undo and lossy decodes leave code points that UTF-8 cannot hold in the
+// text; the checker counts them as the storage does (one U+FFFD each).
+TEST_F(token_storage, code_points_utf8_cannot_hold_pass_the_check) {
+    TokenStorage s(syntax);
+    lexer_scratch scratch;
+    std::u32string const text = {U'a', char32_t(0xD800), U'\n', char32_t(0x110000), char32_t(0xDFFF), U'b'};
+    s.insert(0, u32substring(text), &scratch);
+    ASSERT_EQ(s.size(), 6);
+    EXPECT_EQ(check_token_storage(s), "");
+}
+
 #if CORVANE_DCHECKS
 // The sanitizer builds check the storage after its edits.
 TEST_F(token_storage, an_edit_on_a_broken_storage_stops_the_sanitizer_builds) {
