@@ -80,6 +80,12 @@ public:
     void reserve(size_t n);
     void patch_u16(size_t offset, uint32_t value);
 
+    // Empties the code for a new layout.
+    void restart() {
+        code_.clear();
+        failed_ = false;
+    }
+
     size_t size() const { return code_.size(); }
     bool failed() const { return failed_; }
     void fail() { failed_ = true; }
