@@ -1,6 +1,7 @@
 #include "tandril/text/uregex/engine/generate_regex_code.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -30,7 +31,7 @@ struct spawn_list {
 class code_generator {
 public:
     code_generator(regex_automaton const& a, RegexCompileCache const& cache, RegexProgram& program)
-        : a_(a), cache_(cache), program_(program), w_(code_, max_code_size) {}
+        : a_(a), cache_(cache), program_(program), w_(code_, max_code_size), paths_(a.states.size()) {}
 
     bool generate(uint32_t start) {
         long previous_count = -1;
@@ -152,8 +153,10 @@ private:
             if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
             return;
         }
-        std::vector<path> paths = collect_paths(s);
+        // Paths do not depend on the layout; later passes reuse them.
+        if (!paths_[s]) paths_[s] = std::make_unique<std::vector<path>>(collect_paths(s));
         if (w_.failed()) return;
+        std::vector<path> const& paths = *paths_[s];
         // Consecutive consuming paths form one run; a Finish path stands alone.
         std::vector<std::pair<size_t, size_t>> groups;
         for (size_t i = 0; i < paths.size(); ++i) {
@@ -215,18 +218,17 @@ private:
                 continue;
             }
             if (rep(t.target) == start) continue;
-            path const saved = current;
             current.push_back(t);
             // Stores and anchors go in front of a trailing lookahead.
             size_t const n = current.size();
-            if (n >= 2 && is_lookahead(current[n - 2].kind) &&
-                (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor)) {
-                std::swap(current[n - 2], current[n - 1]);
-            }
+            bool const swapped = n >= 2 && is_lookahead(current[n - 2].kind) &&
+                                 (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
+            if (swapped) std::swap(current[n - 2], current[n - 1]);
             on_path.emplace_back(u, i);
             walk(start, rep(t.target), current, on_path, paths);
             on_path.pop_back();
-            current = saved;
+            if (swapped) std::swap(current[n - 2], current[n - 1]);
+            current.pop_back();
         }
     }
 
@@ -315,7 +317,7 @@ private:
         std::vector<path const*> run_paths;
         for (size_t i = first; i < last; ++i) run_paths.push_back(&paths[i]);
         uint32_t lo = 128, hi = 0, n = 0;
-        bool seen[128] = {};
+        uint64_t seen[2] = {0, 0};
         uint32_t distinct = 0;
         for (path const* p : run_paths) {
             regex_transition const& t = p->back();
@@ -324,8 +326,9 @@ private:
             ++n;
             lo = std::min(lo, cp);
             hi = std::max(hi, cp);
-            if (!seen[cp]) ++distinct;
-            seen[cp] = true;
+            uint64_t const bit = uint64_t{1} << (cp & 63);
+            if (!(seen[cp >> 6] & bit)) ++distinct;
+            seen[cp >> 6] |= bit;
         }
         bool const table = n >= 2 && lo != hi && !(4 * distinct < hi - lo && n < 8);
         if (!table) return plain_run(run_paths, depth);
@@ -389,6 +392,7 @@ private:
     bool redo_ = false;
     int pass_ = 0;
     size_t walk_work_ = 0;
+    std::vector<std::unique_ptr<std::vector<path>>> paths_;  // per state, once collected
 };
 
 }  // namespace
