@@ -19,13 +19,26 @@ struct table_fixup {
     size_t table;  // offset in the table area
 };
 
+// The slots of one spawn list live on the generator's slot stack from
+// `base`; lists are opened and finished in nested order.
 struct spawn_list {
     size_t k = 0;
     size_t first_seq = 0;
     bool many = false;
-    size_t after = 0;                // end of the SPAWN_MANY slots
-    std::vector<size_t> slot_at;     // per slot: the instruction, or the SPAWN_MANY slot bytes
-    std::vector<uint8_t> slot_form;  // OPCODE_SPAWN or OPCODE_COMPACT_SPAWN when not many
+    size_t after = 0;  // end of the SPAWN_MANY slots
+    size_t base = 0;
+};
+
+struct slot {
+    size_t at;     // the instruction, or the SPAWN_MANY slot bytes
+    uint8_t form;  // OPCODE_SPAWN or OPCODE_COMPACT_SPAWN when not many
+};
+
+// Paths of a state and their groups: consecutive consuming paths form one
+// run, a Finish path stands alone. They do not depend on the layout.
+struct state_paths {
+    std::vector<path> paths;
+    std::vector<std::pair<size_t, size_t>> groups;
 };
 
 class code_generator {
@@ -44,6 +57,7 @@ public:
             next_seq_ = 0;
             long_spawns_ = 0;
             redo_ = false;
+            slots_.clear();
             pass_ = pass;
             state(start, 0, nullptr);
             if (w_.failed()) return false;
@@ -70,6 +84,7 @@ private:
     spawn_list open_spawns(size_t k) {
         spawn_list list;
         list.k = k;
+        list.base = slots_.size();
         if (k <= 1) return list;
         size_t const slots = k - 1;
         list.first_seq = next_seq_;
@@ -82,15 +97,14 @@ private:
         }
         if (list.many) {
             w_.emit(OPCODE_SPAWN_MANY, static_cast<uint32_t>(slots));
-            for (size_t j = 0; j < slots; ++j) list.slot_at.push_back(w_.size() + 2 * j);
+            for (size_t j = 0; j < slots; ++j) slots_.push_back({w_.size() + 2 * j, OPCODE_SPAWN_MANY});
             w_.reserve(2 * slots);
             list.after = w_.size();
             return list;
         }
         for (size_t j = 0; j < slots; ++j) {
             uint8_t const form = measured && previous(j) < compact_operand_limit ? OPCODE_COMPACT_SPAWN : OPCODE_SPAWN;
-            list.slot_at.push_back(w_.size());
-            list.slot_form.push_back(form);
+            slots_.push_back({w_.size(), form});
             w_.emit(form, 0);
         }
         return list;
@@ -101,6 +115,7 @@ private:
     void begin_alternative(spawn_list const& list, size_t i) {
         if (i == 0 || w_.failed()) return;
         size_t const j = list.k - 1 - i;
+        slot const& target = slots_[list.base + j];
         size_t const here = w_.size();
         size_t distance;
         if (list.many) {
@@ -108,24 +123,27 @@ private:
             if (distance > 0xFFFF) {
                 redo_ = true;
             } else {
-                w_.patch_u16(list.slot_at[j], static_cast<uint32_t>(distance));
+                w_.patch_u16(target.at, static_cast<uint32_t>(distance));
             }
-        } else if (list.slot_form[j] == OPCODE_COMPACT_SPAWN) {
-            distance = here - list.slot_at[j];
+        } else if (target.form == OPCODE_COMPACT_SPAWN) {
+            distance = here - target.at;
             if (distance >= compact_operand_limit) {
                 redo_ = true;
             } else {
-                w_.patch(list.slot_at[j], static_cast<uint32_t>(distance));
+                w_.patch(target.at, static_cast<uint32_t>(distance));
             }
         } else {
-            distance = here - list.slot_at[j];
-            w_.patch(list.slot_at[j], static_cast<uint32_t>(here));
+            distance = here - target.at;
+            w_.patch(target.at, static_cast<uint32_t>(here));
             if (distance < 0x10000) ++long_spawns_;
         }
         size_t const seq = list.first_seq + j;
         if (distances_.size() <= seq) distances_.resize(seq + 1, 0xFFFFFFFF);
         distances_[seq] = static_cast<uint32_t>(std::min<size_t>(distance, 0xFFFFFFFF));
     }
+
+    // After the last alternative of the list: its slots leave the stack.
+    void close_spawns(spawn_list const& list) { slots_.resize(list.base); }
 
     // -- states
 
@@ -153,21 +171,10 @@ private:
             if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
             return;
         }
-        // Paths do not depend on the layout; later passes reuse them.
-        if (!paths_[s]) paths_[s] = std::make_unique<std::vector<path>>(collect_paths(s));
+        if (!paths_[s]) paths_[s] = collect_paths(s);
         if (w_.failed()) return;
-        std::vector<path> const& paths = *paths_[s];
-        // Consecutive consuming paths form one run; a Finish path stands alone.
-        std::vector<std::pair<size_t, size_t>> groups;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            bool const finish = paths[i].back().kind == transition_kind::Finish;
-            if (!finish && !groups.empty() && groups.back().second == i &&
-                paths[groups.back().first].back().kind != transition_kind::Finish) {
-                ++groups.back().second;
-            } else {
-                groups.emplace_back(i, i + 1);
-            }
-        }
+        std::vector<path> const& paths = paths_[s]->paths;
+        std::vector<std::pair<size_t, size_t>> const& groups = paths_[s]->groups;
         spawn_list const list_of_groups = open_spawns(groups.size());
         for (size_t g = 0; g < groups.size(); ++g) {
             begin_alternative(list_of_groups, g);
@@ -178,6 +185,7 @@ private:
                 run(paths, first, last, depth);
             }
         }
+        close_spawns(list_of_groups);
     }
 
     void simple_step(regex_transition const& t) {
@@ -196,12 +204,23 @@ private:
 
     // -- paths
 
-    std::vector<path> collect_paths(uint32_t s) {
-        std::vector<path> paths;
+    std::unique_ptr<state_paths> collect_paths(uint32_t s) {
+        auto found = std::make_unique<state_paths>();
         path current;
         std::vector<std::pair<uint32_t, size_t>> on_path;
-        walk(s, s, current, on_path, paths);
-        return paths;
+        walk(s, s, current, on_path, found->paths);
+        std::vector<path> const& paths = found->paths;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            bool const finish = paths[i].back().kind == transition_kind::Finish;
+            auto& groups = found->groups;
+            if (!finish && !groups.empty() && groups.back().second == i &&
+                paths[groups.back().first].back().kind != transition_kind::Finish) {
+                ++groups.back().second;
+            } else {
+                groups.emplace_back(i, i + 1);
+            }
+        }
+        return found;
     }
 
     void walk(uint32_t start, uint32_t u, path& current, std::vector<std::pair<uint32_t, size_t>>& on_path,
@@ -310,10 +329,12 @@ private:
             begin_alternative(list, i);
             tested_path(*run_paths[i], depth);
         }
+        close_spawns(list);
     }
 
     // Paths [first, last) of `paths`, all ending in a consuming step.
     void run(std::vector<path> const& paths, size_t first, size_t last, int depth) {
+        if (last - first == 1) return tested_path(paths[first], depth);
         std::vector<path const*> run_paths;
         for (size_t i = first; i < last; ++i) run_paths.push_back(&paths[i]);
         uint32_t lo = 128, hi = 0, n = 0;
@@ -359,6 +380,7 @@ private:
                 begin_alternative(list, i);
                 path_steps(*accepting[i], depth, nullptr);
             }
+            close_spawns(list);
         }
         if (!defaults.empty()) {
             entries[len] = static_cast<uint32_t>(w_.size()) << 1;
@@ -392,7 +414,8 @@ private:
     bool redo_ = false;
     int pass_ = 0;
     size_t walk_work_ = 0;
-    std::vector<std::unique_ptr<std::vector<path>>> paths_;  // per state, once collected
+    std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
+    std::vector<slot> slots_;
 };
 
 }  // namespace
