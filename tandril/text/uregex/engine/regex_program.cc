@@ -10,6 +10,7 @@ int instruction_length(uint8_t first) {
 
 uint32_t read_operand(uint8_t const* p) {
     int const n = instruction_length(p[0]);
+    if (n == 0) return 0;  // an invalid opcode has one byte and no operand
     if (n == 1) return p[0] >> 1;
     if (n == 2) return (p[0] | p[1] << 8) >> 6;
     uint32_t const word = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;

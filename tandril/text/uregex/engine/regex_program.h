@@ -54,7 +54,8 @@ struct RegexProgram {
 // any byte with bit 0 clear), and its length: 0 for opcodes 45 to 63.
 inline uint8_t opcode_of(uint8_t first) { return first & 1 ? first & 0x3F : OPCODE_MATCH_ASCII_CHAR; }
 int instruction_length(uint8_t first);
-// The operand of the instruction at p (length bytes available).
+// The operand of the instruction at p (length bytes available; 0 for an
+// invalid opcode, of which one byte is read).
 uint32_t read_operand(uint8_t const* p);
 bool is_dispatch(uint8_t opcode);
 bool is_dispatch16(uint8_t opcode);

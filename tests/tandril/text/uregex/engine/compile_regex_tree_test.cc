@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tandril/text/uregex/engine/regex_automaton.h"
 #include "tandril/text/uregex/engine/regex_dump.h"
 #include "tests/tandril/text/uregex/engine/compile_test_helpers.h"
 
@@ -186,6 +187,26 @@ TEST(compile_regex_tree, a_fan_of_a_hundred_uses_spawn_many) {
     RegexProgram program;
     ASSERT_TRUE(compile_patterns(patterns, cache, &program));
     EXPECT_EQ(dump(program.bytecode).rfind("    0 0xCD18     OPCODE_SPAWN_MANY, count: 99\n", 0), 0u);
+}
+
+TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
+    char const* const patterns[] = {"abc|abd", "(a|b)*c+?", "(?=x)y|(?!z)", "a{2,4}?b{3,}", "(?i)\\bkey\\b", "()*"};
+    for (char const* pattern : patterns) {
+        RegexCompileCache cache;
+        regex_parse_result const r = parse_regex(pattern, 0, -1, cache);
+        ASSERT_TRUE(r.root) << pattern;
+        regex_automaton a;
+        uint32_t start = 0;
+        ASSERT_TRUE(build_expression(r.root, 0, a, &start)) << pattern;
+        EXPECT_EQ(check_regex_automaton(a), "") << pattern;
+        ASSERT_TRUE(remove_empty_moves(a)) << pattern;
+        EXPECT_EQ(check_regex_automaton(a), "") << pattern;
+        for (regex_state const& s : a.states) {
+            for (regex_transition const& t : s.transitions) EXPECT_NE(t.kind, transition_kind::Empty) << pattern;
+        }
+        merge_neighbours(a);
+        EXPECT_EQ(check_regex_automaton(a), "") << pattern;
+    }
 }
 
 }  // namespace
