@@ -363,10 +363,28 @@ private:
             w_.emit_placeholder(defaults.empty() ? OPCODE_DISPATCH_TABLE : OPCODE_DISPATCH_TABLE_DEFAULT);
         uint32_t const len = hi - lo + 1;
         std::vector<uint32_t> entries(len + (defaults.empty() ? 0 : 1), 0);
+        // When every path ends in a Char, the paths of one code point are
+        // chained in run order instead of scanning the run for each.
+        bool const only_chars = std::all_of(run_paths.begin(), run_paths.end(), [](path const* p) {
+            return p->back().kind == transition_kind::Char;
+        });
+        std::vector<size_t> first_of(only_chars ? len : 0, run_paths.size());
+        std::vector<size_t> next_of(only_chars ? run_paths.size() : 0, run_paths.size());
+        for (size_t i = run_paths.size(); only_chars && i-- > 0;) {
+            uint64_t const cp = run_paths[i]->back().value;
+            if (cp < lo || cp > hi) continue;
+            next_of[i] = first_of[cp - lo];
+            first_of[cp - lo] = i;
+        }
+        std::vector<path const*> accepting;
         for (uint32_t cp = lo; cp <= hi && !w_.failed(); ++cp) {
-            std::vector<path const*> accepting;
-            for (path const* p : run_paths) {
-                if (accepts(p->back(), cp)) accepting.push_back(p);
+            accepting.clear();
+            if (only_chars) {
+                for (size_t i = first_of[cp - lo]; i < run_paths.size(); i = next_of[i]) accepting.push_back(run_paths[i]);
+            } else {
+                for (path const* p : run_paths) {
+                    if (accepts(p->back(), cp)) accepting.push_back(p);
+                }
             }
             if (accepting.empty()) continue;
             uint32_t& entry = entries[cp - lo];
