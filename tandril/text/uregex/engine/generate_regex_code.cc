@@ -58,10 +58,14 @@ public:
             long_spawns_ = 0;
             redo_ = false;
             slots_.clear();
+            lists_.clear();
+            chosen_.clear();
             pass_ = pass;
             state(start, 0, nullptr);
             if (w_.failed()) return false;
-            bool const settled = long_spawns_ == 0 || long_spawns_ == previous_count;
+            // A further pass that would pick the same forms would only repeat
+            // this layout, so it is skipped.
+            bool const settled = long_spawns_ == 0 || long_spawns_ == previous_count || forms_settled();
             if (!redo_ && (settled || pass == max_passes)) break;
             if (pass == max_passes) return false;
             previous_count = long_spawns_;
@@ -81,6 +85,32 @@ private:
 
     // -- spawn lists
 
+    // The forms a pass picks from the distances the pass before measured.
+    static bool use_spawn_many(std::vector<uint32_t> const& measured, size_t first_seq, size_t slots) {
+        if (slots <= 2 || slots >= compact_operand_limit || measured.size() < first_seq + slots) return false;
+        for (size_t j = 0; j < slots; ++j) {
+            if (measured[first_seq + j] >= 0x10000) return false;
+        }
+        return true;
+    }
+
+    static uint8_t slot_form(std::vector<uint32_t> const& measured, size_t seq) {
+        return seq < measured.size() && measured[seq] < compact_operand_limit ? OPCODE_COMPACT_SPAWN : OPCODE_SPAWN;
+    }
+
+    // Whether a pass over this pass's distances would pick every form this
+    // pass picked, and so lay out the same code again.
+    bool forms_settled() const {
+        for (auto const& [first_seq, slots] : lists_) {
+            bool const many = use_spawn_many(distances_, first_seq, slots);
+            for (size_t j = 0; j < slots; ++j) {
+                uint8_t const form = many ? uint8_t{OPCODE_SPAWN_MANY} : slot_form(distances_, first_seq + j);
+                if (form != chosen_[first_seq + j]) return false;
+            }
+        }
+        return true;
+    }
+
     spawn_list open_spawns(size_t k) {
         spawn_list list;
         list.k = k;
@@ -89,22 +119,21 @@ private:
         size_t const slots = k - 1;
         list.first_seq = next_seq_;
         next_seq_ += slots;
-        bool const measured = previous_distances_.size() >= list.first_seq + slots && pass_ > 1;
-        auto previous = [&](size_t j) { return previous_distances_[list.first_seq + j]; };
-        if (measured && slots > 2 && slots < compact_operand_limit) {
-            list.many = true;
-            for (size_t j = 0; j < slots; ++j) list.many = list.many && previous(j) < 0x10000;
-        }
+        bool const measured = pass_ > 1;
+        list.many = measured && use_spawn_many(previous_distances_, list.first_seq, slots);
+        lists_.emplace_back(list.first_seq, slots);
         if (list.many) {
             w_.emit(OPCODE_SPAWN_MANY, static_cast<uint32_t>(slots));
             for (size_t j = 0; j < slots; ++j) slots_.push_back({w_.size() + 2 * j, OPCODE_SPAWN_MANY});
+            chosen_.insert(chosen_.end(), slots, OPCODE_SPAWN_MANY);
             w_.reserve(2 * slots);
             list.after = w_.size();
             return list;
         }
         for (size_t j = 0; j < slots; ++j) {
-            uint8_t const form = measured && previous(j) < compact_operand_limit ? OPCODE_COMPACT_SPAWN : OPCODE_SPAWN;
+            uint8_t const form = measured ? slot_form(previous_distances_, list.first_seq + j) : uint8_t{OPCODE_SPAWN};
             slots_.push_back({w_.size(), form});
+            chosen_.push_back(form);
             w_.emit(form, 0);
         }
         return list;
@@ -434,6 +463,8 @@ private:
     size_t walk_work_ = 0;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
     std::vector<slot> slots_;
+    std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count
+    std::vector<uint8_t> chosen_;                   // this pass's form per slot
 };
 
 }  // namespace
