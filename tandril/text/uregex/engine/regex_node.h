@@ -1,6 +1,8 @@
 #pragma once
 // The syntax tree of a pattern. Nodes live in the compile cache's arena and
-// are never freed one by one.
+// are never freed one by one. Trees are shared between compilations, so the
+// expression id a list compile gives a tree is passed to the builder rather
+// than written into the nodes.
 
 #include <cstdint>
 
@@ -28,7 +30,6 @@ enum class regex_node_kind : uint8_t {
 
 struct regex_node {
     regex_node_kind kind = regex_node_kind::Empty;
-    int32_t expression_id = 0;  // 0 until a compile of several expressions numbers it
     regex_node* left = nullptr;
     regex_node* right = nullptr;
     uint64_t value = 0;

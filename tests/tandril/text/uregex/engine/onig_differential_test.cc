@@ -226,6 +226,32 @@ TEST(onig_differential, interpreted_programs_find_oniguruma_matches) {
     EXPECT_GT(compared, rounds * 5);
 }
 
+// Alternatives that start alike share their first states; the shared state
+// must still offer the earlier alternative first.
+TEST(onig_differential, shared_prefixes_keep_the_preference_order) {
+    struct probe {
+        char const* pattern;
+        char const* text;
+    };
+    probe const probes[] = {
+        {"a|ab", "ab"},       {"ab|a", "ab"},         {"(a)|(ab)", "ab"},     {"(ab)|(a)", "ab"},
+        {"(?:a|ab)(b?)", "abb"}, {"ab*?|a", "abb"},   {"a(?:b|bc)", "abc"},   {"(?:ab|abc)d?", "abcd"},
+        {"(a)*?|a", "aa"},    {"a{1,2}?|aa", "aa"},   {"(a|ab)(c|bcd)", "abcd"}, {"(?:a(b)|ab(c))", "abc"},
+    };
+    for (probe const& p : probes) {
+        RegexCompileCache cache;
+        RegexProgram program;
+        ASSERT_TRUE(regex_testing::compile_pattern(p.pattern, cache, &program)) << p.pattern;
+        std::string const utf8 = p.text;
+        std::u32string const text(utf8.begin(), utf8.end());
+        regex_testing::onig_match const theirs = onig_search_text(p.pattern, &utf8);
+        regex_testing::interpreted_match const ours = regex_testing::backtrack_interpreter(program, text).search();
+        ASSERT_TRUE(ours.found && theirs.found) << p.pattern;
+        EXPECT_EQ(ours.end, theirs.end) << p.pattern;
+        EXPECT_EQ(ours.registers, theirs.registers) << p.pattern;
+    }
+}
+
 TEST(onig_differential, case_orbits_reach_kelvin_and_long_s) {
     struct probe {
         char const* pattern;
