@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -256,7 +257,9 @@ private:
               std::vector<path>& paths) {
         std::vector<regex_transition> const& list = a_.states[u].transitions;
         for (size_t i = 0; i < list.size() && !w_.failed(); ++i) {
-            if (++walk_work_ > max_path_walk_work) return w_.fail();
+            // The search of the path below counts as work too.
+            walk_work_ += 1 + on_path.size();
+            if (walk_work_ > max_path_walk_work) return w_.fail();
             regex_transition const& t = list[i];
             if (std::find(on_path.begin(), on_path.end(), std::make_pair(u, i)) != on_path.end()) continue;
             if (consumes(t.kind) || t.kind == transition_kind::Finish) {
@@ -325,7 +328,7 @@ private:
                 case transition_kind::Char: w_.emit(OPCODE_MATCH_CHAR, static_cast<uint32_t>(last.value)); break;
                 case transition_kind::Any: w_.emit(OPCODE_MATCH_ANY); break;
                 case transition_kind::AnyExceptNewline: w_.emit(OPCODE_MATCH_ANY_EXCEPT_NEWLINE); break;
-                default: w_.emit(OPCODE_MATCH_CLASS, class_id(cache_, last.value, program_)); break;
+                default: w_.emit(OPCODE_MATCH_CLASS, id_of_class(last.value)); break;
             }
             state(last.target, depth + 1, nullptr);
             return;
@@ -334,9 +337,16 @@ private:
             case transition_kind::Char: w_.emit(OPCODE_TEST_CHAR, static_cast<uint32_t>(last.value)); break;
             case transition_kind::Any: break;
             case transition_kind::AnyExceptNewline: w_.emit(OPCODE_TEST_ANY_EXCEPT_NEWLINE); break;
-            default: w_.emit(OPCODE_TEST_CLASS, class_id(cache_, last.value, program_)); break;
+            default: w_.emit(OPCODE_TEST_CLASS, id_of_class(last.value)); break;
         }
         path_steps(p, depth, nullptr);
+    }
+
+    // Class ids by key: the first use of a key searches the class table.
+    uint32_t id_of_class(uint64_t key) {
+        auto [it, added] = class_ids_.try_emplace(key, 0);
+        if (added) it->second = class_id(cache_, key, program_);
+        return it->second;
     }
 
     bool accepts(regex_transition const& t, uint32_t cp) const {
@@ -463,6 +473,7 @@ private:
     size_t walk_work_ = 0;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
     std::vector<slot> slots_;
+    std::unordered_map<uint64_t, uint32_t> class_ids_;
     std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count
     std::vector<uint8_t> chosen_;                   // this pass's form per slot
 };

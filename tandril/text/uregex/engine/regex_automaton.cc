@@ -7,7 +7,7 @@ namespace {
 constexpr int max_tree_depth = 1024;
 constexpr int max_empty_walk_depth = 1024;
 constexpr size_t max_states = size_t{1} << 17;
-constexpr size_t max_empty_walk_work = size_t{1} << 24;
+constexpr size_t max_empty_walk_work = size_t{1} << 23;
 
 class automaton_builder {
 public:
@@ -199,7 +199,10 @@ public:
     }
 
 private:
+    // Duplicates are dropped; the search counts as work, since closures of
+    // many states can each be long.
     void add(regex_transition const& t) {
+        work_ += closure_.size();
         for (regex_transition const& have : closure_) {
             if (have == t) return;
         }
