@@ -1,0 +1,500 @@
+#include "tandril/text/uregex/engine/compiler/generate_regex_code.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+constexpr size_t max_code_size = size_t{1} << 20;
+constexpr int max_generate_depth = 1024;
+constexpr size_t max_paths_per_state = 4096;
+constexpr size_t max_path_walk_work = size_t{1} << 21;
+constexpr int max_passes = 5;
+constexpr uint32_t no_offset = 0xFFFFFFFF;
+
+using path = std::vector<regex_transition>;
+
+struct table_fixup {
+    size_t instruction;
+    size_t table;  // offset in the table area
+};
+
+// The slots of one spawn list live on the generator's slot stack from
+// `base`; lists are opened and finished in nested order.
+struct spawn_list {
+    size_t k = 0;
+    size_t first_seq = 0;
+    bool many = false;
+    size_t after = 0;  // end of the SPAWN_MANY slots
+    size_t base = 0;
+};
+
+struct slot {
+    size_t at;     // the instruction, or the SPAWN_MANY slot bytes
+    uint8_t form;  // OPCODE_SPAWN or OPCODE_COMPACT_SPAWN when not many
+};
+
+// Paths of a state and their groups: consecutive consuming paths form one
+// run, a Finish path stands alone. They do not depend on the layout.
+struct state_paths {
+    std::vector<path> paths;
+    std::vector<std::pair<size_t, size_t>> groups;
+};
+
+class code_generator {
+public:
+    code_generator(regex_automaton const& a, RegexCompileCache const& cache, RegexProgram& program)
+        : a_(a), cache_(cache), program_(program), w_(code_, max_code_size), paths_(a.states.size()) {}
+
+    bool generate(uint32_t start) {
+        long previous_count = -1;
+        for (int pass = 1;; ++pass) {
+            w_.restart();
+            tables_.clear();
+            fixups_.clear();
+            offsets_.assign(a_.states.size(), no_offset);
+            distances_.clear();
+            next_seq_ = 0;
+            long_spawns_ = 0;
+            redo_ = false;
+            slots_.clear();
+            lists_.clear();
+            chosen_.clear();
+            pass_ = pass;
+            state(start, 0, nullptr);
+            if (w_.failed()) return false;
+            // A further pass that would pick the same forms would only repeat
+            // this layout, so it is skipped.
+            bool const settled = long_spawns_ == 0 || long_spawns_ == previous_count || forms_settled();
+            if (!redo_ && (settled || pass == max_passes)) break;
+            if (pass == max_passes) return false;
+            previous_count = long_spawns_;
+            previous_distances_ = distances_;
+        }
+        size_t const code_size = code_.size();
+        for (table_fixup const& f : fixups_) w_.patch(f.instruction, static_cast<uint32_t>(code_size + f.table));
+        if (w_.failed() || code_size + tables_.size() > max_code_size) return false;
+        code_.insert(code_.end(), tables_.begin(), tables_.end());
+        program_.bytecode = std::move(code_);
+        program_.thread_bound = static_cast<uint32_t>(a_.states.size());
+        return true;
+    }
+
+private:
+    uint32_t rep(uint32_t s) const { return a_.representative.empty() ? s : a_.representative[s]; }
+
+    // -- spawn lists
+
+    // The forms a pass picks from the distances the pass before measured.
+    static bool use_spawn_many(std::vector<uint32_t> const& measured, size_t first_seq, size_t slots) {
+        if (slots <= 2 || slots >= compact_operand_limit || measured.size() < first_seq + slots) return false;
+        for (size_t j = 0; j < slots; ++j) {
+            if (measured[first_seq + j] >= 0x10000) return false;
+        }
+        return true;
+    }
+
+    static uint8_t slot_form(std::vector<uint32_t> const& measured, size_t seq) {
+        return seq < measured.size() && measured[seq] < compact_operand_limit ? OPCODE_COMPACT_SPAWN : OPCODE_SPAWN;
+    }
+
+    // Whether a pass over this pass's distances would pick every form this
+    // pass picked, and so lay out the same code again.
+    bool forms_settled() const {
+        for (auto const& [first_seq, slots] : lists_) {
+            bool const many = use_spawn_many(distances_, first_seq, slots);
+            for (size_t j = 0; j < slots; ++j) {
+                uint8_t const form = many ? uint8_t{OPCODE_SPAWN_MANY} : slot_form(distances_, first_seq + j);
+                if (form != chosen_[first_seq + j]) return false;
+            }
+        }
+        return true;
+    }
+
+    spawn_list open_spawns(size_t k) {
+        spawn_list list;
+        list.k = k;
+        list.base = slots_.size();
+        if (k <= 1) return list;
+        size_t const slots = k - 1;
+        list.first_seq = next_seq_;
+        next_seq_ += slots;
+        bool const measured = pass_ > 1;
+        list.many = measured && use_spawn_many(previous_distances_, list.first_seq, slots);
+        lists_.emplace_back(list.first_seq, slots);
+        if (list.many) {
+            w_.emit(OPCODE_SPAWN_MANY, static_cast<uint32_t>(slots));
+            for (size_t j = 0; j < slots; ++j) slots_.push_back({w_.size() + 2 * j, OPCODE_SPAWN_MANY});
+            chosen_.insert(chosen_.end(), slots, OPCODE_SPAWN_MANY);
+            w_.reserve(2 * slots);
+            list.after = w_.size();
+            return list;
+        }
+        for (size_t j = 0; j < slots; ++j) {
+            uint8_t const form = measured ? slot_form(previous_distances_, list.first_seq + j) : uint8_t{OPCODE_SPAWN};
+            slots_.push_back({w_.size(), form});
+            chosen_.push_back(form);
+            w_.emit(form, 0);
+        }
+        return list;
+    }
+
+    // Alternative i (from 0) begins here; the first follows the slots, the
+    // last slot starts the second alternative, the one before it the third.
+    void begin_alternative(spawn_list const& list, size_t i) {
+        if (i == 0 || w_.failed()) return;
+        size_t const j = list.k - 1 - i;
+        slot const& target = slots_[list.base + j];
+        size_t const here = w_.size();
+        size_t distance;
+        if (list.many) {
+            distance = here - list.after;
+            if (distance > 0xFFFF) {
+                redo_ = true;
+            } else {
+                w_.patch_u16(target.at, static_cast<uint32_t>(distance));
+            }
+        } else if (target.form == OPCODE_COMPACT_SPAWN) {
+            distance = here - target.at;
+            if (distance >= compact_operand_limit) {
+                redo_ = true;
+            } else {
+                w_.patch(target.at, static_cast<uint32_t>(distance));
+            }
+        } else {
+            distance = here - target.at;
+            w_.patch(target.at, static_cast<uint32_t>(here));
+            if (distance < 0x10000) ++long_spawns_;
+        }
+        size_t const seq = list.first_seq + j;
+        if (distances_.size() <= seq) distances_.resize(seq + 1, 0xFFFFFFFF);
+        distances_[seq] = static_cast<uint32_t>(std::min<size_t>(distance, 0xFFFFFFFF));
+    }
+
+    // After the last alternative of the list: its slots leave the stack.
+    void close_spawns(spawn_list const& list) { slots_.resize(list.base); }
+
+    // -- states
+
+    void state(uint32_t s, int depth, uint32_t* entry) {
+        if (w_.failed()) return;
+        s = rep(s);
+        if (depth > max_generate_depth) return w_.fail();
+        if (offsets_[s] != no_offset) {
+            uint32_t const at = offsets_[s];
+            if (entry) {
+                *entry = at << 1 | 1;
+                return;
+            }
+            size_t const distance = w_.size() - at;
+            w_.emit(distance < compact_operand_limit ? OPCODE_COMPACT_JUMP : OPCODE_JUMP, static_cast<uint32_t>(distance));
+            return;
+        }
+        offsets_[s] = static_cast<uint32_t>(w_.size());
+        if (entry) *entry = static_cast<uint32_t>(w_.size()) << 1 | 1;
+        std::vector<regex_transition> const& list = a_.states[s].transitions;
+        // A state that leads nowhere has no code that could fail a thread.
+        if (list.empty()) return w_.fail();
+        if (list.size() == 1 && !consumes(list[0].kind) && !is_lookahead(list[0].kind)) {
+            simple_step(list[0]);
+            if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
+            return;
+        }
+        if (!paths_[s]) paths_[s] = collect_paths(s);
+        if (w_.failed()) return;
+        std::vector<path> const& paths = paths_[s]->paths;
+        std::vector<std::pair<size_t, size_t>> const& groups = paths_[s]->groups;
+        spawn_list const list_of_groups = open_spawns(groups.size());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            begin_alternative(list_of_groups, g);
+            auto const [first, last] = groups[g];
+            if (paths[first].back().kind == transition_kind::Finish) {
+                path_steps(paths[first], depth, nullptr);
+            } else {
+                run(paths, first, last, depth);
+            }
+        }
+        close_spawns(list_of_groups);
+    }
+
+    void simple_step(regex_transition const& t) {
+        switch (t.kind) {
+            case transition_kind::Anchor: w_.emit_anchor(t.value & 0xFFFF, t.value >> 16 & 0xFFFF); break;
+            case transition_kind::Store: emit_wide(OPCODE_STORE, t.value); break;
+            case transition_kind::Finish: emit_wide(OPCODE_FINISH_SUCCESS, t.value); break;
+            default: w_.fail(); break;
+        }
+    }
+
+    void emit_wide(uint8_t opcode, uint64_t value) {
+        if (value >= wide_operand_limit) return w_.fail();
+        w_.emit(opcode, static_cast<uint32_t>(value));
+    }
+
+    // -- paths
+
+    std::unique_ptr<state_paths> collect_paths(uint32_t s) {
+        auto found = std::make_unique<state_paths>();
+        path current;
+        std::vector<std::pair<uint32_t, size_t>> on_path;
+        walk(s, s, current, on_path, found->paths);
+        std::vector<path> const& paths = found->paths;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            bool const finish = paths[i].back().kind == transition_kind::Finish;
+            auto& groups = found->groups;
+            if (!finish && !groups.empty() && groups.back().second == i &&
+                paths[groups.back().first].back().kind != transition_kind::Finish) {
+                ++groups.back().second;
+            } else {
+                groups.emplace_back(i, i + 1);
+            }
+        }
+        return found;
+    }
+
+    void walk(uint32_t start, uint32_t u, path& current, std::vector<std::pair<uint32_t, size_t>>& on_path,
+              std::vector<path>& paths) {
+        std::vector<regex_transition> const& list = a_.states[u].transitions;
+        for (size_t i = 0; i < list.size() && !w_.failed(); ++i) {
+            // The search of the path below counts as work too.
+            walk_work_ += 1 + on_path.size();
+            if (walk_work_ > max_path_walk_work) return w_.fail();
+            regex_transition const& t = list[i];
+            if (std::find(on_path.begin(), on_path.end(), std::make_pair(u, i)) != on_path.end()) continue;
+            if (consumes(t.kind) || t.kind == transition_kind::Finish) {
+                if (paths.size() >= max_paths_per_state) return w_.fail();
+                paths.push_back(current);
+                paths.back().push_back(t);
+                continue;
+            }
+            if (rep(t.target) == start) continue;
+            current.push_back(t);
+            // Stores and anchors go in front of a trailing lookahead.
+            size_t const n = current.size();
+            bool const swapped = n >= 2 && is_lookahead(current[n - 2].kind) &&
+                                 (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
+            if (swapped) std::swap(current[n - 2], current[n - 1]);
+            on_path.emplace_back(u, i);
+            walk(start, rep(t.target), current, on_path, paths);
+            on_path.pop_back();
+            if (swapped) std::swap(current[n - 2], current[n - 1]);
+            current.pop_back();
+        }
+    }
+
+    // The steps of a path in order (its consuming step, if any, was tested).
+    void path_steps(path const& p, int depth, uint32_t* entry) {
+        for (size_t i = 0; i < p.size() && !w_.failed(); ++i) {
+            regex_transition const& t = p[i];
+            if (consumes(t.kind)) {
+                if (i == 0 && entry) {
+                    state(t.target, depth + 1, entry);
+                } else {
+                    w_.emit(OPCODE_MATCH_ANY);
+                    state(t.target, depth + 1, nullptr);
+                }
+                continue;
+            }
+            switch (t.kind) {
+                case transition_kind::Anchor:
+                case transition_kind::Store:
+                case transition_kind::Finish: simple_step(t); break;
+                case transition_kind::Lookahead:
+                    if (i + 2 == p.size() && p[i + 1].kind == transition_kind::Finish) {
+                        w_.emit(OPCODE_MARK_TRAILING_LOOKAHEAD);
+                        state(static_cast<uint32_t>(t.value), depth + 1, nullptr);
+                        break;
+                    }
+                    [[fallthrough]];
+                case transition_kind::NegativeLookahead: {
+                    size_t const at = w_.emit_placeholder(
+                        t.kind == transition_kind::Lookahead ? OPCODE_LOOKAHEAD : OPCODE_NEGATIVE_LOOKAHEAD);
+                    state(static_cast<uint32_t>(t.value), depth + 1, nullptr);
+                    w_.patch_to_here(at);
+                    break;
+                }
+                default: w_.fail(); break;
+            }
+        }
+    }
+
+    // A consuming path laid out alone: one step matches; a longer path tests
+    // its last step first, so a thread dies before doing the path's work.
+    void tested_path(path const& p, int depth) {
+        regex_transition const& last = p.back();
+        if (p.size() == 1) {
+            switch (last.kind) {
+                case transition_kind::Char: w_.emit(OPCODE_MATCH_CHAR, static_cast<uint32_t>(last.value)); break;
+                case transition_kind::Any: w_.emit(OPCODE_MATCH_ANY); break;
+                case transition_kind::AnyExceptNewline: w_.emit(OPCODE_MATCH_ANY_EXCEPT_NEWLINE); break;
+                default: w_.emit(OPCODE_MATCH_CLASS, id_of_class(last.value)); break;
+            }
+            state(last.target, depth + 1, nullptr);
+            return;
+        }
+        switch (last.kind) {
+            case transition_kind::Char: w_.emit(OPCODE_TEST_CHAR, static_cast<uint32_t>(last.value)); break;
+            case transition_kind::Any: break;
+            case transition_kind::AnyExceptNewline: w_.emit(OPCODE_TEST_ANY_EXCEPT_NEWLINE); break;
+            default: w_.emit(OPCODE_TEST_CLASS, id_of_class(last.value)); break;
+        }
+        path_steps(p, depth, nullptr);
+    }
+
+    // Class ids by key: the first use of a key searches the class table.
+    uint32_t id_of_class(uint64_t key) {
+        auto [it, added] = class_ids_.try_emplace(key, 0);
+        if (added) it->second = class_id(cache_, key, program_);
+        return it->second;
+    }
+
+    bool accepts(regex_transition const& t, uint32_t cp) const {
+        switch (t.kind) {
+            case transition_kind::Char: return t.value == cp;
+            case transition_kind::Any: return true;
+            case transition_kind::AnyExceptNewline: return cp != '\n';
+            case transition_kind::Class: {
+                CharClass const* c = cache_.find_class(t.value);
+                return c && c->contains(cp);
+            }
+            default: return false;
+        }
+    }
+
+    void plain_run(std::vector<path const*> const& run_paths, int depth) {
+        spawn_list const list = open_spawns(run_paths.size());
+        for (size_t i = 0; i < run_paths.size(); ++i) {
+            begin_alternative(list, i);
+            tested_path(*run_paths[i], depth);
+        }
+        close_spawns(list);
+    }
+
+    // Paths [first, last) of `paths`, all ending in a consuming step.
+    void run(std::vector<path> const& paths, size_t first, size_t last, int depth) {
+        if (last - first == 1) return tested_path(paths[first], depth);
+        std::vector<path const*> run_paths;
+        for (size_t i = first; i < last; ++i) run_paths.push_back(&paths[i]);
+        uint32_t lo = 128, hi = 0, n = 0;
+        uint64_t seen[2] = {0, 0};
+        uint32_t distinct = 0;
+        for (path const* p : run_paths) {
+            regex_transition const& t = p->back();
+            if (t.kind != transition_kind::Char || t.value >= 128) continue;
+            uint32_t const cp = static_cast<uint32_t>(t.value);
+            ++n;
+            lo = std::min(lo, cp);
+            hi = std::max(hi, cp);
+            uint64_t const bit = uint64_t{1} << (cp & 63);
+            if (!(seen[cp >> 6] & bit)) ++distinct;
+            seen[cp >> 6] |= bit;
+        }
+        bool const table = n >= 2 && lo != hi && !(4 * distinct < hi - lo && n < 8);
+        if (!table) return plain_run(run_paths, depth);
+
+        std::vector<path const*> defaults;
+        for (path const* p : run_paths) {
+            regex_transition const& t = p->back();
+            if (t.kind != transition_kind::Char || t.value < lo || t.value > hi) defaults.push_back(p);
+        }
+        size_t const instruction =
+            w_.emit_placeholder(defaults.empty() ? OPCODE_DISPATCH_TABLE : OPCODE_DISPATCH_TABLE_DEFAULT);
+        uint32_t const len = hi - lo + 1;
+        std::vector<uint32_t> entries(len + (defaults.empty() ? 0 : 1), 0);
+        // When every path ends in a Char, the paths of one code point are
+        // chained in run order instead of scanning the run for each.
+        bool const only_chars = std::all_of(run_paths.begin(), run_paths.end(), [](path const* p) {
+            return p->back().kind == transition_kind::Char;
+        });
+        std::vector<size_t> first_of(only_chars ? len : 0, run_paths.size());
+        std::vector<size_t> next_of(only_chars ? run_paths.size() : 0, run_paths.size());
+        for (size_t i = run_paths.size(); only_chars && i-- > 0;) {
+            uint64_t const cp = run_paths[i]->back().value;
+            if (cp < lo || cp > hi) continue;
+            next_of[i] = first_of[cp - lo];
+            first_of[cp - lo] = i;
+        }
+        std::vector<path const*> accepting;
+        for (uint32_t cp = lo; cp <= hi && !w_.failed(); ++cp) {
+            accepting.clear();
+            if (only_chars) {
+                for (size_t i = first_of[cp - lo]; i < run_paths.size(); i = next_of[i]) accepting.push_back(run_paths[i]);
+            } else {
+                for (path const* p : run_paths) {
+                    if (accepts(p->back(), cp)) accepting.push_back(p);
+                }
+            }
+            if (accepting.empty()) continue;
+            uint32_t& entry = entries[cp - lo];
+            entry = static_cast<uint32_t>(w_.size()) << 1;
+            if (accepting.size() == 1) {
+                path_steps(*accepting[0], depth, &entry);
+                continue;
+            }
+            spawn_list const list = open_spawns(accepting.size());
+            for (size_t i = 0; i < accepting.size(); ++i) {
+                begin_alternative(list, i);
+                path_steps(*accepting[i], depth, nullptr);
+            }
+            close_spawns(list);
+        }
+        if (!defaults.empty()) {
+            entries[len] = static_cast<uint32_t>(w_.size()) << 1;
+            plain_run(defaults, depth);
+        }
+        bool const narrow = std::all_of(entries.begin(), entries.end(), [](uint32_t e) { return e <= 0x7FFF; });
+        if (narrow) {
+            w_.set_opcode(instruction,
+                          defaults.empty() ? OPCODE_DISPATCH_TABLE16 : OPCODE_DISPATCH_TABLE16_DEFAULT);
+        }
+        table_fixup const fixup{instruction, tables_.size()};
+        tables_.push_back(static_cast<uint8_t>(lo));
+        tables_.push_back(static_cast<uint8_t>(len));
+        for (uint32_t e : entries) {
+            for (int b = 0; b < (narrow ? 2 : 4); ++b) tables_.push_back(static_cast<uint8_t>(e >> (8 * b)));
+        }
+        fixups_.push_back(fixup);
+    }
+
+    regex_automaton const& a_;
+    RegexCompileCache const& cache_;
+    RegexProgram& program_;
+    std::vector<uint8_t> code_;
+    bytecode_writer w_;
+    std::vector<uint8_t> tables_;
+    std::vector<table_fixup> fixups_;
+    std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> distances_, previous_distances_;
+    size_t next_seq_ = 0;
+    long long_spawns_ = 0;
+    bool redo_ = false;
+    int pass_ = 0;
+    size_t walk_work_ = 0;
+    std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
+    std::vector<slot> slots_;
+    std::unordered_map<uint64_t, uint32_t> class_ids_;
+    std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count
+    std::vector<uint8_t> chosen_;                   // this pass's form per slot
+};
+
+}  // namespace
+
+uint32_t class_id(RegexCompileCache const& cache, uint64_t key, RegexProgram& program) {
+    CharClass const* found = cache.find_class(key);
+    CharClass const empty;
+    CharClass const& c = found ? *found : empty;
+    for (size_t i = 0; i < program.classes.size(); ++i) {
+        if (class_equal(program.classes[i], c)) return static_cast<uint32_t>(i);
+    }
+    program.classes.push_back(c);
+    return static_cast<uint32_t>(program.classes.size() - 1);
+}
+
+bool generate_regex_code(regex_automaton const& a, uint32_t start, RegexCompileCache const& cache,
+                         RegexProgram& program) {
+    code_generator generator(a, cache, program);
+    if (generator.generate(start)) return true;
+    program.bytecode.clear();
+    return false;
+}

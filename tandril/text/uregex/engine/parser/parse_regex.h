@@ -1,0 +1,29 @@
+#pragma once
+// parse_regex: one pattern of the engine's dialect (UTF-8) into a syntax
+// tree in the compile cache's arena. The dialect refuses what one forward
+// pass cannot run (back references, look-behind, atomic groups, possessive
+// quantifiers, named groups); the error text says why, so the caller can
+// send the pattern elsewhere.
+
+#include <cstdint>
+#include <string>
+
+#include "core/substring.h"
+#include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
+#include "tandril/text/uregex/engine/parser/regex_node.h"
+
+constexpr int REGEX_REFUSE_EMPTY = 1;
+constexpr int REGEX_REFUSE_EMPTY_AT_START = 2;
+
+struct regex_parse_result {
+    regex_node* root = nullptr;  // null on error
+    uint32_t group_count = 0;
+    std::string error_text;
+    // Of the failing place: U+000A before it, code points since the last one.
+    int error_line = 0;
+    int error_column = 0;
+};
+
+// group_limit is compared unsigned: -1 means no limit, 0 makes every group
+// non-capturing.
+regex_parse_result parse_regex(substring pattern, int parse_flags, int32_t group_limit, RegexCompileCache& cache);
