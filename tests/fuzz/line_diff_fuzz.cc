@@ -14,20 +14,12 @@
 #include "core/line_diff/inline_diff.h"
 #include "core/line_diff/line_diff.h"
 #include "core/utf_conversions.h"
+#include "tests/support/line_starts.h"
 
 namespace {
 
 void require(bool condition) {
     if (!condition) std::abort();
-}
-
-std::vector<size_t> line_starts(std::string const& text) {
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && i + 1 < text.size()) starts.push_back(i + 1);
-    if (text.empty()) starts.clear();
-    starts.push_back(text.size());
-    return starts;
 }
 
 // Applies line ranges, taking the new lines from the new text.

@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "core/line_diff/line_diff.h"
+#include "tests/support/line_starts.h"
 
 namespace {
 
 using zgit::diff_algorithm;
-
-// Byte offsets of the line starts, with the text's size last.
-std::vector<size_t> line_starts(std::string const& text) {
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && i + 1 < text.size()) starts.push_back(i + 1);
-    if (text.empty()) starts.clear();
-    starts.push_back(text.size());
-    return starts;
-}
 
 // The old text with each hunk's lines replaced by its new span.
 std::string applied(std::string const& old_text, std::vector<zgit::text_hunk> const& hunks) {
