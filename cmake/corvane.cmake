@@ -56,11 +56,12 @@ endfunction()
 # corvane_tests(NAME [DEPS lib...] [LABELS label...]): every *_test.cc of the
 # current folder becomes one GoogleTest program registered with CTest.
 #
-# A test whose suite name ends in "threads" or "Threads" starts threads or shares state
-# between them: it gets the label "threads", and the ThreadSanitizer build
-# compiles and runs only the files that hold such suites. The plain build
-# fails a program whose unlabelled tests start threads
-# (tests/support/thread_label_check.cc), so the label cannot be forgotten.
+# A test whose suite name ends in "threads" or "Threads" starts threads or
+# shares state between them: it gets the label "threads", and the
+# ThreadSanitizer build compiles and runs only the files that hold such
+# suites. The plain build fails a program whose unlabelled tests start
+# threads (tests/support/thread_label_check.cc), so the label cannot be
+# forgotten.
 set(CORVANE_THREADED_SUITES "*threads.*:*Threads.*:*threads/*:*Threads/*")
 function(corvane_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
