@@ -67,4 +67,6 @@ twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::
     return result;
 }
 
+void set_retry_limit(unsigned long limit) { onig_set_retry_limit_in_match(limit); }
+
 }  // namespace onig_twin

@@ -26,4 +26,8 @@ struct twin_result {
 twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::string const* text,
                              long start = 0, long range = -1);
 
+// The library's backtracking limit per search, for every regex of the
+// process, UTF-32 ones included: fuzz targets lower it to stay fast.
+void set_retry_limit(unsigned long limit);
+
 }  // namespace onig_twin
