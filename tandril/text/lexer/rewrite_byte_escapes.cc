@@ -95,7 +95,8 @@ private:
         }
         if ((next == '<' && at + 2 < end && at[2] != '=' && at[2] != '!') || next == '\'') {
             ++groups_opened;
-            return;
+            copy(2);
+            return copy_name(next == '<' ? '>' : '\'');
         }
         read_options();
     }
@@ -139,6 +140,13 @@ private:
         copy(p < end ? p + 1 - at : p - at);
     }
 
+    // A group name, read raw up to its closing character: no escapes there.
+    void copy_name(char closing) {
+        char const* p = at;
+        while (p < end && *p != closing) ++p;
+        copy(p < end ? p + 1 - at : p - at);
+    }
+
     void copy_through_line_end() {
         char const* p = at;
         while (p < end && *p != '\n') ++p;
@@ -150,6 +158,10 @@ private:
         byte_escape first;
         if (read_byte_escape(at, &first)) return rewrite_run(first);
         char const kind = at[1];
+        if ((kind == 'k' || kind == 'g') && at + 2 < end && (at[2] == '<' || at[2] == '\'')) {
+            copy(3);
+            return copy_name(at[-1] == '<' ? '>' : '\'');
+        }
         if (kind == 'c' || ((kind == 'C' || kind == 'M') && at + 2 < end && at[2] == '-')) {
             copy(kind == 'c' ? 2 : 3);
             return copy_control_operand();

@@ -15,7 +15,7 @@
 //   that character (\xC3\xA9 is U+00E9).
 // Back references (\1 to \9, and more digits where that many groups have
 // opened before them), escaped backslashes, the operands of \c, \C- and \M-,
-// comments and everything else stay as written. A byte escape of 0x80 or
+// group names, comments and everything else stay as written. A byte escape of 0x80 or
 // more that is not part of a well-formed character only matches invalid
 // UTF-8, which UTF-32 text cannot hold; it stays too, and UTF-32 refuses it.
 

@@ -53,7 +53,9 @@ search_outcome search(onig_regex const& regex, std::u32string const& text, long 
 }
 
 TEST(onig_regex, compile_errors_carry_the_library_text_and_the_pattern_as_given) {
-    for (std::string const pattern : {"(ab", "a)", "[a", "[b-a]", "*a", "(?<n>a)\\k<m>", "\\p{Nope}", "(?z)"}) {
+    // Among them errors that quote a group name from the converted pattern.
+    for (std::string const pattern : {"(ab", "a)", "[a", "[b-a]", "*a", "(?<n>a)\\k<m>", "\\k<zz>", "(?<1a>x)",
+                                      "\\g<1a>", "\\p{Nope}", "(?z)"}) {
         result<onig_regex> regex = compile_onig_regex(pattern, 0);
         onig_twin::twin_result const twin = onig_twin::search_utf8_twin(pattern, capture_groups, nullptr);
         ASSERT_FALSE(twin.compiled) << pattern;

@@ -83,6 +83,8 @@ TEST(rewrite_byte_escapes, every_form_matches_as_its_utf8_twin) {
         {"(?x:(a)(b)(c)(d)(e)(f)(g)(h)(i))#(j)\n\\10", {"abcdefghi#j\nj"}},  // the mode ends with its group
         {R"((?#(\x20)(\x21)\x22)", {"!\""}},  // the comment ends at its first ")"
         {R"((a)?(?(1)\x20|\x21))", {"a ", "!"}},
+        {R"((?<a\xb>\xb))", {}},                       // a name is read raw
+        {R"((?'a\0'\0))", {}},
         {R"([\x00-\x1f])", {}},
         {R"([^\x00-\x1f])", {}},
         {R"([\x61-\x7a\x30])", {}},
@@ -121,7 +123,8 @@ TEST(rewrite_byte_escapes, every_form_matches_as_its_utf8_twin) {
 }
 
 TEST(rewrite_byte_escapes, errors_are_reported_against_the_pattern_as_written) {
-    for (std::string const pattern : {R"(\x20()", R"([\x20-\x10])", R"((a)\2\x20)", R"(\x20(?<n>a)\k<m>)", R"(\x20\p{Nope})"}) {
+    for (std::string const pattern : {R"(\x20()", R"([\x20-\x10])", R"((a)\2\x20)", R"(\x20(?<n>a)\k<m>)", R"(\x20\p{Nope})",
+                                      R"((?<\x20>a))", R"((?'a'b)\k'\x20')"}) {
         result<onig_regex> regex = compile_onig_regex(pattern, 0);
         onig_twin::twin_result const twin = onig_twin::search_utf8_twin(pattern, capture_groups, nullptr);
         ASSERT_FALSE(twin.compiled) << pattern;
