@@ -112,12 +112,7 @@ private:
             else if (*p == 'x') x = on;
         }
         if (p == end || (*p != ')' && *p != ':')) return;
-        if (*p == ')') {
-            scopes.pop_back();
-            extended = x;
-            copy(p + 1 - at);
-            return;
-        }
+        if (*p == ')') scopes.pop_back();  // no group of its own
         extended = x;
         copy(p + 1 - at);
     }
@@ -230,28 +225,25 @@ private:
         byte_escape next;
         while (run.back().end < end && read_byte_escape(run.back().end, &next)) run.push_back(next);
         for (size_t i = 0; i < run.size();) {
-            size_t const length = character_length(run, i);
+            char32_t code_point = 0;
+            size_t const length = decode_character(run, i, &code_point);
             if (length == 0) {
                 out.append(run[i].begin, run[i].end);
                 ++i;
-                continue;
+            } else {
+                append_code_point(code_point);
+                i += length;
             }
-            char32_t code_point = 0;
-            unsigned state = utf8_accept;
-            for (size_t k = 0; k < length; ++k)
-                decode_utf8(&state, &code_point, static_cast<unsigned char>(run[i + k].value));
-            append_code_point(code_point);
-            i += length;
         }
         at = run.back().end;
     }
 
-    // Escapes from `i` on that make one well-formed character; 0 when none.
-    static size_t character_length(std::vector<byte_escape> const& run, size_t i) {
+    // How many escapes from `i` on make one well-formed character, and which;
+    // 0 when they make none.
+    static size_t decode_character(std::vector<byte_escape> const& run, size_t i, char32_t* code_point) {
         unsigned state = utf8_accept;
-        char32_t code_point = 0;
         for (size_t k = i; k < run.size() && k < i + 4; ++k) {
-            decode_utf8(&state, &code_point, static_cast<unsigned char>(run[k].value));
+            decode_utf8(&state, code_point, static_cast<unsigned char>(run[k].value));
             if (state == utf8_accept) return k + 1 - i;
             if (state == utf8_reject) return 0;
         }
