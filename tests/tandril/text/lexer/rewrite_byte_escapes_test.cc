@@ -170,14 +170,28 @@ private:
 
     std::string piece(int depth) {
         std::string atom;
-        switch (pick(depth > 0 ? 9 : 6)) {
+        switch (pick(depth > 0 ? 14 : 8)) {
         case 0: case 1: atom = byte_escape(pick(2) ? interesting_byte() : pick(0x80), false); break;
         case 2: atom = character_escapes(); break;
         case 3: atom = bracket(); break;
         case 4: atom = literal(); break;
         case 5: atom = groups > 0 ? "\\" + std::to_string(1 + pick(static_cast<size_t>(groups))) : "a"; break;
-        case 6: atom = group(depth); break;
-        case 7: atom = group(depth) + "|" + piece(depth - 1); break;
+        case 6: atom = "\\" + std::to_string(groups + 1 + pick(30)); break;  // octal, a digit or an error
+        case 7: atom = group_run(); break;
+        case 8: atom = group(depth); break;
+        case 9: atom = group(depth) + "|" + piece(depth - 1); break;
+        case 10: {
+            bool const angled = pick(2);
+            ++groups;
+            atom = (angled ? "(?<g" : "(?'g") + std::to_string(groups) + (angled ? ">" : "'") + piece(depth - 1) + ")";
+            break;
+        }
+        case 11: atom = extended_group(depth); break;
+        case 12:
+            atom = groups > 0 ? "(?(" + std::to_string(1 + pick(static_cast<size_t>(groups))) + ")" +
+                                    piece(depth - 1) + "|" + piece(depth - 1) + ")"
+                              : "b";
+            break;
         default: atom = "(?:" + piece(depth - 1) + piece(depth - 1) + ")"; break;
         }
         static char const* const quantifiers[] = {"", "", "", "?", "*", "+", "{2}", "{1,2}"};
@@ -187,6 +201,20 @@ private:
     std::string group(int depth) {
         ++groups;
         return "(" + piece(depth - 1) + ")";
+    }
+
+    // Enough groups for back references of two digits.
+    std::string group_run() {
+        std::string out;
+        for (int n = 5 + pick(8); n > 0; --n, ++groups) out += "(" + byte_escape(interesting_byte(), false) + ")";
+        return out;
+    }
+
+    // Extended mode, whose comments may hold what would open a group or a
+    // bracket.
+    std::string extended_group(int depth) {
+        static char const* const comments[] = {"# (\n", "#[\\x20\n", "# \\\n", "#)\n", "#\\"};
+        return "(?x:" + piece(depth - 1) + " " + comments[pick(std::size(comments))] + piece(depth - 1) + ")";
     }
 
     int interesting_byte() {
