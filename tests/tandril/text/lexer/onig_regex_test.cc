@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <random>
 #include <string>
 #include <thread>
@@ -222,9 +223,11 @@ TEST(onig_regex_threads, compiles_and_searches_from_eight_threads) {
         expected.push_back(search(compiled(pattern), text, 0, static_cast<long>(text.size())).spans);
 
     std::vector<std::vector<long>> seen(8), seen_shared(8);
+    std::latch start(8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
+            start.arrive_and_wait();
             for (int repeat = 0; repeat < 20; ++repeat) {
                 result<onig_regex> regex = compile_onig_regex(patterns[static_cast<size_t>(t)], 0);
                 if (!regex.ok()) return;
