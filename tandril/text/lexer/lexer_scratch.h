@@ -4,6 +4,8 @@
 // reader thread makes one when it starts; an edit makes one for its lexing.
 // Only one lexing runs with a scratch at a time.
 
+#include "tandril/text/lexer/onig_regex.h"
+
 // Match scratch of the syntax engine's own regular expressions: buffers that
 // runs grow and keep. Made empty; freed with everything it grew.
 class RegexMatchState {
@@ -11,17 +13,6 @@ public:
     RegexMatchState() = default;
     RegexMatchState(RegexMatchState const&) = delete;
     RegexMatchState& operator=(RegexMatchState const&) = delete;
-};
-
-// Match region holder of the second regular-expression engine: where the
-// last search started and the engine's region. Empty until that engine is
-// used.
-struct onig_match {
-    onig_match() = default;
-    onig_match(onig_match const&) = delete;
-    onig_match& operator=(onig_match const&) = delete;
-
-    char32_t const* text_start = nullptr;
 };
 
 struct lexer_scratch {

@@ -1,0 +1,123 @@
+#include "tandril/text/lexer/onig_regex.h"
+
+#include <oniguruma.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/utf_conversions.h"
+#include "tandril/text/lexer/rewrite_byte_escapes.h"
+
+// The library has a function named onig_match too, so the class is named
+// with its keyword here, as `struct stat` is.
+
+namespace {
+
+// Error locations are fixed values of the system's, the same in every build.
+char const source_file[] = "src/tandril/text/lexer/onig_regex";
+source_code_location const parse_location{"parse", source_file, 66};
+source_code_location const no_regex_location{"regex_search", source_file, 152};
+source_code_location const search_location{"regex_search", source_file, 184};
+
+std::mutex compile_mutex;
+
+OnigEncoding encoding() { return ONIG_ENCODING_UTF32_LE; }
+
+void initialise_library_once() {
+    static bool const initialised = [] {
+        OnigEncoding encodings[] = {encoding()};
+        onig_initialize(encodings, 1);
+        return true;
+    }();
+    (void)initialised;
+}
+
+std::string library_text(int code, OnigErrorInfo* info) {
+    OnigUChar text[ONIG_MAX_ERROR_MESSAGE_LEN];
+    if (info) onig_error_code_to_str(text, code, info);
+    else onig_error_code_to_str(text, code);
+    return reinterpret_cast<char const*>(text);
+}
+
+OnigUChar const* bytes(char32_t const* characters) { return reinterpret_cast<OnigUChar const*>(characters); }
+
+}  // namespace
+
+onig_regex_holder::onig_regex_holder(re_pattern_buffer* regex, uint32_t capture_count)
+    : regex(regex), capture_count(capture_count) {}
+
+onig_regex_holder::~onig_regex_holder() { onig_free(regex); }
+
+onig_match::onig_match() : region(onig_region_new()) {
+    if (!region) std::abort();
+}
+
+onig_match::~onig_match() { onig_region_free(region, 1); }
+
+result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
+    std::lock_guard<std::mutex> hold(compile_mutex);
+    initialise_library_once();
+    std::u32string const characters = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
+    if (characters.empty() && !pattern.empty())
+        return result<onig_regex>(parse_location, "invalid UTF-8 in regex " + pattern.str());
+
+    OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
+    if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
+    OnigRegex regex = nullptr;
+    OnigErrorInfo info{};
+    OnigUChar const* begin = bytes(characters.data());
+    int const code = onig_new(&regex, begin, begin + characters.size() * sizeof(char32_t), options, encoding(),
+                              ONIG_SYNTAX_RUBY, &info);
+    if (code != ONIG_NORMAL)
+        return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
+
+    uint32_t const captures = static_cast<uint32_t>(onig_number_of_captures(regex));
+    return onig_regex{SP<onig_regex_holder>(new onig_regex_holder(regex, captures)), pattern.str()};
+}
+
+void release_onig_regex(onig_regex* regex) {
+    regex->holder.reset();
+    regex->pattern.clear();
+}
+
+uint32_t onig_regex_group_count(onig_regex const& regex) {
+    return regex.holder ? regex.holder->capture_count + 1 : 1;
+}
+
+bool onig_regex_refuses_empty(onig_regex const& regex) {
+    return regex.holder && (onig_get_options(regex.holder->regex) & ONIG_OPTION_FIND_NOT_EMPTY);
+}
+
+result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
+                               char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
+                               onig_regex const& regex) {
+    match->text_start = text_begin;
+    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+
+    OnigOptionType options = ONIG_OPTION_NONE;
+    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
+    if (search_end != text_end) options |= ONIG_OPTION_NOTEOL;
+    int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(text_end), bytes(search_start),
+                                 bytes(search_end), match->region, options);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
+}
+
+bool onig_capture_matched(class onig_match const& match, uint32_t group) {
+    return group < static_cast<uint32_t>(match.region->num_regs) && match.region->beg[group] != ONIG_REGION_NOTPOS;
+}
+
+char32_t const* onig_capture_begin(class onig_match const& match, uint32_t group) {
+    return onig_capture_span(match, group).begin;
+}
+
+char32_t const* onig_capture_end(class onig_match const& match, uint32_t group) {
+    return onig_capture_span(match, group).end;
+}
+
+// The library counts bytes; a character is four of them.
+onig_span onig_capture_span(class onig_match const& match, uint32_t group) {
+    if (!onig_capture_matched(match, group)) return {};
+    return {match.text_start + match.region->beg[group] / 4, match.text_start + match.region->end[group] / 4};
+}

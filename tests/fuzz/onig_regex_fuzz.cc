@@ -1,0 +1,85 @@
+// Compiles an arbitrary pattern with the lexer's Oniguruma wrapper, byte
+// escapes rewritten for UTF-32, and searches a text with it: no crash, no
+// sanitizer report, errors that name the pattern as given, and, where the
+// pattern as written also compiles in UTF-8, the same match spans as that
+// twin, from the text start and from its middle.
+//
+// Input: one byte of flags (bit 0: refuse empty matches), the pattern up to
+// the first NUL byte, then the text (UTF-8; other bytes read as Latin-1).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/utf_conversions.h"
+#include "tandril/text/lexer/onig_regex.h"
+#include "tests/support/onig_utf8_twin.h"
+
+namespace {
+
+std::u32string text_of(std::string const& bytes) {
+    std::u32string text = convert_utf8_to_utf32(bytes);
+    if (text.empty() && !bytes.empty())
+        for (char byte : bytes) text += static_cast<char32_t>(static_cast<unsigned char>(byte));
+    return text;
+}
+
+void check_against_twin(onig_regex const& regex, unsigned options, std::u32string const& text, long start) {
+    std::string const utf8 = convert_utf32_to_utf8(text);
+    onig_twin::twin_result const twin = onig_twin::search_utf8_twin(regex.pattern, options, &utf8, start);
+    if (!twin.compiled) return;
+    onig_match match;
+    char32_t const* begin = text.data();
+    char32_t const* end = begin + text.size();
+    result<bool> found = search_onig_regex(begin + start, end, begin, end, &match, regex);
+    if (!found.ok()) {
+        if (found.error().message.find(" regex: " + regex.pattern) == std::string::npos) __builtin_trap();
+        return;
+    }
+    if (!twin.searched) return;  // the retry limit in UTF-8 only
+    if (found.value() != twin.found) __builtin_trap();
+    if (!twin.found) return;
+    if (twin.spans.size() != 2 * onig_regex_group_count(regex)) __builtin_trap();
+    for (uint32_t group = 0; group < onig_regex_group_count(regex); ++group) {
+        bool const matched = onig_capture_matched(match, group);
+        long const twin_begin = twin.spans[2 * group];
+        if (matched != (twin_begin >= 0)) __builtin_trap();
+        if (!matched) continue;
+        if (onig_capture_begin(match, group) - begin != twin_begin) __builtin_trap();
+        if (onig_capture_end(match, group) - begin != twin.spans[2 * group + 1]) __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool const limited = [] {
+        onig_twin::set_retry_limit(100000);
+        return true;
+    }();
+    (void)limited;
+    if (size == 0 || size > 4096) return 0;
+    uint32_t const flags = data[0] & onig_refuse_empty;
+    char const* begin = reinterpret_cast<char const*>(data) + 1;
+    char const* end = reinterpret_cast<char const*>(data) + size;
+    char const* split = begin;
+    while (split < end && *split) ++split;
+    std::string const pattern(begin, split);
+    std::u32string const text = text_of(std::string(split < end ? split + 1 : end, end));
+
+    result<onig_regex> regex = compile_onig_regex(pattern, flags);
+    if (!regex.ok()) {
+        std::string const& message = regex.error().message;
+        std::string const tail = " in regex " + pattern;
+        if (message.size() <= tail.size() || message.compare(message.size() - tail.size(), tail.size(), tail) != 0)
+            __builtin_trap();
+        return 0;
+    }
+    if (regex.value().pattern != pattern) __builtin_trap();
+    if (onig_regex_refuses_empty(regex.value()) != (flags != 0)) __builtin_trap();
+    unsigned const options = flags ? 288 : 256;
+    check_against_twin(regex.value(), options, text, 0);
+    check_against_twin(regex.value(), options, text, static_cast<long>(text.size() / 2));
+    return 0;
+}
