@@ -17,8 +17,8 @@ gdk_function_table gdk_api;
 gtk_function_table gtk_api;
 gio_function_table gio_api;
 
-// The GDK per-function text names "libgdk-3.0.so" while its library text
-// names "libgdk-3.so"; users' reports quote both as they are.
+// GDK's per-function text names "libgdk-3.0.so" while its library text names
+// "libgdk-3.so": both are kept as they have always read.
 void* px_lookup_gdk_symbol(char const* name, bool optional) {
     static bound_library library("libgdk-3.so", "libgdk-3.so.0");
     return lookup_bound_symbol(library, name, optional, "Unable to load libgdk-3.so\n",

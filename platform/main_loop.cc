@@ -30,6 +30,7 @@ constexpr int update_priority = 300;
 
 // Everything below belongs to the main thread.
 pipe_work_queue_runner* runner = nullptr;
+guint watch_source = 0;
 // 0: the next wake-up runs the queue at once; 1: it queues the idle run;
 // 2: the idle run is queued.
 int watch_state = 0;
@@ -123,7 +124,7 @@ bool install_main_queue_wakeup() {
     if (pipe(ends) != 0) return false;
     runner = new pipe_work_queue_runner(px_main_work_queue(), ends[0], ends[1]);
     GIOChannel* channel = g_io_channel_unix_new(ends[0]);
-    g_io_add_watch(channel, G_IO_IN, on_main_queue_pipe_readable, nullptr);
+    watch_source = g_io_add_watch(channel, G_IO_IN, on_main_queue_pipe_readable, nullptr);
     // The watch keeps its own reference.
     g_io_channel_unref(channel);
     return true;
@@ -200,7 +201,13 @@ void px_run_main_loop() {
         }
         px_window_free(window);
     }
+    // Later iterations of the GLib loop (a worker's own loop, exit code) must
+    // find neither the closed pipe nor a timeout that would run the queue.
     px_main_work_queue().detach_runner();
+    g_source_remove(watch_source);
+    watch_source = 0;
+    if (timeout_source != 0) g_source_remove(timeout_source);
+    timeout_source = 0;
     delete runner;
     runner = nullptr;
     release_application_object();

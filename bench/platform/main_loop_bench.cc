@@ -166,5 +166,3 @@ BENCHMARK(bm_post_throughput_ours)->Name("post_throughput/ours")->Arg(10000)->Us
 BENCHMARK(bm_post_throughput_glib)->Name("post_throughput/glib")->Arg(10000)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

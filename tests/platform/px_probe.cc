@@ -4,9 +4,12 @@
 //     px_probe init [headless]     px_init as the editor calls it
 //     px_probe scale RESOLUTION    the UI-scale rule on that resolution
 //     px_probe run-loop            px_init, then the main loop until it ends
-//     px_probe quit-with-windows   three windows open when the loop quits
+//     px_probe quit-with-windows   three windows open when the loop quits,
+//                                  then posts that must never run
 //
 // Log lines are printed as "log: TEXT".
+
+#include <glib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,8 +106,16 @@ int main(int argc, char** argv) {
             px_windows().append(window);
         }
         px_run_on_main_thread([] { px_quit_after_last_window(); }, 0);
+        px_run_on_main_thread([] { std::printf("a timed item ran\n"); }, 50);
         px_run_main_loop();
         std::printf("loop ended, %zu windows listed\n", px_windows().size());
+        // Work posted after the end waits for good, however the loop turns.
+        px_run_on_main_thread([] { std::printf("a late item ran\n"); }, 0);
+        for (int i = 0; i < 30; ++i) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(10000);
+        }
+        std::printf("the loop turned on\n");
         return 0;
     }
     std::fprintf(stderr, "usage: px_probe init [headless] | scale RESOLUTION | run-loop | quit-with-windows\n");

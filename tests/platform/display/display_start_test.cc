@@ -78,10 +78,11 @@ TEST(display_start, windows_still_open_when_the_loop_quits_get_one_closed_each) 
     display_rig rig;
     REQUIRE_RIG(rig);
     auto const result = test_support::run_child({PX_PROBE, "quit-with-windows"}, rig.environment());
-    // The quit also posts the process's end, which must not run once the
-    // loop has ended.
+    // The quit also posts the process's end, and a timed item waits: once
+    // the loop has ended neither runs, however the GLib loop turns after.
     EXPECT_EQ(result.out,
-              "window 1: 1 closed\nwindow 2: 1 closed\nwindow 3: 1 closed\nloop ended, 0 windows listed\n");
+              "window 1: 1 closed\nwindow 2: 1 closed\nwindow 3: 1 closed\nloop ended, 0 windows listed\n"
+              "the loop turned on\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(sanitizer_spoke(result.err)) << result.err;
 }
