@@ -13,6 +13,7 @@
 #include "platform/px_init.h"
 #include "platform/system_settings.h"
 #include "tests/support/display_rig.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -94,6 +95,18 @@ TEST(display_settings_threads, a_truncated_startup_section_loads_nothing) {
     px_load_startup_state(empty);
     EXPECT_FALSE(empty.ok());
     EXPECT_FALSE(prefers_dark(settings));
+}
+
+// The gsettings tool reads the same key through its own GIO, under the same
+// (memory) backend; without the schema it fails and overlay scrolling is off.
+TEST(display_settings_threads, overlay_scrolling_agrees_with_the_gsettings_tool) {
+    REQUIRE_GTK(settings);
+    if (!test_support::have_program("gsettings")) GTEST_SKIP() << "gsettings is not installed (package libglib2.0-bin)";
+    auto const answer = test_support::run_child({test_support::find_program("gsettings"), "get",
+                                                 "org.gnome.desktop.interface", "overlay-scrolling"},
+                                                rig->environment());
+    bool const expected = answer.status == 0 && answer.out == "true\n";
+    EXPECT_EQ(px_overlay_scrolling_enabled(), expected) << answer.out << answer.err;
 }
 
 }  // namespace
