@@ -6,7 +6,6 @@
 // and `timer_scheduler` runs callables on the main thread later. All of it is
 // used on the main thread only.
 
-#include <utility>
 #include <vector>
 
 #include "core/function.h"
