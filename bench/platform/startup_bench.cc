@@ -1,6 +1,7 @@
 // Starting the platform on a display: the probe's px_init (every desktop
 // function bound by name while it loads) against a plain program linked
-// against GTK that calls gtk_init. One iteration is one process, started
+// against GTK that calls gtk_init, and against the same program taking
+// px_init's steps. One iteration is one process, started
 // and awaited; the rig (Xvfb, openbox, a session bus) runs throughout.
 
 #include <benchmark/benchmark.h>
@@ -43,8 +44,10 @@ void bm_start(benchmark::State& state, std::vector<std::string> const& argv) {
 
 void bm_start_ours(benchmark::State& state) { bm_start(state, {PX_PROBE, "init"}); }
 void bm_start_gtk(benchmark::State& state) { bm_start(state, {PLAIN_GTK_INIT}); }
+void bm_start_linked(benchmark::State& state) { bm_start(state, {PLAIN_GTK_INIT, "same-steps"}); }
 
 BENCHMARK(bm_start_ours)->Name("startup/ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_start_gtk)->Name("startup/gtk_init")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_start_linked)->Name("startup/linked_same_steps")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
