@@ -6,9 +6,11 @@
 //     px_probe run-loop            px_init, then the main loop until it ends
 //     px_probe quit-with-windows   three windows open when the loop quits,
 //                                  then posts that must never run
+//     px_probe frame-ticks         a shown window's frame ticks, then none
 //
 // Log lines are printed as "log: TEXT".
 
+#include <dlfcn.h>
 #include <glib.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "platform/desktop_session.h"
@@ -65,6 +68,57 @@ private:
     int number;
     int closed_events = 0;
 };
+
+// Ticks three times, then stops its ticks and ends the loop a little later.
+class ticking_handler final : public px_window_event_handler {
+public:
+    px_window_t* window = nullptr;
+    bool handle_event(input_event const&) override { return true; }
+    void paint(px_render_context*, rect const*, int, rect) override {}
+    void layout() override {}
+    void update() override {}
+    bool can_close() override { return true; }
+    void close_requested(function<void(bool) &&> answer) override { std::move(answer)(true); }
+    int cursor_at(double, double) override { return 0; }
+    drag_answer drag_enter(std::vector<substring> const&, int, double, double) override { return {}; }
+    drag_answer drag_motion(std::vector<substring> const&, int, double, double) override { return {}; }
+    void drag_leave() override {}
+    int drop(px_drag_drop_data const&, double, double) override { return 0; }
+    void frame_tick(double seconds) override {
+        ++ticks;
+        // The frame clock counts on the monotonic clock, like ours.
+        double const now = timestamp_to_seconds(timestamp_now());
+        std::printf("tick %d: %s\n", ticks,
+                    seconds > last && seconds <= now + 0.1 && seconds > now - 1 ? "monotonic" : "off the clock");
+        last = seconds;
+        if (ticks == 3) {
+            px_window_stop_frame_ticks(window);
+            px_run_on_main_thread([] { px_quit_after_last_window(); }, 300);
+        }
+    }
+    px_input_client* input_client() override { return nullptr; }
+
+private:
+    int ticks = 0;
+    double last = 0;
+};
+
+// A shown GTK window with a drawing area, made through GTK's own entry
+// points (the probe, like every test, includes no GTK header).
+void* shown_drawing_area() {
+    void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!gtk) return nullptr;
+    auto window_new = reinterpret_cast<void* (*)(int)>(dlsym(gtk, "gtk_window_new"));
+    auto drawing_area_new = reinterpret_cast<void* (*)()>(dlsym(gtk, "gtk_drawing_area_new"));
+    auto container_add = reinterpret_cast<void (*)(void*, void*)>(dlsym(gtk, "gtk_container_add"));
+    auto show_all = reinterpret_cast<void (*)(void*)>(dlsym(gtk, "gtk_widget_show_all"));
+    if (!window_new || !drawing_area_new || !container_add || !show_all) return nullptr;
+    void* window = window_new(0);
+    void* area = drawing_area_new();
+    container_add(window, area);
+    show_all(window);
+    return area;
+}
 
 bool start(int argc, char** argv, bool headless) {
     if (px_init("Corvane Text", "org.corvane.text", &argc, &argv, headless)) return true;
@@ -118,6 +172,19 @@ int main(int argc, char** argv) {
         std::printf("the loop turned on\n");
         return 0;
     }
-    std::fprintf(stderr, "usage: px_probe init [headless] | scale RESOLUTION | run-loop | quit-with-windows\n");
+    if (mode == "frame-ticks") {
+        if (!start(argc, argv, false)) return 1;
+        auto* handler = new ticking_handler;
+        auto* window = new px_window_t;
+        window->handler = handler;
+        handler->window = window;
+        window->drawing_area = shown_drawing_area();
+        px_windows().append(window);
+        std::printf("ticks started: %s\n", px_window_start_frame_ticks(window) ? "yes" : "no");
+        px_run_main_loop();
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: px_probe init [headless] | scale RESOLUTION | run-loop | quit-with-windows | frame-ticks\n");
     return 2;
 }

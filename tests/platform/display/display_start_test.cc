@@ -87,4 +87,13 @@ TEST(display_start, windows_still_open_when_the_loop_quits_get_one_closed_each) 
     EXPECT_FALSE(sanitizer_spoke(result.err)) << result.err;
 }
 
+TEST(display_start, frame_ticks_reach_the_handler_on_the_monotonic_clock_until_stopped) {
+    display_rig rig;
+    REQUIRE_RIG(rig);
+    auto const result = test_support::run_child({PX_PROBE, "frame-ticks"}, rig.environment());
+    // After the stop the loop runs 300 ms more; a fourth tick would show.
+    EXPECT_EQ(result.out, "ticks started: yes\ntick 1: monotonic\ntick 2: monotonic\ntick 3: monotonic\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 }  // namespace
