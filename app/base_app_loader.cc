@@ -6,11 +6,43 @@
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "core/url_protocol.h"
+#include "platform/global_settings.h"
+#include "render/interface_settings.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 
 namespace {
 
 constexpr int initial_io_workers = 2;
+
+// The setting when it has the wanted kind, else the default.
+bool bool_setting(settings const& preferences, char const* key, bool fallback) {
+    value const* v = preferences.get(key);
+    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
+}
+
+double number_setting(settings const& preferences, char const* key, double fallback) {
+    value const* v = preferences.get(key);
+    double number = fallback;
+    return v && v->is_number() && v->copy_to(&number) ? number : fallback;
+}
+
+// Hands the desktop-facing settings to the platform layer and the toolkit.
+void apply_interface_settings(settings const& preferences) {
+    px_set_reveal_menu(bool_setting(preferences, "reveal_menu", true));
+    px_set_key_translation(bool_setting(preferences, "gtk_enable_key_translation", true));
+    int bypass = 2;
+    if (value const* v = preferences.get("x11_wm_bypass_compositor"); v && v->kind() == vkINT) v->copy_to(&bypass);
+    px_set_compositor_bypass(bypass);
+    if (value const* v = preferences.get("gtk_client_side_window_decorations"); v && v->kind() == vkBOOL)
+        px_set_client_side_decorations(v->as_bool());
+    interface_settings& toolkit = ui_settings();
+    toolkit.scroll_speed = number_setting(preferences, "scroll_speed", 1.0);
+    toolkit.smooth_scroll = bool_setting(preferences, "smooth_scroll", true);
+    toolkit.animation_enabled = bool_setting(preferences, "animation_enabled", true);
+    toolkit.tree_animation_enabled = bool_setting(preferences, "tree_animation_enabled", true);
+    if (value const* v = preferences.get("rendering_debug"); v && v->kind() == vkSTRING && v->as_string() == "log")
+        set_rendering_debug_log(true);
+}
 
 }  // namespace
 
@@ -29,4 +61,5 @@ void base_app_loader::load_global_settings(settings const& preferences) {
         files.scheduler()->start_workers(&px_main_work_queue(), io_workers);
     if (value const* v = preferences.get("enable_hexadecimal_encoding"); v && v->kind() == vkBOOL)
         hexadecimal_encoding_enabled() = v->as_bool();
+    apply_interface_settings(preferences);
 }

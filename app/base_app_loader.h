@@ -19,8 +19,13 @@ public:
     base_app_loader& operator=(base_app_loader const&) = delete;
 
     // Applies "io_workers" (more I/O workers, never fewer) and copies
-    // "enable_hexadecimal_encoding" for the file loader. Absent keys and
-    // values of another kind change nothing.
+    // "enable_hexadecimal_encoding" for the file loader; absent keys and
+    // values of another kind change nothing there. Hands the desktop
+    // settings ("reveal_menu", "gtk_enable_key_translation",
+    // "x11_wm_bypass_compositor", "gtk_client_side_window_decorations",
+    // "scroll_speed", "smooth_scroll", "animation_enabled",
+    // "tree_animation_enabled", "rendering_debug") to the platform layer and
+    // the toolkit, absent or mistyped ones as their defaults.
     void load_global_settings(settings const& preferences);
 
     default_file_system* file_system() { return &files; }

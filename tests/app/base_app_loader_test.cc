@@ -16,6 +16,8 @@
 #include "core/tempfile.h"
 #include "core/thread.h"
 #include "core/url_protocol.h"
+#include "platform/global_settings.h"
+#include "render/interface_settings.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tests/core/run_main_queue.h"
 
@@ -168,6 +170,79 @@ TEST(base_app_loader_threads, copies_enable_hexadecimal_encoding_for_the_file_lo
         EXPECT_EQ(hexadecimal_encoding_enabled(), s.expected);
     }
     hexadecimal_encoding_enabled() = initial;
+}
+
+TEST(base_app_loader_threads, hands_the_desktop_settings_over_and_defaults_the_absent_or_mistyped) {
+    one_resource_loader resources;
+    base_app_loader loader(&resources);
+    struct handed_over {
+        bool reveal_menu, key_translation;
+        int bypass;
+        double scroll_speed;
+        bool smooth_scroll, animation, tree_animation;
+    };
+    struct step {
+        std::vector<std::pair<char const*, value>> given;
+        handed_over expected;
+    };
+    step const steps[] = {
+        {{}, {true, true, 2, 1.0, true, true, true}},
+        {{{"reveal_menu", value::make_bool(false)},
+          {"gtk_enable_key_translation", value::make_bool(false)},
+          {"x11_wm_bypass_compositor", value::make_int(-1)},
+          {"scroll_speed", value::make_double(2.5)},
+          {"smooth_scroll", value::make_bool(false)},
+          {"animation_enabled", value::make_bool(false)},
+          {"tree_animation_enabled", value::make_bool(false)}},
+         {false, false, -1, 2.5, false, false, false}},
+        // Values of another kind count as absent.
+        {{{"reveal_menu", value("false")},
+          {"x11_wm_bypass_compositor", value("1")},
+          {"scroll_speed", value::make_bool(true)},
+          {"smooth_scroll", value::make_int(0)}},
+         {true, true, 2, 1.0, true, true, true}},
+        {{{"scroll_speed", value::make_int(3)}, {"x11_wm_bypass_compositor", value::make_int(0)}},
+         {true, true, 0, 3.0, true, true, true}},
+    };
+    for (step const& s : steps) {
+        settings preferences;
+        for (auto const& [key, v] : s.given) preferences.set(key, value(v));
+        loader.load_global_settings(preferences);
+        interface_settings const& toolkit = ui_settings();
+        handed_over const got{px_reveal_menu(),        px_key_translation(),    px_compositor_bypass(),
+                              toolkit.scroll_speed,    toolkit.smooth_scroll,   toolkit.animation_enabled,
+                              toolkit.tree_animation_enabled};
+        EXPECT_EQ(got.reveal_menu, s.expected.reveal_menu);
+        EXPECT_EQ(got.key_translation, s.expected.key_translation);
+        EXPECT_EQ(got.bypass, s.expected.bypass);
+        EXPECT_EQ(got.scroll_speed, s.expected.scroll_speed);
+        EXPECT_EQ(got.smooth_scroll, s.expected.smooth_scroll);
+        EXPECT_EQ(got.animation, s.expected.animation);
+        EXPECT_EQ(got.tree_animation, s.expected.tree_animation);
+    }
+}
+
+TEST(base_app_loader_threads, client_side_decorations_and_the_debug_log_change_only_when_set) {
+    one_resource_loader resources;
+    base_app_loader loader(&resources);
+    bool const desktop_default = px_client_side_decorations();
+    settings none;
+    loader.load_global_settings(none);
+    EXPECT_EQ(px_client_side_decorations(), desktop_default);
+    EXPECT_FALSE(ui_settings().rendering_debug_log);
+    for (bool decorated : {!desktop_default, desktop_default}) {
+        settings preferences;
+        preferences.set("gtk_client_side_window_decorations", value::make_bool(decorated));
+        preferences.set("rendering_debug", value("none"));
+        loader.load_global_settings(preferences);
+        EXPECT_EQ(px_client_side_decorations(), decorated);
+        EXPECT_FALSE(ui_settings().rendering_debug_log);
+    }
+    settings logging;
+    logging.set("rendering_debug", value("log"));
+    loader.load_global_settings(logging);
+    EXPECT_TRUE(ui_settings().rendering_debug_log);
+    set_rendering_debug_log(false);
 }
 
 TEST(hexadecimal_encoding, is_enabled_until_a_setting_says_otherwise) {

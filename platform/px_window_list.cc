@@ -1,0 +1,29 @@
+#include "platform/px_window_list.h"
+
+#include <algorithm>
+
+#include "platform/interfaces/window.h"
+#include "platform/px_window_record.h"
+
+px_window_list::walker::walker(px_window_list& list) : list(list) { list.walkers.push_back(this); }
+
+px_window_list::walker::~walker() { std::erase(list.walkers, this); }
+
+void px_window_list::erase(px_window_t* window) {
+    auto const found = std::find(windows.begin(), windows.end(), window);
+    if (found == windows.end()) return;
+    long const erased = found - windows.begin();
+    for (walker* w : walkers)
+        if (w->position >= erased) --w->position;
+    windows.erase(found);
+}
+
+px_window_list& px_windows() {
+    static px_window_list list;
+    return list;
+}
+
+void px_window_free(px_window_t* window) {
+    delete window->handler;
+    delete window;
+}
