@@ -4,8 +4,7 @@
 // translation by the simple case folding, digit values. The regular
 // expression library is instantiated with them; they carry no locale.
 
-#include <boost/regex/v4/regex_traits_defaults.hpp>
-#include <boost/regex/v4/syntax_type.hpp>
+#include <boost/regex/regex_traits.hpp>
 
 #include <algorithm>
 #include <cstddef>
