@@ -30,9 +30,16 @@ private:
     // Bit k set where pattern character k equals c (c lowered when case is
     // ignored).
     uint64_t mask_of(char32_t c) const;
+    // Whether a match may start at c: a cheaper test than the mask, for
+    // skipping text while no partial match is live.
+    bool may_start(char32_t c) const { return (c == first_) | (c == first_other_case_) | (ignore_case_ & (c >= 0x80)); }
+    // The first index in [i, n) where a match may start, n when none.
+    uint32_t skip_to_start(char32_t const* characters, uint32_t i, uint32_t n) const;
 
     bool ignore_case_;
     size_t length_;
+    char32_t first_;
+    char32_t first_other_case_;
     uint64_t ascii_masks_[128] = {};
     // The pattern's characters from U+0080 on, with their bits.
     std::vector<std::pair<char32_t, uint64_t>> other_masks_;

@@ -1,7 +1,8 @@
 #pragma once
 // TokenStorage::iterator: a bidirectional iterator over a storage's
 // characters that carries its position as a character index. It keeps the
-// block, run and offset it stands on, so a step is amortised O(1); the
+// block and run it stands on and a pointer into the run's characters, so a
+// step is amortised O(1) and reading a character is one load; the
 // regular-expression library searches the text through it without a copy.
 // Editing the storage invalidates every iterator over it.
 
@@ -27,14 +28,11 @@ public:
 
     int64_t position() const { return position_; }
 
-    reference operator*() const { return block_->runs[run_]->characters()[offset_]; }
+    reference operator*() const { return *character_; }
 
     iterator& operator++() {
         ++position_;
-        if (++offset_ < block_->runs[run_]->length) return *this;
-        offset_ = 0;
-        ++run_;
-        skip_empty_runs();
+        if (++character_ == run_end_) next_run();
         return *this;
     }
     iterator operator++(int) {
@@ -45,18 +43,11 @@ public:
 
     iterator& operator--() {
         --position_;
-        if (offset_ > 0) {
-            --offset_;
+        if (run_ < block_->run_count && character_ != block_->runs[run_]->characters()) {
+            --character_;
             return *this;
         }
-        do {
-            while (run_ == 0) {
-                block_ = block_->previous;
-                run_ = block_->run_count;
-            }
-            --run_;
-        } while (block_->runs[run_]->length == 0);
-        offset_ = block_->runs[run_]->length - 1;
+        previous_run();
         return *this;
     }
     iterator operator--(int) {
@@ -69,24 +60,16 @@ public:
     friend bool operator==(iterator const& x, iterator const& y) { return x.position_ == y.position_; }
 
 private:
-    // From run_ on, the first run with characters; past the last one, the
+    // To the first character of the next run that has characters, or to the
     // end of the text (the last block and its run count).
-    void skip_empty_runs() {
-        for (;;) {
-            if (run_ < block_->run_count) {
-                if (block_->runs[run_]->length) return;
-                ++run_;
-            } else if (block_->next) {
-                block_ = block_->next;
-                run_ = 0;
-            } else {
-                return;
-            }
-        }
-    }
+    void next_run();
+    // To the last character of the previous run that has characters.
+    void previous_run();
+    void enter_run(uint32_t run);
 
     TokenBlock const* block_ = nullptr;
+    char32_t const* character_ = nullptr;
+    char32_t const* run_end_ = nullptr;
     uint32_t run_ = 0;
-    int32_t offset_ = 0;
     int64_t position_ = 0;
 };
