@@ -15,7 +15,7 @@
 namespace {
 
 // Runs ahead of the scan whose headers are fetched early.
-constexpr uint32_t prefetch_distance = 6;
+constexpr uint32_t prefetch_distance = 16;
 
 char32_t lowered(char32_t c) {
     if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
