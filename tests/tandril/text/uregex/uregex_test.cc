@@ -196,3 +196,20 @@ TEST(uregex, equal_patterns_compare_equal_across_parses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(uregex, classes_leave_unassigned_code_points_out) {
+    std::u32string const unassigned = U"\u0378";
+    char32_t const* b = unassigned.data();
+    char32_t const* e = b + 1;
+    EXPECT_FALSE(uregex::match(parsed(U"\\w", 0), b, e).value());
+    EXPECT_FALSE(uregex::match(parsed(U"[[:upper:]]", 0), b, e).value());
+    EXPECT_FALSE(uregex::match(parsed(U"[[:alpha:][:digit:][:punct:]]", 0), b, e).value());
+    EXPECT_TRUE(uregex::match(parsed(U"\\W", 0), b, e).value());
+    // An assigned letter beside it still is one.
+    std::u32string const letter = U"\u0377";
+    EXPECT_TRUE(uregex::match(parsed(U"\\w", 0), letter.data(), letter.data() + 1).value());
+}
+
+}  // namespace
