@@ -1,5 +1,7 @@
 #include "core/snippet_body.h"
 
+#include <utility>
+
 char const* snippet_parse_message(int result) {
     switch (result) {
     case snippet_empty_key: return "Empty key";
@@ -207,7 +209,10 @@ int tokenize_snippet(std::u32string_view body, snippet_level* root) {
     return snippet_parsed;
 }
 
-std::u32string apply_snippet_transform(snippet_node const&, std::u32string value) { return value; }
+std::u32string apply_snippet_transform(snippet_node const& node, std::u32string value) {
+    if (node.regex.empty() || !px_snippet_transform) return value;
+    return px_snippet_transform(node.regex, node.format, node.options, std::move(value));
+}
 
 void expand_snippet_nodes(snippet_level const& level, snippet_variables const& variables, std::u32string* out) {
     for (snippet_node const& node : level) {

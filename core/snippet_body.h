@@ -63,10 +63,15 @@ char const* snippet_parse_message(int result);
 // placeholder occurrence.
 int tokenize_snippet(std::u32string_view body, snippet_level* root);
 
-// The value rewritten by the node's transform. Transforms need the regular
-// expression engine's replace, which is not part of the editor yet; until it
-// is, a transform leaves the value as it is, which is also what a transform
-// that fails to compile does.
+// Rewrites a value by a transform's regex, format and options. The regular
+// expressions live above the core and install it when the program starts
+// (install_snippet_transforms); until then a transform leaves its value as
+// it is.
+inline std::u32string (*px_snippet_transform)(std::u32string const& regex, std::u32string const& format,
+                                              std::u32string const& options, std::u32string value) = nullptr;
+
+// The value rewritten by the node's transform; the value itself when the
+// node has no regex.
 std::u32string apply_snippet_transform(snippet_node const& node, std::u32string value);
 
 // Appends the expansion of one level and its children. A variable (looked up

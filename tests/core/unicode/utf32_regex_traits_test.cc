@@ -74,3 +74,49 @@ TEST(utf32_regex_traits, a_mask_of_several_classes_accepts_what_any_of_them_acce
 }
 
 }  // namespace
+
+namespace {
+
+TEST(utf32_regex_traits, unassigned_code_points_are_in_no_letter_digit_word_or_punctuation_class) {
+    traits const t;
+    // U+0378 is unassigned; U+1F971 was assigned only after the tables'
+    // Unicode version, and U+10FFFF never is.
+    for (char32_t cp : {char32_t(0x0378), char32_t(0x1F971), char32_t(0x10FFFF)}) {
+        for (char const* name : {"w", "alpha", "alnum", "upper", "lower", "digit", "punct", "graph"}) {
+            std::u32string const wide(name, name + std::char_traits<char>::length(name));
+            EXPECT_FALSE(t.isctype(cp, lookup(wide))) << name << " U+" << std::hex << uint32_t(cp);
+        }
+        EXPECT_TRUE(t.isctype(cp, lookup(U"print"))) << std::hex << uint32_t(cp);
+    }
+    // The class numbers themselves keep their old answer for them.
+    EXPECT_EQ(get_char_class(0x0378), 0);
+}
+
+TEST(utf32_regex_traits, case_translation_and_digit_values) {
+    traits const t;
+    struct {
+        char32_t c, lower, upper;
+    } const cases[] = {
+        {U'a', U'a', U'A'},        {U'Z', U'z', U'Z'},          {U'1', U'1', U'1'},
+        {U'\u00E9', U'\u00E9', U'\u00C9'}, {U'\u00C9', U'\u00E9', U'\u00C9'}, {U'\u03C3', U'\u03C3', U'\u03A3'},
+        {U'\u212A', U'k', U'\u212A'},   {U'\U00010428', U'\U00010428', U'\U00010400'},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(t.tolower(c.c), c.lower) << std::hex << uint32_t(c.c);
+        EXPECT_EQ(t.translate_nocase(c.c), c.lower) << std::hex << uint32_t(c.c);
+        EXPECT_EQ(t.toupper(c.c), c.upper) << std::hex << uint32_t(c.c);
+        EXPECT_EQ(t.translate(c.c), c.c);
+    }
+    EXPECT_EQ(t.value(U'7', 10), 7);
+    EXPECT_EQ(t.value(U'f', 16), 15);
+    EXPECT_EQ(t.value(U'F', 16), 15);
+    EXPECT_EQ(t.value(U'8', 8), -1);
+    EXPECT_EQ(t.value(U'g', 16), -1);
+    EXPECT_EQ(t.value(U'\u0663', 10), -1);
+    std::u32string const digits = U"123x";
+    char32_t const* p = digits.data();
+    EXPECT_EQ(t.toi(p, digits.data() + digits.size(), 10), 123);
+    EXPECT_EQ(p, digits.data() + 3);
+}
+
+}  // namespace

@@ -37,6 +37,7 @@
 #include "tandril/text/token/buffer/text_buffer_listeners.h"
 #include "tandril/text/token/buffer/text_buffer_settings.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tandril/text/token/storage/token_storage_except.h"
 #include "tandril/text/token/buffer/undo_change_id.h"
 #include "tandril/text/token/buffer/undo_history.h"
 #include "tandril/text/token/buffer/undo_stack.h"
@@ -361,6 +362,20 @@ public:
     }
     int64_t line_break_count() const { return storage_->line_break_count(); }
     row_column row_col(int64_t position) const { return storage_->row_col(position); }
+    // Search of the text (token_storage_except.h).
+    result<SelectionRegion> find_from(std::u32string const& pattern, uint32_t flags, int64_t point,
+                                      std::u32string const* format, std::vector<std::u32string>* formatted) const {
+        return findFrom(*storage_, pattern, flags, point, format, formatted);
+    }
+    result<SelectionSet> find_all(std::u32string const& pattern, uint32_t flags, std::u32string const* format,
+                                  std::vector<std::u32string>* formatted) const {
+        return findAll(*storage_, pattern, flags, format, formatted);
+    }
+    result<SelectionSet> find_all_within(std::u32string const& pattern, uint32_t flags, SelectionSet const& regions,
+                                         std::u32string const* format,
+                                         std::vector<std::u32string>* formatted) const {
+        return findAllWithin(*storage_, pattern, flags, regions, format, formatted);
+    }
     // The row with the column in UTF-8 bytes or UTF-16 units.
     row_column row_col_utf8(int64_t position) const;
     row_column row_col_utf16(int64_t position) const;

@@ -91,6 +91,9 @@ struct code_unit_offsets {
 
 class TokenStorage : public LayoutTracker {
 public:
+    // A bidirectional walk over the characters (token_storage_iterator.h).
+    class iterator;
+
     explicit TokenStorage(SP<SyntaxHandle> syntax);
     // Starts with the tokens as runs, without lexing.
     TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count);

@@ -428,7 +428,7 @@ TEST(text_buffer_batched_shift, ends_where_single_shifts_end) {
 struct transform_fixture : buffer_fixture {
     transform_fixture() {
         buffer->insert(0, U"ab = ab", true, true);
-        buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(5, 7), uregex(U"^(.*)$", 0), U"[$1]",
+        buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(5, 7), uregex::parse(U"^(.*)$", 0).value(), U"[$1]",
                               REGEX_FIRST_ONLY);
     }
 };
@@ -474,7 +474,7 @@ TEST(text_buffer_transforms, an_edit_away_from_the_source_rewrites_nothing) {
 TEST(text_buffer_transforms, a_failing_expression_stays_pending) {
     buffer_fixture f;
     f.buffer->insert(0, U"ab = ab", true, true);
-    f.buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(5, 7), uregex(U"(", 0), U"$1", 0);
+    f.buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(5, 7), uregex(), U"$1", 0);
     f.buffer->insert(1, U"x", false, true);
     EXPECT_EQ(utf8(f.text()), "axb = ab");
     ASSERT_EQ(f.buffer->transform_count(), 1u);

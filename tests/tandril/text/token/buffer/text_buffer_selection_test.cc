@@ -71,7 +71,7 @@ TEST_F(text_buffer_selection, leaving_every_field_ends_the_snippet) {
     sel->field_regions.push_back(SelectionRegion(4, 7));
     sel->tracked_points.add({4, 7});
     sel->snippet_fields.set(0, {0, 1});
-    buffer->add_transform(SelectionRegion(4, 7), SelectionRegion(0, 3), uregex(U"(.*)", 0), U"$1", 0);
+    buffer->add_transform(SelectionRegion(4, 7), SelectionRegion(0, 3), uregex::parse(U"(.*)", 0).value(), U"$1", 0);
     sel->selection = SelectionSet(SelectionRegion(5, 5));
     buffer->insert(5, U"x", true, true);
     EXPECT_FALSE(sel->field_regions.empty());

@@ -14,7 +14,7 @@ using selection_test::ends;
 using selection_test::ends_of;
 
 snippet_transform transform(uint32_t first_id, std::u32string text, uint32_t regex_flags = 0) {
-    return snippet_transform{{first_id, first_id + 1}, {first_id + 2, first_id + 3}, uregex(U"(\\w+)", regex_flags),
+    return snippet_transform{{first_id, first_id + 1}, {first_id + 2, first_id + 3}, uregex::parse(U"(\\w+)", regex_flags).value(),
                              std::move(text), 0x80};
 }
 

@@ -179,7 +179,7 @@ TEST_F(LoadingTest, a_revert_leaves_nothing_to_redo) {
 // load then replaces whole: a mirror must not hear of that edit either.
 TEST_F(LoadingTest, a_mirror_follows_a_revert_that_rewrites_a_transform) {
     load_file("abc\n");
-    f.buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(4, 4), uregex(U"^(.*)$", 0), U"[$1]", 0);
+    f.buffer->add_transform(SelectionRegion(0, 2), SelectionRegion(4, 4), uregex::parse(U"^(.*)$", 0).value(), U"[$1]", 0);
     text_mirror mirror(*f.buffer);
     write_bytes(path, "disk\n");
     f.buffer->revert(nullptr);
