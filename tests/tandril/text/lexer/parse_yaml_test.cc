@@ -12,6 +12,7 @@
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/lexer/syntax_reader_fixture.h"
 #include "tests/tandril/text/lexer/tagged_value.h"
 
 namespace {
