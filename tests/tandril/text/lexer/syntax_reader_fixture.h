@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/init_core.h"
 #include "core/string_table.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
@@ -22,7 +23,10 @@ constexpr char main_path[] = "Packages/T/t.corvane-syntax";
 
 class syntax_files {
 public:
-    syntax_files() { make_compile_string_table(&table); }
+    syntax_files() {
+        init_core();
+        make_compile_string_table(&table);
+    }
 
     // Adds the "%YAML" line and the document start.
     void write(std::string const& path, std::string const& body) {
