@@ -19,7 +19,7 @@ public:
     definition_dump(string_table const& table, bool positions) : table(table), positions(positions) {}
 
     std::string operator()(parse_result<SyntaxDefinition> const& read) {
-        out.clear();
+        out.resize(0);
         if (!read.ok()) {
             parse_error const& e = read.error();
             out.append(substring("{\"ok\":false,\"message\":"));
