@@ -2,8 +2,11 @@
 
 #include <libfyaml.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
+#include "core/utf_conversions.h"
 #include "tandril/text/lexer/yaml_value_builder.h"
 
 namespace {
@@ -166,10 +169,41 @@ parse_error engine_error(fy_diag* diag, std::string const& unplaced, fy_mark sto
                        unplaced.empty() ? "invalid YAML" : unplaced};
 }
 
+// The start of the first byte sequence that is not UTF-8, or the end.
+char const* end_of_utf8(substring text) {
+    char const* p = text.begin;
+    char const* sequence = p;
+    unsigned state = utf8_accept;
+    char32_t code_point = 0;
+    while (p != text.end) {
+        if (state == utf8_accept) {
+            // Runs of ASCII, eight bytes at a time.
+            uint64_t word;
+            while (text.end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ul) == 0)) p += 8;
+            if (p == text.end) break;
+            sequence = p;
+        }
+        if (decode_utf8(&state, &code_point, static_cast<unsigned char>(*p++)) == utf8_reject) return sequence;
+    }
+    return state == utf8_accept ? text.end : sequence;
+}
+
+parse_error not_utf8(substring text, char const* at) {
+    substring before(text.begin, at);
+    char const* line_start = before.rfind('\n');
+    line_start = line_start ? line_start + 1 : text.begin;
+    return parse_error{make_source_location(static_cast<long>(before.count('\n')),
+                                            static_cast<long>(num_codepoints(substring(line_start, at)))),
+                       {}, "invalid UTF-8"};
+}
+
 }  // namespace
 
 parse_result<value> parse_yaml(substring text) {
     if (!text.begins_with("%YAML")) return parse_error{{}, {}, "%YAML indicator is required"};
+    // Syntax files are UTF-8; the parser can loop for ever on other bytes
+    // in a directive.
+    if (char const* bad = end_of_utf8(text); bad != text.end) return not_utf8(text, bad);
 
     fy_diag_cfg diag_config;
     fy_diag_cfg_default(&diag_config);

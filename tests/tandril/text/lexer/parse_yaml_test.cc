@@ -191,6 +191,26 @@ TEST(parse_yaml, engine_errors_keep_their_text_and_place) {
     EXPECT_GE(parsed.error().location.column, 0);
 }
 
+// The parser loops for ever on such bytes in a directive; they never reach it.
+TEST(parse_yaml, text_that_is_not_utf8_is_refused_where_it_stops_being_utf8) {
+    struct row {
+        std::string yaml;
+        source_location at;
+    };
+    row const rows[] = {
+        {"%YAML,[e \xff]\n", {0, 9}},
+        {"%YAML 1.2\n%FOO \xff\n---\na\n", {1, 5}},
+        {"%YAML 1.2\n---\nk: '\xc3\xa9 \xc3'\n", {2, 6}},
+        {"%YAML 1.2\n---\nk: \xed\xa0\x80\n", {2, 3}},
+        {"%YAML 1.2\n---\nk: v\xc3", {2, 4}},
+    };
+    for (row const& r : rows) {
+        parse_result<value> parsed = parse_yaml(r.yaml);
+        ASSERT_FALSE(parsed.ok()) << r.yaml;
+        EXPECT_EQ(parsed.error(), (parse_error{r.at, "", "invalid UTF-8"})) << r.yaml;
+    }
+}
+
 TEST(parse_yaml, several_documents_give_the_last) {
     EXPECT_EQ(tagged(parse_yaml("%YAML 1.2\n---\na: 1\n---\n[2]\n").value(), false), R"(["a",[["i",2]]])");
     EXPECT_EQ(tagged(parse_yaml("%YAML 1.2\n---\n").value(), false), R"(["n"])");
