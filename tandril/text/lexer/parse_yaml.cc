@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/yaml_value_builder.h"
@@ -42,7 +43,11 @@ yaml_scalar_style style_of(fy_token* token) {
 // Walks one event stream into the builder.
 class event_reader {
 public:
-    event_reader(substring text, yaml_value_builder* builder) : text(text), builder(builder) {}
+    event_reader(substring text, yaml_value_builder* builder)
+        : text(text), builder(builder), chunks(fy_token_iter_create(nullptr)) {}
+    ~event_reader() { fy_token_iter_destroy(chunks); }
+    event_reader(event_reader const&) = delete;
+    event_reader& operator=(event_reader const&) = delete;
 
     bool read(fy_event* event) {
         bool ok = handle(event);
@@ -82,7 +87,7 @@ private:
             } else if (style == yaml_scalar_style::literal || style == yaml_scalar_style::folded) {
                 content = block_indicator(scalar, content);
             }
-            return builder->scalar(token_text(scalar.value), style, node_start(&content, scalar.anchor, scalar.tag),
+            return builder->scalar(scalar_text(scalar.value), style, node_start(&content, scalar.anchor, scalar.tag),
                                    token_text(scalar.anchor));
         }
         case FYET_ALIAS: {
@@ -143,8 +148,25 @@ private:
         return fallback;
     }
 
+    // A scalar's text, gathered chunk by chunk (most of them views of the
+    // input) into one reused buffer. The parser's own fy_token_get_text
+    // would keep a copy per token, and leaks it for some malformed quoted
+    // scalars.
+    substring scalar_text(fy_token* token) {
+        scratch.clear();
+        fy_token_iter_start(token, chunks);
+        int error = 0;
+        for (fy_iter_chunk const* chunk = nullptr; (chunk = fy_token_iter_chunk_next(chunks, chunk, &error));) {
+            scratch.append(chunk->str, chunk->len);
+        }
+        fy_token_iter_finish(chunks);
+        return scratch;
+    }
+
     substring const text;
     yaml_value_builder* const builder;
+    fy_token_iter* const chunks;
+    std::string scratch;
     fy_mark last_end{0, 0, 0};
 };
 

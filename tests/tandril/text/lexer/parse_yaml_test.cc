@@ -211,6 +211,16 @@ TEST(parse_yaml, text_that_is_not_utf8_is_refused_where_it_stops_being_utf8) {
     }
 }
 
+// The parser's own text copy of this scalar leaked (the sanitizer build
+// shows it); the reader gathers scalar text itself.
+TEST(parse_yaml, a_quoted_scalar_with_nul_bytes_fails_with_a_place) {
+    std::string text = "%YAML 1.2\n---\n[" + std::string(48, '\'') + std::string(66, '\0') + "'''";
+    parse_result<value> parsed = parse_yaml(text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_GE(parsed.error().location.row, 2);
+    EXPECT_FALSE(parsed.error().message.empty());
+}
+
 TEST(parse_yaml, several_documents_give_the_last) {
     EXPECT_EQ(tagged(parse_yaml("%YAML 1.2\n---\na: 1\n---\n[2]\n").value(), false), R"(["a",[["i",2]]])");
     EXPECT_EQ(tagged(parse_yaml("%YAML 1.2\n---\n").value(), false), R"(["n"])");
