@@ -120,7 +120,9 @@ private:
 
     // The parser places a block scalar where its content starts; the
     // scalar itself starts at its "|" or ">", after whatever came before
-    // it (the key, "-", a tag or an anchor) and any blanks and comments.
+    // it (the key, "-", a tag or an anchor, the closing quote of a quoted
+    // scalar, which the parser's end mark leaves out) and any blanks and
+    // comments.
     fy_mark block_indicator(fy_event_scalar_data const& scalar, fy_mark fallback) const {
         fy_mark from = last_end;
         for (fy_token* token : {scalar.tag, scalar.anchor}) {
@@ -139,7 +141,8 @@ private:
             if (c == '\n' || (c == '\r' && (i + 1 == text.length() || text.begin[i + 1] != '\n'))) {
                 ++line;
                 column = 0;
-            } else if (c == ' ' || c == '\t' || c == ':' || c == '-' || c == '?' || c == ',' || c == '\r') {
+            } else if (c == ' ' || c == '\t' || c == ':' || c == '-' || c == '?' || c == ',' || c == '\r' || c == '\'' ||
+                       c == '"') {
                 if (c != '\r') ++column;
             } else {
                 break;

@@ -192,25 +192,20 @@ WORDS = ['alpha', 'beta', 'x', 'long words here', 'é', 'naïve café', '12', '-
          'yes', 'Null', '~', 'true', 'false', 'null', '-', '1e5', '-.5', '007', '1.', 'a#b', 'k-v']
 
 
-def scalar_text(rng, word, indent, in_flow):
+def scalar_text(rng, word, in_flow):
     """A scalar written in a random style that PyYAML and YAML 1.2 both
-    read back as `word`, and the style character."""
+    read back as `word`."""
     choices = ['single', 'double']
     plain_ok = re.match(r'[A-Za-z0-9é~.-][A-Za-z0-9 é.:~ï#-]*\Z', word) and not word.endswith((' ', ':')) \
         and ': ' not in word and ' #' not in word and word != '-' and not (in_flow and ':' in word)
     if plain_ok:
         choices += ['plain'] * 3
-    if not in_flow:
-        choices += ['literal', 'folded']
     style = rng.choice(choices)
     if style == 'plain':
         return word
     if style == 'single':
         return "'" + word.replace("'", "''") + "'"
-    if style == 'double':
-        return '"' + word.replace('\\', '\\\\').replace('"', '\\"') + '"'
-    pad = ' ' * (indent + 2)
-    return ('|-' if style == 'literal' else '>-') + '\n' + pad + word
+    return '"' + word.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
 class generator:
@@ -235,7 +230,7 @@ class generator:
             if self.anchors and self.rng.random() < 0.1:
                 return '*' + self.rng.choice(self.anchors)
             deco, _ = self.decorate()
-            return deco + scalar_text(self.rng, self.rng.choice(WORDS), 0, True)
+            return deco + scalar_text(self.rng, self.rng.choice(WORDS), True)
         if r < 0.75:
             items = [self.flow(depth + 1) for _ in range(self.rng.randint(0, 3))]
             return '[' + ', '.join(items) + ']'
@@ -247,6 +242,13 @@ class generator:
         r = self.rng.random()
         pad = ' ' * indent
         if depth > 3 or r < 0.3:
+            if self.rng.random() < 0.25:
+                # A block scalar: its indicator ends the line, its text
+                # follows indented.
+                deco, _ = self.decorate()
+                indicator = self.rng.choice(['|', '|-', '|+', '>', '>-'])
+                text_pad = pad or ' '
+                return ' ' + deco + indicator, [text_pad + self.rng.choice(WORDS), text_pad + 'second line']
             return ' ' + self.flow(depth), []
         if r < 0.6:
             lines = []
@@ -261,9 +263,6 @@ class generator:
         for key in self.rng.sample(['name', 'scope', 'b', 'contexts', 'x y', 'é'], self.rng.randint(1, 3)):
             head, more = self.block(depth + 1, indent + 2)
             comment = '  # note' if self.rng.random() < 0.2 else ''
-            if head.startswith(' ') and head[1:2] in ('|', '>'):
-                # a block scalar's indentation follows its key's
-                head = ' ' + scalar_text(self.rng, 'text', indent, False)
             lines.append(pad + key + ':' + head + comment)
             lines += more
         return '', lines
@@ -273,8 +272,10 @@ class generator:
         for _ in range(self.rng.randint(1, 2)):
             self.anchors = []
             head, more = self.block(0, 0)
-            body = [head.strip()] if head.strip() else more
-            docs.append('---\n' + '\n'.join(body) + '\n')
+            # A top-level scalar stands on the "---" line: libfyaml refuses a
+            # block scalar's header with properties on a line of its own there.
+            start = '--- ' + head.strip() if head.strip() else '---'
+            docs.append('\n'.join([start] + more) + '\n')
         return '%YAML 1.1\n' + ''.join(docs)
 
 
