@@ -155,6 +155,17 @@ TEST(base_syntaxes, chains_versions_variables_and_defining_files) {
                                                     "Packages/Base/root.corvane-syntax"}));
 }
 
+TEST(base_syntaxes, a_derived_file_without_contexts_takes_its_bases) {
+    syntax_files files;
+    files.write(base_path, "scope: b\ncontexts:\n  main: [{match: b1}]\n");
+    files.write(main_path, "scope: s\nname: Derived\nextends: base.corvane-syntax\n");
+    parse_result<SyntaxDefinition> read = files.read();
+    ASSERT_TRUE(read.ok()) << to_string(read.error());
+    EXPECT_EQ(patterns_of(files, read.value(), "main"), "b1@b");
+    EXPECT_EQ(files.text(read.value().scope.id), "s");  // the header is the derived file's own
+    EXPECT_EQ(files.text(files.context_named(read.value(), "main").file), base_path);
+}
+
 TEST(base_syntaxes, inline_contexts_are_named_in_discovery_order) {
     syntax_files files;
     files.write(main_path,
