@@ -59,10 +59,14 @@ value* yaml_value_builder::next_slot() {
 bool yaml_value_builder::add_key(value&& key, source_location at) {
     if (key.kind() == vkARRAY || key.kind() == vkOBJECT) return fail(at, "containers cannot be used as keys");
     if (key.kind() != vkSTRING) return fail(at, "keys must be strings");
+    return add_key_text(key.as_string(), at);
+}
+
+bool yaml_value_builder::add_key_text(substring key, source_location at) {
     frame& top = frames.back();
     // An implicit pair's map starts where its key does.
     if (top.typed_key) top.container->set_source_position(pack_source_location(at));
-    auto [member, added] = top.container->as_object().try_emplace(key.as_string());
+    auto [member, added] = top.container->as_object().try_emplace(key);
     if (!added) return fail(at, "duplicate keys");
     top.member = &member->second;
     top.expecting_key = false;
@@ -113,6 +117,8 @@ bool yaml_value_builder::end_container() {
 
 bool yaml_value_builder::scalar(substring text, yaml_scalar_style style, source_location at, substring anchor) {
     bool key = !frames.empty() && frames.back().is_map && frames.back().expecting_key;
+    // Most keys are plain text, added without a value of their own.
+    if (key && anchor.empty() && !frames.back().typed_key) return add_key_text(text, at);
     value node = style == yaml_scalar_style::plain && (!key || frames.back().typed_key)
                      ? (text.empty() ? value() : type_plain_scalar(text))
                      : value(text);

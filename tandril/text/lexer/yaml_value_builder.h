@@ -65,6 +65,7 @@ private:
     value* next_slot();
     // A node that stands in key position becomes the key, when it may.
     bool add_key(value&& key, source_location at);
+    bool add_key_text(substring key, source_location at);
     bool place(value&& node, source_location at, substring anchor);
     bool begin_container(value&& empty, source_location at, substring anchor, bool is_map, bool typed_key);
     void record_anchor(substring name, value const& node);
