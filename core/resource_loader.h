@@ -5,14 +5,16 @@
 // "/" followed by the path inside the mount. Later mounts override earlier
 // ones.
 //
-// This header is the whole interface and has no code behind it: the core's
-// settings files and the text engine hold a loader and call it, and the
-// application supplies the mounted implementation (app/resources/).
+// The interface is implemented above the core: the core's settings files and
+// the text engine hold a loader and call it, and the application supplies
+// the mounted implementation (app/resources/). Only the cache file helpers,
+// built on the virtual calls, have code here.
 //
 // Reads, stats and searches may come from any thread. Listeners are
 // registered, removed and called on the main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/file_callbacks.h"
@@ -86,6 +88,15 @@ public:
     // name without an extension has no copies.
     virtual void find_resource_variants(substring name, bool all_user_copies, std::vector<file_info>* results,
                                         memory_arena* arena) = 0;
+
+    // A cache file under "Cache/" in the compressed container of
+    // core/cache_file.h, read through read_resource (at most `max_size`
+    // bytes of stored file). False, with *data empty, when the file is
+    // missing, too large, of other keys or damaged.
+    bool read_cache_file(substring path, uint64_t key1, uint64_t key2, std::string* data, unsigned long max_size);
+    // Compresses the bytes behind the container's header, makes the file's
+    // folder and replaces the file as a whole.
+    bool write_cache_file(substring path, uint64_t key1, uint64_t key2, void const* data, unsigned long length);
 
     // The loader owns the listener from now on; `owner` is only a key.
     virtual void add_listener(void* owner, resource_change_listener* listener) = 0;

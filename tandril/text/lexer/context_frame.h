@@ -6,13 +6,7 @@
 #include <string>
 
 #include "tandril/text/lexer/lexer_context.h"
-
-// A place in a syntax file, 0-based; -1 when not known.
-struct source_location {
-    int16_t row = -1;
-    int16_t column = -1;
-    friend bool operator==(source_location const&, source_location const&) = default;
-};
+#include "tandril/text/lexer/source_location.h"
 
 struct context_stack_frame {
     std::string context_name;

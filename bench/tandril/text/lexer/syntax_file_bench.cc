@@ -1,0 +1,153 @@
+// Reading a large syntax file: the TextMate grammars of
+// ../shared/testdata/textmate, converted to one YAML syntax file of about
+// 3 MB by scripts/tmlanguage-to-yaml.
+//   parse_yaml: our value tree against libfyaml's own document build from
+//     the same string and PyYAML's C loader (timed in Python, one load per
+//     iteration).
+//   build_syntax_definition: the whole read into records against
+//     parse_yaml alone.
+// Every case reports the median and the 90th percentile of its iterations.
+
+#include <benchmark/benchmark.h>
+#include <libfyaml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/corvane_syntax_reader.h"
+#include "tandril/text/lexer/parse_yaml.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+constexpr int iterations = 15;
+
+std::string const& syntax_file_path() {
+    static std::string const path = [] {
+        std::filesystem::path const grammars = std::filesystem::path(test_support::shared_testdata_dir()) / "textmate";
+        std::vector<std::string> argv = {"python3", test_support::source_dir() + "/scripts/tmlanguage-to-yaml",
+                                         "--copies", "4"};
+        std::string const out = (std::filesystem::temp_directory_path() / "corvane-bench.corvane-syntax").string();
+        argv.push_back(out);
+        std::error_code ec;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(grammars, ec)) {
+            std::string const name = entry.path().string();
+            if (name.find("Preferences") != std::string::npos) continue;
+            if (name.ends_with(".tmLanguage") || name.ends_with(".plist")) argv.push_back(name);
+        }
+        if (argv.size() == 5 || test_support::run_command(argv).exit_status != 0) return std::string();
+        return out;
+    }();
+    return path;
+}
+
+std::string const& syntax_text() {
+    static std::string const text = [] {
+        std::ifstream in(syntax_file_path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }();
+    return text;
+}
+
+// Times each iteration itself, so that the median and the tail can be told.
+template <class Body>
+void timed(benchmark::State& state, Body body) {
+    if (syntax_text().empty()) {
+        state.SkipWithError("no grammars in ../shared/testdata/textmate, or no python3 with yaml");
+        return;
+    }
+    init_core();
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        body();
+        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds.push_back(took.count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * syntax_text().size()));
+}
+
+void parse_yaml_ours(benchmark::State& state) {
+    timed(state, [] {
+        parse_result<value> parsed = parse_yaml(syntax_text());
+        if (!parsed.ok()) std::abort();
+        benchmark::DoNotOptimize(parsed.value().kind());
+    });
+}
+
+void parse_yaml_libfyaml(benchmark::State& state) {
+    timed(state, [] {
+        fy_document* document = fy_document_build_from_string(nullptr, syntax_text().data(), syntax_text().size());
+        if (!document) std::abort();
+        benchmark::DoNotOptimize(fy_document_root(document));
+        fy_document_destroy(document);
+    });
+}
+
+// PyYAML's loads are timed inside Python; each iteration reports one.
+void parse_yaml_pyyaml(benchmark::State& state) {
+    static std::vector<double> const loads = [] {
+        std::vector<double> out;
+        if (syntax_text().empty()) return out;
+        std::string const script =
+            "import sys, time, yaml\n"
+            "text = open(sys.argv[1], encoding='utf-8').read()\n"
+            "for _ in range(" + std::to_string(iterations) + "):\n"
+            "    start = time.perf_counter()\n"
+            "    yaml.load(text, Loader=yaml.CSafeLoader)\n"
+            "    print(time.perf_counter() - start)\n";
+        std::istringstream lines(test_support::run_command({"python3", "-c", script, syntax_file_path()}).out);
+        for (double s; lines >> s;) out.push_back(s);
+        return out;
+    }();
+    if (loads.empty()) {
+        state.SkipWithError("PyYAML's C loader did not run");
+        return;
+    }
+    std::vector<double> seconds;
+    size_t next = 0;
+    for (auto _ : state) {
+        seconds.push_back(loads[next++ % loads.size()]);
+        state.SetIterationTime(seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+}
+
+void build_syntax_definition_ours(benchmark::State& state) {
+    timed(state, [] {
+        string_table table;
+        make_compile_string_table(&table);
+        SyntaxCompileContext context(nullptr, nullptr);
+        parse_result<SyntaxDefinition> read =
+            build_syntax_definition(&context, &table, syntax_text(), "Packages/Bench/bench.corvane-syntax");
+        if (!read.ok()) {
+            std::fprintf(stderr, "%s\n", to_string(read.error()).c_str());
+            std::abort();
+        }
+        benchmark::DoNotOptimize(read.value().contexts.size());
+    });
+}
+
+}  // namespace
+
+BENCHMARK(parse_yaml_ours)->Name("parse_yaml/ours")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+BENCHMARK(parse_yaml_libfyaml)->Name("parse_yaml/libfyaml")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+BENCHMARK(parse_yaml_pyyaml)->Name("parse_yaml/pyyaml")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+BENCHMARK(build_syntax_definition_ours)->Name("build_syntax_definition/ours")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+BENCHMARK(parse_yaml_ours)->Name("build_syntax_definition/parse_yaml")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);

@@ -1,0 +1,24 @@
+#include "core/resource_loader.h"
+
+#include "core/cache_file.h"
+#include "core/path_functions.h"
+#include "core/string_buffer.h"
+#include "core/write_file.h"
+
+bool resource_loader::read_cache_file(substring path, uint64_t key1, uint64_t key2, std::string* data,
+                                      unsigned long max_size) {
+    data->clear();
+    string_buffer file;
+    if (!read_resource(path, &file, max_size, nullptr)) return false;
+    return decode_cache_file(file.data, file.data + file.length, key1, key2, data);
+}
+
+bool resource_loader::write_cache_file(substring path, uint64_t key1, uint64_t key2, void const* data,
+                                       unsigned long length) {
+    std::string file;
+    if (!encode_cache_file(data, length, key1, key2, &file)) return false;
+    // A file right under a mount's root ("Cache/x") needs no folder made.
+    substring folder = branch_path(path);
+    if (folder.find('/') && !make_dir(folder, true)) return false;
+    return write_resource(path, file, write_file_atomic);
+}
