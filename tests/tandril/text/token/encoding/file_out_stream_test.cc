@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -29,7 +27,7 @@
 #include "core/log.h"
 #include "core/random_numbers.h"
 #include "core/tempfile.h"
-#include "tests/support/oracle.h"
+#include "tests/support/test_user.h"
 
 namespace {
 
@@ -167,12 +165,7 @@ save_outcome decode(std::string const& in) {
     return outcome;
 }
 
-// A user that exists for the tests of this file, removed at the end.
-struct test_user {
-    std::string name;
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
+using test_support::test_user;
 
 // Runs `work` in a child that has become `user` and returns its outcome.
 save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
@@ -184,7 +177,7 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     pid_t const pid = fork();
     if (pid == 0) {
         close(report[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(2);
+        if (!test_support::become(user)) _exit(2);
         std::string const text = encode(work());
         size_t done = 0;
         while (done < text.size()) {
@@ -208,29 +201,12 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
 
 class FileOutStreamTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (geteuid() != 0 || !test_support::have_program("useradd")) return;
-        std::string const name = "corvsave" + std::to_string(getpid() % 100000);
-        if (!run_account_command({"useradd", "--no-create-home", "--user-group", name})) return;
-        passwd const* entry = getpwnam(name.c_str());
-        if (!entry) return;
-        user = new test_user{name, entry->pw_uid, entry->pw_gid};
-    }
+    static void SetUpTestSuite() { user = test_support::make_test_user("corvsave").release(); }
     static void TearDownTestSuite() {
         if (!user) return;
-        EXPECT_TRUE(run_account_command({"userdel", user->name})) << "the test user " << user->name << " is left";
+        EXPECT_TRUE(test_support::remove_test_user(*user)) << "the test user " << user->name << " is left";
         delete user;
         user = nullptr;
-    }
-
-    // Test programs running side by side contend for the account files'
-    // lock, which makes these commands fail for a moment.
-    static bool run_account_command(std::vector<std::string> const& argv) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (test_support::run_command(argv).exit_status == 0) return true;
-            usleep(100 * 1000);
-        }
-        return false;
     }
 
     void SetUp() override {
