@@ -206,7 +206,10 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
                 int const failure = write_in_place(resolved.c_str());
                 close_file();
                 remove_temporary();
-                if (failure == 0) return true;
+                if (failure == 0) {
+                    remove_stale_temporaries(folder_of(resolved).c_str(), leaf_name(resolved));
+                    return true;
+                }
                 *message = sstrerror(failure);
                 *code = out_stream_failed;
                 return false;
