@@ -184,13 +184,14 @@ void file_load::read(lexer_scratch* scratch) {
     // pieces arrive.
     if (!fits_in_memory(file_size, encoding)) return;
     if (read_whole_file) {
-        uint64_t const limit = load_input_limit(memory_allowance, encoding == encoding_hexadecimal, true);
+        bool const hexadecimal = encoding == encoding_hexadecimal;
+        uint64_t const limit = load_input_limit(memory_allowance, hexadecimal, true);
         switch (file.read_whole(file_size, limit, cancelled)) {
         case file_reader::whole_read::done: break;
         case file_reader::whole_read::failed: return fail_reading(file.error);
         case file_reader::whole_read::cancelled: return;
         case file_reader::whole_read::too_large:
-            return refuse(too_large_to_open(path, load_memory_estimate(limit + 1, false, true)));
+            return refuse(too_large_to_open(path, load_memory_estimate(limit + 1, hexadecimal, true)));
         }
         file.use_whole();
     }
