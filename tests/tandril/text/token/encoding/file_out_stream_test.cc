@@ -26,6 +26,7 @@
 
 #include "core/log.h"
 #include "core/random_numbers.h"
+#include "core/sanitizers.h"
 #include "core/tempfile.h"
 #include "tests/support/test_user.h"
 
@@ -499,6 +500,9 @@ TEST_F(FileOutStreamTest, a_hard_linked_file_on_a_full_disk_is_refused_untouched
 // With every descriptor taken no temporary file can be made, and writing in
 // place would fail the same way after the target was cut.
 TEST_F(FileOutStreamTest, no_descriptor_left_fails_before_touching_the_target) {
+#if defined(CORVANE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
     std::string const path = root + "/file.txt";
     write_whole(path, "original");
     int report[2];
@@ -526,7 +530,8 @@ TEST_F(FileOutStreamTest, no_descriptor_left_fails_before_touching_the_target) {
     close(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child ended with status " << status << ": " << text;
     save_outcome const outcome = decode(text);
     EXPECT_FALSE(outcome.committed);
     EXPECT_EQ(outcome.message, std::strerror(EMFILE));
