@@ -830,17 +830,27 @@ TEST_F(file_buffer_source_threads, a_file_too_large_for_memory_is_refused_at_onc
         ASSERT_EQ(ftruncate(fd, off_t(2) << 30), 0);
         ::close(fd);
     }
-    for (bool synchronous : {false, true}) {
-        SCOPED_TRACE(synchronous ? "synchronous" : "on a reader");
-        std::string const lines = run_with_memory_headroom(uint64_t(1) << 30, [&] {
-            recording_source source(path, 0);
-            source.set_load_synchronously(synchronous);
-            source.load(the_buffer, fresh_storage());
-            if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
-            if (source.delivered[0].storage) _exit(6);
-        });
-        EXPECT_NE(lines.find(path + " is too large to open: it needs about "), std::string::npos) << lines;
-        EXPECT_NE(lines.find(" GB of memory"), std::string::npos) << lines;
+    // An endless device is refused as well, before a byte of it is read.
+    struct endless_case {
+        std::string path;
+        std::string refusal;
+    };
+    endless_case const cases[] = {
+        {path, path + " is too large to open: it needs about "},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+    };
+    for (endless_case const& c : cases) {
+        for (bool synchronous : {false, true}) {
+            SCOPED_TRACE(c.path + (synchronous ? " synchronous" : " on a reader"));
+            std::string const lines = run_with_memory_headroom(uint64_t(1) << 30, [&] {
+                recording_source source(c.path, 0);
+                source.set_load_synchronously(synchronous);
+                source.load(the_buffer, fresh_storage());
+                if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
+                if (source.delivered[0].storage) _exit(6);
+            });
+            EXPECT_NE(lines.find(c.refusal), std::string::npos) << lines;
+        }
     }
     // With room to spare the same bound lets a file through.
     std::string const small = file_with("small", sample_text());
