@@ -11,9 +11,13 @@
 class memory_arena;
 
 // One level of `dir`, "." and ".." left out. Each entry's `path` is its bare
-// name. Entries are stat-ed, and left, in inode order; an entry whose stat
-// fails stays with the fields of an unknown file. Pass an empty vector: the
-// whole of it is sorted and stat-ed.
+// name. Entries are stat-ed, and left, in the order of the folder entries'
+// own inodes (which is the cheap order to stat them in). The stat follows
+// links, so a successful one reports the inode of the file an entry leads
+// to, not the entry's: a symbolic link's place in the order does not follow
+// from its reported inode. An entry whose stat fails keeps its own inode and
+// the other fields of an unknown file. Pass an empty vector: the whole of it
+// is sorted and stat-ed.
 void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena);
 
 // The entries of `dir` (and, when `recursive`, of every folder below it)

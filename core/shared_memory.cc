@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+char const not_our_channel[] = "Not our channel";
+
 namespace {
 
 std::string object_name(char const* name) { return std::string("/") + name; }
@@ -28,6 +30,8 @@ shm_handle map_and_close(int fd, unsigned long size, std::string* error) {
 }
 
 }  // namespace
+
+bool is_ours_alone(struct stat const& info) { return info.st_uid == geteuid() && (info.st_mode & 077) == 0; }
 
 std::string shared_memory_error_text(int err) {
     switch (err) {
@@ -72,6 +76,11 @@ shm_handle open_shared_memory(char const* name, unsigned long size, std::string*
         int const err = errno;
         close(fd);
         report(error, shared_memory_error_text(err));
+        return {};
+    }
+    if (!is_ours_alone(info)) {
+        close(fd);
+        report(error, not_our_channel);
         return {};
     }
     if (info.st_size < 0 || static_cast<unsigned long>(info.st_size) < size) {

@@ -1,6 +1,7 @@
 #include "core/shm_channel.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,9 +54,19 @@ sem_t* create_semaphore(std::string const& name, unsigned int value) {
     return s == SEM_FAILED ? nullptr : s;
 }
 
-sem_t* open_semaphore(std::string const& name) {
+// Null with *foreign set when the semaphore is another user's or others may
+// reach it: its file (where the system keeps named semaphores) is checked
+// once it is open, so a file swapped in before the check is caught too.
+sem_t* open_semaphore(std::string const& name, bool* foreign) {
     sem_t* s = sem_open(name.c_str(), 0);
     if (s == SEM_FAILED) return nullptr;
+    struct stat info;
+    std::string const file = "/dev/shm/sem." + name.substr(1);
+    if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !is_ours_alone(info)) {
+        sem_close(s);
+        *foreign = true;
+        return nullptr;
+    }
     sem_unlink(name.c_str());
     return s;
 }
@@ -227,11 +238,12 @@ shm_channel* open_shm_channel(char const* name, std::string* error) {
     auto* channel = new shm_channel;
     channel->memory = memory;
     channel->ring = static_cast<lock_free_ring_buffer*>(memory.address);
-    channel->read_signal = open_semaphore(semaphore_name(name, 'r'));
-    channel->write_signal = open_semaphore(semaphore_name(name, 'w'));
+    bool foreign = false;
+    channel->read_signal = open_semaphore(semaphore_name(name, 'r'), &foreign);
+    channel->write_signal = open_semaphore(semaphore_name(name, 'w'), &foreign);
     if (!channel->read_signal || !channel->write_signal) {
         release(channel);
-        if (error) *error = semaphore_error;
+        if (error) *error = foreign ? not_our_channel : semaphore_error;
         return nullptr;
     }
     // The creator may already have written; take up both positions where

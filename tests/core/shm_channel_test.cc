@@ -1,8 +1,11 @@
 #include "core/shm_channel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "core/md5.h"
 #include "core/string_buffer.h"
 #include "tests/support/oracle.h"
+#include "tests/support/test_user.h"
 
 namespace {
 
@@ -135,6 +139,90 @@ TEST(shm_channel, the_opener_of_a_segment_without_semaphores_is_refused) {
     EXPECT_EQ(error, "Failed to create semaphore");
     close_shared_memory(bare);
     unlink_shared_memory(name.c_str());
+}
+
+// Another user may make the names a channel is about to be opened by. The
+// segment and semaphores are made in a child, as that user or as us, with
+// the modes given; the names go at the end of the test.
+class foreign_channel_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { user = test_support::make_test_user("corvshm").release(); }
+    static void TearDownTestSuite() {
+        if (!user) return;
+        EXPECT_TRUE(test_support::remove_test_user(*user)) << "the test user " << user->name << " is left";
+        delete user;
+        user = nullptr;
+    }
+    void TearDown() override { remove_names(); }
+    void remove_names() {
+        shm_unlink(("/" + name).c_str());
+        sem_unlink(("/" + name + ":r").c_str());
+        sem_unlink(("/" + name + ":w").c_str());
+    }
+
+    struct part {
+        bool theirs;
+        mode_t mode;
+    };
+    void make(part segment, part semaphores) {
+        for (int step = 0; step < 2; ++step) {
+            part const p = step == 0 ? segment : semaphores;
+            pid_t const pid = fork();
+            if (pid == 0) {
+                if (p.theirs && !test_support::become(*user)) _exit(2);
+                umask(0);
+                if (step == 0) {
+                    int const fd = shm_open(("/" + name).c_str(), O_CREAT | O_EXCL | O_RDWR, p.mode);
+                    if (fd < 0 || ftruncate(fd, off_t(shm_channel_segment_size)) != 0) _exit(3);
+                    _exit(0);
+                }
+                for (char const* side : {":r", ":w"}) {
+                    sem_t* s = sem_open(("/" + name + side).c_str(), O_CREAT | O_EXCL, p.mode, side[1] == 'w');
+                    if (s == SEM_FAILED) _exit(4);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+        }
+    }
+
+    static test_support::test_user* user;
+    std::string const name = fresh_name("foreign");
+};
+
+test_support::test_user* foreign_channel_test::user = nullptr;
+
+TEST_F(foreign_channel_test, a_segment_or_semaphore_others_may_reach_is_not_our_channel) {
+    if (!user) GTEST_SKIP() << "needs root and useradd to make a test user (running as uid " << geteuid() << ")";
+    struct foreign_case {
+        part segment;
+        part semaphores;
+        bool opens;
+    };
+    foreign_case const cases[] = {
+        {{true, 0666}, {true, 0666}, false},   // another user's, open to all
+        {{true, 0600}, {false, 0600}, false},  // another user's, private to them
+        {{false, 0666}, {false, 0600}, false}, // ours, but open to all
+        {{false, 0640}, {false, 0600}, false}, // ours, readable by the group
+        {{false, 0600}, {true, 0666}, false},  // ours, with another user's semaphores
+        {{false, 0600}, {false, 0606}, false}, // ours, with semaphores open to all
+        {{false, 0600}, {false, 0600}, true},
+    };
+    for (foreign_case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.segment.theirs) + " " + std::to_string(c.segment.mode) + " / " +
+                     std::to_string(c.semaphores.theirs) + " " + std::to_string(c.semaphores.mode));
+        make(c.segment, c.semaphores);
+        std::string error;
+        shm_channel* channel = open_shm_channel(name.c_str(), &error);
+        EXPECT_EQ(channel != nullptr, c.opens) << error;
+        if (!c.opens) {
+            EXPECT_EQ(error, "Not our channel");
+        }
+        close_shm_channel(channel);
+        remove_names();
+    }
 }
 
 // A crashed process leaves its segment and semaphores behind, and a new

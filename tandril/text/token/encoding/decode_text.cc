@@ -166,8 +166,12 @@ void decode_hexadecimal(bool final, char const** in, char const* end, char32_t**
         for (size_t i = 0; i < hex_line_bytes; ++i) o = put_hex_byte(p[i], i, o);
         p += hex_line_bytes;
     }
-    if (final) {
-        for (size_t i = 0; p != e && out_end - o >= 3; ++p, i = (i + 1) % hex_line_bytes) o = put_hex_byte(*p, i, o);
+    // The short last line, once no full line is left and all of it fits: a
+    // line begun in one call and ended in the next would number its bytes
+    // from 0 twice.
+    size_t const rest = static_cast<size_t>(e - p);
+    if (final && rest < hex_line_bytes && static_cast<size_t>(out_end - o) >= 2 * rest + rest / 2) {
+        for (size_t i = 0; p != e; ++p, ++i) o = put_hex_byte(*p, i, o);
     }
     *in = reinterpret_cast<char const*>(p);
     *out = o;

@@ -4,35 +4,18 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "core/path_functions.h"
-#include "core/random_numbers.h"
 #include "core/sstrerror.h"
 
 namespace {
-
-// Nobody else may read a save before it is complete.
-constexpr mode_t temporary_mode = 0600;
-
-unsigned int temporary_name_seed() {
-    unsigned int seed;
-    try {
-        seed = random_seed();
-    } catch (std::exception const&) {
-        // Names are only tried; a guessable seed costs retries, not safety.
-        seed = static_cast<unsigned int>(getpid()) ^ static_cast<unsigned int>(std::time(nullptr));
-    }
-    seed %= 2147483647u;
-    return seed ? seed : 1;
-}
 
 std::string folder_of(std::string const& path) {
     substring const dir = branch_path(path);
@@ -45,48 +28,18 @@ bool belongs_to_user(struct stat const& st) { return st.st_uid == getuid() && st
 // errno, or EIO for a failure that left none.
 int last_error() { return errno ? errno : EIO; }
 
-}  // namespace
-
-FILE* make_temporary_file(char const* folder, std::string* name) {
-    unsigned int state = temporary_name_seed();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char candidate[4096];
-        int const length = std::snprintf(candidate, sizeof candidate, "%s/.corv%x.tmp", folder,
-                                         minstd_next(&state) % 4096);
-        if (length < 0 || length >= int(sizeof candidate)) {
-            errno = ENAMETOOLONG;
-            return nullptr;
-        }
-        int const fd = open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, temporary_mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;  // another name would fail the same way
-        }
-        FILE* file = fdopen(fd, "w");
-        if (!file) {
-            int const saved = errno;
-            close(fd);
-            unlink(candidate);
-            errno = saved;
-            continue;
-        }
-        // A folder whose files all get fixed permissions would give the
-        // renamed file those instead of the target's; such a target is
-        // written in place.
-        struct stat st;
-        if (fchmod(fd, temporary_mode) != 0 || fstat(fd, &st) != 0 || (st.st_mode & 07777) != temporary_mode) {
-            CORVANE_LOG_HERE << "remote file system detected, falling back to non-atomic"
-                                                     << " save";
-            std::fclose(file);
-            unlink(candidate);
-            return nullptr;
-        }
-        *name = candidate;
-        return file;
-    }
-    errno = EEXIST;
-    return nullptr;
+// ENOSPC unless the file system of `fd` has room for `size` more bytes.
+// The blocks the target holds now are not counted: they are given back only
+// once it is cut, and counting them could cut it without room for the rest.
+int check_room(int fd, uint64_t size) {
+    struct statvfs vfs;
+    // A file system that reports no blocks at all cannot tell.
+    if (fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0) return 0;
+    uint64_t const block = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    return size <= uint64_t(vfs.f_bavail) * block ? 0 : ENOSPC;
 }
+
+}  // namespace
 
 bool can_write(char const* path, bool may_add_permission, struct stat& st, int* code) {
     if (access(path, W_OK) == 0) return true;
@@ -107,26 +60,17 @@ FileOutStream::FileOutStream(std::string const& target, int stream_flags, save_s
     if (!target_existed) target_stat = {};
 
     // Only a plain file with a single name can be replaced by a new one: other
-    // names would keep the old text, and a device or pipe would be lost. The
-    // temporary file goes beside the file a link leads to, so the rename never
-    // crosses file systems.
+    // names would keep the old text, and a device or pipe would be lost.
     if (target_existed && (flags & file_out_atomic) && S_ISREG(target_stat.st_mode) && target_stat.st_nlink == 1) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) file = make_temporary_file(folder_of(resolved).c_str(), &temp_path);
+        open_temporary_beside_target();
+        if (file || error != 0) return;
     }
 
-    int open_error = 0;
-    if (!file) {
-        file = std::fopen(path.c_str(), "wbe");
-        if (!file) open_error = last_error();
-    }
+    int open_error = open_in_place();
     if (!file && (flags & file_out_may_add_write)) {
         struct stat st = target_stat;
         int code = 0;
-        if (can_write(path.c_str(), true, st, &code)) {
-            file = std::fopen(path.c_str(), "wbe");
-            if (!file) open_error = last_error();
-        }
+        if (can_write(path.c_str(), true, st, &code)) open_error = open_in_place();
     }
     if (file) return;
 
@@ -136,8 +80,53 @@ FileOutStream::FileOutStream(std::string const& target, int stream_flags, save_s
     // The user's own file is never copied with administrator rights.
     if (folder_missing || (target_existed && belongs_to_user(target_stat))) return;
     error = 0;
-    file = make_temporary_file("/tmp", &temp_path);
-    if (!file) error = last_error();
+    open_staged_copy();
+}
+
+void FileOutStream::open_temporary_beside_target() {
+    // Beside the file a link leads to, so the rename never crosses file
+    // systems.
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) return;
+    std::string const real_path = resolved;
+    file = make_temporary_file(folder_of(real_path).c_str(), leaf_name(real_path), &temp_path);
+    if (file) return;
+    int const failure = last_error();
+    // A folder that may not take a new file leaves the target to be written
+    // in place, and so does one with no inode left; the commit checks that
+    // the disk has room for the text first.
+    if (failure == EACCES || failure == EPERM || failure == EROFS) return;
+    if (failure == ENOSPC) {
+        CORVANE_LOG_HERE << "no room for a temporary file beside " << path << ", so it is saved in place";
+        return;
+    }
+    // Quotas and descriptor limits would fail the write in place as well,
+    // after the target was cut: fail before touching it.
+    error = failure;
+}
+
+int FileOutStream::open_in_place() {
+    // Not truncated here: the bytes are held until the commit knows they fit.
+    int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return last_error();
+    file = fdopen(fd, "wb");
+    if (file) return 0;
+    int const failure = last_error();
+    close(fd);
+    return failure;
+}
+
+void FileOutStream::open_staged_copy() {
+    staging_folder = make_staging_folder();
+    if (staging_folder.empty()) {
+        error = last_error();
+        return;
+    }
+    file = make_temporary_file(staging_folder.c_str(), leaf_name(path), &temp_path);
+    if (file) return;
+    error = last_error();
+    rmdir(staging_folder.c_str());
+    staging_folder.clear();
 }
 
 FileOutStream::~FileOutStream() {
@@ -147,6 +136,10 @@ FileOutStream::~FileOutStream() {
 
 size_t FileOutStream::write(void const* data, size_t size) {
     if (!file || !data || size == 0) return 0;
+    if (temp_path.empty()) {
+        held.append(static_cast<char const*>(data), size);
+        return size;
+    }
     size_t const written = std::fwrite(data, 1, size, file);
     if (written < size && error == 0) error = last_error();
     return written;
@@ -156,6 +149,7 @@ bool FileOutStream::commit(std::string* message, int* code) {
     message->clear();
     *code = out_stream_ok;
     if (file) {
+        if (temp_path.empty() && error == 0) error = write_held_bytes();
         if (std::fflush(file) != 0 && error == 0) error = last_error();
         if (error == 0) error = sync_error(fileno(file));
         if (std::ferror(file) && error == 0) error = last_error();
@@ -212,7 +206,10 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
                 int const failure = write_in_place(resolved.c_str());
                 close_file();
                 remove_temporary();
-                if (failure == 0) return true;
+                if (failure == 0) {
+                    remove_stale_temporaries(folder_of(resolved).c_str(), leaf_name(resolved));
+                    return true;
+                }
                 *message = sstrerror(failure);
                 *code = out_stream_failed;
                 return false;
@@ -225,6 +222,8 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
             }
             if (rename(temp_path.c_str(), resolved.c_str()) == 0) {
                 temp_path.clear();
+                remove_temporary();
+                remove_stale_temporaries(folder_of(resolved).c_str(), leaf_name(resolved));
                 return true;
             }
             *message = "rename(" + temp_path + ", " + resolved + ") failed: " + sstrerror(errno);
@@ -234,6 +233,20 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
         }
     }
     return copy_as_administrator(message, code);
+}
+
+int FileOutStream::write_held_bytes() {
+    int const fd = fileno(file);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return last_error();
+    // Devices and pipes take the bytes as they come; a file is cut first.
+    if (S_ISREG(st.st_mode)) {
+        if (int const failure = check_room(fd, held.size())) return failure;
+        if (ftruncate(fd, 0) != 0) return last_error();
+    }
+    if (!held.empty() && std::fwrite(held.data(), 1, held.size(), file) != held.size()) return last_error();
+    std::string().swap(held);
+    return 0;
 }
 
 bool FileOutStream::give_target_attributes(struct stat const& st) {
@@ -246,13 +259,20 @@ bool FileOutStream::give_target_attributes(struct stat const& st) {
 int FileOutStream::write_in_place(char const* target) {
     int const in = open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return last_error();
-    int const out = open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int const out = open(target, O_WRONLY | O_CLOEXEC);
     if (out < 0) {
         int const failure = last_error();
         close(in);
         return failure;
     }
-    int failure = 0;
+    struct stat in_stat;
+    int failure = fstat(in, &in_stat) == 0 ? check_room(out, uint64_t(in_stat.st_size)) : last_error();
+    if (failure == 0 && ftruncate(out, 0) != 0) failure = last_error();
+    if (failure) {
+        close(out);
+        close(in);
+        return failure;
+    }
     std::vector<char> chunk(1 << 20);
     for (;;) {
         ssize_t const got = read(in, chunk.data(), chunk.size());
@@ -309,7 +329,8 @@ int FileOutStream::close_file() {
 }
 
 void FileOutStream::remove_temporary() {
-    if (temp_path.empty()) return;
-    unlink(temp_path.c_str());
+    if (!temp_path.empty()) unlink(temp_path.c_str());
     temp_path.clear();
+    if (!staging_folder.empty()) rmdir(staging_folder.c_str());
+    staging_folder.clear();
 }

@@ -3,8 +3,9 @@
 // was. The bytes go to a temporary file beside the target (links resolved),
 // which takes the target's owner, group and permissions and is renamed over
 // it once it is on the disk. Where that cannot work the target is written in
-// place; as a last resort a temporary file under /tmp is copied over the
-// target with administrator rights.
+// place, from the bytes held until the commit and only once the disk has room
+// for all of them; as a last resort a temporary file in a private folder is
+// copied over the target with administrator rights.
 
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 
 #include "tandril/text/token/encoding/out_stream.h"
 #include "tandril/text/token/encoding/save_services.h"
+#include "tandril/text/token/encoding/save_temporary.h"
 
 // Flags of FileOutStream.
 constexpr int file_out_atomic = 1;            // through a temporary file and a rename
@@ -34,7 +36,11 @@ public:
     bool commit(std::string* error, int* code) override;
 
 private:
+    void open_temporary_beside_target();
+    int open_in_place();
+    void open_staged_copy();
     bool commit_temporary(std::string* error, int* code);
+    int write_held_bytes();
     bool give_target_attributes(struct stat const& st);
     int write_in_place(char const* target);
     bool copy_as_administrator(std::string* error, int* code);
@@ -44,6 +50,8 @@ private:
 
     FILE* file = nullptr;   // null when nothing could be opened
     std::string temp_path;  // empty when the target itself is written
+    std::string held;       // what an in-place write puts in the target at commit
+    std::string staging_folder;  // the private folder of an administrator copy
     std::string path;
     int error = 0;          // errno of the failure that stopped the stream
     int flags;
@@ -51,11 +59,6 @@ private:
     struct stat target_stat = {};  // at construction: mode, owner, group, link count
     save_services& services;
 };
-
-// A new file "<folder>/.corv<hex>.tmp", created exclusively and readable by
-// the owner alone, or null (errno set) when none could be made. Null also on
-// a file system that ignores permissions; that is logged.
-FILE* make_temporary_file(char const* folder, std::string* name);
 
 // Whether the user may write `path`, described by `st`. When allowed and the
 // file is the user's, gives it the owner's write bit (also in `st`). On

@@ -1,6 +1,7 @@
 #include "tandril/text/token/source/file_buffer_source.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "core/detect_line_ending.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
+#include "core/memory_allowance.h"
 #include "core/path_functions.h"
 #include "core/sstrerror.h"
 #include "core/utf_conversions.h"
@@ -21,6 +23,7 @@
 #include "tandril/text/token/encoding/text_decoder.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
+#include "tandril/text/token/source/load_memory_estimate.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace {
@@ -42,14 +45,19 @@ public:
     file_reader(file_reader const&) = delete;
     file_reader& operator=(file_reader const&) = delete;
 
+    enum class whole_read { done, failed, cancelled, too_large };
+
     // Reads to the end of the file, expecting `size` bytes; the stat may be
     // stale or report 0 (as for files under /proc), so the size is a hint.
-    bool read_whole(uint64_t size) {
-        whole.reserve(size + 1);
+    // Gives up once `cancelled` is set or more than `limit` bytes came.
+    whole_read read_whole(uint64_t size, uint64_t limit, std::atomic<bool> const& cancelled) {
+        whole.reserve(std::min(size, limit) + 1);
         char piece[65536];
         for (;;) {
+            if (cancelled) return whole_read::cancelled;
             long const n = read_some(piece, sizeof piece);
-            if (n <= 0) return n == 0;
+            if (n <= 0) return n == 0 ? whole_read::done : whole_read::failed;
+            if (whole.size() + static_cast<size_t>(n) > limit) return whole_read::too_large;
             whole.append(piece, static_cast<size_t>(n));
         }
     }
@@ -117,6 +125,7 @@ struct file_load final : file_read_job {
     bool has_contents = false;
     std::string contents;
     bool read_whole_file = false;
+    uint64_t memory_allowance = 0;  // taken when reading starts
 
     void run(lexer_scratch* scratch) override {
         read(scratch);
@@ -126,6 +135,9 @@ struct file_load final : file_read_job {
     void read(lexer_scratch* scratch);
     void read_contents(lexer_scratch* scratch);
     void read_file(file_reader* file, lexer_scratch* scratch);
+    // False, after refusing the load, when `input_bytes` read as `decoded_as`
+    // would take more memory than the machine can spare.
+    bool fits_in_memory(uint64_t input_bytes, text_encoding decoded_as);
     // Asks the chooser once; false when the load was cancelled meanwhile.
     bool choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end);
     void append(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
@@ -135,6 +147,10 @@ struct file_load final : file_read_job {
     // A text cut short must not pass for the file.
     void fail_reading(int error) {
         CORVANE_LOG_HERE << "Error reading " << path << ": " << sstrerror(error);
+        drop_storage();
+    }
+    void refuse(std::string const& reason) {
+        CORVANE_LOG_HERE << reason;
         drop_storage();
     }
 
@@ -148,15 +164,35 @@ void file_load::read(lexer_scratch* scratch) {
 
     stat_result = stat_file(path.c_str(), &info) ? stat_taken : stat_failed;
     info.path = substring();
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe without a writer would hold the reader in open()
+    // where no cancellation reaches it.
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         CORVANE_LOG_HERE << "Unable to open " << path;
         return drop_storage();
     }
     file_reader file(fd);
+    // Pipes, sockets and devices may never end or never answer, and each
+    // would hold one of the few readers for as long.
+    struct stat st;
+    if (fstat(fd, &st) != 0) return fail_reading(errno);
+    if (!S_ISREG(st.st_mode)) return refuse(path + " is not a regular file");
+
     file_size = stat_result == stat_taken ? static_cast<uint64_t>(info.size) : 0;
+    memory_allowance = ::memory_allowance();
+    // Text is the cheapest reading; the decoder's choice is checked as the
+    // pieces arrive.
+    if (!fits_in_memory(file_size, encoding)) return;
     if (read_whole_file) {
-        if (!file.read_whole(file_size)) return fail_reading(file.error);
+        bool const hexadecimal = encoding == encoding_hexadecimal;
+        uint64_t const limit = load_input_limit(memory_allowance, hexadecimal, true);
+        switch (file.read_whole(file_size, limit, cancelled)) {
+        case file_reader::whole_read::done: break;
+        case file_reader::whole_read::failed: return fail_reading(file.error);
+        case file_reader::whole_read::cancelled: return;
+        case file_reader::whole_read::too_large:
+            return refuse(too_large_to_open(path, load_memory_estimate(limit + 1, hexadecimal, true)));
+        }
         file.use_whole();
     }
     read_file(&file, scratch);
@@ -194,6 +230,9 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
                                                      << ", using fallback encoding "
                                                      << encoding_name(decoder.encoding).str();
         }
+        // A file that grows, or whose size the stat did not tell, is held
+        // to the same bound as it is read.
+        if (!fits_in_memory(std::max<uint64_t>(file_size, bytes_read), decoder.encoding)) return;
         char32_t* const begin = decoder.output.get();
         if (first_piece) {
             storage->set_line_endings(detect_line_ending(begin, decoder.output_end, storage->line_endings()));
@@ -211,6 +250,13 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
     append(decoder.output.get(), normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state),
            scratch);
     storage->set_encoding(decoder.encoding);
+}
+
+bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {
+    uint64_t const estimate = load_memory_estimate(input_bytes, decoded_as == encoding_hexadecimal, read_whole_file);
+    if (estimate <= memory_allowance) return true;
+    refuse(too_large_to_open(path, estimate));
+    return false;
 }
 
 bool file_load::choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end) {

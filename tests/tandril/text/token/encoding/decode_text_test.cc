@@ -159,24 +159,64 @@ TEST(decode_text, hexadecimal_lines_and_the_final_short_line) {
     EXPECT_EQ(decode_pieces(32, "").text, U"");
 }
 
-// A hexadecimal line is written only when all its 40 characters fit; the
-// last short line byte by byte while three places are left.
+// A hexadecimal line is written only when all its 40 characters fit, and
+// the last short line only when all of it fits.
 TEST(decode_text, hexadecimal_respects_the_output_capacity) {
     std::string const bytes(20, '\x11');
     text_encoding encoding = 32;
     std::u32string out(64, U'\0');
     char const* in = bytes.data();
     char32_t* o = out.data();
-    // Seven pairs take 35 places, the fifteenth byte two more; one place
-    // short of a line is no line.
+    // One place short of a line is no line, even on the final call.
     decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, 39, true);
-    EXPECT_EQ(in, bytes.data() + 15);
-    EXPECT_EQ(std::u32string(out.data(), o), U"1111 1111 1111 1111 1111 1111 1111 11");
+    EXPECT_EQ(in, bytes.data());
+    EXPECT_EQ(o, out.data());
+    // Four bytes take ten places.
+    in = bytes.data() + 16;
+    decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, 9, true);
+    EXPECT_EQ(in, bytes.data() + 16);
+    decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, 10, true);
+    EXPECT_EQ(in, bytes.data() + bytes.size());
+    EXPECT_EQ(std::u32string(out.data(), o), U"1111 1111 ");
     in = bytes.data();
+    o = out.data();
     o = out.data();
     decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, 40, false);
     EXPECT_EQ(in, bytes.data() + 16);
     EXPECT_EQ(o - out.data(), 40);
+}
+
+// However little room each final call has, as long as a line fits, the dump
+// is the one a single call with room for all of it writes.
+TEST(decode_text, hexadecimal_in_small_final_calls_keeps_its_lines) {
+    for (size_t const size : {48u, 47u, 33u, 15u, 1u}) {
+        std::string bytes;
+        for (size_t i = 0; i < size; ++i) bytes += char(i);
+        std::u32string whole(4 * size + 8, U'\0');
+        char const* in = bytes.data();
+        char32_t* o = whole.data();
+        text_encoding encoding = 32;
+        decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, whole.size(), true);
+        whole.resize(size_t(o - whole.data()));
+        for (size_t const room : {40u, 45u, 41u, 79u}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, room " + std::to_string(room));
+            std::u32string text;
+            in = bytes.data();
+            for (int call = 0; in != bytes.data() + bytes.size(); ++call) {
+                ASSERT_LT(call, 100) << "no progress";
+                std::u32string out(room, U'\0');
+                o = out.data();
+                decode_text(&encoding, 0, true, &in, bytes.data() + bytes.size(), &o, room, true);
+                text.append(out.data(), o);
+            }
+            EXPECT_TRUE(text == whole);
+        }
+    }
+    std::string bytes;
+    for (int i = 0; i < 48; ++i) bytes += char(i);
+    EXPECT_EQ(decode_pieces(32, bytes).text, U"0001 0203 0405 0607 0809 0a0b 0c0d 0e0f\n"
+                                             U"1011 1213 1415 1617 1819 1a1b 1c1d 1e1f\n"
+                                             U"2021 2223 2425 2627 2829 2a2b 2c2d 2e2f\n");
 }
 
 // With less room than one code point a byte, decoding stops early and

@@ -1,15 +1,19 @@
 #include "tandril/text/token/encoding/file_out_stream.h"
 
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -20,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log.h"
+#include "core/random_numbers.h"
+#include "core/sanitizers.h"
 #include "core/tempfile.h"
-#include "tests/support/oracle.h"
+#include "tests/support/test_user.h"
 
 namespace {
 
@@ -45,17 +52,21 @@ struct stat stat_of(std::string const& path) {
 bool exists(std::string const& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool is_temporary_name(std::string const& name) {
-    return name.size() > 9 && name.compare(0, 5, ".corv") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+    return name.size() > 10 && name[0] == '.' && name.compare(name.size() - 9, 9, ".corv-tmp") == 0;
 }
 
-// Temporary save files in `folder`; with an owner given, only that user's.
-std::vector<std::string> temporary_files_in(std::string const& folder, int owner = -1) {
+bool is_staging_folder_name(std::string const& name) { return name.compare(0, 13, "corvane-save.") == 0; }
+
+// Temporary save files in `folder` (or, with `is_wanted` given, the entries
+// it picks); with an owner given, only that user's.
+std::vector<std::string> temporary_files_in(std::string const& folder, int owner = -1,
+                                            bool (*is_wanted)(std::string const&) = is_temporary_name) {
     std::vector<std::string> found;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return found;
     while (dirent* entry = readdir(dir)) {
         std::string const name = entry->d_name;
-        if (!is_temporary_name(name)) continue;
+        if (!is_wanted(name)) continue;
         struct stat st;
         if (owner >= 0 && (lstat((folder + "/" + name).c_str(), &st) != 0 || int(st.st_uid) != owner)) continue;
         found.push_back(name);
@@ -155,12 +166,7 @@ save_outcome decode(std::string const& in) {
     return outcome;
 }
 
-// A user that exists for the tests of this file, removed at the end.
-struct test_user {
-    std::string name;
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
+using test_support::test_user;
 
 // Runs `work` in a child that has become `user` and returns its outcome.
 save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
@@ -172,7 +178,7 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     pid_t const pid = fork();
     if (pid == 0) {
         close(report[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(2);
+        if (!test_support::become(user)) _exit(2);
         std::string const text = encode(work());
         size_t done = 0;
         while (done < text.size()) {
@@ -196,29 +202,12 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
 
 class FileOutStreamTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (geteuid() != 0 || !test_support::have_program("useradd")) return;
-        std::string const name = "corvsave" + std::to_string(getpid() % 100000);
-        if (!run_account_command({"useradd", "--no-create-home", "--user-group", name})) return;
-        passwd const* entry = getpwnam(name.c_str());
-        if (!entry) return;
-        user = new test_user{name, entry->pw_uid, entry->pw_gid};
-    }
+    static void SetUpTestSuite() { user = test_support::make_test_user("corvsave").release(); }
     static void TearDownTestSuite() {
         if (!user) return;
-        EXPECT_TRUE(run_account_command({"userdel", user->name})) << "the test user " << user->name << " is left";
+        EXPECT_TRUE(test_support::remove_test_user(*user)) << "the test user " << user->name << " is left";
         delete user;
         user = nullptr;
-    }
-
-    // Test programs running side by side contend for the account files'
-    // lock, which makes these commands fail for a moment.
-    static bool run_account_command(std::vector<std::string> const& argv) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (test_support::run_command(argv).exit_status == 0) return true;
-            usleep(100 * 1000);
-        }
-        return false;
     }
 
     void SetUp() override {
@@ -371,10 +360,22 @@ TEST_F(FileOutStreamTest, a_symbolic_link_stays_and_its_target_is_replaced) {
     }
 }
 
+// Mounts made from here on stay in this process and its children, so that
+// even a test that dies leaves none behind.
+bool use_private_mounts(std::string* failure) {
+    static int const error = [] {
+        if (unshare(CLONE_NEWNS) != 0) return errno;
+        return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+    }();
+    if (error) *failure = std::string("no private mount namespace: ") + std::strerror(error);
+    return error == 0;
+}
+
 // A file system mounted for one test, taken down again after it.
 class scoped_tmpfs {
 public:
     scoped_tmpfs(std::string folder, char const* options) : path(std::move(folder)) {
+        if (!use_private_mounts(&failure)) return;
         mkdir(path.c_str(), 0755);
         mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
         if (!mounted) failure = std::strerror(errno);
@@ -420,6 +421,179 @@ TEST_F(FileOutStreamTest, a_full_disk_fails_and_keeps_the_original) {
     EXPECT_EQ(outcome.code, out_stream_failed);
     EXPECT_EQ(read_whole(path), original);
     EXPECT_EQ(temporary_files_in(small.path), std::vector<std::string>());
+}
+
+// Log lines that contain a given text, while it lives.
+class log_lines_with : public log_listener {
+public:
+    explicit log_lines_with(std::string wanted) : wanted(std::move(wanted)) { register_log_listener(this); }
+    ~log_lines_with() override { deregister_log_listener(this); }
+    void log(log_location const&, char const* text, unsigned long len) override {
+        if (std::string(text, len).find(wanted) != std::string::npos) ++count;
+    }
+    std::string const wanted;
+    std::atomic<int> count{0};
+};
+
+// A folder with no inode left for a temporary file: only the original fits.
+TEST_F(FileOutStreamTest, no_inode_left_saves_in_place_only_when_the_text_fits) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    struct full_case {
+        size_t original_size;
+        size_t new_size;
+        bool committed;
+    };
+    // 64 KiB hold the original and, beside it, 32 KiB more at most.
+    for (full_case const c : {full_case{30997, 48 * 1024, false}, full_case{30997, 1000, true},
+                              full_case{100, 30 * 1024, true}}) {
+        SCOPED_TRACE(std::to_string(c.original_size) + " -> " + std::to_string(c.new_size));
+        scoped_tmpfs small(root + "/small", "size=64k,nr_inodes=2");
+        if (!small.mounted) GTEST_SKIP() << "mounting a tmpfs was refused: " << small.failure;
+        std::string const path = small.path + "/file.txt";
+        std::string const original(c.original_size, 'o');
+        write_whole(path, original);
+        ASSERT_EQ(read_whole(path), original);
+        ino_t const inode = stat_of(path).st_ino;
+
+        log_lines_with note("saved in place");
+        std::string const replacement(c.new_size, 'n');
+        save_outcome const outcome = save(path, file_out_atomic, replacement);
+        EXPECT_EQ(outcome.committed, c.committed) << outcome.message;
+        EXPECT_EQ(note.count, 1);
+        EXPECT_EQ(stat_of(path).st_ino, inode);
+        if (c.committed) {
+            EXPECT_EQ(outcome.code, out_stream_ok);
+            EXPECT_EQ(read_whole(path), replacement);
+        } else {
+            EXPECT_EQ(outcome.message, std::strerror(ENOSPC));
+            EXPECT_EQ(outcome.code, out_stream_failed);
+            EXPECT_EQ(read_whole(path), original);
+        }
+    }
+}
+
+TEST_F(FileOutStreamTest, a_hard_linked_file_on_a_full_disk_is_refused_untouched) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    scoped_tmpfs small(root + "/small", "size=64k");
+    if (!small.mounted) GTEST_SKIP() << "mounting a tmpfs was refused: " << small.failure;
+    std::string const first = small.path + "/first.txt";
+    std::string const second = small.path + "/second.txt";
+    std::string const original(16 * 1024, 'o');
+    write_whole(first, original);
+    ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+    write_whole(small.path + "/filler", std::string(40 * 1024, 'f'));
+
+    save_outcome const outcome = save(first, file_out_atomic, std::string(12 * 1024, 'n'));
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.message, std::strerror(ENOSPC));
+    EXPECT_EQ(outcome.code, out_stream_failed);
+    EXPECT_EQ(read_whole(first), original);
+    EXPECT_EQ(read_whole(second), original);
+
+    // The same save fits once the filler is gone.
+    unlink((small.path + "/filler").c_str());
+    save_outcome const again = save(first, file_out_atomic, std::string(12 * 1024, 'n'));
+    EXPECT_TRUE(again.committed) << again.message;
+    EXPECT_EQ(read_whole(second), std::string(12 * 1024, 'n'));
+}
+
+// With every descriptor taken no temporary file can be made, and writing in
+// place would fail the same way after the target was cut.
+TEST_F(FileOutStreamTest, no_descriptor_left_fails_before_touching_the_target) {
+#if defined(CORVANE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
+    std::string const path = root + "/file.txt";
+    write_whole(path, "original");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t const pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        int const lowest_free = dup(0);
+        close(lowest_free);
+        rlimit const limit{rlim_t(lowest_free), rlim_t(lowest_free)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
+        save_outcome outcome;
+        {
+            FileOutStream stream(path, file_out_atomic | file_out_no_administrator);
+            stream.write("changed", 7);
+            outcome.committed = stream.commit(&outcome.message, &outcome.code);
+        }
+        std::string const text = encode(outcome);
+        _exit(write(report[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 3);
+    }
+    close(report[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child ended with status " << status << ": " << text;
+    save_outcome const outcome = decode(text);
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.message, std::strerror(EMFILE));
+    EXPECT_EQ(outcome.code, out_stream_failed);
+    EXPECT_EQ(read_whole(path), "original");
+}
+
+TEST_F(FileOutStreamTest, a_file_with_the_longest_name_saves_through_a_temporary_file) {
+    std::string const path = root + "/" + std::string(255, 'n');
+    write_whole(path, "old");
+    ino_t const old_inode = stat_of(path).st_ino;
+    save_outcome const outcome = save(path, file_out_atomic, "new");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(read_whole(path), "new");
+    EXPECT_NE(stat_of(path).st_ino, old_inode) << "the file was not replaced";
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+}
+
+// Saves killed at random moments leave whole versions and, at worst, their
+// temporary files; the next save that succeeds removes the ones that are old.
+TEST_F(FileOutStreamTest, killed_saves_leave_whole_versions_and_a_clean_save_removes_their_temporaries) {
+    std::string const path = root + "/file.txt";
+    size_t const size = 256 * 1024;
+    write_whole(path, std::string(size, 'a'));
+    std::vector<std::string> leftovers;
+    unsigned int state = 12345;
+    for (int round = 0; round < 300; ++round) {
+        char const version = char('a' + round % 26);
+        pid_t const pid = fork();
+        if (pid == 0) {
+            std::string const text(size, version);
+            FileOutStream stream(path, file_out_atomic);
+            stream.write(text.data(), text.size());
+            std::string message;
+            int code;
+            _exit(stream.commit(&message, &code) ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        usleep(minstd_next(&state) % 3000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string const text = read_whole(path);
+        ASSERT_EQ(text.size(), size) << "round " << round;
+        ASSERT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "round " << round;
+    }
+    leftovers = temporary_files_in(root);
+    if (leftovers.empty()) GTEST_SKIP() << "no save was killed before its rename";
+
+    // Leftovers younger than a minute may belong to a save still running.
+    timespec const two_minutes_ago[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+    for (std::string const& name : leftovers) {
+        if (name == leftovers.front()) continue;
+        ASSERT_EQ(utimensat(AT_FDCWD, (root + "/" + name).c_str(), two_minutes_ago, 0), 0);
+    }
+    save_outcome const outcome = save(path, file_out_atomic, "clean");
+    EXPECT_TRUE(outcome.committed) << outcome.message;
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>{leftovers.front()});
+    ASSERT_EQ(utimensat(AT_FDCWD, (root + "/" + leftovers.front()).c_str(), two_minutes_ago, 0), 0);
+    EXPECT_TRUE(save(path, file_out_atomic, "clean again").committed);
+    EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
+    EXPECT_EQ(read_whole(path), "clean again");
 }
 
 TEST_F(FileOutStreamTest, a_failed_flush_to_disk_keeps_the_original) {
@@ -514,7 +688,7 @@ TEST_F(FileOutStreamTest, a_read_only_own_file_is_refused_unless_write_may_be_ad
         EXPECT_EQ(stat_of(path).st_uid, user->uid);
         EXPECT_TRUE(outcome.copies.empty());
         EXPECT_EQ(temporary_files_in(folder), std::vector<std::string>());
-        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid)), std::vector<std::string>());
+        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid), is_staging_folder_name), std::vector<std::string>());
         unlink(path.c_str());
     }
 }
@@ -560,7 +734,7 @@ TEST_F(FileOutStreamTest, another_users_file_goes_through_an_administrator_copy)
         });
         // The double copies nothing: the target stays as it was.
         EXPECT_EQ(read_whole(path), "root's settings");
-        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid)), std::vector<std::string>());
+        EXPECT_EQ(temporary_files_in("/tmp", int(user->uid), is_staging_folder_name), std::vector<std::string>());
         if (c.flags & file_out_no_administrator) {
             EXPECT_FALSE(outcome.committed);
             EXPECT_TRUE(outcome.copies.empty());
@@ -570,10 +744,15 @@ TEST_F(FileOutStreamTest, another_users_file_goes_through_an_administrator_copy)
         }
         ASSERT_EQ(outcome.copies.size(), 1u);
         recording_services::copy_call const& copy = outcome.copies[0];
-        EXPECT_EQ(copy.source.compare(0, 10, "/tmp/.corv"), 0) << copy.source;
+        // Staged in a folder of its own that nobody else may enter.
+        std::string const staging = copy.source.substr(0, copy.source.rfind('/'));
+        std::string const staging_name = staging.substr(staging.rfind('/') + 1);
+        EXPECT_TRUE(is_staging_folder_name(staging_name)) << copy.source;
+        EXPECT_TRUE(is_temporary_name(copy.source.substr(staging.size() + 1))) << copy.source;
         EXPECT_EQ(copy.target, path);
         EXPECT_EQ(copy.content, "user's settings");
         EXPECT_FALSE(exists(copy.source));
+        EXPECT_FALSE(exists(staging));
         EXPECT_EQ(outcome.committed, c.copy_succeeds);
         if (c.copy_succeeds) {
             EXPECT_EQ(outcome.message, "");
@@ -624,13 +803,13 @@ TEST(make_temporary_file_test, makes_a_private_file_with_a_fresh_name) {
     std::unique_ptr<tempfile> dir(create_tempdir());
     ASSERT_TRUE(dir);
     std::string first_name, second_name;
-    FILE* first = make_temporary_file(dir->path(), &first_name);
-    FILE* second = make_temporary_file(dir->path(), &second_name);
+    FILE* first = make_temporary_file(dir->path(), "notes.txt", &first_name);
+    FILE* second = make_temporary_file(dir->path(), "notes.txt", &second_name);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first_name, second_name);
     for (std::string const& name : {first_name, second_name}) {
         EXPECT_EQ(name.compare(0, std::strlen(dir->path()) + 1, std::string(dir->path()) + "/"), 0);
-        EXPECT_TRUE(is_temporary_name(name.substr(name.rfind('/') + 1))) << name;
+        EXPECT_TRUE(is_temporary_of(name.substr(name.rfind('/') + 1), "notes.txt")) << name;
         EXPECT_EQ(stat_of(name).st_mode & 07777, 0600u);
     }
     std::fclose(first);
@@ -639,7 +818,7 @@ TEST(make_temporary_file_test, makes_a_private_file_with_a_fresh_name) {
     unlink(second_name.c_str());
 
     std::string name = "unchanged";
-    EXPECT_EQ(make_temporary_file((std::string(dir->path()) + "/missing").c_str(), &name), nullptr);
+    EXPECT_EQ(make_temporary_file((std::string(dir->path()) + "/missing").c_str(), "notes.txt", &name), nullptr);
     EXPECT_EQ(name, "unchanged");
 }
 

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +26,7 @@
 #include "core/main_thread_queue.h"
 #include "core/mutex.h"
 #include "core/path_functions.h"
+#include "core/sanitizers.h"
 #include "core/semaphore.h"
 #include "core/tempfile.h"
 #include "core/thread.h"
@@ -492,15 +499,19 @@ TEST_F(file_buffer_source_threads, a_missing_file_completes_without_a_storage) {
 }
 
 TEST_F(file_buffer_source_threads, a_read_error_never_passes_for_the_file) {
-    // A folder opens but cannot be read.
+    // The reader's own memory file opens, but its first page is not mapped;
+    // a folder opens too and is no file at all.
     for (bool synchronous : {false, true}) {
-        SCOPED_TRACE(synchronous ? "synchronous" : "on a reader");
-        recording_source source(folder->path(), 0);
-        source.set_load_synchronously(synchronous);
-        delivery d = load(&source);
-        EXPECT_EQ(d.storage, nullptr);
+        for (std::string const& path : {std::string("/proc/self/mem"), std::string(folder->path())}) {
+            SCOPED_TRACE(path + (synchronous ? " synchronous" : " on a reader"));
+            recording_source source(path, 0);
+            source.set_load_synchronously(synchronous);
+            delivery d = load(&source);
+            EXPECT_EQ(d.storage, nullptr);
+        }
     }
-    EXPECT_EQ(log.count_starting_with(std::string("Error reading ") + folder->path()), 2);
+    EXPECT_EQ(log.count_starting_with("Error reading /proc/self/mem"), 2);
+    EXPECT_EQ(log.count_starting_with(std::string(folder->path()) + " is not a regular file"), 2);
 }
 
 TEST_F(file_buffer_source_threads, an_empty_path_leaves_the_storage_as_made) {
@@ -715,6 +726,162 @@ TEST_F(file_buffer_source_threads, the_out_stream_saves_to_the_file) {
     out.reset();
     delivery d = load(&source);
     EXPECT_TRUE(token_storage_check::text_of(*d.storage) == U"new text");
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe without a writer would block a reader in open() for good; with
+// four of them every later load would wait behind them.
+TEST_F(file_buffer_source_threads, pipes_without_writers_are_refused_and_leave_the_readers_free) {
+    std::vector<std::unique_ptr<recording_source>> pipes;
+    for (int i = 0; i < file_read_queue::reader_limit; ++i) {
+        std::string const path = std::string(folder->path()) + "/pipe" + std::to_string(i);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        pipes.push_back(std::make_unique<recording_source>(path, 0));
+        pipes.back()->load(the_buffer, fresh_storage());
+    }
+    recording_source regular(file_with("regular", "what the disk holds\n"), 0);
+    delivery d = load(&regular);
+    ASSERT_NE(d.storage, nullptr);
+    EXPECT_TRUE(token_storage_check::text_of(*d.storage) == U"what the disk holds\n");
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] {
+        return std::all_of(pipes.begin(), pipes.end(), [](auto const& p) { return !p->delivered.empty(); });
+    }));
+    for (auto const& pipe : pipes) {
+        EXPECT_EQ(pipe->delivered[0].storage, nullptr);
+        EXPECT_EQ(log.count_starting_with(pipe->path() + " is not a regular file"), 1);
+    }
+
+    // A cancelled one gives its reader back as well.
+    recording_source cancelled(pipes[0]->path(), 0);
+    cancelled.load(the_buffer, fresh_storage());
+    cancelled.cancel();
+    settle();
+    EXPECT_TRUE(cancelled.delivered.empty());
+}
+
+TEST_F(file_buffer_source_threads, devices_are_refused_as_not_regular_files) {
+    for (bool synchronous : {false, true}) {
+        for (char const* path : {"/dev/zero", "/dev/null"}) {
+            SCOPED_TRACE(std::string(path) + (synchronous ? " synchronous" : " on a reader"));
+            recording_source source(path, 0);
+            source.set_load_synchronously(synchronous);
+            delivery d = load(&source);
+            EXPECT_EQ(d.storage, nullptr);
+        }
+    }
+    EXPECT_EQ(log.count_starting_with("/dev/zero is not a regular file"), 2);
+    EXPECT_EQ(log.count_starting_with("/dev/null is not a regular file"), 2);
+}
+
+// Runs `work` in a child whose address space may grow by `headroom` bytes
+// at most, so that a load that ignored the bound would fail there, and
+// returns the child's log lines, or a note of how it ended otherwise.
+std::string run_with_memory_headroom(uint64_t headroom, std::function<void()> const& work) {
+    int report[2];
+    if (pipe(report) != 0) return "no pipe";
+    pid_t const pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        alarm(60);  // a load that never ends fails the test instead of hanging it
+        unsigned long long mapped = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%llu", &mapped) != 1) _exit(2);
+        std::fclose(statm);
+        rlim_t const limit = rlim_t(mapped * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
+        rlimit const address_space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &address_space) != 0) _exit(3);
+        struct collector : log_listener {
+            std::string lines;
+            void log(log_location const&, char const* text, unsigned long len) override {
+                lines.append(text, len);
+                lines += '\n';
+            }
+        } collected;
+        register_log_listener(&collected);
+        work();
+        deregister_log_listener(&collected);
+        ssize_t const written = write(report[1], collected.lines.data(), collected.lines.size());
+        _exit(written == ssize_t(collected.lines.size()) ? 0 : 4);
+    }
+    close(report[1]);
+    std::string lines;
+    char chunk[4096];
+    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, size_t(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return lines;
+}
+
+TEST_F(file_buffer_source_threads, a_file_too_large_for_memory_is_refused_at_once) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit this test sets";
+#endif
+    // 2 GiB of holes read as a hexadecimal dump: about 10 GB of storage.
+    std::string const path = std::string(folder->path()) + "/sparse";
+    {
+        int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(2) << 30), 0);
+        ::close(fd);
+    }
+    // An endless device is refused as well, before a byte of it is read.
+    struct endless_case {
+        std::string path;
+        std::string refusal;
+    };
+    endless_case const cases[] = {
+        {path, path + " is too large to open: it needs about "},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+    };
+    for (endless_case const& c : cases) {
+        for (bool synchronous : {false, true}) {
+            SCOPED_TRACE(c.path + (synchronous ? " synchronous" : " on a reader"));
+            std::string const lines = run_with_memory_headroom(uint64_t(1) << 30, [&] {
+                recording_source source(c.path, 0);
+                source.set_load_synchronously(synchronous);
+                source.load(the_buffer, fresh_storage());
+                if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
+                if (source.delivered[0].storage) _exit(6);
+            });
+            EXPECT_NE(lines.find(c.refusal), std::string::npos) << lines;
+        }
+    }
+    // With room to spare the same bound lets a file through.
+    std::string const small = file_with("small", sample_text());
+    std::string const lines = run_with_memory_headroom(uint64_t(1) << 30, [&] {
+        recording_source source(small, 0);
+        source.set_load_synchronously(true);
+        source.load(the_buffer, fresh_storage());
+        if (!source.delivered[0].storage || source.delivered[0].storage->size() == 0) _exit(7);
+    });
+    EXPECT_EQ(lines.find("too large"), std::string::npos) << lines;
+}
+
+// A file that grows while it is read is held to the bound as it is read.
+TEST_F(file_buffer_source_threads, a_file_growing_past_the_bound_is_refused) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit this test sets";
+#endif
+    std::string const path = file_with("growing", sample_text());
+    std::string const lines = run_with_memory_headroom(uint64_t(256) << 20, [&] {
+        recording_source source(path, 0);
+        held_chooser chooser;
+        chooser.install(&source);
+        source.load(the_buffer, fresh_storage());
+        chooser.asked.wait();
+        // Holes after the text: cheap to make, endless to read.
+        if (truncate(path.c_str(), off_t(64) << 30) != 0) _exit(8);
+        chooser.answer.signal();
+        if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
+        if (source.delivered[0].storage) _exit(6);
+    });
+    EXPECT_NE(lines.find(path + " is too large to open: it needs about "), std::string::npos) << lines;
 }
 
 }  // namespace

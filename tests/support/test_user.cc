@@ -1,0 +1,45 @@
+#include "tests/support/test_user.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "tests/support/oracle.h"
+
+namespace test_support {
+
+namespace {
+
+// Test programs running side by side contend for the account files' lock,
+// which makes these commands fail for a moment.
+bool run_account_command(std::vector<std::string> const& argv) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (run_command(argv).exit_status == 0) return true;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<test_user> make_test_user(std::string const& prefix) {
+    if (geteuid() != 0 || !have_program("useradd")) return nullptr;
+    std::string const name = prefix + std::to_string(getpid() % 100000);
+    if (!run_account_command({"useradd", "--no-create-home", "--user-group", name})) return nullptr;
+    passwd const* entry = getpwnam(name.c_str());
+    if (!entry) {
+        run_account_command({"userdel", name});
+        return nullptr;
+    }
+    return std::make_unique<test_user>(test_user{name, entry->pw_uid, entry->pw_gid});
+}
+
+bool remove_test_user(test_user const& user) { return run_account_command({"userdel", user.name}); }
+
+bool become(test_user const& user) {
+    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
+
+}  // namespace test_support
