@@ -17,6 +17,13 @@ bool is_graph(byte c) { return c > 0x20 && c < 0x7f; }
 byte to_lower(byte c) { return is_upper(c) ? static_cast<byte>(c + 32) : c; }
 byte to_upper(byte c) { return is_lower(c) ? static_cast<byte>(c - 32) : c; }
 
+// Internal results of a star whose next literal byte is not in the rest of
+// the text (or of its folder). No later start can find it either, so the
+// enclosing stars stop as they do for the two abort results; a caller with
+// no star around it sees a plain no-match.
+constexpr int skip_failed_at_end = -3;    // as glob_abort_all
+constexpr int skip_failed_at_slash = -4;  // as glob_abort_to_double_star
+
 bool is_glob_special(byte c) { return c == '*' || c == '?' || c == '[' || c == '\\'; }
 
 bool class_is(byte const* name, long length, char const* wanted) {
@@ -154,11 +161,13 @@ int match_from(byte const* p, byte const* text, unsigned flags) {
                         if (t == wanted) break;
                         ++text;
                     }
-                    if (t != wanted) return glob_no_match;
+                    // This keeps every star to one pass over the text.
+                    if (t != wanted) return t == 0 ? skip_failed_at_end : skip_failed_at_slash;
                 }
                 int const rest = match_from(p, text, flags);
                 if (rest != glob_no_match) {
-                    if (!match_slash || rest != glob_abort_to_double_star) return rest;
+                    if (!match_slash || (rest != glob_abort_to_double_star && rest != skip_failed_at_slash))
+                        return rest;
                 } else if (!match_slash && t == '/') {
                     return glob_abort_to_double_star;
                 }
@@ -178,7 +187,8 @@ int match_from(byte const* p, byte const* text, unsigned flags) {
 }  // namespace
 
 int glob_match(char const* pattern, char const* text, unsigned flags) {
-    return match_from(reinterpret_cast<byte const*>(pattern), reinterpret_cast<byte const*>(text), flags);
+    int const result = match_from(reinterpret_cast<byte const*>(pattern), reinterpret_cast<byte const*>(text), flags);
+    return result < glob_abort_to_double_star ? glob_no_match : result;
 }
 
 }  // namespace zgit

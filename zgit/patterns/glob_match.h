@@ -18,8 +18,9 @@ enum glob_result : int {
 };
 
 // Both strings are NUL-terminated bytes. Only 0 is a match. The recursion
-// goes one level deeper per run of stars, and the abort results stop the
-// retries that could not succeed, so no pattern runs without bound.
+// goes one level deeper per run of stars, and a star whose rest cannot match
+// at any later start stops its enclosing stars too, so every star passes
+// over the text once and no pattern runs without bound.
 int glob_match(char const* pattern, char const* text, unsigned flags);
 
 }  // namespace zgit
