@@ -1,6 +1,9 @@
 #pragma once
 // A temporary folder for the repository tests, with helpers to lay out files
 // and run git in it with every outside configuration pinned inside it.
+//
+// HOME is one folder for the whole test program, emptied by each fixture:
+// the reader reads HOME once, so it cannot follow a new one per test.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,11 +29,12 @@ public:
         EXPECT_TRUE(dir) << "cannot make a temporary folder";
         // Link-free, so git's resolved paths equal ours.
         root = std::filesystem::canonical(dir->path()).string();
-        std::filesystem::create_directories(root + "/home");
+        for (auto const& entry : std::filesystem::directory_iterator(shared_home()))
+            std::filesystem::remove_all(entry.path());
         std::filesystem::create_directories(root + "/xdg/git");
-        pin("HOME", root + "/home");
+        pin("HOME", shared_home());
         pin("XDG_CONFIG_HOME", root + "/xdg");
-        pin("GIT_CONFIG_GLOBAL", root + "/home/.gitconfig");
+        pin("GIT_CONFIG_GLOBAL", home(".gitconfig"));
         pin("GIT_CONFIG_SYSTEM", root + "/system-gitconfig");
         unsetenv("GIT_CONFIG_NOSYSTEM");
         unsetenv("GIT_DIR");
@@ -48,9 +52,15 @@ public:
         return relative.empty() ? root : root + "/" + relative;
     }
 
-    // Writes the bytes, making the folders on the way.
+    // The shared home folder, or a path inside it.
+    static std::string home(std::string const& relative = {}) {
+        return relative.empty() ? shared_home() : shared_home() + "/" + relative;
+    }
+
+    // Writes the bytes, making the folders on the way; a relative path is
+    // below the fixture folder.
     void write(std::string const& relative, std::string const& bytes) const {
-        std::filesystem::path const full = path(relative);
+        std::filesystem::path const full = relative.starts_with("/") ? relative : path(relative);
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary) << bytes;
     }
@@ -75,6 +85,12 @@ public:
     }
 
 private:
+    static std::string const& shared_home() {
+        static std::unique_ptr<tempfile> const folder(create_tempdir());
+        static std::string const canonical = std::filesystem::canonical(folder->path()).string();
+        return canonical;
+    }
+
     void pin(std::string const& name, std::string const& value) {
         char const* old = std::getenv(name.c_str());
         saved[name] = old ? std::make_unique<std::string>(old) : nullptr;

@@ -18,8 +18,8 @@ using zgit_test::git_fixture;
 
 void lay_out_ignore_tree(git_fixture const& f) {
     f.git_ok("", {"init", "-q", "repo"});
-    f.write("home/global-excludes", "*.global\n!kept.global\n");
-    f.write("home/.gitconfig", "[core]\n\texcludesFile = " + f.path("home/global-excludes") + "\n");
+    f.write(f.home("global-excludes"), "*.global\n!kept.global\n");
+    f.write(f.home(".gitconfig"), "[core]\n\texcludesFile = " + f.home("global-excludes") + "\n");
     f.write("repo/.git/info/exclude", "*.excluded\n!sub/*.global\n");
     f.write("repo/.gitignore",
             "\xEF\xBB\xBF*.log\r\n"
