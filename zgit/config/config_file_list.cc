@@ -66,15 +66,16 @@ config_layers config_file_list(substring git_executable) {
 
     char const* xdg = variable("XDG_CONFIG_HOME");
     char const* home = variable("HOME");
-    if (xdg && *xdg) {
+    char const* global = variable("GIT_CONFIG_GLOBAL");
+    // A pinned global file replaces the XDG file as well, as in git.
+    if (!global && xdg && *xdg) {
         files.push_back({without_trailing_slash(convert_from_native_path(substring(xdg))) + "/git/config",
                          config_level_xdg});
-    } else if (home) {
+    } else if (!global && home) {
         files.push_back({without_trailing_slash(convert_from_native_path(substring(home))) + "/.config/git/config",
                          config_level_xdg});
     }
 
-    char const* global = variable("GIT_CONFIG_GLOBAL");
     files.push_back({convert_from_native_path(substring(global ? global : "~/.gitconfig")), config_level_global});
     return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The configuration files outside the repository, in reading order: system,
-// XDG (when one can be named) and global.
+// XDG (when one can be named and GIT_CONFIG_GLOBAL does not replace it) and
+// global.
 
 #include <string>
 #include <vector>

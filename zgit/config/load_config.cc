@@ -37,13 +37,14 @@ public:
 
     bool variable(std::string const& section, std::string const* subsection, std::string const& name,
                   std::string const& value) override {
-        if (fs && name == "path" && !include(section, subsection, value)) return false;
         std::string key = section;
         if (subsection) key += "." + *subsection;
         if (!key.empty()) key += ".";
         key += name;
         target->set(std::move(key), value, level);
-        return true;
+        // Stored before the include is read, as git does, so that an
+        // included file's own "path" is the later value.
+        return !fs || name != "path" || include(section, subsection, value);
     }
 
 private:

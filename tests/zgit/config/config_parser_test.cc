@@ -138,10 +138,16 @@ TEST(config_lookups, keys_normalise_their_ends_and_booleans_take_six_words) {
 TEST(config_file_list, names_the_pinned_files_in_reading_order) {
     zgit_test::git_fixture f;
     setenv("GIT_CONFIG_SYSTEM", "/nowhere/system", 1);
+    auto const pinned = zgit::config_file_list("/opt/none/bin/git");
+    ASSERT_EQ(pinned.size(), 2u) << "a pinned global file replaces the XDG one";
+    EXPECT_EQ(pinned[0].path, "/nowhere/system");
+    EXPECT_EQ(pinned[0].level, zgit::config_level_system);
+    EXPECT_EQ(pinned[1].path, f.home(".gitconfig"));
+    EXPECT_EQ(pinned[1].level, zgit::config_level_global);
+
+    unsetenv("GIT_CONFIG_GLOBAL");
     auto const files = zgit::config_file_list("/opt/none/bin/git");
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0].path, "/nowhere/system");
-    EXPECT_EQ(files[0].level, zgit::config_level_system);
     EXPECT_EQ(files[1].path, f.path("xdg/git/config"));
     EXPECT_EQ(files[1].level, zgit::config_level_xdg);
     EXPECT_EQ(files[2].path, f.home(".gitconfig"));

@@ -48,7 +48,9 @@ public:
         }
     }
 
+    // A path below the fixture folder; an absolute one is kept.
     std::string path(std::string const& relative = {}) const {
+        if (relative.starts_with("/")) return relative;
         return relative.empty() ? root : root + "/" + relative;
     }
 
@@ -60,9 +62,12 @@ public:
     // Writes the bytes, making the folders on the way; a relative path is
     // below the fixture folder.
     void write(std::string const& relative, std::string const& bytes) const {
-        std::filesystem::path const full = relative.starts_with("/") ? relative : path(relative);
+        std::filesystem::path const full = path(relative);
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary) << bytes;
+    }
+    void append(std::string const& relative, std::string const& bytes) const {
+        std::ofstream(path(relative), std::ios::binary | std::ios::app) << bytes;
     }
     void mkdir(std::string const& relative) const { std::filesystem::create_directories(path(relative)); }
     void symlink(std::string const& target, std::string const& relative) const {
