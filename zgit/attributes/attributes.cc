@@ -2,6 +2,7 @@
 
 #include "core/path_functions.h"
 #include "zgit/attributes/encoding_names.h"
+#include "zgit/files/global_git_config_dir.h"
 #include "zgit/patterns/path_pattern_list.h"
 #include "zgit/patterns/rule_file.h"
 
@@ -57,15 +58,15 @@ void attributes::reload_attributes(substring git_dir, config const& c, bool case
 
     parse_attributes(builtin_macros, {}, false, &arena, {&global_rules, &macros, true});
 
-    std::string level_one, system, global;
+    // The user's file is in the git configuration folder whichever global
+    // configuration file is read, as git places it.
+    std::string level_one, system;
+    std::string global = global_git_config_dir();
+    if (!global.empty()) global += "/attributes";
     for (config_file const& file : files) {
         std::string const folder = branch_path(file.path).str();
-        if ((file.level == config_level_xdg || file.level == config_level_global) && global.empty())
-            global = folder + "/attributes";
-        else if (file.level == config_level_system)
-            system = folder + "/gitattributes";
-        else if (file.level == 1)
-            level_one = folder + "/attributes";
+        if (file.level == config_level_system) system = folder + "/gitattributes";
+        else if (file.level == 1) level_one = folder + "/attributes";
     }
     std::string named;
     if (get_string(c, "core.attributesfile", &named)) global = convert_from_native_path(named);
