@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "tests/zgit/files/git_fixture.h"
 #include "zgit/attributes/attributes.h"
@@ -189,6 +191,43 @@ TEST(attributes, oversized_lines_and_files_are_not_read) {
     store->reload_attributes(f.path("repo/.git"), *c, false, {});
     EXPECT_EQ(int(store->lookup_attributes(long_pattern).text), int(zgit::text_unspecified));
     EXPECT_EQ(int(store->lookup_attributes(long_pattern.substr(6)).text), int(zgit::text_text));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(attributes_threads, folders_loaded_on_demand_by_many_readers_and_reloads_give_one_answer) {
+    git_fixture f;
+    f.git_ok("", {"init", "-q", "repo"});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        std::string const folder = "d" + std::to_string(i);
+        f.write("repo/" + folder + "/.gitattributes", "*.c text eol=crlf\n*.h -text\n");
+        paths.push_back(folder + "/x.c");
+        paths.push_back(folder + "/deeper/y.h");
+    }
+    zgit::posix_file_system fs;
+    SP<zgit::config> const c = zgit::parse_config_text("");
+    SP<zgit::attributes> const store(new zgit::attributes(&fs, f.path("repo")));
+    store->reload_attributes(f.path("repo/.git"), *c, false, {});
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (size_t i = 0; i < paths.size(); ++i) {
+                    std::string const& path = paths[(i + t * 7) % paths.size()];
+                    zgit::file_attributes const a = store->lookup_attributes(path);
+                    bool const is_c = path.ends_with(".c");
+                    if (int(a.text) != (is_c ? 2 : 1) || int(a.eol) != (is_c ? 3 : 1)) ++wrong;
+                }
+            }
+        });
+    }
+    for (int i = 0; i < 10; ++i) store->reload_attributes(f.path("repo/.git"), *c, false, {});
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
