@@ -1,5 +1,6 @@
 // Ignore verdicts and attributes for every path of the linux-source work
-// tree with its own ".gitignore" and ".gitattributes" files. Ours judges each
+// tree (the linux-ignores copy, whose top file lacks Debian's closing "/*") with
+// its own ".gitignore" and ".gitattributes" files. Ours judges each
 // path through the lists a walk builds (the repository-wide rules, then each
 // folder's ".gitignore", top down) and resolves attributes with a fresh store
 // that reads each folder's file when first needed; the peers are one
@@ -79,7 +80,7 @@ bench_tree const* load_tree() {
         init_core();
         char const* dir = std::getenv("CORVANE_BENCH_REPOS");
         auto* tree = new bench_tree;
-        tree->work_tree = std::string(dir && *dir ? dir : "build/bench-repos") + "/linux";
+        tree->work_tree = std::string(dir && *dir ? dir : "build/bench-repos") + "/linux-ignores";
         if (!file_system().is_dir((tree->work_tree + "/.git").c_str())) return static_cast<bench_tree*>(nullptr);
         list_folder(tree, "");
         for (auto const& p : tree->all_paths) tree->paths_nul += p + '\0';

@@ -124,7 +124,17 @@ void attributes::apply_rules(std::vector<attribute_rule> const& rules, path_part
 
 file_attributes attributes::attributes_for_path(std::string const& path) const {
     file_attributes out = default_attributes;
-    path_parts const parts = make_path_parts(path.data(), path.data() + path.size());
+    // Patterns were lower-cased when compiled; the path is matched the same
+    // way, while folders are still looked up as the walk names them.
+    std::string lowered;
+    if (ignore_case) {
+        lowered = path;
+        for (char& c : lowered) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+    }
+    std::string const& matched = ignore_case ? lowered : path;
+    path_parts const parts = make_path_parts(matched.data(), matched.data() + matched.size());
     apply_rules(global_rules, parts, &out);
     std::string folder;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {

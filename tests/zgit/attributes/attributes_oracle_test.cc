@@ -180,6 +180,22 @@ TEST(attributes, unset_text_takes_the_default_and_encodings_pair_up) {
     EXPECT_EQ(zgit::encoding_from_name("UTF-8 "), 0);
 }
 
+TEST(attributes, case_insensitive_stores_match_any_case) {
+    git_fixture f;
+    f.git_ok("", {"init", "-q", "repo"});
+    f.write("repo/.gitattributes", "*.TXT text\n");
+    f.write("repo/Sub/.gitattributes", "Deep/*.C eol=crlf\n");
+    zgit::posix_file_system fs;
+    SP<zgit::config> const c = zgit::parse_config_text("");
+    for (bool ignore_case : {false, true}) {
+        SP<zgit::attributes> const store(new zgit::attributes(&fs, f.path("repo")));
+        store->reload_attributes(f.path("repo/.git"), *c, ignore_case, {});
+        EXPECT_EQ(store->lookup_attributes("a.txt").text == zgit::text_text, ignore_case);
+        EXPECT_EQ(store->lookup_attributes("Sub/deep/x.c").eol == zgit::eol_crlf, ignore_case);
+        EXPECT_TRUE(store->lookup_attributes("a.TXT").text == zgit::text_text);
+    }
+}
+
 TEST(attributes, oversized_lines_and_files_are_not_read) {
     git_fixture f;
     f.git_ok("", {"init", "-q", "repo"});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "core/init_core.h"
 #include "tests/zgit/files/git_fixture.h"
@@ -133,6 +134,10 @@ TEST(config_lookups, keys_normalise_their_ends_and_booleans_take_six_words) {
     zgit::config_entry entry;
     EXPECT_TRUE(zgit::get_entry(*c, "b.other", &entry));
     EXPECT_EQ(entry.level, zgit::config_level_local);
+
+    std::ostringstream text;
+    zgit::config_to_text(text, *zgit::parse_config_text("[a]\nb = c\n"));
+    EXPECT_EQ(text.str(), "{a.b (5) = c, }");
 }
 
 TEST(config_file_list, names_the_pinned_files_in_reading_order) {

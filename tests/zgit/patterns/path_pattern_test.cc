@@ -2,6 +2,7 @@
 // verdict of whole lists.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -155,7 +156,9 @@ TEST(load_path_patterns, reads_lines_skips_a_mark_and_refuses_links_when_asked) 
     zgit::load_path_patterns(&fs, dir / "link", "", false, &list, true);
     EXPECT_EQ(list.size(), 3u);
 
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     list.clear();
+    zgit::load_path_patterns(&fs, dir / "fifo", "", false, &list, true);  // must not wait for a writer
     zgit::load_path_patterns(&fs, dir.path(), "", false, &list, true);
     zgit::load_path_patterns(&fs, dir / "missing", "", false, &list, true);
     EXPECT_TRUE(list.empty());
