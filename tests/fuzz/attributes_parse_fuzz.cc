@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zgit/attributes/attribute_file.h"
+#include "zgit/attributes/attributes.h"
 #include "zgit/patterns/path_pattern_list.h"
 
 namespace {

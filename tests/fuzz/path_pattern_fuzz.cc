@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         size_t const end = std::min(input.find('\n', at), input.size());
         std::string const path = input.substr(at, std::min<size_t>(end - at, 24));
         at = end + 1;
-        if (path.find('\0') != std::string::npos) continue;
+        // Only what a repository-relative path can be: no NUL, no empty
+        // component, no leading or trailing "/".
+        if (path.empty() || path.find('\0') != std::string::npos || path.find("//") != std::string::npos ||
+            path.front() == '/' || path.back() == '/')
+            continue;
         zgit::path_parts const parts = zgit::make_path_parts(path.data(), path.data() + path.size());
         int64_t const name_length = parts.length - (parts.name - parts.path);
         bool const by_path = zgit::path_pattern_matches_path(view, parts.path, parts.length);

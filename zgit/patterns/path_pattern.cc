@@ -17,11 +17,13 @@ void lower_ascii(std::string* text) {
     }
 }
 
-// The end of the line without its line feed, one carriage return before it,
-// and the trailing spaces that no backslash protects.
+// The end of the line without its line feed and one carriage return before
+// it, cut at a NUL byte (git reads each line as a C string), and without the
+// trailing spaces that no backslash protects.
 char const* trimmed_end(char const* begin, char const* end) {
     if (end > begin && end[-1] == '\n') --end;
     if (end > begin && end[-1] == '\r') --end;
+    if (char const* nul = static_cast<char const*>(std::memchr(begin, 0, end - begin))) end = nul;
     char const* kept = end;
     while (kept > begin && kept[-1] == ' ') --kept;
     if (kept == end) return end;
@@ -156,7 +158,10 @@ std::optional<path_pattern> parse_path_pattern(substring line, substring base, b
     if (out.kind == path_pattern_kind::single_star || out.kind == path_pattern_kind::double_star) {
         out.prefix_length = first_star;
         out.suffix_length = length - last_star - 1;
-        if (out.kind == path_pattern_kind::double_star && out.prefix_length == 0 && out.suffix_length != 0 &&
+        // "**/x" keeps the suffix "x" and the matcher checks the "/" itself;
+        // a bare "**/" (from a line ending in "//") keeps its "/", which no
+        // path ends with.
+        if (out.kind == path_pattern_kind::double_star && out.prefix_length == 0 && out.suffix_length > 1 &&
             text[last_star + 1] == '/')
             --out.suffix_length;
     }
@@ -241,7 +246,7 @@ std::string check_path_pattern(path_pattern const& pattern) {
         if (text[prefix] != '*') return "no star after the prefix";
         return "";
     case path_pattern_kind::double_star: {
-        bool const shrunk = prefix == 0 && length > 2 && text[2] == '/';
+        bool const shrunk = prefix == 0 && length > 3 && text[2] == '/';
         if (prefix < 0 || suffix < 0 || prefix + suffix + 2 + (shrunk ? 1 : 0) != length)
             return "double_star lengths do not add up";
         if (text[prefix] != '*' || text[prefix + 1] != '*') return "no two stars after the prefix";

@@ -111,6 +111,8 @@ TEST(path_patterns, each_shape_matches_what_it_should) {
         {"/x?", "a[b]", "a[b]/xy", false, true},
         {"/x?", "a[b]", "ab/xy", false, false},
         {"Build/", "", "build", true, false},
+        {"**//", "", "a", true, false},
+        {"**//", "", "a/b", true, false},
     };
     for (match_case const& c : cases) {
         zgit::path_pattern_list list;
@@ -174,6 +176,20 @@ TEST(load_path_patterns, overlong_lines_are_skipped) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].text, longest);
     EXPECT_EQ(list[1].text, "short");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(parse_path_pattern, a_nul_byte_ends_the_line_as_in_git) {
+    std::string const line("a?\0b \r\n", 7);
+    auto const parsed = zgit::parse_path_pattern(line, "", false);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->text, "a?");
+    EXPECT_EQ(zgit::check_path_pattern(*parsed), "");
+    zgit::path_pattern_list list{*parsed};
+    EXPECT_TRUE(zgit::match_path_patterns(list, "ab", false));
 }
 
 }  // namespace
