@@ -197,3 +197,18 @@ TEST(load_config, a_file_that_fails_leaves_no_configuration_and_unreadable_files
 }
 
 }  // namespace
+
+namespace {
+
+TEST(load_config, an_include_of_another_users_home_fails_where_git_fails) {
+    git_fixture f;
+    f.git_ok("", {"init", "-q", "repo"});
+    f.append("repo/.git/config", "[include]\n\tpath = ~no-such-user-here/x\n");
+    EXPECT_FALSE(git_listing(f, f.path("repo"))) << "git accepts the include";
+    SP<zgit::error_log> log(new zgit::error_log(8));
+    EXPECT_FALSE(our_reading(f.path("repo"), log.get()));
+    ASSERT_EQ(log->entries().size(), 1u);
+    EXPECT_EQ(log->entries()[0].message, "Failed to resolve config path: ~no-such-user-here/x");
+}
+
+}  // namespace
