@@ -3,7 +3,10 @@
 #   linux      the linux-source-6.1 tree committed once and packed with
 #              `git repack -ad` (a working tree beside it, for the status
 #              and index benchmarks that reuse it);
-#   loose20k   the first 20,000 objects of that history, all loose.
+#   loose20k   the first 20,000 objects of that history, all loose;
+#   linux-ignores  the same work tree as hard links, without Debian's closing
+#              "/*" line in the top .gitignore (which ignores everything), so
+#              that the kernel's own ignore files decide.
 # Usage: make_bench_repos.sh DEST. Builds what is missing, keeps the rest.
 set -euo pipefail
 dest=$1
@@ -34,4 +37,16 @@ if [ ! -e "$dest/loose20k/.done" ]; then
     git -C "$dest/linux" rev-list --objects --all | head -n 20000 | cut -d' ' -f1 \
         | git -C "$dest/linux" pack-objects -q --stdout | git -C "$dest/loose20k" unpack-objects -q
     touch "$dest/loose20k/.done"
+fi
+
+if [ ! -e "$dest/linux-ignores/.done" ]; then
+    rm -rf "$dest/linux-ignores"
+    mkdir -p "$dest/linux-ignores"
+    cp -al "$dest/linux/." "$dest/linux-ignores/"
+    rm -rf "$dest/linux-ignores/.git" "$dest/linux-ignores/.done"
+    # A new file, so the hard link to the original breaks.
+    grep -vx '/\*' "$dest/linux/.gitignore" > "$dest/linux-ignores/.gitignore.new"
+    mv "$dest/linux-ignores/.gitignore.new" "$dest/linux-ignores/.gitignore"
+    git init -q "$dest/linux-ignores"
+    touch "$dest/linux-ignores/.done"
 fi
