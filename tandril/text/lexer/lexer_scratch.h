@@ -4,14 +4,7 @@
 // reader thread makes one when it starts; an edit makes one for its lexing.
 // Only one lexing runs with a scratch at a time.
 
-// Match scratch of the syntax engine's own regular expressions: buffers that
-// runs grow and keep. Made empty; freed with everything it grew.
-class RegexMatchState {
-public:
-    RegexMatchState() = default;
-    RegexMatchState(RegexMatchState const&) = delete;
-    RegexMatchState& operator=(RegexMatchState const&) = delete;
-};
+#include "tandril/text/uregex/engine/machine/regex_match_state.h"
 
 // Match region holder of the second regular-expression engine: where the
 // last search started and the engine's region. Empty until that engine is

@@ -10,6 +10,126 @@ bool continues(uint8_t op) {
     return !(op == OPCODE_FINISH_SUCCESS || op == OPCODE_JUMP || op == OPCODE_COMPACT_JUMP || is_dispatch(op));
 }
 
+uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// The moves a thread makes at one position: `alternative` edges are the
+// entries of a dispatch table, of which one is taken; `body` edges enter a
+// lookahead, which runs nested.
+enum class move_kind : uint8_t { fork, alternative, body };
+struct step_move {
+    size_t to;  // index into the instruction starts
+    move_kind kind;
+};
+
+// The moves out of each instruction that consume nothing. Targets are
+// known to be instruction starts inside the code.
+std::vector<std::vector<step_move>> step_moves(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
+                                               size_t code_end) {
+    auto index = [&](size_t target) {
+        return static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), target) - starts.begin());
+    };
+    std::vector<std::vector<step_move>> moves(starts.size());
+    for (size_t i = 0; i < starts.size() && starts[i] < code_end; ++i) {
+        size_t const at = starts[i];
+        uint8_t const* p = &code[at];
+        uint8_t const op = opcode_of(p[0]);
+        uint32_t const operand = read_operand(p);
+        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
+        std::vector<step_move>& out = moves[i];
+        switch (op) {
+            case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
+            case OPCODE_MARK_TRAILING_LOOKAHEAD:
+            case OPCODE_TEST_CHAR:
+            case OPCODE_TEST_CLASS:
+            case OPCODE_ANCHOR:
+            case OPCODE_STORE: out.push_back({index(next), move_kind::fork}); break;
+            case OPCODE_COMPACT_JUMP: out.push_back({index(at - operand), move_kind::fork}); break;
+            case OPCODE_JUMP:
+                out.push_back({index(at - static_cast<size_t>(static_cast<int32_t>(word_at(p)) >> 6)), move_kind::fork});
+                break;
+            case OPCODE_COMPACT_SPAWN:
+            case OPCODE_SPAWN:
+                out.push_back({index(next), move_kind::fork});
+                out.push_back({index(op == OPCODE_SPAWN ? operand : at + operand), move_kind::fork});
+                break;
+            case OPCODE_SPAWN_MANY: {
+                size_t const after = next + 2 * operand;
+                out.push_back({index(after), move_kind::fork});
+                for (uint32_t slot = 0; slot < operand; ++slot) {
+                    out.push_back({index(after + (code[next + 2 * slot] | code[next + 2 * slot + 1] << 8)), move_kind::fork});
+                }
+                break;
+            }
+            case OPCODE_LOOKAHEAD:
+            case OPCODE_NEGATIVE_LOOKAHEAD:
+                out.push_back({index(next), move_kind::body});
+                out.push_back({index(operand), move_kind::fork});
+                break;
+            default:
+                if (!is_dispatch(op)) break;
+                {
+                    size_t const table = operand;
+                    size_t const width = is_dispatch16(op) ? 2 : 4;
+                    size_t const entries = code[table + 1] + (has_default(op) ? 1 : 0);
+                    for (size_t e = 0; e < entries; ++e) {
+                        uint32_t entry = 0;
+                        for (size_t b = 0; b < width; ++b) entry |= static_cast<uint32_t>(code[table + 2 + e * width + b]) << (8 * b);
+                        if (entry != 0 && !(entry & 1)) out.push_back({index(entry >> 1), move_kind::alternative});
+                    }
+                }
+                break;
+        }
+    }
+    return moves;
+}
+
+// A run must not loop or fan out without bound at one position: the moves
+// that consume nothing form no cycle, one thread reaches at most
+// max_step_paths ends in a step, and lookaheads nest at most
+// max_lookahead_depth deep.
+constexpr uint32_t max_step_paths = 1u << 16;
+constexpr uint32_t max_lookahead_depth = 1024;
+
+std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t> const& starts, size_t code_end) {
+    std::vector<std::vector<step_move>> const moves = step_moves(code, starts, code_end);
+    size_t const n = starts.size();
+    std::vector<uint8_t> colour(n, 0);  // 0 unseen, 1 on the walk, 2 done
+    std::vector<uint32_t> paths(n, 0), depth(n, 0);
+    std::vector<std::pair<size_t, size_t>> walk;  // instruction, next move
+    for (size_t root = 0; root < n && starts[root] < code_end; ++root) {
+        if (colour[root]) continue;
+        walk.push_back({root, 0});
+        colour[root] = 1;
+        while (!walk.empty()) {
+            auto& [v, next_move] = walk.back();
+            if (next_move < moves[v].size()) {
+                size_t const to = moves[v][next_move++].to;
+                if (colour[to] == 1) return at_text(starts[to], "a loop that consumes nothing");
+                if (colour[to] == 0) {
+                    colour[to] = 1;
+                    walk.push_back({to, 0});
+                }
+                continue;
+            }
+            uint64_t forks = 0, alternatives = 0;
+            uint32_t deepest = 0;
+            for (step_move const& m : moves[v]) {
+                if (m.kind == move_kind::fork) forks += paths[m.to];
+                if (m.kind == move_kind::alternative) alternatives = std::max<uint64_t>(alternatives, paths[m.to]);
+                deepest = std::max(deepest, depth[m.to] + (m.kind == move_kind::body ? 1 : 0));
+            }
+            uint64_t const total = moves[v].empty() ? 1 : forks + alternatives + (alternatives == 0 && forks == 0);
+            if (total > max_step_paths) return at_text(starts[v], "too many paths in one step");
+            if (deepest > max_lookahead_depth) return at_text(starts[v], "lookaheads nested too deep");
+            paths[v] = static_cast<uint32_t>(total);
+            depth[v] = deepest;
+            colour[v] = 2;
+            walk.pop_back();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string check_regex_program(RegexProgram const& program) {
@@ -97,6 +217,7 @@ std::string check_regex_program(RegexProgram const& program) {
             }
         }
     }
+    if (std::string const problem = check_step_work(code, starts, code_end); !problem.empty()) return problem;
     for (CharClass const& c : program.classes) {
         std::string const problem = check_char_class(c);
         if (!problem.empty()) return "class: " + problem;
