@@ -61,13 +61,18 @@ public:
         uint32_t pos = search_;
         while (pos < end) {
             char32_t c = 0;
-            int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
-            if (n == regex_unit_invalid) return result->matched;
-            if (n == regex_unit_cut) {
-                pos = end;
-                break;
-            }
+            int n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            // A sequence the text's own end cuts is broken.
+            if (n == regex_unit_cut && c_.range_end == c_.text_end) n = regex_unit_invalid;
+            if (n == regex_unit_cut) break;
             if (!seed(pos)) return result->matched;
+            if (n == regex_unit_invalid) {
+                // A character nothing consumes: threads that finish before it
+                // still do, and the run ends there.
+                uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (previous_word ? 0x10 : 0);
+                step(pos, regex_undecodable, flags, true);
+                return result->matched;
+            }
             bool const word = c_.classes[0].contains(c);
             uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (c == U'\n' ? 0x08 : 0) |
                                    (word != previous_word ? 0x10 : 0);
@@ -77,11 +82,14 @@ public:
             previous_word = word;
             pos += static_cast<uint32_t>(n);
         }
-        if (!seed(end)) return result->matched;
+        // The final step, at the range end or before a character it cuts.
+        if (!seed(pos)) return result->matched;
         bool const at_text_end = c_.range_end == c_.text_end;
-        uint32_t const flags = (end == 0 ? 0x01 : 0) | (at_text_end ? 0x02 : 0) |
-                               (previous_newline && !at_text_end ? 0x04 : 0) | 0x08 | (previous_word ? 0x10 : 0);
-        step(end, 0, flags, true);
+        // After a last U+000A no line starts, but an empty text is one line.
+        bool const line_start = previous_newline && !(at_text_end && pos != 0);
+        uint32_t const flags = (pos == 0 ? 0x01 : 0) | (at_text_end ? 0x02 : 0) | (line_start ? 0x04 : 0) | 0x08 |
+                               (previous_word ? 0x10 : 0);
+        step(pos, 0, flags, true);
         return result->matched;
     }
 
@@ -123,7 +131,9 @@ private:
         from.clear();
     }
 
-    // One character (or the final step); true when the run ends here.
+    // One character; true when the run ends here. In the last step no
+    // thread can consume: those that would are dropped, and the first match
+    // ends the run.
     bool step(uint32_t pos, char32_t c, uint32_t flags, bool final_step) {
         dedupe();
         std::vector<regex_thread> const& current = s_.current;
