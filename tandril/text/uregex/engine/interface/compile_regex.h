@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tandril/text/uregex/engine/interface/regex_set_program.h"
+#include "tandril/text/uregex/engine/parser/parse_regex.h"  // the parse flags
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
 // False when the pattern does not parse or compile; a parse error gives
