@@ -1,8 +1,10 @@
 #include "tandril/text/uregex/engine/machine/match_program.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
+#include "tandril/text/uregex/engine/machine/regex_start_filter.h"
 #include "tandril/text/uregex/engine/machine/regex_text_units.h"
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
@@ -59,8 +61,20 @@ public:
         bool previous_word = c_.classes[0].contains(previous);
         uint32_t const end = static_cast<uint32_t>(c_.range_end - c_.text_start);
         uint32_t pos = search_;
+        regex_start_filter const filter(c_.code, c_.classes, start_pc_);
+        bool const skipping = filter.active() && !(flags_ & REGEX_RUN_ANCHORED);
         while (pos < end) {
             char32_t c = 0;
+            if (skipping && s_.carried.empty() && !result->matched) {
+                uint32_t const from = pos;
+                pos = skip_to_start(pos, end, filter);
+                if (pos != from) {
+                    char32_t const before = Units::previous(c_.text_start, c_.text_start + pos);
+                    previous_newline = before == U'\n';
+                    previous_word = c_.classes[0].contains(before);
+                }
+                if (pos == end) break;
+            }
             int n = Units::decode(c_.text_start + pos, c_.range_end, &c);
             // A sequence the text's own end cuts is broken.
             if (n == regex_unit_cut && c_.range_end == c_.text_end) n = regex_unit_invalid;
@@ -94,6 +108,28 @@ public:
     }
 
 private:
+    // The first position from pos on where a fresh thread could survive
+    // its first test, or where decoding stops.
+    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) const {
+        char32_t wanted = 0;
+        if constexpr (sizeof(unit) == 4) {
+            if (filter.single(&wanted)) {
+                // The C library's wide search is vectorised; wchar_t is 32 bits here.
+                static_assert(sizeof(wchar_t) == 4);
+                auto const* from = reinterpret_cast<wchar_t const*>(c_.text_start + pos);
+                wchar_t const* found = std::wmemchr(from, static_cast<wchar_t>(wanted), end - pos);
+                return found ? pos + static_cast<uint32_t>(found - from) : end;
+            }
+        }
+        while (pos < end) {
+            char32_t c = 0;
+            int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            if (n <= 0 || filter.may_start(c)) break;
+            pos += static_cast<uint32_t>(n);
+        }
+        return pos;
+    }
+
     // A fresh lowest-priority thread until a match is found; false when the
     // run has nothing left to do.
     bool seed(uint32_t pos) {
