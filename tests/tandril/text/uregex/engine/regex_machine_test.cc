@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <random>
 
 #include "tandril/text/uregex/engine/interface/regex_program_stream.h"
@@ -246,6 +248,50 @@ TEST(regex_machine, work_per_character_does_not_grow_with_the_text) {
             }
         }
     }
+}
+
+// Offsets are 32 bits with one value kept for "no mark": a range of 2^32 - 1
+// units or more is refused before any of it is read (the text here is
+// address space that faults when touched).
+TEST(regex_machine, a_range_beyond_32_bit_offsets_is_refused) {
+    size_t const units = 0xFFFFFFFFul;
+    void* space = mmap(nullptr, units + 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (space == MAP_FAILED) GTEST_SKIP() << "no address space for the range";
+    RegexSetProgram const program = set_of({"x*"});
+    RegexMatchState state;
+    regex_store_log log;
+    regex_match_result<char> m;
+    char const* text = static_cast<char const*>(space);
+    EXPECT_FALSE(match_program_utf8(state, program.bytecode.data(), program.classes.data(), log, 0, -1, 0,
+                                    program.thread_bound + 1, 0, {}, text, text + units, text, text + units, &m));
+    EXPECT_FALSE(m.matched);
+    munmap(space, units + 1);
+}
+
+// Once a state has grown for a search, the same search again finds every
+// buffer big enough.
+TEST(regex_machine, a_warm_state_does_not_grow_again) {
+    RegexSetProgram const program = set_of({"(a|b)*c", "\\b(\\w+)(?=\\s)", "(?!x)(.)"});
+    std::u32string text;
+    for (int i = 0; i < 200; ++i) text += U"abab ab c dd\n";
+    RegexMatchState state;
+    auto search_all = [&] {
+        for (size_t from = 0; from < text.size(); from += 7) {
+            std::vector<regex_span<char32_t>> captures;
+            regex_set_search(program, text.data() + from, text.data() + text.size(), text.data(),
+                             text.data() + text.size(), 0, nullptr, &captures, state, {});
+        }
+    };
+    search_all();
+    size_t const carried = state.carried.capacity(), current = state.current.capacity();
+    size_t const pushed = state.pushed.capacity(), store = state.store_capacity;
+    regex_store_entry const* entries = state.store_entries;
+    search_all();
+    EXPECT_EQ(state.carried.capacity(), carried);
+    EXPECT_EQ(state.current.capacity(), current);
+    EXPECT_EQ(state.pushed.capacity(), pushed);
+    EXPECT_EQ(state.store_capacity, store);
+    EXPECT_EQ(state.store_entries, entries);
 }
 
 }  // namespace
