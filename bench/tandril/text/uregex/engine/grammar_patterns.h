@@ -1,5 +1,5 @@
 #pragma once
-// The regex patterns of TextMate grammars (property lists in XML form):
+// The regex patterns of .tmLanguage grammars (property lists in XML form):
 // the <string> after each match, begin, end and while key.
 
 #include <string>

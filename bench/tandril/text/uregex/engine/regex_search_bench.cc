@@ -2,7 +2,7 @@
 // Oniguruma (UTF-32LE), RE2 and PCRE2 with its JIT (both UTF-8):
 //   find_all_<pattern>: every match of one editor pattern over about 4.7 MB
 //     of the Python standard library's source, concatenated;
-//   context_set: one context's patterns of the Python TextMate grammar as
+//   context_set: one context's patterns of the Python .tmLanguage grammar as
 //     one set, the earliest match from every token start over the first
 //     hundredth of the same text, against Oniguruma's set search by
 //     position;
