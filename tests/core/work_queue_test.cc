@@ -185,25 +185,17 @@ TEST(work_queue, the_attached_runner_hears_of_every_push_and_of_items_already_wa
 
 // Producers keep pushing while runners are attached, detached and destroyed
 // at once: no push may reach a runner after detach_runner() returned (the
-// sanitizers see a use after free or a race otherwise). The producers hold
-// back while the queue is long, or a slow machine fills its memory.
+// sanitizers see a use after free or a race otherwise).
 TEST(work_queue_threads, detaching_a_runner_is_safe_while_producers_push) {
-    constexpr int max_backlog = 10000;
     work_queue queue;
     std::atomic<bool> stop{false};
     std::atomic<int> pushed{0};
-    std::atomic<int> backlog{0};
     std::vector<std::thread> producers;
     for (int t = 0; t < 4; ++t) {
         producers.emplace_back([&] {
             while (!stop.load()) {
-                if (backlog.load() >= max_backlog) {
-                    std::this_thread::yield();
-                    continue;
-                }
                 queue.push([] {});
                 pushed.fetch_add(1);
-                backlog.fetch_add(1);
             }
         });
     }
@@ -211,12 +203,11 @@ TEST(work_queue_threads, detaching_a_runner_is_safe_while_producers_push) {
     for (int round = 0; round < 300; ++round) {
         auto* runner = new counting_runner;
         queue.attach_runner(runner);
-        while (runner->added.load() < 3 && backlog.load() < max_backlog) std::this_thread::yield();
+        while (runner->added.load() < 3 && pushed.load() < 2000000) std::this_thread::yield();
         queue.detach_runner();
         total_seen += runner->added.load();
         delete runner;
         queue.clear();
-        backlog.store(0);
     }
     stop.store(true);
     for (auto& p : producers) p.join();
