@@ -5,15 +5,7 @@
 // Only one lexing runs with a scratch at a time.
 
 #include "tandril/text/lexer/onig_regex.h"
-
-// Match scratch of the syntax engine's own regular expressions: buffers that
-// runs grow and keep. Made empty; freed with everything it grew.
-class RegexMatchState {
-public:
-    RegexMatchState() = default;
-    RegexMatchState(RegexMatchState const&) = delete;
-    RegexMatchState& operator=(RegexMatchState const&) = delete;
-};
+#include "tandril/text/uregex/engine/machine/regex_match_state.h"
 
 struct lexer_scratch {
     RegexMatchState regex_state;

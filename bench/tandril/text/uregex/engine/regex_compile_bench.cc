@@ -1,7 +1,7 @@
 // Compiling patterns: ours (parse and compile into byte code) against
 // Oniguruma's onig_new on the same patterns.
 //   grammar_patterns: every match, begin, end and while pattern of the
-//     TextMate grammars in ../shared/testdata/textmate (or a small built-in
+//     property-list grammars in the shared test data (or a small built-in
 //     list when the folder is absent), one compile cache per pass.
 //   keywords_100: a case-insensitive alternation of 100 keywords inside \b.
 //     The counter code_bytes is our program's size.
@@ -17,43 +17,10 @@
 
 #include "tandril/text/uregex/engine/compiler/compile_regex_tree.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
+#include "bench/tandril/text/uregex/engine/grammar_patterns.h"
 #include "tests/support/oracle.h"
 
 namespace {
-
-std::string xml_unescape(std::string const& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '&') {
-            out += s[i];
-            continue;
-        }
-        size_t const semi = s.find(';', i);
-        std::string const name = s.substr(i + 1, semi - i - 1);
-        if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "amp") out += '&';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else out += s.substr(i, semi - i + 1);
-        i = semi;
-    }
-    return out;
-}
-
-// The <string> after each <key>match</key>, begin, end or while.
-std::vector<std::string> patterns_of_plist(std::string const& text) {
-    std::vector<std::string> out;
-    for (char const* key : {"<key>match</key>", "<key>begin</key>", "<key>end</key>", "<key>while</key>"}) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-            size_t const open = text.find("<string>", at);
-            size_t const close = text.find("</string>", open);
-            if (open == std::string::npos || close == std::string::npos) break;
-            out.push_back(xml_unescape(text.substr(open + 8, close - open - 8)));
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> const& grammar_patterns() {
     static std::vector<std::string> const patterns = [] {
@@ -67,7 +34,7 @@ std::vector<std::string> const& grammar_patterns() {
             std::ifstream in(entry.path());
             std::stringstream text;
             text << in.rdbuf();
-            for (std::string& p : patterns_of_plist(text.str())) out.push_back(std::move(p));
+            for (std::string& p : regex_bench::patterns_of_plist(text.str())) out.push_back(std::move(p));
         }
         if (out.empty()) {
             out = {"\\b(if|else|while|for|return)\\b", "^\\s*(#)\\s*(include)\\b", "\"(?:[^\"\\\\]|\\\\.)*\"",

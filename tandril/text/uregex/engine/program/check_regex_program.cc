@@ -10,6 +10,134 @@ bool continues(uint8_t op) {
     return !(op == OPCODE_FINISH_SUCCESS || op == OPCODE_JUMP || op == OPCODE_COMPACT_JUMP || is_dispatch(op));
 }
 
+uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// The moves a thread makes at one position: `alternative` edges are the
+// entries of a dispatch table, of which one is taken; `body` edges enter a
+// lookahead, which runs nested.
+enum class move_kind : uint8_t { fork, alternative, body };
+struct step_move {
+    uint32_t to;  // index into the instruction starts
+    move_kind kind;
+};
+
+// The moves out of each instruction that consume nothing, instruction i's
+// from first[i] to first[i + 1]. Targets are known to be instruction
+// starts inside the code; index_of maps them to their index.
+struct step_graph {
+    std::vector<uint32_t> first;
+    std::vector<step_move> moves;
+};
+
+step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
+                      std::vector<uint32_t> const& index_of, size_t code_end) {
+    step_graph g;
+    g.first.reserve(starts.size() + 1);
+    g.moves.reserve(2 * starts.size());
+    auto add = [&](size_t target, move_kind kind) { g.moves.push_back({index_of[target], kind}); };
+    for (size_t i = 0; i < starts.size(); ++i) {
+        g.first.push_back(static_cast<uint32_t>(g.moves.size()));
+        size_t const at = starts[i];
+        if (at >= code_end) continue;
+        uint8_t const* p = &code[at];
+        uint8_t const op = opcode_of(p[0]);
+        uint32_t const operand = read_operand(p);
+        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
+        switch (op) {
+            case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
+            case OPCODE_MARK_TRAILING_LOOKAHEAD:
+            case OPCODE_TEST_CHAR:
+            case OPCODE_TEST_CLASS:
+            case OPCODE_ANCHOR:
+            case OPCODE_STORE: add(next, move_kind::fork); break;
+            case OPCODE_COMPACT_JUMP: add(at - operand, move_kind::fork); break;
+            case OPCODE_JUMP: add(at - static_cast<size_t>(static_cast<int32_t>(word_at(p)) >> 6), move_kind::fork); break;
+            case OPCODE_COMPACT_SPAWN:
+            case OPCODE_SPAWN:
+                add(next, move_kind::fork);
+                add(op == OPCODE_SPAWN ? operand : at + operand, move_kind::fork);
+                break;
+            case OPCODE_SPAWN_MANY: {
+                size_t const after = next + 2 * operand;
+                add(after, move_kind::fork);
+                for (uint32_t slot = 0; slot < operand; ++slot) {
+                    add(after + (code[next + 2 * slot] | code[next + 2 * slot + 1] << 8), move_kind::fork);
+                }
+                break;
+            }
+            case OPCODE_LOOKAHEAD:
+            case OPCODE_NEGATIVE_LOOKAHEAD:
+                add(next, move_kind::body);
+                add(operand, move_kind::fork);
+                break;
+            default:
+                if (!is_dispatch(op)) break;
+                {
+                    size_t const table = operand;
+                    size_t const width = is_dispatch16(op) ? 2 : 4;
+                    size_t const entries = code[table + 1] + (has_default(op) ? 1 : 0);
+                    for (size_t e = 0; e < entries; ++e) {
+                        uint32_t entry = 0;
+                        for (size_t b = 0; b < width; ++b) entry |= static_cast<uint32_t>(code[table + 2 + e * width + b]) << (8 * b);
+                        if (entry != 0 && !(entry & 1)) add(entry >> 1, move_kind::alternative);
+                    }
+                }
+                break;
+        }
+    }
+    g.first.push_back(static_cast<uint32_t>(g.moves.size()));
+    return g;
+}
+
+// A run must not loop or fan out without bound at one position: the moves
+// that consume nothing form no cycle, one thread reaches at most
+// max_step_paths ends in a step, and lookaheads nest at most
+// max_lookahead_depth deep.
+constexpr uint32_t max_step_paths = 1u << 16;
+constexpr uint32_t max_lookahead_depth = 1024;
+
+std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
+                            std::vector<uint32_t> const& index_of, size_t code_end) {
+    step_graph const g = step_moves(code, starts, index_of, code_end);
+    size_t const n = starts.size();
+    std::vector<uint8_t> colour(n, 0);  // 0 unseen, 1 on the walk, 2 done
+    std::vector<uint32_t> paths(n, 0), depth(n, 0);
+    std::vector<std::pair<uint32_t, uint32_t>> walk;  // instruction, next move
+    for (uint32_t root = 0; root < n && starts[root] < code_end; ++root) {
+        if (colour[root]) continue;
+        walk.push_back({root, g.first[root]});
+        colour[root] = 1;
+        while (!walk.empty()) {
+            auto& [v, next_move] = walk.back();
+            if (next_move < g.first[v + 1]) {
+                uint32_t const to = g.moves[next_move++].to;
+                if (colour[to] == 1) return at_text(starts[to], "a loop that consumes nothing");
+                if (colour[to] == 0) {
+                    colour[to] = 1;
+                    walk.push_back({to, g.first[to]});
+                }
+                continue;
+            }
+            uint64_t forks = 0, alternatives = 0;
+            uint32_t deepest = 0;
+            for (uint32_t m = g.first[v]; m < g.first[v + 1]; ++m) {
+                step_move const& move = g.moves[m];
+                if (move.kind == move_kind::fork) forks += paths[move.to];
+                if (move.kind == move_kind::alternative) alternatives = std::max<uint64_t>(alternatives, paths[move.to]);
+                deepest = std::max(deepest, depth[move.to] + (move.kind == move_kind::body ? 1 : 0));
+            }
+            uint64_t const total = forks + alternatives == 0 ? 1 : forks + alternatives;
+            if (total > max_step_paths) return at_text(starts[v], "too many paths in one step");
+            if (deepest > max_lookahead_depth) return at_text(starts[v], "lookaheads nested too deep");
+            paths[v] = static_cast<uint32_t>(total);
+            depth[v] = deepest;
+            colour[v] = 2;
+            walk.pop_back();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string check_regex_program(RegexProgram const& program) {
@@ -30,7 +158,10 @@ std::string check_regex_program(RegexProgram const& program) {
         if (next > code_end) return at_text(at, "spawn slots run past the code");
         at = next;
     }
-    auto is_start = [&](size_t target) { return std::binary_search(starts.begin(), starts.end(), target); };
+    constexpr uint32_t no_start = 0xFFFFFFFF;
+    std::vector<uint32_t> index_of(code.size() + 1, no_start);
+    for (size_t i = 0; i < starts.size(); ++i) index_of[starts[i]] = static_cast<uint32_t>(i);
+    auto is_start = [&](size_t target) { return target < index_of.size() && index_of[target] != no_start; };
     for (size_t i = 0; i < starts.size(); ++i) {
         size_t const at = starts[i];
         if (at >= code_end) break;
@@ -97,6 +228,7 @@ std::string check_regex_program(RegexProgram const& program) {
             }
         }
     }
+    if (std::string const problem = check_step_work(code, starts, index_of, code_end); !problem.empty()) return problem;
     for (CharClass const& c : program.classes) {
         std::string const problem = check_char_class(c);
         if (!problem.empty()) return "class: " + problem;

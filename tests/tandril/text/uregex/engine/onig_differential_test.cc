@@ -11,6 +11,7 @@
 #include "tests/tandril/text/uregex/engine/backtrack_interpreter.h"
 #include "tests/tandril/text/uregex/engine/compile_test_helpers.h"
 #include "tests/tandril/text/uregex/engine/onig_oracle.h"
+#include "tests/tandril/text/uregex/engine/random_patterns.h"
 
 namespace {
 
@@ -86,115 +87,9 @@ TEST(onig_differential, ours_parses_exactly_what_oniguruma_compiles) {
     EXPECT_GT(agreed, rounds / 2);
 }
 
-// Well-formed patterns of the shared dialect. Quantifiers apply to what
-// cannot match empty and captures stay out of lookaheads, where the two
-// engines' capture rules are not the dialect's business.
-class pattern_maker {
-public:
-    explicit pattern_maker(std::mt19937& rng) : rng_(rng) {}
-
-    std::string pattern() {
-        groups_ = 0;
-        return sequence(3, false);
-    }
-
-private:
-    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
-
-    std::string atom() {
-        static char const* const atoms[] = {"a", "b", "k", "K", "s", "S", "\\x{212A}", "\\x{17F}", "\\x{e9}", " ",
-                                            "1", ".", "[ab]", "[^a]", "[a-k]", "\\d", "\\w", "\\s", "[[:alpha:]]",
-                                            "\\h", "[ks]", "[^\\s]", "\\W", "[\\x{e9}K]"};
-        return atoms[pick(static_cast<int>(std::size(atoms)))];
-    }
-
-    std::string quantifier() {
-        static char const* const quantifiers[] = {"?", "*", "+", "??", "*?", "+?", "{2}", "{1,2}", "{2,}", "{,2}", "{0,1}?"};
-        return quantifiers[pick(static_cast<int>(std::size(quantifiers)))];
-    }
-
-    // Something that always consumes.
-    std::string solid(int depth, bool in_lookahead) {
-        if (depth <= 0 || pick(3)) return atom();
-        std::string inner = solid(depth - 1, in_lookahead) + (pick(2) ? solid(depth - 1, in_lookahead) : "");
-        if (pick(2)) inner += "|" + solid(depth - 1, in_lookahead);
-        if (!in_lookahead && pick(2)) {
-            ++groups_;
-            return "(" + inner + ")";
-        }
-        return (pick(4) ? "(?:" : "(?i:") + inner + ")";
-    }
-
-    std::string item(int depth, bool in_lookahead) {
-        switch (pick(9)) {
-            case 0:
-            case 1:
-            case 2: return solid(depth, in_lookahead);
-            case 3:
-            case 4: return solid(depth, in_lookahead) + quantifier();
-            case 5: {
-                static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
-                return anchors[pick(6)];
-            }
-            case 6:
-                if (depth > 0) return (pick(2) ? "(?=" : "(?!") + sequence(depth - 1, true) + ")";
-                return atom();
-            case 7:
-                if (depth > 0 && !in_lookahead) {
-                    ++groups_;
-                    return "(" + sequence(depth - 1, in_lookahead) + ")";
-                }
-                return atom();
-            default:
-                if (depth > 0) return "(?:" + sequence(depth - 1, in_lookahead) + "|" + sequence(depth - 1, in_lookahead) + ")";
-                return atom();
-        }
-    }
-
-    std::string sequence(int depth, bool in_lookahead) {
-        std::string out = pick(5) == 0 ? "(?i)" : "";
-        int const n = 1 + pick(3);
-        for (int i = 0; i < n; ++i) out += item(depth, in_lookahead);
-        return out;
-    }
-
-    std::mt19937& rng_;
-    int groups_ = 0;
-};
-
-// Texts never end in U+000A: there Oniguruma's "^" does not match after the
-// last line feed, while the dialect's does. Nor do they hold two s-like
-// letters in a row: Oniguruma folds "ss" to U+00DF, the dialect folds single
-// code points only.
-std::string random_text(std::mt19937& rng, std::u32string* code_points) {
-    static char32_t const letters[] = {U'a', U'b', U'k', U'K', 0x212A, U's', U'S', 0x17F, U' ', U'\n', 0xE9, U'1'};
-    code_points->clear();
-    size_t const n = rng() % 9;
-    auto s_like = [](char32_t c) { return c == U's' || c == U'S' || c == 0x17F; };
-    for (size_t i = 0; i < n; ++i) {
-        char32_t const c = letters[rng() % std::size(letters)];
-        code_points->push_back(!code_points->empty() && s_like(code_points->back()) && s_like(c) ? U'a' : c);
-    }
-    if (!code_points->empty() && code_points->back() == U'\n') code_points->back() = U'b';
-    std::string utf8;
-    for (char32_t c : *code_points) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | c >> 6);
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | c >> 12);
-            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 TEST(onig_differential, interpreted_programs_find_oniguruma_matches) {
     std::mt19937 rng(20261227);
-    pattern_maker maker(rng);
+    regex_testing::pattern_maker maker(rng);
     int const rounds = token_testing::property_iterations(1500);
     int compared = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -207,7 +102,7 @@ TEST(onig_differential, interpreted_programs_find_oniguruma_matches) {
         }
         for (int t = 0; t < 6; ++t) {
             std::u32string text;
-            std::string const utf8 = random_text(rng, &text);
+            std::string const utf8 = regex_testing::random_text(rng, &text);
             regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
             ASSERT_TRUE(theirs.compiled) << pattern;
             regex_testing::interpreted_match const ours = regex_testing::backtrack_interpreter(program, text).search();

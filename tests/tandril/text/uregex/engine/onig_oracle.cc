@@ -20,7 +20,25 @@ long code_points_before(std::string const& text, long byte) {
     return n;
 }
 
-// Compiles the pattern and, when text is given, searches all of it.
+long byte_of_code_point(std::string const& text, long code_point) {
+    long seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == code_point) return static_cast<long>(i);
+    }
+    return static_cast<long>(text.size());
+}
+
+void read_region(std::string const& text, OnigRegion const* region, long* start, long* end,
+                 std::vector<long>* registers) {
+    *start = code_points_before(text, region->beg[0]);
+    *end = code_points_before(text, region->end[0]);
+    for (int g = 1; g < static_cast<int>(region->num_regs); ++g) {
+        registers->push_back(region->beg[g] < 0 ? -1 : code_points_before(text, region->beg[g]));
+        registers->push_back(region->end[g] < 0 ? -1 : code_points_before(text, region->end[g]));
+    }
+}
+
 }  // namespace
 
 onig_match onig_search_text(std::string const& pattern, std::string const* text) {
@@ -39,16 +57,46 @@ onig_match onig_search_text(std::string const& pattern, std::string const* text)
         int const at = onig_search(reg, s, e, s, e, region, ONIG_OPTION_NONE);
         if (at >= 0) {
             result.found = true;
-            result.start = code_points_before(*text, region->beg[0]);
-            result.end = code_points_before(*text, region->end[0]);
-            for (int g = 1; g < static_cast<int>(region->num_regs); ++g) {
-                result.registers.push_back(region->beg[g] < 0 ? -1 : code_points_before(*text, region->beg[g]));
-                result.registers.push_back(region->end[g] < 0 ? -1 : code_points_before(*text, region->end[g]));
-            }
+            read_region(*text, region, &result.start, &result.end, &result.registers);
         }
         onig_region_free(region, 1);
     }
     onig_free(reg);
+    return result;
+}
+
+onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, std::string const& text, long from) {
+    init_onig();
+    onig_set_match result;
+    std::vector<regex_t*> regs;
+    for (std::string const& pattern : patterns) {
+        regex_t* reg = nullptr;
+        OnigErrorInfo info;
+        auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
+        if (onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info) !=
+            ONIG_NORMAL) {
+            for (regex_t* r : regs) onig_free(r);
+            return result;
+        }
+        regs.push_back(reg);
+    }
+    result.compiled = true;
+    OnigRegSet* set = nullptr;
+    if (onig_regset_new(&set, static_cast<int>(regs.size()), regs.data()) != ONIG_NORMAL) {
+        for (regex_t* r : regs) onig_free(r);
+        result.compiled = false;
+        return result;
+    }
+    auto const* s = reinterpret_cast<OnigUChar const*>(text.data());
+    auto const* e = s + text.size();
+    auto const* start = s + byte_of_code_point(text, from);
+    int match_pos = 0;
+    int const index = onig_regset_search(set, s, e, start, e, ONIG_REGSET_POSITION_LEAD, ONIG_OPTION_NONE, &match_pos);
+    if (index >= 0) {
+        result.index = index;
+        read_region(text, onig_regset_get_region(set, index), &result.start, &result.end, &result.registers);
+    }
+    onig_regset_free(set);
     return result;
 }
 

@@ -19,4 +19,16 @@ struct onig_match {
 // Compiles the pattern and, when text is given, searches all of it.
 onig_match onig_search_text(std::string const& pattern, std::string const* text);
 
+struct onig_set_match {
+    bool compiled = false;  // every pattern compiled
+    int index = -1;         // of the winner, -1 for none
+    long start = -1, end = -1;
+    std::vector<long> registers;
+};
+
+// Oniguruma's set search by position (the earliest start wins, the lowest
+// index among equal starts), from code point `from` to the text end, with
+// the text before `from` seen by anchors.
+onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, std::string const& text, long from);
+
 }  // namespace regex_testing

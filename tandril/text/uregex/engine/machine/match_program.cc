@@ -1,0 +1,422 @@
+#include "tandril/text/uregex/engine/machine/match_program.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "tandril/text/uregex/engine/machine/regex_start_filter.h"
+#include "tandril/text/uregex/engine/machine/regex_text_units.h"
+#include "tandril/text/uregex/engine/program/regex_program.h"
+
+namespace {
+
+constexpr size_t scan_dedupe_limit = 32;  // longer lists go through the offset set
+constexpr size_t first_store_room = 1024;
+constexpr uint32_t largest_list_reserve = 1u << 16;  // lists grow past it on demand
+constexpr uint32_t largest_range = 0xFFFFFFFF;
+
+uint32_t compact_operand(uint8_t const* p) { return (p[0] | p[1] << 8) >> 6; }
+uint32_t word_of(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t wide_operand(uint8_t const* p) { return word_of(p) >> 6; }
+uint32_t u16_at(uint8_t const* p) { return p[0] | p[1] << 8; }
+
+// What every level of a run shares: the program and the text.
+template <class Unit>
+struct run_context {
+    uint8_t const* code;
+    CharClass const* classes;
+    uint32_t list_room;
+    uint32_t register_count;
+    Unit const* text_start;
+    Unit const* text_end;
+    Unit const* range_end;
+};
+
+template <class Units>
+class machine_run {
+    using unit = typename Units::unit;
+
+public:
+    machine_run(RegexMatchState& state, run_context<unit> const& context, regex_store_log& log, int run_flags,
+                regex_excluded_list excluded, uint32_t search_offset)
+        : s_(state), c_(context), log_(log), flags_(run_flags), excluded_(excluded), search_(search_offset) {}
+
+    bool run(uint32_t start_pc, int32_t initial_link, regex_match_result<unit>* result) {
+        *result = {};
+        result_ = result;
+        start_pc_ = start_pc;
+        link_ = initial_link;
+        s_.counters = {};
+        s_.carried.clear();
+        s_.current.clear();
+        s_.pushed.clear();
+        uint32_t const reserve = std::min(c_.list_room, largest_list_reserve);
+        s_.carried.reserve(reserve);
+        s_.current.reserve(reserve);
+        s_.pushed.reserve(reserve);
+        if (flags_ & REGEX_RUN_ANCHORED) s_.carried.push_back({search_, regex_no_mark, link_, start_pc_});
+
+        char32_t const previous = search_ == 0 ? U'\n' : Units::previous(c_.text_start, c_.text_start + search_);
+        bool previous_newline = previous == U'\n';
+        bool previous_word = c_.classes[0].contains(previous);
+        uint32_t const end = static_cast<uint32_t>(c_.range_end - c_.text_start);
+        uint32_t pos = search_;
+        regex_start_filter const filter(c_.code, c_.classes, start_pc_);
+        bool const skipping = filter.active() && !(flags_ & REGEX_RUN_ANCHORED);
+        while (pos < end) {
+            char32_t c = 0;
+            if (skipping && s_.carried.empty() && !result->matched) {
+                uint32_t const from = pos;
+                pos = skip_to_start(pos, end, filter);
+                if (pos != from) {
+                    char32_t const before = Units::previous(c_.text_start, c_.text_start + pos);
+                    previous_newline = before == U'\n';
+                    previous_word = c_.classes[0].contains(before);
+                }
+                if (pos == end) break;
+            }
+            int n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            // A sequence the text's own end cuts is broken.
+            if (n == regex_unit_cut && c_.range_end == c_.text_end) n = regex_unit_invalid;
+            if (n == regex_unit_cut) break;
+            if (!seed(pos)) return result->matched;
+            if (n == regex_unit_invalid) {
+                // A character nothing consumes: threads that finish before it
+                // still do, and the run ends there.
+                uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (previous_word ? 0x10 : 0);
+                step(pos, regex_undecodable, flags, true);
+                return result->matched;
+            }
+            bool const word = c_.classes[0].contains(c);
+            uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (c == U'\n' ? 0x08 : 0) |
+                                   (word != previous_word ? 0x10 : 0);
+            if (step(pos, c, flags, false)) return true;
+            if (result->matched && s_.carried.empty()) return true;
+            previous_newline = c == U'\n';
+            previous_word = word;
+            pos += static_cast<uint32_t>(n);
+        }
+        // The final step, at the range end or before a character it cuts.
+        if (!seed(pos)) return result->matched;
+        bool const at_text_end = c_.range_end == c_.text_end;
+        // After a last U+000A no line starts, but an empty text is one line.
+        bool const line_start = previous_newline && !(at_text_end && pos != 0);
+        uint32_t const flags = (pos == 0 ? 0x01 : 0) | (at_text_end ? 0x02 : 0) | (line_start ? 0x04 : 0) | 0x08 |
+                               (previous_word ? 0x10 : 0);
+        step(pos, 0, flags, true);
+        return result->matched;
+    }
+
+private:
+    // The first position from pos on where a fresh thread could survive
+    // its first test, or where decoding stops.
+    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) const {
+        char32_t wanted = 0;
+        if constexpr (sizeof(unit) == 4) {
+            if (filter.single(&wanted)) {
+                // The C library's wide search is vectorised; wchar_t is 32 bits here.
+                static_assert(sizeof(wchar_t) == 4);
+                auto const* from = reinterpret_cast<wchar_t const*>(c_.text_start + pos);
+                wchar_t const* found = std::wmemchr(from, static_cast<wchar_t>(wanted), end - pos);
+                return found ? pos + static_cast<uint32_t>(found - from) : end;
+            }
+        }
+        while (pos < end) {
+            char32_t c = 0;
+            int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            if (n <= 0 || filter.may_start(c)) break;
+            pos += static_cast<uint32_t>(n);
+        }
+        return pos;
+    }
+
+    // A fresh lowest-priority thread until a match is found; false when the
+    // run has nothing left to do.
+    bool seed(uint32_t pos) {
+        if (!(flags_ & REGEX_RUN_ANCHORED) && !result_->matched) {
+            s_.carried.push_back({pos, regex_no_mark, link_, start_pc_});
+            return true;
+        }
+        return !s_.carried.empty();
+    }
+
+    // The first thread per pc of the carried list, in order, into the
+    // current list; the carried list is then empty and collects the next.
+    void dedupe() {
+        std::vector<regex_thread>& from = s_.carried;
+        std::vector<regex_thread>& to = s_.current;
+        to.clear();
+        if (from.size() < 2) {
+            std::swap(from, to);
+        } else if (from.size() <= scan_dedupe_limit) {
+            for (regex_thread const& t : from) {
+                bool seen = false;
+                for (regex_thread const& kept : to) seen |= kept.pc == t.pc;
+                if (!seen) to.push_back(t);
+            }
+        } else {
+            for (regex_thread const& t : from) {
+                unsigned long const hash = regex_offset_traits::hash(t.pc);
+                unsigned slot = 0;
+                if (s_.offsets.find_slot(hash, t.pc, &slot)) continue;
+                s_.offsets.insert_at(slot, hash, t.pc);
+                to.push_back(t);
+            }
+            s_.offsets.clear();
+        }
+        from.clear();
+    }
+
+    // One character; true when the run ends here. In the last step no
+    // thread can consume: those that would are dropped, and the first match
+    // ends the run.
+    bool step(uint32_t pos, char32_t c, uint32_t flags, bool final_step) {
+        dedupe();
+        std::vector<regex_thread> const& current = s_.current;
+        size_t next_unread = 0;
+        uint32_t runs = 0;
+        bool ends = false;
+        for (;;) {
+            regex_thread t;
+            if (!s_.pushed.empty()) {
+                t = s_.pushed.back();
+                s_.pushed.pop_back();
+            } else if (next_unread < current.size()) {
+                t = current[next_unread++];
+            } else {
+                break;
+            }
+            ++runs;
+            if (execute(t, pos, c, flags, final_step)) {
+                // The rest is of lower priority.
+                s_.pushed.clear();
+                ends = final_step || s_.carried.empty();
+                break;
+            }
+        }
+        s_.counters.steps += 1;
+        s_.counters.thread_runs += runs;
+        s_.counters.most_in_a_step = std::max(s_.counters.most_in_a_step, runs);
+        return ends;
+    }
+
+    void push(regex_thread const& t, uint32_t pc) { s_.pushed.push_back({t.start, t.end_mark, t.capture_link, pc}); }
+
+    bool consume(regex_thread& t, uint32_t pc, bool final_step) {
+        if (!final_step) {
+            t.pc = pc;
+            s_.carried.push_back(t);
+        }
+        return false;
+    }
+
+    bool is_excluded(uint32_t expression_id) const {
+        int32_t const index = static_cast<int32_t>(expression_id) - 1;
+        return std::find(excluded_.indexes, excluded_.indexes + excluded_.count, index) !=
+               excluded_.indexes + excluded_.count;
+    }
+
+    bool finish(regex_thread const& t, uint32_t pos, uint32_t expression_id) {
+        uint32_t const end = t.end_mark != regex_no_mark ? t.end_mark : pos;
+        if (excluded_.count && t.start == search_ && end == search_ && is_excluded(expression_id)) return false;
+        result_->matched = true;
+        result_->match_start = c_.text_start + t.start;
+        result_->match_end = c_.text_start + end;
+        result_->capture_link = t.capture_link;
+        result_->expression_id = expression_id;
+        return true;
+    }
+
+    bool in_class(uint32_t id, char32_t c) const { return c_.classes[id].contains(c); }
+
+    // The body of a lookahead, anchored at pos, in the nested state.
+    bool lookahead(uint32_t body, int32_t link, uint32_t pos, regex_store_log& log, regex_match_result<unit>* inner) {
+        machine_run nested(s_.nested(), c_, log, flags_ | REGEX_RUN_ANCHORED, regex_excluded_list{}, pos);
+        return nested.run(body, link, inner);
+    }
+
+    void store(regex_thread& t, uint32_t register_number, uint32_t pos) {
+        if (log_.count == log_.capacity) {
+            RegexMatchState::grow_store_log(log_, log_.capacity ? 2 * log_.capacity : first_store_room);
+        }
+        log_.entries[log_.count] = {t.capture_link, register_number, c_.text_start + pos};
+        t.capture_link = static_cast<int32_t>(log_.count++);
+    }
+
+    // Runs one thread until it consumes, fails or finishes; true when it
+    // recorded a match.
+    bool execute(regex_thread t, uint32_t pos, char32_t c, uint32_t flags, bool final_step) {
+        uint8_t const* const code = c_.code;
+        for (;;) {
+            uint8_t const* p = code + t.pc;
+            if (!(p[0] & 1)) {
+                if (c != static_cast<char32_t>(p[0] >> 1)) return false;
+                return consume(t, t.pc + 1, final_step);
+            }
+            switch (p[0] & 0x3F) {
+                case OPCODE_MATCH_ANY: return consume(t, t.pc + 1, final_step);
+                case OPCODE_MATCH_ANY_EXCEPT_NEWLINE:
+                    if (c == U'\n') return false;
+                    return consume(t, t.pc + 1, final_step);
+                case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
+                    if (c == U'\n') return false;
+                    t.pc += 1;
+                    break;
+                case OPCODE_MARK_TRAILING_LOOKAHEAD:
+                    if (t.end_mark == regex_no_mark) t.end_mark = pos;
+                    t.pc += 1;
+                    break;
+                case OPCODE_COMPACT_JUMP: t.pc -= compact_operand(p); break;
+                case OPCODE_COMPACT_SPAWN:
+                    push(t, t.pc + compact_operand(p));
+                    t.pc += 2;
+                    break;
+                case OPCODE_SPAWN_MANY: {
+                    uint32_t const n = compact_operand(p);
+                    uint32_t const after = t.pc + 2 + 2 * n;
+                    for (uint32_t i = 0; i < n; ++i) push(t, after + u16_at(p + 2 + 2 * i));
+                    t.pc = after;
+                    break;
+                }
+                case OPCODE_FINISH_SUCCESS: return finish(t, pos, wide_operand(p));
+                case OPCODE_MATCH_CHAR:
+                    if (c != wide_operand(p)) return false;
+                    return consume(t, t.pc + 4, final_step);
+                case OPCODE_JUMP: t.pc -= static_cast<uint32_t>(static_cast<int32_t>(word_of(p)) >> 6); break;
+                case OPCODE_SPAWN:
+                    push(t, wide_operand(p));
+                    t.pc += 4;
+                    break;
+                case OPCODE_MATCH_CLASS:
+                    if (!in_class(wide_operand(p), c)) return false;
+                    return consume(t, t.pc + 4, final_step);
+                case OPCODE_TEST_CHAR:
+                    if (c != wide_operand(p)) return false;
+                    t.pc += 4;
+                    break;
+                case OPCODE_TEST_CLASS:
+                    if (!in_class(wide_operand(p), c)) return false;
+                    t.pc += 4;
+                    break;
+                case OPCODE_DISPATCH_TABLE:
+                case OPCODE_DISPATCH_TABLE_DEFAULT:
+                case OPCODE_DISPATCH_TABLE16:
+                case OPCODE_DISPATCH_TABLE16_DEFAULT: {
+                    uint8_t const op = p[0] & 0x3F;
+                    uint8_t const* table = code + wide_operand(p);
+                    uint32_t const len = table[1];
+                    uint32_t i = c - table[0];
+                    if (has_default(op)) {
+                        i = std::min(i, len);
+                    } else if (i >= len) {
+                        return false;
+                    }
+                    uint32_t const entry = is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
+                    if (entry == 0) return false;
+                    if (entry & 1) return consume(t, entry >> 1, final_step);
+                    t.pc = entry >> 1;
+                    break;
+                }
+                case OPCODE_ANCHOR: {
+                    uint32_t const operand = wide_operand(p);
+                    uint32_t f = flags;
+                    if (t.start == pos) {
+                        f |= 0x20;
+                        if (pos == search_ && (flags_ & REGEX_RUN_REFUSE_EMPTY_AT_START)) f |= 0x40;
+                    }
+                    if ((f & (operand & 0x1FFF)) != operand >> 13) return false;
+                    t.pc += 4;
+                    break;
+                }
+                case OPCODE_LOOKAHEAD: {
+                    // Shares the store log: its stores stay visible when it matches.
+                    size_t const before = log_.count;
+                    regex_match_result<unit> inner;
+                    if (!lookahead(t.pc + 4, t.capture_link, pos, log_, &inner)) {
+                        log_.count = before;
+                        return false;
+                    }
+                    t.capture_link = inner.capture_link;
+                    t.pc = wide_operand(p);
+                    break;
+                }
+                case OPCODE_NEGATIVE_LOOKAHEAD: {
+                    // Stores into a log of its own, never seen afterwards.
+                    RegexMatchState& nested = s_.nested();
+                    regex_store_log own{nested.store_entries, nested.store_capacity, 0};
+                    if (c_.register_count && own.capacity == 0) RegexMatchState::grow_store_log(own, first_store_room);
+                    regex_match_result<unit> inner;
+                    bool const found = lookahead(t.pc + 4, -1, pos, own, &inner);
+                    nested.store_entries = own.entries;
+                    nested.store_capacity = own.capacity;
+                    if (found) return false;
+                    t.pc = wide_operand(p);
+                    break;
+                }
+                case OPCODE_STORE:
+                    store(t, wide_operand(p), pos);
+                    t.pc += 4;
+                    break;
+                default: return false;  // not in a well-formed program
+            }
+        }
+    }
+
+    RegexMatchState& s_;
+    run_context<unit> const& c_;
+    regex_store_log& log_;
+    int const flags_;
+    regex_excluded_list const excluded_;
+    uint32_t const search_;
+    regex_match_result<unit>* result_ = nullptr;
+    uint32_t start_pc_ = 0;
+    int32_t link_ = -1;
+};
+
+template <class Units>
+bool match_program(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes, regex_store_log& log,
+                   uint32_t start_pc, int32_t initial_link, int run_flags, uint32_t list_room,
+                   uint32_t register_count, regex_excluded_list excluded, typename Units::unit const* search_start,
+                   typename Units::unit const* range_end, typename Units::unit const* text_start,
+                   typename Units::unit const* text_end, regex_match_result<typename Units::unit>* result) {
+    *result = {};
+    bool const ordered = text_start <= search_start && search_start <= range_end && range_end <= text_end;
+    if (!ordered || static_cast<uint64_t>(range_end - text_start) >= largest_range) return false;
+    run_context<typename Units::unit> const context{bytecode, classes, list_room, register_count,
+                                                    text_start, text_end, range_end};
+    machine_run<Units> run(state, context, log, run_flags, excluded,
+                           static_cast<uint32_t>(search_start - text_start));
+    return run.run(start_pc, initial_link, result);
+}
+
+}  // namespace
+
+bool match_program_utf8(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
+                        regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
+                        uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
+                        char const* search_start, char const* range_end, char const* text_start,
+                        char const* text_end, regex_match_result<char>* result) {
+    return match_program<utf8_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
+                                     register_count, excluded, search_start, range_end, text_start, text_end,
+                                     result);
+}
+
+bool match_program_utf16(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
+                         regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
+                         uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
+                         char16_t const* search_start, char16_t const* range_end, char16_t const* text_start,
+                         char16_t const* text_end, regex_match_result<char16_t>* result) {
+    return match_program<utf16_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
+                                      register_count, excluded, search_start, range_end, text_start, text_end,
+                                      result);
+}
+
+bool match_program_utf32(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
+                         regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
+                         uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
+                         char32_t const* search_start, char32_t const* range_end, char32_t const* text_start,
+                         char32_t const* text_end, regex_match_result<char32_t>* result) {
+    return match_program<utf32_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
+                                      register_count, excluded, search_start, range_end, text_start, text_end,
+                                      result);
+}

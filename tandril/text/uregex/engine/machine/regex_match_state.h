@@ -1,0 +1,76 @@
+#pragma once
+// RegexMatchState: the scratch a caller keeps for runs of the matching
+// machine, so that runs stop allocating once the buffers have grown. One
+// state serves one run at a time; a lookahead runs in the nested state.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/basic_hash_set.h"
+
+// A thread of a run: where its match began, where a trailing lookahead
+// began (none: 0xFFFFFFFF), its newest store-log entry, and its next
+// instruction. Offsets count code units from the text start.
+struct regex_thread {
+    uint32_t start;
+    uint32_t end_mark;
+    int32_t capture_link;
+    uint32_t pc;
+};
+
+constexpr uint32_t regex_no_mark = 0xFFFFFFFF;
+
+// One store of a run: the thread's link before it, the register and the
+// text position. A thread's captures are the chain from its link back.
+struct regex_store_entry {
+    int32_t previous;
+    uint32_t register_number;
+    void const* position;
+};
+
+// The store log as a run sees it; the machine doubles the room when full.
+struct regex_store_log {
+    regex_store_entry* entries = nullptr;
+    size_t capacity = 0;  // entries
+    size_t count = 0;
+};
+
+// What the machine did, for measuring its work.
+struct regex_run_counters {
+    uint64_t thread_runs = 0;     // threads taken from a list or pushed by a fork
+    uint64_t steps = 0;           // characters and final steps
+    uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
+};
+
+struct regex_offset_traits {
+    static unsigned long hash(uint32_t pc) { return static_cast<unsigned long>(pc) * 0x9E3779B97F4A7C15UL; }
+    static bool equal(uint32_t a, uint32_t b) { return a == b; }
+};
+
+class RegexMatchState {
+public:
+    RegexMatchState() = default;
+    RegexMatchState(RegexMatchState const&) = delete;
+    RegexMatchState& operator=(RegexMatchState const&) = delete;
+    ~RegexMatchState();
+
+    // The state for lookahead runs, made on first use.
+    RegexMatchState& nested();
+
+    // Gives the buffer room for `entries` entries, keeping what it holds;
+    // aborts when memory runs out.
+    static void grow_store_log(regex_store_log& log, size_t entries);
+
+    basic_hash_set<uint32_t, regex_offset_traits> offsets;  // de-duplicates long lists
+    std::vector<regex_thread> carried;                      // into the step; the next list while it runs
+    std::vector<regex_thread> current;                      // the step's list, de-duplicated
+    std::vector<regex_thread> pushed;                       // forks of the step, newest last
+    regex_store_entry* store_entries = nullptr;             // kept between runs
+    size_t store_capacity = 0;                              // entries
+    regex_run_counters counters;
+
+private:
+    std::unique_ptr<RegexMatchState> nested_;
+};

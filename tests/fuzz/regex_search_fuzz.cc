@@ -1,0 +1,109 @@
+// Compiles arbitrary pattern bytes and searches arbitrary text with them
+// (the input split at its first NUL byte), alone and as a list with every
+// refusal flag: no crash, no sanitizer report. Where the pattern keeps to
+// the plainest part of the dialect (no case folding, no counted repeats,
+// no end-of-text variants), the text is valid UTF-8 and Oniguruma accepts
+// the pattern too, the match bounds agree with Oniguruma's.
+
+#include <oniguruma.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tandril/text/uregex/engine/interface/compile_regex.h"
+#include "tandril/text/uregex/engine/interface/regex_search.h"
+#include "tandril/text/uregex/engine/machine/regex_text_units.h"
+
+namespace {
+
+// Escapes other than these stand for themselves in the dialect, unlike
+// Oniguruma's.
+bool plain_dialect(std::string const& pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char const c = pattern[i];
+        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!", c)) return false;
+        if (c == '\\' && (++i == pattern.size() || !std::strchr("wdsbBAz", pattern[i]))) return false;
+    }
+    return true;
+}
+
+bool valid_utf8(std::string const& text) {
+    for (char const* p = text.data(); p < text.data() + text.size();) {
+        char32_t c = 0;
+        int const n = utf8_units::decode(p, text.data() + text.size(), &c);
+        if (n <= 0) return false;
+        p += n;
+    }
+    return true;
+}
+
+// Oniguruma's leftmost match in bytes, or false.
+bool onig_bounds(std::string const& pattern, std::string const& text, bool* compiled, long* start, long* end) {
+    static bool const ready = [] {
+        OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
+        onig_initialize(encodings, 1);
+        return true;
+    }();
+    (void)ready;
+    regex_t* reg = nullptr;
+    OnigErrorInfo info;
+    auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
+    *compiled = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info) ==
+                ONIG_NORMAL;
+    if (!*compiled) return false;
+    OnigRegion* region = onig_region_new();
+    auto const* s = reinterpret_cast<OnigUChar const*>(text.data());
+    int const at = onig_search(reg, s, s + text.size(), s, s + text.size(), region, ONIG_OPTION_NONE);
+    bool const found = at >= 0;
+    if (found) {
+        *start = region->beg[0];
+        *end = region->end[0];
+    }
+    onig_region_free(region, 1);
+    onig_free(reg);
+    return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    char const* begin = reinterpret_cast<char const*>(data);
+    char const* split = static_cast<char const*>(std::memchr(begin, 0, size));
+    if (!split) split = begin + size;
+    std::string const pattern(begin, split);
+    std::string const text(split == begin + size ? split : split + 1, begin + size);
+
+    RegexMatchState state;
+    RegexProgram program;
+    bool const ours = compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size());
+    regex_span<char> bounds;
+    std::vector<regex_span<char>> captures;
+    bool const found = ours && regex_search(program, text.data(), text.data() + text.size(), &bounds, &captures, state);
+    if (found && (bounds.start < text.data() || bounds.end > text.data() + text.size() || bounds.start > bounds.end)) {
+        __builtin_trap();
+    }
+
+    std::vector<RegexSetEntry> entries;
+    for (int flags = 0; flags < 4; ++flags) entries.push_back({pattern.data(), pattern.data() + pattern.size(), flags, -1});
+    RegexSetProgram set;
+    compile_regex_set(set, nullptr, entries);
+    std::u32string wide;
+    for (char c : text) wide.push_back(static_cast<unsigned char>(c));
+    std::vector<regex_span<char32_t>> set_captures;
+    for (size_t from = 0; from <= std::min<size_t>(wide.size(), 16); ++from) {
+        regex_set_search(set, wide.data() + from, wide.data() + wide.size(), wide.data(), wide.data() + wide.size(),
+                         REGEX_RUN_REFUSE_EMPTY_AT_START, nullptr, &set_captures, state, {0});
+    }
+
+    if (!ours || !plain_dialect(pattern) || !valid_utf8(text) || (!text.empty() && text.back() == '\n')) return 0;
+    bool compiled = false;
+    long start = -1, end = -1;
+    bool const theirs = onig_bounds(pattern, text, &compiled, &start, &end);
+    if (!compiled) return 0;
+    if (found != theirs) __builtin_trap();
+    if (found && (bounds.start - text.data() != start || bounds.end - text.data() != end)) __builtin_trap();
+    return 0;
+}

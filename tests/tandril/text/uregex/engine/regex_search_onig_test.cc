@@ -1,0 +1,188 @@
+// Searches against Oniguruma (Ruby syntax) over random patterns of the
+// shared dialect and random texts with two-, three- and four-byte
+// characters and line feeds: one expression's match and captures, and set
+// searches against Oniguruma's set search by position, with expressions
+// excluded from empty matches at the search start and with the run's
+// refusal of them; the three text forms give the same answers.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/support/property_iterations.h"
+#include "tests/tandril/text/uregex/engine/machine_runs.h"
+#include "tests/tandril/text/uregex/engine/onig_oracle.h"
+#include "tests/tandril/text/uregex/engine/random_patterns.h"
+
+namespace {
+
+using regex_testing::code_point_offsets;
+using regex_testing::onig_search_text;
+using regex_testing::onig_set_search_text;
+
+constexpr char32_t wide_letters[] = {U'a', U'b', U'k', U'K', U's', U' ', U'\n', U'1', 0xE9, 0x212A, 0x1F600};
+
+// Oniguruma 6.9.8 misses matches of an unbounded `.` right after \B
+// ("\\B.{2,}K" in "1KKK"); its verdict there is not used.
+bool oniguruma_misses(std::string const& pattern) { return pattern.find("\\B.") != std::string::npos; }
+
+struct found_span {
+    int32_t index = -1;
+    long start = -1, end = -1;
+    std::vector<long> registers;
+    bool operator==(found_span const&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, found_span const& f) {
+    out << "#" << f.index << " [" << f.start << "," << f.end << ")";
+    for (long r : f.registers) out << " " << r;
+    return out;
+}
+
+template <class Unit>
+found_span in_code_points(int32_t index, regex_span<Unit> bounds, std::vector<regex_span<Unit>> const& captures,
+                          std::basic_string<Unit> const& text) {
+    found_span out;
+    out.index = index;
+    if (index < 0) return out;
+    std::vector<long> const offsets = code_point_offsets(text);
+    auto at = [&](Unit const* p) { return p ? offsets[static_cast<size_t>(p - text.data())] : -1; };
+    out.start = at(bounds.start);
+    out.end = at(bounds.end);
+    for (regex_span<Unit> const& c : captures) {
+        out.registers.push_back(at(c.start));
+        out.registers.push_back(at(c.end));
+    }
+    return out;
+}
+
+TEST(regex_search_onig, one_expression_matches_and_captures) {
+    std::mt19937 rng(5501);
+    regex_testing::pattern_maker maker(rng);
+    RegexMatchState state;
+    int const rounds = token_testing::property_iterations(1500);
+    int compared = 0;
+    for (int i = 0; i < rounds; ++i) {
+        std::string const pattern = maker.pattern();
+        RegexProgram program;
+        ASSERT_TRUE(compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size())) << pattern;
+        for (int t = 0; t < 6; ++t) {
+            std::u32string text;
+            std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
+            regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
+            ASSERT_TRUE(theirs.compiled) << pattern;
+            if (oniguruma_misses(pattern)) continue;
+            regex_span<char> bounds;
+            std::vector<regex_span<char>> captures;
+            bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
+            ++compared;
+            std::string const where = pattern + " on \"" + utf8 + "\"";
+            ASSERT_EQ(found, theirs.found) << where;
+            if (!found) continue;
+            found_span const ours = in_code_points(0, bounds, captures, utf8);
+            EXPECT_EQ(ours.start, theirs.start) << where;
+            EXPECT_EQ(ours.end, theirs.end) << where;
+            EXPECT_EQ(ours.registers, theirs.registers) << where;
+        }
+    }
+    EXPECT_GT(compared, rounds * 5);
+}
+
+// Refusing an empty match at the search start, in Oniguruma's terms: the
+// match must not end where the search began.
+std::string refusing_empty_at_start(std::string const& pattern) { return "(?:" + pattern + ")(?!\\G)"; }
+
+TEST(regex_search_onig, set_searches_from_any_start) {
+    std::mt19937 rng(6603);
+    regex_testing::pattern_maker maker(rng);
+    RegexMatchState state;
+    int const rounds = token_testing::property_iterations(1200);
+    int compared = 0;
+    for (int i = 0; i < rounds; ++i) {
+        size_t const count = 1 + rng() % 4;
+        std::vector<std::string> patterns;
+        for (size_t k = 0; k < count; ++k) patterns.push_back(maker.pattern());
+        bool skip = false;
+        for (std::string const& p : patterns) skip |= oniguruma_misses(p);
+        if (skip) continue;
+        // Plain, with excluded expressions, or with refusing expressions
+        // and the run flag; a refusing subset of one or two.
+        int const mode = static_cast<int>(rng() % 3);
+        std::vector<int32_t> excluded;
+        std::vector<int> parse_flags(count, 0);
+        std::vector<std::string> theirs_patterns = patterns;
+        for (size_t k = 0; k < count; ++k) {
+            if (mode == 0 || rng() % 2) continue;
+            if (mode == 1) excluded.push_back(static_cast<int32_t>(k));
+            if (mode == 2) parse_flags[k] = REGEX_REFUSE_EMPTY_AT_START;
+            theirs_patterns[k] = refusing_empty_at_start(patterns[k]);
+        }
+        int const run_flags = mode == 2 ? REGEX_RUN_REFUSE_EMPTY_AT_START : 0;
+        uint32_t failures = 0;
+        RegexSetProgram const program = regex_testing::set_of(patterns, parse_flags, &failures);
+        ASSERT_EQ(failures, 0u) << patterns[0];
+        for (int t = 0; t < 5; ++t) {
+            std::u32string text;
+            std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
+            long const from = static_cast<long>(rng() % (text.size() + 1));
+            regex_testing::onig_set_match const theirs = onig_set_search_text(theirs_patterns, utf8, from);
+            ASSERT_TRUE(theirs.compiled) << theirs_patterns[0];
+            found_span expected{theirs.index, theirs.start, theirs.end, theirs.registers};
+            std::string where;
+            for (std::string const& p : patterns) where += p + " | ";
+            where += "on \"" + utf8 + "\" from " + std::to_string(from) + " mode " + std::to_string(mode);
+            ++compared;
+
+            std::u16string const utf16 = regex_testing::utf16_of(text);
+            std::vector<long> const at16 = code_point_offsets(utf16);
+            size_t const from16 = static_cast<size_t>(std::find(at16.begin(), at16.end(), from) - at16.begin());
+            regex_span<char16_t> b16;
+            std::vector<regex_span<char16_t>> c16;
+            int32_t const i16 = regex_set_search(program, utf16.data() + from16, utf16.data() + utf16.size(),
+                                                 utf16.data(), utf16.data() + utf16.size(), run_flags, &b16, &c16,
+                                                 state, excluded);
+            EXPECT_EQ(in_code_points(i16, b16, c16, utf16), expected) << where << " (UTF-16)";
+
+            regex_span<char32_t> b32;
+            std::vector<regex_span<char32_t>> c32;
+            int32_t const i32 = regex_set_search(program, text.data() + from, text.data() + text.size(), text.data(),
+                                                 text.data() + text.size(), run_flags, &b32, &c32, state, excluded);
+            EXPECT_EQ(in_code_points(i32, b32, c32, text), expected) << where << " (UTF-32)";
+
+            if (!excluded.empty()) continue;  // the UTF-8 form takes no excluded list
+            std::vector<long> const at8 = code_point_offsets(utf8);
+            size_t const from8 = static_cast<size_t>(std::find(at8.begin(), at8.end(), from) - at8.begin());
+            regex_span<char> b8;
+            std::vector<regex_span<char>> c8;
+            int32_t const i8 = regex_set_search(program, utf8.data() + from8, utf8.data() + utf8.size(), utf8.data(),
+                                                utf8.data() + utf8.size(), run_flags, &b8, &c8, state);
+            EXPECT_EQ(in_code_points(i8, b8, c8, utf8), expected) << where << " (UTF-8)";
+        }
+    }
+    EXPECT_GT(compared, rounds * 3);
+}
+
+// Word tests see the character before the search start whole in every
+// form, an astral letter included.
+TEST(regex_search_onig, word_boundary_after_an_astral_letter) {
+    std::u32string const text = U"\U0001D400b";  // MATHEMATICAL BOLD CAPITAL A, a letter
+    std::string const utf8 = regex_testing::utf8_of(text);
+    for (std::string const pattern : {"\\bb", "\\Bb"}) {
+        RegexSetProgram const program = regex_testing::set_of({pattern});
+        regex_testing::onig_set_match const theirs = onig_set_search_text({pattern}, utf8, 1);
+        RegexMatchState state;
+        std::u16string const utf16 = regex_testing::utf16_of(text);
+        regex_span<char16_t> b16;
+        int32_t const i16 = regex_set_search(program, utf16.data() + 2, utf16.data() + 3, utf16.data(),
+                                             utf16.data() + 3, 0, &b16, nullptr, state, {});
+        int32_t const i32 = regex_set_search(program, text.data() + 1, text.data() + 2, text.data(), text.data() + 2,
+                                             0, nullptr, nullptr, state, {});
+        int32_t const i8 = regex_set_search(program, utf8.data() + 4, utf8.data() + 5, utf8.data(), utf8.data() + 5, 0,
+                                            nullptr, nullptr, state);
+        EXPECT_EQ(i16, theirs.index) << pattern;
+        EXPECT_EQ(i32, theirs.index) << pattern;
+        EXPECT_EQ(i8, theirs.index) << pattern;
+    }
+}
+
+}  // namespace
