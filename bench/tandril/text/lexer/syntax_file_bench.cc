@@ -1,4 +1,4 @@
-// Reading a large syntax file: the TextMate grammars of
+// Reading a large syntax file: the .tmLanguage grammars of
 // ../shared/testdata/textmate, converted to one YAML syntax file of about
 // 3 MB by scripts/tmlanguage-to-yaml.
 //   parse_yaml: our value tree against libfyaml's own document build from
