@@ -124,7 +124,7 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
         measure_new_run(run);
-        run->misspellings = spelling_mask(run);
+        run->set_misspellings(spelling_mask(run));
     }
     return run;
 }
