@@ -34,7 +34,7 @@ bool all_blank(u32substring characters) {
 
 unsigned long token_run_set::traits::hash(TokenRun* run) { return hash_run(run->text(), run->scope, run->context()); }
 
-bool token_run_set::traits::equal(TokenRun* run, run_request const& request) {
+bool token_run_set::traits::equal(TokenRun const* run, run_request const& request) {
     return run->scope == request.scope && run->context() == request.context &&
            (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
            run->length == request.characters.length() &&

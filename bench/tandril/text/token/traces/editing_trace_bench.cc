@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -289,14 +290,17 @@ void bm_replay(benchmark::State& state, std::string const& name) {
         state.SkipWithError("the replay does not give the trace's end text");
         return;
     }
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         replay.start();
-        state.ResumeTiming();
+        auto const begin = std::chrono::steady_clock::now();
         replay.run(t);
+        double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(took);
+        seconds += took;
     }
-    state.counters["us_per_edit"] = benchmark::Counter(
-        static_cast<double>(t.patches) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["us_per_edit"] =
+        benchmark::Counter(seconds * 1e6 / static_cast<double>(t.patches), benchmark::Counter::kAvgIterations);
 }
 
 char const* const trace_names[] = {"automerge-paper", "rustcode", "seph-blog1", "sveltecomponent"};
@@ -308,6 +312,7 @@ void register_replays(char const* peer) {
         benchmark::RegisterBenchmark((std::string("editing_trace/") + name + "/" + peer).c_str(),
                                      [trace_name](benchmark::State& state) { bm_replay<Replay>(state, trace_name); })
             ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
             ->Repetitions(5)
             ->ReportAggregatesOnly(true)
             ->ComputeStatistics("max", [](std::vector<double> const& v) { return *std::max_element(v.begin(), v.end()); });
