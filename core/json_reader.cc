@@ -250,6 +250,21 @@ bool parse_string(scanner& s, std::string* out) {
 }
 
 unsigned long parse_number(char const* begin, char const* end, value* out) {
+    // Most numbers are short integers: up to 18 digits cannot overflow, and
+    // need neither the grammar's states nor from_chars.
+    {
+        bool const negative = *begin == '-';
+        char const* const digits = begin + negative;
+        char const* p = digits;
+        int64_t v = 0;
+        while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+        bool const ends_here = p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' &&
+                                            *p != 'E');
+        if (p != digits && ends_here) {
+            out->set_int(negative ? -v : v);
+            return static_cast<unsigned long>(p - begin);
+        }
+    }
     enum { integer_part, fraction, exponent_start, exponent } state = integer_part;
     bool mantissa_digits = begin[0] != '-';
     bool exponent_digits = false;
