@@ -33,6 +33,15 @@ void cut_token(u32substring text, std::vector<u32substring>* pieces) {
     add_text(start, text.end);
 }
 
+// Whether cut_token leaves the text whole.
+bool is_one_piece(u32substring text) {
+    if (text.empty() || text.length() > max_run_length) return false;
+    return text.length() == 1 || std::find(text.begin, text.end, U'\n') == text.end;
+}
+
+// Tokens between hashing one and interning it, in a load.
+constexpr unsigned long prefetch_distance = 8;
+
 void dump_subtree(TokenBlock const* block, int depth) {
     if (!block) return;
     dump_subtree(block->left, depth + 1);
@@ -176,33 +185,26 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     };
 
     std::vector<u32substring>& pieces = token_pieces;
-    std::vector<u32substring>& next_pieces = next_token_pieces;
-    // Each token is cut, and its last piece hashed with its table memory
-    // prefetched, one token ahead, so that the table's cache misses overlap
-    // the interning of the token before. Text lexed again mostly finds its
-    // runs among the replaced ones, and hashes only the tokens it interns.
+    // A load interns mostly new text, whose table lookups miss the cache:
+    // every token stored as one piece is hashed first, and its table memory
+    // prefetched a few tokens before it is interned, so that the misses
+    // overlap. Text lexed again mostly finds its runs among the replaced
+    // ones, and hashes only the tokens it interns.
     bool const prefetch = 2 * replaced_length < total;
-    LexedToken ahead;
-    unsigned long ahead_hash = 0;
-    auto look_ahead = [&](unsigned long t) {
-        cut_token(tokens[t].characters, &next_pieces);
-        ahead.characters = u32substring();
-        if (next_pieces.empty() || !prefetch) return;
-        ahead = tokens[t];
-        ahead.characters = next_pieces.back();
-        if (next_pieces.size() > 1) ahead.context = nullptr;
-        ahead_hash = token_run_set::hash_of(request_of(ahead));
-        run_set.prefetch(ahead_hash);
-    };
-    if (count) look_ahead(count - 1);
+    std::vector<unsigned long>& hashes = token_hashes;
+    if (prefetch) {
+        hashes.resize(count);
+        for (unsigned long t = 0; t < count; ++t) {
+            hashes[t] = is_one_piece(tokens[t].characters) ? token_run_set::hash_of(request_of(tokens[t])) : 0;
+            if (t + prefetch_distance >= count) run_set.prefetch(hashes[t]);
+        }
+    }
     // Backwards, so that each run knows whether only blanks follow it on its
     // line.
     bool only_blanks_follow = true;
     for (unsigned long t = count; t-- > 0;) {
-        pieces.swap(next_pieces);
-        LexedToken const hashed = ahead;
-        unsigned long const hashed_hash = ahead_hash;
-        if (t > 0) look_ahead(t - 1);
+        if (prefetch && t >= prefetch_distance) run_set.prefetch(hashes[t - prefetch_distance]);
+        cut_token(tokens[t].characters, &pieces);
         for (std::size_t p = pieces.size(); p-- > 0;) {
             LexedToken piece = tokens[t];
             piece.characters = pieces[p];
@@ -224,10 +226,9 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
                 int64_t const part_start = end - static_cast<int64_t>(part.characters.length());
                 TokenRun const* run = reusable(full_request_of(part, trailing), part_start - start, end - start);
                 if (!run) {
-                    bool const was_hashed = part.characters.begin == hashed.characters.begin &&
-                                            part.characters.end == hashed.characters.end &&
-                                            part.context == hashed.context && part.scope == hashed.scope;
-                    run = was_hashed ? make_run(part, trailing, hashed_hash) : make_run(part, trailing);
+                    bool const hashed = prefetch && hashes[t] && part.characters.begin == tokens[t].characters.begin &&
+                                        part.characters.end == tokens[t].characters.end;
+                    run = hashed ? make_run(part, trailing, hashes[t]) : make_run(part, trailing);
                 }
                 runs.push_back(run);
                 // Interning already found whether the piece is blank.

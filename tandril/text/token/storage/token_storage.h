@@ -532,7 +532,7 @@ private:
     // Scratch vectors of add_tokens.
     std::vector<TokenRun const*> added_runs;
     std::vector<u32substring> token_pieces;
-    std::vector<u32substring> next_token_pieces;
+    std::vector<unsigned long> token_hashes;
     lexer_scratch relex_scratch;
     memory_arena line_arena{16384};
     // Sorted by phantom_before; destroyed before the blocks that point to
