@@ -125,6 +125,8 @@ void bm_keystroke(benchmark::State& state) {
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
     state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+    // Re-lex points left for later: each later edit moves them all.
+    state.counters["relex_points"] = static_cast<double>(storage.relex_points().size());
 }
 
 BENCHMARK(bm_keystroke)
