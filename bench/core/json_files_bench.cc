@@ -36,24 +36,24 @@ std::string hex_of(std::string const& bytes) {
 // agree exactly when their values do.
 void flatten(value const& v, std::string* out) {
     switch (v.kind()) {
-    case vkNULL: *out += "n\n"; break;
-    case vkBOOL: *out += v.as_bool() ? "t\n" : "f\n"; break;
-    case vkINT: *out += "i " + std::to_string(v.as_int()) + "\n"; break;
-    case vkDOUBLE: *out += "d " + std::to_string(std::bit_cast<uint64_t>(v.as_double())) + "\n"; break;
-    case vkSTRING: *out += "s " + hex_of(v.as_string()) + "\n"; break;
-    case vkARRAY:
-        *out += "[\n";
-        for (value const& element : v.as_array()) flatten(element, out);
-        *out += "]\n";
-        break;
-    default:
-        *out += "{\n";
-        for (auto const& [key, member] : v.as_object()) {
-            *out += "k " + hex_of(key) + "\n";
-            flatten(member, out);
-        }
-        *out += "}\n";
-        break;
+        case vkNULL: *out += "n\n"; break;
+        case vkBOOL: *out += v.as_bool() ? "t\n" : "f\n"; break;
+        case vkINT: *out += "i " + std::to_string(v.as_int()) + "\n"; break;
+        case vkDOUBLE: *out += "d " + std::to_string(std::bit_cast<uint64_t>(v.as_double())) + "\n"; break;
+        case vkSTRING: *out += "s " + hex_of(v.as_string()) + "\n"; break;
+        case vkARRAY:
+            *out += "[\n";
+            for (value const& element : v.as_array()) flatten(element, out);
+            *out += "]\n";
+            break;
+        default:
+            *out += "{\n";
+            for (auto const& [key, member] : v.as_object()) {
+                *out += "k " + hex_of(key) + "\n";
+                flatten(member, out);
+            }
+            *out += "}\n";
+            break;
     }
 }
 
@@ -142,9 +142,27 @@ void bm_rapidjson(benchmark::State& state, std::string const& name) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(bm_ours, canada, std::string("canada.json"))->Name("json_file/canada/ours")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(bm_rapidjson, canada, std::string("canada.json"))->Name("json_file/canada/rapidjson")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(bm_ours, citm, std::string("citm_catalog.json"))->Name("json_file/citm_catalog/ours")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(bm_rapidjson, citm, std::string("citm_catalog.json"))->Name("json_file/citm_catalog/rapidjson")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(bm_ours, twitter, std::string("twitter.json"))->Name("json_file/twitter/ours")->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(bm_rapidjson, twitter, std::string("twitter.json"))->Name("json_file/twitter/rapidjson")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(bm_ours, canada, std::string("canada.json"))
+    ->Name("json_file_canada/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, canada, std::string("canada.json"))
+    ->Name("json_file_canada/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_ours, citm, std::string("citm_catalog.json"))
+    ->Name("json_file_citm_catalog/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, citm, std::string("citm_catalog.json"))
+    ->Name("json_file_citm_catalog/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_ours, twitter, std::string("twitter.json"))
+    ->Name("json_file_twitter/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, twitter, std::string("twitter.json"))
+    ->Name("json_file_twitter/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);

@@ -6,8 +6,10 @@
 // cell buffer use, std::u32string, and GTK's B-tree text buffer. Each replay
 // is checked against the trace's end text once, before it is timed.
 //
-// The counter us_per_edit is the time of one patch; repetitions give the
-// median and the slowest run.
+// "ours" is the text buffer, "ours_view_tracking" the buffer with a view and
+// change tracking, "ours_storage" the token storage alone. The counter
+// us_per_edit is the time of one patch; repetitions give the median and the
+// slowest run.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -21,10 +23,10 @@
 #include <vector>
 
 #include "core/init_core.h"
+#include "core/json_reader.h"
 #include "core/settings.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
-#include "core/json_reader.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -255,7 +257,8 @@ struct gtk_replay {
                     gtk_text_buffer_delete(buffer, &at, &end);
                 }
                 if (!p.inserted_utf8.empty())
-                    gtk_text_buffer_insert(buffer, &at, p.inserted_utf8.data(), static_cast<int>(p.inserted_utf8.size()));
+                    gtk_text_buffer_insert(buffer, &at, p.inserted_utf8.data(),
+                                           static_cast<int>(p.inserted_utf8.size()));
             }
             gtk_text_buffer_end_user_action(buffer);
         }
@@ -309,22 +312,22 @@ template <class Replay>
 void register_replays(char const* peer) {
     for (char const* name : trace_names) {
         std::string const trace_name = name;
-        benchmark::RegisterBenchmark((std::string("editing_trace/") + name + "/" + peer).c_str(),
+        benchmark::RegisterBenchmark((std::string("editing_trace_") + name + "/" + peer).c_str(),
                                      [trace_name](benchmark::State& state) { bm_replay<Replay>(state, trace_name); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("max", [](std::vector<double> const& v) { return *std::max_element(v.begin(), v.end()); });
+            ->ComputeStatistics("max",
+                                [](std::vector<double> const& v) { return *std::max_element(v.begin(), v.end()); });
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    register_replays<storage_replay>("token_storage");
-    register_replays<buffer_replay<false>>("text_buffer");
-    register_replays<buffer_replay<true>>("text_buffer_view_tracking");
+    register_replays<buffer_replay<false>>("ours");
+    register_replays<buffer_replay<true>>("ours_view_tracking");
+    register_replays<storage_replay>("ours_storage");
     register_replays<gap_replay>("gap_buffer");
     register_replays<string_replay>("u32string");
 #if defined(CORVANE_HAVE_GTK)
