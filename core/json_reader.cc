@@ -191,7 +191,9 @@ void scanner::skip_blanks_and_comments() {
         char c = *cur;
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
-            ++cur;
+            // Indentation comes in runs.
+            do ++cur;
+            while (cur != end && (*cur == ' ' || *cur == '\t'));
         } else if (is_line_break(c)) {
             advance_newline();
         } else if (starts_with(cur, end, line_comment)) {
