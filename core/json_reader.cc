@@ -191,7 +191,9 @@ void scanner::skip_blanks_and_comments() {
         char c = *cur;
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
-            ++cur;
+            // Indentation comes in runs.
+            do ++cur;
+            while (cur != end && (*cur == ' ' || *cur == '\t'));
         } else if (is_line_break(c)) {
             advance_newline();
         } else if (starts_with(cur, end, line_comment)) {
@@ -250,37 +252,49 @@ bool parse_string(scanner& s, std::string* out) {
 }
 
 unsigned long parse_number(char const* begin, char const* end, value* out) {
-    enum { integer_part, fraction, exponent_start, exponent } state = integer_part;
-    bool mantissa_digits = begin[0] != '-';
-    bool exponent_digits = false;
-    char const* p = begin + 1;
-    for (; p != end; ++p) {
-        char c = *p;
-        bool digit = c >= '0' && c <= '9';
-        if (state == integer_part || state == fraction) {
-            if (digit) {
-                mantissa_digits = true;
-            } else if (c == '.' && state == integer_part) {
-                state = fraction;
-            } else if (c == 'e' || c == 'E') {
-                state = exponent_start;
-            } else {
-                break;
-            }
-        } else if (digit) {
-            state = exponent;
-            exponent_digits = true;
-        } else if (state == exponent_start && (c == '+' || c == '-')) {
-            state = exponent;
-        } else {
-            break;
+    // Most numbers are short integers: up to 18 digits cannot overflow, and
+    // need neither the grammar's states nor from_chars.
+    {
+        bool const negative = *begin == '-';
+        char const* const digits = begin + negative;
+        char const* p = digits;
+        int64_t v = 0;
+        while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+        bool const ends_here = p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' &&
+                                            *p != 'E');
+        if (p != digits && ends_here) {
+            out->set_int(negative ? -v : v);
+            return static_cast<unsigned long>(p - begin);
         }
     }
-    if (!mantissa_digits || (state >= exponent_start && !exponent_digits)) return 0;
-    unsigned long taken = static_cast<unsigned long>(p - begin);
-    if (state == integer_part) {
+    // The longest span of sign, digits, fraction and exponent; from_chars
+    // then reads exactly that span.
+    auto skip_digits = [end](char const* q) {
+        while (q != end && static_cast<unsigned char>(*q - '0') < 10) ++q;
+        return q;
+    };
+    char const* const digits = begin + (*begin == '-');
+    char const* q = skip_digits(digits);
+    bool mantissa_digits = q != digits;
+    bool integer = true;
+    if (q != end && *q == '.') {
+        integer = false;
+        char const* fraction = q + 1;
+        q = skip_digits(fraction);
+        mantissa_digits = mantissa_digits || q != fraction;
+    }
+    if (!mantissa_digits) return 0;
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        integer = false;
+        char const* exponent = q + 1;
+        if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
+        q = skip_digits(exponent);
+        if (q == exponent) return 0;
+    }
+    unsigned long taken = static_cast<unsigned long>(q - begin);
+    if (integer) {
         int64_t i = 0;
-        auto [ptr, ec] = std::from_chars(begin, p, i);
+        auto [ptr, ec] = std::from_chars(begin, q, i);
         if (ec == std::errc::result_out_of_range) {
             i = *begin == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
         }
@@ -288,9 +302,9 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
         return taken;
     }
     double d = 0;
-    auto [ptr, ec] = std::from_chars(begin, p, d);
+    auto [ptr, ec] = std::from_chars(begin, q, d);
     if (ec == std::errc::result_out_of_range) {
-        d = decimal_is_huge(begin, p) ? std::numeric_limits<double>::infinity() : 0.0;
+        d = decimal_is_huge(begin, q) ? std::numeric_limits<double>::infinity() : 0.0;
         if (*begin == '-') d = -d;
     }
     out->set_double(d);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr unsigned long C = 0xbea225f9eb34556d;
+constexpr unsigned long C = mx3_constant;
 
 unsigned long load64(unsigned char const* p) {
     unsigned long v;
@@ -33,25 +33,6 @@ unsigned long mix_stream4(unsigned long h, unsigned long a, unsigned long b, uns
 }
 
 }  // namespace
-
-unsigned long mx3_mix_stream(unsigned long h, unsigned long x) {
-    x *= C;
-    x ^= x >> 39;
-    h += x * C;
-    h *= C;
-    return h;
-}
-
-unsigned long mx3_mix(unsigned long x) {
-    x ^= x >> 32;
-    x *= C;
-    x ^= x >> 29;
-    x *= C;
-    x ^= x >> 32;
-    x *= C;
-    x ^= x >> 29;
-    return x;
-}
 
 unsigned long mx3_hash_bytes(void const* data, unsigned long n, unsigned long seed) {
     auto p = static_cast<unsigned char const*>(data);

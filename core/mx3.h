@@ -4,11 +4,29 @@
 
 unsigned long mx3_hash_bytes(void const* p, unsigned long n, unsigned long seed);
 
-// The finaliser of mx3_hash_bytes.
-unsigned long mx3_mix(unsigned long x);
+inline constexpr unsigned long mx3_constant = 0xbea225f9eb34556d;
+
+// The finaliser of mx3_hash_bytes. Inline, since hash tables of integer keys
+// call it for every lookup.
+inline unsigned long mx3_mix(unsigned long x) {
+    x ^= x >> 32;
+    x *= mx3_constant;
+    x ^= x >> 29;
+    x *= mx3_constant;
+    x ^= x >> 32;
+    x *= mx3_constant;
+    x ^= x >> 29;
+    return x;
+}
 
 // One stream step: absorbs the 64-bit value x into h.
-unsigned long mx3_mix_stream(unsigned long h, unsigned long x);
+inline unsigned long mx3_mix_stream(unsigned long h, unsigned long x) {
+    x *= mx3_constant;
+    x ^= x >> 39;
+    h += x * mx3_constant;
+    h *= mx3_constant;
+    return h;
+}
 
 struct mx3_hasher {
     unsigned long state = 0;

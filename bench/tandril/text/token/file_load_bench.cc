@@ -1,6 +1,7 @@
 // Loading a file into a usable token storage (read, detect, decode, lex,
 // on a reader thread, handed back to the main thread) against cat and iconv
-// reading the same file into /dev/null. The counter peak_mb is the resident
+// reading the same file into /dev/null, and on 100 MB of real source against
+// iconv and vim in alternating runs. The counter peak_mb is the resident
 // memory the load added at its peak, the most over the iterations, since the
 // allocator reuses what earlier iterations freed; for a tool, its whole peak.
 
@@ -12,8 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/support/oracle.h"
 
 extern char** environ;
 
@@ -96,23 +102,37 @@ protected:
     }
 };
 
+SP<SyntaxHandle> plain_text_syntax() {
+    return SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+}
+
+// Loads the file into a plain-text storage; *peak_kb becomes the larger of
+// itself and the resident memory the load added at its peak, and
+// *characters the storage's size. False when the load did not complete.
+bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* peak_kb, int64_t* characters) {
+    bench_source source(path, 0, 16777216);
+    reset_peak();
+    long const before = status_kb("VmRSS:");
+    source.load(nullptr, std::make_unique<TokenStorage>(plain));
+    if (!run_until(&px_main_work_queue(), [&] { return source.done; }) || !source.storage) return false;
+    *peak_kb = std::max(*peak_kb, double(status_kb("VmHWM:") - before));
+    *characters = source.storage->size();
+    return true;
+}
+
 void bm_load_ours(benchmark::State& state, bool utf16) {
     init_core();
     open_file_read_gate();
     std::string const& path = file_of(int(state.range(0)), utf16);
-    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> const plain = plain_text_syntax();
     double peak_kb = 0;
+    int64_t characters = 0;
     for (auto _ : state) {
-        bench_source source(path, 0, 16777216);
-        reset_peak();
-        long const before = status_kb("VmRSS:");
-        source.load(nullptr, std::make_unique<TokenStorage>(plain));
-        if (!run_until(&px_main_work_queue(), [&] { return source.done; }) || !source.storage) {
+        if (!load_once(path, plain, &peak_kb, &characters)) {
             state.SkipWithError("the load did not complete");
             break;
         }
-        peak_kb = std::max(peak_kb, double(status_kb("VmHWM:") - before));
-        benchmark::DoNotOptimize(source.storage->size());
+        benchmark::DoNotOptimize(characters);
     }
     state.counters["peak_mb"] = peak_kb / 1024;
 }
@@ -165,6 +185,80 @@ void bm_utf16_iconv(benchmark::State& state) {
     bm_tool(state, true, {"iconv", "-f", "UTF-16LE", "-t", "UTF-32LE"});
 }
 
+// About 100 MB of real source: the Python standard library's modules in
+// UTF-8 concatenated, over again until the size is reached. Empty when python3 or
+// the library is missing.
+std::string const& python_source_file() {
+    static std::string path;
+    if (!path.empty()) return path;
+    test_support::command_output const library = test_support::run_command(
+        {"python3", "-c", "import sysconfig; print(sysconfig.get_paths()['stdlib'])"});
+    std::string folder = library.out.substr(0, library.out.find('\n'));
+    if (library.exit_status != 0 || folder.empty()) return path;
+    std::vector<std::filesystem::path> modules;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied))
+        if (entry.is_regular_file() && entry.path().extension() == ".py") modules.push_back(entry.path());
+    std::sort(modules.begin(), modules.end());
+    if (modules.empty()) return path;
+    std::string const target = std::string(bench_folder()->path()) + "/python_source";
+    std::ofstream out(target, std::ios::binary);
+    size_t written = 0;
+    for (size_t i = 0; written < 100u * 1024 * 1024; i = (i + 1) % modules.size()) {
+        std::ifstream in(modules[i], std::ios::binary);
+        std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The few modules in other encodings would make iconv stop.
+        if (bytes.empty() || convert_utf8_to_utf32(substring(bytes)).empty()) continue;
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        written += bytes.size();
+    }
+    path = target;
+    return path;
+}
+
+double seconds_of(std::function<bool()> const& run, bool* ok) {
+    auto const start = std::chrono::steady_clock::now();
+    *ok = run() && *ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Our load, iconv into UTF-32 and vim opening and quitting, in turn within
+// each iteration, so that all three meet the same machine load. The counters
+// are the medians in ms, our time over each tool's, and our peak memory per
+// character.
+void bm_python_source_alternating(benchmark::State& state) {
+    init_core();
+    open_file_read_gate();
+    std::string const& path = python_source_file();
+    if (path.empty()) return state.SkipWithError("no Python standard library to read");
+    SP<SyntaxHandle> const plain = plain_text_syntax();
+    std::vector<std::string> const iconv = {"iconv", "-f", "utf-8", "-t", "utf-32", path};
+    std::vector<std::string> const vim = {"vim", "--clean", "-es", "+qa", path};
+    std::vector<double> ours;
+    std::vector<double> iconv_times;
+    std::vector<double> vim_times;
+    double peak_kb = 0;
+    int64_t characters = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters); }, &ok));
+        iconv_times.push_back(seconds_of([&] { return run_quietly(iconv); }, &ok));
+        vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok));
+        if (!ok) return state.SkipWithError("a load or a tool failed");
+    }
+    state.counters["ours_ms"] = median_of(ours) * 1e3;
+    state.counters["iconv_ms"] = median_of(iconv_times) * 1e3;
+    state.counters["vim_ms"] = median_of(vim_times) * 1e3;
+    state.counters["over_iconv"] = median_of(ours) / median_of(iconv_times);
+    state.counters["over_vim"] = median_of(ours) / median_of(vim_times);
+    state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
+}
+
 // 1, 10 and 100 MB.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,3 +272,8 @@ BENCHMARK(bm_utf8_iconv)->Name("file_load_utf8/iconv")->Apply(sizes);
 BENCHMARK(bm_utf16_ours)->Name("file_load_utf16/ours")->Apply(sizes);
 BENCHMARK(bm_utf16_cat)->Name("file_load_utf16/cat")->Apply(sizes);
 BENCHMARK(bm_utf16_iconv)->Name("file_load_utf16/iconv")->Apply(sizes);
+BENCHMARK(bm_python_source_alternating)
+    ->Name("file_load_python_source/ours_iconv_vim")
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

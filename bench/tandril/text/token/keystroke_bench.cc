@@ -1,17 +1,23 @@
 // One keystroke in a large document: a character typed inside a line at the
-// start, middle and end of a generated 10 MB and 100 MB source file, lexed
-// by the toy test lexer (comments and strings across lines). The storage
-// lexes the touched line at once and leaves the rest for later, so the time
-// should not depend on where the line is or how large the text is.
+// start, middle and end, and at random rows, of generated 1 MB to 1 GB source
+// files, lexed by the toy test lexer (comments and strings across lines). The
+// storage lexes the touched line at once and leaves the rest for later, so
+// the time should not depend on where the line is or how large the text is.
 //
 // Iterations alternate between typing the character and erasing it again,
-// so each one is a single keystroke and the text stays the same size.
+// so each one is a single keystroke and the text stays the same size. Each
+// keystroke is timed on its own: the counters give the median and the 99th
+// percentile, since a row far from the last edit pays for cold memory.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
@@ -20,22 +26,27 @@
 
 namespace {
 
-// Source-like text of about `characters` characters, with block comments
-// spanning lines and strings.
-std::u32string generate_text(std::size_t characters) {
-    std::string text;
-    text.reserve(characters + 256);
-    for (unsigned n = 0; text.size() < characters; ++n) {
-        std::string id = std::to_string(n % 1000);
-        text += "/* Computes item " + id + "\n   for the table. */\n";
-        text += "int compute_item_" + id + " ( context ctx , int count ) {\n";
-        text += "    int total = 0 ;\n";
-        text += "    total = lookup ( ctx , \"name_" + id + "\" , count ) ;\n";
-        text += "    return total ;\n";
-        text += "}\n";
+// Source-like text, with block comments spanning lines and strings, made
+// piece by piece: each call gives the next piece of about 1 MB.
+class text_generator {
+public:
+    std::u32string next_piece() {
+        std::string text;
+        while (text.size() < (1u << 20)) {
+            std::string id = std::to_string(n++ % 1000);
+            text += "/* Computes item " + id + "\n   for the table. */\n";
+            text += "int compute_item_" + id + " ( context ctx , int count ) {\n";
+            text += "    int total = 0 ;\n";
+            text += "    total = lookup ( ctx , \"name_" + id + "\" , count ) ;\n";
+            text += "    return total ;\n";
+            text += "}\n";
+        }
+        return convert_utf8_to_utf32(substring(text));
     }
-    return convert_utf8_to_utf32(substring(text));
-}
+
+private:
+    unsigned n = 0;
+};
 
 struct document {
     SP<SyntaxHandle> syntax{new SyntaxHandle("Packages/Toy/Toy.corvane-syntax", "Toy")};
@@ -48,12 +59,15 @@ struct document {
         toy = std::make_unique<test_lexer::toy_lexer>(syntax->compiled());
         syntax->lock.unlock();
         storage = std::make_unique<TokenStorage>(syntax);
-        std::u32string const text = generate_text(megabytes << 20);
         lexer_scratch scratch;
-        // Fed in pieces, as a file load does.
-        for (std::size_t at = 0; at < text.size(); at += 32768) {
-            std::size_t n = std::min<std::size_t>(32768, text.size() - at);
-            storage->insert(storage->size(), u32substring(text.data() + at, text.data() + at + n), &scratch);
+        text_generator generator;
+        for (std::size_t piece = 0; piece < megabytes; ++piece) {
+            std::u32string const text = generator.next_piece();
+            // Fed in pieces, as a file load does.
+            for (std::size_t at = 0; at < text.size(); at += 32768) {
+                std::size_t n = std::min<std::size_t>(32768, text.size() - at);
+                storage->insert(storage->size(), u32substring(text.data() + at, text.data() + at + n), &scratch);
+            }
         }
     }
 };
@@ -68,28 +82,57 @@ document& document_of(std::size_t megabytes) {
     return *d;
 }
 
-// args: size in MB; 0 start, 1 middle, 2 end.
+// The place of a keystroke: column 6 of a row, chosen by the mode (0 start,
+// 1 middle, 2 end, 3 a random row for every keystroke).
+std::vector<int64_t> keystroke_places(TokenStorage const& storage, int64_t mode) {
+    int64_t const rows = storage.line_break_count();
+    if (mode < 3) {
+        int64_t const row = mode == 0 ? 2 : mode == 1 ? rows / 2 : rows - 3;
+        return {storage.text_point(row, 6, true)};
+    }
+    std::mt19937_64 random(7);
+    std::vector<int64_t> places;
+    for (int i = 0; i < 4096; ++i)
+        places.push_back(storage.text_point(static_cast<int64_t>(random() % static_cast<uint64_t>(rows)), 6, true));
+    return places;
+}
+
+// args: size in MB; the mode of keystroke_places.
 void bm_keystroke(benchmark::State& state) {
     TokenStorage& storage = *document_of(static_cast<std::size_t>(state.range(0))).storage;
-    int64_t const rows = storage.line_break_count();
-    int64_t const row = state.range(1) == 0 ? 2 : state.range(1) == 1 ? rows / 2 : rows - 3;
-    int64_t const at = storage.text_point(row, 6, true);
+    std::vector<int64_t> const places = keystroke_places(storage, state.range(1));
     std::u32string const typed = U"x";
     lexer_scratch scratch;
+    std::vector<double> samples;
+    std::size_t next = 0;
     bool inserted = false;
+    int64_t at = places[0];
     for (auto _ : state) {
-        if (inserted)
+        auto const start = std::chrono::steady_clock::now();
+        if (inserted) {
             storage.erase(SelectionRegion(at, at + 1), &scratch);
-        else
+        } else {
+            at = places[next++ % places.size()];
             storage.insert(at, u32substring(typed), &scratch);
+        }
+        auto const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        samples.push_back(took);
         inserted = !inserted;
     }
     if (inserted) storage.erase(SelectionRegion(at, at + 1), &scratch);
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+    // Re-lex points left for later: each later edit moves them all.
+    state.counters["relex_points"] = static_cast<double>(storage.relex_points().size());
 }
 
 BENCHMARK(bm_keystroke)
     ->Name("keystroke/ours")
-    ->ArgsProduct({{10, 100}, {0, 1, 2}})
+    ->ArgsProduct({{1, 100, 1024}, {0, 1, 2, 3}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,10 +21,31 @@ text_counts recount_block(TokenBlock const* b) {
             c.utf8 += utf8_units(ch);
             c.utf16 += utf16_units(ch);
         }
-        c.line_breaks += r->is_line_break();
+        c.line_breaks += r->length == 1 && r->characters()[0] == U'\n';
         c.misspellings += __builtin_popcount(r->misspellings);
     }
     return c;
+}
+
+// A run's counts character by character.
+run_counts recount_run(TokenRun const* r) {
+    run_counts c;
+    unsigned utf8 = 0;
+    unsigned utf16 = 0;
+    for (uint32_t k = 0; k < r->length; ++k) {
+        utf8 += utf8_units(r->characters()[k]) - 1;
+        utf16 += utf16_units(r->characters()[k]) - 1;
+    }
+    c.utf8_extra = static_cast<uint16_t>(utf8);
+    c.utf16_extra = static_cast<uint8_t>(utf16);
+    c.line_break = r->length == 1 && r->characters()[0] == U'\n';
+    c.misspelled = static_cast<uint8_t>(__builtin_popcount(r->misspellings));
+    return c;
+}
+
+bool same_counts(run_counts const& a, run_counts const& b) {
+    return a.utf8_extra == b.utf8_extra && a.utf16_extra == b.utf16_extra && a.line_break == b.line_break &&
+           a.misspelled == b.misspelled;
 }
 
 // Black height of a subtree; the first problem found goes to *problem.
@@ -113,6 +134,7 @@ std::string check_token_storage(TokenStorage const& storage) {
                                       r->characters() + r->length)
                 return "line break inside a longer run";
             if (blank_run(r) != bool(r->flags & run_all_blank)) return "blank flag is wrong";
+            if (!same_counts(r->counts(), recount_run(r))) return "run counts differ from its characters";
         }
     }
     return {};

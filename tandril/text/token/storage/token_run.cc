@@ -1,26 +1,26 @@
 #include "tandril/text/token/storage/token_run.h"
 
-text_counts counts_of_prefix(TokenRun const* run, unsigned n) {
-    text_counts c;
-    c.characters = n;
-    char32_t const* chars = run->characters();
-    // Branch-free, so that the loop vectorises: every block change counts
-    // the runs it moves.
-    int64_t utf8 = 0;
-    int64_t astral = 0;
+run_counts count_characters(char32_t const* characters, unsigned n) {
+    // Branch-free, so that the loop vectorises.
+    unsigned utf8 = 0;
+    unsigned astral = 0;
     for (unsigned i = 0; i < n; ++i) {
-        char32_t ch = chars[i];
-        utf8 += 1 + (ch >= 0x80) + (ch >= 0x800);
+        char32_t ch = characters[i];
+        utf8 += (ch >= 0x80) + (ch >= 0x800);
         astral += ch >= 0x10000 && ch <= 0x10FFFF;
     }
-    c.utf8 = utf8 + astral;
-    c.utf16 = n + astral;
-    return c;
+    run_counts counts;
+    counts.utf8_extra = static_cast<uint16_t>(utf8 + astral);
+    counts.utf16_extra = static_cast<uint8_t>(astral);
+    counts.line_break = n == 1 && characters[0] == U'\n';
+    return counts;
 }
 
-text_counts counts_of(TokenRun const* run) {
-    text_counts c = counts_of_prefix(run, run->length);
-    c.line_breaks = run->is_line_break() ? 1 : 0;
-    c.misspellings = __builtin_popcount(run->misspellings);
+text_counts counts_of_prefix(TokenRun const* run, unsigned n) {
+    run_counts const counts = count_characters(run->characters(), n);
+    text_counts c;
+    c.characters = n;
+    c.utf8 = n + counts.utf8_extra;
+    c.utf16 = n + counts.utf16_extra;
     return c;
 }

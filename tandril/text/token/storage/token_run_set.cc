@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/ahash.h"
 #include "core/hash_bytes.h"
@@ -33,7 +34,7 @@ bool all_blank(u32substring characters) {
 
 unsigned long token_run_set::traits::hash(TokenRun* run) { return hash_run(run->text(), run->scope, run->context()); }
 
-bool token_run_set::traits::equal(TokenRun* run, run_request const& request) {
+bool token_run_set::traits::equal(TokenRun const* run, run_request const& request) {
     return run->scope == request.scope && run->context() == request.context &&
            (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
            run->length == request.characters.length() &&
@@ -63,7 +64,8 @@ TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, 
         std::memcpy(memory, &request.context, sizeof(lexer_context));
         memory += 8;
     }
-    auto* run = reinterpret_cast<TokenRun*>(memory);
+    new (memory) run_counts(count_characters(request.characters.begin, length));
+    auto* run = reinterpret_cast<TokenRun*>(memory + sizeof(run_counts));
     run->scope = request.scope;
     run->width = 0;
     run->flags = static_cast<uint8_t>((request.flags & run_identity_flags) |

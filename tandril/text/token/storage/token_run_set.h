@@ -29,6 +29,9 @@ public:
 
     // The hash interning uses for the request (its flags do not count).
     static unsigned long hash_of(run_request const& request);
+    // Whether interning the request gives this run, when the run is one of
+    // the set's.
+    static bool is_run_of(TokenRun const* run, run_request const& request) { return traits::equal(run, request); }
     // Starts loading the table memory that interning a request with this
     // hash reads first, so that a caller can overlap it with other work.
     void prefetch(unsigned long hash) const { runs.prefetch(hash); }
@@ -48,7 +51,7 @@ public:
 private:
     struct traits {
         static unsigned long hash(TokenRun* run);
-        static bool equal(TokenRun* run, run_request const& request);
+        static bool equal(TokenRun const* run, run_request const& request);
     };
     basic_hash_set<TokenRun*, traits> runs;
 

@@ -33,6 +33,15 @@ void cut_token(u32substring text, std::vector<u32substring>* pieces) {
     add_text(start, text.end);
 }
 
+// Whether cut_token leaves the text whole.
+bool is_one_piece(u32substring text) {
+    if (text.empty() || text.length() > max_run_length) return false;
+    return text.length() == 1 || std::find(text.begin, text.end, U'\n') == text.end;
+}
+
+// Tokens between hashing one and interning it, in a load.
+constexpr unsigned long prefetch_distance = 8;
+
 void dump_subtree(TokenBlock const* block, int depth) {
     if (!block) return;
     dump_subtree(block->left, depth + 1);
@@ -70,6 +79,7 @@ void TokenStorage::clear() {
     runs_arena.clear();
     cursor.valid = false;
     points.clear();
+    replaced.clear();
     branch_state.full_reset();
     phantoms.clear();
     dcheck_sound();
@@ -109,6 +119,15 @@ run_request request_of(LexedToken const& token) {
     return request;
 }
 
+// The request interning a token as a run with flag bit 1 as given.
+run_request full_request_of(LexedToken const& token, bool trailing_blank) {
+    run_request request = request_of(token);
+    request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
+                                         (token.provisional ? run_provisional : 0) |
+                                         (token.resume_barrier ? run_resume_barrier : 0));
+    return request;
+}
+
 }  // namespace
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
@@ -116,65 +135,76 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
 }
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank, unsigned long hash) {
-    run_request request = request_of(token);
-    request.flags = static_cast<uint8_t>((trailing_blank ? run_trailing_blank : 0) |
-                                         (token.provisional ? run_provisional : 0) |
-                                         (token.resume_barrier ? run_resume_barrier : 0));
+    run_request const request = full_request_of(token, trailing_blank);
     unsigned long const known = run_set.size();
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
         measure_new_run(run);
-        run->misspellings = spelling_mask(run);
+        run->set_misspellings(spelling_mask(run));
     }
     return run;
 }
 
 RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+    int64_t total = 0;
+    for (unsigned long t = 0; t < count; ++t) total += static_cast<int64_t>(tokens[t].characters.length());
     // The phantoms starting anywhere in the tokens' text, its ends included,
     // go among them: the caller has taken their runs out.
     std::size_t first_phantom = 0;
     std::size_t next_phantom = 0;
-    int64_t end = 0;
+    int64_t start = 0;
     if (!phantoms.empty()) {
-        int64_t start = text_node_offset(block);
+        start = text_node_offset(block);
         for (uint32_t i = 0; i < index; ++i) start += block->runs[i]->length;
-        end = start;
-        for (unsigned long t = 0; t < count; ++t) end += static_cast<int64_t>(tokens[t].characters.length());
-        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, end);
+        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, start + total);
     }
-    auto phantoms_from = [&](int64_t position, std::vector<TokenRun const*>* runs) {
+    int64_t end = start + total;
+    std::vector<TokenRun const*>& runs = added_runs;
+    runs.clear();
+    auto phantoms_from = [&](int64_t position) {
         while (next_phantom > first_phantom && phantoms[next_phantom - 1].a >= position)
-            runs->push_back(phantoms[--next_phantom].token_run());
+            runs.push_back(phantoms[--next_phantom].token_run());
     };
 
-    std::vector<TokenRun const*> runs;
-    runs.reserve(count);
-    std::vector<u32substring> pieces;
-    std::vector<u32substring> next_pieces;
-    // Each token is cut, and its last piece hashed with its table memory
-    // prefetched, one token ahead, so that the table's cache misses overlap
-    // the interning of the token before.
-    LexedToken ahead;
-    unsigned long ahead_hash = 0;
-    auto look_ahead = [&](unsigned long t) {
-        cut_token(tokens[t].characters, &next_pieces);
-        ahead.characters = u32substring();
-        if (next_pieces.empty()) return;
-        ahead = tokens[t];
-        ahead.characters = next_pieces.back();
-        if (next_pieces.size() > 1) ahead.context = nullptr;
-        ahead_hash = token_run_set::hash_of(request_of(ahead));
-        run_set.prefetch(ahead_hash);
+    // The replaced run at the same place as [from, to) of the new text, by
+    // its distance from the end or else from the start, when interning the
+    // request would give it. Both cursors only move back, as the parts do.
+    std::vector<replaced_run> const& old = replaced;
+    long from_end = static_cast<long>(old.size()) - 1;
+    long from_start = from_end;
+    auto reusable = [&](run_request const& request, int64_t from, int64_t to) -> TokenRun const* {
+        int64_t const after = total - to;
+        auto old_after = [&](long j) { return replaced_length - old[j].start - old[j].run->length; };
+        while (from_end >= 0 && old_after(from_end) < after) --from_end;
+        if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
+            return old[from_end].run;
+        while (from_start >= 0 && old[from_start].start > from) --from_start;
+        if (from_start >= 0 && old[from_start].start == from && token_run_set::is_run_of(old[from_start].run, request))
+            return old[from_start].run;
+        return nullptr;
     };
-    if (count) look_ahead(count - 1);
+
+    std::vector<u32substring>& pieces = token_pieces;
+    // A load interns mostly new text, whose table lookups miss the cache:
+    // every token stored as one piece is hashed first, and its table memory
+    // prefetched a few tokens before it is interned, so that the misses
+    // overlap. Text lexed again mostly finds its runs among the replaced
+    // ones, and hashes only the tokens it interns.
+    bool const prefetch = 2 * replaced_length < total;
+    std::vector<unsigned long>& hashes = token_hashes;
+    if (prefetch) {
+        hashes.resize(count);
+        for (unsigned long t = 0; t < count; ++t) {
+            hashes[t] = is_one_piece(tokens[t].characters) ? token_run_set::hash_of(request_of(tokens[t])) : 0;
+            if (t + prefetch_distance >= count) run_set.prefetch(hashes[t]);
+        }
+    }
     // Backwards, so that each run knows whether only blanks follow it on its
     // line.
     bool only_blanks_follow = true;
     for (unsigned long t = count; t-- > 0;) {
-        pieces.swap(next_pieces);
-        LexedToken const hashed = ahead;
-        unsigned long const hashed_hash = ahead_hash;
-        if (t > 0) look_ahead(t - 1);
+        if (prefetch && t >= prefetch_distance) run_set.prefetch(hashes[t - prefetch_distance]);
+        cut_token(tokens[t].characters, &pieces);
         for (std::size_t p = pieces.size(); p-- > 0;) {
             LexedToken piece = tokens[t];
             piece.characters = pieces[p];
@@ -188,16 +218,18 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
             // A phantom inside the piece cuts it; both parts keep the piece's
             // context, as when a phantom is added to a run.
             for (;;) {
-                phantoms_from(end, &runs);
+                phantoms_from(end);
                 LexedToken part = piece;
                 bool const cut = next_phantom > first_phantom && phantoms[next_phantom - 1].a > piece_start;
                 if (cut) part.characters.begin += phantoms[next_phantom - 1].a - piece_start;
                 bool const trailing = !line_break && only_blanks_follow;
-                bool const was_hashed = part.characters.begin == hashed.characters.begin &&
-                                        part.characters.end == hashed.characters.end &&
-                                        part.context == hashed.context && part.scope == hashed.scope;
-                TokenRun const* run =
-                    was_hashed ? make_run(part, trailing, hashed_hash) : make_run(part, trailing);
+                int64_t const part_start = end - static_cast<int64_t>(part.characters.length());
+                TokenRun const* run = reusable(full_request_of(part, trailing), part_start - start, end - start);
+                if (!run) {
+                    bool const hashed = prefetch && hashes[t] && part.characters.begin == tokens[t].characters.begin &&
+                                        part.characters.end == tokens[t].characters.end;
+                    run = hashed ? make_run(part, trailing, hashes[t]) : make_run(part, trailing);
+                }
                 runs.push_back(run);
                 // Interning already found whether the piece is blank.
                 only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
@@ -208,7 +240,8 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
             end = piece_start;
         }
     }
-    phantoms_from(end, &runs);
+    phantoms_from(end);
+    replaced.clear();
     std::reverse(runs.begin(), runs.end());
     return insert_runs(block, index, runs);
 }

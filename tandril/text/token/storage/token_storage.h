@@ -473,7 +473,8 @@ private:
     template <class Test>
     void remove_phantoms_if(Test test);
     // Erases the runs of [from, to) with the phantom runs at both ends, which
-    // add_tokens puts back; gives the place of the erased runs.
+    // add_tokens puts back; gives the place of the erased runs. The erased
+    // ordinary runs are kept in `replaced` for the add_tokens that follows.
     RunPosition erase_lexed_runs(int64_t from, int64_t to);
     // Indices [first, last) of the phantoms starting in [from, to].
     std::pair<std::size_t, std::size_t> phantoms_starting_in(int64_t from, int64_t to) const;
@@ -521,6 +522,20 @@ private:
     std::vector<int64_t> points;
     BranchState branch_state;
     std::vector<LexedToken> token_buffer;
+    // The runs of the text an edit lexes again, with their offsets from its
+    // start: the next add_tokens takes the run at the same place, counted
+    // from either end, for a token equal to it, rather than interning the
+    // token again. Most of a line's tokens are the same after a keystroke.
+    struct replaced_run {
+        TokenRun const* run;
+        int64_t start;
+    };
+    std::vector<replaced_run> replaced;
+    int64_t replaced_length = 0;
+    // Scratch vectors of add_tokens.
+    std::vector<TokenRun const*> added_runs;
+    std::vector<u32substring> token_pieces;
+    std::vector<unsigned long> token_hashes;
     lexer_scratch relex_scratch;
     memory_arena line_arena{16384};
     // Sorted by phantom_before; destroyed before the blocks that point to

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr unsigned long token_reserve = 1638;
+// Runs walked from a position to find its line's ends before the row
+// descents take over.
+constexpr uint32_t line_walk_runs = 64;
 // The walk back over provisional runs stops after this many line breaks.
 constexpr int walk_back_line_limit = 128;
 // Restarts after failed branches allowed in one lexing call; past it the
@@ -136,14 +139,38 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
 
 }  // namespace
 
+// Lines are found by walking the runs next to the position, which an edit
+// has just located; only a line longer than the walk, or one crossing a
+// block, takes the descents by row.
 int64_t TokenStorage::line_start_of(int64_t position) const {
-    int64_t row = row_of(position);
+    if (position <= 0) return 0;
+    RunPosition const p = locate(position);
+    int64_t start = std::min(position, size()) - p.offset;
+    uint32_t const stop = p.run > line_walk_runs ? p.run - line_walk_runs : 0;
+    for (uint32_t i = p.run; i > stop;) {
+        TokenRun const* run = p.block->runs[--i];
+        if (run->is_line_break()) return start;
+        start -= run->length;
+    }
+    if (stop == 0 && !p.block->previous) return 0;
+    int64_t const row = row_of(position);
     return row == 0 ? 0 : row_start(row);
 }
 
 int64_t TokenStorage::line_end_of(int64_t position) const {
-    int64_t end = row_start(row_of(position) + 1);
-    return end < 0 ? size() : end;
+    int64_t const length = size();
+    if (position >= length) return length;
+    RunPosition const p = locate(std::max<int64_t>(position, 0));
+    int64_t end = std::max<int64_t>(position, 0) - p.offset;
+    uint32_t const stop = std::min(p.block->run_count, p.run + line_walk_runs);
+    for (uint32_t i = p.run; i < stop; ++i) {
+        TokenRun const* run = p.block->runs[i];
+        end += run->length;
+        if (run->is_line_break()) return end;
+    }
+    if (stop == p.block->run_count && !p.block->next) return length;
+    int64_t const next = row_start(row_of(position) + 1);
+    return next < 0 ? length : next;
 }
 
 lexer_context TokenStorage::stored_context(int64_t line_start) const {

@@ -76,7 +76,24 @@ RunPosition TokenStorage::first_phantom_before(RunPosition place) const {
 }
 
 RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
-    return erase_runs(first_phantom_before(locate(from)), locate(to));
+    RunPosition const first = first_phantom_before(locate(from));
+    RunPosition const end = locate(to);
+    replaced.clear();
+    int64_t at = 0;
+    TokenBlock const* block = first.block;
+    for (uint32_t i = first.run; block && !(block == end.block && i == end.run);) {
+        if (i == block->run_count) {
+            block = block->next;
+            i = 0;
+            continue;
+        }
+        TokenRun const* run = block->runs[i++];
+        if (run->is_phantom()) continue;
+        replaced.push_back({run, at});
+        at += run->length;
+    }
+    replaced_length = at;
+    return erase_runs(first, end);
 }
 
 RunPosition TokenStorage::phantom_place(PhantomEntry const& entry) const {

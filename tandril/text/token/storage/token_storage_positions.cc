@@ -145,39 +145,60 @@ char32_t TokenStorage::char_at(int64_t position) const {
     return p.block->runs[p.run]->characters()[p.offset];
 }
 
-// Counts of the text before a position in [0, size].
+// Counts of the text before a position in [0, size]. Inside the block the
+// runs are counted from the nearer end.
 text_counts TokenStorage::counts_before(int64_t position) const {
     text_counts total = tree.totals();
     if (position >= total.characters) return total;
     if (position <= 0) return {};
     block_place place = descend(position, metric_characters);
-    text_counts counts = place.before;
-    int64_t offset = position - place.before.characters;
     TokenBlock const* block = place.block;
-    for (uint32_t i = 0;; ++i) {
-        TokenRun const* run = block->runs[i];
-        if (offset < run->length) {
-            counts += counts_of_prefix(run, static_cast<unsigned>(offset));
-            return counts;
+    int64_t offset = position - place.before.characters;
+    text_counts counts = place.before;
+    if (offset < block->own.characters / 2) {
+        for (uint32_t i = 0;; ++i) {
+            TokenRun const* run = block->runs[i];
+            if (offset < run->length) return counts + counts_of_prefix(run, static_cast<unsigned>(offset));
+            offset -= run->length;
+            counts += counts_of(run);
         }
-        offset -= run->length;
-        counts += counts_of(run);
+    }
+    counts += block->own;
+    int64_t end = block->own.characters;
+    for (uint32_t i = block->run_count;;) {
+        TokenRun const* run = block->runs[--i];
+        counts -= counts_of(run);
+        end -= run->length;
+        if (end <= offset) return counts + counts_of_prefix(run, static_cast<unsigned>(offset - end));
     }
 }
 
 // The position after line break number `row` (counted from 1); 0 for row 0
-// and -1 when the text has fewer line breaks.
+// and -1 when the text has fewer line breaks. Inside the block the breaks
+// are counted from the nearer end.
 int64_t TokenStorage::row_start(int64_t row) const {
     if (row <= 0) return 0;
     if (row > tree.totals().line_breaks) return -1;
     block_place place = descend(row - 1, metric_line_breaks);
-    int64_t position = place.before.characters;
-    int64_t breaks = place.before.line_breaks;
     TokenBlock const* block = place.block;
-    for (uint32_t i = 0;; ++i) {
-        TokenRun const* run = block->runs[i];
-        position += run->length;
-        if (run->is_line_break() && ++breaks == row) return position;
+    int64_t const wanted = row - place.before.line_breaks;  // in 1 .. own line breaks
+    if (wanted <= block->own.line_breaks / 2) {
+        int64_t position = place.before.characters;
+        int64_t breaks = 0;
+        for (uint32_t i = 0;; ++i) {
+            TokenRun const* run = block->runs[i];
+            position += run->length;
+            if (run->is_line_break() && ++breaks == wanted) return position;
+        }
+    }
+    // Counting back, the wanted break is the one after which the block holds
+    // own - wanted more.
+    int64_t position = place.before.characters + block->own.characters;
+    int64_t after = block->own.line_breaks - wanted;
+    for (uint32_t i = block->run_count;;) {
+        TokenRun const* run = block->runs[--i];
+        if (run->is_line_break() && after-- == 0) return position;
+        position -= run->length;
     }
 }
 

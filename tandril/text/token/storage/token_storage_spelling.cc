@@ -27,10 +27,10 @@ void TokenStorage::set_spelling(std::vector<SP<SpellChecker>> const& checkers, s
 void TokenStorage::recheck_spelling() {
     // Every interned run, not only those in the text: a run that returns by
     // interning keeps its mask.
-    run_set.for_each([this](TokenRun* run) { run->misspellings = spelling_mask(run); });
+    run_set.for_each([this](TokenRun* run) { run->set_misspellings(spelling_mask(run)); });
     for (TokenBlock* b = tree.first; b; b = b->next) {
         int32_t marked = 0;
-        for (uint32_t i = 0; i < b->run_count; ++i) marked += __builtin_popcount(b->runs[i]->misspellings);
+        for (uint32_t i = 0; i < b->run_count; ++i) marked += counts_of(b->runs[i]).misspellings;
         if (marked == b->own.misspellings) continue;
         b->own.misspellings = marked;
         token_block_tree::mark_totals_dirty(b->parent);

@@ -303,6 +303,7 @@ void lexing_test::random_edits(unsigned seed, int rounds, int pieces) {
                 break;
             }
             ASSERT_EQ(utf8(storage->text()), utf8(text)) << "round " << round << " step " << step;
+            ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
             if (rng() % 3 == 0) {
                 int64_t const t = static_cast<int64_t>(rng() % (text.size() + 1));
                 storage->lex_up_to(t);
@@ -316,6 +317,40 @@ void lexing_test::random_edits(unsigned seed, int rounds, int pieces) {
 }
 
 TEST_F(lexing_test, random_edits_match_a_fresh_lexing) { random_edits(20261221, property_iterations(120), 60); }
+
+// Lines of more runs than an edit walks to find the line's ends, and lines
+// spread over several blocks: typing and erasing at their start, middle and
+// end gives what a fresh lexing of the new text gives.
+TEST_F(lexing_test, edits_in_lines_of_many_runs_match_a_fresh_lexing) {
+    struct line_case {
+        char const* name;
+        int words;  // "ab " pieces on the long line, which opens a comment
+    };
+    for (line_case const c : {line_case{"a few runs", 5}, line_case{"more runs than the walk", 300},
+                              line_case{"more runs than a block", 2000}}) {
+        SCOPED_TRACE(c.name);
+        // Lexed from anywhere but its start, the line would not be a
+        // comment.
+        std::u32string long_line = U"/*";
+        for (int i = 0; i < c.words; ++i) long_line += U"ab ";
+        std::u32string text = U"first\n" + long_line + U"\n/* c */ last\n" + long_line;
+        auto storage = build(text);
+        int64_t const second = 6;
+        int64_t const length = static_cast<int64_t>(long_line.size());
+        for (int64_t at : {second, second + length / 2, second + length, static_cast<int64_t>(text.size()) - 1,
+                           static_cast<int64_t>(text.size())}) {
+            SCOPED_TRACE(at);
+            storage->insert(at, u32substring(U"\""), &scratch);
+            text.insert(static_cast<size_t>(at), U"\"");
+            ASSERT_EQ(token_storage_check::check(*storage), "");
+            expect_lexed_as_fresh(storage.get(), text);
+            storage->erase(SelectionRegion(at, at + 1), &scratch);
+            text.erase(static_cast<size_t>(at), 1);
+            expect_lexed_as_fresh(storage.get(), text);
+            if (HasFailure()) return;
+        }
+    }
+}
 
 // Texts of several blocks, so that edits and re-lexing cross block ends.
 TEST_F(lexing_test, random_edits_across_blocks_match_a_fresh_lexing) {

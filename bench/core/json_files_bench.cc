@@ -1,0 +1,168 @@
+// Reading real JSON files (../shared/testdata/json/nativejson: canada.json,
+// citm_catalog.json, twitter.json) with our reader and with RapidJSON in its
+// lenient mode (comments and trailing commas, our reader's language). The
+// files are read into memory before timing, and once, before timing, our
+// values are checked against Python's json module reading the same file.
+
+#include <benchmark/benchmark.h>
+
+#include <rapidjson/document.h>
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/json_reader.h"
+#include "core/value.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::string hex_of(std::string const& bytes) {
+    static char const digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// One line per scalar, container bracket and key, keys in sorted order,
+// doubles by their bits and strings by their UTF-8 bytes, so that two readers
+// agree exactly when their values do.
+void flatten(value const& v, std::string* out) {
+    switch (v.kind()) {
+        case vkNULL: *out += "n\n"; break;
+        case vkBOOL: *out += v.as_bool() ? "t\n" : "f\n"; break;
+        case vkINT: *out += "i " + std::to_string(v.as_int()) + "\n"; break;
+        case vkDOUBLE: *out += "d " + std::to_string(std::bit_cast<uint64_t>(v.as_double())) + "\n"; break;
+        case vkSTRING: *out += "s " + hex_of(v.as_string()) + "\n"; break;
+        case vkARRAY:
+            *out += "[\n";
+            for (value const& element : v.as_array()) flatten(element, out);
+            *out += "]\n";
+            break;
+        default:
+            *out += "{\n";
+            for (auto const& [key, member] : v.as_object()) {
+                *out += "k " + hex_of(key) + "\n";
+                flatten(member, out);
+            }
+            *out += "}\n";
+            break;
+    }
+}
+
+constexpr char const* python_flatten = R"(
+import json, struct, sys
+out = []
+def flatten(v):
+    if v is None: out.append('n')
+    elif v is True: out.append('t')
+    elif v is False: out.append('f')
+    elif isinstance(v, int): out.append('i %d' % v)
+    elif isinstance(v, float): out.append('d %d' % struct.unpack('<Q', struct.pack('<d', v))[0])
+    elif isinstance(v, str): out.append('s ' + v.encode('utf-8', 'surrogatepass').hex())
+    elif isinstance(v, list):
+        out.append('[')
+        for e in v: flatten(e)
+        out.append(']')
+    else:
+        out.append('{')
+        for k in sorted(v, key=lambda k: k.encode('utf-8', 'surrogatepass')):
+            out.append('k ' + k.encode('utf-8', 'surrogatepass').hex())
+            flatten(v[k])
+        out.append('}')
+flatten(json.load(open(sys.argv[1], encoding='utf-8')))
+sys.stdout.write('\n'.join(out) + '\n')
+)";
+
+struct json_file {
+    std::string path;
+    std::string text;
+    std::string problem;  // why it cannot be measured
+};
+
+json_file const& file_of(std::string const& name) {
+    static std::map<std::string, json_file> files;
+    auto found = files.find(name);
+    if (found != files.end()) return found->second;
+    json_file& f = files[name];
+    f.path = test_support::shared_testdata_dir() + "/json/nativejson/" + name;
+    std::ifstream in(f.path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    f.text = bytes.str();
+    if (!in || f.text.empty()) {
+        f.problem = "cannot read " + f.path;
+        return f;
+    }
+    value v;
+    if (!parse_value(substring(f.text), &v, nullptr, nullptr, nullptr)) {
+        f.problem = "our reader rejects " + f.path;
+        return f;
+    }
+    std::string ours;
+    flatten(v, &ours);
+    test_support::command_output const python = test_support::run_command({"python3", "-c", python_flatten, f.path});
+    if (python.exit_status != 0)
+        f.problem = "python3 could not read " + f.path;
+    else if (python.out != ours)
+        f.problem = "our values differ from Python's for " + f.path;
+    return f;
+}
+
+void bm_ours(benchmark::State& state, std::string const& name) {
+    json_file const& f = file_of(name);
+    if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
+    for (auto _ : state) {
+        value v;
+        if (!parse_value(substring(f.text), &v, nullptr, nullptr, nullptr)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
+}
+
+void bm_rapidjson(benchmark::State& state, std::string const& name) {
+    json_file const& f = file_of(name);
+    if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(f.text.data(),
+                                                                                            f.text.size());
+        if (document.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(bm_ours, canada, std::string("canada.json"))
+    ->Name("json_file_canada/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, canada, std::string("canada.json"))
+    ->Name("json_file_canada/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_ours, citm, std::string("citm_catalog.json"))
+    ->Name("json_file_citm_catalog/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, citm, std::string("citm_catalog.json"))
+    ->Name("json_file_citm_catalog/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_ours, twitter, std::string("twitter.json"))
+    ->Name("json_file_twitter/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson, twitter, std::string("twitter.json"))
+    ->Name("json_file_twitter/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
