@@ -6,10 +6,12 @@
 #include "app/command_line_args.h"
 #include "core/init_core.h"
 #include "core/path_functions.h"
+#include "tandril/text/lexer/plist_key_table.h"
 #include "zgit/files/sigbus_guard.h"
 
 int main(int argc, char** argv) {
     init_core();
+    register_plist_keys();
     zgit::install_sigbus_handler();
 
     command_line_args args;
