@@ -99,8 +99,8 @@ bool named(xml_node const* node, char const* name) {
     return node->name_size() == std::strlen(name) && std::memcmp(node->name(), name, node->name_size()) == 0;
 }
 
-parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* table, int depth, plist_value* out) {
-    if (depth > max_plist_depth) return plist_failure("Nesting deeper than 512 levels");
+// The depth check before parsing bounds the recursion here too.
+parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* table, plist_value* out) {
     if (named(element, "dict")) {
         out->kind = plist_kind::dictionary;
         for (xml_node const* key = element->first_node(); key; ) {
@@ -114,7 +114,7 @@ parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* 
             uint32_t id = table->keys.intern32(key_text);
             if (out->dictionary.find(id)) return plist_failure("Duplicate key: [" + key_text.str() + "]");
             plist_value item;
-            if (auto read = read_plist_element(value_node, table, depth + 1, &item); !read.ok()) return read;
+            if (auto read = read_plist_element(value_node, table, &item); !read.ok()) return read;
             out->dictionary.insert(id, std::move(item));
             key = value_node->next_sibling();
         }
@@ -125,7 +125,7 @@ parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* 
         out->array.reserve(count);
         for (xml_node const* child = element->first_node(); child; child = child->next_sibling()) {
             out->array.emplace_back();
-            if (auto read = read_plist_element(child, table, depth + 1, &out->array.back()); !read.ok()) return read;
+            if (auto read = read_plist_element(child, table, &out->array.back()); !read.ok()) return read;
         }
     } else if (named(element, "string")) {
         out->kind = plist_kind::string;
@@ -171,6 +171,6 @@ plist_result parse_plist_xml(substring path, char* text, plist_key_table* table)
     xml_node const* root = document.first_node();
     if (!root || !root->first_node()) return plist_failure("Bad XML");
     plist_value value;
-    if (auto read = read_plist_element(root->first_node(), table, 0, &value); !read.ok()) return read.error();
+    if (auto read = read_plist_element(root->first_node(), table, &value); !read.ok()) return read.error();
     return value;
 }

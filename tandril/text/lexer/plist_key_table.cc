@@ -1,6 +1,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 
 #include <cstring>
+#include <new>
 
 string_table plist_known_keys;
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tandril/text/lexer/parse_plist_xml.h"
 #include "tandril/text/lexer/plist_key_table.h"
 
 bool plist_dictionary::insert(uint32_t key, plist_value value) {
@@ -22,7 +23,7 @@ unsigned long plist_dictionary::size() const { return entries_.size(); }
 namespace {
 
 std::string check(plist_value const& value, plist_key_table const& table, int depth) {
-    if (depth > 100000) return "nesting beyond any reader's bound";
+    if (depth > max_plist_depth) return "nested deeper than " + std::to_string(max_plist_depth) + " levels";
     switch (value.kind) {
     case plist_kind::none:
     case plist_kind::string:

@@ -61,7 +61,7 @@ using plist_result = parse_result<plist_value>;
 class plist_key_table;
 
 // The first broken invariant of a value read with `table`, or empty: a kind
-// out of range, a key id the table never issued, a dictionary whose index
+// out of range, nesting deeper than the readers allow, a key id the table never issued, a dictionary whose index
 // disagrees with its entries. String views are not checked: the arena
 // keeps no list of its blocks.
 std::string check_plist_value(plist_value const& value, plist_key_table const& table);
