@@ -61,6 +61,7 @@ bool read_value(binary_input_stream& in, plist_value* item, plist_key_table* tab
         item->kind = plist_kind::dictionary;
         long count = read_count(in, sizeof(uint32_t) + sizeof(int32_t));
         if (count < 0) return fail(in);
+        item->dictionary.reserve(static_cast<unsigned long>(count));
         for (long i = 0; i < count; ++i) {
             substring key;
             in >> key;

@@ -18,6 +18,11 @@ plist_value const* plist_dictionary::find(uint32_t key) const {
     return &entries_[index_.at(found).second].value;
 }
 
+void plist_dictionary::reserve(unsigned long n) {
+    entries_.reserve(n);
+    index_.reserve(n);
+}
+
 unsigned long plist_dictionary::size() const { return entries_.size(); }
 
 namespace {

@@ -31,6 +31,7 @@ class plist_dictionary {
 public:
     // False, leaving the dictionary as it was, when the key is already there.
     bool insert(uint32_t key, plist_value value);
+    void reserve(unsigned long n);
     // Null when the key is missing.
     plist_value const* find(uint32_t key) const;
 
