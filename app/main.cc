@@ -7,11 +7,13 @@
 #include "core/init_core.h"
 #include "core/path_functions.h"
 #include "tandril/text/uregex/snippet_transform.h"
+#include "tandril/text/lexer/plist_key_table.h"
 #include "zgit/files/sigbus_guard.h"
 
 int main(int argc, char** argv) {
     init_core();
     install_snippet_transforms();
+    register_plist_keys();
     zgit::install_sigbus_handler();
 
     command_line_args args;

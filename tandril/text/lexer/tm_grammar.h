@@ -1,0 +1,80 @@
+#pragma once
+// The rules of a property-list grammar (".tmLanguage"), read and
+// type-checked from its plist_value before they become contexts
+// (read_tmlanguage.h). Every text is a 16-bit id of the caller's name
+// table; 0xffff (no_text) is absent. A rule of unknown type reads as null
+// and is left out wherever rules are collected.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/ref_counted.h"
+#include "core/string_table.h"
+#include "tandril/text/lexer/parse_error.h"
+#include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/lexer/plist_value.h"
+#include "tandril/text/lexer/syntax_definition.h"
+
+struct TmRule;
+using TmRulePointer = SP<TmRule>;
+
+struct TmMatchRule {
+    uint16_t match = no_text;
+    uint16_t name = no_text;
+    std::vector<uint16_t> captures;  // scope by group number, no_text for none
+};
+
+struct TmIncludeRule {
+    uint16_t include = no_text;
+};
+
+struct TmBeginEndRule {
+    uint16_t begin = no_text;
+    uint16_t end = no_text;
+    uint16_t name = no_text;
+    uint16_t content_name = no_text;
+    std::vector<uint16_t> begin_captures;
+    std::vector<uint16_t> end_captures;
+    std::vector<TmRulePointer> patterns;
+    bool apply_end_pattern_last = false;
+};
+
+struct TmPatternsRule {
+    std::vector<TmRulePointer> patterns;
+};
+
+// Exactly one part is set.
+struct TmRule : ref_counted {
+    std::optional<TmMatchRule> match;
+    std::optional<TmBeginEndRule> begin_end;
+    std::optional<TmPatternsRule> patterns;
+    std::optional<TmIncludeRule> include;
+    uint16_t file = no_text;  // the grammar's path
+};
+
+struct TmGrammar {
+    uint16_t name = no_text;
+    uint16_t scope_name = no_text;
+    uint16_t first_line_match = no_text;
+    std::vector<uint16_t> file_types;
+    uint16_t folding_start_marker = no_text;
+    uint16_t folding_stop_marker = no_text;
+    std::vector<TmRulePointer> patterns;
+    // In the order of the file, each name once.
+    std::vector<std::pair<uint16_t, TmRulePointer>> repository;
+    bool hidden = false;
+};
+
+// The top level of a grammar file.
+parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, plist_key_table const& keys,
+                                        string_table* names);
+
+parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& rule, plist_key_table const& keys,
+                                         string_table* names);
+parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_dictionary const& rule,
+                                                          plist_key_table const& keys, string_table* names);
+// Groups above max_capture_group are refused like negative ones.
+parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rule, uint32_t key,
+                                                     plist_key_table const& keys, string_table* names);
