@@ -37,7 +37,11 @@ utf32_boost_regex oracle_regex(std::u32string const& pattern, uint32_t flags) {
     return utf32_boost_regex(pattern.data(), pattern.data() + pattern.size(), options);
 }
 
-bool word_character(char32_t c) { return utf32_regex_traits().isctype(c, utf32_regex_traits().lookup_classname(U"w", U"w" + 1)); }
+bool word_character(char32_t c) {
+    static constexpr char32_t word_class[] = U"w";
+    utf32_regex_traits const traits;
+    return traits.isctype(c, traits.lookup_classname(word_class, word_class + 1));
+}
 
 // Matches of the flat text in [lo, hi) with the flags, the empty match at
 // the end of the previous one skipped, as a region list.
