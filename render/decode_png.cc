@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "render/premultiply.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ void read_memory_stream(png_structp png, png_bytep out, png_size_t count) {
 
 void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void on_warning(png_structp, png_const_charp) {}
-
-// alpha * channel / 255 in single precision, truncated.
-uint32_t premultiply(uint32_t channel, uint32_t alpha) {
-    return static_cast<uint32_t>(static_cast<float>(channel) * (static_cast<float>(alpha) / 255.0f));
-}
 
 // Buffers live in the caller, so that a libpng error jumping out of
 // read_rows skips no destructor.
@@ -77,9 +73,7 @@ bool convert(png_structp png, png_infop info, png_buffers const& buffers, decode
         unsigned char const* in = rows[y];
         uint32_t* dst = pixels.get() + size_t(y) * (stride / 4);
         for (png_uint_32 x = 0; x < width; ++x, in += channels) {
-            uint32_t r = in[0], g = in[1], b = in[2], a = has_alpha ? in[3] : 255;
-            if (a != 255) r = premultiply(r, a), g = premultiply(g, a), b = premultiply(b, a);
-            dst[x] = a << 24 | r << 16 | g << 8 | b;
+            dst[x] = premultiplied_argb(in[0], in[1], in[2], has_alpha ? in[3] : 255);
         }
     }
     out->width = static_cast<int32_t>(width);
