@@ -9,7 +9,7 @@ namespace {
 // Drawing into a texture through its context and reading the pixel back,
 // as the themed controls test a point against a drawn control.
 TEST(texture_functions, drawing_into_a_texture) {
-    EXPECT_EQ(px_load_texture("x.png", nullptr, nullptr), no_texture_slot);  // no loader yet
+    texture_loader* previous = process_texture_loader();
     texture_loader loader;
     set_process_texture_loader(&loader);
     uint32_t slot = px_create_texture(4, 3, true);
@@ -31,7 +31,7 @@ TEST(texture_functions, drawing_into_a_texture) {
     EXPECT_FALSE(px_texture_is_loaded(slot));
     EXPECT_EQ(px_create_texture_render_context(slot, 1), nullptr);
     EXPECT_EQ(px_load_texture("", nullptr, nullptr), no_texture_slot);
-    set_process_texture_loader(nullptr);
+    set_process_texture_loader(previous);
 }
 
 }  // namespace
