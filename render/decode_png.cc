@@ -28,11 +28,12 @@ void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void on_warning(png_structp, png_const_charp) {}
 
 // Buffers live in the caller, so that a libpng error jumping out of
-// read_rows skips no destructor.
+// read_rows skips no destructor. libpng writes the rows straight into the
+// pixel block as blue, green, red, alpha bytes: ARGB words.
 struct png_buffers {
-    std::vector<unsigned char> image;
+    std::unique_ptr<uint32_t[]> pixels;
     std::vector<png_bytep> rows;
-    int channels = 0;
+    bool has_alpha = false;
 };
 
 bool read_rows(png_structp png, png_infop info, memory_stream* stream, png_buffers* buffers) {
@@ -42,46 +43,47 @@ bool read_rows(png_structp png, png_infop info, memory_stream* stream, png_buffe
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || uint64_t(width) * height > png_pixel_limit) return false;
     int colour_type = png_get_color_type(png, info);
+    bool has_alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_strip_16(png);
     png_set_packing(png);
     if (colour_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colour_type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (!has_alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    int channels = png_get_channels(png, info);
-    if (png_get_bit_depth(png, info) != 8 || (channels != 3 && channels != 4)) return false;
-    size_t row_bytes = png_get_rowbytes(png, info);
-    buffers->channels = channels;
-    buffers->image.resize(row_bytes * height);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4 || png_get_rowbytes(png, info) != width * 4)
+        return false;
+    size_t stride_words = (size_t(width) * 4 + 15) / 16 * 4;
+    buffers->has_alpha = has_alpha;
+    buffers->pixels.reset(new uint32_t[stride_words * height]);
     buffers->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) buffers->rows[y] = buffers->image.data() + y * row_bytes;
+    for (png_uint_32 y = 0; y < height; ++y)
+        buffers->rows[y] = reinterpret_cast<png_bytep>(buffers->pixels.get() + y * stride_words);
     png_read_image(png, buffers->rows.data());
     png_read_end(png, nullptr);
     return true;
 }
 
-bool convert(png_structp png, png_infop info, png_buffers const& buffers, decoded_png* out) {
+void finish(png_structp png, png_infop info, png_buffers* buffers, decoded_png* out) {
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    int channels = buffers.channels;
-    bool has_alpha = channels == 4;
     int32_t stride = static_cast<int32_t>((width * 4 + 15) / 16 * 16);
-    std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(stride / 4) * height]());
-    auto const& rows = buffers.rows;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        unsigned char const* in = rows[y];
-        uint32_t* dst = pixels.get() + size_t(y) * (stride / 4);
-        for (png_uint_32 x = 0; x < width; ++x, in += channels) {
-            dst[x] = premultiplied_argb(in[0], in[1], in[2], has_alpha ? in[3] : 255);
+    if (buffers->has_alpha) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            uint32_t* row = buffers->pixels.get() + size_t(y) * (stride / 4);
+            for (png_uint_32 x = 0; x < width; ++x) {
+                uint32_t p = row[x];
+                if (p >> 24 != 255) row[x] = premultiplied_argb(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff, p >> 24);
+            }
         }
     }
     out->width = static_cast<int32_t>(width);
     out->height = static_cast<int32_t>(height);
     out->stride = stride;
-    out->has_alpha = has_alpha;
-    out->pixels = std::move(pixels);
-    return true;
+    out->has_alpha = buffers->has_alpha;
+    out->pixels = std::move(buffers->pixels);
 }
 
 }  // namespace
@@ -92,7 +94,8 @@ bool decode_png(unsigned char const* data, size_t size, decoded_png* out) {
     png_infop info = png_create_info_struct(png);
     memory_stream stream{data, size, 0};
     png_buffers buffers;
-    bool ok = info && read_rows(png, info, &stream, &buffers) && convert(png, info, buffers, out);
+    bool ok = info && read_rows(png, info, &stream, &buffers);
+    if (ok) finish(png, info, &buffers, out);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) log_helper() << "invalid file";
     return ok;

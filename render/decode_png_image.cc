@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "render/decode_png.h"
 #include "render/image_decoders.h"
 
@@ -8,6 +10,10 @@ bool decode_png_image(unsigned char const* data, size_t size, decoded_image* out
     out->height = png.height;
     out->has_alpha = png.has_alpha;
     out->pixels.resize(size_t(png.width) * png.height);
+    if (png.stride == png.width * 4) {
+        std::copy(png.pixels.get(), png.pixels.get() + out->pixels.size(), out->pixels.begin());
+        return true;
+    }
     for (int32_t y = 0; y < png.height; ++y) {
         uint32_t const* row = png.pixels.get() + size_t(y) * (png.stride / 4);
         std::copy(row, row + png.width, out->pixels.begin() + ptrdiff_t(y) * png.width);
