@@ -1,5 +1,6 @@
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/decode_image.h"
@@ -31,7 +32,7 @@ bool decode_gif_image(unsigned char const* data, size_t size, decoded_image* out
     if (!gif) return false;
     bool ok = false;
     int32_t width = gif->SWidth, height = gif->SHeight;
-    if (width > 0 && height > 0 && uint64_t(width) * height <= image_pixel_limit && DGifSlurp(gif) == GIF_OK &&
+    if (width > 0 && height > 0 && uint64_t(width) * height <= fallback_pixel_limit && DGifSlurp(gif) == GIF_OK &&
         gif->ImageCount > 0) {
         SavedImage const& frame = gif->SavedImages[0];
         ColorMapObject const* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
@@ -53,8 +54,9 @@ bool decode_gif_image(unsigned char const* data, size_t size, decoded_image* out
             }
             out->width = width;
             out->height = height;
-            out->has_alpha = control.TransparentColor != NO_TRANSPARENT_COLOR || d.Left != 0 || d.Top != 0 ||
-                             d.Width != width || d.Height != height;
+            // Transparent indices, indices past the colour map and a frame
+            // smaller than the screen all leave pixels clear.
+            out->has_alpha = std::any_of(out->pixels.begin(), out->pixels.end(), [](uint32_t p) { return p >> 24 != 255; });
             ok = true;
         }
     }

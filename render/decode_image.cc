@@ -19,6 +19,7 @@ decoder first_decoder(unsigned char const* data, size_t size) {
     if (size >= 12 && starts_with(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0)
         return decode_webp_image;
     if (starts_with(data, size, "\0\0\1\0", 4)) return decode_ico_image;
+    if (starts_with(data, size, "P5", 2) || starts_with(data, size, "P6", 2)) return decode_pnm_image;
     return nullptr;
 }
 
@@ -41,7 +42,8 @@ bool decode_image(unsigned char const* data, size_t size, std::vector<uint32_t>*
     if (!data || size == 0) return false;
     decoded_image image;
     decoder first = first_decoder(data, size);
-    if (!(first && first(data, size, &image)) && !decode_fallback_image(data, size, &image)) return false;
+    bool ok = first ? first(data, size, &image) : decode_fallback_image(data, size, &image);
+    if (!ok) return false;
     *pixels = std::move(image.pixels);
     *width = image.width;
     *height = image.height;

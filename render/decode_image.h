@@ -1,8 +1,8 @@
 #pragma once
 // Whole image files of many formats to premultiplied ARGB words, rows
-// packed: PNG, JPEG, GIF (first frame), WebP and ICO through their own
-// decoders, and BMP, TGA, PSD, PPM, PGM and HDR (and anything too large for
-// the first) through the fallback. Corrupt or hostile data gives false.
+// packed: PNG, JPEG, GIF (first frame), WebP, ICO, PPM and PGM through
+// their own decoders, BMP, TGA, PSD and HDR through the fallback. Corrupt
+// or hostile data gives false.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,7 @@ bool is_supported_image_file(std::string const& path);
 bool decode_image(unsigned char const* data, size_t size, std::vector<uint32_t>* pixels, int32_t* width,
                   int32_t* height, bool* has_alpha = nullptr);
 
-// Images of more pixels than this are refused by the first decoders...
+// WebP and icons stop at this many pixels...
 inline constexpr uint64_t image_pixel_limit = 33554432;
-// ...and these by the fallback.
+// ...PNG, JPEG, GIF, PPM, PGM and the fallback formats at this many.
 inline constexpr uint64_t fallback_pixel_limit = 268435456;

@@ -32,7 +32,8 @@ bool read_scanlines(jpeg_decompress_struct* info, error_manager* errors, unsigne
     // ARGB words, with no pass of our own.
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(info);
-    if (uint64_t(info->output_width) * info->output_height > image_pixel_limit) return false;
+    // Large images stay here too, up to the fallback's limit.
+    if (uint64_t(info->output_width) * info->output_height > fallback_pixel_limit) return false;
     jpeg_start_decompress(info);
     *channels = info->output_components;
     if (info->output_components != 4) return false;

@@ -36,12 +36,12 @@ struct png_buffers {
     bool has_alpha = false;
 };
 
-bool read_rows(png_structp png, png_infop info, memory_stream* stream, png_buffers* buffers) {
+bool read_rows(png_structp png, png_infop info, memory_stream* stream, uint64_t pixel_limit, png_buffers* buffers) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, stream, read_memory_stream);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || uint64_t(width) * height > png_pixel_limit) return false;
+    if (width == 0 || height == 0 || uint64_t(width) * height > pixel_limit) return false;
     int colour_type = png_get_color_type(png, info);
     bool has_alpha = (colour_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_strip_16(png);
@@ -88,13 +88,13 @@ void finish(png_structp png, png_infop info, png_buffers* buffers, decoded_png* 
 
 }  // namespace
 
-bool decode_png(unsigned char const* data, size_t size, decoded_png* out) {
+bool decode_png(unsigned char const* data, size_t size, decoded_png* out, uint64_t pixel_limit) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     memory_stream stream{data, size, 0};
     png_buffers buffers;
-    bool ok = info && read_rows(png, info, &stream, &buffers);
+    bool ok = info && read_rows(png, info, &stream, pixel_limit, &buffers);
     if (ok) finish(png, info, &buffers, out);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) log_helper() << "invalid file";

@@ -1,7 +1,7 @@
 #pragma once
 // PNG bytes to premultiplied ARGB words, rows width * 4 bytes rounded up
 // to 16. Palette and grey images are expanded. Logs "invalid file" for
-// anything libpng refuses, and refuses more than 33,554,432 pixels.
+// anything libpng refuses or that exceeds the pixel limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,4 +17,6 @@ struct decoded_png {
 
 inline constexpr uint64_t png_pixel_limit = 33554432;
 
-bool decode_png(unsigned char const* data, size_t size, decoded_png* out);
+// Textures stop at png_pixel_limit; whole-image decoding passes a larger
+// limit.
+bool decode_png(unsigned char const* data, size_t size, decoded_png* out, uint64_t pixel_limit = png_pixel_limit);

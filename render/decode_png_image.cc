@@ -1,11 +1,12 @@
 #include <algorithm>
 
+#include "render/decode_image.h"
 #include "render/decode_png.h"
 #include "render/image_decoders.h"
 
 bool decode_png_image(unsigned char const* data, size_t size, decoded_image* out) {
     decoded_png png;
-    if (!decode_png(data, size, &png)) return false;
+    if (!decode_png(data, size, &png, fallback_pixel_limit)) return false;
     out->width = png.width;
     out->height = png.height;
     out->has_alpha = png.has_alpha;

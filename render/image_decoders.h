@@ -12,4 +12,7 @@ bool decode_gif_image(unsigned char const* data, size_t size, decoded_image* out
 bool decode_webp_image(unsigned char const* data, size_t size, decoded_image* out);
 // PNG and BMP entries; the largest entry wins.
 bool decode_ico_image(unsigned char const* data, size_t size, decoded_image* out);
+// Binary PGM and PPM.
+bool decode_pnm_image(unsigned char const* data, size_t size, decoded_image* out);
+// BMP, TGA, PSD and HDR.
 bool decode_fallback_image(unsigned char const* data, size_t size, decoded_image* out);
