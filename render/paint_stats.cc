@@ -12,7 +12,6 @@ std::atomic<int64_t> frame_start{0};
 int64_t frame_count = 0;
 double total_seconds = 0;
 int64_t interval_start = 0;  // 0: no report interval open
-std::atomic<bool> debug_log{false};
 
 }  // namespace
 
@@ -44,7 +43,3 @@ void paint_stats_end_frame_at(int64_t now, bool log_fps) {
     }
     if (dt > 0.016666666666666666) log_helper() << "Frame time exceeded 60hz: " << std::llround(1000 * dt) << "ms";
 }
-
-void set_rendering_debug_log(bool on) { debug_log.store(on, std::memory_order_relaxed); }
-
-bool rendering_debug_log() { return debug_log.load(std::memory_order_relaxed); }

@@ -1,7 +1,6 @@
 #pragma once
-// Timing of paint passes, logged when the paint statistics are switched on,
-// and the program-wide rendering debug flag. Main thread only, except the
-// debug flag.
+// Timing of paint passes, logged when the paint statistics are switched on.
+// Main thread only. (The rendering debug flag is in interface_settings.h.)
 
 #include <cstdint>
 
@@ -14,6 +13,3 @@ void paint_stats_end_frame(bool log_fps);
 // The same with the clock reading given, for callers that have it.
 void paint_stats_end_frame_at(int64_t now_nanoseconds, bool log_fps);
 void paint_stats_begin_frame_at(int64_t now_nanoseconds);
-
-void set_rendering_debug_log(bool on);
-bool rendering_debug_log();
