@@ -55,9 +55,10 @@ bool decode_fallback_image(unsigned char const* data, size_t size, decoded_image
     out->pixels = std::move(pixels);
     out->width = width;
     out->height = height;
-    // Some readers report four channels for every file of their format
-    // (PSD among them): alpha counts only when a pixel is not opaque.
-    out->has_alpha = channels == 4 && std::any_of(out->pixels.begin(), out->pixels.end(),
+    // The channel counts these readers report do not say it (every PSD
+    // claims four, some TGAs three while carrying alpha): alpha counts when
+    // a pixel is not opaque.
+    out->has_alpha = std::any_of(out->pixels.begin(), out->pixels.end(),
                                                   [](uint32_t p) { return p >> 24 != 255; });
     return true;
 }

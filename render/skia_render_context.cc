@@ -358,6 +358,7 @@ void skia_render_context::draw_line(line_style const& style, double x0, double y
         for (double x = from.x; x < to.x && n < 1024; x += s, ++n)
             points[n] = {x, n % 2 == 0 ? from.y - h : from.y + h};
         if (n == 1024) points[n - 1] = {to.x, points[n - 2].y};
+        int_rect area = intersect(clip_rectangle, int_rect{{0, 0}, {target.width, target.height}});
         for (int i = 0; i + 1 < n; ++i) {
             int ax = static_cast<int>(points[i].x), ay = static_cast<int>(points[i].y);
             int bx = static_cast<int>(points[i + 1].x), by = static_cast<int>(points[i + 1].y);
@@ -369,8 +370,7 @@ void skia_render_context::draw_line(line_style const& style, double x0, double y
                 int px = ax + k * step_x, py = ay + k * step_y;
                 for (int below = 0; below <= (sx >= 2 ? 1 : 0); ++below) {
                     int qy = py + below;
-                    if (px >= clip_rectangle.p0.x && px < clip_rectangle.p1.x && qy >= clip_rectangle.p0.y &&
-                        qy < clip_rectangle.p1.y)
+                    if (px >= area.p0.x && px < area.p1.x && qy >= area.p0.y && qy < area.p1.y)
                         target.pixels[static_cast<ptrdiff_t>(qy) * target.stride + px] = argb;
                 }
             }

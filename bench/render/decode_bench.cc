@@ -3,13 +3,13 @@
 // light, edges and sensor noise at 1600 x 1200.
 
 #include <benchmark/benchmark.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/render/pixbuf_decode_peer.h"
 #include "bench/render/statistics.h"
 #include "render/decode_image.h"
 #include "tests/support/oracle.h"
@@ -52,12 +52,8 @@ void ours(benchmark::State& state, std::string const& format) {
 void pixbuf_peer(benchmark::State& state, std::string const& format) {
     std::string const& bytes = photograph(format);
     for (auto _ : state) {
-        GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-        bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<guchar const*>(bytes.data()), bytes.size(), nullptr) &&
-                  gdk_pixbuf_loader_close(loader, nullptr);
-        if (!ok || !gdk_pixbuf_loader_get_pixbuf(loader)) state.SkipWithError("no loader for the format");
-        benchmark::DoNotOptimize(gdk_pixbuf_loader_get_pixbuf(loader));
-        g_object_unref(loader);
+        if (!pixbuf_peer_decode(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size()))
+            state.SkipWithError("no loader for the format");
     }
 }
 
