@@ -23,6 +23,7 @@
 #include "platform/session_end.h"
 #include "platform/ui_scale_detection.h"
 #include "render/cairo_binding.h"
+#include "render/texture_loader.h"
 #include "render/cairo_tables.inc"
 
 namespace {
@@ -95,6 +96,8 @@ bool px_init(char const* name, char const* application_id, int* argc, char*** ar
     if (gtk_ready) make_application_object(application_id);
     application_name = name;
     g_set_application_name(name);
+    // Made before any window opens, so every drawer finds the textures.
+    if (!process_texture_loader()) set_process_texture_loader(new texture_loader);
     if (!headless)
         detect_ui_scale(gdk_api.gdk_screen_get_resolution(gdk_api.gdk_screen_get_default()), kde_session,
                         std::getenv("GDK_SCALE") != nullptr, read_plasma_version);
@@ -120,4 +123,6 @@ px_application_event_handler* px_application_handler() { return application_hand
 void release_application_object() {
     if (application) g_object_unref(application);
     application = nullptr;
+    delete process_texture_loader();
+    set_process_texture_loader(nullptr);
 }

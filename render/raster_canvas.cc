@@ -1,0 +1,198 @@
+#include "render/raster_canvas.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include <pango/pangocairo.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <utility>
+
+#include "render/cairo_tables.inc"
+
+raster_image::raster_image(uint32_t* pixels, int32_t width, int32_t height, int32_t stride_bytes)
+    : image_width(width), image_height(height) {
+    surface = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                            CAIRO_FORMAT_ARGB32, width, height, stride_bytes);
+}
+
+raster_image::~raster_image() {
+    if (surface) cairo_api.cairo_surface_destroy(surface);
+}
+
+raster_image::raster_image(raster_image&& other) noexcept
+    : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height) {}
+
+raster_image& raster_image::operator=(raster_image&& other) noexcept {
+    if (this != &other) {
+        if (surface) cairo_api.cairo_surface_destroy(surface);
+        surface = std::exchange(other.surface, nullptr);
+        image_width = other.image_width;
+        image_height = other.image_height;
+    }
+    return *this;
+}
+
+raster_canvas::raster_canvas(pixel_buffer const& target) {
+    surface = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels),
+                                                            CAIRO_FORMAT_ARGB32, target.width, target.height,
+                                                            target.stride * 4);
+    cr = cairo_api.cairo_create(surface);
+}
+
+raster_canvas::~raster_canvas() {
+    cairo_api.cairo_destroy(cr);
+    cairo_api.cairo_surface_flush(surface);
+    cairo_api.cairo_surface_destroy(surface);
+}
+
+void raster_canvas::replace_clip(int_rect const& clip) {
+    cairo_api.cairo_reset_clip(cr);
+    cairo_api.cairo_new_path(cr);
+    double w = std::max(0, clip.p1.x - clip.p0.x), h = std::max(0, clip.p1.y - clip.p0.y);
+    cairo_api.cairo_rectangle(cr, clip.p0.x, clip.p0.y, w, h);
+    cairo_api.cairo_clip(cr);
+}
+
+void raster_canvas::intersect_clip(raster_path const& path) {
+    add_path(path);
+    cairo_api.cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_api.cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_api.cairo_clip(cr);
+}
+
+void raster_canvas::intersect_clip(rect const& r) {
+    raster_path path;
+    path.add_rect(r);
+    intersect_clip(path);
+}
+
+void raster_canvas::set_source(uint32_t argb) {
+    cairo_api.cairo_set_source_rgba(cr, (argb >> 16 & 0xff) / 255.0, (argb >> 8 & 0xff) / 255.0,
+                                    (argb & 0xff) / 255.0, (argb >> 24) / 255.0);
+}
+
+void raster_canvas::add_path(raster_path const& path) {
+    cairo_api.cairo_new_path(cr);
+    size_t p = 0;
+    for (auto verb : path.verbs) {
+        switch (verb) {
+            case raster_path::move:
+                cairo_api.cairo_move_to(cr, path.points[p].x, path.points[p].y);
+                ++p;
+                break;
+            case raster_path::line:
+                cairo_api.cairo_line_to(cr, path.points[p].x, path.points[p].y);
+                ++p;
+                break;
+            case raster_path::cubic:
+                cairo_api.cairo_curve_to(cr, path.points[p].x, path.points[p].y, path.points[p + 1].x,
+                                         path.points[p + 1].y, path.points[p + 2].x, path.points[p + 2].y);
+                p += 3;
+                break;
+            case raster_path::close: cairo_api.cairo_close_path(cr); break;
+        }
+    }
+}
+
+void raster_canvas::draw_path(raster_path const& path, raster_paint const& paint) {
+    add_path(path);
+    set_source(paint.argb);
+    cairo_api.cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_api.cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_api.cairo_set_line_width(cr, paint.stroke_width);
+    cairo_api.cairo_set_line_join(cr, paint.join == raster_join::round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+    cairo_api.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_api.cairo_set_dash(cr, paint.dash.empty() ? nullptr : paint.dash.data(), static_cast<int>(paint.dash.size()),
+                             paint.dash_phase);
+    switch (paint.style) {
+        case raster_style::fill: cairo_api.cairo_fill(cr); break;
+        case raster_style::stroke: cairo_api.cairo_stroke(cr); break;
+        case raster_style::stroke_and_fill:
+            // One coverage for both, so the band inside the outline is not
+            // painted twice.
+            cairo_api.cairo_push_group(cr);
+            cairo_api.cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_api.cairo_fill_preserve(cr);
+            cairo_api.cairo_stroke(cr);
+            cairo_api.cairo_pop_group_to_source(cr);
+            cairo_api.cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_api.cairo_paint(cr);
+            break;
+    }
+}
+
+void raster_canvas::draw_rect(rect const& r, raster_paint const& paint) {
+    raster_path path;
+    path.add_rect(r);
+    draw_path(path, paint);
+}
+
+void raster_canvas::draw_line(vec2 from, vec2 to, raster_paint const& paint) {
+    raster_path path;
+    path.move_to(from);
+    path.line_to(to);
+    raster_paint stroke = paint;
+    stroke.style = raster_style::stroke;
+    draw_path(path, stroke);
+}
+
+void raster_canvas::draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha) {
+    if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    // Sampling is confined to the whole pixels under src: a sub-image with
+    // its edges padded outward.
+    double sx0 = std::max(0.0, std::floor(src.x0)), sy0 = std::max(0.0, std::floor(src.y0));
+    double sx1 = std::min<double>(image.width(), std::ceil(src.x1));
+    double sy1 = std::min<double>(image.height(), std::ceil(src.y1));
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    cairo_surface_t* sub = cairo_api.cairo_surface_create_for_rectangle(image.cairo_surface(), sx0, sy0, sx1 - sx0, sy1 - sy0);
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub);
+    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    // Device point to image point: dst onto src, then into the sub-image.
+    cairo_matrix_t matrix;
+    double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
+    cairo_api.cairo_matrix_init(&matrix, fx, 0, 0, fy, src.x0 - sx0 - dst.x0 * fx, src.y0 - sy0 - dst.y0 * fy);
+    cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_api.cairo_save(cr);
+    cairo_api.cairo_new_path(cr);
+    cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
+    cairo_api.cairo_clip(cr);
+    cairo_api.cairo_set_source(cr, pattern);
+    cairo_api.cairo_paint_with_alpha(cr, alpha);
+    cairo_api.cairo_restore(cr);
+    cairo_api.cairo_pattern_destroy(pattern);
+    cairo_api.cairo_surface_destroy(sub);
+}
+
+void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {
+    if (!image || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(image.cairo_surface());
+    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_matrix_t matrix;
+    cairo_api.cairo_matrix_init_translate(&matrix, src.x0 - dst.x0, src.y0 - dst.y0);
+    cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_api.cairo_save(cr);
+    cairo_api.cairo_new_path(cr);
+    cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
+    cairo_api.cairo_clip(cr);
+    cairo_api.cairo_set_source(cr, pattern);
+    cairo_api.cairo_paint_with_alpha(cr, alpha);
+    cairo_api.cairo_restore(cr);
+    cairo_api.cairo_pattern_destroy(pattern);
+}
+
+void raster_canvas::paint_linear_gradient(vec2 p1, uint32_t argb1, vec2 p2, uint32_t argb2) {
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_linear(p1.x, p1.y, p2.x, p2.y);
+    for (auto [offset, argb] : {std::pair{0.0, argb1}, std::pair{1.0, argb2}}) {
+        cairo_api.cairo_pattern_add_color_stop_rgba(pattern, offset, (argb >> 16 & 0xff) / 255.0,
+                                                    (argb >> 8 & 0xff) / 255.0, (argb & 0xff) / 255.0,
+                                                    (argb >> 24) / 255.0);
+    }
+    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_api.cairo_set_source(cr, pattern);
+    cairo_api.cairo_paint(cr);
+    cairo_api.cairo_pattern_destroy(pattern);
+}
