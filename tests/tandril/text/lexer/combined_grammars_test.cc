@@ -101,4 +101,24 @@ TEST(combined_grammars, none_accepted_is_refused) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The output comes last: a command that forgets it must not write over the
+// last grammar.
+TEST(combined_grammars, a_grammar_is_never_the_output) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
+    std::filesystem::path const temp = std::filesystem::temp_directory_path();
+    std::string const first = (temp / "corvane-combined-first.tmLanguage").string();
+    std::string const last = (temp / "corvane-combined-last.plist").string();
+    std::string const grammar = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>name</key>"
+                                "<string>G</string><key>patterns</key><array/></dict></plist>\n";
+    std::ofstream(first) << grammar;
+    std::ofstream(last) << grammar;
+    test_support::command_output run = test_support::run_command(
+        {"python3", test_support::source_dir() + "/scripts/tmlanguage-to-corvane-syntax", "--copies", "2", first,
+         last});
+    EXPECT_EQ(run.exit_status, 1);
+    std::string bytes;
+    ASSERT_TRUE(read_file(last.c_str(), &bytes, 1ul << 20, nullptr));
+    EXPECT_EQ(bytes, grammar);
+}
+
 }  // namespace
