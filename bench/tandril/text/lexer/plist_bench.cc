@@ -4,7 +4,7 @@
 //     plistlib (timed in Python, one load per iteration).
 //   plist_cached: reading the binary form of the cache against the XML read.
 //   definition_cached: read_syntax_definition from a current ".cache" file
-//     against parsing the grammar's YAML form (scripts/tmlanguage-to-yaml).
+//     against parsing the grammar's YAML form (scripts/tmlanguage-to-corvane-syntax).
 // Every case reports the median and the 90th percentile of its iterations.
 
 #include <benchmark/benchmark.h>
@@ -50,8 +50,8 @@ std::string const& grammar_text() {
 std::string const& yaml_text() {
     static std::string const text = [] {
         std::string const out = (std::filesystem::temp_directory_path() / "corvane-plist-bench.corvane-syntax").string();
-        if (test_support::run_command({"python3", test_support::source_dir() + "/scripts/tmlanguage-to-yaml", out,
-                                       grammar_path()})
+        if (test_support::run_command({"python3", test_support::source_dir() + "/scripts/tmlanguage-to-corvane-syntax",
+                                       grammar_path(), out})
                 .exit_status != 0) {
             return std::string();
         }
@@ -70,7 +70,7 @@ void report(benchmark::State& state, std::vector<double> seconds) {
 template <class Body>
 void timed(benchmark::State& state, std::string const& input, Body body) {
     if (input.empty()) {
-        state.SkipWithError("no c/Platform.tmLanguage in ../shared/testdata/textmate (or no python3 with yaml)");
+        state.SkipWithError("no c/Platform.tmLanguage in ../shared/testdata/textmate (or no python3)");
         return;
     }
     init_core();

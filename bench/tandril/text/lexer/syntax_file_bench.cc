@@ -1,6 +1,7 @@
 // Reading a large syntax file: the .tmLanguage grammars of
-// ../shared/testdata/textmate, converted to one YAML syntax file of about
-// 3 MB by scripts/tmlanguage-to-yaml.
+// ../shared/testdata/textmate, five copies of each the converter accepts, in
+// one YAML syntax file of about 3 MB written by
+// scripts/tmlanguage-to-corvane-syntax.
 //   parse_yaml: our value tree against libfyaml's own document build from
 //     the same string and PyYAML's C loader (timed in Python, one load per
 //     iteration).
@@ -33,17 +34,19 @@ constexpr int iterations = 15;
 std::string const& syntax_file_path() {
     static std::string const path = [] {
         std::filesystem::path const grammars = std::filesystem::path(test_support::shared_testdata_dir()) / "textmate";
-        std::vector<std::string> argv = {"python3", test_support::source_dir() + "/scripts/tmlanguage-to-yaml",
-                                         "--copies", "4"};
-        std::string const out = (std::filesystem::temp_directory_path() / "corvane-bench.corvane-syntax").string();
-        argv.push_back(out);
+        std::vector<std::string> argv = {"python3", test_support::source_dir() + "/scripts/tmlanguage-to-corvane-syntax",
+                                         "--copies", "5"};
+        std::size_t const options = argv.size();
         std::error_code ec;
         for (auto const& entry : std::filesystem::recursive_directory_iterator(grammars, ec)) {
             std::string const name = entry.path().string();
             if (name.find("Preferences") != std::string::npos) continue;
             if (name.ends_with(".tmLanguage") || name.ends_with(".plist")) argv.push_back(name);
         }
-        if (argv.size() == 5 || test_support::run_command(argv).exit_status != 0) return std::string();
+        if (argv.size() == options) return std::string();
+        std::string const out = (std::filesystem::temp_directory_path() / "corvane-bench.corvane-syntax").string();
+        argv.push_back(out);
+        if (test_support::run_command(argv).exit_status != 0) return std::string();
         return out;
     }();
     return path;
@@ -63,7 +66,7 @@ std::string const& syntax_text() {
 template <class Body>
 void timed(benchmark::State& state, Body body) {
     if (syntax_text().empty()) {
-        state.SkipWithError("no grammars in ../shared/testdata/textmate, or no python3 with yaml");
+        state.SkipWithError("no grammars in ../shared/testdata/textmate, or no python3");
         return;
     }
     init_core();
