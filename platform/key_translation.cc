@@ -6,13 +6,12 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/key_codes.h"
 #include "platform/key_tables.h"
 
 namespace {
-
-bool key_translation_on = true;
 
 GdkKeymap* default_keymap() { return gdk_api.gdk_keymap_get_for_display(gdk_api.gdk_display_get_default()); }
 
@@ -43,16 +42,6 @@ bool is_modifier_keyval(unsigned keyval) {
         case GDK_KEY_Super_L:
         case GDK_KEY_Super_R: return true;
         default: return false;
-    }
-}
-
-uint32_t modifier_bit_of_key(int32_t key) {
-    switch (key) {
-        case key_codes::shift: return key_modifier::shift;
-        case key_codes::ctrl: return key_modifier::ctrl;
-        case key_codes::alt: return key_modifier::alt;
-        case key_codes::super: return key_modifier::super;
-        default: return 0;
     }
 }
 
@@ -111,7 +100,7 @@ int other_latin_group(int event_group) {
 int32_t translate_character_key(GdkEventKey const* e) {
     int const group = e->group;
     int32_t const d0 = translate(e, 0, group);
-    if (!key_translation_on || is_plain(d0)) return d0;
+    if (!px_key_translation() || is_plain(d0)) return d0;
     int32_t const d1 = translate(e, GDK_SHIFT_MASK, group);
     if (is_plain(d1)) return d1;
     int32_t const r0 = printable_or_zero(d0);
@@ -143,6 +132,16 @@ int32_t translate_modifier_key(GdkEventKey const* e) {
 }
 
 }  // namespace
+
+uint32_t modifier_bit_of_key(int32_t key) {
+    switch (key) {
+        case key_codes::shift: return key_modifier::shift;
+        case key_codes::ctrl: return key_modifier::ctrl;
+        case key_codes::alt: return key_modifier::alt;
+        case key_codes::super: return key_modifier::super;
+        default: return 0;
+    }
+}
 
 uint32_t modifiers_from_gdk_state(unsigned state) {
     uint32_t modifiers = 0;
@@ -189,6 +188,3 @@ unsigned key_code_to_keyval(int32_t code) {
     guint const keyval = gdk_api.gdk_unicode_to_keyval(static_cast<guint32>(code));
     return is_unicode_keyval(keyval) ? 0 : keyval;
 }
-
-void px_set_key_translation(bool on) { key_translation_on = on; }
-bool px_key_translation() { return key_translation_on; }

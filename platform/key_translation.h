@@ -21,11 +21,9 @@ uint32_t modifiers_from_gdk_state(unsigned state);
 // The same plus the bits of held pointer buttons 2 to 5.
 uint32_t pointer_modifiers_from_gdk_state(unsigned state);
 
+// The modifier bit a modifier key's code holds; 0 for other keys.
+uint32_t modifier_bit_of_key(int32_t key);
+
 // The GDK keyval of a key code; 0 when a character has only a Unicode
 // keyval.
 unsigned key_code_to_keyval(int32_t code);
-
-// Whether character keys report the key of another layout group that has
-// Latin letters (on by default).
-void px_set_key_translation(bool on);
-bool px_key_translation();
