@@ -94,7 +94,7 @@ TEST(window_properties, a_position_set_before_realisation_applies_at_realisation
     display_rig rig;
     REQUIRE_RIG(rig);
     if (test_support::find_program("xwininfo").empty()) GTEST_SKIP() << "xwininfo is not installed";
-    probe_window window(rig, {"0", "0", "Placed", "123", "87"});
+    probe_window window(rig, {"0", "0", "Placed", "at", "123", "87"});
     std::string info;
     ASSERT_EQ(rig.run({"xwininfo", "-name", "Placed - Corvane Text"}, &info), 0) << info;
     // The frame's corner (client position less the decoration offset).
