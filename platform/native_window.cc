@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "platform/dark_theme.h"
 #include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/input_event.h"
@@ -150,6 +151,7 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
 
     px_windows().append(window);
     px_window_set_title(window, title, 0);
+    connect_theme_notifications();
     return window;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/px_init.h"
 
+#include "core/dark_mode.h"
+#include "platform/dark_theme.h"
+
 #define GDK_DISABLE_DEPRECATION_WARNINGS
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
@@ -95,6 +98,8 @@ bool px_init(char const* name, char const* application_id, int* argc, char*** ar
     if (gtk_ready) make_application_object(application_id);
     application_name = name;
     g_set_application_name(name);
+    // The core's "auto" colour-scheme choice follows the desktop's theme.
+    if (!headless) px_dark_mode_query = px_is_dark_theme;
     if (!headless)
         detect_ui_scale(gdk_api.gdk_screen_get_resolution(gdk_api.gdk_screen_get_default()), kde_session,
                         std::getenv("GDK_SCALE") != nullptr, read_plasma_version);

@@ -12,8 +12,15 @@
 //     claim                         px_set_primary_selection_owner with an
 //                                   owner serving "primary \xC3\xA9"; it prints
 //                                   "claimed", "asked" and "lost"
+//     theme NAME                    sets GTK's theme name
+//     dark                          prints "dark 0" or "dark 1"
+//     window                        makes another window (not shown)
+// A change of the theme's darkness prints "theme changed".
 // "focus_in" is printed when the window has the keyboard focus. With
 // CORVANE_PROBE_KEY_TRANSLATION=off in the environment key translation is off.
+
+#include <dlfcn.h>
+#include <glib-object.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +34,7 @@
 #include "platform/interfaces/key_codes.h"
 #include "platform/interfaces/window.h"
 #include "platform/clipboard.h"
+#include "platform/dark_theme.h"
 #include "platform/global_settings.h"
 #include "platform/interfaces/input_client.h"
 #include "platform/main_loop.h"
@@ -60,23 +68,9 @@ public:
 };
 
 std::vector<std::vector<std::string>> commands;
+std::vector<px_window_t*> extra_windows;
 
-void run_command(px_window_t* window, std::vector<std::string> const& command) {
-    static printing_owner owner;
-    auto const kind = [&] { return static_cast<px_clipboard_kind>(std::atoi(command.at(1).c_str())); };
-    if (command[0] == "set") {
-        px_set_clipboard(kind(), command.at(2), command.at(3), command.at(4), command.at(5));
-        print_line("set");
-    } else if (command[0] == "get") {
-        auto const print = [](void* data, std::string const& text, std::string const& extra) {
-            print_line("got " + std::to_string(reinterpret_cast<long>(data)) + " [" + text + "] [" + extra + "]");
-        };
-        if (!px_get_clipboard_async(print, reinterpret_cast<void*>(static_cast<long>(kind())), kind(), command.at(2)))
-            print_line("refused");
-    } else if (command[0] == "claim") {
-        px_set_primary_selection_owner(window, &owner);
-    }
-}
+void run_command(px_window_t* window, std::vector<std::string> const& command);
 
 class printing_handler final : public px_window_event_handler {
 public:
@@ -91,7 +85,12 @@ public:
                 }
                 if (event.data.key.pressed && event.data.key.key == key_codes::escape) {
                     px_window_t* const window = event.window;
-                    px_run_on_main_thread([window] { px_window_destroy(window); }, 0);
+                    px_run_on_main_thread(
+                        [window] {
+                            for (px_window_t* extra : extra_windows) px_window_destroy(extra);
+                            px_window_destroy(window);
+                        },
+                        0);
                 }
                 break;
             case input_event_kind::character: std::printf("character 0x%x\n", event.data.character.code_point); break;
@@ -116,6 +115,38 @@ public:
     void frame_tick(double) override {}
     px_input_client* input_client() override { return nullptr; }
 };
+
+void run_command(px_window_t* window, std::vector<std::string> const& command) {
+    static printing_owner owner;
+    auto const kind = [&] { return static_cast<px_clipboard_kind>(std::atoi(command.at(1).c_str())); };
+    if (command[0] == "set") {
+        px_set_clipboard(kind(), command.at(2), command.at(3), command.at(4), command.at(5));
+        print_line("set");
+    } else if (command[0] == "get") {
+        auto const print = [](void* data, std::string const& text, std::string const& extra) {
+            print_line("got " + std::to_string(reinterpret_cast<long>(data)) + " [" + text + "] [" + extra + "]");
+        };
+        if (!px_get_clipboard_async(print, reinterpret_cast<void*>(static_cast<long>(kind())), kind(), command.at(2)))
+            print_line("refused");
+    } else if (command[0] == "claim") {
+        px_set_primary_selection_owner(window, &owner);
+    } else if (command[0] == "theme") {
+        // GTK itself is not linked: its settings object is found by name.
+        void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        auto settings = reinterpret_cast<GObject* (*)()>(gtk ? dlsym(gtk, "gtk_settings_get_default") : nullptr);
+        if (!settings) {
+            print_line("no GTK settings");
+            return;
+        }
+        g_object_set(settings(), "gtk-theme-name", command.at(1).c_str(), nullptr);
+        print_line("theme set");
+    } else if (command[0] == "dark") {
+        print_line(px_is_dark_theme() ? "dark 1" : "dark 0");
+    } else if (command[0] == "window") {
+        extra_windows.push_back(px_create_window(new printing_handler, nullptr, "Second", 0, 100, 100));
+        print_line("window made");
+    }
+}
 
 }  // namespace
 
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
     if (!px_init("Corvane Text", "org.corvane.text", &argc, &argv, false)) return 1;
     char const* translation = std::getenv("CORVANE_PROBE_KEY_TRANSLATION");
     if (translation && std::string(translation) == "off") px_set_key_translation(false);
+    px_set_theme_change_callback([] { print_line("theme changed"); });
     px_window_t* window = px_create_window(new printing_handler, nullptr, argv[3],
                                            static_cast<unsigned>(std::atoi(argv[1])), 300, 200);
     px_window_set_title(window, argv[3], static_cast<unsigned>(std::atoi(argv[2])));
