@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/click_counter.h"
+
 class px_window_event_handler;
 
 struct px_window_t {
@@ -24,6 +26,7 @@ struct px_window_t {
     bool realised = false;
     bool shown = false;
     bool has_focus = false;
+    last_press press;
     bool freeing = false;
 };
 

@@ -92,6 +92,68 @@ gboolean on_retrieve_surrounding(GtkIMContext* context, gpointer) {
     return TRUE;
 }
 
+int int_setting(char const* name, int fallback) {
+    static GtkSettings* const settings = gtk_api.gtk_settings_get_default();
+    gint value = fallback;
+    if (settings) g_object_get(settings, name, &value, nullptr);
+    return value;
+}
+
+// GDK numbers the middle button 2 and the right one 3; the editor the other
+// way round.
+int editor_button(guint gdk_button) {
+    if (gdk_button == 2) return 3;
+    if (gdk_button == 3) return 2;
+    return static_cast<int>(gdk_button);
+}
+
+gboolean on_button(GtkWidget*, GdkEventButton* gdk_event, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    if (gdk_event->type != GDK_BUTTON_PRESS && gdk_event->type != GDK_BUTTON_RELEASE) return FALSE;
+    input_event event{};
+    event.kind = input_event_kind::mouse_button;
+    event.window = window;
+    mouse_button_event_fields& button = event.data.mouse_button;
+    button.x = gdk_event->x;
+    button.y = gdk_event->y;
+    button.factor = 1.0;
+    button.button = editor_button(gdk_event->button);
+    button.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
+    if (gdk_event->type == GDK_BUTTON_PRESS)
+        button.clicks = static_cast<uint8_t>(count_click(&window->press, gdk_event->time, static_cast<int>(gdk_event->x),
+                                                         static_cast<int>(gdk_event->y), button.button,
+                                                         int_setting("gtk-double-click-time", 250),
+                                                         int_setting("gtk-double-click-distance", 5)));
+    px_deliver_event(window, event);
+    return FALSE;
+}
+
+gboolean on_scroll(GtkWidget*, GdkEventScroll* gdk_event, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    input_event event{};
+    event.kind = input_event_kind::scroll;
+    event.window = window;
+    scroll_event_fields& scroll = event.data.scroll;
+    scroll.x = gdk_event->x;
+    scroll.y = gdk_event->y;
+    scroll.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
+    switch (gdk_event->direction) {
+        case GDK_SCROLL_UP: scroll.dy = -1; break;
+        case GDK_SCROLL_DOWN: scroll.dy = 1; break;
+        case GDK_SCROLL_LEFT: scroll.dx = -1; break;
+        case GDK_SCROLL_RIGHT: scroll.dx = 1; break;
+        case GDK_SCROLL_SMOOTH:
+            scroll.dx = gdk_event->delta_x;
+            scroll.dy = gdk_event->delta_y;
+            scroll.smooth = 1;
+            break;
+    }
+    scroll.sx = 3 * scroll.dx;
+    scroll.sy = 3 * scroll.dy;
+    px_deliver_event(window, event);
+    return FALSE;
+}
+
 }  // namespace
 
 void connect_window_input(px_window_t* window) {
@@ -100,6 +162,12 @@ void connect_window_input(px_window_t* window) {
     g_signal_connect_data(widget, "key-release-event", G_CALLBACK(on_key), window, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "focus-in-event", G_CALLBACK(on_focus_in), window, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "focus-out-event", G_CALLBACK(on_focus_out), window, nullptr, GConnectFlags(0));
+    auto* area = static_cast<GtkWidget*>(window->drawing_area);
+    gtk_api.gtk_widget_add_events(area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                            GDK_SCROLL_MASK | GDK_TOUCH_MASK | GDK_SMOOTH_SCROLL_MASK);
+    g_signal_connect_data(area, "button-press-event", G_CALLBACK(on_button), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(area, "button-release-event", G_CALLBACK(on_button), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(area, "scroll-event", G_CALLBACK(on_scroll), window, nullptr, GConnectFlags(0));
     g_signal_connect_data(window->im_context, "commit", G_CALLBACK(on_commit), window, nullptr, GConnectFlags(0));
     g_signal_connect_data(window->im_context, "retrieve-surrounding", G_CALLBACK(on_retrieve_surrounding), window,
                           nullptr, GConnectFlags(0));

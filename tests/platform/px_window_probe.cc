@@ -94,6 +94,14 @@ public:
                 }
                 break;
             case input_event_kind::character: std::printf("character 0x%x\n", event.data.character.code_point); break;
+            case input_event_kind::mouse_button:
+                std::printf("button %d clicks %d 0x%x\n", event.data.mouse_button.button, event.data.mouse_button.clicks,
+                            event.data.mouse_button.modifiers);
+                break;
+            case input_event_kind::scroll:
+                std::printf("scroll dx %g dy %g sx %g sy %g smooth %d\n", event.data.scroll.dx, event.data.scroll.dy,
+                            event.data.scroll.sx, event.data.scroll.sy, event.data.scroll.smooth);
+                break;
             case input_event_kind::focus_in: std::printf("focus_in\n"); break;
             case input_event_kind::focus_out: std::printf("focus_out\n"); break;
             case input_event_kind::closed: std::printf("closed\n"); break;
