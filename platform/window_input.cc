@@ -6,7 +6,6 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
 
 #include "core/log.h"
 #include "core/utf_conversions.h"
