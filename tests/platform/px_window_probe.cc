@@ -80,7 +80,7 @@ public:
                 std::printf("key %s 0x%x 0x%x\n", event.data.key.pressed ? "press" : "release",
                             static_cast<unsigned>(event.data.key.key), event.data.key.modifiers);
                 if (event.data.key.pressed) {
-                    unsigned const n = static_cast<unsigned>(event.data.key.key - key_codes::f1);
+                    unsigned const n = static_cast<unsigned>(event.data.key.key) - static_cast<unsigned>(key_codes::f1);
                     if (n < commands.size()) run_command(event.window, commands[n]);
                 }
                 if (event.data.key.pressed && event.data.key.key == key_codes::escape) {

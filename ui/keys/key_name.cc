@@ -105,9 +105,10 @@ char const* key_name(int32_t code, char* buffer) {
         buffer[n] = '\0';
         return buffer;
     }
-    int32_t const n = code - key_codes::special;
-    if (code < 0 && n < special_key_limit)
-        if (char const* name = special_key_name(n)) return name;
+    // Unsigned, so that codes far from the special range cannot overflow.
+    uint32_t const n = static_cast<uint32_t>(code) - static_cast<uint32_t>(key_codes::special);
+    if (n < static_cast<uint32_t>(special_key_limit))
+        if (char const* name = special_key_name(static_cast<int32_t>(n))) return name;
     return "unknown";
 }
 
