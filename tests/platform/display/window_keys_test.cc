@@ -86,4 +86,20 @@ TEST(window_keys, a_cyrillic_layout_reports_the_latin_key_unless_translation_is_
                           {"key press 0x441 0x0", "character 0x441"});
 }
 
+TEST(window_keys, typed_text_arrives_as_character_events) {
+    display_rig rig;
+    REQUIRE_RIG(rig);
+    ASSERT_EQ(rig.run({"setxkbmap", "us"}), 0);
+    test_support::environment_changes changes = rig.environment();
+    child_process probe({PX_WINDOW_PROBE, "0", "0", "typing"}, changes);
+    ASSERT_TRUE(probe.wait_for_output("focus_in\n", 20000)) << probe.err();
+    std::string output;
+    EXPECT_EQ(rig.run({"xdotool", "type", "--delay", "60", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}, &output), 0)
+        << output;
+    EXPECT_EQ(rig.run({"xdotool", "key", "Escape"}), 0);
+    EXPECT_EQ(probe.finish(20000), 0) << probe.err();
+    expect_lines_in_order(probe.out(),
+                          {"character 0x61", "character 0xe9", "character 0x20ac", "character 0x1f600", "closed"});
+}
+
 }  // namespace
