@@ -1,5 +1,8 @@
 #include "platform/px_init.h"
 
+#include "core/dark_mode.h"
+#include "platform/dark_theme.h"
+
 #define GDK_DISABLE_DEPRECATION_WARNINGS
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
@@ -98,6 +101,8 @@ bool px_init(char const* name, char const* application_id, int* argc, char*** ar
     g_set_application_name(name);
     // Made before any window opens, so every drawer finds the textures.
     if (!process_texture_loader()) set_process_texture_loader(new texture_loader);
+    // The core's "auto" colour-scheme choice follows the desktop's theme.
+    if (!headless) px_dark_mode_query = px_is_dark_theme;
     if (!headless)
         detect_ui_scale(gdk_api.gdk_screen_get_resolution(gdk_api.gdk_screen_get_default()), kde_session,
                         std::getenv("GDK_SCALE") != nullptr, read_plasma_version);

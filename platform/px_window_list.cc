@@ -1,5 +1,7 @@
 #include "platform/px_window_list.h"
 
+#include <glib-object.h>
+
 #include <algorithm>
 
 #include "platform/interfaces/window.h"
@@ -24,6 +26,12 @@ px_window_list& px_windows() {
 }
 
 void px_window_free(px_window_t* window) {
+    if (window->freeing) return;
+    window->freeing = true;
+    // Dropping the connection runs its data release, which must not free
+    // the record a second time.
+    if (window->destroy_handler) g_signal_handler_disconnect(window->gtk_window, window->destroy_handler);
+    if (window->im_context) g_object_unref(window->im_context);
     delete window->handler;
     delete window;
 }
