@@ -34,23 +34,26 @@ def be(v, n):
     return v.to_bytes(n, "big")
 
 
+def encode_record(key, value, previous):
+    """One record, its key sharing a prefix with `previous` (b"" at a restart)."""
+    prefix = 0
+    while prefix < min(len(key), len(previous)) and key[prefix] == previous[prefix]:
+        prefix += 1
+    suffix = key[prefix:]
+    if value[0] == 9:  # damaged: a suffix that runs past the records
+        return varint(prefix) + varint(4000 << 3 | 1) + suffix
+    return varint(prefix) + varint(len(suffix) << 3 | value[0]) + suffix + value[1]
+
+
 def records_with_restarts(records, keys, restart_every=4):
     body = b""
     restarts = []
     previous = b""
-    for i, (key, rest) in enumerate(zip(keys, records)):
+    for i, (key, value) in enumerate(zip(keys, records)):
         if i % restart_every == 0:
             restarts.append(len(body))
-            prefix = 0
-        else:
-            prefix = 0
-            while prefix < min(len(key), len(previous)) and key[prefix] == previous[prefix]:
-                prefix += 1
-        suffix = key[prefix:]
-        if rest[0] == 9:  # damaged: a suffix that runs past the records
-            body += varint(prefix) + varint(4000 << 3 | 1) + suffix
-        else:
-            body += varint(prefix) + varint(len(suffix) << 3 | rest[0]) + suffix + rest[1]
+            previous = b""
+        body += encode_record(key, value, previous)
         previous = key
     return body, restarts
 
@@ -84,22 +87,27 @@ def write_table(t):
     refs = sorted(t.get("refs", []), key=lambda r: r[0].encode())
     out = bytearray(header)
     # Ref blocks: as many records as fit the block size, or all in one.
-    pending = list(refs)
+    at = 0
     first = True
-    while pending or first:
-        take = len(pending)
-        while True:
-            chunk = pending[:take]
-            keys = [r[0].encode() for r in chunk]
-            body, restarts = records_with_restarts([ref_value(r, h) for r in chunk], keys)
-            payload = block_bytes(body, restarts, 0)
-            length = 4 + len(payload) + (len(header) if first else 0)
-            if block_size == 0 or length <= block_size or take <= 1:
+    while at < len(refs) or first:
+        base = len(header) if first else 0
+        body, restarts, previous, count = b"", [], b"", 0
+        while at < len(refs):
+            key = refs[at][0].encode()
+            is_restart = count % 4 == 0
+            record = encode_record(key, ref_value(refs[at], h), b"" if is_restart else previous)
+            length = base + 4 + len(body) + len(record) + 3 * (len(restarts) + is_restart) + 2
+            if block_size and count and length > block_size:
                 break
-            take -= 1
-        out += b"r" + be(length, 3) + payload
-        pending = pending[take:]
-        if block_size and pending:
+            if is_restart:
+                restarts.append(len(body))
+            body += record
+            previous = key
+            count += 1
+            at += 1
+        payload = block_bytes(body, restarts, 0)
+        out += b"r" + be(base + 4 + len(payload), 3) + payload
+        if block_size and at < len(refs):
             out += b"\0" * (block_size - (len(out) % block_size or block_size))
         first = False
     log_position = 0
