@@ -1,6 +1,7 @@
 // The reference steps of a scan over 100,000 packed refs and 1,000 loose
 // ones: the loose walk, the packed read, the merge and HEAD. Peers: one
-// `git for-each-ref` to /dev/null and libgit2's git_reference_foreach. The
+// `git for-each-ref` of names and ids (the ids name no objects) to
+// /dev/null, and libgit2's git_reference_foreach. The
 // same refs as a one-table reftable stack (written by the tests' reftable
 // writer) are read by ours for the comparison with packed-refs. The
 // repository is made once in a temporary folder.
@@ -139,7 +140,7 @@ void bm_ours_reftable(benchmark::State& state) {
 void bm_git(benchmark::State& state) {
     bench_repo const& r = repo();
     if (!r.ok) return state.SkipWithError("cannot make the repository");
-    std::string const command = "git --git-dir='" + r.git_dir + "' for-each-ref >/dev/null";
+    std::string const command = "git --git-dir='" + r.git_dir + "' for-each-ref --format='%(refname) %(objectname)' >/dev/null";
     std::vector<double> times;
     for (auto _ : state) {
         auto const start = clock_type::now();

@@ -16,7 +16,11 @@ int natural_compare(substring a, substring b) {
     auto const* y = reinterpret_cast<unsigned char const*>(b.begin);
     unsigned long const na = a.length(), nb = b.length();
     unsigned long const shorter = std::min(na, nb);
+    // Equal bytes decide nothing, except as the start of a digit run that
+    // goes on past them: the walk begins at that run.
     unsigned long i = 0;
+    while (i < shorter && x[i] == y[i]) ++i;
+    while (i > 0 && is_digit(x[i - 1])) --i;
     while (i < shorter) {
         bool const dx = is_digit(x[i]), dy = is_digit(y[i]);
         if (x[i] == y[i] && !dx) {

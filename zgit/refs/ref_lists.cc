@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zgit/refs/natural_compare.h"
 #include "zgit/refs/packed_refs.h"
 #include "zgit/refs/valid_ref_name.h"
 #include "zgit/repository/ref_name.h"
@@ -30,11 +31,12 @@ void merge_one(std::vector<ref_entry>* loose, std::vector<ref_entry> const& pack
     for (ref_entry const& entry : packed) {
         auto const end = loose->begin() + static_cast<long>(loose_count);
         auto const at = std::lower_bound(loose->begin(), end, entry.name, [](ref_entry const& e, substring n) {
-            return compare_ref_entries(e, ref_entry{n, {}}) < 0;
+            return natural_compare(e.name, n) < 0;
         });
         if (at == end || at->name != entry.name) loose->push_back(entry);
     }
-    sort_ref_entries(loose);
+    // Both runs are sorted: the packed list was sorted when it was read.
+    std::inplace_merge(loose->begin(), loose->begin() + static_cast<long>(loose_count), loose->end());
 }
 
 }  // namespace
