@@ -1,0 +1,27 @@
+#include "zgit/refs/repo_file.h"
+
+namespace zgit {
+namespace {
+
+result<std::unique_ptr<file_contents>> read_in(repo_folders const& folders, std::string const& dir, substring name,
+                                               bool follow_symlinks, file_stat* stamp) {
+    std::string const path = dir + "/" + name.str();
+    auto contents = folders.fs->read_file(path, follow_symlinks, size_limit::small_object_limit);
+    if (stamp) folders.fs->lstat(path.c_str(), stamp);
+    return contents;
+}
+
+}  // namespace
+
+result<std::unique_ptr<file_contents>> read_repo_file(repo_folders const& folders, substring name,
+                                                      bool follow_symlinks, file_stat* stamp) {
+    file_stat own;
+    auto contents = read_in(folders, folders.git_dir, name, follow_symlinks, stamp ? &own : nullptr);
+    if (contents || folders.common_dir == folders.git_dir) {
+        if (stamp && contents) *stamp = own;
+        return contents;
+    }
+    return read_in(folders, folders.common_dir, name, follow_symlinks, stamp);
+}
+
+}  // namespace zgit
