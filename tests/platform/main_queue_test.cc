@@ -22,6 +22,7 @@
 #include "platform/px_init.h"
 #include "platform/px_window_list.h"
 #include "platform/px_window_record.h"
+#include "tests/platform/idle_window_handler.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(deferred_callbacks, queue_runs_drain_them_after_the_batch) {
 }
 
 // A window whose handler runs a step of the test in its update.
-class scripted_handler final : public px_window_event_handler {
+class scripted_handler final : public idle_window_handler {
 public:
     scripted_handler(std::string name, std::string* log, std::function<void()> on_update = {})
         : name(std::move(name)), log(log), on_update(std::move(on_update)) {}
@@ -185,21 +186,10 @@ public:
         *log += name + (event.kind == input_event_kind::closed ? ":closed " : ":event ");
         return true;
     }
-    void paint(px_render_context*, rect const*, int, rect) override {}
-    void layout() override {}
     void update() override {
         *log += name + " ";
         if (on_update) std::exchange(on_update, nullptr)();
     }
-    bool can_close() override { return true; }
-    void close_requested(function<void(bool) &&> answer) override { std::move(answer)(true); }
-    int cursor_at(double, double) override { return 0; }
-    drag_answer drag_enter(std::vector<substring> const&, int, double, double) override { return {}; }
-    drag_answer drag_motion(std::vector<substring> const&, int, double, double) override { return {}; }
-    void drag_leave() override {}
-    int drop(px_drag_drop_data const&, double, double) override { return 0; }
-    void frame_tick(double) override {}
-    px_input_client* input_client() override { return nullptr; }
 
 private:
     std::string name;

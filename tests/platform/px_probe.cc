@@ -30,6 +30,7 @@
 #include "platform/px_window_record.h"
 #include "platform/ui_scale_detection.h"
 #include "render/ui_scale.h"
+#include "tests/platform/idle_window_handler.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ public:
 };
 
 // Counts what the loop hands it; the count is printed when it is deleted.
-class closing_handler final : public px_window_event_handler {
+class closing_handler final : public idle_window_handler {
 public:
     explicit closing_handler(int number) : number(number) {}
     ~closing_handler() override { std::printf("window %d: %d closed\n", number, closed_events); }
@@ -51,18 +52,6 @@ public:
         if (event.kind == input_event_kind::closed) ++closed_events;
         return true;
     }
-    void paint(px_render_context*, rect const*, int, rect) override {}
-    void layout() override {}
-    void update() override {}
-    bool can_close() override { return true; }
-    void close_requested(function<void(bool) &&> answer) override { std::move(answer)(true); }
-    int cursor_at(double, double) override { return 0; }
-    drag_answer drag_enter(std::vector<substring> const&, int, double, double) override { return {}; }
-    drag_answer drag_motion(std::vector<substring> const&, int, double, double) override { return {}; }
-    void drag_leave() override {}
-    int drop(px_drag_drop_data const&, double, double) override { return 0; }
-    void frame_tick(double) override {}
-    px_input_client* input_client() override { return nullptr; }
 
 private:
     int number;
@@ -70,20 +59,9 @@ private:
 };
 
 // Ticks three times, then stops its ticks and ends the loop a little later.
-class ticking_handler final : public px_window_event_handler {
+class ticking_handler final : public idle_window_handler {
 public:
     px_window_t* window = nullptr;
-    bool handle_event(input_event const&) override { return true; }
-    void paint(px_render_context*, rect const*, int, rect) override {}
-    void layout() override {}
-    void update() override {}
-    bool can_close() override { return true; }
-    void close_requested(function<void(bool) &&> answer) override { std::move(answer)(true); }
-    int cursor_at(double, double) override { return 0; }
-    drag_answer drag_enter(std::vector<substring> const&, int, double, double) override { return {}; }
-    drag_answer drag_motion(std::vector<substring> const&, int, double, double) override { return {}; }
-    void drag_leave() override {}
-    int drop(px_drag_drop_data const&, double, double) override { return 0; }
     void frame_tick(double seconds) override {
         ++ticks;
         // The frame clock counts on the monotonic clock, like ours.
@@ -96,7 +74,6 @@ public:
             px_run_on_main_thread([] { px_quit_after_last_window(); }, 300);
         }
     }
-    px_input_client* input_client() override { return nullptr; }
 
 private:
     int ticks = 0;

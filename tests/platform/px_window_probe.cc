@@ -40,6 +40,7 @@
 #include "platform/main_loop.h"
 #include "platform/native_window.h"
 #include "platform/px_init.h"
+#include "tests/platform/idle_window_handler.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<px_window_t*> extra_windows;
 
 void run_command(px_window_t* window, std::vector<std::string> const& command);
 
-class printing_handler final : public px_window_event_handler {
+class printing_handler final : public idle_window_handler {
 public:
     bool handle_event(input_event const& event) override {
         switch (event.kind) {
@@ -110,18 +111,6 @@ public:
         std::fflush(stdout);
         return event.kind == input_event_kind::key && event.data.key.key == key_codes::escape;
     }
-    void paint(px_render_context*, rect const*, int, rect) override {}
-    void layout() override {}
-    void update() override {}
-    bool can_close() override { return true; }
-    void close_requested(function<void(bool) &&> answer) override { std::move(answer)(true); }
-    int cursor_at(double, double) override { return 0; }
-    drag_answer drag_enter(std::vector<substring> const&, int, double, double) override { return {}; }
-    drag_answer drag_motion(std::vector<substring> const&, int, double, double) override { return {}; }
-    void drag_leave() override {}
-    int drop(px_drag_drop_data const&, double, double) override { return 0; }
-    void frame_tick(double) override {}
-    px_input_client* input_client() override { return nullptr; }
 };
 
 void run_command(px_window_t* window, std::vector<std::string> const& command) {
