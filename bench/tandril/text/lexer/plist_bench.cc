@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/binary_stream.h"
 #include "core/init_core.h"
 #include "tandril/text/lexer/compile_string_table.h"
@@ -60,13 +59,7 @@ std::string const& yaml_text() {
     return text;
 }
 
-void report(benchmark::State& state, std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
-    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
-}
-
-// Times each iteration itself, so that the median and the tail can be told.
+// Every case skips without its input.
 template <class Body>
 void timed(benchmark::State& state, std::string const& input, Body body) {
     if (input.empty()) {
@@ -75,15 +68,7 @@ void timed(benchmark::State& state, std::string const& input, Body body) {
     }
     init_core();
     register_plist_keys();
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        auto const start = std::chrono::steady_clock::now();
-        body();
-        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds.push_back(took.count());
-    }
-    report(state, std::move(seconds));
+    time_each_iteration(state, body);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * grammar_text().size()));
 }
 
@@ -108,31 +93,11 @@ void plist_xml_libplist(benchmark::State& state) {
 }
 
 void plist_xml_plistlib(benchmark::State& state) {
-    static std::vector<double> const loads = [] {
-        std::vector<double> out;
-        if (grammar_text().empty()) return out;
-        std::string const script =
-            "import sys, time, plistlib\n"
-            "data = open(sys.argv[1], 'rb').read()\n"
-            "for _ in range(" + std::to_string(iterations) + "):\n"
-            "    start = time.perf_counter()\n"
-            "    plistlib.loads(data)\n"
-            "    print(time.perf_counter() - start)\n";
-        std::istringstream lines(test_support::run_command({"python3", "-c", script, grammar_path()}).out);
-        for (double s; lines >> s;) out.push_back(s);
-        return out;
-    }();
-    if (loads.empty()) {
-        state.SkipWithError("plistlib did not run");
-        return;
-    }
-    std::vector<double> seconds;
-    size_t next = 0;
-    for (auto _ : state) {
-        seconds.push_back(loads[next++ % loads.size()]);
-        state.SetIterationTime(seconds.back());
-    }
-    report(state, std::move(seconds));
+    static std::vector<double> const loads =
+        grammar_text().empty() ? std::vector<double>()
+                               : python_load_seconds("plistlib", "open(sys.argv[1], 'rb').read()",
+                                                     "plistlib.loads(data)", grammar_path(), iterations);
+    replay_seconds(state, loads, "plistlib did not run");
 }
 
 void plist_cached(benchmark::State& state) {

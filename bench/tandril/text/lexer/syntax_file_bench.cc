@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <libfyaml.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/init_core.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
@@ -62,7 +61,7 @@ std::string const& syntax_text() {
     return text;
 }
 
-// Times each iteration itself, so that the median and the tail can be told.
+// Every case skips without its input.
 template <class Body>
 void timed(benchmark::State& state, Body body) {
     if (syntax_text().empty()) {
@@ -70,17 +69,7 @@ void timed(benchmark::State& state, Body body) {
         return;
     }
     init_core();
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        auto const start = std::chrono::steady_clock::now();
-        body();
-        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds.push_back(took.count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
-    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+    time_each_iteration(state, body);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * syntax_text().size()));
 }
 
@@ -101,35 +90,13 @@ void parse_yaml_libfyaml(benchmark::State& state) {
     });
 }
 
-// PyYAML's loads are timed inside Python; each iteration reports one.
 void parse_yaml_pyyaml(benchmark::State& state) {
-    static std::vector<double> const loads = [] {
-        std::vector<double> out;
-        if (syntax_text().empty()) return out;
-        std::string const script =
-            "import sys, time, yaml\n"
-            "text = open(sys.argv[1], encoding='utf-8').read()\n"
-            "for _ in range(" + std::to_string(iterations) + "):\n"
-            "    start = time.perf_counter()\n"
-            "    yaml.load(text, Loader=yaml.CSafeLoader)\n"
-            "    print(time.perf_counter() - start)\n";
-        std::istringstream lines(test_support::run_command({"python3", "-c", script, syntax_file_path()}).out);
-        for (double s; lines >> s;) out.push_back(s);
-        return out;
-    }();
-    if (loads.empty()) {
-        state.SkipWithError("PyYAML's C loader did not run");
-        return;
-    }
-    std::vector<double> seconds;
-    size_t next = 0;
-    for (auto _ : state) {
-        seconds.push_back(loads[next++ % loads.size()]);
-        state.SetIterationTime(seconds.back());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
-    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+    static std::vector<double> const loads =
+        syntax_text().empty() ? std::vector<double>()
+                              : python_load_seconds("yaml", "open(sys.argv[1], encoding='utf-8').read()",
+                                                    "yaml.load(data, Loader=yaml.CSafeLoader)", syntax_file_path(),
+                                                    iterations);
+    replay_seconds(state, loads, "PyYAML's C loader did not run");
 }
 
 void build_syntax_definition_ours(benchmark::State& state) {
