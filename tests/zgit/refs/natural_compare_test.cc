@@ -41,7 +41,9 @@ TEST(NaturalCompare, IsAStrictWeakOrderOnRandomNames) {
         std::string const a = name(), b = name(), c = name();
         ASSERT_EQ(sign(a, b), -sign(b, a)) << "antisymmetry: " << a << " " << b;
         ASSERT_EQ(sign(a, b) == 0, a == b) << a << " " << b;
-        if (sign(a, b) < 0 && sign(b, c) < 0) ASSERT_LT(sign(a, c), 0) << "transitivity: " << a << " " << b << " " << c;
+        if (sign(a, b) < 0 && sign(b, c) < 0) {
+            ASSERT_LT(sign(a, c), 0) << "transitivity: " << a << " " << b << " " << c;
+        }
     }
 }
 

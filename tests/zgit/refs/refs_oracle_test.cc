@@ -101,7 +101,9 @@ protected:
         EXPECT_EQ(refs.head_id.is_zero(), id.empty()) << what;
         EXPECT_EQ(refs.head.symbolic, !target.empty()) << what;
         EXPECT_EQ(refs.head.target, target) << what;
-        if (!refs.head.symbolic) EXPECT_EQ(refs.head.id, refs.head_id) << what;
+        if (!refs.head.symbolic) {
+            EXPECT_EQ(refs.head.id, refs.head_id) << what;
+        }
         std::vector<std::string> names;
         for (auto const& d : refs.head_dependencies) names.push_back(d.name);
         EXPECT_EQ(names, dependencies) << what;
@@ -225,7 +227,9 @@ TEST_F(RefsOracle, ReflogsEqualGitLogWalkingTheReflog) {
             EXPECT_EQ(e.offset, offset_minutes(g.offset)) << name << " " << i;
             EXPECT_EQ(e.message, g.message) << name << " " << i;
         }
-        if (substring(name) == substring("HEAD")) EXPECT_TRUE(entries[0].old_id.is_zero());
+        if (substring(name) == substring("HEAD")) {
+            EXPECT_TRUE(entries[0].old_id.is_zero());
+        }
     }
 }
 
