@@ -155,14 +155,7 @@ void raster_canvas::draw_image_rect(raster_image const& image, rect const& src, 
     double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
     cairo_api.cairo_matrix_init(&matrix, fx, 0, 0, fy, src.x0 - sx0 - dst.x0 * fx, src.y0 - sy0 - dst.y0 * fy);
     cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_api.cairo_save(cr);
-    cairo_api.cairo_new_path(cr);
-    cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
-    cairo_api.cairo_clip(cr);
-    cairo_api.cairo_set_source(cr, pattern);
-    cairo_api.cairo_paint_with_alpha(cr, alpha);
-    cairo_api.cairo_restore(cr);
-    cairo_api.cairo_pattern_destroy(pattern);
+    paint_pattern_in(pattern, dst, alpha);
     cairo_api.cairo_surface_destroy(sub);
 }
 
@@ -174,6 +167,10 @@ void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, 
     cairo_matrix_t matrix;
     cairo_api.cairo_matrix_init_translate(&matrix, src.x0 - dst.x0, src.y0 - dst.y0);
     cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
+    paint_pattern_in(pattern, dst, alpha);
+}
+
+void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha) {
     cairo_api.cairo_save(cr);
     cairo_api.cairo_new_path(cr);
     cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);

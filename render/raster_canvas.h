@@ -13,6 +13,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 // A Cairo image surface over a pixel block it does not own (the owner keeps
 // the pixels alive as long as the image).
@@ -78,6 +79,8 @@ public:
 private:
     void set_source(uint32_t argb);
     void add_path(raster_path const& path);
+    // Paints the pattern inside dst and destroys it.
+    void paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha);
 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
