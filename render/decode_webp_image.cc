@@ -1,5 +1,7 @@
 #include <webp/decode.h>
 
+#include <algorithm>
+
 #include "render/decode_image.h"
 #include "render/image_decoders.h"
 #include "render/premultiply.h"
@@ -19,6 +21,9 @@ bool decode_webp_image(unsigned char const* data, size_t size, decoded_image* ou
     out->pixels = std::move(pixels);
     out->width = features.width;
     out->height = features.height;
-    out->has_alpha = features.has_alpha != 0;
+    // The header's alpha flag is a hint: a lossless stream without it can
+    // still carry translucent pixels.
+    out->has_alpha = features.has_alpha != 0 ||
+                     std::any_of(out->pixels.begin(), out->pixels.end(), [](uint32_t p) { return p >> 24 != 255; });
     return true;
 }
