@@ -32,10 +32,12 @@ bool is_utf8(std::string const& s) {
     return true;
 }
 
-// The length of the UTF-8 character at i of a valid text.
-size_t character_length(std::string const& s, size_t i) {
-    unsigned char const c = static_cast<unsigned char>(s[i]);
-    return c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+// The bytes '?' takes at i: that byte and the continuation bytes after it.
+// A '*' can stop inside a character, so i need not be a lead byte.
+size_t question_mark_length(std::string const& s, size_t i) {
+    size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
 }
 
 std::string lowered(std::string s) {
@@ -59,10 +61,7 @@ bool reference_match(std::string const& pattern, std::string const& text, bool p
             if (c == '*') {
                 m = matches[p + 1][t] || (t < T && matches[p][t + 1]);
             } else if (c == '?') {
-                // Positions inside a character are never reached; they only
-                // must not look past the end.
-                m = t < T && text[t] != '/' && t + character_length(text, t) <= T &&
-                    matches[p + 1][t + character_length(text, t)];
+                m = t < T && text[t] != '/' && matches[p + 1][t + question_mark_length(text, t)];
             } else {
                 m = t < T && text[t] == c && matches[p + 1][t + 1];
             }
