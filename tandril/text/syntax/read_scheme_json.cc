@@ -27,6 +27,11 @@ SchemeRule read_rule(value const& object, std::string const& source) {
     read_text(object, "selection_foreground", source, &rule.selection_foreground);
     read_text(object, "foreground_adjust", source, &rule.foreground_adjust);
     read_text(object, "font_style", source, &rule.font_style);
+    // An empty font style is a reset, which still counts as a font style.
+    value const* font_style;
+    if (object.find_member("font_style", &font_style) && font_style->kind() == vkSTRING && rule.font_style.text.empty()) {
+        rule.font_style.text = "reset";
+    }
     value const* foreground;
     if (object.find_member("foreground", &foreground)) {
         if (foreground->kind() == vkARRAY) {
