@@ -24,6 +24,7 @@ TEST(styles_by_scope, resolution_table) {
             {"scope": "grad", "foreground": ["#000000", "#ffffff"]},
             {"scope": "grad.single", "foreground": "#123456"},
             {"scope": "onestop", "foreground": ["#abcdef"]},
+            {"scope": "cutlist", "foreground": ["#000000", 5, "#ffffff"]},
             {"scope": "fs", "font_style": "bold italic glow stippled_underline underline"},
             {"scope": "fs.reset", "font_style": ""},
             {"scope": "fs.words", "font_style": "bold  unknown squiggly_underline"},
@@ -47,6 +48,8 @@ TEST(styles_by_scope, resolution_table) {
         {"fgadj", "fg ff0000ff bg -"},
         {"grad", "fg ff111111 bg - grad"},
         {"grad.single", "fg ff563412 bg -"},
+        // The list stops at the entry that is not a string, leaving one stop.
+        {"cutlist", "fg ff111111 bg -"},
         {"onestop", "fg ff111111 bg -"},
         {"fs", "fg ff111111 bg - b i g u1"},
         {"fs.reset x", "fg ff111111 bg -"},
