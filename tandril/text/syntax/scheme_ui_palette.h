@@ -5,5 +5,8 @@
 #include "core/default_ui_palette.h"
 
 class ColorSchemeStore;
+struct SchemeGlobals;
 
 ui_palette default_ui_palette(settings const& layer, ColorSchemeStore& store);
+// The eleven colours of the globals, packed, in palette order.
+ui_palette ui_palette_of(SchemeGlobals const& globals);

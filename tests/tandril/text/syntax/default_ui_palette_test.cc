@@ -14,25 +14,12 @@
 #include "core/settings.h"
 #include "tandril/text/syntax/color_scheme_store.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace {
 
-// Hands out one styler for every name and remembers the names asked for.
-class fake_store : public ColorSchemeStore {
-public:
-    explicit fake_store(styler_globals const& globals) : styler(new Styler(globals)) {}
-
-    SP<Styler> get_styler(std::string const& name) override {
-        names.push_back(name);
-        return styler;
-    }
-
-    SP<Styler> styler;
-    std::vector<std::string> names;
-};
-
 // The eleven colours in palette order.
-color* channels_of(styler_globals& g, int i) {
+color* channels_of(SchemeGlobals& g, int i) {
     color* const all[] = {&g.foreground, &g.background, &g.accent,  &g.redish,   &g.orangish, &g.yellowish,
                           &g.greenish,   &g.cyanish,    &g.bluish,  &g.purplish, &g.pinkish};
     return all[i];
@@ -65,7 +52,7 @@ TEST(default_ui_palette, packs_the_eleven_globals_in_order) {
     std::vector<ui_palette> palettes;
     std::ostringstream input;
     for (size_t start = 0; start < samples.size(); start += 4) {
-        styler_globals globals;
+        SchemeGlobals globals;
         for (int i = 0; i < 11; ++i) {
             color* c = channels_of(globals, i);
             float* parts[] = {&c->r, &c->g, &c->b, &c->a};
@@ -77,9 +64,7 @@ TEST(default_ui_palette, packs_the_eleven_globals_in_order) {
             }
             input << '\n';
         }
-        fake_store store(globals);
-        settings layer;
-        palettes.push_back(default_ui_palette(layer, store));
+        palettes.push_back(ui_palette_of(globals));
     }
 
     std::istringstream expected(test_support::run_python(packing_oracle, input.str()));
@@ -110,17 +95,20 @@ TEST(default_ui_palette, scheme_names_and_the_styler_reference) {
         settings layer;
         if (c.scheme) layer.set("color_scheme", value(c.scheme));
         layer.set("dark_color_scheme", value("Night.corvane-color-scheme"));
-        styler_globals globals;
-        globals.accent = {1, 0, 0, 1};
-        fake_store store(globals);
-        int const references = store.styler->reference_count();
+        // Each name is a scheme of its own accent, so the palette shows which was read.
+        test_support::scheme_test_loader loader;
+        for (char const* name : {"Velmora", "Mine", "Night"}) {
+            std::string const file = std::string(name) + ".corvane-color-scheme";
+            char const* accent = file == c.expected ? "#ff0000" : "#00ff00";
+            loader.files["Packages/Schemes/" + file] = std::string(R"({"globals": {"accent": ")") + accent + R"("}})";
+        }
+        ColorSchemeStore store(&loader);
         ui_palette const palette = default_ui_palette(layer, store);
-        ASSERT_EQ(store.names.size(), 1u);
-        EXPECT_EQ(store.names[0], c.expected);
-        EXPECT_EQ(palette[2], 0xFF0000FFu);
-        EXPECT_EQ(palette[0], 0u);
-        // The palette keeps no reference to the styler.
-        EXPECT_EQ(store.styler->reference_count(), references);
+        EXPECT_EQ(palette[2], 0xFF0000FFu) << c.expected;
+        EXPECT_EQ(palette[1], 0xFFFFFFFFu);
+        // The palette keeps no reference to the styler: the store's cache holds the only one.
+        SP<Styler> styler = store.get_styler(c.expected);
+        EXPECT_EQ(styler->shared()->reference_count(), 2);
     }
     px_dark_mode_query = nullptr;
 }

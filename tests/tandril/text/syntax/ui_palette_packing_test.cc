@@ -9,18 +9,11 @@
 #include <limits>
 #include <random>
 
-#include "core/settings.h"
 #include "render/color.h"
-#include "tandril/text/syntax/color_scheme_store.h"
+#include "tandril/text/syntax/scheme_globals.h"
 #include "tandril/text/syntax/scheme_ui_palette.h"
 
 namespace {
-
-class one_styler_store : public ColorSchemeStore {
-public:
-    SP<Styler> get_styler(std::string const&) override { return styler; }
-    SP<Styler> styler{new Styler};
-};
 
 TEST(ui_palette_packing, agrees_with_to_rgba32) {
     std::mt19937 rng(129);
@@ -33,14 +26,12 @@ TEST(ui_palette_packing, agrees_with_to_rgba32) {
         default: return static_cast<float>(rng()) / static_cast<float>(std::mt19937::max()) * 1.2f - 0.1f;
         }
     };
-    one_styler_store store;
-    settings layer;
     for (int n = 0; n < 2000; ++n) {
-        styler_globals& g = store.styler->globals;
+        SchemeGlobals g;
         color* const all[] = {&g.foreground, &g.background, &g.accent,  &g.redish,   &g.orangish, &g.yellowish,
                               &g.greenish,   &g.cyanish,    &g.bluish,  &g.purplish, &g.pinkish};
         for (color* c : all) *c = {channel(), channel(), channel(), channel()};
-        ui_palette const palette = default_ui_palette(layer, store);
+        ui_palette const palette = ui_palette_of(g);
         for (int i = 0; i < 11; ++i) ASSERT_EQ(palette[i], all[i]->to_rgba32()) << "colour " << i << " round " << n;
     }
 }

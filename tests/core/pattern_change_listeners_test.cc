@@ -1,4 +1,4 @@
-#include "app/resources/pattern_change_listeners.h"
+#include "core/pattern_change_listeners.h"
 
 #include <gtest/gtest.h>
 
