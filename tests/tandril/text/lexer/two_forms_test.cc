@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/read_file.h"
+#include "core/tempfile.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/lexer/read_tmlanguage.h"
@@ -32,7 +33,10 @@ TEST(two_forms, every_shared_grammar_reads_alike_in_both_forms) {
     test_support::command_output listed = test_support::run_command(
         {"python3", source + "/tests/tandril/text/lexer/tm_model.py", "list", data + "/textmate",
          data + "/vscode-textmate/test-cases"});
-    std::string const yaml_file = (std::filesystem::temp_directory_path() / "corvane-two-forms.corvane-syntax").string();
+    // A folder of its own, since other test programs may run at the same time.
+    std::unique_ptr<tempfile> const folder(create_tempdir());
+    ASSERT_TRUE(folder) << "cannot make a temporary folder";
+    std::string const yaml_file = std::string(folder->path()) + "/g.corvane-syntax";
     std::istringstream paths(listed.out);
     std::string pairs;
     int converted = 0;
