@@ -98,8 +98,8 @@ public:
         if (n == 0)
             return;
         move_gap(i);
-        std::fill(slots_.begin() + static_cast<ptrdiff_t>(gap_end_), slots_.begin() + static_cast<ptrdiff_t>(gap_end_ + n),
-                  T());
+        auto const first = slots_.begin() + static_cast<ptrdiff_t>(gap_end_);
+        std::fill(first, first + static_cast<ptrdiff_t>(n), T());
         gap_end_ += n;
     }
 
