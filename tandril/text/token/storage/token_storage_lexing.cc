@@ -127,19 +127,26 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
 }  // namespace
 
 // Lines are found by walking the runs next to the position, which an edit
-// has just located; only a line longer than the walk, or one crossing a
-// block, takes the descents by row.
+// has just located, on into the neighbouring blocks; only a line longer than
+// the walk takes the descents by row.
 int64_t TokenStorage::line_start_of(int64_t position) const {
     if (position <= 0) return 0;
     RunPosition const p = locate(position);
     int64_t start = std::min(position, size()) - p.offset;
-    uint32_t const stop = p.run > line_walk_runs ? p.run - line_walk_runs : 0;
-    for (uint32_t i = p.run; i > stop;) {
-        TokenRun const* run = p.block->runs[--i];
+    TokenBlock const* block = p.block;
+    uint32_t i = p.run;
+    for (uint32_t walked = 0; walked < line_walk_runs;) {
+        if (i == 0) {
+            if (!block->previous) return 0;
+            block = block->previous;
+            i = block->run_count;
+            continue;
+        }
+        TokenRun const* run = block->runs[--i];
         if (run->is_line_break()) return start;
         start -= run->length;
+        ++walked;
     }
-    if (stop == 0 && !p.block->previous) return 0;
     int64_t const row = row_of(position);
     return row == 0 ? 0 : row_start(row);
 }
@@ -149,13 +156,20 @@ int64_t TokenStorage::line_end_of(int64_t position) const {
     if (position >= length) return length;
     RunPosition const p = locate(std::max<int64_t>(position, 0));
     int64_t end = std::max<int64_t>(position, 0) - p.offset;
-    uint32_t const stop = std::min(p.block->run_count, p.run + line_walk_runs);
-    for (uint32_t i = p.run; i < stop; ++i) {
-        TokenRun const* run = p.block->runs[i];
+    TokenBlock const* block = p.block;
+    uint32_t i = p.run;
+    for (uint32_t walked = 0; walked < line_walk_runs;) {
+        if (i == block->run_count) {
+            if (!block->next) return length;
+            block = block->next;
+            i = 0;
+            continue;
+        }
+        TokenRun const* run = block->runs[i++];
         end += run->length;
         if (run->is_line_break()) return end;
+        ++walked;
     }
-    if (stop == p.block->run_count && !p.block->next) return length;
     int64_t const next = row_start(row_of(position) + 1);
     return next < 0 ? length : next;
 }
