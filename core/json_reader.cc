@@ -254,27 +254,24 @@ bool parse_string(scanner& s, std::string* out) {
 unsigned long parse_number(char const* begin, char const* end, value* out) {
     // Most numbers are short integers: up to 18 digits cannot overflow, and
     // need neither the grammar's states nor from_chars.
-    {
-        bool const negative = *begin == '-';
-        char const* const digits = begin + negative;
-        char const* p = digits;
-        int64_t v = 0;
-        while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
-        bool const ends_here = p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' &&
-                                            *p != 'E');
-        if (p != digits && ends_here) {
-            out->set_int(negative ? -v : v);
-            return static_cast<unsigned long>(p - begin);
-        }
+    bool const negative = *begin == '-';
+    char const* const digits = begin + negative;
+    char const* p = digits;
+    int64_t v = 0;
+    while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
+    bool const ends_here =
+        p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' && *p != 'E');
+    if (p != digits && ends_here) {
+        out->set_int(negative ? -v : v);
+        return static_cast<unsigned long>(p - begin);
     }
-    // The longest span of sign, digits, fraction and exponent; from_chars
-    // then reads exactly that span.
+    // The longest span of sign, digits, fraction and exponent, going on from
+    // the digits read so far; from_chars then reads exactly that span.
     auto skip_digits = [end](char const* q) {
         while (q != end && static_cast<unsigned char>(*q - '0') < 10) ++q;
         return q;
     };
-    char const* const digits = begin + (*begin == '-');
-    char const* q = skip_digits(digits);
+    char const* q = skip_digits(p);
     bool mantissa_digits = q != digits;
     bool integer = true;
     if (q != end && *q == '.') {
@@ -357,7 +354,13 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
         break;
     default: {
         char c = *s.cur;
-        if (starts_with_word(s, "null", 4)) {
+        // Numbers first: they are the most common scalars, and no word
+        // starts like one.
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            unsigned long taken = parse_number(s.cur, s.end, out);
+            if (taken == 0) return false;
+            s.cur += taken;
+        } else if (starts_with_word(s, "null", 4)) {
             out->set_null();
             s.cur += 4;
         } else if (starts_with_word(s, "true", 4)) {
@@ -366,10 +369,6 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
         } else if (starts_with_word(s, "false", 5)) {
             out->set_bool(false);
             s.cur += 5;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            unsigned long taken = parse_number(s.cur, s.end, out);
-            if (taken == 0) return false;
-            s.cur += taken;
         } else {
             s.set_error("Expected value");
             return false;

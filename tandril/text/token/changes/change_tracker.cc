@@ -28,16 +28,8 @@ ChangeTracker::Piece reference_span(uint64_t start, uint64_t length) {
 ChangeTracker::Piece inserted_text(char32_t const* first, char32_t const* last) {
     ChangeTracker::Piece p;
     p.kind = ChangeTracker::inserted_piece;
-    p.text.assign(first, last);
+    p.text = gap_text(first, last);
     return p;
-}
-
-bool ends_with(std::u32string const& text, u32substring suffix) {
-    return u32substring(text).ends_with(suffix);
-}
-
-bool begins_with(std::u32string const& text, u32substring prefix) {
-    return u32substring(text).begins_with(prefix);
 }
 
 }  // namespace
@@ -245,7 +237,7 @@ void ChangeTracker::merge_after_erase(size_t p) {
             remove_piece(p);
         }
         if (p > 0 && p < pieces_.size() && pieces_[p - 1].inserted() && pieces_[p].inserted()) {
-            pieces_[p - 1].text += pieces_[p].text;
+            pieces_[p - 1].text.append(pieces_[p].text);
             remove_piece(p);
         }
         if (pass == 0 && p > 0)
@@ -292,7 +284,7 @@ bool ChangeTracker::absorb_before(size_t c) {
         return false;
     u32substring const t2 = reference_text_.text(a.reference_end(), b.reference_start - a.reference_end());
     uint64_t const k = std::min<uint64_t>(t1.length(), t2.length());
-    if (!ends_with(pieces_[c].text, t1.substr(k)))
+    if (!pieces_[c].text.ends_with(t1.substr(k)))
         return false;
     pieces_[c].text.insert(0, t1.begin, t1.length());
     remove_piece(c - 1);
@@ -311,7 +303,7 @@ bool ChangeTracker::absorb_after(size_t c) {
     uint64_t m = 0;
     while (m < t1.length() && m < t2.length() && t2[m] == t1[t1.length() - 1 - m])
         ++m;
-    if (!begins_with(pieces_[c].text, t1.substr(0, t1.length() - m)))
+    if (!pieces_[c].text.begins_with(t1.substr(0, t1.length() - m)))
         return false;
     pieces_[c].text.append(t1.begin, t1.length());
     remove_piece(c + 1);
@@ -327,7 +319,7 @@ void ChangeTracker::trim_end(size_t c) {
     ReferenceFragment const* f = reference_text_.find(r - 1);
     if (!f)
         return;
-    std::u32string& text = pieces_[c].text;
+    gap_text& text = pieces_[c].text;
     uint64_t j = 0;
     // Reference position r - 1 - j must lie inside the fragment.
     while (j < text.size() && r - j > f->offset && r - 1 - j < f->end() &&
@@ -337,7 +329,7 @@ void ChangeTracker::trim_end(size_t c) {
         j = std::min(j, r - pieces_[c - 1].reference_end());
     if (j == 0)
         return;
-    text.resize(text.size() - static_cast<size_t>(j));
+    text.truncate(text.size() - static_cast<size_t>(j));
     if (has_next) {
         pieces_[c + 1].reference_start -= j;
         pieces_[c + 1].length += j;
@@ -352,7 +344,7 @@ bool ChangeTracker::trim_front(size_t c) {
     ReferenceFragment const* f = reference_text_.find(p0);
     if (!f)
         return false;
-    std::u32string& text = pieces_[c].text;
+    gap_text& text = pieces_[c].text;
     uint64_t j = 0;
     while (j < text.size() && p0 + j < f->end() && text[j] == f->text[static_cast<size_t>(p0 + j - f->offset)])
         ++j;
@@ -384,7 +376,8 @@ void ChangeTracker::drop_if_empty(size_t c) {
 std::ostream& operator<<(std::ostream& out, ChangeTracker::Piece const& piece) {
     if (piece.inserted()) {
         out << "ins:";
-        write_quoted_text(out, u32substring(piece.text));
+        std::u32string const text = piece.text.str();
+        write_quoted_text(out, u32substring(text));
     } else {
         out << "orig:" << piece.reference_start << "-" << piece.reference_end();
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/changes/gap_text.h"
 #include "tandril/text/token/changes/gap_vector.h"
 #include "tandril/text/token/changes/line_change.h"
 #include "tandril/text/token/changes/reference_text_store.h"
@@ -41,7 +42,7 @@ public:
         uint64_t offset = 0;           // start in the current text, when valid
         uint64_t reference_start = 0;  // reference pieces only
         uint64_t length = 0;           // reference pieces only
-        std::u32string text;           // inserted pieces only
+        gap_text text;                 // inserted pieces only
 
         bool inserted() const { return kind == inserted_piece; }
         uint64_t size() const { return inserted() ? text.size() : length; }

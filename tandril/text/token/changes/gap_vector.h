@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,23 @@ class gap_vector {
 public:
     class const_iterator {
     public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T const*;
+        using reference = T const&;
+
         const_iterator(gap_vector const* v, size_t i) : v_(v), i_(i) {}
         T const& operator*() const { return (*v_)[i_]; }
         T const* operator->() const { return &(*v_)[i_]; }
         const_iterator& operator++() {
             ++i_;
             return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++i_;
+            return before;
         }
         bool operator==(const_iterator const& other) const { return i_ == other.i_; }
         bool operator!=(const_iterator const& other) const { return i_ != other.i_; }
@@ -64,15 +76,31 @@ public:
     // Inserts before index i (i <= size()).
     void insert(size_t i, T value) {
         if (gap_size() == 0)
-            grow();
+            grow(1);
         move_gap(i);
         slots_[gap_begin_++] = std::move(value);
     }
+    // Copies of [first, last) before index i.
+    template <class Iterator>
+    void insert(size_t i, Iterator first, Iterator last) {
+        size_t const n = static_cast<size_t>(std::distance(first, last));
+        if (gap_size() < n)
+            grow(n);
+        move_gap(i);
+        std::copy(first, last, slots_.begin() + static_cast<ptrdiff_t>(gap_begin_));
+        gap_begin_ += n;
+    }
     void push_back(T value) { insert(size(), std::move(value)); }
 
-    void erase(size_t i) {
+    void erase(size_t i) { erase(i, 1); }
+    // Erases n elements from index i (i + n <= size()).
+    void erase(size_t i, size_t n) {
+        if (n == 0)
+            return;
         move_gap(i);
-        slots_[gap_end_++] = T();
+        auto const first = slots_.begin() + static_cast<ptrdiff_t>(gap_end_);
+        std::fill(first, first + static_cast<ptrdiff_t>(n), T());
+        gap_end_ += n;
     }
 
     void clear() {
@@ -102,9 +130,10 @@ private:
         }
     }
 
-    void grow() {
+    // Makes room for at least `wanted` more elements.
+    void grow(size_t wanted) {
         size_t const old_size = slots_.size();
-        size_t const new_size = std::max<size_t>(16, 2 * old_size);
+        size_t const new_size = std::max<size_t>({16, 2 * old_size, size() + wanted});
         std::vector<T> grown(new_size);
         std::move(slots_.begin(), slots_.begin() + gap_begin_, grown.begin());
         size_t const after = old_size - gap_end_;

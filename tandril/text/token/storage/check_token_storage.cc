@@ -137,5 +137,5 @@ std::string check_token_storage(TokenStorage const& storage) {
             if (!same_counts(r->counts(), recount_run(r))) return "run counts differ from its characters";
         }
     }
-    return {};
+    return check_relex_point_set(storage.relex_point_store());
 }

@@ -14,5 +14,6 @@ class TokenStorage;
 std::string check_token_block_tree(token_block_tree const& tree);
 
 // The tree's rules, then each block's: capacity, owner, layout records, its
-// own counts against its runs, and the runs' line-break and blank rules.
+// own counts against its runs, and the runs' line-break and blank rules;
+// then the re-lex points' chunks.
 std::string check_token_storage(TokenStorage const& storage);

@@ -46,6 +46,7 @@
 #include "tandril/text/token/storage/layout_locate.h"
 #include "tandril/text/token/storage/layout_tracker.h"
 #include "tandril/text/token/storage/phantom_entry.h"
+#include "tandril/text/token/storage/relex_point_set.h"
 #include "tandril/text/token/storage/run_position.h"
 #include "tandril/text/token/storage/run_widths.h"
 #include "tandril/text/token/storage/scoped_word.h"
@@ -155,7 +156,8 @@ public:
     void set_syntax(SP<SyntaxHandle> handle);
     void relex_all();
     // Positions whose preceding line must be lexed again, ascending.
-    std::vector<int64_t> const& relex_points() const { return points; }
+    std::vector<int64_t> relex_points() const { return points.values(); }
+    relex_point_set const& relex_point_store() const { return points; }
     BranchState const& branches() const { return branch_state; }
 
     // The run holding a position; positions below 1 give the first ordinary
@@ -519,7 +521,7 @@ private:
     text_encoding encoding_code = encoding_undefined;
     text_encoding default_encoding_code = encoding_utf8;
     mutable locate_cursor cursor;
-    std::vector<int64_t> points;
+    relex_point_set points;
     BranchState branch_state;
     std::vector<LexedToken> token_buffer;
     // The runs of the text an edit lexes again, with their offsets from its

@@ -104,19 +104,6 @@ bool step_forward(RunPosition* p) {
     return false;
 }
 
-void insert_once(std::vector<int64_t>* points, int64_t position) {
-    auto at = std::lower_bound(points->begin(), points->end(), position);
-    if (at == points->end() || *at != position) points->insert(at, position);
-}
-
-// Removes the points in (from, to] and moves the later ones back by to - from.
-void drop_points(std::vector<int64_t>* points, int64_t from, int64_t to) {
-    auto first = std::upper_bound(points->begin(), points->end(), from);
-    auto last = std::upper_bound(first, points->end(), to);
-    for (auto p = last; p != points->end(); ++p) *p -= to - from;
-    points->erase(first, last);
-}
-
 // Text just lexed is described by the lexer's own branch state again: the
 // runs handed over as provisional before the edit no longer count as pending
 // there, or they would stay provisional after every re-lex.
@@ -140,19 +127,26 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
 }  // namespace
 
 // Lines are found by walking the runs next to the position, which an edit
-// has just located; only a line longer than the walk, or one crossing a
-// block, takes the descents by row.
+// has just located, on into the neighbouring blocks; only a line longer than
+// the walk takes the descents by row.
 int64_t TokenStorage::line_start_of(int64_t position) const {
     if (position <= 0) return 0;
     RunPosition const p = locate(position);
     int64_t start = std::min(position, size()) - p.offset;
-    uint32_t const stop = p.run > line_walk_runs ? p.run - line_walk_runs : 0;
-    for (uint32_t i = p.run; i > stop;) {
-        TokenRun const* run = p.block->runs[--i];
+    TokenBlock const* block = p.block;
+    uint32_t i = p.run;
+    for (uint32_t walked = 0; walked < line_walk_runs;) {
+        if (i == 0) {
+            if (!block->previous) return 0;
+            block = block->previous;
+            i = block->run_count;
+            continue;
+        }
+        TokenRun const* run = block->runs[--i];
         if (run->is_line_break()) return start;
         start -= run->length;
+        ++walked;
     }
-    if (stop == 0 && !p.block->previous) return 0;
     int64_t const row = row_of(position);
     return row == 0 ? 0 : row_start(row);
 }
@@ -162,13 +156,20 @@ int64_t TokenStorage::line_end_of(int64_t position) const {
     if (position >= length) return length;
     RunPosition const p = locate(std::max<int64_t>(position, 0));
     int64_t end = std::max<int64_t>(position, 0) - p.offset;
-    uint32_t const stop = std::min(p.block->run_count, p.run + line_walk_runs);
-    for (uint32_t i = p.run; i < stop; ++i) {
-        TokenRun const* run = p.block->runs[i];
+    TokenBlock const* block = p.block;
+    uint32_t i = p.run;
+    for (uint32_t walked = 0; walked < line_walk_runs;) {
+        if (i == block->run_count) {
+            if (!block->next) return length;
+            block = block->next;
+            i = 0;
+            continue;
+        }
+        TokenRun const* run = block->runs[i++];
         end += run->length;
         if (run->is_line_break()) return end;
+        ++walked;
     }
-    if (stop == p.block->run_count && !p.block->next) return length;
     int64_t const next = row_start(row_of(position) + 1);
     return next < 0 ? length : next;
 }
@@ -187,7 +188,7 @@ lexer_context TokenStorage::context_at(int64_t position) {
     return lock.main_context();
 }
 
-void TokenStorage::add_point(int64_t position) { insert_once(&points, position); }
+void TokenStorage::add_point(int64_t position) { points.insert(position); }
 
 void TokenStorage::add_normalised_point(int64_t position) {
     if (position < 0 || position >= size()) return;
@@ -241,7 +242,7 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
 void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
                             lexer_scratch* scratch) {
     int64_t const n = static_cast<int64_t>(text.length());
-    for (auto p = std::upper_bound(points.begin(), points.end(), position); p != points.end(); ++p) *p += n;
+    points.shift_after(position, n);
 
     token_buffer.clear();
     token_buffer.reserve(token_reserve);
@@ -325,7 +326,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 // start in `context` (null: the main context).
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch) {
-    drop_points(&points, line_start, line_end);
+    points.drop(line_start, line_end);
     RunPosition at = erase_lexed_runs(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
 }
@@ -422,7 +423,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     gathered.append(text.begin, text.end);
     gathered += substr(SelectionRegion(e, w));
     lexer_context context = stored_context(m);
-    drop_points(&points, m, w);
+    points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
     if (earliest != -1 && earliest < m) {
@@ -455,26 +456,23 @@ void TokenStorage::lex_up_to(int64_t target) {
     int64_t lexed = -1;
     int64_t stopped = -1;
     int restarts = 0;
-    std::size_t i = 0;
-    while (i < points.size()) {
-        int64_t const point = points[i];
+    while (!points.empty()) {
+        int64_t const point = points.front();
         if (point > target) break;
         if (point <= lexed) {
-            points.erase(points.begin() + static_cast<long>(i));
+            points.pop_front();
             continue;
         }
         relex_outcome outcome = relex_from(point, target);
         if (outcome.result != relex_result::restart) {
-            points.erase(points.begin() + static_cast<long>(i));
+            points.pop_front();
             lexed = outcome.stop;
             if (outcome.result == relex_result::passed_target) stopped = outcome.stop;
             continue;
         }
-        points.erase(points.begin(), points.begin() + static_cast<long>(i));
         add_normalised_point(outcome.restart);
         if (outcome.previous != -1) add_point(outcome.previous);
         lexed = -1;
-        i = 0;
         if (++restarts > relex_restart_limit) break;
     }
     if (stopped != -1 && stopped < size()) add_point(stopped);

@@ -28,6 +28,15 @@ text_counts counts_of_character(char32_t c) {
     return counts;
 }
 
+// Starts loading what a descent reads of a block: its links at the front and
+// its counts at the far end of its 4 KB.
+void prefetch_descent_lines(TokenBlock const* block) {
+    if (!block) return;
+    __builtin_prefetch(block);
+    __builtin_prefetch(&block->own);
+    __builtin_prefetch(&block->subtree);
+}
+
 // The run index and start offset of the first run whose end lies after
 // `offset`, scanning forward from run `index` starting at `start`.
 uint32_t scan_forward(TokenBlock const* block, uint32_t index, int64_t* start, int64_t offset) {
@@ -54,6 +63,11 @@ TokenStorage::block_place TokenStorage::descend(int64_t target, Metric metric) c
     TokenBlock* node = tree.root;
     text_counts before;
     for (;;) {
+        // Both children are loaded while the left one's counts decide, so a
+        // cold descent waits about once per level instead of three times.
+        prefetch_descent_lines(node->left);
+        prefetch_descent_lines(node->right);
+        __builtin_prefetch(&node->own);
         text_counts left = token_block_tree::subtree_total(node->left);
         if (target < metric(left)) {
             node = node->left;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,31 @@ TEST(GapVector, FollowsAPlainVector) {
             }
             ASSERT_EQ(v.size(), model.size());
             ASSERT_EQ(contents(v), model) << "round " << round << " step " << step;
+        }
+    }
+}
+
+// Runs of characters inserted and erased at random places, as an inserted
+// piece's text takes them, compared with a plain string after every step;
+// long runs make the gap grow past doubling.
+TEST(GapVector, RangeEditsFollowAPlainString) {
+    std::mt19937 rng(91);
+    int const rounds = change_tracker_testing::property_iterations(100);
+    for (int round = 0; round < rounds; ++round) {
+        gap_vector<char32_t> v;
+        std::u32string model;
+        for (int step = 0; step < 300; ++step) {
+            size_t const at = rng() % (model.size() + 1);
+            if (rng() % 3) {
+                std::u32string const run(rng() % (rng() % 8 ? 5 : 200), static_cast<char32_t>(U'a' + step % 26));
+                v.insert(at, run.begin(), run.end());
+                model.insert(at, run);
+            } else {
+                size_t const n = std::min<size_t>(model.size() - at, rng() % 40);
+                v.erase(at, n);
+                model.erase(at, n);
+            }
+            ASSERT_EQ(std::u32string(v.begin(), v.end()), model) << "round " << round << " step " << step;
         }
     }
 }

@@ -1,0 +1,96 @@
+// The chunked point set against a plain sorted vector doing the same
+// operations, with the set's checker after every step.
+
+#include "tandril/text/token/storage/relex_point_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The reference: one sorted vector, every point moved one by one.
+struct flat_points {
+    std::vector<int64_t> points;
+
+    void insert(int64_t position) {
+        auto at = std::lower_bound(points.begin(), points.end(), position);
+        if (at == points.end() || *at != position) points.insert(at, position);
+    }
+    void shift_after(int64_t position, int64_t n) {
+        for (int64_t& p : points)
+            if (p > position) p += n;
+    }
+    void drop(int64_t from, int64_t to) {
+        std::vector<int64_t> kept;
+        for (int64_t p : points) {
+            if (p <= from)
+                kept.push_back(p);
+            else if (p > to)
+                kept.push_back(p - (to - from));
+        }
+        points = kept;
+    }
+};
+
+struct random_case {
+    char const* name;
+    int64_t span;        // positions drawn from [0, span)
+    int insert_weight;   // relative weights of the operations
+    int shift_weight;
+    int drop_weight;
+    int pop_weight;
+    int64_t longest_drop;
+};
+
+TEST(relex_point_set, random_operations_match_a_sorted_vector) {
+    random_case const cases[] = {
+        {"dense small text", 200, 6, 3, 2, 1, 20},
+        {"sparse large text", 1'000'000, 8, 4, 1, 1, 5000},
+        {"many points, few drops", 100'000, 12, 4, 1, 0, 50},
+        {"long drops empty whole chunks", 50'000, 10, 2, 2, 1, 40'000},
+        {"pops drain the front", 10'000, 4, 2, 1, 4, 100},
+    };
+    for (random_case const& c : cases) {
+        std::mt19937_64 random(17);
+        auto below = [&](int64_t n) { return static_cast<int64_t>(random() % static_cast<uint64_t>(n)); };
+        relex_point_set set;
+        flat_points model;
+        int const total = c.insert_weight + c.shift_weight + c.drop_weight + c.pop_weight;
+        for (int step = 0; step < 6000; ++step) {
+            int64_t const at = below(c.span);
+            int const kind = static_cast<int>(below(total));
+            if (kind < c.insert_weight) {
+                set.insert(at);
+                model.insert(at);
+            } else if (kind < c.insert_weight + c.shift_weight) {
+                int64_t const n = below(40);
+                set.shift_after(at, n);
+                model.shift_after(at, n);
+            } else if (kind < c.insert_weight + c.shift_weight + c.drop_weight) {
+                int64_t const to = at + below(c.longest_drop);
+                set.drop(at, to);
+                model.drop(at, to);
+            } else if (!model.points.empty()) {
+                ASSERT_EQ(set.front(), model.points.front()) << c.name << " step " << step;
+                set.pop_front();
+                model.points.erase(model.points.begin());
+            }
+            ASSERT_EQ(check_relex_point_set(set), "") << c.name << " step " << step;
+            ASSERT_EQ(set.size(), model.points.size()) << c.name << " step " << step;
+            ASSERT_EQ(set.empty(), model.points.empty()) << c.name << " step " << step;
+            if (step % 64 == 0) {
+                ASSERT_EQ(set.values(), model.points) << c.name << " step " << step;
+            }
+        }
+        EXPECT_EQ(set.values(), model.points) << c.name;
+        set.clear();
+        EXPECT_TRUE(set.empty()) << c.name;
+        EXPECT_EQ(check_relex_point_set(set), "") << c.name;
+    }
+}
+
+}  // namespace
