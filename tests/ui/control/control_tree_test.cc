@@ -208,8 +208,8 @@ struct FocusTree : ::testing::Test {
         return lines;
     }
 
+    event_log log;  // outlives the window, which holds the root
     fake_window w;
-    event_log log;
     SP<logging_control> root;
     logging_control *a, *a1, *b, *b1;
 };
