@@ -27,6 +27,8 @@ struct row_location {
     tree_node_data_source* node = nullptr;
     int index = -1;
     int depth = 0;
+
+    friend bool operator==(row_location const&, row_location const&) = default;
 };
 
 class tree_node_data_source {
