@@ -323,3 +323,36 @@ TEST_F(Attached, animations_move_with_the_window_and_are_drawn_after_the_control
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeepTree, a_thousand_levels_lay_out_draw_route_and_go_without_trouble) {
+    fake_window w;
+    SP<control> root(new control);
+    root->set_frame({0, 0, 2000, 2000});
+    w.attach_root(root.get());
+    control* tip = root.get();
+    for (int level = 0; level < 1000; ++level) {
+        SP<control> next(new control);
+        next->set_frame({1, 1, 2000 - level * 2.0, 2000 - level * 2.0});
+        tip->add_child(next.get());
+        tip = next.get();
+    }
+    tip->set_needs_layout();
+    root->layout_if_needed();
+    EXPECT_FALSE(root->descendant_needs_layout());
+    std::vector<SP<control>> hits;
+    root->hit_test(&hits, 1000.5, 1000.5);  // inside the innermost
+    EXPECT_EQ(hits.size(), 1001u);
+    recording_render_context context;
+    draw_control(&context, root.get(), {0, 0, 2000, 2000});
+    EXPECT_EQ(context.depth(), 0u);
+    tip->focus(nullptr);
+    EXPECT_TRUE(tip->has_focus());
+    w.invalidations.clear();
+    tip->invalidate();
+    ASSERT_EQ(w.invalidations.size(), 1u);
+    EXPECT_EQ(w.invalidations[0], tip->rect_in_window());
+}
+
+}  // namespace
