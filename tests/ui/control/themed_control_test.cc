@@ -60,6 +60,7 @@ TEST(ThemedControl, hover_sets_the_attribute_and_opacity_invalidates_on_change) 
 }
 
 TEST(ThemedControl, a_theme_sets_the_declared_margin_and_opacity) {
+    ensure_theme_class(&themed_control_class);  // as start-up's run of the class callbacks does
     SP<test_theme> t(new test_theme({{"themed_control", 0, "opacity", value::make_double(0.25)},
                                      {"themed_control", attr_hover, "content_margin", value::make_int(3)}}));
     SP<themed_control> c(new themed_control);
