@@ -161,13 +161,14 @@ bool control::step_animations(double seconds) {
                 continue;
             }
             // Erasing moves the walker back onto the element before; step on.
+            // An animation its own step already removed is gone already.
             for (std::size_t i = 0; i < animations_.size(); ++i) {
                 if (animations_[i] == a) {
                     animations_.erase(i);
+                    delete a;
                     break;
                 }
             }
-            delete a;
             ++it;
         }
     }

@@ -356,3 +356,30 @@ TEST(DeepTree, a_thousand_levels_lay_out_draw_route_and_go_without_trouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// Finishes by removing itself through the control, as an animation that
+// ends its own kind might.
+struct self_removing : control_animation {
+    self_removing(control* owner, int* deleted) : owner(owner), deleted(deleted) {}
+    ~self_removing() override { ++*deleted; }
+    uint16_t kind() const override { return name_remove_animation; }
+    bool step(double) override {
+        owner->remove_animation(name_remove_animation);
+        return false;
+    }
+    bool redraws_control() const override { return true; }
+    control* owner;
+    int* deleted;
+};
+
+TEST(Animations, one_that_removes_itself_while_stepping_is_deleted_once) {
+    SP<control> c(new control);
+    int deleted = 0;
+    c->add_animation(new self_removing(c.get(), &deleted));
+    EXPECT_FALSE(c->step_animations(0));
+    EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
