@@ -383,3 +383,49 @@ TEST(Animations, one_that_removes_itself_while_stepping_is_deleted_once) {
 }
 
 }  // namespace
+
+#include "tests/support/toolkit/pixel_surface.h"
+
+namespace {
+
+// Packed red-low colours: opaque red, green and blue.
+uint32_t const red = 0xff0000ffu, green = 0xff00ff00u, blue = 0xffff0000u;
+
+class painted : public control {
+public:
+    explicit painted(uint32_t colour) : colour(colour) {}
+    void draw(px_render_context* context, rect) override { context->fill_rect(rect_style(colour), bounds()); }
+    uint32_t colour;
+};
+
+SP<control> add_painted(control* parent, uint32_t colour, rect frame, int z) {
+    SP<control> c(new painted(colour));
+    c->set_z_order(z);
+    c->set_frame(frame);
+    parent->add_child(c.get());
+    return c;
+}
+
+TEST(PaintedPixels, the_front_most_child_covers_and_a_dirty_rectangle_limits_the_paint) {
+    SP<control> root(new painted(blue));
+    root->set_frame({0, 0, 40, 40});
+    add_painted(root.get(), red, {0, 0, 30, 30}, 1);
+    add_painted(root.get(), green, {10, 10, 40, 40}, 0);  // in front
+    SP<control> inner = add_painted(root->first_child(), red, {5, 5, 10, 10}, 0);
+
+    pixel_surface all(40, 40);
+    draw_control(all.context(), root.get(), {0, 0, 40, 40});
+    EXPECT_EQ(all.at(5, 5), 0xffff0000u) << "red as ARGB";
+    EXPECT_EQ(all.at(20, 20), 0xff00ff00u) << "the front child wins where they overlap";
+    EXPECT_EQ(all.at(35, 5), 0xff0000ffu) << "the root shows where no child is";
+    EXPECT_EQ(all.at(17, 17), 0xffff0000u) << "the front child's own child, clipped inside it";
+
+    pixel_surface part(40, 40);
+    rect const dirty{0, 0, 8, 8};
+    draw_control(part.context(), root.get(), &dirty, 1, {0, 0, 40, 40}, {0, 0});
+    EXPECT_EQ(part.at(5, 5), 0xffff0000u);
+    EXPECT_EQ(part.at(20, 20), 0xff0000ffu)
+        << "outside the dirty rectangle the children are skipped; the root paints as it likes (the window clips it)";
+}
+
+}  // namespace
