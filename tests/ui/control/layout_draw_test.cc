@@ -7,6 +7,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
+#include "tests/support/toolkit/settable_clock.h"
 #include "tests/ui/control/logging_control.h"
 #include "ui/control/control_animation.h"
 #include "ui/control/draw_control.h"
@@ -260,9 +261,13 @@ struct step_animation : control_animation {
         : which(kind), deleted(deleted), redraws(redraws), steps_left(steps_left) {}
     ~step_animation() override { ++*deleted; }
     uint16_t kind() const override { return which; }
-    bool step(double) override { return --steps_left > 0; }
+    bool step(double seconds) override {
+        stepped_at.push_back(seconds);
+        return --steps_left > 0;
+    }
     bool redraws_control() const override { return redraws; }
     void draw(px_render_context* context, rect) override { context->fill_rect(rect_style(999), {}); }
+    std::vector<double> stepped_at;
     uint16_t which;
     int* deleted;
     bool redraws;
@@ -272,10 +277,14 @@ struct step_animation : control_animation {
 TEST_F(Attached, a_finished_animation_is_deleted_and_invalidates) {
     logging_control* child = add_logging(root.get(), "child", &log, {0, 0, 10, 10});
     int deleted = 0;
-    child->add_animation(new step_animation(name_hover_animation, &deleted, true, 1));
+    auto* two_steps = new step_animation(name_hover_animation, &deleted, true, 2);
+    child->add_animation(two_steps);
     EXPECT_EQ(w.animating, std::vector<control*>{child});
+    settable_clock clock;
+    EXPECT_TRUE(child->step_animations(clock.advance(0.25)));
+    EXPECT_EQ(two_steps->stepped_at, std::vector<double>{0.25}) << "each step gets the tick's time";
     w.invalidations.clear();
-    EXPECT_FALSE(child->step_animations(0.5));
+    EXPECT_FALSE(child->step_animations(clock.advance(0.25)));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(w.invalidations.size(), 1u);
     EXPECT_EQ(child->find_animation(name_hover_animation), nullptr);
