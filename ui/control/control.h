@@ -30,7 +30,6 @@ class px_render_context;
 class window;
 struct pointer_gesture_state;
 struct px_window_t;
-struct resize_handle;
 
 // The attribute bits, named as theme rules spell them.
 enum attribute_bit : uint64_t {

@@ -1,5 +1,7 @@
 #include "ui/control/draw_control.h"
 
+#include <vector>
+
 #include "render/geometry_ops.h"
 #include "render/render_context.h"
 #include "ui/control/control.h"

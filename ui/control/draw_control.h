@@ -6,8 +6,6 @@
 // gathered into its batches, level by level, when they promise to paint
 // inside their frames.
 
-#include <vector>
-
 #include "render/geometry.h"
 
 class control;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "render/geometry_ops.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
