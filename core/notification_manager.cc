@@ -47,3 +47,9 @@ NotificationManager* notification_manager() { return installed.load(std::memory_
 void set_notification_manager(NotificationManager* manager) { installed.store(manager, std::memory_order_release); }
 
 void destroy_notification_manager() { delete installed.exchange(nullptr, std::memory_order_acq_rel); }
+
+NotificationManager* create_notification_manager(message_box_function message_box) {
+    destroy_notification_manager();
+    set_notification_manager(new NotificationManager(false, message_box));
+    return notification_manager();
+}

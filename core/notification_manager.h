@@ -60,3 +60,6 @@ NotificationManager* notification_manager();
 void set_notification_manager(NotificationManager* manager);
 // Deletes the installed instance; no other thread may be using it.
 void destroy_notification_manager();
+// Start-up: installs an unmuted manager that shows errors through the
+// message box (replacing and deleting any earlier one) and returns it.
+NotificationManager* create_notification_manager(message_box_function message_box);

@@ -63,6 +63,10 @@ public:
     virtual pointer_binding_table* mouse_bindings() = 0;
     virtual void set_user_data(void* data) = 0;  // not owned
     virtual void* user_data() = 0;
+    // The native window's scale factor.
+    virtual double scale_factor() { return 1.0; }
+    // Asks the native window to take the keyboard focus.
+    virtual void take_keyboard_focus() {}
 
 protected:
     ~window() = default;

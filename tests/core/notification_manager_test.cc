@@ -185,3 +185,24 @@ TEST(notification_manager_instance, is_installed_read_and_destroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(notification_manager_test, the_start_up_instance_shows_errors_and_replaces_an_earlier_one) {
+    struct counted_manager : NotificationManager {
+        explicit counted_manager(int* destroyed) : NotificationManager(true), destroyed(destroyed) {}
+        ~counted_manager() override { ++*destroyed; }
+        int* destroyed;
+    };
+    int destroyed = 0;
+    set_notification_manager(new counted_manager(&destroyed));
+    NotificationManager* created = create_notification_manager(record_message_box);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(notification_manager(), created);
+    created->show_error("from start-up");
+    run_main_queue();
+    EXPECT_EQ(shown_boxes, std::vector<std::string>{"from start-up"}) << "not muted";
+    destroy_notification_manager();
+}
+
+}  // namespace

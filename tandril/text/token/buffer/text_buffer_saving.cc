@@ -144,7 +144,7 @@ void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int
     if (source_) {
         value_map argument;
         argument["file"] = value(source_->path());
-        post_notification("did_write_file", value(std::move(argument)));
+        post_notification_later("did_write_file", value(std::move(argument)));
     }
 }
 

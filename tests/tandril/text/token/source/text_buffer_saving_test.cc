@@ -31,12 +31,12 @@ struct save_result {
 
 struct SavingTest : ::testing::Test {
     SavingTest() : folder(make_folder()), path(std::string(folder->path()) + "/doc.txt") {
-        named_notifications::instance().add_handler("did_write_file", this, [this](value const& v) {
+        add_notification_listener(this, "did_write_file", [this](void* data) {
             std::string file;
-            if (v.get_member("file", &file)) notified_files.push_back(file);
+            if (static_cast<value const*>(data)->get_member("file", &file)) notified_files.push_back(file);
         });
     }
-    ~SavingTest() override { named_notifications::instance().remove_handlers(this); }
+    ~SavingTest() override { remove_notification_listeners(this); }
 
     void load_file(std::string const& bytes) {
         write_bytes(path, bytes);
