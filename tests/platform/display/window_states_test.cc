@@ -1,0 +1,252 @@
+// Window states, the saved geometry, virtual desktops and monitors of
+// windows in this process, with the window manager driven and read back by
+// wmctrl, xprop and xwininfo.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/interfaces/input_event.h"
+#include "platform/native_window.h"
+#include "platform/px_window_record.h"
+#include "platform/window_geometry.h"
+#include "platform/window_geometry_string.h"
+#include "tests/platform/display/gtk_in_process.h"
+
+namespace {
+
+using test_support::display_rig;
+using test_support::recording_handler;
+using test_support::run_gtk_until;
+using test_support::settle_gtk;
+
+#define REQUIRE_TOOLS(rig)                                                                      \
+    REQUIRE_GTK_RIG(rig);                                                                       \
+    for (char const* tool : {"wmctrl", "xprop", "xwininfo"})                                    \
+        if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed"
+
+// A shown window of this process, destroyed with the test.
+struct shown_window {
+    shown_window(display_rig* rig, std::string const& text, std::string const& geometry = "",
+                 bool restore_desktop = false)
+        : rig(rig), title(text + " - Corvane Text") {
+        window = px_create_window(new recording_handler(&events), nullptr, text.c_str(), 0, 300, 200);
+        if (!geometry.empty()) px_window_restore_geometry(window, geometry, true, restore_desktop);
+        px_window_show(window, true);
+        EXPECT_TRUE(run_gtk_until([&] { return window->window_width > 0 && listed(); })) << title;
+        settle_gtk();
+    }
+    ~shown_window() {
+        px_window_destroy(window);
+        settle_gtk(100);
+    }
+    bool listed() const {
+        std::string out;
+        rig->run({"wmctrl", "-l"}, &out);
+        return out.find(title) != std::string::npos;
+    }
+    // wmctrl on this window, then the loop until the condition holds.
+    template <typename Condition>
+    bool wmctrl(std::vector<std::string> action, Condition done) {
+        action.insert(action.begin(), {"wmctrl", "-F", "-r", title});
+        EXPECT_EQ(rig->run(action), 0);
+        return run_gtk_until(done);
+    }
+    std::string xprop(char const* property) const {
+        std::string out;
+        rig->run({"xprop", "-name", title, property}, &out);
+        return out;
+    }
+    bool in_state(char const* atom) const { return xprop("_NET_WM_STATE").find(atom) != std::string::npos; }
+    // The frame's corner as the X server has it.
+    std::pair<int, int> frame_corner() const {
+        std::string info;
+        rig->run({"xwininfo", "-name", title}, &info);
+        auto number = [&](std::string const& label) {
+            std::size_t const at = info.find(label);
+            return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
+        };
+        return {number("Absolute upper-left X:") - number("Relative upper-left X:"),
+                number("Absolute upper-left Y:") - number("Relative upper-left Y:")};
+    }
+    int count(input_event_kind kind) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [&](input_event const& e) { return e.kind == kind; }));
+    }
+
+    display_rig* rig;
+    std::string title;
+    std::vector<input_event> events;
+    px_window_t* window = nullptr;
+};
+
+std::pair<int, int> root_size(display_rig* rig) {
+    std::string info;
+    rig->run({"xwininfo", "-root"}, &info);
+    auto number = [&](std::string const& label) {
+        std::size_t const at = info.find(label);
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
+    };
+    return {number("Width:"), number("Height:")};
+}
+
+TEST(window_states_threads, states_round_trip_through_the_geometry_string_into_a_new_window) {
+    REQUIRE_TOOLS(rig);
+    std::string saved;
+    {
+        shown_window first(rig, "Saved states");
+        EXPECT_TRUE(first.wmctrl({"-b", "add,maximized_vert,maximized_horz"},
+                                 [&] { return px_window_is_maximized(first.window); }));
+        EXPECT_TRUE(first.wmctrl({"-b", "add,sticky"}, [&] { return first.in_state("_NET_WM_STATE_STICKY"); }));
+        EXPECT_TRUE(first.wmctrl({"-b", "add,above"}, [&] { return first.in_state("_NET_WM_STATE_ABOVE"); }));
+        settle_gtk();
+        saved = px_window_get_geometry_string(first.window);
+    }
+    std::optional<window_geometry> g = parse_window_geometry(saved);
+    ASSERT_TRUE(g) << saved;
+    EXPECT_EQ(g->full_screen, 0) << saved;
+    EXPECT_EQ(g->maximised, 1) << saved;
+    EXPECT_EQ(g->iconified, 0) << saved;
+    EXPECT_EQ(g->sticky, 1) << saved;
+    EXPECT_EQ(g->keep_above, 1) << saved;
+    EXPECT_EQ(std::pair(g->screen_width, g->screen_height), root_size(rig)) << saved;
+    // On every desktop, as the window manager writes it.
+    EXPECT_EQ(g->desktop, -1) << saved;
+
+    shown_window second(rig, "Restored states", saved);
+    EXPECT_TRUE(run_gtk_until([&] { return px_window_is_maximized(second.window); }));
+    for (char const* atom : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_STICKY",
+                             "_NET_WM_STATE_ABOVE"})
+        EXPECT_TRUE(second.in_state(atom)) << atom << ": " << second.xprop("_NET_WM_STATE");
+}
+
+TEST(window_states_threads, the_frame_and_desktop_round_trip_into_a_new_window) {
+    REQUIRE_TOOLS(rig);
+    std::string saved;
+    {
+        shown_window first(rig, "Saved frame");
+        EXPECT_TRUE(first.wmctrl({"-t", "1"}, [&] {
+            return first.xprop("_NET_WM_DESKTOP") == "_NET_WM_DESKTOP(CARDINAL) = 1\n";
+        }));
+        EXPECT_TRUE(first.wmctrl({"-e", "0,140,90,320,240"}, [&] { return first.frame_corner() == std::pair(140, 90); }));
+        settle_gtk();
+        EXPECT_FALSE(px_window_is_on_current_desktop(first.window));
+        saved = px_window_get_geometry_string(first.window);
+    }
+    std::optional<window_geometry> g = parse_window_geometry(saved);
+    ASSERT_TRUE(g) << saved;
+    EXPECT_EQ(g->desktop, 1) << saved;
+    EXPECT_EQ(std::pair(g->x, g->y), std::pair(140, 90)) << saved;
+    EXPECT_EQ(g->maximised + g->sticky + g->keep_above + g->full_screen + g->iconified, 0) << saved;
+
+    shown_window second(rig, "Restored frame", saved, true);
+    EXPECT_EQ(second.xprop("_NET_WM_DESKTOP"), "_NET_WM_DESKTOP(CARDINAL) = 1\n");
+    EXPECT_EQ(second.frame_corner(), std::pair(140, 90));
+    EXPECT_FALSE(px_window_is_on_current_desktop(second.window));
+    ASSERT_EQ(rig->run({"wmctrl", "-s", "1"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return px_window_is_on_current_desktop(second.window); }));
+    ASSERT_EQ(rig->run({"wmctrl", "-s", "0"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return !px_window_is_on_current_desktop(second.window); }));
+}
+
+TEST(window_states_threads, strings_of_another_screen_or_too_few_numbers_change_nothing) {
+    REQUIRE_TOOLS(rig);
+    shown_window window(rig, "Unchanged");
+    std::string const before = px_window_get_geometry_string(window.window);
+    auto [width, height] = root_size(rig);
+    std::string const size = std::to_string(width) + "," + std::to_string(height);
+    for (std::string const& ignored : {
+             "0,1,0,1,1,10,10,400,400," + std::to_string(width + 1) + "," + std::to_string(height),
+             "0,1,0,1,1,10,10,400,400," + std::to_string(width),
+             std::string("garbage"),
+             std::string(""),
+             "0,1,0,1,1,99999999999,10,400,400," + size,
+         }) {
+        px_window_restore_geometry(window.window, ignored, true, true);
+        settle_gtk();
+        EXPECT_EQ(px_window_get_geometry_string(window.window), before) << ignored;
+        EXPECT_FALSE(window.in_state("_NET_WM_STATE_MAXIMIZED_VERT")) << ignored;
+    }
+    // Frames that make no sense leave their sizes to the window manager.
+    for (std::string const& odd : {"0,0,0,0,0,-50000,-50000,-60000,-60000," + size + ",0",
+                                   "0,0,0,0,0,2147483000,2147483000,-2147483000,-2147483000," + size + ",0"}) {
+        px_window_restore_geometry(window.window, odd, true, true);
+        settle_gtk();
+        EXPECT_NE(px_window_get_geometry_string(window.window), "") << odd;
+    }
+}
+
+TEST(window_states_threads, full_screen_saves_the_frame_before_and_reports_each_change_once) {
+    REQUIRE_TOOLS(rig);
+    shown_window window(rig, "Full screen");
+    EXPECT_TRUE(window.wmctrl({"-e", "0,60,50,320,240"}, [&] { return window.frame_corner() == std::pair(60, 50); }));
+    settle_gtk();
+    std::string const before = px_window_get_geometry_string(window.window);
+    vec2 const normal = px_window_get_size(window.window);
+    EXPECT_TRUE(window.wmctrl({"-b", "toggle,fullscreen"}, [&] { return px_window_is_fullscreen(window.window); }));
+    settle_gtk();
+    EXPECT_EQ(window.count(input_event_kind::entered_full_screen), 1);
+    EXPECT_EQ(window.count(input_event_kind::left_full_screen), 0);
+    auto const [width, height] = root_size(rig);
+    vec2 const full = px_window_get_size(window.window);
+    EXPECT_EQ(full.x, width);
+    EXPECT_EQ(full.y, height);
+    EXPECT_GE(window.count(input_event_kind::resized), 1);
+    std::string const during = px_window_get_geometry_string(window.window);
+    EXPECT_EQ(during, "1" + before.substr(1)) << before;
+
+    EXPECT_TRUE(window.wmctrl({"-b", "toggle,fullscreen"}, [&] { return !px_window_is_fullscreen(window.window); }));
+    settle_gtk();
+    EXPECT_EQ(window.count(input_event_kind::entered_full_screen), 1);
+    EXPECT_EQ(window.count(input_event_kind::left_full_screen), 1);
+    vec2 const back = px_window_get_size(window.window);
+    EXPECT_EQ(back.x, normal.x);
+    EXPECT_EQ(back.y, normal.y);
+}
+
+TEST(window_states_threads, the_platform_calls_reach_the_window_manager) {
+    REQUIRE_TOOLS(rig);
+    shown_window window(rig, "Calls");
+    px_window_set_fullscreen(window.window, true);
+    EXPECT_TRUE(run_gtk_until([&] { return window.in_state("_NET_WM_STATE_FULLSCREEN"); }));
+    px_window_set_fullscreen(window.window, false);
+    EXPECT_TRUE(run_gtk_until([&] { return !window.in_state("_NET_WM_STATE_FULLSCREEN"); }));
+    px_window_set_maximized(window.window, true);
+    EXPECT_TRUE(run_gtk_until([&] { return window.in_state("_NET_WM_STATE_MAXIMIZED_HORZ"); }));
+    px_window_set_maximized(window.window, false);
+    EXPECT_TRUE(run_gtk_until([&] { return !window.in_state("_NET_WM_STATE_MAXIMIZED_HORZ"); }));
+    px_window_move_to_desktop(window.window, 2);
+    EXPECT_TRUE(run_gtk_until([&] { return window.xprop("_NET_WM_DESKTOP") == "_NET_WM_DESKTOP(CARDINAL) = 2\n"; }));
+    px_window_set_frame(window.window, 200, 150, 500, 350);
+    EXPECT_TRUE(run_gtk_until([&] {
+        vec2 const size = px_window_get_size(window.window);
+        return size.x == 300 && size.y == 200;
+    }));
+    rect const frame = px_window_get_frame(window.window);
+    EXPECT_EQ(frame.x0, 200);
+    EXPECT_EQ(frame.y0, 150);
+    EXPECT_EQ(frame.x1, 500);
+    EXPECT_EQ(frame.y1, 350);
+}
+
+TEST(window_states_threads, monitors_cover_the_screen_and_null_windows_answer_neutrally) {
+    REQUIRE_TOOLS(rig);
+    std::vector<px_monitor> const monitors = px_get_monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    auto const [width, height] = root_size(rig);
+    EXPECT_EQ(monitors[0].left, 0);
+    EXPECT_EQ(monitors[0].top, 0);
+    EXPECT_EQ(monitors[0].right, width);
+    EXPECT_EQ(monitors[0].bottom, height);
+    EXPECT_EQ(monitors[0].scale, 1);
+    EXPECT_EQ(px_window_get_geometry_string(nullptr), "");
+    EXPECT_FALSE(px_window_is_fullscreen(nullptr));
+    EXPECT_FALSE(px_window_is_on_current_desktop(nullptr));
+    rect const none = px_window_get_frame(nullptr);
+    EXPECT_GT(none.x0, none.x1);
+    EXPECT_GT(none.y0, none.y1);
+}
+
+}  // namespace
