@@ -21,7 +21,9 @@ TEST(window_geometry_string, round_trips_twelve_numbers_with_an_unsigned_desktop
     for (int32_t desktop : {0, 1, -1}) {
         g.desktop = desktop;
         std::string const text = format_window_geometry(g);
-        if (desktop == -1) EXPECT_EQ(text, "0,1,0,1,0,-20,30,820,630,1920,1080,4294967295");
+        if (desktop == -1) {
+            EXPECT_EQ(text, "0,1,0,1,0,-20,30,820,630,1920,1080,4294967295");
+        }
         std::optional<window_geometry> back = parse_window_geometry(text);
         ASSERT_TRUE(back) << text;
         EXPECT_EQ(format_window_geometry(*back), text);
@@ -55,7 +57,9 @@ TEST(window_geometry_string, fewer_than_eleven_numbers_or_bad_ones_give_nothing)
     for (auto const& c : cases) {
         std::optional<window_geometry> g = parse_window_geometry(c.text);
         EXPECT_EQ(g.has_value(), c.read) << c.text;
-        if (g && c.read) EXPECT_EQ(g->desktop, c.desktop) << c.text;
+        if (g && c.read) {
+            EXPECT_EQ(g->desktop, c.desktop) << c.text;
+        }
     }
 }
 
@@ -85,7 +89,9 @@ TEST(window_geometry_string, reads_as_many_numbers_as_sscanf) {
                                g->x,           g->y,         g->right,     g->bottom,       g->screen_width,
                                g->screen_height, g->desktop};
         for (int i = 0; i < expected_count; ++i) ASSERT_EQ(got[i], n[i]) << "[" << text << "] number " << i;
-        if (expected_count == 11) ASSERT_EQ(g->desktop, -1) << text;
+        if (expected_count == 11) {
+            ASSERT_EQ(g->desktop, -1) << text;
+        }
     }
 }
 
