@@ -352,9 +352,14 @@ void px_window_set_size(px_window_t* window, double width, double height) {
         window->pending_height = height;
         return;
     }
+    // The room the menu bar takes is where the content starts: an empty
+    // menu bar takes none but reports an allocated height of 1.
     int menu_height = 0;
     auto* menu_bar = static_cast<GtkWidget*>(window->menu_bar);
-    if (menu_bar && gtk_api.gtk_widget_is_visible(menu_bar)) menu_height = gtk_api.gtk_widget_get_allocated_height(menu_bar);
+    if (menu_bar && gtk_api.gtk_widget_is_visible(menu_bar)) {
+        int dx = 0;
+        content_offset(window, &dx, &menu_height);
+    }
     gtk_api.gtk_window_resize(gtk_window_of(window), static_cast<int>(width), static_cast<int>(height) + menu_height);
 }
 

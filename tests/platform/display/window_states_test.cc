@@ -60,16 +60,24 @@ struct shown_window {
         return out;
     }
     bool in_state(char const* atom) const { return xprop("_NET_WM_STATE").find(atom) != std::string::npos; }
-    // The frame's corner as the X server has it.
+    // The frame's corner as the X server has it, and the client window's.
     std::pair<int, int> frame_corner() const {
+        std::string const info = xwininfo();
+        return {number_after(info, "Absolute upper-left X:") - number_after(info, "Relative upper-left X:"),
+                number_after(info, "Absolute upper-left Y:") - number_after(info, "Relative upper-left Y:")};
+    }
+    std::pair<int, int> client_corner() const {
+        std::string const info = xwininfo();
+        return {number_after(info, "Absolute upper-left X:"), number_after(info, "Absolute upper-left Y:")};
+    }
+    std::string xwininfo() const {
         std::string info;
         rig->run({"xwininfo", "-name", title}, &info);
-        auto number = [&](std::string const& label) {
-            std::size_t const at = info.find(label);
-            return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
-        };
-        return {number("Absolute upper-left X:") - number("Relative upper-left X:"),
-                number("Absolute upper-left Y:") - number("Relative upper-left Y:")};
+        return info;
+    }
+    static int number_after(std::string const& text, std::string const& label) {
+        std::size_t const at = text.find(label);
+        return at == std::string::npos ? -99999 : std::stoi(text.substr(at + label.size()));
     }
     int count(input_event_kind kind) const {
         return static_cast<int>(std::count_if(events.begin(), events.end(),
@@ -221,6 +229,31 @@ TEST(window_states_threads, the_platform_calls_reach_the_window_manager) {
         [&] { return !window.in_state("_NET_WM_STATE_MAXIMIZED_HORZ") && !px_window_is_maximized(window.window); }));
     px_window_move_to_desktop(window.window, 2);
     EXPECT_TRUE(run_gtk_until([&] { return window.xprop("_NET_WM_DESKTOP") == "_NET_WM_DESKTOP(CARDINAL) = 2\n"; }));
+}
+
+TEST(window_states_threads, sizes_and_frames_address_the_content) {
+    REQUIRE_TOOLS(rig);
+    shown_window window(rig, "Frames");
+    px_window_set_size(window.window, 320, 240);
+    EXPECT_TRUE(run_gtk_until([&] {
+        vec2 const size = px_window_get_size(window.window);
+        return size.x == 320 && size.y == 240;
+    })) << px_window_get_size(window.window).x << "x" << px_window_get_size(window.window).y;
+    px_window_set_frame(window.window, 200, 150, 560, 420);
+    EXPECT_TRUE(run_gtk_until([&] {
+        vec2 const size = px_window_get_size(window.window);
+        return size.x == 360 && size.y == 270;
+    })) << px_window_get_size(window.window).x << "x" << px_window_get_size(window.window).y;
+    settle_gtk();
+    // The content's corner is the client window's plus the content's offset
+    // in it; the frame's corner lies that offset before the asked position.
+    vec2 const origin = px_get_window_origin(window.window);
+    auto const [client_x, client_y] = window.client_corner();
+    int const offset_x = static_cast<int>(origin.x) - client_x, offset_y = static_cast<int>(origin.y) - client_y;
+    EXPECT_EQ(window.frame_corner(), std::pair(200 - offset_x, 150 - offset_y)) << offset_x << "," << offset_y;
+    rect const frame = px_window_get_frame(window.window);
+    EXPECT_EQ(frame.x1 - frame.x0, 360);
+    EXPECT_EQ(frame.y1 - frame.y0, 270);
 }
 
 TEST(window_states_threads, monitors_cover_the_screen_and_null_windows_answer_neutrally) {
