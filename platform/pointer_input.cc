@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/input_event.h"
@@ -78,7 +79,7 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* gdk_event, gpointer data) {
         window->pointer_speed.add_motion(dx, dy, static_cast<double>(now - window->last_motion_ns) / 1e9);
     window->last_motion_ns = now;
     last_motion_ns = now;
-    pointer_hidden = false;
+    bool const was_hidden = std::exchange(pointer_hidden, false);
     window->pointer_x = gdk_event->x;
     window->pointer_y = gdk_event->y;
     input_event event{};
@@ -93,7 +94,7 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* gdk_event, gpointer data) {
     move.vy = window->pointer_speed.speed_y();
     move.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
     px_deliver_event(window, event);
-    if (window->cursor_regions_mode) update_pointer_shape(window);
+    if (window->cursor_regions_mode || was_hidden) update_pointer_shape(window);
     return FALSE;
 }
 
@@ -109,8 +110,9 @@ gboolean on_enter(GtkWidget*, GdkEventCrossing* gdk_event, gpointer data) {
     event.data.mouse_move.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
     window->pointer_x = event.data.mouse_move.x;
     window->pointer_y = event.data.mouse_move.y;
+    bool const was_hidden = std::exchange(pointer_hidden, false);
     px_deliver_event(window, event);
-    if (window->cursor_regions_mode) update_pointer_shape(window);
+    if (window->cursor_regions_mode || was_hidden) update_pointer_shape(window);
     return FALSE;
 }
 
