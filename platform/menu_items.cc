@@ -32,8 +32,12 @@ void on_activate(GtkMenuItem*, gpointer data) {
 }
 
 // Accelerators show the shortcut and reach global menus, but keys run
-// commands only through the key bindings, whose contexts decide.
-gboolean never_by_accelerator(GtkWidget*, guint, gpointer) { return FALSE; }
+// commands only through the key bindings, whose contexts decide. GTK's own
+// handler runs last and would answer true: the emission stops here.
+gboolean never_by_accelerator(GtkWidget* widget, guint, gpointer) {
+    g_signal_stop_emission_by_name(widget, "can-activate-accel");
+    return FALSE;
+}
 
 unsigned gdk_modifiers_of(uint32_t modifiers) {
     unsigned mask = 0;

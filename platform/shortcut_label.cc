@@ -137,6 +137,8 @@ void px_shortcut_label_set_shortcut(GtkWidget* label, char const* text) {
     g_return_if_fail(px_is_shortcut_label(label));
     g_free(as_label(label)->accelerator);
     as_label(label)->accelerator = g_strdup(text ? text : "");
+    // GTK keeps the last width asked for; a new shortcut needs a new one.
+    gtk_api.gtk_widget_queue_resize(label);
 }
 
 char const* px_shortcut_label_get_shortcut(GtkWidget* label) {
