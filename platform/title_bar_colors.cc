@@ -22,28 +22,25 @@ bool same(px_color a, px_color b) {
 }
 
 // A component times 255, truncated; out of range clamped.
-unsigned byte_of(float component) {
-    float const scaled = component * 255;
+unsigned byte_of(double component) {
+    double const scaled = component * 255;
     return scaled <= 0 ? 0u : scaled >= 255 ? 255u : static_cast<unsigned>(scaled);
 }
 
-std::string hex(px_color c) {
+// "#rrggbb" of a share of one colour and the rest of another, mixed in
+// double precision so that whole shares stay whole (0.2 of 255 is 51).
+std::string hex_mix(px_color a, double a_share, px_color b, double b_share) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte_of(c.red), byte_of(c.green), byte_of(c.blue));
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte_of(a.red * a_share + b.red * b_share),
+                  byte_of(a.green * a_share + b.green * b_share), byte_of(a.blue * a_share + b.blue * b_share));
     return text;
-}
-
-px_color mix(px_color a, float a_share, px_color b) {
-    float const b_share = 1 - a_share;
-    return {a.red * a_share + b.red * b_share, a.green * a_share + b.green * b_share,
-            a.blue * a_share + b.blue * b_share, 1};
 }
 
 }  // namespace
 
 std::string title_bar_css(px_color text, px_color background, char const* icon_shadow) {
-    std::string const colour = hex(text), back = hex(background), hover = hex(mix(background, 0.8f, text)),
-                      backdrop = hex(mix(text, 0.5f, background));
+    std::string const colour = hex_mix(text, 1, text, 0), back = hex_mix(background, 1, background, 0),
+                      hover = hex_mix(background, 0.8, text, 0.2), backdrop = hex_mix(text, 0.5, background, 0.5);
     char css[1024];
     std::snprintf(css, sizeof css,
                   ".px-window, .px-window > headerbar,\n.px-window > headerbar label,\n"
