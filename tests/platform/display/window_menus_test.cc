@@ -228,6 +228,36 @@ TEST(window_menus_threads, a_new_main_menu_rebuilds_the_menu_bar) {
     g_list_free(children);
 }
 
+TEST(window_menus_threads, alt_reveals_an_auto_hidden_menu_bar) {
+    REQUIRE_TOOLS(rig);
+    menu_fixture menus(rig);
+    px_window_t* window = menus.window->window;
+    px_window_set_menu_hidden(window, true);
+    EXPECT_TRUE(px_window_is_menu_hidden(window));
+    auto* menu_bar = static_cast<GtkWidget*>(window->menu_bar);
+    EXPECT_FALSE(visible_flag(menu_bar));
+    ASSERT_TRUE(run_gtk_until([&] { return window->has_focus; }));
+    int const updates = menus.delegate.updates;
+    // A tap of Alt alone, then Escape leaves the menu bar and hides it.
+    ASSERT_EQ(rig->run({"xdotool", "key", "alt"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return visible_flag(menu_bar); }));
+    EXPECT_GT(menus.delegate.updates, updates) << "refreshed before it shows";
+    ASSERT_EQ(rig->run({"xdotool", "key", "Escape"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return !visible_flag(menu_bar); }));
+    EXPECT_FALSE(window->menu_revealed);
+    // Alt with a letter reveals it too; Alt held with Ctrl does not.
+    ASSERT_EQ(rig->run({"xdotool", "key", "ctrl+alt+f"}), 0);
+    settle_gtk();
+    EXPECT_FALSE(visible_flag(menu_bar));
+    ASSERT_EQ(rig->run({"xdotool", "key", "alt+f"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return visible_flag(menu_bar); }));
+    ASSERT_EQ(rig->run({"xdotool", "key", "Escape", "Escape"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return !visible_flag(menu_bar); }));
+    // Out of auto-hide mode the bar stays.
+    px_window_set_menu_hidden(window, false);
+    EXPECT_TRUE(visible_flag(menu_bar));
+}
+
 // The popup's top-left corner on the screen.
 std::pair<int, int> popup_corner() {
     auto list = gtk_symbol<GList*()>("gtk_window_list_toplevels");
