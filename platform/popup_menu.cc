@@ -28,20 +28,26 @@ struct popup {
     px_menu_item_store items;
     px_menu_delegate* delegate = nullptr;
     bool owns_delegate = false;
-    px_window_t* window = nullptr;
+    px_window_t* window = nullptr;  // null once the window is gone
+    unsigned long window_gone_handler = 0;
     popup_position screen_position{};  // for GTK's older positioning
 };
 
+void on_window_gone(GtkWidget*, gpointer data) { static_cast<popup*>(data)->window = nullptr; }
+
 void free_popup(gpointer data) {
     auto* menu = static_cast<popup*>(data);
+    if (menu->window) g_signal_handler_disconnect(menu->window->gtk_window, menu->window_gone_handler);
     if (menu->owns_delegate) delete menu->delegate;
     delete menu;
 }
 
 void on_hide(GtkWidget* widget, gpointer data) {
     auto* menu = static_cast<popup*>(data);
-    menu->window->menu_open = false;
-    menu->window->popup_closed = true;
+    if (menu->window) {
+        menu->window->menu_open = false;
+        menu->window->popup_closed = true;
+    }
     GtkWidget* toplevel = gtk_api.gtk_widget_get_toplevel(widget);
     px_run_on_main_thread([toplevel] { gtk_api.gtk_widget_destroy(toplevel); }, 0);
 }
@@ -68,6 +74,8 @@ void show_popup(px_window_t* window, std::vector<px_menu_entry> tree, px_menu_de
     std::vector<px_menu_item*> items;
     fill_menu(menu, menu_state->tree, window, &menu_state->point, 0, delegate, &menu_state->items, &items);
     gtk_api.gtk_widget_show_all(menu);
+    menu_state->window_gone_handler = g_signal_connect_data(window->gtk_window, "destroy", G_CALLBACK(on_window_gone),
+                                                            menu_state, nullptr, GConnectFlags(0));
     g_object_set_data_full(G_OBJECT(menu), "px-popup", menu_state, free_popup);
     connect_open_menu_keys(menu, window);
     if (delegate) {

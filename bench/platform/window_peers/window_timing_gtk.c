@@ -4,12 +4,12 @@
  * milliseconds, one line per iteration:
  *     window_timing_gtk map N    creating and showing it until it is mapped
  *     window_timing_gtk keys N   an XTEST key press until its handler runs */
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "bench/platform/window_peers/xtest_key.h"
 
 static int mapped;
 static int pressed;
@@ -86,20 +86,17 @@ int main(int argc, char** argv) {
     gtk_widget_show_all(window);
     run_until(&mapped);
     while (!gtk_window_is_active(GTK_WINDOW(window))) g_main_context_iteration(NULL, TRUE);
-    /* A connection of its own, as the editor's side uses. */
-    Display* display = XOpenDisplay(NULL);
-    KeyCode const a = XKeysymToKeycode(display, XK_a);
+    /* The same key sender as the editor's side. */
+    void* keys = xtest_open();
     for (int i = 0; i < n; ++i) {
         pressed = 0;
         sent_at = g_get_monotonic_time();
-        XTestFakeKeyEvent(display, a, True, 0);
-        XFlush(display);
+        xtest_key_a(keys, 1);
         run_until(&pressed);
-        XTestFakeKeyEvent(display, a, False, 0);
-        XFlush(display);
+        xtest_key_a(keys, 0);
         while (g_main_context_iteration(NULL, FALSE)) {
         }
     }
-    XCloseDisplay(display);
+    xtest_close(keys);
     return 0;
 }

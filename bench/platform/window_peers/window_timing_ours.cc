@@ -3,9 +3,6 @@
 // with GTK bound by name.
 //     window_timing_ours map N | keys N
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <glib-object.h>
 
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "platform/px_init.h"
 #include "platform/px_window_record.h"
 #include "tests/platform/idle_window_handler.h"
+#include "bench/platform/window_peers/xtest_key.h"
 
 namespace {
 
@@ -77,19 +75,16 @@ int main(int argc, char** argv) {
     px_window_show(window, true);
     run_until(mapped);
     run_until(window->has_focus);
-    Display* display = XOpenDisplay(nullptr);
-    KeyCode const a = XKeysymToKeycode(display, XK_a);
+    void* keys = xtest_open();
     for (int i = 0; i < n; ++i) {
         pressed = false;
         sent_at = g_get_monotonic_time();
-        XTestFakeKeyEvent(display, a, True, 0);
-        XFlush(display);
+        xtest_key_a(keys, 1);
         run_until(pressed);
-        XTestFakeKeyEvent(display, a, False, 0);
-        XFlush(display);
+        xtest_key_a(keys, 0);
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
-    XCloseDisplay(display);
+    xtest_close(keys);
     return 0;
 }

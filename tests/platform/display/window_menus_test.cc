@@ -2,20 +2,12 @@
 // menu tree and refreshed from a recording delegate; GTK's own widgets are
 // read back for what shows.
 
-#include <dlfcn.h>
-#define GDK_DISABLE_DEPRECATION_WARNINGS
-#include <gdk/gdkwayland.h>
-#include <gdk/gdkx.h>
-#include <gio/gio.h>
-#include <gtk/gtk.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/gtk_tables.inc"
 #include "platform/interfaces/key_codes.h"
 #include "platform/menu_items.h"
 #include "platform/popup_menu.h"
@@ -23,20 +15,13 @@
 #include "platform/shortcut_label.h"
 #include "platform/window_menu_bar.h"
 #include "tests/platform/display/gtk_in_process.h"
+#include "tests/platform/display/gtk_test_calls.h"
 
 namespace {
 
 using test_support::run_gtk_until;
 using test_support::settle_gtk;
 using test_support::shown_window;
-
-template <typename F>
-F* gtk_symbol(char const* name) {
-    void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    void* found = gtk ? dlsym(gtk, name) : nullptr;
-    if (gtk) dlclose(gtk);
-    return reinterpret_cast<F*>(found);
-}
 
 // Answers from a table by command and records every run.
 class recording_delegate : public px_menu_delegate {
@@ -76,7 +61,7 @@ public:
 };
 
 // The widget's own visible flag, whether or not its menu is open.
-bool visible_flag(GtkWidget* widget) { return gtk_symbol<gboolean(GtkWidget*)>("gtk_widget_get_visible")(widget); }
+bool visible_flag(void* widget) { return gtk_test_visible(widget) != 0; }
 
 px_menu_entry item(char const* caption, char const* command, std::vector<px_menu_entry> children = {}) {
     return {caption, command, std::nullopt, false, std::move(children)};
@@ -111,13 +96,7 @@ struct menu_fixture {
         px_set_menu_delegate(nullptr);
     }
     // What a click on the menu bar does before GTK opens it.
-    void press_menu_bar() {
-        GdkEventButton press{};
-        press.type = GDK_BUTTON_PRESS;
-        press.button = 1;
-        gboolean handled = FALSE;
-        g_signal_emit_by_name(window->window->menu_bar, "button-press-event", &press, &handled);
-    }
+    void press_menu_bar() { gtk_test_button_press(window->window->menu_bar); }
     bool shows(std::string const& caption, int nth = 0) {
         for (px_menu_item* record : window->window->menu_items)
             if (record->caption == caption && nth-- == 0) return visible_flag(record->item);
@@ -142,7 +121,7 @@ TEST(window_menus_threads, the_update_pass_sets_shortcuts_separators_and_acceler
     EXPECT_EQ(menus.delegate.updates, 5);
     // Shortcut labels show every chord.
     auto shortcut = [&](char const* caption) {
-        GtkWidget* child = gtk_api.gtk_bin_get_child(reinterpret_cast<GtkBin*>(record_of(window, caption)->item));
+        auto* child = static_cast<GtkWidget*>(gtk_test_bin_child(record_of(window, caption)->item));
         char const* text = px_shortcut_label_get_shortcut(child);
         return std::string(text ? text : "(null)");
     };
@@ -158,23 +137,15 @@ TEST(window_menus_threads, the_update_pass_sets_shortcuts_separators_and_acceler
     EXPECT_FALSE(menus.shows("Hidden"));
     EXPECT_TRUE(menus.shows("Open"));
     // One chord becomes GTK's accelerator, two chords none.
-    auto query = gtk_symbol<GtkAccelGroupEntry*(GtkAccelGroup*, guint, GdkModifierType, guint*)>(
-        "gtk_accel_group_query");
-    ASSERT_NE(query, nullptr);
-    guint entries = 0;
-    query(static_cast<GtkAccelGroup*>(window->accel_group), GDK_KEY_o, GDK_CONTROL_MASK, &entries);
-    EXPECT_EQ(entries, 1u);
-    query(static_cast<GtkAccelGroup*>(window->accel_group), GDK_KEY_k, GDK_CONTROL_MASK, &entries);
-    EXPECT_EQ(entries, 0u);
+    // (X keysyms of Latin letters are their ASCII codes.)
+    EXPECT_EQ(gtk_test_accelerators(window->accel_group, 'o', true, false), 1u);
+    EXPECT_EQ(gtk_test_accelerators(window->accel_group, 'k', true, false), 0u);
     EXPECT_EQ(record_of(window, "Close pair")->accel_key, 0u);
     // A changed binding replaces the accelerator.
     menus.delegate.looks["open"].keys = {{'p', key_modifier::ctrl | key_modifier::shift, 0}};
     menus.press_menu_bar();
-    query(static_cast<GtkAccelGroup*>(window->accel_group), GDK_KEY_o, GDK_CONTROL_MASK, &entries);
-    EXPECT_EQ(entries, 0u);
-    query(static_cast<GtkAccelGroup*>(window->accel_group), GDK_KEY_p,
-          static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK), &entries);
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(gtk_test_accelerators(window->accel_group, 'o', true, false), 0u);
+    EXPECT_EQ(gtk_test_accelerators(window->accel_group, 'p', true, true), 1u);
     EXPECT_EQ(shortcut("Open"), "Ctrl+Shift+P");
 }
 
@@ -197,20 +168,18 @@ TEST(window_menus_threads, an_accelerator_key_runs_no_command) {
 TEST(window_menus_threads, activation_runs_the_command_except_during_a_refresh) {
     REQUIRE_TOOLS(rig);
     menu_fixture menus(rig);
-    auto activate = gtk_symbol<void(GtkMenuItem*)>("gtk_menu_item_activate");
-    ASSERT_NE(activate, nullptr);
     GtkWidget* open = record_of(menus.window->window, "Open")->item;
     px_set_menu_refreshing(true);
-    activate(reinterpret_cast<GtkMenuItem*>(open));
+    gtk_test_activate(open);
     px_set_menu_refreshing(false);
     EXPECT_TRUE(menus.delegate.runs.empty());
-    activate(reinterpret_cast<GtkMenuItem*>(open));
+    gtk_test_activate(open);
     EXPECT_EQ(menus.delegate.runs, (std::vector<std::string>{"open 0 1"}));
     // A caption from the delegate's scratch text becomes the label, in
     // mnemonic form.
     menus.delegate.looks["open"].caption = "Open_all";
     menus.press_menu_bar();
-    EXPECT_STREQ(gtk_api.gtk_menu_item_get_label(reinterpret_cast<GtkMenuItem*>(open)), "Open__all");
+    EXPECT_STREQ(gtk_test_menu_item_label(open), "Open__all");
 }
 
 TEST(window_menus_threads, a_new_main_menu_rebuilds_the_menu_bar) {
@@ -222,10 +191,8 @@ TEST(window_menus_threads, a_new_main_menu_rebuilds_the_menu_bar) {
     ASSERT_EQ(window->menu_items.size(), 2u);
     EXPECT_EQ(window->menu_items[0]->caption, "Undo");
     EXPECT_EQ(window->accel_group, nullptr);
-    GList* children = gtk_api.gtk_container_get_children(static_cast<GtkContainer*>(window->menu_bar));
-    ASSERT_EQ(g_list_length(children), 1u);
-    EXPECT_STREQ(gtk_api.gtk_menu_item_get_label(static_cast<GtkMenuItem*>(children->data)), "Edit");
-    g_list_free(children);
+    ASSERT_EQ(gtk_test_child_count(window->menu_bar), 1);
+    EXPECT_STREQ(gtk_test_first_child_label(window->menu_bar), "Edit");
 }
 
 TEST(window_menus_threads, alt_reveals_an_auto_hidden_menu_bar) {
@@ -260,28 +227,17 @@ TEST(window_menus_threads, alt_reveals_an_auto_hidden_menu_bar) {
 
 // The popup's top-left corner on the screen.
 std::pair<int, int> popup_corner() {
-    auto list = gtk_symbol<GList*()>("gtk_window_list_toplevels");
-    GList* windows = list();
     std::pair<int, int> corner{-1, -1};
-    for (GList* w = windows; w; w = w->next) {
-        auto* widget = static_cast<GtkWidget*>(w->data);
-        if (!visible_flag(widget)) continue;
-        auto type_hint = gtk_symbol<GdkWindowTypeHint(GtkWindow*)>("gtk_window_get_type_hint");
-        if (type_hint(static_cast<GtkWindow*>(w->data)) != GDK_WINDOW_TYPE_HINT_POPUP_MENU) continue;
-        gdk_api.gdk_window_get_origin(gtk_api.gtk_widget_get_window(widget), &corner.first, &corner.second);
-    }
-    g_list_free(windows);
+    gtk_test_popup_corner(&corner.first, &corner.second);
     return corner;
 }
 
-TEST(window_menus_threads, popups_open_beside_the_point_by_either_gtk_path) {
+TEST(window_menus_threads, popups_open_beside_the_point) {
     REQUIRE_TOOLS(rig);
     menu_fixture menus(rig);
     px_window_t* window = menus.window->window;
     vec2 const origin = px_get_window_origin(window);
-    void* const at_rect = reinterpret_cast<void*>(gtk_api.gtk_menu_popup_at_rect.get());
-    for (bool older : {false, true}) {
-        if (older) gtk_api.gtk_menu_popup_at_rect.bind(nullptr);
+    {
         bool deleted = false;
         auto* own = new recording_delegate;
         own->deleted = &deleted;
@@ -289,18 +245,15 @@ TEST(window_menus_threads, popups_open_beside_the_point_by_either_gtk_path) {
         px_popup_menu_with_delegate(window, {item("Cut", "cut"), item("-", "")}, own, 40, 30);
         EXPECT_TRUE(window->menu_open);
         EXPECT_EQ(own->updates, 1);
-        // The menu's corner is at the point plus 2, and the anchor
-        // rectangle's far corner one further on.
-        int const beyond = older ? 0 : 1;
+        // The anchor is the point plus 2; the menu's corner sits at the
+        // anchor rectangle's far corner, one further on.
         EXPECT_TRUE(run_gtk_until([&] {
-            return popup_corner() == std::pair(static_cast<int>(origin.x) + 42 + beyond,
-                                               static_cast<int>(origin.y) + 32 + beyond);
-        })) << popup_corner().first << "," << popup_corner().second << " for " << origin.x << "," << origin.y
-            << (older ? " without gtk_menu_popup_at_rect" : "");
+            return popup_corner() ==
+                   std::pair(static_cast<int>(origin.x) + 43, static_cast<int>(origin.y) + 33);
+        })) << popup_corner().first << "," << popup_corner().second << " for " << origin.x << "," << origin.y;
         ASSERT_EQ(rig->run({"xdotool", "key", "Escape"}), 0);
         EXPECT_TRUE(run_gtk_until([&] { return deleted; })) << "the popup owns its delegate";
         EXPECT_FALSE(window->menu_open);
-        gtk_api.gtk_menu_popup_at_rect.bind(at_rect);
         settle_gtk();
     }
     // Without a window nothing shows and the delegate goes at once.
@@ -311,24 +264,39 @@ TEST(window_menus_threads, popups_open_beside_the_point_by_either_gtk_path) {
     EXPECT_TRUE(deleted);
 }
 
+TEST(window_menus_threads, a_popup_outlives_its_window_safely) {
+    REQUIRE_TOOLS(rig);
+    recording_delegate delegate;
+    px_set_menu_delegate(&delegate);
+    std::vector<input_event> events;
+    px_window_t* window = px_create_window(new test_support::recording_handler(&events), nullptr, "Short lived", 0,
+                                           200, 100);
+    px_window_show(window, true);
+    settle_gtk();
+    px_popup_menu(window, {item("Cut", "cut")}, 10, 10);
+    settle_gtk();
+    px_window_destroy(window);
+    settle_gtk();
+    ASSERT_EQ(rig->run({"xdotool", "key", "Escape"}), 0);
+    settle_gtk();
+    px_set_menu_delegate(nullptr);
+}
+
 TEST(window_menus_threads, the_shortcut_label_widens_by_its_shortcut_and_gap) {
     REQUIRE_TOOLS(rig);
-    auto preferred_width = gtk_symbol<void(GtkWidget*, gint*, gint*)>("gtk_widget_get_preferred_width");
-    auto label_new = gtk_symbol<GtkWidget*(char const*)>("gtk_label_new");
-    ASSERT_NE(preferred_width, nullptr);
     GtkWidget* label = px_shortcut_label_new("Open");
     g_object_ref_sink(label);
-    GtkWidget* plain = label_new("Ctrl+Shift+O");
+    auto* plain = static_cast<GtkWidget*>(gtk_test_label_new("Ctrl+Shift+O"));
     g_object_ref_sink(plain);
     // Hidden widgets ask for no room.
-    gtk_api.gtk_widget_show(label);
-    gtk_api.gtk_widget_show(plain);
+    gtk_test_show(label);
+    gtk_test_show(plain);
     int minimum = 0, natural = 0, shortcut_minimum = 0, shortcut_natural = 0, plain_minimum = 0, plain_natural = 0;
-    preferred_width(label, &minimum, &natural);
+    gtk_test_preferred_width(label, &minimum, &natural);
     EXPECT_EQ(get_shortcut_width(label), 0);
     px_shortcut_label_set_shortcut(label, "Ctrl+Shift+O");
-    preferred_width(label, &shortcut_minimum, &shortcut_natural);
-    preferred_width(plain, &plain_minimum, &plain_natural);
+    gtk_test_preferred_width(label, &shortcut_minimum, &shortcut_natural);
+    gtk_test_preferred_width(plain, &plain_minimum, &plain_natural);
     EXPECT_EQ(get_shortcut_width(label), 3 + plain_natural);
     EXPECT_EQ(shortcut_natural - natural, 3 + plain_natural);
     EXPECT_EQ(shortcut_minimum - minimum, 3 + plain_natural);

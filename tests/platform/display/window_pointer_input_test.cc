@@ -3,9 +3,7 @@
 // xdotool; what XTEST cannot make (touch, touch-pad scroll stops, input
 // method signals) is handed to the widgets as GDK events.
 
-#include <dlfcn.h>
-#define GDK_DISABLE_DEPRECATION_WARNINGS
-#include <gtk/gtk.h>
+#include <glib-object.h>
 
 #include <cmath>
 #include <string>
@@ -18,6 +16,7 @@
 #include "platform/pointer_input.h"
 #include "platform/px_window_record.h"
 #include "tests/platform/display/gtk_in_process.h"
+#include "tests/platform/display/gtk_test_calls.h"
 
 namespace {
 
@@ -31,18 +30,9 @@ using test_support::shown_window;
         if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed"
 
 // GDK's own answer for the cursor the window shows: -1 for none.
-int shown_cursor_type(px_window_t* window) {
-    void* gdk = dlopen("libgdk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    auto widget_window = reinterpret_cast<GdkWindow* (*)(GtkWidget*)>(dlsym(gtk, "gtk_widget_get_window"));
-    auto get_cursor = reinterpret_cast<GdkCursor* (*)(GdkWindow*)>(dlsym(gdk, "gdk_window_get_cursor"));
-    auto cursor_type = reinterpret_cast<GdkCursorType (*)(GdkCursor*)>(dlsym(gdk, "gdk_cursor_get_cursor_type"));
-    GdkCursor* cursor = get_cursor(widget_window(static_cast<GtkWidget*>(window->gtk_window)));
-    int const type = cursor ? static_cast<int>(cursor_type(cursor)) : -1;
-    dlclose(gdk);
-    dlclose(gtk);
-    return type;
-}
+int shown_cursor_type(px_window_t* window) { return gtk_test_shown_cursor_type(window->gtk_window); }
+
+int cursor(gtk_test_cursor named) { return gtk_test_cursor_type_of(named); }
 
 std::vector<input_event> of_kind(std::vector<input_event> const& events, input_event_kind kind) {
     std::vector<input_event> kept;
@@ -103,10 +93,12 @@ TEST(window_pointer_threads, shape_kinds_show_their_gdk_cursors) {
     struct {
         int kind;
         int type;
-    } const cases[] = {{1, GDK_XTERM},  {2, GDK_XTERM},  {3, GDK_HAND2},  {8, GDK_SB_H_DOUBLE_ARROW},
-                       {16, GDK_SB_H_DOUBLE_ARROW}, {24, GDK_SB_H_DOUBLE_ARROW}, {32, GDK_SB_V_DOUBLE_ARROW},
-                       {64, GDK_SB_V_DOUBLE_ARROW}, {96, GDK_SB_V_DOUBLE_ARROW}, {40, GDK_FLEUR},
-                       {4, GDK_FLEUR},  {0, -1}};
+    } const cases[] = {{1, cursor(gtk_test_xterm)},     {2, cursor(gtk_test_xterm)},
+                       {3, cursor(gtk_test_hand)},      {8, cursor(gtk_test_h_arrows)},
+                       {16, cursor(gtk_test_h_arrows)}, {24, cursor(gtk_test_h_arrows)},
+                       {32, cursor(gtk_test_v_arrows)}, {64, cursor(gtk_test_v_arrows)},
+                       {96, cursor(gtk_test_v_arrows)}, {40, cursor(gtk_test_fleur)},
+                       {4, cursor(gtk_test_fleur)},     {0, -1}};
     for (auto const& c : cases) {
         px_window_set_cursor(window.window, c.kind);
         EXPECT_EQ(shown_cursor_type(window.window), c.type) << "kind " << c.kind;
@@ -117,12 +109,12 @@ TEST(window_pointer_threads, shape_kinds_show_their_gdk_cursors) {
     px_cursor_region const regions[] = {{0, 0, 50, 50, 8}, {10, 10, 30, 30, 32}, {100, 100, 200, 200, 3}};
     px_window_set_cursor_regions(window.window, regions, 3);
     px_window_use_cursor_regions(window.window);
-    EXPECT_EQ(shown_cursor_type(window.window), GDK_FLEUR);  // 8 | 32, a corner
+    EXPECT_EQ(shown_cursor_type(window.window), cursor(gtk_test_fleur));  // 8 | 32, a corner
     window.handler->cursor = 1;
     move_pointer_to(window, 70, 70);
-    ASSERT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == GDK_XTERM; }));
+    ASSERT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == cursor(gtk_test_xterm); }));
     move_pointer_to(window, 150, 150);
-    ASSERT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == GDK_HAND2; }));
+    ASSERT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == cursor(gtk_test_hand); }));
 }
 
 TEST(window_pointer_threads, the_pointer_hides_only_a_while_after_the_last_motion) {
@@ -133,37 +125,31 @@ TEST(window_pointer_threads, the_pointer_hides_only_a_while_after_the_last_motio
     ASSERT_TRUE(run_gtk_until([&] { return window.window->pointer_x == 40; }));
     // Straight after the motion typing leaves the pointer alone.
     px_window_hide_pointer(window.window);
-    EXPECT_EQ(shown_cursor_type(window.window), GDK_XTERM);
+    EXPECT_EQ(shown_cursor_type(window.window), cursor(gtk_test_xterm));
     settle_gtk(400);
     px_window_hide_pointer(window.window);
-    EXPECT_EQ(shown_cursor_type(window.window), GDK_BLANK_CURSOR);
+    EXPECT_EQ(shown_cursor_type(window.window), cursor(gtk_test_blank));
     move_pointer_to(window, 60, 45);
-    EXPECT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == GDK_XTERM; }));
+    EXPECT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == cursor(gtk_test_xterm); }));
 }
 
+enum touch_phase { touch_begin, touch_update, touch_end, touch_cancel };
+
 // A GDK touch event handed to the drawing area, as GTK would.
-void touch(px_window_t* window, GdkEventType type, unsigned sequence, double x, double y) {
-    GdkEventTouch event{};
-    event.type = type;
-    event.window = nullptr;
-    event.x = x;
-    event.y = y;
-    event.sequence = reinterpret_cast<GdkEventSequence*>(static_cast<uintptr_t>(sequence));
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(window->drawing_area, "touch-event", &event, &handled);
-    EXPECT_TRUE(handled);
+void touch(px_window_t* window, touch_phase phase, unsigned sequence, double x, double y) {
+    EXPECT_TRUE(gtk_test_touch(window->drawing_area, phase, sequence, x, y));
 }
 
 TEST(window_pointer_threads, touch_points_are_held_from_begin_to_end) {
     REQUIRE_TOOLS(rig);
     shown_window window(rig, "Touch");
     window.events.clear();
-    touch(window.window, GDK_TOUCH_BEGIN, 7, 10, 20);
-    touch(window.window, GDK_TOUCH_BEGIN, 9, 30, 40);
-    touch(window.window, GDK_TOUCH_UPDATE, 7, 15, 25);
-    touch(window.window, GDK_TOUCH_UPDATE, 99, 1, 1);  // unknown: dropped
-    touch(window.window, GDK_TOUCH_END, 7, 16, 26);
-    touch(window.window, GDK_TOUCH_CANCEL, 9, 31, 41);
+    touch(window.window, touch_begin, 7, 10, 20);
+    touch(window.window, touch_begin, 9, 30, 40);
+    touch(window.window, touch_update, 7, 15, 25);
+    touch(window.window, touch_update, 99, 1, 1);  // unknown: dropped
+    touch(window.window, touch_end, 7, 16, 26);
+    touch(window.window, touch_cancel, 9, 31, 41);
     std::vector<input_event> const events = of_kind(window.events, input_event_kind::touch);
     ASSERT_EQ(events.size(), 5u);
     struct point {
@@ -193,25 +179,16 @@ TEST(window_pointer_threads, touch_points_are_held_from_begin_to_end) {
     }
     // Eight points at most: a ninth is dropped.
     window.events.clear();
-    for (unsigned n = 1; n <= 9; ++n) touch(window.window, GDK_TOUCH_BEGIN, n, n, n);
+    for (unsigned n = 1; n <= 9; ++n) touch(window.window, touch_begin, n, n, n);
     std::vector<input_event> const begun = of_kind(window.events, input_event_kind::touch);
     ASSERT_EQ(begun.size(), 8u);
     EXPECT_EQ(begun.back().data.touch.count, 8);
-    for (unsigned n = 1; n <= 9; ++n) touch(window.window, GDK_TOUCH_END, n, n, n);
+    for (unsigned n = 1; n <= 9; ++n) touch(window.window, touch_end, n, n, n);
     EXPECT_TRUE(window.window->touches.empty());
 }
 
-void scroll(px_window_t* window, guint32 time_ms, double dy, bool stop) {
-    GdkEventScroll event{};
-    event.type = GDK_SCROLL;
-    event.time = time_ms;
-    event.x = 50;
-    event.y = 50;
-    event.direction = GDK_SCROLL_SMOOTH;
-    event.delta_y = dy;
-    event.is_stop = stop ? 1 : 0;
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(window->drawing_area, "scroll-event", &event, &handled);
+void scroll(px_window_t* window, unsigned time_ms, double dy, bool stop) {
+    gtk_test_smooth_scroll(window->drawing_area, time_ms, dy, stop);
 }
 
 TEST(window_pointer_threads, a_touch_pad_stop_scrolls_on_by_a_quarter_of_the_speed) {

@@ -84,6 +84,16 @@ TEST(window_states_threads, the_frame_and_desktop_round_trip_into_a_new_window) 
     EXPECT_TRUE(run_gtk_until([&] { return !px_window_is_on_current_desktop(second.window); }));
 }
 
+TEST(window_states_threads, a_window_is_on_the_current_workspace_unless_elsewhere_or_iconified) {
+    REQUIRE_TOOLS(rig);
+    shown_window window(rig, "Workspace");
+    EXPECT_TRUE(px_window_is_on_current_workspace(window.window));
+    EXPECT_TRUE(window.wmctrl({"-t", "2"}, [&] { return !px_window_is_on_current_workspace(window.window); }));
+    EXPECT_TRUE(window.wmctrl({"-t", "-1"}, [&] { return px_window_is_on_current_workspace(window.window); }));
+    EXPECT_TRUE(window.wmctrl({"-t", "0"}, [&] { return px_window_is_on_current_workspace(window.window); }));
+    EXPECT_FALSE(px_window_is_on_current_workspace(nullptr));
+}
+
 TEST(window_states_threads, strings_of_another_screen_or_too_few_numbers_change_nothing) {
     REQUIRE_TOOLS(rig);
     shown_window window(rig, "Unchanged");
