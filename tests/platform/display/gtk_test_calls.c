@@ -132,3 +132,5 @@ void gtk_test_text_colour(void* widget, double rgb[3]) {
     rgb[1] = colour.green;
     rgb[2] = colour.blue;
 }
+
+void* gtk_test_settings(void) { return GTK(gtk_settings_get_default)(); }

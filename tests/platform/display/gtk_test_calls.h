@@ -37,6 +37,8 @@ void gtk_test_preferred_width(void* widget, int* minimum, int* natural);
 char const* gtk_test_header_bar_title(void* header_bar);
 int gtk_test_has_style_class(void* widget, char const* name);
 void gtk_test_text_colour(void* widget, double rgb[3]);
+// GTK's default settings object.
+void* gtk_test_settings(void);
 
 #ifdef __cplusplus
 }

@@ -1,11 +1,14 @@
 // Header bars, title-bar colours and transparent windows of this process,
 // read back from GTK's style contexts and with xwininfo.
 
+#include <glib-object.h>
+
 #include <array>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/dark_theme.h"
 #include "platform/global_settings.h"
 #include "platform/px_window_record.h"
 #include "platform/title_bar_colors.h"
@@ -53,6 +56,25 @@ TEST(window_decorations_threads, without_a_header_bar_colours_change_nothing) {
     auto const before = text_colour_of(window->menu_bar);
     px_window_set_title_bar_colors(window, {0.2f, 0.4f, 0.6f, 1}, {1, 1, 0, 1});
     EXPECT_EQ(text_colour_of(window->menu_bar), before);
+    px_window_destroy(window);
+    settle_gtk(100);
+}
+
+bool prefers_dark() {
+    gboolean dark = FALSE;
+    g_object_get(gtk_test_settings(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark != FALSE;
+}
+
+TEST(window_decorations_threads, the_dark_preference_reaches_gtk_settings) {
+    REQUIRE_GTK_RIG(rig);
+    px_window_t* window = px_create_window(new idle_window_handler, nullptr, "Dark", 0, 100, 100);
+    for (bool prefer : {true, true, false, true}) {
+        px_set_prefer_dark_theme(window, prefer);
+        EXPECT_EQ(prefers_dark(), prefer);
+    }
+    px_set_prefer_dark_theme(nullptr, false);
+    EXPECT_TRUE(prefers_dark());
     px_window_destroy(window);
     settle_gtk(100);
 }

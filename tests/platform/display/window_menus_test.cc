@@ -2,6 +2,8 @@
 // menu tree and refreshed from a recording delegate; GTK's own widgets are
 // read back for what shows.
 
+#include <glib-object.h>
+
 #include <map>
 #include <string>
 #include <vector>

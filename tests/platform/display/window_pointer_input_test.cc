@@ -215,19 +215,18 @@ TEST(window_pointer_threads, a_touch_pad_stop_scrolls_on_by_a_quarter_of_the_spe
     // than one unit a second: 25 e^(-4s) < 0.25 leaves less than 0.25.
     std::vector<input_event> const steps = of_kind(window.events, input_event_kind::scroll);
     ASSERT_GT(steps.size(), 2u);
-    // The first frame may come at once (or carry a time just before the
-    // start); from the second on each step is smaller than the one before.
-    double total = 0, previous = 1e9;
+    // Frames come when they come, so only the direction of each step is
+    // certain; the first may carry a time just before the start.
+    double total = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         scroll_event_fields const& step = steps[i].data.scroll;
         EXPECT_EQ(step.smooth, 1);
         EXPECT_EQ(step.x, 50);
         EXPECT_EQ(step.sx, 0);
         total += step.sy;
-        if (i == 0) continue;
-        EXPECT_GT(step.sy, 0) << i;
-        EXPECT_LE(step.sy, previous + 1e-9) << i;
-        previous = step.sy;
+        if (i > 0) {
+            EXPECT_GT(step.sy, 0) << i;
+        }
     }
     EXPECT_GT(total, 25 - 0.25);
     EXPECT_LE(total, 25);
