@@ -134,3 +134,10 @@ void gtk_test_text_colour(void* widget, double rgb[3]) {
 }
 
 void* gtk_test_settings(void) { return GTK(gtk_settings_get_default)(); }
+
+/* Under LeakSanitizer: the font stack keeps matched patterns in caches of
+ * its own threads that it never frees (not allocated by our code). */
+char const* __lsan_default_suppressions(void);
+char const* __lsan_default_suppressions(void) {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n";
+}
