@@ -24,14 +24,11 @@ TEST(pointer_shapes, regions_combine_by_the_larger_kind_and_edges_into_corners) 
         {70, 70, 3},
         {85, 85, -1},  // none
         // Right and bottom are outside, left and top inside.
-        {100, 5, 32 | 0},
+        {100, 5, -1},
         {60, 30, -1},
         {20, 30, 1},
     };
-    for (auto const& c : cases) {
-        int const expected = c.x == 100 ? -1 : c.kind;
-        EXPECT_EQ(cursor_kind_at(regions, c.x, c.y), expected) << c.x << "," << c.y;
-    }
+    for (auto const& c : cases) EXPECT_EQ(cursor_kind_at(regions, c.x, c.y), c.kind) << c.x << "," << c.y;
 }
 
 TEST(pointer_shapes, an_edge_over_a_small_kind_is_the_larger_not_an_or) {
