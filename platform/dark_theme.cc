@@ -65,6 +65,14 @@ bool px_is_dark_theme() {
 
 void px_set_theme_change_callback(function<void()>&& callback) { theme_changed = std::move(callback); }
 
+void px_set_prefer_dark_theme(px_window_t* window, bool prefer) {
+    GtkSettings* settings = gtk_api.gtk_settings_get_default();
+    if (!window || !settings) return;
+    gboolean now = FALSE;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &now, nullptr);
+    if ((now != FALSE) != prefer) g_object_set(settings, "gtk-application-prefer-dark-theme", gboolean{prefer}, nullptr);
+}
+
 void connect_theme_notifications() {
     static bool connected = false;
     if (connected) return;

@@ -22,6 +22,7 @@
 #include "platform/px_init.h"
 #include "platform/px_window_list.h"
 #include "platform/px_window_record.h"
+#include "platform/title_bar_colors.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ void px_run_main_loop() {
     timeout_source = 0;
     delete runner;
     runner = nullptr;
+    px_remove_title_bar_colors();
     release_application_object();
 }
 

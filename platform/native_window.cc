@@ -8,6 +8,8 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <limits>
+
 #include "platform/dark_theme.h"
 #include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
@@ -18,6 +20,8 @@
 #include "platform/px_window_list.h"
 #include "platform/px_window_record.h"
 #include "platform/window_input.h"
+#include "platform/window_menu_bar.h"
+#include "platform/window_geometry.h"
 #include "platform/window_title.h"
 
 namespace {
@@ -62,6 +66,10 @@ void on_realize(GtkWidget*, gpointer data) {
         window->has_pending_position = false;
         move_content_to(window, window->pending_x, window->pending_y);
     }
+    if (window->has_pending_size) {
+        window->has_pending_size = false;
+        px_window_set_size(window, window->pending_width, window->pending_height);
+    }
     gtk_api.gtk_im_context_set_client_window(static_cast<GtkIMContext*>(window->im_context),
                                              gtk_api.gtk_widget_get_window(widget_of(window)));
 }
@@ -102,6 +110,72 @@ void on_released(gpointer data, GClosure*) {
 
 void on_event_after(GtkWidget*, GdkEvent*, gpointer) { drain_deferred_callbacks(); }
 
+constexpr unsigned not_normal_states = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED |
+                                       GDK_WINDOW_STATE_FULLSCREEN;
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_api.gtk_window_get_size(gtk_window_of(window), &width, &height);
+    gtk_api.gtk_window_get_position(gtk_window_of(window), &x, &y);
+    GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(widget);
+    if (gdk_window && !(gdk_api.gdk_window_get_state(gdk_window) & not_normal_states)) {
+        window->normal_left = x;
+        window->normal_top = y;
+        window->normal_right = x + width;
+        window->normal_bottom = y + height;
+    }
+    window->window_width = width;
+    window->window_height = height;
+    return FALSE;
+}
+
+void on_map(GtkWidget*, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    px_window_move_to_desktop(window, window->pending_desktop);
+}
+
+// Entering and leaving full screen reach the handler as events of their own.
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* gdk_event, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    if (!(gdk_event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) || !window->handler) return FALSE;
+    input_event event{};
+    event.kind = (gdk_event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) ? input_event_kind::entered_full_screen
+                                                                             : input_event_kind::left_full_screen;
+    event.window = window;
+    px_deliver_event(window, event);
+    return FALSE;
+}
+
+void on_content_allocated(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    if (allocation->width == window->content_width && allocation->height == window->content_height) return;
+    window->content_width = allocation->width;
+    window->content_height = allocation->height;
+    if (!window->handler) return;
+    input_event event{};
+    event.kind = input_event_kind::resized;
+    event.window = window;
+    px_deliver_event(window, event);
+}
+
+// A transparent window takes its screen's RGBA visual when it has one.
+void on_screen_changed(GtkWidget* widget, GdkScreen*, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    GdkVisual* visual = gdk_api.gdk_screen_get_rgba_visual(gtk_api.gtk_widget_get_screen(widget));
+    window->alpha_visual = visual != nullptr;
+    if (visual) gtk_api.gtk_widget_set_visual(widget, visual);
+}
+
+bool header_bars_available() {
+    return gtk_api.gtk_header_bar_new && gtk_api.gtk_window_set_titlebar && gtk_api.gtk_header_bar_set_title &&
+           gtk_api.gtk_header_bar_set_show_close_button && !gtk_api.gtk_check_version(3, 15, 3);
+}
+
+void connect(void* instance, char const* signal, GCallback callback, px_window_t* window) {
+    g_signal_connect_data(instance, signal, callback, window, nullptr, GConnectFlags(0));
+}
+
 }  // namespace
 
 px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* parent, char const* title,
@@ -131,9 +205,12 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
     gtk_api.gtk_window_set_default_size(gtk_window, window->content_width, window->content_height);
     gtk_api.gtk_widget_add_events(widget, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
                                               GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
-    g_signal_connect_data(widget, "realize", G_CALLBACK(on_realize), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(widget, "event-after", G_CALLBACK(on_event_after), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(widget, "delete-event", G_CALLBACK(on_delete), window, nullptr, GConnectFlags(0));
+    connect(widget, "configure-event", G_CALLBACK(on_configure), window);
+    connect(widget, "realize", G_CALLBACK(on_realize), window);
+    connect(widget, "map", G_CALLBACK(on_map), window);
+    connect(widget, "window-state-event", G_CALLBACK(on_window_state), window);
+    connect(widget, "event-after", G_CALLBACK(on_event_after), window);
+    connect(widget, "delete-event", G_CALLBACK(on_delete), window);
     window->destroy_handler =
         g_signal_connect_data(widget, "destroy", G_CALLBACK(on_destroy), window, on_released, GConnectFlags(0));
 
@@ -142,6 +219,8 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
     window->box = box;
     gtk_api.gtk_container_add(reinterpret_cast<GtkContainer*>(widget), box);
     if (flags & px_window_dialog) gtk_api.gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (!(flags & px_window_dialog)) create_menu_bar(window);
+    connect(area, "size-allocate", G_CALLBACK(on_content_allocated), window);
     gtk_api.gtk_box_pack_start(reinterpret_cast<GtkBox*>(box), area, TRUE, TRUE, 0);
 
     GtkIMContext* im_context = gtk_api.gtk_im_multicontext_new();
@@ -150,7 +229,19 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
     connect_window_input(window);
 
     px_windows().append(window);
+    if (!(flags & px_window_no_header_bar) && px_client_side_decorations() && header_bars_available()) {
+        GtkWidget* header_bar = gtk_api.gtk_header_bar_new();
+        window->header_bar = header_bar;
+        gtk_api.gtk_window_set_titlebar(gtk_window, header_bar);
+        gtk_api.gtk_header_bar_set_show_close_button(reinterpret_cast<GtkHeaderBar*>(header_bar), TRUE);
+        gtk_api.gtk_style_context_add_class(gtk_api.gtk_widget_get_style_context(widget), "px-window");
+    }
     px_window_set_title(window, title, 0);
+    if (flags & px_window_transparent) {
+        connect(widget, "screen-changed", G_CALLBACK(on_screen_changed), window);
+        on_screen_changed(widget, nullptr, window);
+        gtk_api.gtk_widget_set_app_paintable(widget, TRUE);
+    }
     connect_theme_notifications();
     return window;
 }
@@ -164,6 +255,7 @@ void px_window_show(px_window_t* window, bool) {
     if (window->parent) gtk_api.gtk_window_set_transient_for(gtk_window_of(window), gtk_window_of(window->parent));
     window->shown = true;
     gtk_api.gtk_widget_show_all(widget_of(window));
+    hide_menu_bar_when_auto_hidden(window);
 }
 
 void px_window_hide(px_window_t* window) {
@@ -173,8 +265,126 @@ void px_window_hide(px_window_t* window) {
 void px_window_set_title(px_window_t* window, char const* text, unsigned marks) {
     if (!window) return;
     std::string const title = window_title_text(text, px_application_name(), marks);
-    gtk_api.gtk_window_set_title(gtk_window_of(window), title.c_str());
+    if (window->header_bar)
+        gtk_api.gtk_header_bar_set_title(static_cast<GtkHeaderBar*>(window->header_bar), title.c_str());
+    else
+        gtk_api.gtk_window_set_title(gtk_window_of(window), title.c_str());
 }
+
+void px_window_present(px_window_t* window) {
+    if (!window || !window->shown) return;
+    guint32 time = gtk_api.gtk_get_current_event_time();
+    GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(widget_of(window));
+    if (time == 0 && is_x11_window(gdk_window)) {
+        time = gdk_api.gdk_x11_get_server_time(gdk_window);
+        gdk_api.gdk_x11_window_set_user_time(gdk_window, time);
+    } else if (time == 0) {
+        time = static_cast<guint32>(gio_api.g_get_monotonic_time() / 1000);
+    }
+    gtk_api.gtk_window_present_with_time(gtk_window_of(window), time);
+}
+
+void px_window_invalidate(px_window_t* window, int left, int top, int right, int bottom) {
+    if (!window || !window->shown) return;
+    gtk_api.gtk_widget_queue_draw_area(static_cast<GtkWidget*>(window->drawing_area), left, top, right - left,
+                                       bottom - top);
+}
+
+int px_window_get_scale_factor(px_window_t* window) {
+    return window ? gtk_api.gtk_widget_get_scale_factor(widget_of(window)) : 0;
+}
+
+vec2 px_window_get_size(px_window_t* window) {
+    if (!window) return {};
+    return {static_cast<double>(window->content_width), static_cast<double>(window->content_height)};
+}
+
+vec2 px_window_get_normal_size(px_window_t* window) {
+    if (!window) return {};
+    return {window->normal_right - window->normal_left, window->normal_bottom - window->normal_top};
+}
+
+vec2 px_get_window_origin(px_window_t* window) {
+    if (!window) return {};
+    GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(widget_of(window));
+    int x = 0, y = 0;
+    if (gdk_window) gdk_api.gdk_window_get_origin(gdk_window, &x, &y);
+    int dx = 0, dy = 0;
+    content_offset(window, &dx, &dy);
+    return {static_cast<double>(x + dx), static_cast<double>(y + dy)};
+}
+
+rect px_window_get_frame(px_window_t* window) {
+    if (!window) {
+        double const most = std::numeric_limits<double>::max();
+        return {most, most, -most, -most};
+    }
+    vec2 const origin = px_get_window_origin(window);
+    return {origin.x, origin.y, origin.x + window->content_width, origin.y + window->content_height};
+}
+
+void px_window_grab_focus(px_window_t* window) {
+    if (window) gtk_api.gtk_widget_grab_focus(widget_of(window));
+}
+
+bool px_window_has_focus(px_window_t* window) { return window && window->has_focus; }
+
+bool px_window_parent_has_focus(px_window_t* window) { return window && window->parent && window->parent->has_focus; }
+
+px_window_t* px_window_get_toplevel(px_window_t* window) {
+    if (!window) return nullptr;
+    return window->parent ? window->parent : window;
+}
+
+px_window_event_handler* px_window_get_event_handler(px_window_t* window) {
+    return window ? window->handler : nullptr;
+}
+
+void px_window_set_event_handler(px_window_t* window, px_window_event_handler* handler) {
+    if (window) window->handler = handler;
+}
+
+void px_window_set_size(px_window_t* window, double width, double height) {
+    if (!window) return;
+    if (!window->realised) {
+        window->has_pending_size = true;
+        window->pending_width = width;
+        window->pending_height = height;
+        return;
+    }
+    // The room the menu bar takes is where the content starts: an empty
+    // menu bar takes none but reports an allocated height of 1.
+    int menu_height = 0;
+    auto* menu_bar = static_cast<GtkWidget*>(window->menu_bar);
+    if (menu_bar && gtk_api.gtk_widget_is_visible(menu_bar)) {
+        int dx = 0;
+        content_offset(window, &dx, &menu_height);
+    }
+    gtk_api.gtk_window_resize(gtk_window_of(window), static_cast<int>(width), static_cast<int>(height) + menu_height);
+}
+
+void px_window_set_frame(px_window_t* window, double left, double top, double right, double bottom) {
+    if (!window) return;
+    if (!window->realised) {
+        px_window_set_position(window, left, top);
+        px_window_set_size(window, right - left, bottom - top);
+        return;
+    }
+    int dx = 0, dy = 0;
+    content_offset(window, &dx, &dy);
+    gdk_api.gdk_window_move_resize(gtk_api.gtk_widget_get_window(widget_of(window)), static_cast<int>(left) - dx,
+                                   static_cast<int>(top) - dy, static_cast<int>(right - left),
+                                   static_cast<int>(bottom - top));
+}
+
+bool px_display_not_wayland() {
+    if (!gdk_api.gdk_wayland_display_get_type) return true;
+    GdkDisplay* display = gdk_api.gdk_display_get_default();
+    return !(display && g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(display),
+                                                   gdk_api.gdk_wayland_display_get_type()));
+}
+
+bool px_window_overlaps_title_bar(px_window_t*) { return false; }
 
 void px_window_set_position(px_window_t* window, double x, double y) {
     if (!window) return;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/geometry.h"
+
 class px_window_event_handler;
 struct px_window_t;
 
@@ -15,6 +17,7 @@ enum px_window_flags : unsigned {
     px_window_popup = 1u << 3,          // a popup window instead of a top-level one
     px_window_no_header_bar = 1u << 4,
     px_window_keep_above = 1u << 5,
+    px_window_transparent = 1u << 8,    // RGBA visual, painted by the application
 };
 
 // Title marks, shown in this order after the application name.
@@ -36,6 +39,40 @@ void px_window_hide(px_window_t* window);
 // empty text.
 void px_window_set_title(px_window_t* window, char const* text, unsigned marks);
 
-// Screen position of the content's corner; before realisation it is kept and
-// applied then.
+// Only for a shown window: raises it and gives it the focus.
+void px_window_present(px_window_t* window);
+
+px_window_event_handler* px_window_get_event_handler(px_window_t* window);
+// Replaces the pointer; the previous handler is not deleted.
+void px_window_set_event_handler(px_window_t* window, px_window_event_handler* handler);
+
+// In content coordinates; ignored until shown.
+void px_window_invalidate(px_window_t* window, int left, int top, int right, int bottom);
+int px_window_get_scale_factor(px_window_t* window);
+
+// The content's size, and the frame's size when last neither iconified,
+// maximised nor full screen.
+vec2 px_window_get_size(px_window_t* window);
+vec2 px_window_get_normal_size(px_window_t* window);
+// Screen position of the content's corner, and the content's screen
+// rectangle (inverted and infinite for a null window).
+vec2 px_get_window_origin(px_window_t* window);
+rect px_window_get_frame(px_window_t* window);
+
+// Screen coordinates of the content. Before realisation they are kept and
+// applied then, the position first.
 void px_window_set_position(px_window_t* window, double x, double y);
+// The menu bar's height is added while it shows.
+void px_window_set_size(px_window_t* window, double width, double height);
+void px_window_set_frame(px_window_t* window, double left, double top, double right, double bottom);
+
+void px_window_grab_focus(px_window_t* window);
+bool px_window_has_focus(px_window_t* window);
+bool px_window_parent_has_focus(px_window_t* window);
+// The parent when there is one, else the window.
+px_window_t* px_window_get_toplevel(px_window_t* window);
+
+// False only on a Wayland display.
+bool px_display_not_wayland();
+// The title bar never lies over the content here.
+bool px_window_overlaps_title_bar(px_window_t* window);

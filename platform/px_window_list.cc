@@ -32,6 +32,7 @@ void px_window_free(px_window_t* window) {
     // the record a second time.
     if (window->destroy_handler) g_signal_handler_disconnect(window->gtk_window, window->destroy_handler);
     if (window->im_context) g_object_unref(window->im_context);
+    if (window->accel_group) g_object_unref(window->accel_group);  // the window held its own reference
     delete window->handler;
     delete window;
 }

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/click_counter.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/kinetic_scroll.h"
+#include "platform/pointer_shapes.h"
+#include "platform/speed_tracker.h"
 
 class px_window_event_handler;
 
@@ -17,16 +23,48 @@ struct px_window_t {
     // The rest belongs to windows made by px_create_window.
     void* gtk_window = nullptr;   // GtkWindow
     void* box = nullptr;          // GtkBox holding the drawing area
+    void* menu_bar = nullptr;     // GtkMenuBar, null for dialogs
+    void* header_bar = nullptr;   // GtkHeaderBar with client-side decorations
     void* im_context = nullptr;   // GtkIMContext, owned
     px_window_t* parent = nullptr;
     unsigned long destroy_handler = 0;  // the "destroy" connection that frees the record
     int32_t content_width = 0, content_height = 0;
+    int32_t window_width = 0, window_height = 0;  // from the last configure event
     bool has_pending_position = false;
     double pending_x = 0, pending_y = 0;
+    bool has_pending_size = false;
+    double pending_width = 0, pending_height = 0;
+    int32_t pending_desktop = -1;  // applied when mapped
+    // The frame when last configured while neither iconified, maximised nor
+    // full screen.
+    double normal_left = 0, normal_top = 0, normal_right = 0, normal_bottom = 0;
+    bool alpha_visual = false;
     bool realised = false;
     bool shown = false;
     bool has_focus = false;
+    // The menu bar auto-hides; Alt has revealed it; a menu or popup is open;
+    // a popup just closed, so the next focus change is the popup's.
+    bool menu_hidden = false, menu_revealed = false, menu_open = false, popup_closed = false;
+    void* accel_group = nullptr;  // GtkAccelGroup, made on the first menu-bar click
+    std::vector<struct px_menu_item*> menu_items;  // of the menu bar, in tree order
     last_press press;
+
+    // Pointer.
+    double pointer_x = -1, pointer_y = -1;  // -1 unknown
+    int64_t last_motion_ns = 0;
+    speed_tracker pointer_speed;
+    struct touch {
+        double x, y, start_x, start_y;
+        void* sequence;  // GdkEventSequence
+    };
+    std::vector<touch> touches;  // at most max_touch_points
+    kinetic_scroll kinetic;
+    unsigned kinetic_tick_id = 0;
+    double scroll_speed_x = 0, scroll_speed_y = 0;
+    int64_t last_scroll_ns = 0;  // the last touch-pad scroll or kinetic frame
+    std::vector<px_cursor_region> cursor_regions;
+    bool cursor_regions_mode = false;
+    int cursor_kind = 0;
     bool freeing = false;
 };
 

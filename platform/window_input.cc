@@ -6,18 +6,20 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-
 #include "core/log.h"
 #include "core/utf_conversions.h"
+#include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
+#include "platform/interfaces/input_client.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/interfaces/window.h"
 #include "platform/key_translation.h"
 #include "platform/main_loop.h"
+#include "platform/pointer_input.h"
 #include "platform/px_init.h"
 #include "platform/px_window_record.h"
-
-namespace {
+#include "platform/system_settings.h"
+#include "platform/window_menu_bar.h"
 
 void update_modifier_state(key_event_fields const& key) {
     if (!key.pressed) {
@@ -26,6 +28,10 @@ void update_modifier_state(key_event_fields const& key) {
         px_set_modifier_state(key.modifiers | bit);
     }
 }
+
+namespace {
+
+bool is_letter_or_digit(int32_t key) { return (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9'); }
 
 gboolean on_key(GtkWidget*, GdkEventKey* gdk_event, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
@@ -37,9 +43,26 @@ gboolean on_key(GtkWidget*, GdkEventKey* gdk_event, gpointer data) {
         CORVANE_LOG_HERE << "unknown key: " << gdk_event->keyval << " modifiers: " << gdk_event->state
                          << " hardware code: " << gdk_event->hardware_keycode
                          << " string: " << (gdk_event->string ? gdk_event->string : "");
+    bool const auto_hidden = window->menu_bar && window->menu_hidden && px_reveal_menu();
+    bool const alt = key.key == key_codes::alt;
+    if (auto_hidden && key.pressed && alt) window->menu_revealed = true;
+    if (auto_hidden && !alt) window->menu_revealed = false;
+    bool const revealed = window->menu_revealed;
     translated.event.window = window;
     if (px_deliver_event(window, translated.event)) return TRUE;
-    return gtk_api.gtk_im_context_filter_keypress(static_cast<GtkIMContext*>(window->im_context), gdk_event);
+    if (gtk_api.gtk_im_context_filter_keypress(static_cast<GtkIMContext*>(window->im_context), gdk_event)) return TRUE;
+    uint32_t const others = key.modifiers & ~(key_modifier::alt | key_modifier::shift);
+    if (auto_hidden && !gtk_api.gtk_widget_is_visible(static_cast<GtkWidget*>(window->menu_bar))) {
+        bool const alt_letter = key.pressed && (key.modifiers & key_modifier::alt) && !others &&
+                                is_letter_or_digit(key.key);
+        bool const alt_tapped = !key.pressed && alt && key.modifiers == 0 && revealed;
+        if (alt_letter || alt_tapped) reveal_menu_bar(window);
+    }
+    bool const menu_key = key.pressed && (((key.modifiers & key_modifier::alt) && !(key.modifiers & key_modifier::ctrl) &&
+                                           is_letter_or_digit(key.key)) ||
+                                          key.key == key_codes::function_key(10));
+    if (menu_key) refresh_menu_items(window);
+    return FALSE;
 }
 
 void deliver_plain(px_window_t* window, input_event_kind kind) {
@@ -49,20 +72,29 @@ void deliver_plain(px_window_t* window, input_event_kind kind) {
     px_deliver_event(window, event);
 }
 
-gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer data) {
+// Focus changes while a menu is open, and the one a closing popup causes,
+// stay with the menus.
+gboolean on_focus(GtkWidget*, GdkEventFocus* gdk_event, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
-    window->has_focus = true;
-    gtk_api.gtk_im_context_focus_in(static_cast<GtkIMContext*>(window->im_context));
-    deliver_plain(window, input_event_kind::focus_in);
-    return FALSE;
-}
-
-gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer data) {
-    auto* window = static_cast<px_window_t*>(data);
-    window->has_focus = false;
-    px_set_modifier_state(0);
-    gtk_api.gtk_im_context_focus_out(static_cast<GtkIMContext*>(window->im_context));
-    deliver_plain(window, input_event_kind::focus_out);
+    forget_hidden_pointer();
+    if (window->menu_open || window->popup_closed) {
+        window->popup_closed = false;
+        update_pointer_shape(window);
+        return FALSE;
+    }
+    bool const focused = gdk_event->in != 0;
+    window->menu_revealed = false;
+    forget_cursor_blink_period();
+    window->has_focus = focused;
+    if (focused) {
+        gtk_api.gtk_im_context_focus_in(static_cast<GtkIMContext*>(window->im_context));
+    } else {
+        px_set_modifier_state(0);
+        gtk_api.gtk_im_context_focus_out(static_cast<GtkIMContext*>(window->im_context));
+    }
+    deliver_plain(window, focused ? input_event_kind::focus_in : input_event_kind::focus_out);
+    if (!focused) refresh_menu_items(window);
+    update_pointer_shape(window);
     return FALSE;
 }
 
@@ -91,66 +123,18 @@ gboolean on_retrieve_surrounding(GtkIMContext* context, gpointer) {
     return TRUE;
 }
 
-int int_setting(char const* name, int fallback) {
-    static GtkSettings* const settings = gtk_api.gtk_settings_get_default();
-    gint value = fallback;
-    if (settings) g_object_get(settings, name, &value, nullptr);
-    return value;
-}
-
-// GDK numbers the middle button 2 and the right one 3; the editor the other
-// way round.
-int editor_button(guint gdk_button) {
-    if (gdk_button == 2) return 3;
-    if (gdk_button == 3) return 2;
-    return static_cast<int>(gdk_button);
-}
-
-gboolean on_button(GtkWidget*, GdkEventButton* gdk_event, gpointer data) {
+// Deletes around every caret, in one edit of the focused control.
+gboolean on_delete_surrounding(GtkIMContext*, gint offset, gint count, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
-    if (gdk_event->type != GDK_BUTTON_PRESS && gdk_event->type != GDK_BUTTON_RELEASE) return FALSE;
-    input_event event{};
-    event.kind = input_event_kind::mouse_button;
-    event.window = window;
-    mouse_button_event_fields& button = event.data.mouse_button;
-    button.x = gdk_event->x;
-    button.y = gdk_event->y;
-    button.factor = 1.0;
-    button.button = editor_button(gdk_event->button);
-    button.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
-    if (gdk_event->type == GDK_BUTTON_PRESS)
-        button.clicks = static_cast<uint8_t>(count_click(&window->press, gdk_event->time, static_cast<int>(gdk_event->x),
-                                                         static_cast<int>(gdk_event->y), button.button,
-                                                         int_setting("gtk-double-click-time", 250),
-                                                         int_setting("gtk-double-click-distance", 5)));
-    px_deliver_event(window, event);
-    return FALSE;
-}
-
-gboolean on_scroll(GtkWidget*, GdkEventScroll* gdk_event, gpointer data) {
-    auto* window = static_cast<px_window_t*>(data);
-    input_event event{};
-    event.kind = input_event_kind::scroll;
-    event.window = window;
-    scroll_event_fields& scroll = event.data.scroll;
-    scroll.x = gdk_event->x;
-    scroll.y = gdk_event->y;
-    scroll.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
-    switch (gdk_event->direction) {
-        case GDK_SCROLL_UP: scroll.dy = -1; break;
-        case GDK_SCROLL_DOWN: scroll.dy = 1; break;
-        case GDK_SCROLL_LEFT: scroll.dx = -1; break;
-        case GDK_SCROLL_RIGHT: scroll.dx = 1; break;
-        case GDK_SCROLL_SMOOTH:
-            scroll.dx = gdk_event->delta_x;
-            scroll.dy = gdk_event->delta_y;
-            scroll.smooth = 1;
-            break;
+    px_input_client* client = window->handler ? window->handler->input_client() : nullptr;
+    if (!client) return FALSE;
+    std::vector<px_input_selection> ranges = client->selections();
+    for (px_input_selection& range : ranges) {
+        long const caret = range.b;
+        range = {caret + offset, caret + offset + count};
     }
-    scroll.sx = 3 * scroll.dx;
-    scroll.sy = 3 * scroll.dy;
-    px_deliver_event(window, event);
-    return FALSE;
+    client->insert_text(substring(), ranges);
+    return TRUE;
 }
 
 }  // namespace
@@ -159,15 +143,31 @@ void connect_window_input(px_window_t* window) {
     auto* widget = static_cast<GtkWidget*>(window->gtk_window);
     g_signal_connect_data(widget, "key-press-event", G_CALLBACK(on_key), window, nullptr, GConnectFlags(0));
     g_signal_connect_data(widget, "key-release-event", G_CALLBACK(on_key), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(widget, "focus-in-event", G_CALLBACK(on_focus_in), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(widget, "focus-out-event", G_CALLBACK(on_focus_out), window, nullptr, GConnectFlags(0));
-    auto* area = static_cast<GtkWidget*>(window->drawing_area);
-    gtk_api.gtk_widget_add_events(area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                            GDK_SCROLL_MASK | GDK_TOUCH_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect_data(area, "button-press-event", G_CALLBACK(on_button), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(area, "button-release-event", G_CALLBACK(on_button), window, nullptr, GConnectFlags(0));
-    g_signal_connect_data(area, "scroll-event", G_CALLBACK(on_scroll), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "focus-in-event", G_CALLBACK(on_focus), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(widget, "focus-out-event", G_CALLBACK(on_focus), window, nullptr, GConnectFlags(0));
+    connect_pointer_input(window);
     g_signal_connect_data(window->im_context, "commit", G_CALLBACK(on_commit), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(window->im_context, "delete-surrounding", G_CALLBACK(on_delete_surrounding), window, nullptr,
+                          GConnectFlags(0));
     g_signal_connect_data(window->im_context, "retrieve-surrounding", G_CALLBACK(on_retrieve_surrounding), window,
                           nullptr, GConnectFlags(0));
 }
+
+void px_window_set_ime_cursor_location(px_window_t* window, double left, double top, double right, double bottom) {
+    if (!window) return;
+    GtkAllocation allocation{};
+    gtk_api.gtk_widget_get_allocation(static_cast<GtkWidget*>(window->drawing_area), &allocation);
+    GdkRectangle const area{static_cast<int>(left) + allocation.x, static_cast<int>(top) + allocation.y,
+                            static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    gtk_api.gtk_im_context_set_cursor_location(static_cast<GtkIMContext*>(window->im_context), &area);
+}
+
+void px_window_ime_focus_in(px_window_t* window) {
+    if (window) gtk_api.gtk_im_context_focus_in(static_cast<GtkIMContext*>(window->im_context));
+}
+
+void px_window_ime_focus_out(px_window_t* window) {
+    if (window) gtk_api.gtk_im_context_focus_out(static_cast<GtkIMContext*>(window->im_context));
+}
+
+void px_window_text_input_focused(px_window_t*) {}
