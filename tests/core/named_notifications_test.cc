@@ -78,7 +78,7 @@ TEST_F(NamedNotificationsTest, removing_an_owner_silences_it_under_every_name_an
 
 TEST_F(NamedNotificationsTest, a_callback_registered_during_a_post_is_reached_in_the_same_post) {
     add_notification_listener(&first, "nn_grow", [this](void*) {
-        first.push_back({"grower"});
+        first.emplace_back().who = "grower";
         if (first.size() == 1) listen(&second, "nn_grow", "added");
     });
     post_notification("nn_grow", nullptr);
@@ -89,7 +89,7 @@ TEST_F(NamedNotificationsTest, a_callback_registered_during_a_post_is_reached_in
 TEST_F(NamedNotificationsTest, a_callback_may_remove_its_own_owner_while_it_runs) {
     add_notification_listener(&first, "nn_self", [this](void*) {
         remove_notification_listeners(&first);
-        first.push_back({"removed itself"});
+        first.emplace_back().who = "removed itself";
     });
     listen(&second, "nn_self", "after");
     post_notification("nn_self", nullptr);

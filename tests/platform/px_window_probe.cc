@@ -137,6 +137,9 @@ void run_command(px_window_t* window, std::vector<std::string> const& command) {
         }
         g_object_set(settings(), "gtk-theme-name", command.at(1).c_str(), nullptr);
         print_line("theme set");
+        // "theme NAME dark" answers on the same key: keys above F12 are
+        // only mapped for a moment by xdotool, so tests stay within twelve.
+        if (command.size() > 2 && command[2] == "dark") run_command(window, {"dark"});
     } else if (command[0] == "dark") {
         print_line(px_is_dark_theme() ? "dark 1" : "dark 0");
     } else if (command[0] == "window") {

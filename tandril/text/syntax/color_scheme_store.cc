@@ -53,5 +53,5 @@ void ColorSchemeStore::on_scheme_changed(substring path) {
         }
     }
     dropped.clear();
-    post_notification("reload_file_settings", value());
+    post_notification_later("reload_file_settings", value());
 }

@@ -1,5 +1,6 @@
 // The theme's darkness as a probe window sees it, and the change callback.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,14 @@ TEST(dark_theme, theme_names_and_one_callback_per_change) {
     if (!rig.error().empty()) GTEST_SKIP() << rig.error();
     if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     // F1 dark, F2 a second window, then a theme name and the answer on each
-    // pair of keys.
+    // key.
     std::vector<std::string> argv = {PX_WINDOW_PROBE, "0", "0", "Theme", "do", "dark", "do", "window"};
     char const* const names[] = {"Yaru-dark", "Yaru", "Yaru-light", "Yaru-Dark", "Arc-Dark", "HighContrast", "Adwaita"};
-    for (char const* name : names) argv.insert(argv.end(), {"do", "theme", name, "do", "dark"});
+    for (char const* name : names) argv.insert(argv.end(), {"do", "theme", name, "dark"});
     child_process probe(argv, rig.environment());
     ASSERT_TRUE(probe.wait_for_output("focus_in\n", 20000)) << probe.err();
     std::vector<std::string> keys = {"xdotool", "key", "--delay", "50"};
-    for (int n = 1; n <= 16; ++n) keys.push_back("F" + std::to_string(n));
+    for (int n = 1; n <= 2 + int(std::size(names)); ++n) keys.push_back("F" + std::to_string(n));
     keys.push_back("Escape");
     EXPECT_EQ(rig.run(keys), 0);
     EXPECT_EQ(probe.finish(20000), 0) << probe.err();

@@ -27,11 +27,10 @@ struct ColorSchemeStoreTest : ::testing::Test {
     ColorSchemeStoreTest() {
         shown_texts.clear();
         set_notification_manager(new NotificationManager(false, show_text, test_clock));
-        named_notifications::instance().add_handler("reload_file_settings", this,
-                                                    [this](value const&) { ++reloads; });
+        add_notification_listener(this, "reload_file_settings", [this](void*) { ++reloads; });
     }
     ~ColorSchemeStoreTest() override {
-        named_notifications::instance().remove_handlers(this);
+        remove_notification_listeners(this);
         destroy_notification_manager();
     }
     // Delivers what was posted to the main queue.
