@@ -10,6 +10,7 @@ constexpr size_t max_code_size = size_t{1} << 20;
 constexpr int max_generate_depth = 1024;
 constexpr size_t max_paths_per_state = 4096;
 constexpr size_t max_path_walk_work = size_t{1} << 21;
+constexpr size_t max_path_steps = 4096;
 constexpr int max_passes = 5;
 constexpr uint32_t no_offset = 0xFFFFFFFF;
 
@@ -45,7 +46,12 @@ struct state_paths {
 class code_generator {
 public:
     code_generator(regex_automaton const& a, RegexCompileCache const& cache, RegexProgram& program)
-        : a_(a), cache_(cache), program_(program), w_(code_, max_code_size), paths_(a.states.size()) {}
+        : a_(a),
+          cache_(cache),
+          program_(program),
+          w_(code_, max_code_size),
+          paths_(a.states.size()),
+          passes_(a.states.size(), 0) {}
 
     bool generate(uint32_t start) {
         long previous_count = -1;
@@ -196,7 +202,9 @@ private:
         std::vector<regex_transition> const& list = a_.states[s].transitions;
         // A state that leads nowhere has no code that could fail a thread.
         if (list.empty()) return w_.fail();
-        if (list.size() == 1 && !consumes(list[0].kind) && !is_lookahead(list[0].kind)) {
+        // A step that passed a loop start is laid out as a path, which keeps
+        // the pass in view of what follows.
+        if (list.size() == 1 && !consumes(list[0].kind) && !is_lookahead(list[0].kind) && list[0].loops == 0) {
             simple_step(list[0]);
             if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
             return;
@@ -237,8 +245,7 @@ private:
     std::unique_ptr<state_paths> collect_paths(uint32_t s) {
         auto found = std::make_unique<state_paths>();
         path current;
-        std::vector<std::pair<uint32_t, size_t>> on_path;
-        walk(s, s, current, on_path, found->paths);
+        walk(s, current, found->paths);
         std::vector<path> const& paths = found->paths;
         for (size_t i = 0; i < paths.size(); ++i) {
             bool const finish = paths[i].back().kind == transition_kind::Finish;
@@ -253,31 +260,43 @@ private:
         return found;
     }
 
-    void walk(uint32_t start, uint32_t u, path& current, std::vector<std::pair<uint32_t, size_t>>& on_path,
-              std::vector<path>& paths) {
+    // An iteration that consumed nothing ends its loop: a transition whose
+    // empty moves came back to a loop start this path has passed already is
+    // not taken.
+    bool ends_empty_iteration(regex_transition const& t) const {
+        for (uint32_t pass : a_.loop_sets[t.loops]) {
+            if (came_back(pass) && passes_[passed_loop(pass)] > 0) return true;
+        }
+        return false;
+    }
+
+    void count_passes(regex_transition const& t, int by) {
+        for (uint32_t pass : a_.loop_sets[t.loops]) passes_[passed_loop(pass)] += by;
+    }
+
+    void walk(uint32_t u, path& current, std::vector<path>& paths) {
+        if (current.size() > max_path_steps) return w_.fail();
         std::vector<regex_transition> const& list = a_.states[u].transitions;
         for (size_t i = 0; i < list.size() && !w_.failed(); ++i) {
-            // The search of the path below counts as work too.
-            walk_work_ += 1 + on_path.size();
-            if (walk_work_ > max_path_walk_work) return w_.fail();
             regex_transition const& t = list[i];
-            if (std::find(on_path.begin(), on_path.end(), std::make_pair(u, i)) != on_path.end()) continue;
+            walk_work_ += 1 + a_.loop_sets[t.loops].size();
+            if (walk_work_ > max_path_walk_work) return w_.fail();
+            if (ends_empty_iteration(t)) continue;
             if (consumes(t.kind) || t.kind == transition_kind::Finish) {
                 if (paths.size() >= max_paths_per_state) return w_.fail();
                 paths.push_back(current);
                 paths.back().push_back(t);
                 continue;
             }
-            if (rep(t.target) == start) continue;
             current.push_back(t);
             // Stores and anchors go in front of a trailing lookahead.
             size_t const n = current.size();
             bool const swapped = n >= 2 && is_lookahead(current[n - 2].kind) &&
                                  (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
             if (swapped) std::swap(current[n - 2], current[n - 1]);
-            on_path.emplace_back(u, i);
-            walk(start, rep(t.target), current, on_path, paths);
-            on_path.pop_back();
+            count_passes(t, 1);
+            walk(rep(t.target), current, paths);
+            count_passes(t, -1);
             if (swapped) std::swap(current[n - 2], current[n - 1]);
             current.pop_back();
         }
@@ -472,6 +491,7 @@ private:
     int pass_ = 0;
     size_t walk_work_ = 0;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
+    std::vector<uint32_t> passes_;                     // per loop start, the path's passes of it
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
     std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count

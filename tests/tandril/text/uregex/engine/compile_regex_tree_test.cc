@@ -202,7 +202,7 @@ TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
         ASSERT_TRUE(remove_empty_moves(a)) << pattern;
         EXPECT_EQ(check_regex_automaton(a), "") << pattern;
         for (regex_state const& s : a.states) {
-            for (regex_transition const& t : s.transitions) EXPECT_NE(t.kind, transition_kind::Empty) << pattern;
+            for (regex_transition const& t : s.transitions) EXPECT_FALSE(is_empty_move(t.kind)) << pattern;
         }
         merge_neighbours(a);
         EXPECT_EQ(check_regex_automaton(a), "") << pattern;
