@@ -4,17 +4,16 @@
 #include <memory>
 #include <unordered_map>
 
+#include "tandril/text/uregex/engine/compiler/regex_paths.h"
+
 namespace {
 
 constexpr size_t max_code_size = size_t{1} << 20;
 constexpr int max_generate_depth = 1024;
-constexpr size_t max_paths_per_state = 4096;
-constexpr size_t max_path_walk_work = size_t{1} << 21;
-constexpr size_t max_path_steps = 4096;
 constexpr int max_passes = 5;
 constexpr uint32_t no_offset = 0xFFFFFFFF;
 
-using path = std::vector<regex_transition>;
+using path = regex_path;
 
 struct table_fixup {
     size_t instruction;
@@ -51,7 +50,7 @@ public:
           program_(program),
           w_(code_, max_code_size),
           paths_(a.states.size()),
-          passes_(a.states.size(), 0) {}
+          walker_(a) {}
 
     bool generate(uint32_t start) {
         long previous_count = -1;
@@ -244,8 +243,10 @@ private:
 
     std::unique_ptr<state_paths> collect_paths(uint32_t s) {
         auto found = std::make_unique<state_paths>();
-        path current;
-        walk(s, current, found->paths);
+        if (!walker_.paths_of(s, &found->paths)) {
+            w_.fail();
+            return found;
+        }
         std::vector<path> const& paths = found->paths;
         for (size_t i = 0; i < paths.size(); ++i) {
             bool const finish = paths[i].back().kind == transition_kind::Finish;
@@ -258,48 +259,6 @@ private:
             }
         }
         return found;
-    }
-
-    // An iteration that consumed nothing ends its loop: a transition whose
-    // empty moves came back to a loop start this path has passed already is
-    // not taken.
-    bool ends_empty_iteration(regex_transition const& t) const {
-        for (uint32_t pass : a_.loop_sets[t.loops]) {
-            if (came_back(pass) && passes_[passed_loop(pass)] > 0) return true;
-        }
-        return false;
-    }
-
-    void count_passes(regex_transition const& t, int by) {
-        for (uint32_t pass : a_.loop_sets[t.loops]) passes_[passed_loop(pass)] += by;
-    }
-
-    void walk(uint32_t u, path& current, std::vector<path>& paths) {
-        if (current.size() > max_path_steps) return w_.fail();
-        std::vector<regex_transition> const& list = a_.states[u].transitions;
-        for (size_t i = 0; i < list.size() && !w_.failed(); ++i) {
-            regex_transition const& t = list[i];
-            walk_work_ += 1 + a_.loop_sets[t.loops].size();
-            if (walk_work_ > max_path_walk_work) return w_.fail();
-            if (ends_empty_iteration(t)) continue;
-            if (consumes(t.kind) || t.kind == transition_kind::Finish) {
-                if (paths.size() >= max_paths_per_state) return w_.fail();
-                paths.push_back(current);
-                paths.back().push_back(t);
-                continue;
-            }
-            current.push_back(t);
-            // Stores and anchors go in front of a trailing lookahead.
-            size_t const n = current.size();
-            bool const swapped = n >= 2 && is_lookahead(current[n - 2].kind) &&
-                                 (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
-            if (swapped) std::swap(current[n - 2], current[n - 1]);
-            count_passes(t, 1);
-            walk(rep(t.target), current, paths);
-            count_passes(t, -1);
-            if (swapped) std::swap(current[n - 2], current[n - 1]);
-            current.pop_back();
-        }
     }
 
     // The steps of a path in order (its consuming step, if any, was tested).
@@ -489,9 +448,8 @@ private:
     long long_spawns_ = 0;
     bool redo_ = false;
     int pass_ = 0;
-    size_t walk_work_ = 0;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
-    std::vector<uint32_t> passes_;                     // per loop start, the path's passes of it
+    regex_path_walker walker_;
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
     std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count

@@ -295,6 +295,32 @@ private:
         closure_.push_back(t);
     }
 
+    bool comes_back_to_passed(std::vector<uint32_t> const& later) const {
+        for (uint32_t pass : later) {
+            if (!came_back(pass)) continue;
+            auto const at = std::lower_bound(passes_.begin(), passes_.end(), loop_pass(passed_loop(pass), false));
+            if (at != passes_.end() && passed_loop(*at) == passed_loop(pass)) return true;
+        }
+        return false;
+    }
+
+    // The walk's passes and the later ones of a state closed before.
+    std::vector<uint32_t> const& joined(std::vector<uint32_t> const& later) {
+        joined_.clear();
+        auto a = passes_.begin();
+        auto b = later.begin();
+        while (a != passes_.end() || b != later.end()) {
+            if (b == later.end() || (a != passes_.end() && passed_loop(*a) < passed_loop(*b))) {
+                joined_.push_back(*a++);
+            } else if (a == passes_.end() || passed_loop(*b) < passed_loop(*a)) {
+                joined_.push_back(*b++);
+            } else {
+                joined_.push_back(*a++ | *b++);
+            }
+        }
+        return joined_;
+    }
+
     bool seen_with_fewer_passes(uint32_t u, uint32_t loops) {
         if (seen_[u] != stamp_) return false;
         for (size_t v = last_visit_[u]; v != no_visit; v = visits_[v].previous) {
@@ -340,7 +366,14 @@ private:
                 continue;
             }
             if (t.kind == transition_kind::Finish && label != 0) t.value = label;
-            t.loops = loops;
+            // A state whose moves were removed already brings the loops its
+            // own walk passed.
+            if (t.loops != 0) {
+                if (comes_back_to_passed(set_of(t.loops))) continue;
+                t.loops = intern(joined(set_of(t.loops)));
+            } else {
+                t.loops = loops;
+            }
             add(t);
         }
         return true;
@@ -351,6 +384,7 @@ private:
     std::vector<size_t> last_visit_;
     std::vector<visit> visits_;
     std::vector<uint32_t> passes_;  // of the walk so far, sorted
+    std::vector<uint32_t> joined_;
     std::map<std::vector<uint32_t>, uint32_t> set_ids_;
     uint32_t stamp_ = 0;
     size_t work_ = 0;
