@@ -12,6 +12,14 @@ bool continues(uint8_t op) {
 
 uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
+// An instruction decoded once for the passes below.
+struct instruction {
+    uint32_t at;
+    uint32_t operand;
+    uint8_t op;
+    uint8_t length;
+};
+
 // The moves a thread makes at one position: `alternative` edges are the
 // entries of a dispatch table, of which one is taken; `body` edges enter a
 // lookahead, which runs nested.
@@ -29,7 +37,7 @@ struct step_graph {
     std::vector<step_move> moves;
 };
 
-step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
+step_graph step_moves(std::vector<uint8_t> const& code, std::vector<instruction> const& starts,
                       std::vector<uint32_t> const& index_of, size_t code_end) {
     step_graph g;
     g.first.reserve(starts.size() + 1);
@@ -37,12 +45,12 @@ step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> cons
     auto add = [&](size_t target, move_kind kind) { g.moves.push_back({index_of[target], kind}); };
     for (size_t i = 0; i < starts.size(); ++i) {
         g.first.push_back(static_cast<uint32_t>(g.moves.size()));
-        size_t const at = starts[i];
+        size_t const at = starts[i].at;
         if (at >= code_end) continue;
         uint8_t const* p = &code[at];
-        uint8_t const op = opcode_of(p[0]);
-        uint32_t const operand = read_operand(p);
-        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
+        uint8_t const op = starts[i].op;
+        uint32_t const operand = starts[i].operand;
+        size_t const next = at + starts[i].length;
         switch (op) {
             case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
             case OPCODE_MARK_TRAILING_LOOKAHEAD:
@@ -96,14 +104,14 @@ step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> cons
 constexpr uint32_t max_step_paths = 1u << 16;
 constexpr uint32_t max_lookahead_depth = 1024;
 
-std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
+std::string check_step_work(std::vector<uint8_t> const& code, std::vector<instruction> const& starts,
                             std::vector<uint32_t> const& index_of, size_t code_end) {
     step_graph const g = step_moves(code, starts, index_of, code_end);
     size_t const n = starts.size();
     std::vector<uint8_t> colour(n, 0);  // 0 unseen, 1 on the walk, 2 done
     std::vector<uint32_t> paths(n, 0), depth(n, 0);
     std::vector<std::pair<uint32_t, uint32_t>> walk;  // instruction, next move
-    for (uint32_t root = 0; root < n && starts[root] < code_end; ++root) {
+    for (uint32_t root = 0; root < n && starts[root].at < code_end; ++root) {
         if (colour[root]) continue;
         walk.push_back({root, g.first[root]});
         colour[root] = 1;
@@ -111,7 +119,7 @@ std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t
             auto& [v, next_move] = walk.back();
             if (next_move < g.first[v + 1]) {
                 uint32_t const to = g.moves[next_move++].to;
-                if (colour[to] == 1) return at_text(starts[to], "a loop that consumes nothing");
+                if (colour[to] == 1) return at_text(starts[to].at, "a loop that consumes nothing");
                 if (colour[to] == 0) {
                     colour[to] = 1;
                     walk.push_back({to, g.first[to]});
@@ -127,8 +135,8 @@ std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t
                 deepest = std::max(deepest, depth[move.to] + (move.kind == move_kind::body ? 1 : 0));
             }
             uint64_t const total = forks + alternatives == 0 ? 1 : forks + alternatives;
-            if (total > max_step_paths) return at_text(starts[v], "too many paths in one step");
-            if (deepest > max_lookahead_depth) return at_text(starts[v], "lookaheads nested too deep");
+            if (total > max_step_paths) return at_text(starts[v].at, "too many paths in one step");
+            if (deepest > max_lookahead_depth) return at_text(starts[v].at, "lookaheads nested too deep");
             paths[v] = static_cast<uint32_t>(total);
             depth[v] = deepest;
             colour[v] = 2;
@@ -145,31 +153,34 @@ std::string check_regex_program(RegexProgram const& program) {
     if (code.empty()) return {};
     // The code ends at the lowest table.
     size_t code_end = code.size();
-    std::vector<size_t> starts;
+    std::vector<instruction> starts;
+    starts.reserve(code.size() / 2 + 1);
     for (size_t at = 0; at < code_end;) {
-        int const n = instruction_length(code[at]);
-        if (n == 0) return at_text(at, "invalid opcode " + std::to_string(opcode_of(code[at])));
+        uint8_t const first = code[at];
+        int const n = instruction_length(first);
+        uint8_t const op = opcode_of(first);
+        if (n == 0) return at_text(at, "invalid opcode " + std::to_string(op));
         if (at + static_cast<size_t>(n) > code_end) return at_text(at, "instruction runs past the code");
-        starts.push_back(at);
-        uint8_t const op = opcode_of(code[at]);
+        uint32_t const operand = read_operand(&code[at]);
+        starts.push_back({static_cast<uint32_t>(at), operand, op, static_cast<uint8_t>(n)});
         size_t next = at + static_cast<size_t>(n);
-        if (op == OPCODE_SPAWN_MANY) next += 2 * read_operand(&code[at]);
-        if (is_dispatch(op)) code_end = std::min<size_t>(code_end, read_operand(&code[at]));
+        if (op == OPCODE_SPAWN_MANY) next += 2 * operand;
+        if (is_dispatch(op)) code_end = std::min<size_t>(code_end, operand);
         if (next > code_end) return at_text(at, "spawn slots run past the code");
         at = next;
     }
     constexpr uint32_t no_start = 0xFFFFFFFF;
     std::vector<uint32_t> index_of(code.size() + 1, no_start);
-    for (size_t i = 0; i < starts.size(); ++i) index_of[starts[i]] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < starts.size(); ++i) index_of[starts[i].at] = static_cast<uint32_t>(i);
     auto is_start = [&](size_t target) { return target < index_of.size() && index_of[target] != no_start; };
     for (size_t i = 0; i < starts.size(); ++i) {
-        size_t const at = starts[i];
+        size_t const at = starts[i].at;
         if (at >= code_end) break;
         uint8_t const* p = &code[at];
-        uint8_t const op = opcode_of(p[0]);
-        uint32_t const operand = read_operand(p);
-        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
-        if (continues(op) && (i + 1 >= starts.size() || starts[i + 1] >= code_end)) {
+        uint8_t const op = starts[i].op;
+        uint32_t const operand = starts[i].operand;
+        size_t const next = at + starts[i].length;
+        if (continues(op) && (i + 1 >= starts.size() || starts[i + 1].at >= code_end)) {
             return at_text(at, "the last instruction falls off the code");
         }
         switch (op) {
