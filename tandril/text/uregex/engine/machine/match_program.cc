@@ -160,11 +160,15 @@ private:
         if (from.size() < 2) {
             std::swap(from, to);
         } else if (from.size() <= scan_dedupe_limit) {
+            uint64_t kept[scan_dedupe_limit];
+            size_t n = 0;
             for (regex_thread const& t : from) {
                 uint64_t const key = dedupe_key(t);
                 bool seen = false;
-                for (regex_thread const& kept : to) seen |= dedupe_key(kept) == key;
-                if (!seen) to.push_back(t);
+                for (size_t i = 0; i < n; ++i) seen |= kept[i] == key;
+                if (seen) continue;
+                kept[n++] = key;
+                to.push_back(t);
             }
         } else {
             for (regex_thread const& t : from) {

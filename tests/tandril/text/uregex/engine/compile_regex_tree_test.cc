@@ -190,7 +190,8 @@ TEST(compile_regex_tree, a_fan_of_a_hundred_uses_spawn_many) {
 }
 
 TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
-    char const* const patterns[] = {"abc|abd", "(a|b)*c+?", "(?=x)y|(?!z)", "a{2,4}?b{3,}", "(?i)\\bkey\\b", "()*"};
+    char const* const patterns[] = {"abc|abd",  "(a|b)*c+?",      "(?=x)y|(?!z)", "a{2,4}?b{3,}", "(?i)\\bkey\\b",
+                                    "()*",      "((a|)*(?=b)|)+", "(?:^|a?)*?b"};
     for (char const* pattern : patterns) {
         RegexCompileCache cache;
         regex_parse_result const r = parse_regex(pattern, 0, -1, cache);
