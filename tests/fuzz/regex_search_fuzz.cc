@@ -4,10 +4,6 @@
 // the plainest part of the dialect (no case folding, no counted repeats,
 // no end-of-text variants), the text is valid UTF-8 and Oniguruma accepts
 // the pattern too, the match bounds agree with Oniguruma's.
-//
-// Repeated groups are left out of that comparison for now: where a
-// capturing group's preferred iteration is empty, as in (|a)* or (a??)*,
-// Oniguruma ends the loop there and the machine still takes the longer path.
 
 #include <oniguruma.h>
 
@@ -44,7 +40,8 @@ bool valid_utf8(std::string const& text) {
     return true;
 }
 
-// Oniguruma's leftmost match in bytes, or false.
+// Oniguruma's leftmost match in bytes, or false; *compiled is false too
+// where the search stopped at Oniguruma's retry limit.
 bool onig_bounds(std::string const& pattern, std::string const& text, bool* compiled, long* start, long* end) {
     static bool const ready = [] {
         OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
@@ -62,6 +59,7 @@ bool onig_bounds(std::string const& pattern, std::string const& text, bool* comp
     auto const* s = reinterpret_cast<OnigUChar const*>(text.data());
     int const at = onig_search(reg, s, s + text.size(), s, s + text.size(), region, ONIG_OPTION_NONE);
     bool const found = at >= 0;
+    if (at < 0 && at != ONIG_MISMATCH) *compiled = false;
     if (found) {
         *start = region->beg[0];
         *end = region->end[0];
@@ -103,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     }
 
     if (!ours || !plain_dialect(pattern) || !valid_utf8(text) || (!text.empty() && text.back() == '\n')) return 0;
-    if (pattern.find(")*") != std::string::npos || pattern.find(")+") != std::string::npos) return 0;
     bool compiled = false;
     long start = -1, end = -1;
     bool const theirs = onig_bounds(pattern, text, &compiled, &start, &end);

@@ -200,9 +200,13 @@ uint64_t class_hash(CharClass const& c) {
 }
 
 CharClass word_class() {
-    CharClass c;
-    c.add_categories(category_mask_word);
-    return c;
+    // Every program starts with it, a read one too: built once.
+    static CharClass const word = [] {
+        CharClass c;
+        c.add_categories(category_mask_word);
+        return c;
+    }();
+    return word;
 }
 
 std::string check_char_class(CharClass const& c) {

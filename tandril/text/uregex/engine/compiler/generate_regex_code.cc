@@ -4,16 +4,16 @@
 #include <memory>
 #include <unordered_map>
 
+#include "tandril/text/uregex/engine/compiler/regex_paths.h"
+
 namespace {
 
 constexpr size_t max_code_size = size_t{1} << 20;
 constexpr int max_generate_depth = 1024;
-constexpr size_t max_paths_per_state = 4096;
-constexpr size_t max_path_walk_work = size_t{1} << 21;
 constexpr int max_passes = 5;
 constexpr uint32_t no_offset = 0xFFFFFFFF;
 
-using path = std::vector<regex_transition>;
+using path = regex_path;
 
 struct table_fixup {
     size_t instruction;
@@ -45,7 +45,12 @@ struct state_paths {
 class code_generator {
 public:
     code_generator(regex_automaton const& a, RegexCompileCache const& cache, RegexProgram& program)
-        : a_(a), cache_(cache), program_(program), w_(code_, max_code_size), paths_(a.states.size()) {}
+        : a_(a),
+          cache_(cache),
+          program_(program),
+          w_(code_, max_code_size),
+          paths_(a.states.size()),
+          walker_(a) {}
 
     bool generate(uint32_t start) {
         long previous_count = -1;
@@ -196,7 +201,9 @@ private:
         std::vector<regex_transition> const& list = a_.states[s].transitions;
         // A state that leads nowhere has no code that could fail a thread.
         if (list.empty()) return w_.fail();
-        if (list.size() == 1 && !consumes(list[0].kind) && !is_lookahead(list[0].kind)) {
+        // A step that passed a loop start is laid out as a path, which keeps
+        // the pass in view of what follows.
+        if (list.size() == 1 && !consumes(list[0].kind) && !is_lookahead(list[0].kind) && list[0].loops == 0) {
             simple_step(list[0]);
             if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
             return;
@@ -236,9 +243,10 @@ private:
 
     std::unique_ptr<state_paths> collect_paths(uint32_t s) {
         auto found = std::make_unique<state_paths>();
-        path current;
-        std::vector<std::pair<uint32_t, size_t>> on_path;
-        walk(s, s, current, on_path, found->paths);
+        if (!walker_.paths_of(s, &found->paths)) {
+            w_.fail();
+            return found;
+        }
         std::vector<path> const& paths = found->paths;
         for (size_t i = 0; i < paths.size(); ++i) {
             bool const finish = paths[i].back().kind == transition_kind::Finish;
@@ -251,36 +259,6 @@ private:
             }
         }
         return found;
-    }
-
-    void walk(uint32_t start, uint32_t u, path& current, std::vector<std::pair<uint32_t, size_t>>& on_path,
-              std::vector<path>& paths) {
-        std::vector<regex_transition> const& list = a_.states[u].transitions;
-        for (size_t i = 0; i < list.size() && !w_.failed(); ++i) {
-            // The search of the path below counts as work too.
-            walk_work_ += 1 + on_path.size();
-            if (walk_work_ > max_path_walk_work) return w_.fail();
-            regex_transition const& t = list[i];
-            if (std::find(on_path.begin(), on_path.end(), std::make_pair(u, i)) != on_path.end()) continue;
-            if (consumes(t.kind) || t.kind == transition_kind::Finish) {
-                if (paths.size() >= max_paths_per_state) return w_.fail();
-                paths.push_back(current);
-                paths.back().push_back(t);
-                continue;
-            }
-            if (rep(t.target) == start) continue;
-            current.push_back(t);
-            // Stores and anchors go in front of a trailing lookahead.
-            size_t const n = current.size();
-            bool const swapped = n >= 2 && is_lookahead(current[n - 2].kind) &&
-                                 (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
-            if (swapped) std::swap(current[n - 2], current[n - 1]);
-            on_path.emplace_back(u, i);
-            walk(start, rep(t.target), current, on_path, paths);
-            on_path.pop_back();
-            if (swapped) std::swap(current[n - 2], current[n - 1]);
-            current.pop_back();
-        }
     }
 
     // The steps of a path in order (its consuming step, if any, was tested).
@@ -470,8 +448,8 @@ private:
     long long_spawns_ = 0;
     bool redo_ = false;
     int pass_ = 0;
-    size_t walk_work_ = 0;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
+    regex_path_walker walker_;
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
     std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count

@@ -1,5 +1,9 @@
 #include "tandril/text/uregex/engine/compiler/regex_automaton.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace {
@@ -24,8 +28,51 @@ public:
         return static_cast<uint32_t>(a_.states.size() - 1);
     }
 
-    void edge(uint32_t from, uint32_t to, uint64_t label = 0) {
-        if (!failed_) a_.states[from].transitions.push_back({transition_kind::Empty, label, to});
+    void edge(uint32_t from, uint32_t to, uint64_t label = 0, transition_kind kind = transition_kind::Empty) {
+        if (!failed_) a_.states[from].transitions.push_back({kind, label, to});
+    }
+
+    // The end of an iteration back to its loop start.
+    void back_edge(uint32_t end, uint32_t loop, uint64_t label) { edge(end, loop, label, transition_kind::LoopBack); }
+
+    // Builds one iteration of a loop from `loop`, marking the loop start when
+    // an iteration can end without consuming but past a store, an anchor or
+    // a lookahead. Empty moves alone need no mark: the removal of empty
+    // moves never takes one state twice where they meet again.
+    uint32_t iteration(regex_node const* child, uint32_t loop, int depth) {
+        size_t const first = a_.states.size();
+        uint32_t const end = build(child, loop, depth);
+        if (!failed_ && ends_empty_past_steps(loop, first, end)) a_.states[loop].loop_start = true;
+        return end;
+    }
+
+    // Whether moves that consume nothing lead from `loop` through the states
+    // made from `first` on to `end`, one of them not an empty move.
+    bool ends_empty_past_steps(uint32_t loop, size_t first, uint32_t end) const {
+        // Slot 0 is the loop start, slot u - first + 1 state u; bit 0 of a
+        // slot: reached, bit 1: reached past a step.
+        std::vector<uint8_t> reached(a_.states.size() - first + 1, 0);
+        auto slot = [&](uint32_t u) -> uint8_t* {
+            if (u == loop) return &reached[0];
+            return u >= first ? &reached[u - first + 1] : nullptr;
+        };
+        std::vector<std::pair<uint32_t, bool>> pending{{loop, false}};
+        *slot(loop) = 1;
+        while (!pending.empty()) {
+            auto const [u, past_step] = pending.back();
+            pending.pop_back();
+            if (u == end && past_step) return true;
+            for (regex_transition const& t : a_.states[u].transitions) {
+                if (consumes(t.kind) || t.kind == transition_kind::Finish) continue;
+                bool const step = past_step || !is_empty_move(t.kind);
+                uint8_t* const s = slot(t.target);
+                uint8_t const bit = step ? 2 : 1;
+                if (!s || (*s & bit)) continue;
+                *s |= bit;
+                pending.emplace_back(t.target, step);
+            }
+        }
+        return false;
     }
 
     // A consuming or position step from `from`; a Char reuses the target of
@@ -48,7 +95,7 @@ public:
 
     bool has_empty(uint32_t s) const {
         for (regex_transition const& t : a_.states[s].transitions) {
-            if (t.kind == transition_kind::Empty) return true;
+            if (is_empty_move(t.kind)) return true;
         }
         return false;
     }
@@ -59,11 +106,11 @@ public:
         if (lazy) {
             uint32_t const exit = new_state();
             edge(loop, exit, id_);
-            uint32_t const end = build(child, loop, depth);
-            edge(end, loop, id_);
+            uint32_t const end = iteration(child, loop, depth);
+            back_edge(end, loop, id_);
             return exit;
         }
-        uint32_t end = build(child, loop, depth);
+        uint32_t end = iteration(child, loop, depth);
         if (failed_) return from;
         if (has_empty(end)) {
             uint32_t const chained = new_state();
@@ -71,7 +118,7 @@ public:
             end = chained;
         }
         edge(loop, end);
-        edge(end, loop);
+        back_edge(end, loop, 0);
         return end;
     }
 
@@ -142,14 +189,14 @@ public:
             case regex_node_kind::LazyPlus: {
                 uint32_t const loop = new_state();
                 edge(from, loop);
-                uint32_t const end = build(n->left, loop, inner);
+                uint32_t const end = iteration(n->left, loop, inner);
                 if (n->kind == regex_node_kind::Plus) {
-                    edge(end, loop, id_);
+                    back_edge(end, loop, id_);
                     return end;
                 }
                 uint32_t const exit = new_state();
                 edge(end, exit);
-                edge(end, loop, id_);
+                back_edge(end, loop, id_);
                 return exit;
             }
             case regex_node_kind::Repeat:
@@ -184,44 +231,149 @@ private:
     bool failed_ = false;
 };
 
+// Whether every constraint of loop set `a` is one of `b`: each loop `a`
+// passed, `b` passed too, and over the back edge where `a` came back.
+bool fewer_loop_passes(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b) {
+    auto it = b.begin();
+    for (uint32_t pass : a) {
+        it = std::lower_bound(it, b.end(), loop_pass(passed_loop(pass), false));
+        if (it == b.end() || passed_loop(*it) != passed_loop(pass) || (came_back(pass) && !came_back(*it))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each state's transitions over its empty moves, in the order a
+// backtracking walk meets them. The walk comes back over a loop's back edge
+// only to a loop start it has not passed: an iteration that consumed
+// nothing ends its loop. It comes to a state again only when it has passed
+// fewer loops than at every earlier visit, since those visits found the
+// same transitions under fewer constraints.
 class empty_move_remover {
 public:
-    explicit empty_move_remover(regex_automaton& a) : a_(a), seen_(a.states.size(), 0) {}
+    explicit empty_move_remover(regex_automaton& a) : a_(a), seen_(a.states.size(), 0), last_visit_(a.states.size(), 0) {
+        for (uint32_t i = 0; i < a_.loop_sets.size(); ++i) set_ids_.emplace(a_.loop_sets[i], i);
+    }
 
     bool run() {
         for (uint32_t s = 0; s < a_.states.size(); ++s) {
             ++stamp_;
             closure_.clear();
-            if (!walk(s, 0, 0)) return false;
+            visits_.clear();
+            if (!walk(s, false, 0, 0)) return false;
             a_.states[s].transitions = closure_;
         }
         return true;
     }
 
 private:
-    // Duplicates are dropped; the search counts as work, since closures of
-    // many states can each be long.
+    struct visit {
+        uint32_t loops;
+        size_t previous;  // the state's visit before, or no_visit
+    };
+    static constexpr size_t no_visit = SIZE_MAX;
+
+    std::vector<uint32_t> const& set_of(uint32_t loops) const { return a_.loop_sets[loops]; }
+
+    uint32_t intern(std::vector<uint32_t> const& passes) {
+        if (passes.empty()) return 0;
+        auto [it, added] = set_ids_.try_emplace(passes, static_cast<uint32_t>(a_.loop_sets.size()));
+        if (added) a_.loop_sets.push_back(passes);
+        return it->second;
+    }
+
+    // Duplicates are dropped, and so is a transition met before under
+    // fewer constraints; the search counts as work, since closures of many
+    // states can each be long.
     void add(regex_transition const& t) {
         work_ += closure_.size();
         for (regex_transition const& have : closure_) {
-            if (have == t) return;
+            bool const same_step = have.kind == t.kind && have.value == t.value && have.target == t.target;
+            if (same_step && fewer_loop_passes(set_of(have.loops), set_of(t.loops))) return;
         }
         closure_.push_back(t);
     }
 
-    bool walk(uint32_t u, uint64_t label, int depth) {
-        if (depth > max_empty_walk_depth) return false;
+    bool comes_back_to_passed(std::vector<uint32_t> const& later) const {
+        for (uint32_t pass : later) {
+            if (!came_back(pass)) continue;
+            auto const at = std::lower_bound(passes_.begin(), passes_.end(), loop_pass(passed_loop(pass), false));
+            if (at != passes_.end() && passed_loop(*at) == passed_loop(pass)) return true;
+        }
+        return false;
+    }
+
+    // The walk's passes and the later ones of a state closed before.
+    std::vector<uint32_t> const& joined(std::vector<uint32_t> const& later) {
+        joined_.clear();
+        auto a = passes_.begin();
+        auto b = later.begin();
+        while (a != passes_.end() || b != later.end()) {
+            if (b == later.end() || (a != passes_.end() && passed_loop(*a) < passed_loop(*b))) {
+                joined_.push_back(*a++);
+            } else if (a == passes_.end() || passed_loop(*b) < passed_loop(*a)) {
+                joined_.push_back(*b++);
+            } else {
+                joined_.push_back(*a++ | *b++);
+            }
+        }
+        return joined_;
+    }
+
+    bool seen_with_fewer_passes(uint32_t u, uint32_t loops) {
+        if (seen_[u] != stamp_) return false;
+        for (size_t v = last_visit_[u]; v != no_visit; v = visits_[v].previous) {
+            if (++work_ > max_empty_walk_work) return true;
+            if (fewer_loop_passes(set_of(visits_[v].loops), set_of(loops))) return true;
+        }
+        return false;
+    }
+
+    bool walk(uint32_t u, bool over_back_edge, uint64_t label, int depth) {
+        if (depth > max_empty_walk_depth || work_ > max_empty_walk_work) return false;
+        // Where this state's pass went in, when it is a loop start passed
+        // for the first time; deeper walks leave passes_ as they found it.
+        size_t added = SIZE_MAX;
+        if (a_.states[u].loop_start) {
+            auto const at = std::lower_bound(passes_.begin(), passes_.end(), loop_pass(u, false));
+            bool const passed = at != passes_.end() && passed_loop(*at) == u;
+            if (passed && over_back_edge) return true;
+            if (!passed) {
+                added = static_cast<size_t>(at - passes_.begin());
+                passes_.insert(at, loop_pass(u, over_back_edge));
+            }
+        }
+        bool const ok = gather(u, label, depth);
+        if (added != SIZE_MAX) passes_.erase(passes_.begin() + static_cast<std::ptrdiff_t>(added));
+        return ok;
+    }
+
+    bool gather(uint32_t u, uint64_t label, int depth) {
+        uint32_t const loops = intern(passes_);
+        if (seen_with_fewer_passes(u, loops)) return work_ <= max_empty_walk_work;
+        visits_.push_back({loops, seen_[u] == stamp_ ? last_visit_[u] : no_visit});
         seen_[u] = stamp_;
-        if (a_.states[u].accepting) add({transition_kind::Finish, label, u});
+        last_visit_[u] = visits_.size() - 1;
+        if (a_.states[u].accepting) add({transition_kind::Finish, label, u, loops});
         // Indexes, not iterators: the list is read while closure_ grows.
         for (size_t i = 0; i < a_.states[u].transitions.size(); ++i) {
             if (++work_ > max_empty_walk_work) return false;
             regex_transition t = a_.states[u].transitions[i];
-            if (t.kind == transition_kind::Empty) {
-                if (seen_[t.target] != stamp_ && !walk(t.target, label ? label : t.value, depth + 1)) return false;
+            if (is_empty_move(t.kind)) {
+                bool const back = t.kind == transition_kind::LoopBack;
+                if (!walk(t.target, back, label ? label : t.value, depth + 1)) return false;
                 continue;
             }
             if (t.kind == transition_kind::Finish && label != 0) t.value = label;
+            // A state whose moves were removed already brings the loops its
+            // own walk passed.
+            if (t.loops != 0) {
+                if (comes_back_to_passed(set_of(t.loops))) continue;
+                t.loops = intern(joined(set_of(t.loops)));
+            } else {
+                t.loops = loops;
+            }
             add(t);
         }
         return true;
@@ -229,6 +381,11 @@ private:
 
     regex_automaton& a_;
     std::vector<uint32_t> seen_;
+    std::vector<size_t> last_visit_;
+    std::vector<visit> visits_;
+    std::vector<uint32_t> passes_;  // of the walk so far, sorted
+    std::vector<uint32_t> joined_;
+    std::map<std::vector<uint32_t>, uint32_t> set_ids_;
     uint32_t stamp_ = 0;
     size_t work_ = 0;
     std::vector<regex_transition> closure_;
@@ -260,12 +417,23 @@ void merge_neighbours(regex_automaton& a) {
 }
 
 std::string check_regex_automaton(regex_automaton const& a) {
+    if (a.loop_sets.empty() || !a.loop_sets[0].empty()) return "loop set 0 is not the empty set";
+    for (size_t i = 0; i < a.loop_sets.size(); ++i) {
+        std::vector<uint32_t> const& set = a.loop_sets[i];
+        for (size_t k = 0; k < set.size(); ++k) {
+            uint32_t const loop = passed_loop(set[k]);
+            if (loop >= a.states.size() || !a.states[loop].loop_start) {
+                return "loop set " + std::to_string(i) + " names a state that starts no loop";
+            }
+            if (k > 0 && passed_loop(set[k - 1]) >= loop) return "loop set " + std::to_string(i) + " is not sorted";
+        }
+    }
     for (size_t s = 0; s < a.states.size(); ++s) {
         for (regex_transition const& t : a.states[s].transitions) {
-            if (t.target >= a.states.size()) return "state " + std::to_string(s) + ": target outside the automaton";
-            if (is_lookahead(t.kind) && t.value >= a.states.size()) {
-                return "state " + std::to_string(s) + ": lookahead body outside the automaton";
-            }
+            std::string const where = "state " + std::to_string(s);
+            if (t.target >= a.states.size()) return where + ": target outside the automaton";
+            if (is_lookahead(t.kind) && t.value >= a.states.size()) return where + ": lookahead body outside the automaton";
+            if (t.loops >= a.loop_sets.size()) return where + ": loop set outside the automaton";
         }
     }
     if (!a.representative.empty()) {

@@ -2,6 +2,12 @@
 // The automaton a syntax tree becomes before code is laid out: states with
 // ordered transitions (order is preference), empty moves until
 // remove_empty_moves, and a representative per state after merge_neighbours.
+//
+// An iteration of a loop that consumes nothing ends the loop: a walk over
+// moves that consume nothing may come back over a loop's back edge only to
+// a loop start it has not passed yet. remove_empty_moves keeps, for each
+// transition, the loop starts its empty moves passed, so that the layout
+// can keep to that rule across the stores and anchors between them.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +21,7 @@ enum class transition_kind : uint8_t {
     AnyExceptNewline,
     Class,              // value: class key
     Empty,              // value: label (expression id)
+    LoopBack,           // an empty move from an iteration's end to its loop start; value: label
     Anchor,             // value: mask | check << 16
     Lookahead,          // value: start state of the body
     NegativeLookahead,  // value: start state of the body
@@ -23,6 +30,7 @@ enum class transition_kind : uint8_t {
 };
 
 inline bool consumes(transition_kind k) { return k <= transition_kind::Class; }
+inline bool is_empty_move(transition_kind k) { return k == transition_kind::Empty || k == transition_kind::LoopBack; }
 inline bool is_lookahead(transition_kind k) {
     return k == transition_kind::Lookahead || k == transition_kind::NegativeLookahead;
 }
@@ -31,16 +39,28 @@ struct regex_transition {
     transition_kind kind = transition_kind::Empty;
     uint64_t value = 0;
     uint32_t target = 0;
+    // After remove_empty_moves: the loop starts the empty moves before this
+    // transition passed, as an index into regex_automaton::loop_sets.
+    uint32_t loops = 0;
     bool operator==(regex_transition const&) const = default;
 };
 
 struct regex_state {
     std::vector<regex_transition> transitions;
     bool accepting = false;
+    bool loop_start = false;  // iterations of a loop begin here
 };
+
+// A loop start passed by a walk: its state index << 1, with bit 0 set when
+// the walk came to it over the loop's back edge.
+inline uint32_t loop_pass(uint32_t loop_start, bool over_back_edge) { return loop_start << 1 | over_back_edge; }
+inline uint32_t passed_loop(uint32_t pass) { return pass >> 1; }
+inline bool came_back(uint32_t pass) { return pass & 1; }
 
 struct regex_automaton {
     std::vector<regex_state> states;
+    // Sets of loop passes, each sorted and held once; set 0 is empty.
+    std::vector<std::vector<uint32_t>> loop_sets = std::vector<std::vector<uint32_t>>(1);
     // After merge_neighbours: the state whose code stands for each state.
     std::vector<uint32_t> representative;
 };

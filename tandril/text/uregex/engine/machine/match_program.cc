@@ -140,7 +140,18 @@ private:
         return !s_.carried.empty();
     }
 
-    // The first thread per pc of the carried list, in order, into the
+    // A thread whose trailing lookahead began at the search start, where it
+    // also began: an excluded expression refuses it when it finishes, so it
+    // must not stand in for a later thread at the same pc.
+    bool refusable(regex_thread const& t) const {
+        return excluded_.count && t.start == search_ && t.end_mark == search_;
+    }
+
+    // What de-duplication compares: threads with equal keys go on alike, and
+    // the first of them has the higher priority.
+    uint64_t dedupe_key(regex_thread const& t) const { return uint64_t{t.pc} << 1 | (refusable(t) ? 1 : 0); }
+
+    // The first thread per key of the carried list, in order, into the
     // current list; the carried list is then empty and collects the next.
     void dedupe() {
         std::vector<regex_thread>& from = s_.carried;
@@ -149,17 +160,23 @@ private:
         if (from.size() < 2) {
             std::swap(from, to);
         } else if (from.size() <= scan_dedupe_limit) {
+            uint64_t kept[scan_dedupe_limit];
+            size_t n = 0;
             for (regex_thread const& t : from) {
+                uint64_t const key = dedupe_key(t);
                 bool seen = false;
-                for (regex_thread const& kept : to) seen |= kept.pc == t.pc;
-                if (!seen) to.push_back(t);
+                for (size_t i = 0; i < n; ++i) seen |= kept[i] == key;
+                if (seen) continue;
+                kept[n++] = key;
+                to.push_back(t);
             }
         } else {
             for (regex_thread const& t : from) {
-                unsigned long const hash = regex_offset_traits::hash(t.pc);
+                uint64_t const key = dedupe_key(t);
+                unsigned long const hash = regex_offset_traits::hash(key);
                 unsigned slot = 0;
-                if (s_.offsets.find_slot(hash, t.pc, &slot)) continue;
-                s_.offsets.insert_at(slot, hash, t.pc);
+                if (s_.offsets.find_slot(hash, key, &slot)) continue;
+                s_.offsets.insert_at(slot, hash, key);
                 to.push_back(t);
             }
             s_.offsets.clear();

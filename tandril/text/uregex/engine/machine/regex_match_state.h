@@ -44,9 +44,10 @@ struct regex_run_counters {
     uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
 };
 
+// De-duplication keys: a thread's pc and whether its finish could be refused.
 struct regex_offset_traits {
-    static unsigned long hash(uint32_t pc) { return static_cast<unsigned long>(pc) * 0x9E3779B97F4A7C15UL; }
-    static bool equal(uint32_t a, uint32_t b) { return a == b; }
+    static unsigned long hash(uint64_t key) { return static_cast<unsigned long>(key) * 0x9E3779B97F4A7C15UL; }
+    static bool equal(uint64_t a, uint64_t b) { return a == b; }
 };
 
 class RegexMatchState {
@@ -63,7 +64,7 @@ public:
     // aborts when memory runs out.
     static void grow_store_log(regex_store_log& log, size_t entries);
 
-    basic_hash_set<uint32_t, regex_offset_traits> offsets;  // de-duplicates long lists
+    basic_hash_set<uint64_t, regex_offset_traits> offsets;  // de-duplicates long lists
     std::vector<regex_thread> carried;                      // into the step; the next list while it runs
     std::vector<regex_thread> current;                      // the step's list, de-duplicated
     std::vector<regex_thread> pushed;                       // forks of the step, newest last

@@ -12,6 +12,14 @@ bool continues(uint8_t op) {
 
 uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
+// An instruction decoded once for the passes below.
+struct instruction {
+    uint32_t at;
+    uint32_t operand;
+    uint8_t op;
+    uint8_t length;
+};
+
 // The moves a thread makes at one position: `alternative` edges are the
 // entries of a dispatch table, of which one is taken; `body` edges enter a
 // lookahead, which runs nested.
@@ -29,64 +37,56 @@ struct step_graph {
     std::vector<step_move> moves;
 };
 
-step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
-                      std::vector<uint32_t> const& index_of, size_t code_end) {
-    step_graph g;
-    g.first.reserve(starts.size() + 1);
-    g.moves.reserve(2 * starts.size());
+// Appends the moves of one instruction whose targets were checked.
+void add_step_moves(step_graph& g, std::vector<uint8_t> const& code, instruction const& ins,
+                    std::vector<uint32_t> const& index_of) {
     auto add = [&](size_t target, move_kind kind) { g.moves.push_back({index_of[target], kind}); };
-    for (size_t i = 0; i < starts.size(); ++i) {
-        g.first.push_back(static_cast<uint32_t>(g.moves.size()));
-        size_t const at = starts[i];
-        if (at >= code_end) continue;
-        uint8_t const* p = &code[at];
-        uint8_t const op = opcode_of(p[0]);
-        uint32_t const operand = read_operand(p);
-        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
-        switch (op) {
-            case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
-            case OPCODE_MARK_TRAILING_LOOKAHEAD:
-            case OPCODE_TEST_CHAR:
-            case OPCODE_TEST_CLASS:
-            case OPCODE_ANCHOR:
-            case OPCODE_STORE: add(next, move_kind::fork); break;
-            case OPCODE_COMPACT_JUMP: add(at - operand, move_kind::fork); break;
-            case OPCODE_JUMP: add(at - static_cast<size_t>(static_cast<int32_t>(word_at(p)) >> 6), move_kind::fork); break;
-            case OPCODE_COMPACT_SPAWN:
-            case OPCODE_SPAWN:
-                add(next, move_kind::fork);
-                add(op == OPCODE_SPAWN ? operand : at + operand, move_kind::fork);
-                break;
-            case OPCODE_SPAWN_MANY: {
-                size_t const after = next + 2 * operand;
-                add(after, move_kind::fork);
-                for (uint32_t slot = 0; slot < operand; ++slot) {
-                    add(after + (code[next + 2 * slot] | code[next + 2 * slot + 1] << 8), move_kind::fork);
-                }
-                break;
+    size_t const at = ins.at;
+    uint8_t const* p = &code[at];
+    uint8_t const op = ins.op;
+    uint32_t const operand = ins.operand;
+    size_t const next = at + ins.length;
+    switch (op) {
+        case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
+        case OPCODE_MARK_TRAILING_LOOKAHEAD:
+        case OPCODE_TEST_CHAR:
+        case OPCODE_TEST_CLASS:
+        case OPCODE_ANCHOR:
+        case OPCODE_STORE: add(next, move_kind::fork); break;
+        case OPCODE_COMPACT_JUMP: add(at - operand, move_kind::fork); break;
+        case OPCODE_JUMP: add(at - static_cast<size_t>(static_cast<int32_t>(word_at(p)) >> 6), move_kind::fork); break;
+        case OPCODE_COMPACT_SPAWN:
+        case OPCODE_SPAWN:
+            add(next, move_kind::fork);
+            add(op == OPCODE_SPAWN ? operand : at + operand, move_kind::fork);
+            break;
+        case OPCODE_SPAWN_MANY: {
+            size_t const after = next + 2 * operand;
+            add(after, move_kind::fork);
+            for (uint32_t slot = 0; slot < operand; ++slot) {
+                add(after + (code[next + 2 * slot] | code[next + 2 * slot + 1] << 8), move_kind::fork);
             }
-            case OPCODE_LOOKAHEAD:
-            case OPCODE_NEGATIVE_LOOKAHEAD:
-                add(next, move_kind::body);
-                add(operand, move_kind::fork);
-                break;
-            default:
-                if (!is_dispatch(op)) break;
-                {
-                    size_t const table = operand;
-                    size_t const width = is_dispatch16(op) ? 2 : 4;
-                    size_t const entries = code[table + 1] + (has_default(op) ? 1 : 0);
-                    for (size_t e = 0; e < entries; ++e) {
-                        uint32_t entry = 0;
-                        for (size_t b = 0; b < width; ++b) entry |= static_cast<uint32_t>(code[table + 2 + e * width + b]) << (8 * b);
-                        if (entry != 0 && !(entry & 1)) add(entry >> 1, move_kind::alternative);
-                    }
-                }
-                break;
+            break;
         }
+        case OPCODE_LOOKAHEAD:
+        case OPCODE_NEGATIVE_LOOKAHEAD:
+            add(next, move_kind::body);
+            add(operand, move_kind::fork);
+            break;
+        default:
+            if (!is_dispatch(op)) break;
+            {
+                size_t const table = operand;
+                size_t const width = is_dispatch16(op) ? 2 : 4;
+                size_t const entries = code[table + 1] + (has_default(op) ? 1 : 0);
+                for (size_t e = 0; e < entries; ++e) {
+                    uint32_t entry = 0;
+                    for (size_t b = 0; b < width; ++b) entry |= static_cast<uint32_t>(code[table + 2 + e * width + b]) << (8 * b);
+                    if (entry != 0 && !(entry & 1)) add(entry >> 1, move_kind::alternative);
+                }
+            }
+            break;
     }
-    g.first.push_back(static_cast<uint32_t>(g.moves.size()));
-    return g;
 }
 
 // A run must not loop or fan out without bound at one position: the moves
@@ -96,43 +96,57 @@ step_graph step_moves(std::vector<uint8_t> const& code, std::vector<size_t> cons
 constexpr uint32_t max_step_paths = 1u << 16;
 constexpr uint32_t max_lookahead_depth = 1024;
 
-std::string check_step_work(std::vector<uint8_t> const& code, std::vector<size_t> const& starts,
-                            std::vector<uint32_t> const& index_of, size_t code_end) {
-    step_graph const g = step_moves(code, starts, index_of, code_end);
+std::string check_step_work(step_graph const& g, std::vector<instruction> const& starts, size_t code_end) {
     size_t const n = starts.size();
-    std::vector<uint8_t> colour(n, 0);  // 0 unseen, 1 on the walk, 2 done
-    std::vector<uint32_t> paths(n, 0), depth(n, 0);
-    std::vector<std::pair<uint32_t, uint32_t>> walk;  // instruction, next move
-    for (uint32_t root = 0; root < n && starts[root] < code_end; ++root) {
-        if (colour[root]) continue;
+    // Per instruction: 0 unseen, 1 on the walk, 2 done, and when done the
+    // paths and the lookahead depth from it.
+    struct reach {
+        uint8_t colour = 0;
+        uint32_t paths = 0;
+        uint32_t depth = 0;
+    };
+    std::vector<reach> reached(n);
+    // The walk's instructions with their next move and what the moves
+    // taken so far add up to.
+    struct frame {
+        uint32_t v;
+        uint32_t next_move;
+        uint64_t forks = 0;
+        uint64_t alternatives = 0;
+        uint32_t deepest = 0;
+    };
+    auto take = [&](frame& f, step_move const& move) {
+        reach const& r = reached[move.to];
+        if (move.kind == move_kind::fork) f.forks += r.paths;
+        if (move.kind == move_kind::alternative) f.alternatives = std::max<uint64_t>(f.alternatives, r.paths);
+        f.deepest = std::max(f.deepest, r.depth + (move.kind == move_kind::body ? 1 : 0));
+        ++f.next_move;
+    };
+    std::vector<frame> walk;
+    for (uint32_t root = 0; root < n && starts[root].at < code_end; ++root) {
+        if (reached[root].colour) continue;
         walk.push_back({root, g.first[root]});
-        colour[root] = 1;
+        reached[root].colour = 1;
         while (!walk.empty()) {
-            auto& [v, next_move] = walk.back();
-            if (next_move < g.first[v + 1]) {
-                uint32_t const to = g.moves[next_move++].to;
-                if (colour[to] == 1) return at_text(starts[to], "a loop that consumes nothing");
-                if (colour[to] == 0) {
-                    colour[to] = 1;
-                    walk.push_back({to, g.first[to]});
+            frame& f = walk.back();
+            if (f.next_move < g.first[f.v + 1]) {
+                step_move const& move = g.moves[f.next_move];
+                reach& r = reached[move.to];
+                if (r.colour == 1) return at_text(starts[move.to].at, "a loop that consumes nothing");
+                if (r.colour == 2) {
+                    take(f, move);
+                    continue;
                 }
+                r.colour = 1;
+                walk.push_back({move.to, g.first[move.to]});  // f is not used again
                 continue;
             }
-            uint64_t forks = 0, alternatives = 0;
-            uint32_t deepest = 0;
-            for (uint32_t m = g.first[v]; m < g.first[v + 1]; ++m) {
-                step_move const& move = g.moves[m];
-                if (move.kind == move_kind::fork) forks += paths[move.to];
-                if (move.kind == move_kind::alternative) alternatives = std::max<uint64_t>(alternatives, paths[move.to]);
-                deepest = std::max(deepest, depth[move.to] + (move.kind == move_kind::body ? 1 : 0));
-            }
-            uint64_t const total = forks + alternatives == 0 ? 1 : forks + alternatives;
-            if (total > max_step_paths) return at_text(starts[v], "too many paths in one step");
-            if (deepest > max_lookahead_depth) return at_text(starts[v], "lookaheads nested too deep");
-            paths[v] = static_cast<uint32_t>(total);
-            depth[v] = deepest;
-            colour[v] = 2;
+            uint64_t const total = f.forks + f.alternatives == 0 ? 1 : f.forks + f.alternatives;
+            if (total > max_step_paths) return at_text(starts[f.v].at, "too many paths in one step");
+            if (f.deepest > max_lookahead_depth) return at_text(starts[f.v].at, "lookaheads nested too deep");
+            reached[f.v] = {2, static_cast<uint32_t>(total), f.deepest};
             walk.pop_back();
+            if (!walk.empty()) take(walk.back(), g.moves[walk.back().next_move]);
         }
     }
     return {};
@@ -145,31 +159,39 @@ std::string check_regex_program(RegexProgram const& program) {
     if (code.empty()) return {};
     // The code ends at the lowest table.
     size_t code_end = code.size();
-    std::vector<size_t> starts;
+    std::vector<instruction> starts;
+    starts.reserve(code.size() / 2 + 1);
     for (size_t at = 0; at < code_end;) {
-        int const n = instruction_length(code[at]);
-        if (n == 0) return at_text(at, "invalid opcode " + std::to_string(opcode_of(code[at])));
+        uint8_t const first = code[at];
+        int const n = instruction_length(first);
+        uint8_t const op = opcode_of(first);
+        if (n == 0) return at_text(at, "invalid opcode " + std::to_string(op));
         if (at + static_cast<size_t>(n) > code_end) return at_text(at, "instruction runs past the code");
-        starts.push_back(at);
-        uint8_t const op = opcode_of(code[at]);
+        uint32_t const operand = read_operand(&code[at]);
+        starts.push_back({static_cast<uint32_t>(at), operand, op, static_cast<uint8_t>(n)});
         size_t next = at + static_cast<size_t>(n);
-        if (op == OPCODE_SPAWN_MANY) next += 2 * read_operand(&code[at]);
-        if (is_dispatch(op)) code_end = std::min<size_t>(code_end, read_operand(&code[at]));
+        if (op == OPCODE_SPAWN_MANY) next += 2 * operand;
+        if (is_dispatch(op)) code_end = std::min<size_t>(code_end, operand);
         if (next > code_end) return at_text(at, "spawn slots run past the code");
         at = next;
     }
     constexpr uint32_t no_start = 0xFFFFFFFF;
     std::vector<uint32_t> index_of(code.size() + 1, no_start);
-    for (size_t i = 0; i < starts.size(); ++i) index_of[starts[i]] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < starts.size(); ++i) index_of[starts[i].at] = static_cast<uint32_t>(i);
     auto is_start = [&](size_t target) { return target < index_of.size() && index_of[target] != no_start; };
+    // The moves of the code's instructions, made as each is checked; those
+    // behind the code have none.
+    step_graph g;
+    g.first.reserve(starts.size() + 1);
+    g.moves.reserve(2 * starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
-        size_t const at = starts[i];
+        size_t const at = starts[i].at;
         if (at >= code_end) break;
         uint8_t const* p = &code[at];
-        uint8_t const op = opcode_of(p[0]);
-        uint32_t const operand = read_operand(p);
-        size_t const next = at + static_cast<size_t>(instruction_length(p[0]));
-        if (continues(op) && (i + 1 >= starts.size() || starts[i + 1] >= code_end)) {
+        uint8_t const op = starts[i].op;
+        uint32_t const operand = starts[i].operand;
+        size_t const next = at + starts[i].length;
+        if (continues(op) && (i + 1 >= starts.size() || starts[i + 1].at >= code_end)) {
             return at_text(at, "the last instruction falls off the code");
         }
         switch (op) {
@@ -227,8 +249,11 @@ std::string check_regex_program(RegexProgram const& program) {
                 }
             }
         }
+        g.first.push_back(static_cast<uint32_t>(g.moves.size()));
+        add_step_moves(g, code, starts[i], index_of);
     }
-    if (std::string const problem = check_step_work(code, starts, index_of, code_end); !problem.empty()) return problem;
+    g.first.resize(starts.size() + 1, static_cast<uint32_t>(g.moves.size()));
+    if (std::string const problem = check_step_work(g, starts, code_end); !problem.empty()) return problem;
     for (CharClass const& c : program.classes) {
         std::string const problem = check_char_class(c);
         if (!problem.empty()) return "class: " + problem;

@@ -1,35 +1,5 @@
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
-int instruction_length(uint8_t first) {
-    uint8_t const op = opcode_of(first);
-    if (op <= 7) return 1;
-    if (op <= 13) return 2;
-    if (op <= 43) return 4;
-    return 0;
-}
-
-uint32_t read_operand(uint8_t const* p) {
-    int const n = instruction_length(p[0]);
-    if (n == 0) return 0;  // an invalid opcode has one byte and no operand
-    if (n == 1) return p[0] >> 1;
-    if (n == 2) return (p[0] | p[1] << 8) >> 6;
-    uint32_t const word = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return word >> 6;
-}
-
-bool is_dispatch(uint8_t opcode) {
-    return opcode == OPCODE_DISPATCH_TABLE || opcode == OPCODE_DISPATCH_TABLE_DEFAULT ||
-           opcode == OPCODE_DISPATCH_TABLE16 || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
-}
-
-bool is_dispatch16(uint8_t opcode) {
-    return opcode == OPCODE_DISPATCH_TABLE16 || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
-}
-
-bool has_default(uint8_t opcode) {
-    return opcode == OPCODE_DISPATCH_TABLE_DEFAULT || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
-}
-
 bool bytecode_writer::room(size_t n) {
     if (failed_ || code_.size() + n > max_size_) {
         failed_ = true;

@@ -53,13 +53,33 @@ struct RegexProgram {
 // The opcode of an instruction's first byte (OPCODE_MATCH_ASCII_CHAR for
 // any byte with bit 0 clear), and its length: 0 for opcodes 45 to 63.
 inline uint8_t opcode_of(uint8_t first) { return first & 1 ? first & 0x3F : OPCODE_MATCH_ASCII_CHAR; }
-int instruction_length(uint8_t first);
+inline int instruction_length(uint8_t first) {
+    uint8_t const op = opcode_of(first);
+    if (op <= 7) return 1;
+    if (op <= 13) return 2;
+    if (op <= 43) return 4;
+    return 0;
+}
 // The operand of the instruction at p (length bytes available; 0 for an
 // invalid opcode, of which one byte is read).
-uint32_t read_operand(uint8_t const* p);
-bool is_dispatch(uint8_t opcode);
-bool is_dispatch16(uint8_t opcode);
-bool has_default(uint8_t opcode);
+inline uint32_t read_operand(uint8_t const* p) {
+    int const n = instruction_length(p[0]);
+    if (n == 0) return 0;
+    if (n == 1) return p[0] >> 1;
+    if (n == 2) return (p[0] | p[1] << 8) >> 6;
+    uint32_t const word = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return word >> 6;
+}
+inline bool is_dispatch(uint8_t opcode) {
+    return opcode == OPCODE_DISPATCH_TABLE || opcode == OPCODE_DISPATCH_TABLE_DEFAULT ||
+           opcode == OPCODE_DISPATCH_TABLE16 || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
+}
+inline bool is_dispatch16(uint8_t opcode) {
+    return opcode == OPCODE_DISPATCH_TABLE16 || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
+}
+inline bool has_default(uint8_t opcode) {
+    return opcode == OPCODE_DISPATCH_TABLE_DEFAULT || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
+}
 
 // Appends instructions to a code vector, checking every operand against
 // its field and the code against a size bound; after the first failure

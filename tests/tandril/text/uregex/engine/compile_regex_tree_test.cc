@@ -190,7 +190,8 @@ TEST(compile_regex_tree, a_fan_of_a_hundred_uses_spawn_many) {
 }
 
 TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
-    char const* const patterns[] = {"abc|abd", "(a|b)*c+?", "(?=x)y|(?!z)", "a{2,4}?b{3,}", "(?i)\\bkey\\b", "()*"};
+    char const* const patterns[] = {"abc|abd",  "(a|b)*c+?",      "(?=x)y|(?!z)", "a{2,4}?b{3,}", "(?i)\\bkey\\b",
+                                    "()*",      "((a|)*(?=b)|)+", "(?:^|a?)*?b"};
     for (char const* pattern : patterns) {
         RegexCompileCache cache;
         regex_parse_result const r = parse_regex(pattern, 0, -1, cache);
@@ -202,7 +203,7 @@ TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
         ASSERT_TRUE(remove_empty_moves(a)) << pattern;
         EXPECT_EQ(check_regex_automaton(a), "") << pattern;
         for (regex_state const& s : a.states) {
-            for (regex_transition const& t : s.transitions) EXPECT_NE(t.kind, transition_kind::Empty) << pattern;
+            for (regex_transition const& t : s.transitions) EXPECT_FALSE(is_empty_move(t.kind)) << pattern;
         }
         merge_neighbours(a);
         EXPECT_EQ(check_regex_automaton(a), "") << pattern;

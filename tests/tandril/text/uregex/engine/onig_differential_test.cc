@@ -106,7 +106,7 @@ TEST(onig_differential, interpreted_programs_find_oniguruma_matches) {
             regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
             ASSERT_TRUE(theirs.compiled) << pattern;
             regex_testing::interpreted_match const ours = regex_testing::backtrack_interpreter(program, text).search();
-            if (ours.gave_up) continue;
+            if (ours.gave_up || theirs.gave_up) continue;
             // Oniguruma 6.9.8 misses every match of "\\B.{2,}K" in "1KKK"
             // (an unbounded `.` right after \\B); its verdict there is not used.
             if (pattern.find("\\B.") != std::string::npos && ours.found != theirs.found) continue;

@@ -55,6 +55,7 @@ onig_match onig_search_text(std::string const& pattern, std::string const* text)
         auto const* s = reinterpret_cast<OnigUChar const*>(text->data());
         auto const* e = s + text->size();
         int const at = onig_search(reg, s, e, s, e, region, ONIG_OPTION_NONE);
+        result.gave_up = at < 0 && at != ONIG_MISMATCH;
         if (at >= 0) {
             result.found = true;
             read_region(*text, region, &result.start, &result.end, &result.registers);
@@ -96,6 +97,22 @@ onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, st
         result.index = index;
         read_region(text, onig_regset_get_region(set, index), &result.start, &result.end, &result.registers);
     }
+    // The same winner from one search per pattern: the earliest start, the
+    // lowest index among equal ones.
+    onig_set_match alone;
+    OnigRegion* region = onig_region_new();
+    for (int i = 0; i < onig_regset_number_of_regex(set); ++i) {
+        int const at = onig_search(onig_regset_get_regex(set, i), s, e, start, e, region, ONIG_OPTION_NONE);
+        if (at < 0 && at != ONIG_MISMATCH) result.as_single_searches = false;
+        if (at < 0 || (alone.index >= 0 && code_points_before(text, at) >= alone.start)) continue;
+        alone.index = i;
+        alone.registers.clear();
+        read_region(text, region, &alone.start, &alone.end, &alone.registers);
+    }
+    onig_region_free(region, 1);
+    result.as_single_searches = result.as_single_searches && (index >= 0 || index == ONIG_MISMATCH) &&
+                                alone.index == result.index && alone.start == result.start &&
+                                alone.end == result.end && alone.registers == result.registers;
     onig_regset_free(set);
     return result;
 }

@@ -11,6 +11,7 @@ namespace regex_testing {
 
 struct onig_match {
     bool compiled = false;
+    bool gave_up = false;  // the search stopped at Oniguruma's retry limit
     bool found = false;
     long start = -1, end = -1;     // in code points
     std::vector<long> registers;  // start and end per group, -1 when unset
@@ -24,11 +25,16 @@ struct onig_set_match {
     int index = -1;         // of the winner, -1 for none
     long start = -1, end = -1;
     std::vector<long> registers;
+    // Whether searching with each pattern alone picks the same winner (and
+    // no search stopped at the retry limit).
+    bool as_single_searches = true;
 };
 
 // Oniguruma's set search by position (the earliest start wins, the lowest
 // index among equal starts), from code point `from` to the text end, with
-// the text before `from` seen by anchors.
+// the text before `from` seen by anchors. Oniguruma 6.9.8's set search
+// misses some matches its single search finds ("(?:$.*(?:(\d))*)(?!\G)"
+// from 2 in "K K"); as_single_searches tells where.
 onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, std::string const& text, long from);
 
 }  // namespace regex_testing

@@ -10,11 +10,14 @@
 namespace regex_testing {
 
 // Well-formed patterns of the shared dialect. Quantifiers apply to what
-// cannot match empty and captures stay out of lookaheads, where the two
-// engines' capture rules are not the dialect's business.
+// cannot match empty, unless `empty_iterations` asks for loops over bodies
+// that can (with empty branches, lazy options, anchors and lookaheads), and
+// captures stay out of lookaheads, where the two engines' capture rules are
+// not the dialect's business.
 class pattern_maker {
 public:
-    explicit pattern_maker(std::mt19937& rng) : rng_(rng) {}
+    explicit pattern_maker(std::mt19937& rng, bool empty_iterations = false)
+        : rng_(rng), empty_iterations_(empty_iterations) {}
 
     std::string pattern() {
         groups_ = 0;
@@ -48,17 +51,55 @@ private:
         return (pick(4) ? "(?:" : "(?i:") + inner + ")";
     }
 
+    std::string anchor() {
+        static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
+        return anchors[pick(6)];
+    }
+
+    std::string optional(int depth, bool in_lookahead) { return solid(depth, in_lookahead) + (pick(2) ? "?" : "??"); }
+
+    // Something that may match empty. Anchors and lookaheads come with an
+    // optional part: Oniguruma refuses to repeat a branch of only an anchor.
+    std::string maybe_empty(int depth, bool in_lookahead) {
+        switch (pick(6)) {
+            case 0: return "";
+            case 1: return optional(depth, in_lookahead);
+            case 2: return anchor() + optional(depth, in_lookahead);
+            case 3:
+                if (depth > 0) {
+                    return (pick(2) ? "(?=" : "(?!") + sequence(depth - 1, true) + ")" + optional(depth, in_lookahead);
+                }
+                return "";
+            case 4: return solid(depth, in_lookahead) + (pick(2) ? "*" : "*?");
+            default: return solid(depth, in_lookahead);
+        }
+    }
+
+    // A loop whose body may match empty, so that an iteration can consume
+    // nothing. Counted repeats are left out: where their body may match
+    // empty, Oniguruma 6.9.8 can end them before their minimum, and
+    // "(^a?){2}" on "a" even gives a group that ends before it starts.
+    std::string loop_over_empty(int depth, bool in_lookahead) {
+        static char const* const loops[] = {"*", "+", "*?", "+?"};
+        std::string body = maybe_empty(depth, in_lookahead) + maybe_empty(depth, in_lookahead);
+        if (pick(2)) body += "|" + maybe_empty(depth, in_lookahead);
+        std::string open = "(?:";
+        if (!in_lookahead && pick(3)) {
+            ++groups_;
+            open = "(";
+        }
+        return open + body + ")" + loops[pick(static_cast<int>(std::size(loops)))];
+    }
+
     std::string item(int depth, bool in_lookahead) {
+        if (empty_iterations_ && pick(3) == 0) return loop_over_empty(depth, in_lookahead);
         switch (pick(9)) {
             case 0:
             case 1:
             case 2: return solid(depth, in_lookahead);
             case 3:
             case 4: return solid(depth, in_lookahead) + quantifier();
-            case 5: {
-                static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
-                return anchors[pick(6)];
-            }
+            case 5: return anchor();
             case 6:
                 if (depth > 0) return (pick(2) ? "(?=" : "(?!") + sequence(depth - 1, true) + ")";
                 return atom();
@@ -82,6 +123,7 @@ private:
     }
 
     std::mt19937& rng_;
+    bool empty_iterations_;
     int groups_ = 0;
 };
 

@@ -56,11 +56,11 @@ found_span in_code_points(int32_t index, regex_span<Unit> bounds, std::vector<re
     return out;
 }
 
-TEST(regex_search_onig, one_expression_matches_and_captures) {
-    std::mt19937 rng(5501);
-    regex_testing::pattern_maker maker(rng);
+// Random patterns searched over random texts by both engines; the match
+// and every capture agree.
+void search_as_oniguruma_does(std::mt19937& rng, bool empty_iterations, int rounds) {
+    regex_testing::pattern_maker maker(rng, empty_iterations);
     RegexMatchState state;
-    int const rounds = token_testing::property_iterations(1500);
     int compared = 0;
     for (int i = 0; i < rounds; ++i) {
         std::string const pattern = maker.pattern();
@@ -71,7 +71,7 @@ TEST(regex_search_onig, one_expression_matches_and_captures) {
             std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
             regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
             ASSERT_TRUE(theirs.compiled) << pattern;
-            if (oniguruma_misses(pattern)) continue;
+            if (oniguruma_misses(pattern) || theirs.gave_up) continue;
             regex_span<char> bounds;
             std::vector<regex_span<char>> captures;
             bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
@@ -88,9 +88,80 @@ TEST(regex_search_onig, one_expression_matches_and_captures) {
     EXPECT_GT(compared, rounds * 5);
 }
 
+TEST(regex_search_onig, one_expression_matches_and_captures) {
+    std::mt19937 rng(5501);
+    search_as_oniguruma_does(rng, false, token_testing::property_iterations(1500));
+}
+
+// An iteration that consumes nothing ends its loop, as in Oniguruma, also
+// where it passed stores, anchors or lookaheads.
+TEST(regex_search_onig, loops_whose_iterations_may_match_empty) {
+    std::mt19937 rng(5502);
+    search_as_oniguruma_does(rng, true, token_testing::property_iterations(1500));
+}
+
+// Loops whose preferred iteration consumes nothing, where the captures
+// show whether the loop ended there or went round once more.
+TEST(regex_search_onig, an_iteration_that_consumes_nothing_ends_its_loop) {
+    struct probe {
+        char const* pattern;
+        char const* text;
+    };
+    probe const probes[] = {
+        {"(|a)*", "a"},         {"(()|a)*", "a"},        {"(a?\?)*", "a"},          {"(?:|a)*", "a"},
+        {"(?:(|a))*", "a"},     {"((|a))*", "a"},        {"(|a)+", "a"},           {"(a|)*", "a"},
+        {"(a|)+", "aa"},        {"(|a)*b", "ab"},        {"(?:(^)|a)*$", "a"},     {"(?:()|a)*", "a"},
+        {"((a|)*)*", "aa"},     {"(?:(a)|b|())*", "ab"}, {"((?=a)|a)*", "aa"},     {"(\\b|a)*", "a a"},
+        {"(a|)*?b", "aab"},     {"(|a)+?b", "aab"},      {"((a)|(?!b))*", "aab"},  {"(?:(a?)(b?))*", "abba"},
+    };
+    RegexMatchState state;
+    for (probe const& p : probes) {
+        std::string const pattern = p.pattern, text = p.text;
+        RegexProgram program;
+        ASSERT_TRUE(compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size())) << pattern;
+        regex_testing::onig_match const theirs = onig_search_text(pattern, &text);
+        ASSERT_TRUE(theirs.compiled && !theirs.gave_up) << pattern;
+        regex_span<char> bounds;
+        std::vector<regex_span<char>> captures;
+        bool const found = regex_search(program, text.data(), text.data() + text.size(), &bounds, &captures, state);
+        ASSERT_EQ(found, theirs.found) << pattern;
+        if (!found) continue;
+        found_span const ours = in_code_points(0, bounds, captures, text);
+        EXPECT_EQ(ours, (found_span{0, theirs.start, theirs.end, theirs.registers})) << pattern << " on " << text;
+    }
+}
+
 // Refusing an empty match at the search start, in Oniguruma's terms: the
 // match must not end where the search began.
 std::string refusing_empty_at_start(std::string const& pattern) { return "(?:" + pattern + ")(?!\\G)"; }
+
+// A trailing lookahead that began at the search start, in an excluded
+// expression, is refused when it finishes; a thread of a later start at the
+// same instruction still matches.
+TEST(regex_search_onig, a_refused_thread_does_not_hide_a_later_one) {
+    struct probe {
+        char const* pattern;
+        std::u32string text;
+    };
+    probe const probes[] = {
+        {"(?=[^\\s]?(?=[\\x{e9}K]))", U"s\u00E9"}, {"(?=a?b)", U"abb"}, {"(?=(a)?b)", U"abab"}, {"(?=a*b)", U"aab"},
+    };
+    RegexMatchState state;
+    for (probe const& p : probes) {
+        std::string const utf8 = regex_testing::utf8_of(p.text);
+        RegexSetProgram const program = regex_testing::set_of({p.pattern});
+        regex_testing::onig_set_match const theirs = onig_set_search_text({refusing_empty_at_start(p.pattern)}, utf8, 0);
+        ASSERT_TRUE(theirs.compiled && theirs.as_single_searches) << p.pattern;
+        regex_span<char32_t> bounds;
+        std::vector<regex_span<char32_t>> captures;
+        char32_t const* begin = p.text.data();
+        char32_t const* end = begin + p.text.size();
+        int32_t const index = regex_set_search(program, begin, end, begin, end, 0, &bounds, &captures, state, {0});
+        EXPECT_EQ(in_code_points(index, bounds, captures, p.text),
+                  (found_span{theirs.index, theirs.start, theirs.end, theirs.registers}))
+            << p.pattern << " on " << utf8;
+    }
+}
 
 TEST(regex_search_onig, set_searches_from_any_start) {
     std::mt19937 rng(6603);
@@ -127,6 +198,7 @@ TEST(regex_search_onig, set_searches_from_any_start) {
             long const from = static_cast<long>(rng() % (text.size() + 1));
             regex_testing::onig_set_match const theirs = onig_set_search_text(theirs_patterns, utf8, from);
             ASSERT_TRUE(theirs.compiled) << theirs_patterns[0];
+            if (!theirs.as_single_searches) continue;  // Oniguruma disagrees with itself
             found_span expected{theirs.index, theirs.start, theirs.end, theirs.registers};
             std::string where;
             for (std::string const& p : patterns) where += p + " | ";
