@@ -1,0 +1,57 @@
+#pragma once
+// glyph_cache: the rasterised glyphs of one font at one device scale (1 or
+// more), each cut to its ink box and kept for good, blended onto pixel
+// buffers with per-channel coverage through the font's gamma tables.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/memory_arena.h"
+#include "render/fx_font.h"
+#include "render/geometry.h"
+#include "render/glyph_run.h"
+#include "render/render_context.h"
+
+// left and top place the bitmap relative to the glyph's pen position at the
+// top of the line box, in device pixels.
+struct glyph_bitmap {
+    uint32_t* pixels = nullptr;  // width * height words, tightly packed
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int16_t left = 0;
+    int16_t top = 0;
+    bool colour = false;  // premultiplied colour pixels rather than coverage
+};
+
+class glyph_cache {
+public:
+    glyph_cache(fx_font* font, float scale);
+    glyph_cache(glyph_cache const&) = delete;
+    glyph_cache& operator=(glyph_cache const&) = delete;
+
+    // dark: rasterised black on white and inverted.
+    glyph_bitmap const& get_glyph(uint32_t key, int subpixel_order, bool dark);
+    // The run's origin at device position (x, y); clip_br is exclusive.
+    void draw(glyph_run const& run, uint32_t colour, int_point clip_tl, int_point clip_br, pixel_buffer& target,
+              int subpixel_order, bool skip_colour_glyphs, double x, double y);
+    // The bitmap box of a run of exactly one glyph, else the zero rectangle.
+    rect run_bounds(glyph_run const& run);
+
+    float scale() const { return device_scale; }
+
+private:
+    glyph_bitmap rasterise(uint32_t key, int subpixel_order, bool dark);
+
+    fx_font* font;
+    gamma_tables const& gamma;
+    float device_scale;
+    std::vector<std::unordered_map<uint32_t, glyph_bitmap>> by_order;
+    memory_arena pixels{4096};
+};
+
+// One glyph's coverage pixel over a destination pixel: each channel moves
+// towards the linear text channel by its coverage. A coverage of 0xff000000
+// leaves the destination as it is.
+uint32_t blend_coverage(uint32_t coverage, uint32_t destination, uint32_t const linear_text[3], uint32_t alpha,
+                        gamma_tables const& gamma);
