@@ -195,16 +195,8 @@ void pango_font::glyph_bounds(uint32_t key, vec2* origin, vec2* size, float s) {
     cairo_glyph_t glyph{glyph_id_of(key), 0, 0};
     cairo_text_extents_t extents;
     cairo_api.cairo_glyph_extents(extents_context, &glyph, 1, &extents);
-    double const ascent = metrics().ascent;
-    *origin = {std::round(-extents.x_bearing * s), std::round((-extents.y_bearing - ascent) * s)};
-    *size = {extents.width * s, extents.height * s};
-    if (s != 1) {
-        double const room = std::ceil(s);
-        origin->x += 2 * room;
-        origin->y += 2 * room;
-        size->x += 4 * room;
-        size->y += 4 * room;
-    }
+    scaled_glyph_box(extents.x_bearing, extents.y_bearing, extents.width, extents.height, metrics().ascent, s,
+                     origin, size);
 }
 
 uint32_t pango_font::space_glyph_id() {
@@ -271,6 +263,19 @@ PangoFontDescription* new_description(std::string const& family, float pixel_siz
 }
 
 }  // namespace
+
+void scaled_glyph_box(double x_bearing, double y_bearing, double width, double height, double ascent, float s,
+                      vec2* origin, vec2* size) {
+    *origin = {std::round(-x_bearing * s), std::round((-y_bearing - ascent) * s)};
+    *size = {width * s, height * s};
+    if (s != 1) {
+        double const room = std::ceil(s);
+        origin->x += 2 * room;
+        origin->y += 2 * room;
+        size->x += 4 * room;
+        size->y += 4 * room;
+    }
+}
 
 std::string font_feature_settings(uint32_t flags) {
     std::string text;

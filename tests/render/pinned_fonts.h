@@ -1,0 +1,87 @@
+#pragma once
+// Font tests see a fixed set of fonts: fontconfig is pointed (through
+// FONTCONFIG_FILE, before Pango starts) at a folder holding only DejaVu Sans,
+// DejaVu Sans Mono, Noto Sans Thai (the fallback) and Noto Color Emoji from
+// Debian's font packages, with the generic families mapped onto them. The
+// core's start-up runs first, since the font caches hash their keys.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/init_core.h"
+
+namespace pinned_fonts {
+
+inline std::string const dejavu = "/usr/share/fonts/truetype/dejavu/";
+inline std::string const noto = "/usr/share/fonts/truetype/noto/";
+
+inline std::string sans_file() { return dejavu + "DejaVuSans.ttf"; }
+inline std::string mono_file() { return dejavu + "DejaVuSansMono.ttf"; }
+inline std::string mono_bold_file() { return dejavu + "DejaVuSansMono-Bold.ttf"; }
+inline std::string thai_file() { return noto + "NotoSansThai-Regular.ttf"; }
+inline std::string emoji_file() { return noto + "NotoColorEmoji.ttf"; }
+
+// Empty when the fonts are pinned; otherwise why not (a missing package).
+inline std::string const& setup_failure() {
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        init_core();
+        std::string const files[] = {sans_file(),      dejavu + "DejaVuSans-Bold.ttf", mono_file(),
+                                     mono_bold_file(), thai_file(),                    emoji_file()};
+        for (std::string const& file : files)
+            if (!std::filesystem::exists(file)) {
+                failure = file + " is missing (packages fonts-dejavu-core, fonts-noto-core, fonts-noto-color-emoji)";
+                return;
+            }
+        char folder_template[] = "/tmp/corvane-fonts-XXXXXX";
+        if (!mkdtemp(folder_template)) {
+            failure = "cannot make a temporary folder";
+            return;
+        }
+        std::string const folder = folder_template;
+        std::filesystem::create_directories(folder + "/fonts");
+        for (std::string const& file : files)
+            std::filesystem::create_symlink(file, folder + "/fonts/" + std::filesystem::path(file).filename().string());
+        auto alias = [](char const* family, char const* first) {
+            return std::string("  <alias binding=\"same\"><family>") + family + "</family><prefer><family>" + first +
+                   "</family><family>Noto Sans Thai</family><family>Noto Color Emoji</family></prefer></alias>\n";
+        };
+        std::ofstream(folder + "/fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+            << "  <dir>" << folder << "/fonts</dir>\n  <cachedir>" << folder << "/cache</cachedir>\n"
+            << alias("Sans", "DejaVu Sans") << alias("sans-serif", "DejaVu Sans") << alias("Serif", "DejaVu Sans")
+            << alias("Monospace", "DejaVu Sans Mono") << alias("monospace", "DejaVu Sans Mono")
+            << alias("DejaVu Sans", "DejaVu Sans") << alias("DejaVu Sans Mono", "DejaVu Sans Mono")
+            // Colour emoji are bitmaps of one size: scaled to the size asked for.
+            << "  <match target=\"font\"><test name=\"outline\" compare=\"eq\"><bool>false</bool></test>\n"
+            << "    <edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide><name target=\"pattern\">pixelsize"
+            << "</name><name target=\"font\">pixelsize</name></divide></edit></match>\n"
+            << "  <match target=\"font\"><test name=\"outline\" compare=\"eq\"><bool>false</bool></test>\n"
+            << "    <edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix>"
+            << "<name>pixelsizefixupfactor</name><double>0</double><double>0</double>"
+            << "<name>pixelsizefixupfactor</name></matrix></times></edit>\n"
+            << "    <edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name>"
+            << "</divide></edit></match>\n"
+            << "</fontconfig>\n";
+        setenv("FONTCONFIG_FILE", (folder + "/fonts.conf").c_str(), 1);
+        static std::string const made = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
+    });
+    return failure;
+}
+
+}  // namespace pinned_fonts
+
+#define SKIP_WITHOUT_PINNED_FONTS()                                                          \
+    do {                                                                                     \
+        if (!pinned_fonts::setup_failure().empty()) GTEST_SKIP() << pinned_fonts::setup_failure(); \
+    } while (0)
