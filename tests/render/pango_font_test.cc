@@ -51,7 +51,9 @@ TEST_F(pango_font_threads, shaping_matches_hb_shape) {
     };
     for (shaping_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        font_entry* font = get_font(c.family, 0, static_cast<float>(c.size), 1.0);
+        // Flag 512 is carried in the key and read by no platform font: an
+        // entry of its own, whose font list starts empty.
+        font_entry* font = get_font(c.family, 512, static_cast<float>(c.size), 1.0);
         std::u32string const text32 = convert_utf8_to_utf32(substring(c.text));
         std::string const tail = convert_utf32_to_utf8(u32substring(text32.data() + c.skip, text32.data() + text32.size()));
         std::vector<hb_glyph> const expected_tail = hb_shape(c.oracle_file, c.size, tail);
