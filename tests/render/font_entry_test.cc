@@ -171,14 +171,17 @@ TEST_F(font_entry_threads, system_at_two_scales_is_two_entries_of_sans) {
 }
 
 TEST_F(font_entry_threads, a_missing_face_falls_back_to_monospace_with_one_log_line) {
+    // A name of its own on every run of the test: each is reported once.
+    static int runs = 0;
+    std::string const missing = "No Such Face " + std::to_string(++runs);
     recording_log_listener log;
     scoped_log_listener listening(&log);
-    font_entry* first = get_font("No Such Face Anywhere", 0, 13, 1.0);
-    font_entry* second = get_font("No Such Face Anywhere", font_style::italic, 13, 1.0);
+    font_entry* first = get_font(missing.c_str(), 0, 13, 1.0);
+    font_entry* second = get_font(missing.c_str(), font_style::italic, 13, 1.0);
     EXPECT_NE(first, second);
     std::vector<std::string> const texts = log.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                         "font face \"No Such Face Anywhere\" could not be found, defaulting to \"Monospace\""),
+                         "font face \"" + missing + "\" could not be found, defaulting to \"Monospace\""),
               1);
     expect_same_shaping(first, get_font("Monospace", 0, 13, 1.0));
     EXPECT_TRUE(first->is_monospace());
