@@ -43,6 +43,10 @@ public:
                   bool show_white_space, uint32_t white_space_colour, bool faded, double x, double y,
                   float fade_start, float fade_end);
 
+    // How many code points and clusters have been shaped so far.
+    std::size_t code_points_shaped() const { return code_point_runs.size(); }
+    std::size_t clusters_shaped() const { return utf8_clusters.size() + u32_clusters.size(); }
+
     static constexpr uint32_t batch_capacity = 32;
 
 private:
