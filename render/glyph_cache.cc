@@ -17,23 +17,6 @@ constexpr uint32_t opaque_black = 0xff000000u;
 
 }  // namespace
 
-uint32_t blend_coverage(uint32_t coverage, uint32_t destination, uint32_t const linear_text[3], uint32_t alpha,
-                        gamma_tables const& gamma) {
-    if (coverage == opaque_black) return destination;
-    uint32_t result = destination & 0xff000000u;
-    // Red pairs with bits 16 to 23 of the pixel words, blue with 0 to 7.
-    for (int channel = 0; channel < 3; ++channel) {
-        int const shift = 16 - 8 * channel;
-        int cov = static_cast<int>(coverage >> shift & 0xff);
-        if (alpha < 255) cov = static_cast<int>((static_cast<uint32_t>(alpha * 257) * cov + 257) >> 16);
-        int const d = gamma.to_linear[destination >> shift & 0xff];
-        int const t = static_cast<int>(linear_text[channel]);
-        int const moved = d + ((cov * (t - d) * 257 + 257) >> 16);
-        result |= static_cast<uint32_t>(gamma.from_linear[std::clamp(moved, 0, 255)]) << shift;
-    }
-    return result;
-}
-
 glyph_cache::glyph_cache(fx_font* font, float scale) : font(font), gamma(font->gamma()), device_scale(scale) {}
 
 glyph_bitmap glyph_cache::rasterise(uint32_t key, int subpixel_order, bool dark) {
@@ -107,6 +90,9 @@ void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl,
     uint32_t const alpha = colour >> 24;
     uint32_t const linear_text[3] = {gamma.to_linear[colour & 0xff], gamma.to_linear[colour >> 8 & 0xff],
                                      gamma.to_linear[colour >> 16 & 0xff]};
+    // Full coverage in an opaque colour gives the text colour itself.
+    uint32_t const text_word = (colour & 0xff) << 16 | (colour & 0xff00) | (colour >> 16 & 0xff);
+    bool const opaque = alpha == 255;
     int const left_limit = std::max(clip_tl.x, 0), top_limit = std::max(clip_tl.y, 0);
     int const right_limit = std::min(clip_br.x, target.width), bottom_limit = std::min(clip_br.y, target.height);
     for (uint32_t i = 0; i < run.count; ++i) {
@@ -135,6 +121,8 @@ void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl,
                             source |= scale_by_255ths(p >> shift & 0xff, alpha) << shift;
                     }
                     out[column] = blend_pixel(source, out[column]);
+                } else if (p == 0xffffffffu && opaque) {
+                    out[column] = (out[column] & 0xff000000u) | text_word;
                 } else {
                     out[column] = blend_coverage(p, out[column], linear_text, alpha, gamma);
                 }

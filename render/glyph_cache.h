@@ -51,7 +51,21 @@ private:
 };
 
 // One glyph's coverage pixel over a destination pixel: each channel moves
-// towards the linear text channel by its coverage. A coverage of 0xff000000
-// leaves the destination as it is.
-uint32_t blend_coverage(uint32_t coverage, uint32_t destination, uint32_t const linear_text[3], uint32_t alpha,
-                        gamma_tables const& gamma);
+// towards the linear text channel by its coverage (scaled by the text's
+// alpha below 255). A coverage of 0xff000000 leaves the destination as it is;
+// the destination's alpha always stays.
+inline uint32_t blend_coverage(uint32_t coverage, uint32_t destination, uint32_t const linear_text[3],
+                               uint32_t alpha, gamma_tables const& gamma) {
+    if (coverage == 0xff000000u) return destination;
+    auto channel = [&](uint32_t cov, uint32_t d_byte, int t) -> uint32_t {
+        if (alpha < 255) cov = (alpha * 257 * cov + 257) >> 16;
+        int const d = gamma.to_linear[d_byte];
+        // Stays within d and t, so within the table.
+        return gamma.from_linear[d + ((static_cast<int>(cov) * (t - d) * 257 + 257) >> 16)];
+    };
+    // Red pairs with bits 16 to 23 of the pixel words, blue with 0 to 7.
+    return (destination & 0xff000000u) |
+           channel(coverage >> 16 & 0xff, destination >> 16 & 0xff, static_cast<int>(linear_text[0])) << 16 |
+           channel(coverage >> 8 & 0xff, destination >> 8 & 0xff, static_cast<int>(linear_text[1])) << 8 |
+           channel(coverage & 0xff, destination & 0xff, static_cast<int>(linear_text[2]));
+}

@@ -228,8 +228,12 @@ TEST(blend_coverage_test, no_coverage_and_full_coverage) {
             // Alpha stays; an opaque colour replaces the channels, a
             // transparent one leaves them.
             EXPECT_EQ(full >> 24, d >> 24);
-            if (c >> 24 == 255) EXPECT_EQ(full & 0xffffff, (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff));
-            if (c >> 24 == 0) EXPECT_EQ(full, d);
+            if (c >> 24 == 255) {
+                EXPECT_EQ(full & 0xffffff, (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff));
+            }
+            if (c >> 24 == 0) {
+                EXPECT_EQ(full, d);
+            }
         }
     // Red coverage moves only the red channel (bits 16 to 23).
     uint32_t const black[3] = {0, 0, 0};

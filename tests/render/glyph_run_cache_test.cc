@@ -85,9 +85,10 @@ TEST(unprintable_test, replacements) {
     };
     for (auto const& c : cases) {
         EXPECT_EQ(is_unprintable(c.cp, c.flags), c.shown != nullptr) << std::hex << uint32_t(c.cp) << " " << c.flags;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(convert_utf32_to_utf8(unprintable_replacement(c.cp, c.flags)), c.shown)
                 << std::hex << uint32_t(c.cp);
+        }
     }
 }
 
