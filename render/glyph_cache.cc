@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/color.h"
 #include "render/color_models.h"
 #include "render/font_options.h"
@@ -17,7 +21,70 @@ constexpr uint32_t opaque_black = 0xff000000u;
 
 }  // namespace
 
-glyph_cache::glyph_cache(fx_font* font, float scale) : font(font), gamma(font->gamma()), device_scale(scale) {}
+uint32_t blend_linear_coverage(uint32_t coverage, uint32_t destination, uint32_t text_word) {
+#if defined(__SSE2__)
+    // Channels in 32-bit lanes, blue lowest; the alpha lane gets no coverage
+    // and so keeps the destination's alpha.
+    __m128i const zero = _mm_setzero_si128();
+    auto lanes = [&](uint32_t word) {
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero), zero);
+    };
+    __m128i const d = lanes(destination);
+    __m128i const difference = _mm_sub_epi32(lanes(text_word), d);
+    // cov * (t - d): the 16-bit halves multiply as signed numbers, and the
+    // high half of each coverage lane is 0.
+    __m128i const product = _mm_madd_epi16(lanes(coverage & 0x00ffffffu), difference);
+    __m128i const scaled =
+        _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(product, 8), product), _mm_set1_epi32(257));
+    __m128i const moved = _mm_add_epi32(d, _mm_srai_epi32(scaled, 16));
+    __m128i const packed = _mm_packs_epi32(moved, moved);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+    static gamma_tables const identity = make_gamma_tables(1.0);
+    uint32_t const text[3] = {text_word >> 16 & 0xff, text_word >> 8 & 0xff, text_word & 0xff};
+    return blend_coverage(coverage | 0xff000000u, destination, text, 255, identity);
+#endif
+}
+
+void blend_linear_coverage_row(uint32_t const* coverage, uint32_t* destination, int count, uint32_t text_word) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels in eight 16-bit lanes. With s = d (255 - cov) + t cov, which
+    // fits 16 bits, d + ((cov (t - d) 257 + 257) >> 16) is
+    // (257 (s + 1) + d) >> 16: the high half of 257 (s + 1), plus the carry
+    // of adding d to its low half. No coverage in the alpha lanes keeps the
+    // destination's alpha.
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const text = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(text_word & 0x00ffffffu)), zero);
+    __m128i const no_alpha = _mm_set1_epi64x(0x0000ffffffffffffll);
+    __m128i const full = _mm_set1_epi16(255), one = _mm_set1_epi16(1), k257 = _mm_set1_epi16(257);
+    for (; i + 2 <= count; i += 2) {
+        __m128i const cov = _mm_and_si128(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(coverage + i)), zero), no_alpha);
+        __m128i const d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i const*>(destination + i)), zero);
+        __m128i const s = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, cov)), _mm_mullo_epi16(text, cov));
+        __m128i const a = _mm_add_epi16(s, one);
+        __m128i const high = _mm_mulhi_epu16(a, k257), low = _mm_mullo_epi16(a, k257);
+        __m128i const no_carry = _mm_cmpeq_epi16(_mm_add_epi16(low, d), _mm_adds_epu16(low, d));
+        __m128i const r = _mm_add_epi16(high, _mm_andnot_si128(no_carry, one));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + i), _mm_packus_epi16(r, r));
+    }
+#endif
+    for (; i < count; ++i) destination[i] = blend_linear_coverage(coverage[i], destination[i], text_word);
+}
+
+namespace {
+
+bool is_identity(gamma_tables const& tables) {
+    for (int i = 0; i < 256; ++i)
+        if (tables.to_linear[i] != i || tables.from_linear[i] != i) return false;
+    return true;
+}
+
+}  // namespace
+
+glyph_cache::glyph_cache(fx_font* font, float scale)
+    : font(font), gamma(font->gamma()), linear_gamma(is_identity(gamma)), device_scale(scale) {}
 
 glyph_bitmap glyph_cache::rasterise(uint32_t key, int subpixel_order, bool dark) {
     glyph_bitmap bitmap;
@@ -78,10 +145,14 @@ glyph_bitmap glyph_cache::rasterise(uint32_t key, int subpixel_order, bool dark)
 glyph_bitmap const& glyph_cache::get_glyph(uint32_t key, int subpixel_order, bool dark) {
     std::size_t const order = static_cast<std::size_t>(std::max(0, subpixel_order));
     if (by_order.size() <= order) by_order.resize(order + 1);
-    auto& map = by_order[order];
-    auto const found = map.find(key);
-    if (found != map.end()) return found->second;
-    return map.emplace(key, rasterise(key, subpixel_order, dark)).first->second;
+    if (!by_order[order]) by_order[order] = std::make_unique<order_table>();
+    order_table& table = *by_order[order];
+    if (key < 256 && table.first_glyphs[key]) return *table.first_glyphs[key];
+    auto found = table.glyphs.find(key);
+    if (found == table.glyphs.end()) found = table.glyphs.emplace(key, rasterise(key, subpixel_order, dark)).first;
+    // Map nodes stay where they are when the map grows.
+    if (key < 256) table.first_glyphs[key] = &found->second;
+    return found->second;
 }
 
 void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl, int_point clip_br,
@@ -90,7 +161,7 @@ void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl,
     uint32_t const alpha = colour >> 24;
     uint32_t const linear_text[3] = {gamma.to_linear[colour & 0xff], gamma.to_linear[colour >> 8 & 0xff],
                                      gamma.to_linear[colour >> 16 & 0xff]};
-    // Full coverage in an opaque colour gives the text colour itself.
+    // The text colour as an ARGB word.
     uint32_t const text_word = (colour & 0xff) << 16 | (colour & 0xff00) | (colour >> 16 & 0xff);
     bool const opaque = alpha == 255;
     int const left_limit = std::max(clip_tl.x, 0), top_limit = std::max(clip_tl.y, 0);
@@ -107,10 +178,15 @@ void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl,
         int const c0 = std::max(gx, left_limit), c1 = std::min(gx + int(bitmap.width), right_limit);
         int const r0 = std::max(gy, top_limit), r1 = std::min(gy + int(bitmap.height), bottom_limit);
         if (c0 >= c1 || r0 >= r1) continue;
+        int const count = c1 - c0;
         for (int row = r0; row < r1; ++row) {
-            uint32_t const* in = bitmap.pixels + static_cast<long>(row - gy) * bitmap.width - gx;
-            uint32_t* out = target.pixels + static_cast<long>(row) * target.stride;
-            for (int column = c0; column < c1; ++column) {
+            uint32_t const* in = bitmap.pixels + static_cast<long>(row - gy) * bitmap.width + (c0 - gx);
+            uint32_t* out = target.pixels + static_cast<long>(row) * target.stride + c0;
+            if (!bitmap.colour && opaque && linear_gamma) {
+                blend_linear_coverage_row(in, out, count, text_word);
+                continue;
+            }
+            for (int column = 0; column < count; ++column) {
                 uint32_t const p = in[column];
                 if (bitmap.colour) {
                     if (p == 0) continue;
@@ -121,8 +197,6 @@ void glyph_cache::draw(glyph_run const& run, uint32_t colour, int_point clip_tl,
                             source |= scale_by_255ths(p >> shift & 0xff, alpha) << shift;
                     }
                     out[column] = blend_pixel(source, out[column]);
-                } else if (p == 0xffffffffu && opaque) {
-                    out[column] = (out[column] & 0xff000000u) | text_word;
                 } else {
                     out[column] = blend_coverage(p, out[column], linear_text, alpha, gamma);
                 }

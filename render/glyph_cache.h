@@ -4,6 +4,7 @@
 // buffers with per-channel coverage through the font's gamma tables.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,12 +42,20 @@ public:
     float scale() const { return device_scale; }
 
 private:
+    // The glyphs of one subpixel order; those of the first font with ids
+    // below 256 (most of a line of code) are also found without hashing.
+    struct order_table {
+        std::unordered_map<uint32_t, glyph_bitmap> glyphs;
+        glyph_bitmap const* first_glyphs[256] = {};
+    };
+
     glyph_bitmap rasterise(uint32_t key, int subpixel_order, bool dark);
 
     fx_font* font;
     gamma_tables const& gamma;
+    bool linear_gamma;  // both tables the identity
     float device_scale;
-    std::vector<std::unordered_map<uint32_t, glyph_bitmap>> by_order;
+    std::vector<std::unique_ptr<order_table>> by_order;
     memory_arena pixels{4096};
 };
 
@@ -69,3 +78,9 @@ inline uint32_t blend_coverage(uint32_t coverage, uint32_t destination, uint32_t
            channel(coverage >> 8 & 0xff, destination >> 8 & 0xff, static_cast<int>(linear_text[1])) << 8 |
            channel(coverage & 0xff, destination & 0xff, static_cast<int>(linear_text[2]));
 }
+
+// blend_coverage of an opaque text colour (an ARGB word) through identity
+// gamma tables, the case of every Pango font: one pixel, and a row of
+// pixels (several at once where the processor allows).
+uint32_t blend_linear_coverage(uint32_t coverage, uint32_t destination, uint32_t text_word);
+void blend_linear_coverage_row(uint32_t const* coverage, uint32_t* destination, int count, uint32_t text_word);

@@ -94,6 +94,7 @@ glyph_run_cache::~glyph_run_cache() {
 }
 
 glyph_run const* glyph_run_cache::code_point_run(char32_t cp) {
+    if (cp < 128 && ascii_runs[cp]) return ascii_runs[cp];
     auto const found = code_point_runs.find(cp);
     if (found != code_point_runs.end()) return found->second;
     glyph_run* run;
@@ -104,6 +105,7 @@ glyph_run const* glyph_run_cache::code_point_run(char32_t cp) {
         run = entry->shape_u32(&cp, &cp + 1);
     }
     code_point_runs.emplace(cp, run);
+    if (cp < 128) ascii_runs[cp] = run;
     return run;
 }
 

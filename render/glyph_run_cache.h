@@ -62,6 +62,8 @@ private:
     int32_t line_height;
     bool monospace;
     uint32_t flags;
+    // ASCII is looked up here first; the map holds every run.
+    glyph_run* ascii_runs[128] = {};
     std::unordered_map<char32_t, glyph_run*, code_point_hash> code_point_runs;
     std::unordered_map<std::string, glyph_run*, bytes_hash> utf8_clusters;
     std::unordered_map<std::u32string, glyph_run*, bytes_hash> u32_clusters;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "render/font_entry.h"
@@ -239,6 +240,31 @@ TEST(blend_coverage_test, no_coverage_and_full_coverage) {
     uint32_t const black[3] = {0, 0, 0};
     EXPECT_EQ(blend_coverage(0xffff0000u, 0xffffffffu, black, 255, gamma), 0xff00ffffu);
     EXPECT_EQ(blend_coverage(0xff000080u, 0xffffffffu, black, 255, gamma), 0xffffff7fu);
+}
+
+// The four-lane blend of opaque text through identity tables against the
+// per-channel blend.
+TEST(blend_coverage_test, the_linear_blend_matches_the_general_one) {
+    gamma_tables const identity = make_gamma_tables(1.0);
+    std::mt19937 rng(38);
+    uint32_t const edges[] = {0, 1, 0x7f, 0x80, 0xfe, 0xff};
+    auto word = [&](int i) {
+        uint32_t w = 0;
+        for (int b = 0; b < 4; ++b) w |= (i < 6 * 6 * 6 * 6 ? edges[(i >> (3 * b)) % 6] : rng() & 0xff) << (8 * b);
+        return w;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t const coverage = word(i) | 0xff000000u, destination = rng(), text_word = word(i + 7) | 0xff000000u;
+        uint32_t const text[3] = {text_word >> 16 & 0xff, text_word >> 8 & 0xff, text_word & 0xff};
+        uint32_t const expected = blend_coverage(coverage, destination, text, 255, identity);
+        ASSERT_EQ(blend_linear_coverage(coverage, destination, text_word), expected)
+            << std::hex << coverage << " " << destination << " " << text_word;
+        // In a row, in every lane of the wider blend.
+        uint32_t row_coverage[3] = {coverage, coverage, coverage};
+        uint32_t row[3] = {destination, destination, destination};
+        blend_linear_coverage_row(row_coverage, row, 3, text_word);
+        for (uint32_t blended : row) ASSERT_EQ(blended, expected) << std::hex << coverage << " " << destination;
+    }
 }
 
 // The glow against an independent numpy rendering of the same filter.
