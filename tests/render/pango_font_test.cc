@@ -101,6 +101,19 @@ TEST_F(pango_font_threads, an_empty_glyph_is_dropped_and_clusters_count_code_poi
     EXPECT_EQ(run->glyphs()[1].cluster, 2u);
 }
 
+// No pinned font covers a private-use code point of plane 15: its glyph is
+// Pango's unknown-character box, dropped from the run with its advance kept.
+TEST_F(pango_font_threads, a_code_point_no_font_covers_keeps_its_advance) {
+    font_entry* font = get_font("DejaVu Sans", 0, 13, 1.0);
+    owned_run const ab = shape(font, "ab");
+    owned_run const run = shape(font, "a\U000F0041b");
+    ASSERT_EQ(run->count, 2u);
+    EXPECT_GT(run->width, ab->width);
+    EXPECT_EQ(run->glyphs()[1].key, ab->glyphs()[1].key);
+    EXPECT_EQ(run->glyphs()[1].cluster, 2u);
+    EXPECT_EQ(run->glyphs()[1].x, run->width - (ab->width - ab->glyphs()[1].x));
+}
+
 TEST(font_feature_settings_test, feature_strings) {
     struct {
         uint32_t flags;
