@@ -11,7 +11,7 @@
 #include "render/font_list.h"
 #include "render/font_options.h"
 #include "tests/core/recording_log_listener.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "render/glyph_glow.h"
 #include "render/skia_render_context.h"
 #include "render/small_glyph_cache.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/oracle.h"
 
 namespace {

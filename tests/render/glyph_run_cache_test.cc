@@ -10,7 +10,7 @@
 #include "render/font_entry.h"
 #include "render/unprintable_characters.h"
 #include "tests/render/hb_shape_oracle.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/render/recording_render_context.h"
 
 namespace {
@@ -213,7 +213,8 @@ TEST_F(glyph_run_cache_threads, a_lone_line_feed_draws_nothing) {
     recording_render_context context;
     char32_t const line_feed[] = {U'\n'};
     cache.draw_u32(context, text_colour, line_feed, line_feed + 1, false, 0, false, 0, 0, 0, 0);
-    cache.draw_utf8(context, text_colour, "\n", "\n" + 1, false, 0, false, 0, 0, 0, 0);
+    char const line_feed_utf8[] = {'\n'};
+    cache.draw_utf8(context, text_colour, line_feed_utf8, line_feed_utf8 + 1, false, 0, false, 0, 0, 0, 0);
     EXPECT_TRUE(context.texts.empty());
 }
 

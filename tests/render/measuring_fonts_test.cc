@@ -7,7 +7,7 @@
 #include "render/null_font.h"
 #include "render/px_canvas.h"
 #include "render/px_unicode_font.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/render/recording_render_context.h"
 
 namespace {

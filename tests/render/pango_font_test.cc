@@ -8,7 +8,7 @@
 #include "core/utf_conversions.h"
 #include "render/font_entry.h"
 #include "tests/render/hb_shape_oracle.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tandril/text/token/storage/fold_data.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/hb_shape_oracle.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
 namespace {

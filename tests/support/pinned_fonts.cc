@@ -1,33 +1,20 @@
-#pragma once
-// Font tests see a fixed set of fonts: fontconfig is pointed (through
-// FONTCONFIG_FILE, before Pango starts) at a folder holding only DejaVu Sans,
-// DejaVu Sans Mono, Noto Sans Thai (the fallback) and Noto Color Emoji from
-// Debian's font packages, with the generic families mapped onto them. The
-// core's start-up runs first, since the font caches hash their keys.
+#include "tests/support/pinned_fonts.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <string>
-
-#include <unistd.h>
 
 #include "core/init_core.h"
 
+// Read by the leak checker of sanitizer builds at exit.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace pinned_fonts {
 
-inline std::string const dejavu = "/usr/share/fonts/truetype/dejavu/";
-inline std::string const noto = "/usr/share/fonts/truetype/noto/";
-
-inline std::string sans_file() { return dejavu + "DejaVuSans.ttf"; }
-inline std::string mono_file() { return dejavu + "DejaVuSansMono.ttf"; }
-inline std::string mono_bold_file() { return dejavu + "DejaVuSansMono-Bold.ttf"; }
-inline std::string thai_file() { return noto + "NotoSansThai-Regular.ttf"; }
-inline std::string emoji_file() { return noto + "NotoColorEmoji.ttf"; }
-
-// Empty when the fonts are pinned; otherwise why not (a missing package).
-inline std::string const& setup_failure() {
+std::string const& setup_failure() {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
@@ -80,8 +67,3 @@ inline std::string const& setup_failure() {
 }
 
 }  // namespace pinned_fonts
-
-#define SKIP_WITHOUT_PINNED_FONTS()                                                          \
-    do {                                                                                     \
-        if (!pinned_fonts::setup_failure().empty()) GTEST_SKIP() << pinned_fonts::setup_failure(); \
-    } while (0)
