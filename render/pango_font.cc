@@ -164,14 +164,12 @@ glyph_run* pango_font::shape(char const* text, unsigned long length) {
     run->height = metrics().height;
     run->count = count;
 
-    // Byte offsets to code-point indices.
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t const offset = std::min<uint32_t>(run->glyphs()[i].cluster, static_cast<uint32_t>(length));
-        uint32_t points = 0;
-        for (uint32_t b = 0; b < offset; ++b)
-            if ((static_cast<unsigned char>(text[b]) & 0xc0) != 0x80) ++points;
-        run->glyphs()[i].cluster = points;
-    }
+    // Byte offsets to code-point indices: the code points before each byte.
+    std::vector<uint32_t> points_before(length + 1, 0);
+    for (unsigned long b = 0; b < length; ++b)
+        points_before[b + 1] = points_before[b] + ((static_cast<unsigned char>(text[b]) & 0xc0) != 0x80);
+    for (uint32_t i = 0; i < count; ++i)
+        run->glyphs()[i].cluster = points_before[std::min<unsigned long>(run->glyphs()[i].cluster, length)];
     return run;
 }
 
