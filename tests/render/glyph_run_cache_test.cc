@@ -173,6 +173,22 @@ TEST_F(glyph_run_cache_threads, forty_letters_go_in_two_batches) {
     }
 }
 
+// A cluster of more than 31 glyphs is drawn on its own, after the advance
+// of the spaces before it.
+TEST_F(glyph_run_cache_threads, a_long_cluster_is_drawn_alone_after_the_spaces) {
+    glyph_run_cache cache(sans, 0);
+    std::u32string text = U"  a";
+    text.append(40, U'\u0301');
+    text += U"z";
+    recording_render_context context;
+    cache.draw_u32(context, text_colour, text.data(), text.data() + text.size(), false, 0, false, 3, 0, 0, 0);
+    ASSERT_EQ(context.texts.size(), 2u);
+    EXPECT_GT(context.texts[0].glyphs.size(), 31u);
+    float const spaces = 2 * cache.code_point_width(U' ');
+    EXPECT_EQ(context.texts[0].x, 3 + spaces);
+    EXPECT_EQ(context.texts[1].x, 3 + spaces + context.texts[0].width);
+}
+
 TEST_F(glyph_run_cache_threads, punctuation_runs_are_one_piece_only_in_monospace_fonts) {
     for (auto const& [font, clusters] : {std::pair{mono, 1u}, std::pair{sans, 0u}}) {
         glyph_run_cache cache(font, 0);
