@@ -1,5 +1,6 @@
 #include "render/pixel_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 void copy_pixels(uint32_t* destination, int destination_stride, int dx, int dy, uint32_t const* source,
@@ -31,8 +32,11 @@ void blend_pixels(uint32_t* destination, int destination_stride, int dx, int dy,
 
 void fill_pixels(uint32_t* destination, int destination_stride, int dx, int dy, int width, int height,
                  uint32_t word) {
-    for (int row = 0; row < height; ++row) {
-        uint32_t* out = destination + static_cast<long>(dy + row) * destination_stride + dx;
-        for (int column = 0; column < width; ++column) out[column] = word;
-    }
+    if (width <= 0 || height <= 0) return;
+    // One row word by word, the others copied from it: copies run at
+    // memory speed where a loop of word stores does not.
+    uint32_t* first = destination + static_cast<long>(dy) * destination_stride + dx;
+    std::fill(first, first + width, word);
+    for (int row = 1; row < height; ++row)
+        std::memcpy(first + static_cast<long>(row) * destination_stride, first, sizeof(uint32_t) * width);
 }

@@ -63,13 +63,8 @@ rect skia_render_context::map(rect const& r) const {
 void skia_render_context::fill_device_pixels(int_rect area, uint32_t argb) {
     area = intersect(intersect(area, clip_rectangle), int_rect{{0, 0}, {target.width, target.height}});
     if (area.p1.x <= area.p0.x || area.p1.y <= area.p0.y) return;
-    // One row word by word, the others copied from it: copies run at
-    // memory speed where a loop of word stores does not.
-    size_t count = size_t(area.p1.x - area.p0.x);
-    uint32_t* first = target.pixels + static_cast<ptrdiff_t>(area.p0.y) * target.stride + area.p0.x;
-    std::fill(first, first + count, argb);
-    for (int32_t y = area.p0.y + 1; y < area.p1.y; ++y)
-        std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + area.p0.x, first, count * 4);
+    fill_pixels(target.pixels, target.stride, area.p0.x, area.p0.y, area.p1.x - area.p0.x, area.p1.y - area.p0.y,
+                argb);
 }
 
 void skia_render_context::fill_rect(rect_style const& style, rect logical) {
