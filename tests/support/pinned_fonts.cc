@@ -12,6 +12,14 @@
 // Read by the leak checker of sanitizer builds at exit.
 extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// Pango loads fontconfig's configuration on a thread of its own and hands it
+// over through GLib's locks, which the thread checker cannot see into since
+// the libraries are not instrumented.
+extern "C" char const* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n"
+           "called_from_lib:libfontconfig.so\n";
+}
+
 namespace pinned_fonts {
 
 std::string const& setup_failure() {
