@@ -22,7 +22,7 @@
 #include "render/font_options.h"
 #include "render/glyph_run_cache.h"
 #include "render/skia_render_context.h"
-#include "tests/render/pinned_fonts.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/oracle.h"
 
 namespace {
