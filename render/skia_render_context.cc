@@ -6,7 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "render/font_entry.h"
 #include "render/geometry_ops.h"
+#include "render/glyph_run.h"
+#include "render/pixel_blocks.h"
 #include "render/texture_loader.h"
 #include "render/ui_scale.h"
 
@@ -60,13 +63,8 @@ rect skia_render_context::map(rect const& r) const {
 void skia_render_context::fill_device_pixels(int_rect area, uint32_t argb) {
     area = intersect(intersect(area, clip_rectangle), int_rect{{0, 0}, {target.width, target.height}});
     if (area.p1.x <= area.p0.x || area.p1.y <= area.p0.y) return;
-    // One row word by word, the others copied from it: copies run at
-    // memory speed where a loop of word stores does not.
-    size_t count = size_t(area.p1.x - area.p0.x);
-    uint32_t* first = target.pixels + static_cast<ptrdiff_t>(area.p0.y) * target.stride + area.p0.x;
-    std::fill(first, first + count, argb);
-    for (int32_t y = area.p0.y + 1; y < area.p1.y; ++y)
-        std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + area.p0.x, first, count * 4);
+    fill_pixels(target.pixels, target.stride, area.p0.x, area.p0.y, area.p1.x - area.p0.x, area.p1.y - area.p0.y,
+                argb);
 }
 
 void skia_render_context::fill_rect(rect_style const& style, rect logical) {
@@ -330,13 +328,60 @@ void skia_render_context::draw_checkerboard(uint32_t one, uint32_t two, rect r, 
     }
 }
 
-void skia_render_context::draw_glyphs(font_entry*, uint32_t, glyph_run const*, uint32_t, double, double) {
-    // Text comes with the glyph caches; until then runs draw nothing.
+void skia_render_context::draw_glyphs(font_entry* font, uint32_t colour, glyph_run const* run, uint32_t flags,
+                                      double x, double y) {
+    pixel_buffer pixels;
+    if (!font || !run || !get_pixel_buffer(&pixels)) return;
+    vec2 const at = map(x, y);
+    if (sy >= 1) {
+        font->glyph_cache_for(static_cast<float>(sy))
+            .draw(*run, colour, clip_rectangle.p0, clip_rectangle.p1, pixels, screen_subpixel_order, flags & 1, at.x,
+                  at.y);
+    } else {
+        int const strip = std::clamp(static_cast<int>(std::floor(sy * font->line_height())), 2, 6);
+        font->small_glyphs().draw(*run, colour, clip_rectangle.p0, clip_rectangle.p1, strip, pixels, at.x, at.y, sy);
+    }
 }
 
 void skia_render_context::draw_glyphs_faded(font_entry* font, uint32_t colour, glyph_run const* run, uint32_t flags,
-                                            double x, double y, float, float) {
+                                            double x, double y, float fade_from, float fade_to) {
+    if (!run) return;
+    int const fx = saturate((x + fade_from) * sx + tx);
+    int const width = std::min(64, saturate(std::round(fade_to - fade_from) * sy));
+    vec2 const at = map(x, y);
+    int const top = saturate(at.y);
+    int const bottom = saturate(at.y + std::round(run->height) * sy);
+    pixel_buffer pixels;
+    bool const accessible = get_pixel_buffer(&pixels);
+    int const x0 = std::max(fx, 0), x1 = accessible ? std::min(fx + std::max(width, 0), pixels.width) : 0;
+    int const y0 = std::max(top, 0), y1 = accessible ? std::min(bottom, pixels.height) : 0;
+    int_rect const kept = clip_rectangle;
+    clip_rectangle.p1.x = std::min(clip_rectangle.p1.x, fx + std::max(width, 0));
+    if (!accessible || x0 >= x1 || y0 >= y1 || width <= 0) {
+        draw_glyphs(font, colour, run, flags, x, y);
+        clip_rectangle = kept;
+        return;
+    }
+    // The band's background, faded in over the text from 96/255 to opaque.
+    uint8_t ramp[64];
+    for (int i = 0; i < width; ++i) {
+        double const t = static_cast<double>(i) / width;
+        ramp[i] = static_cast<uint8_t>(96 + 159 * t * t * (3 - 2 * t));
+    }
+    int const band_width = x1 - x0, band_height = y1 - y0;
+    std::vector<uint32_t> band(static_cast<std::size_t>(band_width) * band_height);
+    copy_pixels(band.data(), band_width, 0, 0, pixels.pixels, pixels.stride, x0, y0, band_width, band_height);
+    for (int row = 0; row < band_height; ++row)
+        for (int column = 0; column < band_width; ++column) {
+            uint32_t const a = ramp[x0 + column - fx];
+            uint32_t& p = band[static_cast<std::size_t>(row) * band_width + column];
+            uint32_t faded = a << 24;
+            for (int shift = 0; shift < 24; shift += 8) faded |= scale_by_255ths(p >> shift & 0xff, a) << shift;
+            p = faded;
+        }
     draw_glyphs(font, colour, run, flags, x, y);
+    clip_rectangle = kept;
+    blend_pixels(pixels.pixels, pixels.stride, x0, y0, band.data(), band_width, 0, 0, band_width, band_height);
 }
 
 void skia_render_context::draw_glyphs_clipped(font_entry* font, uint32_t colour, glyph_run const* run,

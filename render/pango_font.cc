@@ -1,0 +1,307 @@
+#include "render/pango_font.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include <glib-object.h>
+#include <pango/pangocairo.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/log.h"
+#include "core/utf_conversions.h"
+#include "render/cairo_tables.inc"
+
+namespace {
+
+// Pango units to whole pixels, halves up.
+int to_pixels(int v) { return (v + 512) >> 10; }
+
+constexpr uint32_t feature_flags_mask = 0x1fff800;  // 2048 ... 0x1000000
+
+gamma_tables const& identity_gamma_tables() {
+    static gamma_tables const tables = make_gamma_tables(1.0);
+    return tables;
+}
+
+class pango_font : public fx_font {
+public:
+    pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size);
+    ~pango_font() override;
+
+    uint32_t flags() override { return style_flags; }
+    font_metrics metrics() override;
+    glyph_run* shape(char const* text, unsigned long length) override;
+    glyph_run* shape_u32(char32_t const* text, unsigned long count) override;
+    void glyph_bounds(uint32_t key, vec2* origin, vec2* size, float s) override;
+    void render_glyph(uint32_t key, pixel_buffer& buffer, uint32_t colour, int subpixel_order, double x, double y,
+                      float s) override;
+    bool is_color_glyph(uint32_t key) override;
+    bool dark_text_hint() override { return false; }
+    gamma_tables const& gamma() override { return identity_gamma_tables(); }
+
+private:
+    uint32_t index_of_font(PangoFont* font);
+    cairo_scaled_font_t* scaled_font_of(uint32_t key);
+    uint32_t space_glyph_id();
+
+    PangoContext* context = nullptr;
+    PangoFontDescription* description;
+    cairo_font_options_t* font_options = nullptr;
+    PangoFontset* fontset = nullptr;
+    cairo_t* extents_context = nullptr;
+    uint32_t style_flags;
+    bool metrics_valid = false;
+    font_metrics cached_metrics;
+    float pixel_size;
+    uint32_t space_glyph = 0xffffffffu;
+    std::vector<PangoFont*> fonts;
+};
+
+pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size)
+    : description(description), style_flags(style_flags), pixel_size(pixel_size) {
+    identity_gamma_tables();
+    if ((style_flags & feature_flags_mask) && !pango_api.pango_attr_font_features_new) {
+        static std::once_flag reported;
+        std::call_once(reported,
+                       [] { CORVANE_LOG_HERE << "Pango 1.38 or newer is required to use OpenType font_options"; });
+    }
+    font_options = cairo_api.cairo_font_options_create();
+    cairo_antialias_t const antialias = style_flags & 4   ? CAIRO_ANTIALIAS_NONE
+                                        : style_flags & 8 ? CAIRO_ANTIALIAS_GRAY
+                                                          : CAIRO_ANTIALIAS_SUBPIXEL;
+    cairo_api.cairo_font_options_set_antialias(font_options, antialias);
+    PangoFontMap* map = pangocairo_api.pango_cairo_font_map_get_default();
+    context = pangocairo_api.pango_font_map_create_context(map);
+    pango_api.pango_context_set_font_description(context, description);
+    PangoLanguage* language = pango_api.pango_language_get_default();
+    pango_api.pango_context_set_language(context, language);
+    fontset = pango_api.pango_context_load_fontset(context, description, language);
+    cairo_surface_t* surface = cairo_api.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    extents_context = cairo_api.cairo_create(surface);
+    cairo_api.cairo_surface_destroy(surface);
+}
+
+pango_font::~pango_font() {
+    cairo_api.cairo_font_options_destroy(font_options);
+    pango_api.pango_font_description_free(description);
+    cairo_api.cairo_destroy(extents_context);
+    g_object_unref(context);
+    if (fontset) g_object_unref(fontset);
+    for (PangoFont* font : fonts) g_object_unref(font);
+}
+
+font_metrics pango_font::metrics() {
+    if (metrics_valid) return cached_metrics;
+    PangoFontMap* map = pangocairo_api.pango_cairo_font_map_get_default();
+    PangoFont* font = pango_api.pango_font_map_load_font(map, context, description);
+    font_metrics measured;
+    if (font) {
+        PangoFontMetrics* m = pango_api.pango_font_get_metrics(font, pango_api.pango_language_get_default());
+        measured.ascent = static_cast<float>(to_pixels(pango_api.pango_font_metrics_get_ascent(m)));
+        measured.descent = static_cast<float>(to_pixels(pango_api.pango_font_metrics_get_descent(m)));
+        pango_api.pango_font_metrics_unref(m);
+        g_object_unref(font);
+    }
+    measured.height = measured.ascent + measured.descent;
+    cached_metrics = measured;
+    metrics_valid = true;
+    return measured;
+}
+
+uint32_t pango_font::index_of_font(PangoFont* font) {
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i] == font) return static_cast<uint32_t>(i);
+    g_object_ref(font);
+    fonts.push_back(font);
+    return static_cast<uint32_t>(fonts.size() - 1);
+}
+
+glyph_run* pango_font::shape(char const* text, unsigned long length) {
+    PangoLayout* layout = pango_api.pango_layout_new(context);
+    if (pango_api.pango_attr_font_features_new) {
+        std::string const features = font_feature_settings(style_flags);
+        PangoAttrList* attributes = pango_api.pango_attr_list_new();
+        pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
+        pango_api.pango_layout_set_attributes(layout, attributes);
+        pango_api.pango_attr_list_unref(attributes);
+    }
+    pango_api.pango_layout_set_text(layout, text, static_cast<int>(length));
+
+    glyph_run* run = allocate_glyph_run(0);
+    uint32_t count = 0;
+    int pen = 0;
+    PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
+        if (!layout_run) continue;
+        uint32_t const font_index = index_of_font(layout_run->item->analysis.font);
+        PangoGlyphString const* glyphs = layout_run->glyphs;
+        run = static_cast<glyph_run*>(
+            std::realloc(run, sizeof(glyph_run) + sizeof(positioned_glyph) * (count + glyphs->num_glyphs)));
+        if (!run) std::abort();
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            PangoGlyphInfo const& info = glyphs->glyphs[i];
+            if (info.glyph < 0x10000) {
+                positioned_glyph& g = run->glyphs()[count++];
+                g.key = info.glyph | font_index << 16;
+                g.x = static_cast<float>(to_pixels(pen) + to_pixels(info.geometry.x_offset));
+                g.y = static_cast<float>(to_pixels(info.geometry.y_offset));
+                g.cluster = static_cast<uint32_t>(glyphs->log_clusters[i] + layout_run->item->offset);
+            }
+            pen += info.geometry.width;
+        }
+    } while (pango_api.pango_layout_iter_next_run(iter));
+    pango_api.pango_layout_iter_free(iter);
+    g_object_unref(layout);
+
+    run->width = static_cast<float>(to_pixels(pen));
+    run->height = metrics().height;
+    run->count = count;
+
+    // Byte offsets to code-point indices: the code points before each byte.
+    std::vector<uint32_t> points_before(length + 1, 0);
+    for (unsigned long b = 0; b < length; ++b)
+        points_before[b + 1] = points_before[b] + ((static_cast<unsigned char>(text[b]) & 0xc0) != 0x80);
+    for (uint32_t i = 0; i < count; ++i)
+        run->glyphs()[i].cluster = points_before[std::min<unsigned long>(run->glyphs()[i].cluster, length)];
+    return run;
+}
+
+glyph_run* pango_font::shape_u32(char32_t const* text, unsigned long count) {
+    std::string const utf8 = convert_utf32_to_utf8(u32substring(text, text + count));
+    return shape(utf8.data(), utf8.size());
+}
+
+cairo_scaled_font_t* pango_font::scaled_font_of(uint32_t key) {
+    uint32_t const index = font_index_of(key);
+    if (index >= fonts.size()) return nullptr;
+    return pangocairo_api.pango_cairo_font_get_scaled_font(reinterpret_cast<PangoCairoFont*>(fonts[index]));
+}
+
+void pango_font::glyph_bounds(uint32_t key, vec2* origin, vec2* size, float s) {
+    *origin = {};
+    *size = {};
+    cairo_scaled_font_t* scaled = scaled_font_of(key);
+    if (!scaled) return;
+    cairo_api.cairo_set_scaled_font(extents_context, scaled);
+    cairo_glyph_t glyph{glyph_id_of(key), 0, 0};
+    cairo_text_extents_t extents;
+    cairo_api.cairo_glyph_extents(extents_context, &glyph, 1, &extents);
+    scaled_glyph_box(extents.x_bearing, extents.y_bearing, extents.width, extents.height, metrics().ascent, s,
+                     origin, size);
+}
+
+uint32_t pango_font::space_glyph_id() {
+    if (space_glyph == 0xffffffffu) {
+        glyph_run* run = shape(" ", 1);
+        space_glyph = run->count ? glyph_id_of(run->glyphs()[0].key) : 0;
+        std::free(run);
+    }
+    return space_glyph;
+}
+
+void pango_font::render_glyph(uint32_t key, pixel_buffer& buffer, uint32_t colour, int subpixel_order, double x,
+                              double y, float s) {
+    cairo_scaled_font_t* scaled = scaled_font_of(key);
+    if (!scaled) return;
+    cairo_surface_t* surface = cairo_api.cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(buffer.pixels), CAIRO_FORMAT_ARGB32, buffer.width, buffer.height,
+        buffer.stride * 4);
+    cairo_t* cr = cairo_api.cairo_create(surface);
+    cairo_api.cairo_set_source_rgb(cr, (colour & 0xff) / 255.0, (colour >> 8 & 0xff) / 255.0,
+                                   (colour >> 16 & 0xff) / 255.0);
+    cairo_api.cairo_set_scaled_font(cr, scaled);
+    cairo_api.cairo_font_options_set_subpixel_order(font_options, static_cast<cairo_subpixel_order_t>(subpixel_order));
+    cairo_api.cairo_set_font_options(cr, font_options);
+    cairo_api.cairo_scale(cr, s, s);
+    double const baseline = y / s + metrics().ascent;
+    cairo_glyph_t glyphs[3] = {{glyph_id_of(key), x / s, baseline}};
+    int shown = 1;
+    // Spaces outside the buffer on both sides keep small glyphs from being
+    // placed differently than in a line of text.
+    if (pixel_size <= buffer.width) {
+        unsigned long const space = space_glyph_id();
+        glyphs[1] = {space, (x - buffer.width) / s, baseline};
+        glyphs[2] = {space, (x + buffer.width) / s, baseline};
+        shown = 3;
+    }
+    cairo_api.cairo_show_glyphs(cr, glyphs, shown);
+    cairo_api.cairo_destroy(cr);
+    cairo_api.cairo_surface_flush(surface);
+    cairo_api.cairo_surface_destroy(surface);
+}
+
+bool pango_font::is_color_glyph(uint32_t key) {
+    if (!freetype_api.FT_Load_Glyph) return false;
+    cairo_scaled_font_t* scaled = scaled_font_of(key);
+    if (!scaled) return false;
+    FT_Face face = cairo_api.cairo_ft_scaled_font_lock_face(scaled);
+    if (!face) return false;
+    bool colour = false;
+    if (face->face_flags & FT_FACE_FLAG_COLOR) {
+        bool const loaded = freetype_api.FT_Load_Glyph(face, glyph_id_of(key), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0;
+        colour = !loaded || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE;
+    }
+    cairo_api.cairo_ft_scaled_font_unlock_face(scaled);
+    return colour;
+}
+
+PangoFontDescription* new_description(std::string const& family, float pixel_size, uint32_t flags) {
+    PangoFontDescription* description = pango_api.pango_font_description_new();
+    pango_api.pango_font_description_set_family(description, family.c_str());
+    pango_api.pango_font_description_set_size(description, static_cast<int>(pixel_size * 0.75 * 1024));
+    if (flags & 2) pango_api.pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+    return description;
+}
+
+}  // namespace
+
+void scaled_glyph_box(double x_bearing, double y_bearing, double width, double height, double ascent, float s,
+                      vec2* origin, vec2* size) {
+    *origin = {std::round(-x_bearing * s), std::round((-y_bearing - ascent) * s)};
+    *size = {width * s, height * s};
+    if (s != 1) {
+        double const room = std::ceil(s);
+        origin->x += 2 * room;
+        origin->y += 2 * room;
+        size->x += 4 * room;
+        size->y += 4 * room;
+    }
+}
+
+std::string font_feature_settings(uint32_t flags) {
+    std::string text;
+    auto add = [&](char const* tag, int value) {
+        if (!text.empty()) text += ", ";
+        text += '"';
+        text += tag;
+        text += "\" ";
+        text += static_cast<char>('0' + value);
+    };
+    add("liga", flags & 2048 ? 0 : 1);
+    add("clig", flags & 4096 ? 0 : 1);
+    add("calt", flags & 8192 ? 0 : 1);
+    if (flags & 0x4000) add("dlig", 1);
+    static char const* const sets[] = {"ss01", "ss02", "ss03", "ss04", "ss05", "ss06", "ss07", "ss08", "ss09", "ss10"};
+    for (int i = 0; i < 10; ++i)
+        if (flags & (0x8000u << i)) add(sets[i], 1);
+    return text;
+}
+
+std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size) {
+    PangoFontDescription* description = new_description(family, pixel_size, flags);
+    if (flags & 1) pango_api.pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+    return std::make_unique<pango_font>(description, flags, pixel_size);
+}
+
+std::unique_ptr<fx_font> make_pango_face_font(std::string const& face, int weight, uint32_t flags, float pixel_size) {
+    PangoFontDescription* description = new_description(face, pixel_size, flags);
+    if (weight != 0) pango_api.pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
+    return std::make_unique<pango_font>(description, flags, pixel_size);
+}
