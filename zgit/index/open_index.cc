@@ -43,8 +43,10 @@ result<index_header> open_index(file_system* fs, substring git_dir, object_forma
         unsigned char eoie[eoie_size];
         if (!file.read(eoie_at, eoie_size, eoie)) return failure(__LINE__, "Failed to read index eoie extension");
         if (std::memcmp(eoie, "EOIE", 4) == 0) {
+            // The entries may end right where EOIE starts, when it is the
+            // only extension.
             uint64_t const offset = read_be32(eoie + 8);
-            if (offset < header_size || offset >= eoie_at) return failure(__LINE__, "Invalid index eoie offset");
+            if (offset < header_size || offset > eoie_at) return failure(__LINE__, "Invalid index eoie offset");
             header.end_of_entries = offset;
             header.has_eoie = true;
         }
