@@ -43,6 +43,7 @@ uint32_t lstat_kind(mode_t mode) {
     if (S_ISLNK(mode)) return kind_symlink;
     if (S_ISREG(mode) && (mode & S_IXUSR)) return kind_executable;
     if (S_ISSOCK(mode)) return kind_socket;
+    if (S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode)) return kind_special;
     return 0;
 }
 
