@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/clock.h"
 #include "zgit/repository/global_ignore_rules.h"
@@ -44,8 +45,12 @@ public:
     status_walk(status_run& run, index_folder_listings listed)
         : run(run), options(run.in.options), listed(std::move(listed)) {
         auto const& tree_list = run.in.index->tree_list;
-        folders.reserve(tree_list.size());
-        for (size_t i = 0; i < tree_list.size(); ++i) folders[key(tree_list[i].path)] = i;
+        listing_of.reserve(tree_list.size());
+        index_folders.reserve(tree_list.size());
+        for (size_t i = 0; i < tree_list.size(); ++i) {
+            listing_of[tree_list[i].path.str()] = i;
+            index_folders.insert(key(tree_list[i].path));
+        }
         add_global_ignore_rules(run.repo.fs, run.repo.git_dir, run.repo.work_tree, options.ignore_case,
                                 *run.in.configuration, &ignore_rules);
     }
@@ -56,7 +61,7 @@ public:
 
 private:
     std::string key(substring path) const { return options.ignore_case ? lowered(path) : path.str(); }
-    bool is_index_folder(std::string const& path) const { return folders.count(key(path)) != 0; }
+    bool is_index_folder(std::string const& path) const { return index_folders.count(key(path)) != 0; }
     void load_rule_files(std::string const& folder, std::vector<dir_entry> const& listing);
     void add_untracked(std::string const& path, dir_entry const& e);
     void add_ignored_file(std::string const& path) {
@@ -77,7 +82,11 @@ private:
     status_run& run;
     status_options const options;
     index_folder_listings listed;
-    std::unordered_map<std::string, size_t> folders;
+    // The first phase's listings by the folder's exact path: on a file
+    // system that keeps case, "A" and "a" are two folders.
+    std::unordered_map<std::string, size_t> listing_of;
+    // The index's folders, compared as the repository compares paths.
+    std::unordered_set<std::string> index_folders;
     path_pattern_list ignore_rules;
     size_t cursor = 0;
 };
@@ -120,8 +129,8 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
     std::vector<dir_entry> own_listing;
     memory_arena own_arena(4096);
     std::vector<dir_entry> const* listing = &own_listing;
-    auto const known = folders.find(key(folder));
-    if (known != folders.end()) {
+    auto const known = listing_of.find(folder);
+    if (known != listing_of.end()) {
         listing = &listed.listings[known->second];
     } else {
         run.repo.fs->lstat_dir(run.repo.work_tree, folder, options.precompose_unicode, &own_listing, &own_arena);
@@ -134,8 +143,11 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
     for (size_t i = 0; i < listing->size(); ++i) {
         dir_entry const& e = (*listing)[i];
         substring const name = name_of(e);
-        if (options.ignore_case && i + 1 < listing->size() && name.equals_ignore_case(name_of((*listing)[i + 1])))
-            continue;  // of names equal but for case, the last one counts
+        // Of files whose names are equal but for case the last one counts;
+        // folders are all walked, since each may hold other files.
+        if (options.ignore_case && !is_directory(e) && i + 1 < listing->size() &&
+            !is_directory((*listing)[i + 1]) && name.equals_ignore_case(name_of((*listing)[i + 1])))
+            continue;
         std::string const walked = prefix + name.str();
         std::string const path = options.ignore_case ? key_prefix + lowered(name) : walked;
         bool const directory = is_directory(e);
