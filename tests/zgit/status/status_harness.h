@@ -219,7 +219,7 @@ inline status_lines reader_lines(status_result const& r) {
 // "XY path" lines from git.
 inline status_lines git_lines(git_fixture const& f, std::string const& folder) {
     std::string const text =
-        f.git_ok(folder, {"status", "--porcelain=v2", "-z", "--untracked-files=all", "--ignored=matching",
+        f.git_ok(folder, {"--no-optional-locks", "status", "--porcelain=v2", "-z", "--untracked-files=all", "--ignored=matching",
                           "--ignore-submodules=dirty", "--no-renames"});
     status_lines lines;
     for (std::string const& field : nul_fields(text)) {

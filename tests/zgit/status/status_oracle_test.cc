@@ -326,3 +326,38 @@ INSTANTIATE_TEST_SUITE_P(cases, status_against_git_threads, testing::ValuesIn(st
                          [](testing::TestParamInfo<status_case> const& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(status_hash_cache_threads, a_touched_tree_is_hashed_once_and_then_taken_from_the_cache) {
+    git_fixture f;
+    base_tree(f);
+    for (int i = 0; i < 30; ++i) f.write("repo/many/" + std::to_string(i), std::to_string(i) + "\n");
+    commit_all(f, "repo");
+    std::vector<std::string> files;
+    for (auto const& e : std::filesystem::recursive_directory_iterator(f.path("repo"))) {
+        std::string const p = e.path().string();
+        if (p.find("/.git") == std::string::npos && e.is_regular_file() && !e.is_symlink()) files.push_back(p);
+    }
+    std::vector<std::string> touch = {"touch", "-d", "2026-02-02 02:02:02"};
+    touch.insert(touch.end(), files.begin(), files.end());
+    test_support::run_command(touch);
+    ASSERT_TRUE(zgit_test::git_lines(f, "repo").empty()) << "git finds the touched tree clean";
+
+    zgit_test::kept_state kept;
+    zgit_test::status_result const first = zgit_test::reader_status(f, "repo", &kept);
+    EXPECT_TRUE(first.records.empty());
+    EXPECT_EQ(first.files_hashed, files.size()) << "each touched file is hashed once";
+    zgit_test::status_result const second = zgit_test::reader_status(f, "repo", &kept);
+    EXPECT_TRUE(second.records.empty());
+    EXPECT_EQ(second.files_hashed, 0u);
+    EXPECT_EQ(kept.history.next, 2) << "each run adds one listing time";
+
+    // A path that leaves the index leaves the cache.
+    ASSERT_TRUE(kept.hash_cache.count("many/3"));
+    f.git_ok("repo", {"rm", "-q", "--cached", "many/3"});
+    zgit_test::reader_status(f, "repo", &kept);
+    EXPECT_FALSE(kept.hash_cache.count("many/3"));
+}
+
+}  // namespace
