@@ -52,7 +52,7 @@ oid read_object_hash_from_disk(status_run& run, dir_entry const& stat, std::stri
         cache.erase(found);
     }
     if (run.in.files_hashed) ++*run.in.files_hashed;
-    auto read = run.repo.fs->read_file(run.repo.work_tree + "/" + path, false, size_limit::object_limit);
+    auto read = run.repo.fs->read_file_beneath(run.repo.work_tree, path, size_limit::object_limit);
     if (!read.ok()) {
         log_error(run.repo.log.get(), basic_error{{"read_object_hash_from_disk", "git_diff_working_dir", 261},
                                                   "Failed to read object hash from disk: " + path});
