@@ -51,7 +51,7 @@ bool convert_encoding_to_utf8(substring bytes, text_encoding code, std::string* 
         case encoding_utf16_be_bom:
             if (starts_with_bytes(bytes, "\xFF\xFE", 2)) return utf16_to_utf8(bytes.substr(2), false, out);
             if (starts_with_bytes(bytes, "\xFE\xFF", 2)) return utf16_to_utf8(bytes.substr(2), true, out);
-            return utf16_to_utf8(bytes, true, out);
+            return utf16_to_utf8(bytes, false, out);
         default:
             break;
     }

@@ -9,7 +9,8 @@
 
 // Code pages, every UTF-16 form and both UTF-8 forms. A form with a byte
 // order mark drops it; for UTF-16 the mark tells the byte order, and
-// without one the text is read big-endian. False, with *out empty, for
+// without one the text is read little-endian, as the C library's iconv
+// reads it. False, with *out empty, for
 // ill-formed UTF-16 and for the encodings without a decoder here (GB18030,
 // "Hexadecimal", "Undefined").
 bool convert_encoding_to_utf8(substring bytes, text_encoding code, std::string* out);

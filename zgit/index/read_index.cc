@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/basic_hash_set.h"
+#include "core/dcheck.h"
 #include "zgit/index/ewah_bitmap.h"
 #include "zgit/index/read_index_entries.h"
 #include "zgit/index/side_thread.h"
@@ -164,6 +164,7 @@ load_result read_index(index_header const& header, object_format format, bool ig
     std::sort(index->sorted_entries.begin(), index->sorted_entries.end(), [&](index_entry const* a, index_entry const* b) {
         return compare_entries_worktree_order(*a, *b, ignore_case) < 0;
     });
+    CORVANE_DCHECK(check_loaded_index(*index));
     // Gathered after the merge, so a split index's shared conflicts count too.
     for (index_entry const* e : index->entries)
         if (e->stage() != 0) add_conflict_stage(*e, conflicts);
