@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include <stdlib.h>
 
 #include "tests/zgit/index/index_repos.h"
 #include "zgit/index/big_endian.h"
@@ -39,14 +42,25 @@ void load_damaged(std::string const& git_dir, std::string const& file, std::stri
 
 class damaged_index_threads : public testing::TestWithParam<zgit_test::index_form> {};
 
+// A folder for the damaged copies: in memory when the machine has /dev/shm,
+// since every load rewrites a file.
+std::unique_ptr<tempfile> scratch_folder() {
+    char shm[] = "/dev/shm/corvane.XXXXXX";
+    if (mkdtemp(shm)) return std::make_unique<posix_tempdir>(shm);
+    return std::unique_ptr<tempfile>(create_tempdir());
+}
+
 TEST_P(damaged_index_threads, every_cut_and_flip_loads_or_fails_cleanly) {
     zgit_test::index_form const form = GetParam();
     git_fixture f;
     zgit_test::lay_out_index_repo(f, "repo", form);
-    std::string const git_dir = f.path("repo/.git");
+    std::unique_ptr<tempfile> const scratch = scratch_folder();
+    ASSERT_TRUE(scratch);
+    std::string const git_dir = scratch->path();
     zgit::object_format const format = zgit_test::format_of(form);
     std::vector<std::string> files = {"index"};
-    if (form.split) files.push_back(shared_index_name(git_dir));
+    if (form.split) files.push_back(shared_index_name(f.path("repo/.git")));
+    for (std::string const& file : files) write_bytes(git_dir + "/" + file, read_bytes(f.path("repo/.git/" + file)));
     for (std::string const& file : files) {
         std::string const original = read_bytes(git_dir + "/" + file);
         ASSERT_GT(original.size(), 100u);
