@@ -34,7 +34,8 @@ fi
 if [ ! -e "$dest/loose20k/.done" ]; then
     rm -rf "$dest/loose20k"
     git init -q "$dest/loose20k"
-    git -C "$dest/linux" rev-list --objects --all | head -n 20000 | cut -d' ' -f1 \
+    # head stops reading early; the SIGPIPE that ends rev-list is expected.
+    { git -C "$dest/linux" rev-list --objects --all || true; } | head -n 20000 | cut -d' ' -f1 \
         | git -C "$dest/linux" pack-objects -q --stdout | git -C "$dest/loose20k" unpack-objects -q
     touch "$dest/loose20k/.done"
 fi
