@@ -82,5 +82,9 @@ PY
             echo obj > "$d/ignored.o"
         done
     done
+    # Files written in the second of the index's own write are racily clean
+    # for git until a later status refreshes them.
+    sleep 1
+    git -C "$dest/status100k" status > /dev/null
     touch "$dest/status100k/.done"
 fi

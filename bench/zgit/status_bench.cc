@@ -118,8 +118,7 @@ size_t status_once(opened_repository& r, zgit::loaded_index const& index, std::v
 }
 
 // The work tree's shape for one benchmark: 0 clean, 1 one file edited, 2
-// every tracked file touched. The edit is undone afterwards; a touch stays
-// (it changes no content).
+// every tracked file touched.
 class tree_state {
 public:
     tree_state(std::string work_tree, int state) : work_tree(std::move(work_tree)) {
@@ -132,8 +131,11 @@ public:
         if (state == 2)
             run_shell("cd '" + this->work_tree + "' && git ls-files -z | xargs -0 touch -h -d '2026-03-03 03:03:03'");
     }
+    // The edit is undone and the index refreshed, so that the next shape
+    // starts from a clean tree whose stat data the index holds.
     ~tree_state() {
         if (!saved.empty()) std::ofstream(edited, std::ios::binary | std::ios::trunc) << saved;
+        run_shell("git -C '" + work_tree + "' status > /dev/null");
     }
 
 private:
