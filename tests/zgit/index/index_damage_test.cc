@@ -236,7 +236,7 @@ TEST(damaged_index, an_entry_count_past_what_the_file_holds_fails_before_reservi
     EXPECT_EQ(zgit_test::load_index(f.path("git"), zgit::object_format::sha1).failure, "Failed to build index table");
 }
 
-TEST(damaged_index, eoie_offsets_outside_the_entry_table_fail_the_open) {
+TEST(damaged_eoie_threads, offsets_outside_the_entry_table_fail_the_open) {
     git_fixture f;
     std::filesystem::create_directories(f.path("git"));
     std::string const entries = one_entry_index({{"a", 0}, {"b", 0}});
