@@ -1,6 +1,7 @@
 #include "zgit/status/compare_tracked_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "zgit/status/read_object_hash_from_disk.h"
 
@@ -83,11 +84,18 @@ void compare_tracked_entry(status_run& run, index_entry const& entry, dir_entry 
     }
     status_options const& options = run.in.options;
     uint32_t const mode = entry.mode & 0xFFFF;
-    file_attributes const a = run.attributes_of(path);
-    content_filter const* filter = nullptr;
-    bool const filter_looked_up = !a.filter.empty();
-    if (filter_looked_up) filter = run.filters.get(a.filter);
+    // The attributes are resolved only when the stat data leave doubt.
+    std::optional<file_attributes> attributes;
+    auto attributes_now = [&]() -> file_attributes const& {
+        if (!attributes) attributes = run.attributes_of(path);
+        return *attributes;
+    };
+    auto filter_now = [&]() -> content_filter const* {
+        substring const name = attributes_now().filter;
+        return name.empty() ? nullptr : run.filters.get(name);
+    };
     uint32_t const kind = effective_kind(run, entry, listed);
+    bool const sizes_agree = static_cast<uint32_t>(listed.size) == entry.file_size;
     bool changed = false;
     bool hash = false;
     if (listed.kind & (kind_socket | kind_special)) {
@@ -95,7 +103,7 @@ void compare_tracked_entry(status_run& run, index_entry const& entry, dir_entry 
         changed = true;
     } else if (!options.no_symlinks && bool(listed.kind & kind_symlink) != (mode == mode_symlink)) {
         changed = true;
-    } else if (static_cast<uint32_t>(listed.size) != entry.file_size && !filter) {
+    } else if (!sizes_agree && !filter_now()) {
         changed = entry.file_size != 0;
         hash = !changed;
     } else if (!options.no_filemode && bool(listed.kind & kind_executable) != (mode == mode_executable)) {
@@ -103,7 +111,6 @@ void compare_tracked_entry(status_run& run, index_entry const& entry, dir_entry 
     } else {
         bool const same_times = same_time(entry.mtime_seconds, entry.mtime_nanoseconds, listed.mtime) &&
                                 same_time(entry.ctime_seconds, entry.ctime_nanoseconds, listed.ctime);
-        bool const sizes_agree = static_cast<uint32_t>(listed.size) == entry.file_size;
         // An entry written within the index file's own time tick may have
         // changed again without its stat data showing it.
         int64_t const entry_mtime = int64_t(entry.mtime_seconds) * 1000000000 + entry.mtime_nanoseconds;
@@ -111,11 +118,13 @@ void compare_tracked_entry(status_run& run, index_entry const& entry, dir_entry 
         hash = !(same_times && sizes_agree) || racy;
     }
     if (hash) {
-        oid const id = read_object_hash_from_disk(run, listed, path, entry.id, a.filter, filter,
+        file_attributes const& a = attributes_now();
+        oid const id = read_object_hash_from_disk(run, listed, path, entry.id, a.filter, filter_now(),
                                                   static_cast<uint32_t>(a.worktree_encoding), a.text);
         changed = !(id == entry.id && file_kind_from_mode(static_cast<uint16_t>(mode)) == kind);
     }
     if (!changed) return;
+    file_attributes const& a = attributes_now();
     status_entry r;
     r.path = entry.path_text().str();
     r.index_id = entry.id;
