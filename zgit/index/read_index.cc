@@ -157,13 +157,20 @@ load_result read_index(index_header const& header, object_format format, bool ig
         return failure(__LINE__, "Failed to build index table");
     if (char const* problem = find_invalid_index_entry(index->entries)) return failure(__LINE__, problem);
     if (index->tree_list.empty()) build_tree_list_from_entries(index.get());
-    std::sort(index->tree_list.begin(), index->tree_list.end(), [](index_tree_entry const& a, index_tree_entry const& b) {
+    // Both lists mostly come in order already (a cache tree is written in
+    // tree order, and index order is working-tree order but for gitlinks
+    // and case), so a linear check spares most loads the sort.
+    auto tree_before = [](index_tree_entry const& a, index_tree_entry const& b) {
         return compare_tree_order(a.path, b.path) < 0;
-    });
+    };
+    if (!std::is_sorted(index->tree_list.begin(), index->tree_list.end(), tree_before))
+        std::sort(index->tree_list.begin(), index->tree_list.end(), tree_before);
     index->sorted_entries = index->entries;
-    std::sort(index->sorted_entries.begin(), index->sorted_entries.end(), [&](index_entry const* a, index_entry const* b) {
+    auto worktree_before = [&](index_entry const* a, index_entry const* b) {
         return compare_entries_worktree_order(*a, *b, ignore_case) < 0;
-    });
+    };
+    if (!std::is_sorted(index->sorted_entries.begin(), index->sorted_entries.end(), worktree_before))
+        std::sort(index->sorted_entries.begin(), index->sorted_entries.end(), worktree_before);
     CORVANE_DCHECK(check_loaded_index(*index));
     // Gathered after the merge, so a split index's shared conflicts count too.
     for (index_entry const* e : index->entries)
