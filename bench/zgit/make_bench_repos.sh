@@ -34,7 +34,8 @@ fi
 if [ ! -e "$dest/loose20k/.done" ]; then
     rm -rf "$dest/loose20k"
     git init -q "$dest/loose20k"
-    git -C "$dest/linux" rev-list --objects --all | head -n 20000 | cut -d' ' -f1 \
+    # head stops reading early; the SIGPIPE that ends rev-list is expected.
+    { git -C "$dest/linux" rev-list --objects --all || true; } | head -n 20000 | cut -d' ' -f1 \
         | git -C "$dest/linux" pack-objects -q --stdout | git -C "$dest/loose20k" unpack-objects -q
     touch "$dest/loose20k/.done"
 fi
@@ -49,4 +50,41 @@ if [ ! -e "$dest/linux-ignores/.done" ]; then
     mv "$dest/linux-ignores/.gitignore.new" "$dest/linux-ignores/.gitignore"
     git init -q "$dest/linux-ignores"
     touch "$dest/linux-ignores/.done"
+fi
+
+# status100k: 100,000 committed files in 5,000 folders (50 top folders of 100
+# each), a .gitignore in every top folder, and 1,000 untracked files.
+if [ ! -e "$dest/status100k/.done" ]; then
+    rm -rf "$dest/status100k"
+    git init -q "$dest/status100k"
+    python3 - "$dest/status100k" <<'PY'
+import os, sys
+root = sys.argv[1]
+for top in range(50):
+    t = os.path.join(root, "top%02d" % top)
+    os.makedirs(t)
+    with open(os.path.join(t, ".gitignore"), "w") as f:
+        f.write("*.o\nbuild/\n")
+    for sub in range(100):
+        d = os.path.join(t, "sub%03d" % sub)
+        os.makedirs(d)
+        for i in range(20):
+            with open(os.path.join(d, "file%02d.c" % i), "w") as f:
+                f.write("/* %d %d %d */\nint x;\n" % (top, sub, i))
+PY
+    git -C "$dest/status100k" add -A
+    git -C "$dest/status100k" commit -q -m "status100k"
+    # One folder in a hundred gets ten untracked files, and an ignored one.
+    for top in $(seq -w 0 49); do
+        for sub in 000 050; do
+            d="$dest/status100k/top$top/sub$sub"
+            for i in 0 1 2 3 4 5 6 7 8 9; do echo new > "$d/untracked$i.c"; done
+            echo obj > "$d/ignored.o"
+        done
+    done
+    # Files written in the second of the index's own write are racily clean
+    # for git until a later status refreshes them.
+    sleep 1
+    git -C "$dest/status100k" status > /dev/null
+    touch "$dest/status100k/.done"
 fi

@@ -33,6 +33,10 @@ public:
         it->second.copy(contents->bytes(), it->second.size());
         return std::unique_ptr<zgit::file_contents>(std::move(contents));
     }
+    result<std::unique_ptr<zgit::file_contents>> read_file_beneath(substring root, substring relative,
+                                                                   zgit::size_limit limit) override {
+        return read_file(root.str() + "/" + relative.str(), false, limit);
+    }
     result<std::unique_ptr<zgit::open_file>> open_file(substring path, bool follow, zgit::size_limit limit,
                                                        uint64_t) override {
         auto read = read_file(path, follow, limit);

@@ -13,6 +13,7 @@ enum file_kind : uint32_t {
     kind_ignored = 8,  // set by callers whose ignore rules exclude the entry
     kind_gitlink = 16,
     kind_socket = 32,
+    kind_special = 64,  // a FIFO or a device: never opened
 };
 
 // Times are nanoseconds since the epoch. All zero means absent.

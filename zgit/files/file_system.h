@@ -26,6 +26,8 @@ public:
     virtual void stat_dir(substring root, substring sub, std::vector<dir_entry>* files, std::vector<substring>* dirs,
                           memory_arena* arena) = 0;
     // Appends every entry of one directory, lstat'ed, names relative to it.
+    // Here and in list_dir, `sub` is entered from root one folder at a time
+    // and never through a symbolic link: a listing stays below the root.
     virtual void lstat_dir(substring root, substring sub, bool flag, std::vector<dir_entry>* entries,
                            memory_arena* arena) = 0;
     // As lstat_dir, with kinds only.
@@ -39,6 +41,11 @@ public:
     // Without following, a symbolic link gives its target text.
     virtual result<std::unique_ptr<file_contents>> read_file(substring path, bool follow_symlinks,
                                                              size_limit limit) = 0;
+    // As read_file without following links, for `relative` below `root`:
+    // no folder on the way may be a symbolic link; a final link gives its
+    // target text.
+    virtual result<std::unique_ptr<file_contents>> read_file_beneath(substring root, substring relative,
+                                                                     size_limit limit) = 0;
     // Files below `read_threshold` bytes are read whole, larger ones mapped,
     // and a descriptor is kept when mapping fails.
     virtual result<std::unique_ptr<zgit::open_file>> open_file(substring path, bool follow_symlinks, size_limit limit,

@@ -43,6 +43,7 @@ uint32_t lstat_kind(mode_t mode) {
     if (S_ISLNK(mode)) return kind_symlink;
     if (S_ISREG(mode) && (mode & S_IXUSR)) return kind_executable;
     if (S_ISSOCK(mode)) return kind_socket;
+    if (S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode)) return kind_special;
     return 0;
 }
 
@@ -65,14 +66,46 @@ char const* directory_name(substring name, memory_arena* arena) {
     return copy;
 }
 
+// Opens the folder `sub` below the open folder `from` one name at a time,
+// refusing symbolic links and the names "." and ".."; -1 on failure. With
+// `final_too` false the last name is left for the caller, and *last is set
+// to it.
+int open_beneath(int from, substring sub, bool final_too, std::string* last) {
+    int fd = dup(from);
+    char const* at = sub.begin;
+    while (fd >= 0 && at < sub.end) {
+        char const* slash = substring(at, sub.end).find('/');
+        char const* const end = slash ? slash : sub.end;
+        std::string const name(at, end);
+        at = end + 1;
+        if (name.empty() || name == "." || name == "..") {
+            close(fd);
+            return -1;
+        }
+        if (end == sub.end && !final_too) {
+            *last = name;
+            return fd;
+        }
+        int const next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+int open_root(substring root) {
+    return ::open(root.empty() ? "/" : root.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // One directory open for listing; entries "." and ".." and names too long
-// for a dir_entry are passed over.
+// for a dir_entry are passed over. `sub` is entered beneath root.
 class open_directory {
 public:
     open_directory(substring root, substring sub) {
-        string_buffer path;
-        directory_path(root, sub, &path);
-        int const fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int const root_fd = open_root(root);
+        if (root_fd < 0) return;
+        int const fd = sub.empty() ? root_fd : open_beneath(root_fd, sub, true, nullptr);
+        if (fd != root_fd) close(root_fd);
         if (fd < 0) return;
         dir = fdopendir(fd);
         if (!dir) close(fd);
@@ -273,6 +306,50 @@ result<std::unique_ptr<file_contents>> posix_file_system::read_file(substring pa
     if (check_size_limit(static_cast<uint64_t>(st.st_size), limit, &message))
         contents = read_whole(fd, static_cast<uint64_t>(st.st_size));
     close(fd);
+    if (!contents) return read_failure(path);
+    return contents;
+}
+
+result<std::unique_ptr<file_contents>> posix_file_system::read_file_beneath(substring root, substring relative,
+                                                                            size_limit limit) {
+    std::string const path = root.str() + "/" + relative.str();
+    int const root_fd = open_root(root);
+    if (root_fd < 0) return read_failure(path);
+    std::string name;
+    int const folder = open_beneath(root_fd, relative, false, &name);
+    close(root_fd);
+    if (folder < 0 || name.empty()) {
+        if (folder >= 0) close(folder);
+        return read_failure(path);
+    }
+    if (static_cast<int>(limit) < static_cast<int>(size_limit::small_object_limit))
+        limit = size_limit::small_object_limit;
+    struct stat st;
+    std::unique_ptr<file_contents> contents;
+    char const* message = nullptr;
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        close(folder);
+        return result<std::unique_ptr<file_contents>>(LOCATION("open_file_impl"), "File stat failed: " + path);
+    }
+    if (!check_size_limit(static_cast<uint64_t>(st.st_size), limit, &message)) {
+        close(folder);
+        return result<std::unique_ptr<file_contents>>(LOCATION("read_file"), message);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        std::unique_ptr<allocated_file_contents> target =
+            allocated_file_contents::allocate(static_cast<uint64_t>(st.st_size));
+        if (target) {
+            ssize_t const got = readlinkat(folder, name.c_str(), target->bytes(), static_cast<size_t>(st.st_size));
+            if (got == st.st_size) contents = std::move(target);
+        }
+    } else if (S_ISREG(st.st_mode)) {
+        int const fd = openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            check_size_limit(static_cast<uint64_t>(st.st_size), limit, &message))
+            contents = read_whole(fd, static_cast<uint64_t>(st.st_size));
+        if (fd >= 0) close(fd);
+    }
+    close(folder);
     if (!contents) return read_failure(path);
     return contents;
 }

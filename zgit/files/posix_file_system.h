@@ -17,6 +17,8 @@ public:
     bool is_dir(char const* path) override;
     bool lstat(char const* path, file_stat* out) override;
     result<std::unique_ptr<file_contents>> read_file(substring path, bool follow_symlinks, size_limit limit) override;
+    result<std::unique_ptr<file_contents>> read_file_beneath(substring root, substring relative,
+                                                             size_limit limit) override;
     result<std::unique_ptr<zgit::open_file>> open_file(substring path, bool follow_symlinks, size_limit limit,
                                                        uint64_t read_threshold) override;
 };

@@ -230,3 +230,48 @@ TEST(posix_file_system, lstat_fills_the_stamp_or_leaves_it) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads and listings below a root never pass through a symbolic link or
+// climb out of it; a final link is read as its target text.
+TEST(posix_file_system, reads_and_listings_beneath_a_root_follow_no_link) {
+    scratch_dir dir;
+    ASSERT_EQ(mkdir((dir / "root").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "root/real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "outside").c_str(), 0755), 0);
+    dir.write("root/real/file", "inside");
+    dir.write("outside/file", "outside");
+    dir.write("secret", "s");
+    ASSERT_EQ(symlink("../outside", (dir / "root/up").c_str()), 0);
+    ASSERT_EQ(symlink("real", (dir / "root/alias").c_str()), 0);
+    ASSERT_EQ(symlink("file", (dir / "root/real/link").c_str()), 0);
+    zgit::posix_file_system fs;
+    std::string const root = dir / "root";
+    struct read_case {
+        char const* relative;
+        char const* content;  // null when the read must fail
+    };
+    for (read_case const& c : std::vector<read_case>{{"real/file", "inside"},
+                                                     {"real/link", "file"},
+                                                     {"up/file", nullptr},
+                                                     {"alias/file", nullptr},
+                                                     {"../secret", nullptr},
+                                                     {"real/../real/file", nullptr},
+                                                     {"real//file", nullptr},
+                                                     {"real", nullptr}}) {
+        auto read = fs.read_file_beneath(root, c.relative, size_limit::object_limit);
+        ASSERT_EQ(read.ok(), c.content != nullptr) << c.relative;
+        if (c.content) {
+            EXPECT_EQ(std::string(read.value()->data(), read.value()->size()), c.content) << c.relative;
+        }
+    }
+    for (char const* sub : {"real", "up", "alias", ".."}) {
+        std::vector<zgit::dir_entry> entries;
+        memory_arena arena;
+        fs.lstat_dir(root, sub, false, &entries, &arena);
+        EXPECT_EQ(entries.size(), std::string(sub) == "real" ? 2u : 0u) << sub;
+    }
+}
+
+}  // namespace
