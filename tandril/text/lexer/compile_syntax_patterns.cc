@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/scope_paths.h"
@@ -120,8 +121,15 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
                 context.pops.push_back({static_cast<int32_t>(context.patterns.size()), pattern.pop_count});
             context.patterns.push_back(std::move(pattern));
         }
-        if (context.has_back_references) continue;
-        result<bool> built = build_regex_set(&context.regexes, context.regex_texts, false, &syntax->program_cache);
+        regex_list list = context.regex_texts;
+        if (context.has_back_references) {
+            // Only the root is lexed without being pushed by a match: its
+            // references have nothing to refer to.
+            if (!first_file || i != 0) continue;
+            for (pop_pattern const& pop : context.pops)
+                list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
+        }
+        result<bool> built = build_regex_set(&context.regexes, list, false, &syntax->program_cache);
         if (!built.ok()) return result<bool>(compile_location, "Error in regex: " + built.error().message);
     }
 
