@@ -113,7 +113,7 @@ private:
     lexer_context push(lexer_context parent, CompiledContext const* context, uint64_t escape_key,
                        SP<EscapeSet> const& escapes, ScopeName const* embed_scope, int32_t branch_bits,
                        uint8_t retried);
-    lexer_context pop(lexer_context from, int32_t count, char32_t const* end);
+    lexer_context pop(lexer_context from, int32_t count, char32_t const* end, int32_t kept_branch = 0);
     CompiledContext const* specialised(CompiledContext const* context);
     action_outcome apply(CompiledPattern const& pattern);
     action_outcome embed(CompiledPattern const& pattern, lexer_context base);
@@ -233,7 +233,8 @@ lexer_context line_lexer::push(lexer_context parent, CompiledContext const* cont
     return made;
 }
 
-lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const* end) {
+// A branch whose levels the action pushes again stays open: `kept_branch`.
+lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const* end, int32_t kept_branch) {
     lexer_context at = from;
     for (int32_t i = 0; i < count && at->parent; ++i) {
         lexer_context below = at->parent;
@@ -245,7 +246,8 @@ lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const*
                         static_cast<uint32_t>(entry.escape_id), at->escapes, entry.embed_scope, at->branch_id,
                         at->retried);
         }
-        if (at->branch_id != below->branch_id) branches->close_branch(text_position(end), at->branch_id);
+        if (at->branch_id != below->branch_id && at->branch_id != kept_branch)
+            branches->close_branch(text_position(end), at->branch_id);
         at = below;
     }
     return at;
@@ -298,7 +300,7 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     CompiledContext const* target = specialised(pattern.contexts.front());
     lexer_push_key const key{(static_cast<uint64_t>(static_cast<uint32_t>(escape_id)) << 32) |
                                  static_cast<uint32_t>(target->index),
-                             base->branch_id};
+                             state->branch_id};
     if (auto found = base->children.find(key); found != base->children.end()) {
         outcome.next = found->second.get();
         return outcome;
@@ -320,7 +322,7 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     if (!build_regex_set(&escapes->regexes, escapes->texts, true, &syntax.program_cache).ok())
         escapes->regexes = PatternRegexSet{};
     outcome.next = push(base, target, static_cast<uint32_t>(escape_id), escapes, action.embed_scope,
-                        base->branch_id, base->retried);
+                        state->branch_id, state->retried);
     return outcome;
 }
 
@@ -345,7 +347,7 @@ action_outcome line_lexer::branch(CompiledPattern const& pattern, lexer_context 
     for (std::string const& text : pattern.capture_texts)
         outcome.captures.push_back(text.empty() ? nullptr
                                                 : join_scope_path(scope, syntax.scope_names, text.c_str(), scratch_text));
-    uint8_t const retried = base->retried || alternative > 0;
+    uint8_t const retried = state->retried || alternative > 0;
     outcome.next = push(base, target, no_escape, base->escapes, nullptr,
                         static_cast<int32_t>(pattern.branch_id) | branch_entry_bit, retried);
     return outcome;
@@ -389,9 +391,10 @@ action_outcome line_lexer::apply(CompiledPattern const& pattern) {
     case action_push:
     case action_set: {
         if (!empty && state->depth >= max_push_depth) break;
-        lexer_context at = pattern.pop_count ? pop(state, pattern.pop_count, match.end) : state;
+        // The levels pushed belong to the branch the match was lexed in.
+        lexer_context at = pattern.pop_count ? pop(state, pattern.pop_count, match.end, state->branch_id) : state;
         for (CompiledContext const* target : pattern.contexts)
-            at = push(at, specialised(target), no_escape, at->escapes, nullptr, at->branch_id, at->retried);
+            at = push(at, specialised(target), no_escape, at->escapes, nullptr, state->branch_id, state->retried);
         outcome.next = at;
         break;
     }
@@ -401,7 +404,7 @@ action_outcome line_lexer::apply(CompiledPattern const& pattern) {
             syntax.load_reference(syntax, owner.patterns[static_cast<size_t>(match.pattern)]);
         }
         if (pattern.contexts.empty() || (!empty && state->depth >= max_push_depth)) break;
-        lexer_context base = pattern.pop_count ? pop(state, pattern.pop_count, match.end) : state;
+        lexer_context base = pattern.pop_count ? pop(state, pattern.pop_count, match.end, state->branch_id) : state;
         outcome = embed(pattern, base);
         break;
     }

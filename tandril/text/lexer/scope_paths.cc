@@ -74,7 +74,9 @@ ScopeName const* remove_scopes(ScopeName const* path, ScopeNameTable& table, int
 
 std::pair<ScopeName const*, int> enter_scope(ScopeNameTable& table, ScopeName const* pattern_scope, int kept,
                                              int clear, ScopeName const* meta_scope, std::string& scratch) {
-    if (kept == 0) return {concat_scope_paths(pattern_scope, table, meta_scope, scratch), clear};
+    // Nothing of the state is kept: the meta scope goes first, so that it
+    // encloses the match's own scopes.
+    if (kept == 0) return {concat_scope_paths(meta_scope, table, pattern_scope, scratch), clear};
     int const scopes = count_path_scopes(pattern_scope);
     int const d = kept < scopes ? kept : scopes;
     ScopeName const* head = drop_last_scopes(pattern_scope, table, scopes - d);

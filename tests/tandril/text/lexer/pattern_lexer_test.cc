@@ -12,39 +12,12 @@
 #include "tandril/text/lexer/lex_line.h"
 #include "tests/core/core_environment.h"
 #include "tests/support/property_iterations.h"
+#include "tests/tandril/text/lexer/linked_grammar.h"
 #include "tests/tandril/text/lexer/reference_lexer.h"
 
 namespace {
 
 testing::Environment* const core_ready = testing::AddGlobalTestEnvironment(new core_environment);
-
-// LinkedContext records of a test grammar, freed with it.
-struct grammar {
-    memory_arena arena;
-    cstring_pool pool{&arena};
-    std::vector<LinkedContext*> contexts;
-    ~grammar() { free_linked_contexts(contexts, arena); }
-
-    LinkedContext* add(char const* name, char const* meta = "", char const* content = "", int clear = 0,
-                       uint8_t version = 2) {
-        LinkedContext* context = init_linked_context(pool, "Packages/Test/Test.corvane-syntax", {}, meta, content,
-                                                     "source.test", clear);
-        context->name = pool.intern(name);
-        context->version = version;
-        contexts.push_back(context);
-        return context;
-    }
-    LinkedPattern& pattern(LinkedContext* context, PatternAction action, char const* match, char const* scope = "",
-                           std::vector<LinkedContext*> targets = {}) {
-        LinkedPattern p;
-        p.action = action;
-        p.match = pool.intern(match);
-        p.scope = pool.intern(scope);
-        p.targets = std::move(targets);
-        context->patterns.push_back(p);
-        return context->patterns.back();
-    }
-};
 
 // Lexes lines one after another, checking that each line's tokens tile it
 // in order, that the first carries the start state, and that none is empty.
@@ -81,7 +54,7 @@ std::vector<reference_lexing::reference_level> levels_of(lexer_context state) {
 // A random grammar over a small alphabet, so that patterns meet often. A
 // bare "$" is left out: where an escape cuts a line short the two engines
 // disagree on whether the cut is a line end.
-void random_grammar(std::mt19937& random, grammar& g) {
+void random_grammar(std::mt19937& random, linked_grammar& g) {
     static char const* const regexes[] = {"a",      "b+",  "\\(",      "\\)",   "(a)(b)?", "(?=b)", "c|a",  "\\n$",
                                           "\\n",    "ab",  " ",        "(b)",   "(?=a)",   "",      "(a|c)", "[abc] ",
                                           "(?<=a)b", "(?=\\))", "\\b"};
@@ -126,7 +99,7 @@ void random_grammar(std::mt19937& random, grammar& g) {
 }
 
 // The grammar as text, for failure messages.
-std::string describe(grammar const& g) {
+std::string describe(linked_grammar const& g) {
     std::string out;
     for (LinkedContext const* c : g.contexts) {
         out += std::string(c->name) + " v" + std::to_string(c->version) + " meta '" + c->meta_scope + "' content '" +
@@ -155,7 +128,7 @@ TEST(pattern_lexer, RandomGrammarsLexAsTheReference) {
     std::mt19937 random(4102);
     int const grammars = token_testing::property_iterations(300);
     for (int round = 0; round < grammars; ++round) {
-        grammar g;
+        linked_grammar g;
         random_grammar(random, g);
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
         auto compiled = compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test");
@@ -202,39 +175,39 @@ TEST(pattern_lexer, RandomGrammarsLexAsTheReference) {
 // Cases that end a line early or bound the stack still tile it.
 struct edge_case {
     char const* name;
-    void (*build)(grammar&);
+    void (*build)(linked_grammar&);
     std::u32string line;
     int max_depth;  // of the state after the line, -1 for any
 };
 
 TEST(pattern_lexer, EdgeCasesTileAndEnd) {
     edge_case const cases[] = {
-        {"an empty push of itself stops", [](grammar& g) {
+        {"an empty push of itself stops", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              g.pattern(main, action_push, "(?=a)", "", {main});
          }, U"aaa\n", 34},
-        {"pushes stop at depth 257", [](grammar& g) {
+        {"pushes stop at depth 257", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              g.pattern(main, action_push, "a", "", {main});
          }, std::u32string(300, U'a') + U"\n", 257},
-        {"pop at the root", [](grammar& g) {
+        {"pop at the root", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              g.pattern(main, action_pop, "a|", "p");
          }, U"aba\n", 0},
-        {"an empty pop back into an empty push", [](grammar& g) {
+        {"an empty pop back into an empty push", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              LinkedContext* inner = g.add("inner", "m");
              g.pattern(main, action_push, "(?=a)", "", {inner});
              g.pattern(inner, action_pop, "", "");
          }, U"ab\n", -1},
-        {"leaving an embedded main while its escape is active", [](grammar& g) {
+        {"leaving an embedded main while its escape is active", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              LinkedContext* embedded = g.add("embedded", "e");
              LinkedPattern& embed = g.pattern(main, action_embed, "<", "", {embedded});
              embed.escape = g.pool.intern(">");
              g.pattern(embedded, action_pop, "x", "");
          }, U"<x x> x\n", 0},
-        {"a match cannot cross an escape", [](grammar& g) {
+        {"a match cannot cross an escape", [](linked_grammar& g) {
              LinkedContext* main = g.add("main");
              LinkedContext* embedded = g.add("embedded");
              LinkedPattern& embed = g.pattern(main, action_embed, "<", "", {embedded});
@@ -244,7 +217,7 @@ TEST(pattern_lexer, EdgeCasesTileAndEnd) {
     };
     for (edge_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        grammar g;
+        linked_grammar g;
         c.build(g);
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
         ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
@@ -262,7 +235,7 @@ TEST(pattern_lexer, EdgeCasesTileAndEnd) {
 }
 
 TEST(pattern_lexer, LongLineIsPlain) {
-    grammar g;
+    linked_grammar g;
     LinkedContext* main = g.add("main");
     g.pattern(main, action_push, "a", "", {main});
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
@@ -274,7 +247,7 @@ TEST(pattern_lexer, LongLineIsPlain) {
 }
 
 TEST(pattern_lexer, BadRegexFailsTheCompile) {
-    grammar g;
+    linked_grammar g;
     LinkedContext* main = g.add("main");
     g.pattern(main, action_none, "(a", "");
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
@@ -286,7 +259,7 @@ TEST(pattern_lexer, BadRegexFailsTheCompile) {
 // Equal stacks are equal states, so a line that returns to where it began
 // gives back the very state it started in.
 TEST(pattern_lexer, EqualStacksAreEqualStates) {
-    grammar g;
+    linked_grammar g;
     LinkedContext* main = g.add("main");
     LinkedContext* group = g.add("group", "meta.group");
     g.pattern(main, action_push, "\\(", "punct", {group});
@@ -309,7 +282,7 @@ struct frame_case {
 };
 
 TEST(pattern_lexer, ContextFrames) {
-    grammar g;
+    linked_grammar g;
     LinkedContext* main = g.add("main");
     main->location = {3, 4};
     LinkedContext* inner = g.add("inner");
@@ -333,6 +306,68 @@ TEST(pattern_lexer, ContextFrames) {
     EXPECT_EQ(unknown.context_name, "anonymous context 7");
     EXPECT_EQ(unknown.source_file, "unknown file");
     EXPECT_EQ(unknown.location, (source_location{-1, -1}));
+}
+
+// A failure inside the line of its branch point lexes the line again from
+// there with the next alternative; the tokens before it stay.
+TEST(pattern_lexer, FailureInTheLineTakesTheNextAlternative) {
+    struct branch_case {
+        char const* line;
+        std::vector<std::pair<char const*, char const*>> tokens;  // text, scope
+        int depth;
+    };
+    branch_case const cases[] = {
+        {"x (t) y\n",
+         {{"x", "source.test word "}, {" ", "source.test "}, {"(", "source.test meta.cast punctuation.open "}, {"t", "source.test meta.cast type "},
+          {")", "source.test meta.cast meta.cast.value punctuation.close "}, {" ", "source.test meta.cast.value "},
+          {"y", "source.test meta.cast.value variable "}, {"\n", "source.test "}},
+         0},
+        {"x (a);\n",
+         {{"x", "source.test word "}, {" ", "source.test "}, {"(", "source.test meta.group punctuation.open "}, {"a", "source.test meta.group word "},
+          {")", "source.test meta.group punctuation.close "}, {";", "source.test "}, {"\n", "source.test "}},
+         0},
+        {"(a;\n",
+         {{"(", "source.test meta.group punctuation.open "}, {"a", "source.test meta.group word "},
+          {";", "source.test meta.group "}, {"\n", "source.test meta.group "}},
+         1},
+    };
+    for (branch_case const& c : cases) {
+        SCOPED_TRACE(c.line);
+        linked_grammar g;
+        cast_or_call_grammar(g);
+        CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
+        ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+        BranchState branches;
+        std::u32string const line = convert_utf8_to_utf32(substring(c.line));
+        lexed_line got = lex_checked(syntax.main_context, line, 0, &branches);
+        EXPECT_FALSE(branches.has_failure());
+        std::vector<std::pair<std::string, std::string>> ours, want;
+        for (LexedToken const& token : got.tokens)
+            ours.push_back({convert_utf32_to_utf8(token.characters), scope_text(token.scope)});
+        for (auto const& [text, scope] : c.tokens) want.push_back({text, scope});
+        EXPECT_EQ(ours, want);
+        EXPECT_EQ(got.end->depth, c.depth);
+    }
+}
+
+// Every alternative failing leaves the branch pattern unmatched: its text is
+// scoped but enters nothing.
+TEST(pattern_lexer, ExhaustedBranchEntersNothing) {
+    linked_grammar g;
+    LinkedContext* main = g.add("main");
+    LinkedContext* a = g.add("a", "meta.a");
+    LinkedContext* b = g.add("b", "meta.b");
+    LinkedContext* c = g.add("c", "meta.c");
+    g.pattern(main, action_branch, "<", "open", {a, b, c}).branch_point = 4;
+    for (LinkedContext* alternative : {a, b, c}) g.pattern(alternative, action_fail, "!").branch_point = 4;
+    CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    BranchState branches;
+    lexed_line got = lex_checked(syntax.main_context, U"<x!\n", 0, &branches);
+    EXPECT_EQ(got.end, syntax.main_context);
+    ASSERT_FALSE(got.tokens.empty());
+    EXPECT_EQ(scope_text(got.tokens[0].scope), "source.test open ");
+    EXPECT_EQ(got.tokens[0].provisional, 0);
 }
 
 }  // namespace

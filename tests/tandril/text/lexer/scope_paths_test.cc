@@ -124,7 +124,7 @@ struct enter_case {
 
 TEST(scope_paths, EnterScope) {
     enter_case const cases[] = {
-        {"p.a p.b x ", 0, 2, "m ", "p.a p.b x m ", 2},
+        {"p.a p.b x ", 0, 2, "m ", "m p.a p.b x ", 2},
         {"p.a p.b x ", 2, 0, "m ", "p.a p.b m x ", 2},
         {"p.a p.b x ", 2, 1, "m ", "p.a m x ", 0},
         {"p.a p.b x ", 2, 2, "m ", "m x ", 0},
