@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/init_core.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/lex_line.h"
+#include "tandril/text/lexer/plain_tokenise.h"
 #include "tests/fuzz/fuzz_expect.h"
 
 namespace {
@@ -47,6 +49,8 @@ std::u32string text_of(std::string const& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool const ready = (init_core(), true);
+    (void)ready;
     byte_reader in{data, data + size};
     memory_arena arena;
     cstring_pool pool(&arena);
