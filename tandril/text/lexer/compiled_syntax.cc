@@ -11,6 +11,11 @@ int32_t CompiledSyntax::intern_regex_text(std::string const& text) {
     return found->second;
 }
 
+int32_t CompiledSyntax::embed_level_id(EmbedAction const* embed, int32_t escape_id) {
+    auto [found, added] = embed_levels.emplace(std::make_pair(embed, escape_id), static_cast<int32_t>(embed_levels.size()));
+    return found->second;
+}
+
 bool CompiledSyntax::is_empty() const {
     return !root_state || !root_state->context || root_state->context->patterns.empty();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,10 @@ public:
 
     // The id of a lex-time regex text, added when new.
     int32_t intern_regex_text(std::string const& text);
+    // Keys the levels embeds push: one per embed pattern and escape text,
+    // since two embeds with the same escape may scope their text apart.
+    std::map<std::pair<EmbedAction const*, int32_t>, int32_t> embed_levels;
+    int32_t embed_level_id(EmbedAction const* embed, int32_t escape_id);
     // The root state's context has no patterns (plain text).
     bool is_empty() const;
     // Appends a context without patterns under prefix + name.

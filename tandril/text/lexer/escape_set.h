@@ -14,6 +14,8 @@
 
 struct EscapeEntry {
     int32_t escape_id = -1;
+    // The embed's level key (CompiledSyntax::embed_level_id).
+    int32_t level_id = -1;
     ScopeName const* escape_scope = nullptr;
     ScopeName const* embed_scope = nullptr;
     std::vector<ScopeName const*> captures;  // group 1 first

@@ -243,7 +243,7 @@ lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const*
         if (at->escapes && at->escapes != below->escapes && syntax.blank_context >= 0) {
             EscapeEntry const& entry = at->escapes->entries.back();
             return push(below, syntax.contexts[static_cast<size_t>(syntax.blank_context)].get(),
-                        static_cast<uint32_t>(entry.escape_id), at->escapes, entry.embed_scope, at->branch_id,
+                        static_cast<uint32_t>(entry.level_id), at->escapes, entry.embed_scope, at->branch_id,
                         at->retried);
         }
         if (at->branch_id != below->branch_id && at->branch_id != kept_branch)
@@ -297,8 +297,9 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     EmbedAction const& action = *pattern.embed;
     std::string const escape = fill_back_references(syntax.regex_texts[static_cast<size_t>(action.escape_id)], match.captures);
     int32_t const escape_id = syntax.intern_regex_text(escape);
+    int32_t const level_id = syntax.embed_level_id(&action, escape_id);
     CompiledContext const* target = specialised(pattern.contexts.front());
-    lexer_push_key const key{(static_cast<uint64_t>(static_cast<uint32_t>(escape_id)) << 32) |
+    lexer_push_key const key{(static_cast<uint64_t>(static_cast<uint32_t>(level_id)) << 32) |
                                  static_cast<uint32_t>(target->index),
                              state->branch_id};
     if (auto found = base->children.find(key); found != base->children.end()) {
@@ -312,6 +313,7 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     }
     EscapeEntry entry;
     entry.escape_id = escape_id;
+    entry.level_id = level_id;
     entry.escape_scope = action.escape_scope;
     entry.embed_scope = action.embed_scope;
     entry.captures = action.escape_captures;
@@ -321,7 +323,7 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     // An escape that does not compile matches nothing.
     if (!build_regex_set(&escapes->regexes, escapes->texts, true, &syntax.program_cache).ok())
         escapes->regexes = PatternRegexSet{};
-    outcome.next = push(base, target, static_cast<uint32_t>(escape_id), escapes, action.embed_scope,
+    outcome.next = push(base, target, static_cast<uint32_t>(level_id), escapes, action.embed_scope,
                         state->branch_id, state->retried);
     return outcome;
 }

@@ -65,7 +65,6 @@ void random_grammar(std::mt19937& random, linked_grammar& g) {
     for (int i = 0; i < n; ++i)
         g.add(i == 0 ? "main" : ("c" + std::to_string(i)).c_str(), scopes[random() % 5], scopes[random() % 5],
               i == 0 ? 0 : clears[random() % 6], version);
-    int escape_serial = 0;
     for (LinkedContext* context : g.contexts) {
         int const patterns = 1 + static_cast<int>(random() % 4);
         for (int p = 0; p < patterns; ++p) {
@@ -85,9 +84,8 @@ void random_grammar(std::mt19937& random, linked_grammar& g) {
             case 5: g.pattern(context, action_push, match, scope, {target(), target()}); break;
             case 6: {
                 LinkedPattern& embed = g.pattern(context, action_embed, match, scope, {target()});
-                // Distinct escapes, so that no two embeds share a level.
-                std::string const escape = std::string("\\)") + std::string(static_cast<size_t>(escape_serial++), 'c') +
-                                           (random() % 2 ? "|\\1" : "");
+                static char const* const escapes[] = {"\\)", "\\)c", "\\)|\\1", "c(?=\\))"};
+                std::string const escape = escapes[random() % 4];
                 embed.escape = g.pool.intern(escape);
                 embed.escape_captures = {scopes[random() % 5], scopes[random() % 5]};
                 embed.embed_scope = g.pool.intern(scopes[random() % 5]);
@@ -368,6 +366,31 @@ TEST(pattern_lexer, ExhaustedBranchEntersNothing) {
     ASSERT_FALSE(got.tokens.empty());
     EXPECT_EQ(scope_text(got.tokens[0].scope), "source.test open ");
     EXPECT_EQ(got.tokens[0].provisional, 0);
+}
+
+// Two embeds of one context with the same escape scope their text apart:
+// each gets a level of its own.
+TEST(pattern_lexer, EmbedsSharingAnEscapeKeepTheirScopes) {
+    linked_grammar g;
+    LinkedContext* main = g.add("main");
+    LinkedContext* inner = g.add("inner");
+    LinkedPattern& angle = g.pattern(main, action_embed, "<", "", {inner});
+    angle.escape = g.pool.intern(">");
+    angle.embed_scope = g.pool.intern("embedded.angle");
+    LinkedPattern& square = g.pattern(main, action_embed, "\\[", "", {inner});
+    square.escape = g.pool.intern(">");
+    square.embed_scope = g.pool.intern("embedded.square");
+    CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    BranchState branches;
+    std::u32string const line = U"<a>[b>";
+    lexed_line got = lex_checked(syntax.main_context, line, 0, &branches);
+    std::vector<std::pair<std::string, std::string>> ours;
+    for (LexedToken const& token : got.tokens) ours.push_back({convert_utf32_to_utf8(token.characters), scope_text(token.scope)});
+    std::vector<std::pair<std::string, std::string>> const want = {
+        {"<", "source.test "}, {"a", "source.test embedded.angle "}, {">", "source.test "},
+        {"[", "source.test "}, {"b", "source.test embedded.square "}, {">", "source.test "}};
+    EXPECT_EQ(ours, want);
 }
 
 }  // namespace

@@ -315,8 +315,9 @@ private:
             escape.captures = pattern.embed->escape_captures;
             escape.embed_scope = text(pattern.embed->embed_scope);
             escape.return_depth = state.levels.size();
-            reference_level level = level_for(state.levels.back(), *pattern.contexts.front(), escape.embed_scope,
-                                              "embed " + escape.text, captured);
+            std::string const key = "embed " + std::to_string(reinterpret_cast<uintptr_t>(pattern.embed.get())) + " " + escape.text;
+            reference_level level = level_for(state.levels.back(), *pattern.contexts.front(), escape.embed_scope, key,
+                                              captured);
             level.embed_level = true;
             state.levels.push_back(level);
             state.escapes.push_back(escape);
