@@ -2,6 +2,8 @@
 // that scripts/tmlanguage-to-corvane-syntax writes from it read as the same
 // definition, positions, files and the names of anonymous contexts aside.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +34,10 @@ TEST(two_forms, every_shared_grammar_reads_alike_in_both_forms) {
     test_support::command_output listed = test_support::run_command(
         {"python3", source + "/tests/tandril/text/lexer/tm_model.py", "list", data + "/textmate",
          data + "/vscode-textmate/test-cases"});
-    std::string const yaml_file = (std::filesystem::temp_directory_path() / "corvane-two-forms.corvane-syntax").string();
+    // One file per process: test runs of other checkouts may share the folder.
+    std::string const yaml_file = (std::filesystem::temp_directory_path() /
+                                   ("corvane-two-forms-" + std::to_string(getpid()) + ".corvane-syntax"))
+                                      .string();
     std::istringstream paths(listed.out);
     std::string pairs;
     int converted = 0;
@@ -54,6 +59,7 @@ TEST(two_forms, every_shared_grammar_reads_alike_in_both_forms) {
         pairs += path + "\t" + plist_dump + "\t" + lexer_test::definition_dump(files.table, false)(yaml) + "\n";
         ++converted;
     }
+    std::filesystem::remove(yaml_file);
     if (converted == 0) GTEST_SKIP() << "no grammars under ../shared/testdata";
     test_support::command_output report = test_support::run_command(
         {"python3", source + "/tests/tandril/text/lexer/definition_shape.py"}, pairs);
