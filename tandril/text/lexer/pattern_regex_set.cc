@@ -107,8 +107,10 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
 // at `from` that is not empty, else the first match further on.
 result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
                       char32_t const* to, char32_t const* line_begin, char32_t const* line_end, bool excluded) {
-    if (!excluded && entry->cached_generation == generation && entry->cached_from <= from &&
-        (!entry->cached_matched || entry->cached_start >= from))
+    // A \G pattern's answer holds for its own start only.
+    if (!excluded && entry->cached_generation == generation &&
+        (entry->uses_search_start ? entry->cached_from == from
+                         : entry->cached_from <= from && (!entry->cached_matched || entry->cached_start >= from)))
         return entry->cached_matched;
     onig_match& region = scratch->onig_region;
     onig_regex const* regex = &entry->regex;
@@ -181,6 +183,7 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
         result<onig_regex> regex = find_onig(cache, list[i]);
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
+        set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
         set->capture_slots =
             std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
     }

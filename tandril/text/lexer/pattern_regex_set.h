@@ -54,6 +54,8 @@ struct onig_pattern_entry {
     // The same regex refusing empty matches, made when an exclusion first
     // needs it.
     onig_regex refusing_empty;
+    // The pattern holds \G: a result is reused for the same start only.
+    bool uses_search_start = false;
     uint32_t cached_generation = 0;
     char32_t const* cached_from = nullptr;
     bool cached_matched = false;

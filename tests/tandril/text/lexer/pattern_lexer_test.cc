@@ -14,6 +14,7 @@
 #include "tests/support/property_iterations.h"
 #include "tests/tandril/text/lexer/linked_grammar.h"
 #include "tests/tandril/text/lexer/reference_lexer.h"
+#include "tests/tandril/text/lexer/textmate_sample.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<reference_lexing::reference_level> levels_of(lexer_context state) {
 void random_grammar(std::mt19937& random, linked_grammar& g) {
     static char const* const regexes[] = {"a",      "b+",  "\\(",      "\\)",   "(a)(b)?", "(?=b)", "c|a",  "\\n$",
                                           "\\n",    "ab",  " ",        "(b)",   "(?=a)",   "",      "(a|c)", "[abc] ",
-                                          "(?<=a)b", "(?=\\))", "\\b"};
+                                          "(?<=a)b", "(?=\\))", "\\b", "\\Ga", "(?<=b)\\Gb"};
     static char const* const scopes[] = {"", "", "s.one", "s.two x.y", "p.q"};
     int const n = 1 + static_cast<int>(random() % 5);
     uint8_t const version = random() % 2 ? 2 : 1;
@@ -391,6 +392,34 @@ TEST(pattern_lexer, EmbedsSharingAnEscapeKeepTheirScopes) {
         {"<", "source.test "}, {"a", "source.test embedded.angle "}, {">", "source.test "},
         {"[", "source.test "}, {"b", "source.test embedded.square "}, {">", "source.test "}};
     EXPECT_EQ(ours, want);
+}
+
+// A real grammar over its sample text lexes as the reference lexer does.
+TEST(pattern_lexer, TextMateSampleLexesAsTheReference) {
+    textmate_sample::lexed_sample const sample = textmate_sample::load_lexed_sample(0);
+    if (!sample.syntax) GTEST_SKIP() << sample.error;
+    reference_lexing::reference_lexer reference(*sample.syntax);
+    reference_lexing::reference_state expected = reference.initial();
+    lexer_context state = sample.syntax->main_context;
+    BranchState branches;
+    int64_t position = 0;
+    int differing = 0;
+    for (std::u32string const& line : sample.lines) {
+        lexed_line got = lex_checked(state, line, position, &branches);
+        std::vector<reference_lexing::reference_token> want = reference.lex(expected, line);
+        std::vector<reference_lexing::reference_token> ours;
+        for (LexedToken const& token : got.tokens) ours.push_back({token.characters.str(), scope_text(token.scope)});
+        if (ours != want && ++differing <= 3) {
+            std::string dump;
+            for (size_t i = 0; i < std::max(ours.size(), want.size()); ++i)
+                dump += (i < ours.size() ? convert_utf32_to_utf8(u32substring(ours[i].text)) + "=" + ours[i].scope : "-") +
+                        " | " + (i < want.size() ? convert_utf32_to_utf8(u32substring(want[i].text)) + "=" + want[i].scope : "-") + "\n";
+            ADD_FAILURE() << sample.name << ": " << convert_utf32_to_utf8(u32substring(line)) << dump;
+        }
+        state = got.end;
+        position += static_cast<int64_t>(line.size());
+    }
+    EXPECT_EQ(differing, 0) << sample.name;
 }
 
 }  // namespace
