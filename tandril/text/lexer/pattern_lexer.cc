@@ -94,6 +94,7 @@ private:
     std::vector<int32_t> excluded_now;
 
     std::vector<branch_entry_record> branch_stack;
+    int restarts = 0;
     pattern_match match;
     std::vector<lex_segment> segments;
     std::string scratch_text;
@@ -364,7 +365,8 @@ action_outcome line_lexer::fail(CompiledPattern const& pattern) {
     }
     branches->fail(text_position(match.start), match.end - match.start, id);
     int64_t const restart = branches->restart_point();
-    if (restart < 0 || restart < line_position) {
+    // Branch points sharing an id can send a line back and forth for ever.
+    if (restart < 0 || restart < line_position || ++restarts > max_line_restarts) {
         outcome.gave_up = true;
         return outcome;
     }

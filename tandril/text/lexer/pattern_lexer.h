@@ -12,5 +12,7 @@ syntax_lexer* compiled_pattern_lexer();
 // Bounds a line's empty matches at one position: more empty matches that
 // enter contexts than this end the line with plain tokens.
 constexpr int max_empty_entries = 32;
+// More restarts at branch points inside one line end it with plain tokens.
+constexpr int max_line_restarts = 1024;
 // A state this deep takes no more pushes for matches that move on.
 constexpr int32_t max_push_depth = 257;
