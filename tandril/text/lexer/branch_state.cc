@@ -1,6 +1,7 @@
 #include "tandril/text/lexer/branch_state.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "tandril/text/lexer/lexer_state.h"
 
@@ -189,4 +190,19 @@ void BranchState::after_restart(int64_t pt) {
         restart_at = -1;
     }
     std::erase(pending_lines, pt);
+}
+
+std::string BranchState::debug_text() const {
+    std::ostringstream out;
+    out << "backtracking failed " << has_failure() << " incr next " << incr_next << " restart at " << restart_at
+        << " origin " << origin << " initializing " << initializing;
+    if (has_failure()) out << "\n  failure - id: " << failure_id << " pt: " << failure_pt;
+    for (branch_point const& open : open_branches)
+        out << "\n  open branch - id: " << open.id << " pt: " << open.pt << " index: " << int(open.index);
+    // Closed branches keep no inferior range of their own here.
+    for (closed_branch const& closed : closed_branches)
+        out << "\n  closed branch - id: " << closed.point.id << " index: " << int(closed.point.index)
+            << " pt: " << closed.point.pt << " end_pt: " << closed.end_pt << " inferior: -1, -1";
+    for (range const& inferior : inferior_ranges) out << "\n  inferior range - " << inferior.begin << ", " << inferior.end;
+    return out.str();
 }

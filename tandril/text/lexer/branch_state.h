@@ -10,6 +10,7 @@
 // branch point ids are non-zero.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tandril/text/lexer/lexer_context.h"
@@ -88,6 +89,9 @@ public:
     bool context_inside_failed_branch(lexer_context context) const;
     // At the start of every line lexed.
     void after_restart(int64_t pt);
+
+    // Everything above, for people debugging a syntax's branches.
+    std::string debug_text() const;
 
     // What the lexer and the storage read and a lexer under test fills.
     std::vector<branch_point> open_branches;      // by position

@@ -104,6 +104,22 @@ result<bool> search_onig_regex(char32_t const* search_start, char32_t const* sea
     return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
 }
 
+result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
+                                      char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
+                                      onig_regex const& regex) {
+    match->text_start = text_begin;
+    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+
+    OnigOptionType options = ONIG_OPTION_NONE;
+    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
+    if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
+    int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(search_start),
+                                 bytes(limit), match->region, options);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
+}
+
 bool onig_capture_matched(class onig_match const& match, uint32_t group) {
     return group < static_cast<uint32_t>(match.region->num_regs) && match.region->beg[group] != ONIG_REGION_NOTPOS;
 }

@@ -94,6 +94,13 @@ result<bool> search_onig_regex(char32_t const* search_start, char32_t const* sea
                                char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                onig_regex const& regex);
 
+// The same with matches ending at or before `limit` (at most text_end); a
+// limit before the text end is not a line end for `$`. The lexer stops its
+// matches at an escape this way.
+result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
+                                      char32_t const* text_begin, char32_t const* text_end, onig_match* match,
+                                      onig_regex const& regex);
+
 // After a successful search, group `group` (0 = the whole match) of `match`.
 // A group that took no part in the match, or that the regex does not have,
 // is not matched and gives null pointers.

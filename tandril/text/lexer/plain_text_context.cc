@@ -6,7 +6,7 @@ namespace {
 
 struct plain_text_root {
     plain_text_root() {
-        ScopeName const* scope = names.intern(substring("text.plain"));
+        ScopeName const* scope = names.intern(substring("text.plain "));
         state.scope = state.content_scope = scope;
     }
     ScopeNameTable names;

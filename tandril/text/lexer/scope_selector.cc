@@ -26,6 +26,16 @@ public:
     }
 
     ScopeSelector const* parse(int rbp) {
+        if (++nesting > max_selector_depth) return fail("Selector nested too deeply");
+        ScopeSelector const* parsed = parse_nested(rbp);
+        --nesting;
+        return parsed;
+    }
+
+    char const* error = nullptr;
+
+private:
+    ScopeSelector const* parse_nested(int rbp) {
         token_kind const t = kind;
         substring const t_text = token_text;
         next();
@@ -54,13 +64,11 @@ public:
             if (!right) return nullptr;
             SelectorKind const combined = op == token_and ? kind_and : op == token_minus ? kind_minus : kind_or;
             left = node(combined, left, right);
+            if (left->depth > max_selector_depth) return fail("Selector nested too deeply");
         }
         return left;
     }
 
-    char const* error = nullptr;
-
-private:
     // Reads the token after the current one into kind and token_text.
     void next() {
         at = end;
@@ -109,6 +117,7 @@ private:
         n->kind = k;
         n->left = left;
         n->right = right;
+        n->depth = 1 + std::max(left ? left->depth : 0, right ? right->depth : 0);
         return n;
     }
 
@@ -131,6 +140,7 @@ private:
     substring token_text;
     memory_arena* arena;
     string_table* atoms;
+    uint32_t nesting = 0;
 };
 
 // One scope of a path, and for a selector scope whether a ">" precedes it.

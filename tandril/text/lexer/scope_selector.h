@@ -34,11 +34,19 @@ struct ScopeSelector {
     ScopeSelector const* right = nullptr;
     // kind_path: the atoms, separated as intern_selector_atoms gives them.
     atom_range atoms;
+    // Levels of the tree below and at this node.
+    uint32_t depth = 1;
 };
+
+// Deeper trees, and deeper nesting of brackets and prefix minus, are
+// faulty ("Selector nested too deeply"), so that nothing that parses,
+// compiles or scores a selector recurses without bound.
+constexpr uint32_t max_selector_depth = 1024;
 
 // Parses the text up to its end or first NUL; never null. A text that does
 // not parse gives a kind_none node (which matches nothing) and, when
-// `error` is given, the message ("Expected close bracket", "Invalid token");
+// `error` is given, the message ("Expected close bracket", "Invalid token",
+// "Selector nested too deeply");
 // otherwise *error is set to null. Text after a complete expression, as in
 // "a)" or "a (b)", is ignored.
 ScopeSelector const* parse_selector(substring text, memory_arena* arena, string_table* atoms,

@@ -12,7 +12,7 @@
 
 class SyntaxLoader {
 public:
-    static constexpr char const* plain_text_path = "Packages/Text/Plain text.corvane-syntax";
+    static constexpr char const* plain_text_path = "Packages/Text/Plain text.tmLanguage";
 
     SyntaxLoader();
     SyntaxLoader(SyntaxLoader const&) = delete;

@@ -55,7 +55,7 @@ struct document {
 
     std::u32string text;
     ScopeNameTable scopes;
-    SP<SyntaxHandle> syntax{new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text")};
+    SP<SyntaxHandle> syntax{new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text")};
     TokenStorage storage{syntax};
 };
 

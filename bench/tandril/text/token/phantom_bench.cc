@@ -22,7 +22,7 @@ void bm_type_with_phantoms_ours(benchmark::State& state) {
     init_core();
     std::u32string text;
     for (int line = 0; line < 10000; ++line) text += U"    int value_" + std::u32string(1, U'a' + line % 26) + U" = 42;\n";
-    SP<SyntaxHandle> syntax(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> syntax(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
     TokenStorage storage(syntax);
     lexer_scratch scratch;
     storage.insert(0, u32substring(text), &scratch);

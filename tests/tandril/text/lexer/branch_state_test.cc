@@ -117,3 +117,23 @@ TEST(branch_state, edit_positions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(branch_state, debug_text_lists_everything) {
+    BranchState state;
+    EXPECT_EQ(state.debug_text(), "backtracking failed 0 incr next 0 restart at -1 origin -1 initializing -1");
+    state.enter_branch(10, 1, 1);
+    state.enter_branch(60, 2, 2);
+    state.close_branch(80, 2);
+    state.fail(30, 4, 1);
+    state.set_restart_at(5);
+    EXPECT_EQ(state.debug_text(),
+              "backtracking failed 1 incr next 1 restart at 5 origin -1 initializing -1"
+              "\n  failure - id: 1 pt: 30"
+              "\n  open branch - id: 1 pt: 10 index: 0"
+              "\n  closed branch - id: 2 index: 0 pt: 60 end_pt: 80 inferior: -1, -1"
+              "\n  inferior range - 10, 34");
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ TEST(plain_text_context, lines_become_plain_tokens_in_an_unchanging_context) {
     lexer_context root = plain_text_context();
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->content_scope, nullptr);
-    EXPECT_EQ(std::string(root->content_scope->bytes(), root->content_scope->length), "text.plain");
+    EXPECT_EQ(std::string(root->content_scope->bytes(), root->content_scope->length), "text.plain ");
 
     lexer_scratch scratch;
     BranchState branches;

@@ -190,6 +190,49 @@ TEST(scope_selector_test, parses_and_scores_the_selector_language) {
     }
 }
 
+// Nesting just within the bound parses and scores as the plain selector;
+// one level more is faulty and matches nothing, however it nests.
+TEST(scope_selector_test, nesting_is_bounded) {
+    auto repeat = [](char const* piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    struct nesting_case {
+        std::string selector;
+        uint64_t score;
+        char const* error;
+    };
+    int const within = static_cast<int>(max_selector_depth) - 1;
+    nesting_case const cases[] = {
+        {repeat("(", within) + "source" + repeat(")", within), 2, nullptr},
+        {repeat("(", within + 2) + "source" + repeat(")", within + 2), 0, "Selector nested too deeply"},
+        {repeat("source | ", within / 2) + "source", 2, nullptr},
+        {repeat("source | ", within + 2) + "source", 0, "Selector nested too deeply"},
+        {repeat("- ", within + 2) + "string", 0, "Selector nested too deeply"},
+        {repeat("source & (", within + 2) + "source", 0, "Selector nested too deeply"},
+        {repeat("(", 200000) + "source", 0, "Selector nested too deeply"},
+        {repeat("source, ", 200000) + "source", 0, "Selector nested too deeply"},
+    };
+    for (nesting_case const& c : cases) {
+        SCOPED_TRACE(c.selector.substr(0, 40));
+        string_table table;
+        memory_arena arena;
+        char const* error = "unset";
+        ScopeSelector const* tree = parse_selector(substring(c.selector), &arena, &table, &error);
+        EXPECT_STREQ(error, c.error);
+        EXPECT_LE(tree->depth, max_selector_depth);
+        EXPECT_EQ(score_selector(substring(c.selector), substring("source.demo")), c.score);
+        CompiledSelector compiled = compile_selector(substring(c.selector), &table);
+        atom16 buffer[scope_atom_capacity];
+        atom_range scope = parse_scope_atoms(substring("source.demo"), buffer, scope_atom_capacity, table);
+        EXPECT_EQ(compiled.match(scope.first, scope.last), c.score);
+        SelectorSet set;
+        set.add(c.selector.c_str());
+        EXPECT_EQ(set.matches(substring("source.demo")), c.score != 0);
+    }
+}
+
 TEST(scope_selector_test, the_child_bonus_is_one_step_at_every_depth) {
     std::string scope;
     for (int i = 0; i < 21; ++i) scope += "outer" + std::to_string(i) + " ";

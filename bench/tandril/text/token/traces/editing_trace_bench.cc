@@ -152,7 +152,7 @@ private:
 };
 
 SP<SyntaxHandle> plain_text_syntax() {
-    return SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    return SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
 }
 
 // Each replayer makes its document, applies a whole trace and gives the text.

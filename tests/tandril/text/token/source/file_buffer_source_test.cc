@@ -209,7 +209,7 @@ protected:
     }
 
     std::unique_ptr<tempfile> folder{create_tempdir()};
-    SP<SyntaxHandle> plain{new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text")};
+    SP<SyntaxHandle> plain{new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text")};
     log_lines log;
 };
 

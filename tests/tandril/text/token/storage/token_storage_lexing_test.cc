@@ -180,7 +180,7 @@ TEST_F(lexing_test, appending_to_a_long_last_line_gives_plain_tokens) {
 }
 
 TEST_F(lexing_test, a_syntax_without_rules_lexes_as_plain_text) {
-    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
     TokenStorage storage(plain);
     std::u32string const text = U"one /* two\nthree";
     storage.insert(0, u32substring(text), &scratch);
@@ -199,7 +199,7 @@ TEST_F(lexing_test, changing_the_syntax_lexes_everything_again) {
     storage->set_syntax(toy.handle);
     EXPECT_EQ(toy.lines() - before, 0u);
 
-    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
     storage->set_syntax(plain);
     EXPECT_EQ(utf8(storage->text()), utf8(text));
     std::vector<TokenRun const*> runs;
@@ -267,7 +267,7 @@ TEST_F(lexing_test, lexing_a_large_text_again_matches_a_fresh_lexing) {
     std::mt19937 rng(99);
     std::u32string const text = random_toy_text(rng, 200000);
     ASSERT_GT(text.size(), 2u * 131072u);
-    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
     TokenStorage storage(plain);
     storage.insert(0, u32substring(text), &scratch);
     storage.set_syntax(toy.handle);

@@ -378,7 +378,7 @@ TEST_F(phantom_shift_test, regions_an_edit_makes_equal_put_kind_3_first_in_the_t
 }
 
 TEST_F(phantom_shift_test, changing_the_syntax_keeps_the_phantoms) {
-    SP<SyntaxHandle> plain_syntax(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
+    SP<SyntaxHandle> plain_syntax(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
     for (std::u32string const& text : {std::u32string(U"ab cd\n/* x */ y\n"), std::u32string()}) {
         destroyed.clear();
         auto storage = toy_storage::fresh_storage(toy.handle, text);

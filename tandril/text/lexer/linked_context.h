@@ -1,0 +1,55 @@
+#pragma once
+// LinkedContext and LinkedPattern: the contexts of a resolved syntax as the
+// syntax compiler hands them to pattern compilation. Texts are pooled
+// NUL-terminated copies ("" when absent) and targets are plain pointers, so
+// nothing downstream needs the compiler's tables.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/memory_arena.h"
+#include "tandril/text/lexer/cstring_pool.h"
+#include "tandril/text/lexer/syntax_definition.h"  // PatternAction
+#include "tandril/text/lexer/source_location.h"
+
+struct LinkedContext;
+
+struct LinkedPattern {
+    PatternAction action = action_none;
+    std::vector<LinkedContext*> targets;
+    char const* match = "";
+    char const* scope = "";
+    std::vector<char const*> captures;  // scope of group 1 first
+    // An embed of another syntax file's context, loaded when the lexer first
+    // enters it; targets stay empty then.
+    char const* embed_reference = "";
+    char const* embed_scope = "";
+    char const* escape = "";
+    std::vector<char const*> escape_captures;
+    uint32_t branch_point = 0;  // branch and fail only
+    int32_t pop = 0;
+};
+
+struct LinkedContext {
+    char const* name = "";
+    char const* file = "";
+    source_location location;
+    std::vector<LinkedPattern> patterns;
+    char const* meta_scope = "";
+    char const* meta_content_scope = "";
+    // The scope of the syntax being compiled, the same for every context of
+    // one compile.
+    char const* syntax_scope = "";
+    int32_t clear_scopes = 0;  // -1: all
+    uint8_t version = 1;
+    uint8_t has_entry_scope = 0;
+};
+
+// A record with the given texts pooled, no patterns, version 1 and no entry
+// scope; the caller sets the name and the rest.
+LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_location location,
+                                   substring meta_scope, substring meta_content_scope, substring syntax_scope,
+                                   int32_t clear_scopes);
+
+// Deletes every record of the list and clears the arena of their texts.
+void free_linked_contexts(std::vector<LinkedContext*>& contexts, memory_arena& arena);

@@ -1,0 +1,259 @@
+#include "tandril/text/lexer/pattern_regex_set.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "core/hash_bytes.h"
+#include "core/log.h"
+#include "tandril/text/uregex/engine/interface/compile_regex.h"
+#include "tandril/text/uregex/engine/interface/regex_search.h"
+
+namespace {
+
+source_code_location const build_location{"build_regex_set", __FILE__, __LINE__};
+
+// Programs of every syntax, so that equal lists compile once per process.
+// Holders remove themselves when the last syntax using them goes.
+std::mutex process_programs_mutex;
+std::unordered_map<uint64_t, std::vector<shared_regex_program*>>& process_programs() {
+    static auto* programs = new std::unordered_map<uint64_t, std::vector<shared_regex_program*>>;
+    return *programs;
+}
+
+uint64_t mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001b3ull + (hash >> 29); }
+
+uint64_t hash_entry(regex_list_entry const& entry) {
+    uint64_t hash = hash_bytes_64(entry.text.data(), entry.text.size());
+    hash = mix(hash, entry.flag);
+    return mix(hash, static_cast<uint32_t>(entry.capture_limit));
+}
+
+SP<shared_regex_program> find_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+    for (SP<shared_regex_program> const& program : cache->programs[key])
+        if (program->list == list) return program;
+    std::lock_guard lock(process_programs_mutex);
+    for (shared_regex_program* program : process_programs()[key])
+        if (program->list == list && program->try_retain()) {
+            SP<shared_regex_program> shared(program);
+            program->release();  // the SP holds its own reference
+            cache->programs[key].push_back(shared);
+            return shared;
+        }
+    return nullptr;
+}
+
+SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+    SP<shared_regex_program> made(new shared_regex_program);
+    made->key = key;
+    made->list = list;
+    std::vector<RegexSetEntry> entries;
+    entries.reserve(list.size());
+    for (regex_list_entry const& entry : list)
+        entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(), static_cast<int32_t>(entry.flag),
+                           entry.capture_limit});
+    compile_regex_set(made->program, &cache->compile_cache, entries);
+    cache->programs[key].push_back(made);
+    std::lock_guard lock(process_programs_mutex);
+    process_programs()[key].push_back(made.get());
+    return made;
+}
+
+result<onig_regex> find_onig(regex_program_cache* cache, regex_list_entry const& entry) {
+    std::vector<onig_regex>& bucket = cache->onig_regexes[hash_entry(entry)];
+    for (onig_regex const& regex : bucket)
+        if (regex.pattern == entry.text && onig_regex_refuses_empty(regex) == (entry.flag != 0)) return regex;
+    result<onig_regex> made = compile_onig_regex(substring(entry.text), entry.flag ? onig_refuse_empty : 0);
+    if (made.ok()) bucket.push_back(made.value());
+    return made;
+}
+
+bool own_engine_runs(PatternRegexSet const& set, size_t pattern) {
+    return set.program && pattern < set.program->program.expression_registers.size() &&
+           set.program->program.expression_registers[pattern] != regex_expression_unavailable;
+}
+
+bool is_excluded(std::vector<int32_t> const& excluded, int32_t pattern) {
+    return std::find(excluded.begin(), excluded.end(), pattern) != excluded.end();
+}
+
+// The own program's best match, from the cache when it still answers.
+void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
+             char32_t const* to, char32_t const* line_begin, char32_t const* line_end,
+             std::vector<int32_t> const& excluded) {
+    // A run with exclusions answers for its own start and list only.
+    bool reusable = set->cached_generation == generation && set->cached_without_exclusions &&
+                    (set->uses_search_start ? set->cached_from == from
+                                            : set->cached_from <= from &&
+                                                  (set->cached_result < 0 || set->cached_start >= from));
+    // Refusing other patterns cannot change the winner, unless it is the
+    // winner's own empty match that is refused.
+    if (reusable && set->cached_result >= 0 && set->cached_start == from && set->cached_end == from &&
+        is_excluded(excluded, set->cached_result))
+        reusable = false;
+    if (reusable) return;
+    regex_span<char32_t> bounds;
+    set->cached_result = regex_set_search(set->program->program, from, to, line_begin, line_end, 0, &bounds,
+                                          &set->cached_captures, scratch->regex_state, excluded);
+    set->cached_generation = generation;
+    set->cached_from = from;
+    set->cached_without_exclusions = excluded.empty();
+    set->cached_start = bounds.start;
+    set->cached_end = bounds.end;
+}
+
+// Oniguruma's search of one pattern. With the pattern excluded, an empty
+// match at `from` is refused as the own engine refuses it: the first match
+// at `from` that is not empty, else the first match further on.
+result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
+                      char32_t const* to, char32_t const* line_begin, char32_t const* line_end, bool excluded) {
+    // A \G pattern's answer holds for its own start only.
+    if (!excluded && entry->cached_generation == generation &&
+        (entry->uses_search_start ? entry->cached_from == from
+                         : entry->cached_from <= from && (!entry->cached_matched || entry->cached_start >= from)))
+        return entry->cached_matched;
+    onig_match& region = scratch->onig_region;
+    onig_regex const* regex = &entry->regex;
+    char32_t const* start = from;
+    result<bool> found = search_onig_regex_within(start, to, line_begin, line_end, &region, *regex);
+    if (!found.ok()) return found;
+    if (found.value() && excluded && onig_capture_begin(region, 0) == from && onig_capture_end(region, 0) == from) {
+        if (!entry->refusing_empty.holder) {
+            result<onig_regex> made = compile_onig_regex(substring(entry->regex.pattern), onig_refuse_empty);
+            if (!made.ok()) return result<bool>(made.error());
+            entry->refusing_empty = made.value();
+        }
+        found = search_onig_regex_within(from, to, line_begin, line_end, &region, entry->refusing_empty);
+        if (!found.ok()) return found;
+        if (!found.value() || onig_capture_begin(region, 0) != from) {
+            found = from == to ? result<bool>(false)
+                               : search_onig_regex_within(from + 1, to, line_begin, line_end, &region, *regex);
+            if (!found.ok()) return found;
+        }
+    }
+    // An exclusion's answer holds for its own start only.
+    entry->cached_generation = excluded ? 0 : generation;
+    entry->cached_from = from;
+    entry->cached_matched = found.value();
+    if (found.value()) {
+        entry->cached_start = onig_capture_begin(region, 0);
+        entry->cached_end = onig_capture_end(region, 0);
+        uint32_t const groups = onig_regex_group_count(*regex);
+        entry->cached_captures.resize(groups - 1);
+        for (uint32_t group = 1; group < groups; ++group)
+            entry->cached_captures[group - 1] = onig_capture_span(region, group);
+    }
+    return found.value();
+}
+
+}  // namespace
+
+shared_regex_program::~shared_regex_program() {
+    std::lock_guard lock(process_programs_mutex);
+    auto found = process_programs().find(key);
+    if (found == process_programs().end()) return;
+    std::erase(found->second, this);
+    if (found->second.empty()) process_programs().erase(found);
+}
+
+uint64_t hash_regex_list(regex_list const& list) {
+    uint64_t hash = mix(0x9e3779b97f4a7c15ull, list.size());
+    for (regex_list_entry const& entry : list) hash = mix(hash, hash_entry(entry));
+    return hash;
+}
+
+result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
+                             regex_program_cache* cache) {
+    *set = PatternRegexSet{};
+    set->built = true;
+    for (regex_list_entry const& entry : list)
+        if (entry.text.find("\\G") != std::string::npos) set->uses_search_start = true;
+    if (!lex_time && !list.empty()) {
+        uint64_t const key = hash_regex_list(list);
+        set->program = find_program(cache, key, list);
+        if (!set->program) set->program = compile_program(cache, key, list);
+        set->capture_slots = static_cast<int32_t>(set->program->program.max_groups);
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!own_engine_runs(*set, i)) set->all_own = false;
+    if (set->all_own) return true;
+    set->onig_entries.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (own_engine_runs(*set, i)) continue;
+        result<onig_regex> regex = find_onig(cache, list[i]);
+        if (!regex.ok()) return result<bool>(build_location, regex.error().message);
+        set->onig_entries[i].regex = regex.value();
+        set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
+        set->capture_slots =
+            std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
+    }
+    return true;
+}
+
+result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
+                             char32_t const* from, char32_t const* to, char32_t const* line_begin,
+                             char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match) {
+    match->pattern = -1;
+    if (!set->built) return false;
+    if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded);
+    int32_t const own = set->program ? set->cached_result : -1;
+    if (set->all_own) {
+        if (own < 0) return false;
+        match->pattern = own;
+        match->start = set->cached_start;
+        match->end = set->cached_end;
+        match->captures = set->cached_captures;
+        return true;
+    }
+    int32_t best = -1;
+    char32_t const* best_start = nullptr;
+    for (size_t i = 0; i < set->onig_entries.size(); ++i) {
+        int32_t const pattern = static_cast<int32_t>(i);
+        char32_t const* start = nullptr;
+        if (!set->onig_entries[i].regex.holder) {
+            if (own != pattern) continue;
+            start = set->cached_start;
+        } else {
+            onig_pattern_entry& entry = set->onig_entries[i];
+            result<bool> found = run_onig(&entry, scratch, generation, from, to, line_begin, line_end,
+                                          is_excluded(excluded, pattern));
+            if (!found.ok()) return found;
+            if (!found.value()) continue;
+            start = entry.cached_start;
+        }
+        if (best < 0 || start < best_start) {
+            best = pattern;
+            best_start = start;
+        }
+        if (best_start == from) break;
+    }
+    if (best < 0) return false;
+    match->pattern = best;
+    if (best == own) {
+        match->start = set->cached_start;
+        match->end = set->cached_end;
+        match->captures = set->cached_captures;
+    } else {
+        onig_pattern_entry const& entry = set->onig_entries[static_cast<size_t>(best)];
+        match->start = entry.cached_start;
+        match->end = entry.cached_end;
+        match->captures.resize(entry.cached_captures.size());
+        for (size_t g = 0; g < entry.cached_captures.size(); ++g)
+            match->captures[g] = {entry.cached_captures[g].begin, entry.cached_captures[g].end};
+    }
+    return true;
+}
+
+bool search_patterns_logged(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
+                            char32_t const* from, char32_t const* to, char32_t const* line_begin,
+                            char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match) {
+    result<bool> found = search_patterns(set, scratch, generation, from, to, line_begin, line_end, excluded, match);
+    if (found.ok()) return found.value();
+    std::string const& text = found.error().message;
+    if (text.find("retry-limit-in-match over") != std::string::npos)
+        CORVANE_LOG_HERE << "hit backtracking limit while syntax highlighting file";
+    else
+        CORVANE_LOG_HERE << "error in regex: " << text;
+    match->pattern = -1;
+    return false;
+}

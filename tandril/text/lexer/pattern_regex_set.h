@@ -1,0 +1,113 @@
+#pragma once
+// PatternRegexSet: the patterns of one context (or the escapes of an embed)
+// searched as one. The own engine runs every pattern it takes in a single
+// pass of one shared program; Oniguruma runs the rest. Results are cached
+// per line generation, so repeated searches along one line reuse a match
+// found further on instead of running again.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ref_counted.h"
+#include "core/result.h"
+#include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/lexer/onig_regex.h"
+#include "tandril/text/uregex/engine/interface/regex_set_program.h"
+#include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
+
+// One pattern of a build. The flag refuses empty matches (patterns that
+// only scope text); the limit caps the groups the own engine records.
+struct regex_list_entry {
+    std::string text;
+    uint32_t flag = 0;
+    int32_t capture_limit = -1;
+    friend bool operator==(regex_list_entry const&, regex_list_entry const&) = default;
+};
+using regex_list = std::vector<regex_list_entry>;
+
+uint64_t hash_regex_list(regex_list const& list);
+
+// An own-engine program shared by every set built from an equal list, in
+// any syntax of the process.
+class shared_regex_program : public ref_counted {
+public:
+    ~shared_regex_program() override;
+    uint64_t key = 0;
+    regex_list list;
+    RegexSetProgram program;
+};
+
+// Where a syntax keeps what its builds share, and the own engine's compile
+// workspace.
+struct regex_program_cache {
+    std::unordered_map<uint64_t, std::vector<SP<shared_regex_program>>> programs;
+    std::unordered_map<uint64_t, std::vector<onig_regex>> onig_regexes;
+    RegexCompileCache compile_cache;
+};
+
+// A pattern Oniguruma runs, with its result for the current generation.
+struct onig_pattern_entry {
+    onig_regex regex;
+    // The same regex refusing empty matches, made when an exclusion first
+    // needs it.
+    onig_regex refusing_empty;
+    // The pattern holds \G: a result is reused for the same start only.
+    bool uses_search_start = false;
+    uint32_t cached_generation = 0;
+    char32_t const* cached_from = nullptr;
+    bool cached_matched = false;
+    char32_t const* cached_start = nullptr;
+    char32_t const* cached_end = nullptr;
+    std::vector<onig_span> cached_captures;
+};
+
+struct PatternRegexSet {
+    bool built = false;
+    // One per pattern when some pattern is Oniguruma's; empty regex for the
+    // own engine's.
+    std::vector<onig_pattern_entry> onig_entries;
+    int32_t capture_slots = 0;
+    SP<shared_regex_program> program;
+    bool all_own = true;
+    // Some pattern depends on where the search starts (\G), so a result
+    // is reused only for the same start.
+    bool uses_search_start = false;
+    // The last own-engine run.
+    uint32_t cached_generation = 0;
+    char32_t const* cached_from = nullptr;
+    bool cached_without_exclusions = false;
+    int32_t cached_result = -1;
+    char32_t const* cached_start = nullptr;
+    char32_t const* cached_end = nullptr;
+    std::vector<regex_span<char32_t>> cached_captures;
+};
+
+// A search's answer: the pattern (-1 none), its bounds and its groups from
+// group 1 on (null spans for groups that took no part).
+struct pattern_match {
+    int32_t pattern = -1;
+    char32_t const* start = nullptr;
+    char32_t const* end = nullptr;
+    std::vector<regex_span<char32_t>> captures;
+};
+
+// Builds the set for a list. A lex-time build gives every pattern to
+// Oniguruma. The error is the message of the first regex neither engine
+// takes.
+result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
+                             regex_program_cache* cache);
+
+// The earliest match starting in [from, to), ties going to the earlier
+// pattern; no match reaches past `to`. Patterns in `excluded` may not match
+// empty at `from`. A run error is reported as its text.
+result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
+                             char32_t const* from, char32_t const* to, char32_t const* line_begin,
+                             char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match);
+
+// search_patterns that logs a run error and counts it as no match.
+bool search_patterns_logged(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
+                            char32_t const* from, char32_t const* to, char32_t const* line_begin,
+                            char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match);
