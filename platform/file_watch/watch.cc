@@ -15,6 +15,7 @@
 #include "core/main_thread_queue.h"
 #include "core/sstrerror.h"
 #include "platform/file_watch/inotify_state.h"
+#include "platform/file_watch/watch_limit.h"
 
 namespace {
 
@@ -76,12 +77,22 @@ void register_descriptor(px_watch_t* watch, int descriptor, int error, char cons
     watch->watched_paths[descriptor].push_back(path);
 }
 
+bool is_live(px_watch_t const* watch) { return watch->state && watch->file_system && shared_state; }
+
 void watch_directory(px_watch_t* watch, char const* watched, char const* reported) {
     int const descriptor = inotify_add_watch(shared_state->descriptor, watched, watch_mask);
-    register_descriptor(watch, descriptor, errno, reported);
+    int const error = errno;
+    register_descriptor(watch, descriptor, error, reported);
+    if (descriptor >= 0 || error != ENOSPC) return;
+    // Asked without blocking; the directory is watched once the raise worked.
+    offer_watch_limit_raise([held = SP<px_watch_t>(watch), watched = std::string(watched),
+                             reported = std::string(reported)]() {
+        if (!is_live(held.get())) return false;
+        int const retried = inotify_add_watch(shared_state->descriptor, watched.c_str(), watch_mask);
+        register_descriptor(held.get(), retried, errno, reported.c_str());
+        return retried >= 0;
+    });
 }
-
-bool is_live(px_watch_t const* watch) { return watch->state && watch->file_system && shared_state; }
 
 }  // namespace
 
