@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tempfile.h"
+#include "tests/platform/headless_platform.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ std::string read_whole(std::string const& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool run_loop_until(std::function<bool()> const& done) {
-    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
 }
 
 std::string offer_text(unsigned long from, unsigned long to) {

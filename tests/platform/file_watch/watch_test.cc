@@ -32,44 +32,11 @@
 #include "core/main_thread_queue.h"
 #include "core/tempfile.h"
 #include "platform/file_watch/inotify_state.h"
-#include "platform/px_init.h"
+#include "tests/platform/headless_platform.h"
 
 namespace {
 
-class headless_platform : public testing::Environment {
-public:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        int argc = 1;
-        char name[] = "platform_file_watch_tests";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        ASSERT_TRUE(px_init("Corvane Text", "org.corvane.text", &argc, &argv, true));
-    }
-};
-
 [[maybe_unused]] testing::Environment* const platform = testing::AddGlobalTestEnvironment(new headless_platform);
-
-// Runs GLib iterations for `ms` milliseconds.
-void run_loop_for(int ms) {
-    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        g_main_context_iteration(nullptr, FALSE);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
-// Runs the loop until `done` holds; false after ten seconds.
-bool run_loop_until(std::function<bool()> const& done) {
-    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 // Every callback a watch made, in order.
 struct reports {
