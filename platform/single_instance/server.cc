@@ -63,11 +63,12 @@ gboolean client_check(GSource* source) {
     return (g_source_query_unix_fd(source, connection->tag) & any_condition) != 0;
 }
 
-// Takes what has arrived without waiting and delivers each whole frame.
-// False ends the connection: the peer closed, failed or sent a length
-// above the frame cap.
+// Takes what has arrived without waiting and delivers each whole frame,
+// also those that came just before the peer closed. False ends the
+// connection: the peer closed or failed, or sent a length above the cap.
 gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
     px_connection* connection = reinterpret_cast<client_source*>(source)->connection;
+    bool ended = false;
     char chunk[65536];
     for (;;) {
         ssize_t const n = recv(connection->socket.fd, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -77,14 +78,14 @@ gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        return FALSE;
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
     }
     while (std::optional<std::string> frame = connection->frames.take_frame()) {
         if (connection->handler) connection->handler->on_message(std::move(*frame));
         if (g_source_is_destroyed(source)) return FALSE;
     }
-    return !connection->frames.broken();
+    return !ended && !connection->frames.broken();
 }
 
 void client_finalize(GSource* source) {

@@ -3,6 +3,7 @@
 usage: ipc_client.py SOCKET MODE [TEXT...]
   frames TEXT...  sends each text as a frame back to back, waits for the
                   server to close, prints "closed"
+  last SIZE       one frame of SIZE bytes "x", then closes at once
   short           a length of 100, then 50 bytes, then closes
   stall           half a frame, then waits until its standard input closes
   huge            a length above the cap, then prints "closed" once the
@@ -43,6 +44,9 @@ def main():
     if mode == "frames":
         sock.sendall(b"".join(frame(t.encode()) for t in texts))
         wait_for_close(sock)
+    elif mode == "last":
+        sock.sendall(frame(b"x" * int(texts[0])))
+        sock.close()
     elif mode == "short":
         sock.sendall(struct.pack("=Q", 100) + b"x" * 50)
         sock.close()

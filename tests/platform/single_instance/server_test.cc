@@ -169,6 +169,17 @@ TEST_F(single_instance_server, frames_sent_back_to_back_are_separate_messages) {
     EXPECT_EQ(seen.messages[0], (std::vector<std::string>{"first", "", "third one"}));
 }
 
+// A frame of exactly one read's size followed by the close: the close is seen
+// in the same dispatch, after the frame.
+TEST_F(single_instance_server, a_frame_just_before_the_close_is_delivered) {
+    px_set_application_event_handler(&application);
+    client sender(socket_path, {"last", std::to_string(65536 - 8)});
+    ASSERT_TRUE(run_loop_until([&] { return seen.handlers_deleted == 1; }));
+    ASSERT_EQ(seen.messages.size(), 1u);
+    std::vector<std::string> const expected = {std::string(65536 - 8, 'x')};
+    EXPECT_TRUE(seen.messages[0] == expected) << seen.messages[0].size() << " messages instead of the one frame";
+}
+
 TEST_F(single_instance_server, a_frame_cut_short_delivers_nothing_and_ends_the_connection) {
     px_set_application_event_handler(&application);
     client sender(socket_path, {"short"});
