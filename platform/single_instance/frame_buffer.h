@@ -16,8 +16,6 @@ public:
     // max_frame_length makes the buffer broken, and nothing is allocated.
     std::optional<std::string> take_frame();
     bool broken() const { return is_broken; }
-    // Bytes of an unfinished frame are waiting.
-    bool holds_partial_frame() const { return !pending.empty(); }
 
 private:
     std::vector<char> pending;
