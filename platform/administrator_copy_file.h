@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Runs "gksudo", or "pkexec" when gksudo cannot be started, to copy `source`
-// over `target` with cp, and waits for it. On failure *message says why:
-// "Authorization failed", "pkexec failed", "pkexec cp failed", or
-// "Unable to run gksudo or pkexec: " and the reason.
+// Copies `source` over `target` with cp through px_run_elevated, prompting
+// "Enter your password to save " and the target. Blocks until the user has
+// answered, so it runs on a writer thread, never the main thread. On
+// failure *message is px_run_elevated's error text.
 bool administrator_copy_file(char const* source, char const* target, std::string* message);

@@ -24,6 +24,7 @@
 #include "platform/display_loss.h"
 #include "platform/main_loop.h"
 #include "platform/session_end.h"
+#include "platform/single_instance/server.h"
 #include "platform/ui_scale_detection.h"
 #include "render/cairo_binding.h"
 #include "render/texture_loader.h"
@@ -121,7 +122,10 @@ void px_set_modifier_state(unsigned modifiers) { modifier_state.store(modifiers,
 
 bool px_safe_mode_requested() { return false; }
 
-void px_set_application_event_handler(px_application_event_handler* handler) { application_handler = handler; }
+void px_set_application_event_handler(px_application_event_handler* handler) {
+    application_handler = handler;
+    serve_pending_connections();
+}
 
 px_application_event_handler* px_application_handler() { return application_handler; }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tempfile.h"
+#include "core/thread.h"
 
 namespace {
 
@@ -59,6 +60,21 @@ struct copy_outcome {
     std::string message;
 };
 
+struct copy_request {
+    char const* source;
+    char const* target;
+    bool copied = false;
+    std::string message = "untouched";
+};
+
+// The copy blocks while the password is asked for, so it runs off the main
+// thread, as the save path's writer thread does.
+void* copy_off_main_thread(void* argument) {
+    auto* request = static_cast<copy_request*>(argument);
+    request->copied = administrator_copy_file(request->source, request->target, &request->message);
+    return nullptr;
+}
+
 // Runs administrator_copy_file in a child whose PATH holds only `fake_bin`
 // and whose working folder is `work`, so nothing real is started and this
 // process's environment stays as it was.
@@ -74,9 +90,10 @@ copy_outcome copy_in_child(std::string const& fake_bin, std::string const& work,
         close(report[0]);
         setenv("PATH", fake_bin.c_str(), 1);
         if (chdir(work.c_str()) != 0) _exit(2);
-        std::string message = "untouched";
-        bool const copied = administrator_copy_file(source, target, &message);
-        std::string const text = std::string(copied ? "1" : "0") + message;
+        copy_request request{source, target};
+        thread_handle const worker = create_thread(copy_off_main_thread, &request);
+        if (worker == 0 || !join_thread(worker)) _exit(4);
+        std::string const text = std::string(request.copied ? "1" : "0") + request.message;
         ssize_t const written = write(report[1], text.data(), text.size());
         _exit(written == ssize_t(text.size()) ? 0 : 3);
     }
@@ -99,9 +116,9 @@ struct program_case {
     char const* message;  // expected after a failure
 };
 
-class administrator_copy_file_test : public ::testing::TestWithParam<program_case> {};
+class administrator_copy_file_threads : public ::testing::TestWithParam<program_case> {};
 
-TEST_P(administrator_copy_file_test, runs_the_first_program_that_starts_with_separate_arguments) {
+TEST_P(administrator_copy_file_threads, runs_the_first_program_that_starts_with_separate_arguments) {
     program_case const& c = GetParam();
     std::unique_ptr<tempfile> dir(create_tempdir());
     ASSERT_TRUE(dir);
@@ -111,10 +128,10 @@ TEST_P(administrator_copy_file_test, runs_the_first_program_that_starts_with_sep
     if (c.gksudo_status >= 0) write_fake_program(fake_bin, "gksudo", c.gksudo_status, 3);
     if (c.pkexec_status >= 0) write_fake_program(fake_bin, "pkexec", c.pkexec_status, 0);
 
-    // Relative names that look like options and hold spaces: they must reach
-    // cp as paths.
+    // Relative names that look like options and hold spaces and quotes: they
+    // must reach cp as paths.
     char const* source = "-source file";
-    char const* target = "-n target";
+    char const* target = "-n \"quoted\" it's target";
     std::ofstream(root + "/" + source) << "new text";
     std::ofstream(root + "/" + target) << "old text";
 
@@ -138,13 +155,14 @@ TEST_P(administrator_copy_file_test, runs_the_first_program_that_starts_with_sep
 
 std::string const no_program = std::string("Unable to run gksudo or pkexec: ") + std::strerror(ENOENT);
 
-INSTANTIATE_TEST_SUITE_P(statuses, administrator_copy_file_test,
+INSTANTIATE_TEST_SUITE_P(statuses, administrator_copy_file_threads,
                          ::testing::Values(program_case{0, 0, true, ""},
                                            program_case{1, 0, false, "Authorization failed"},
                                            program_case{126, -1, false, "Authorization failed"},
                                            program_case{-1, 0, true, ""},
                                            program_case{-1, 126, false, "Authorization failed"},
                                            program_case{-1, 127, false, "pkexec failed"},
+                                           program_case{-1, 1, false, "pkexec cp failed"},
                                            program_case{-1, 5, false, "pkexec cp failed"},
                                            program_case{-1, -1, false, no_program.c_str()}));
 

@@ -1,0 +1,27 @@
+#pragma once
+// The single-instance server: a later start of the editor connects to the
+// named socket and sends its command line as framed messages. Connections
+// made before the application registered its event handler wait, and are
+// handed to it in order once it does. Everything runs on the main thread in
+// the default GLib main context; no read ever blocks it.
+
+#include "core/substring.h"
+
+class px_connection;
+class px_ipc_handler;
+
+// Listens on the named socket; false (logged) when it cannot be made.
+bool px_create_single_instance_server(substring socket_name);
+// Stops listening, removes the socket file and closes the connections that
+// still wait for the application. Main-loop teardown.
+void px_destroy_single_instance_server();
+// Hands the waiting connections to the registered application handler;
+// called when it is registered.
+void serve_pending_connections();
+
+// The connection owns `handler` from now on, deleting an earlier one.
+void px_connection_set_handler(px_connection* connection, px_ipc_handler* handler);
+// One framed message; true when all of it was written.
+bool px_connection_send(px_connection* connection, substring bytes);
+// Ends the connection: its socket is closed and its handler deleted.
+void px_connection_close(px_connection* connection);
