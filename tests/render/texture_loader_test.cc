@@ -9,12 +9,11 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "core/url_protocol.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -52,23 +51,6 @@ public:
             h.callback->on_requester(h.path, data, size);
             delete h.callback;
         }
-    }
-};
-
-struct captured_log : log_listener {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    captured_log() { register_log_listener(this); }
-    ~captured_log() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(text, len);
-    }
-    bool has(std::string const& line) {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto const& l : lines)
-            if (l == line) return true;
-        return false;
     }
 };
 
@@ -171,7 +153,7 @@ TEST_F(texture_loader_files, corrupt_1x_shows_the_stripes) {
         std::ofstream bad(path, std::ios::binary);
         bad << "\x89PNG\r\n\x1a\n this is not a PNG";
     }
-    captured_log log;
+    test_support::log_lines log;
     texture_loader loader;
     uint32_t slot = loader.load(path, nullptr, nullptr);
     held_file_protocol::deliver_all();
