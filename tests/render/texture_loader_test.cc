@@ -3,7 +3,6 @@
 #include "render/skia_render_context.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -15,6 +14,7 @@
 #include "core/url_protocol.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -57,16 +57,14 @@ public:
 class texture_loader_files : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/corvane-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = folder.path();
+        ASSERT_FALSE(dir.empty());
         register_url_protocol(new held_file_protocol);
         held_file_protocol::limits.clear();
     }
     void TearDown() override {
         held_file_protocol::deliver_all();
         clear_url_protocols();
-        test_support::run_command({"rm", "-rf", dir});
     }
     // A w x h RGBA PNG written by PIL, pixel (x, y) = (x * 40, y * 40, seed, 255).
     std::string write_png(std::string const& name, int w, int h, int seed) {
@@ -82,6 +80,7 @@ protected:
     bool have_pil() {
         return test_support::run_command({"python3", "-c", "import PIL"}).exit_status == 0;
     }
+    test_support::temporary_folder folder;
     std::string dir;
 };
 
