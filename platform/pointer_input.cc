@@ -26,6 +26,14 @@ int64_t monotonic_ns() { return g_get_monotonic_time() * 1000; }
 
 GtkWidget* area_of(px_window_t* window) { return static_cast<GtkWidget*>(window->drawing_area); }
 
+// An event of the kind for the window, its fields still zero.
+input_event event_for(px_window_t* window, input_event_kind kind) {
+    input_event event{};
+    event.kind = kind;
+    event.window = window;
+    return event;
+}
+
 int int_setting(char const* name, int fallback) {
     static GtkSettings* const settings = gtk_api.gtk_settings_get_default();
     gint value = fallback;
@@ -44,9 +52,7 @@ int editor_button(guint gdk_button) {
 gboolean on_button(GtkWidget*, GdkEventButton* gdk_event, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
     if (gdk_event->type != GDK_BUTTON_PRESS && gdk_event->type != GDK_BUTTON_RELEASE) return FALSE;
-    input_event event{};
-    event.kind = input_event_kind::mouse_button;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::mouse_button);
     mouse_button_event_fields& button = event.data.mouse_button;
     button.x = gdk_event->x;
     button.y = gdk_event->y;
@@ -82,9 +88,7 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* gdk_event, gpointer data) {
     bool const was_hidden = std::exchange(pointer_hidden, false);
     window->pointer_x = gdk_event->x;
     window->pointer_y = gdk_event->y;
-    input_event event{};
-    event.kind = input_event_kind::mouse_move;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::mouse_move);
     mouse_move_event_fields& move = event.data.mouse_move;
     move.x = gdk_event->x;
     move.y = gdk_event->y;
@@ -102,9 +106,7 @@ gboolean on_enter(GtkWidget*, GdkEventCrossing* gdk_event, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
     GtkAllocation allocation{};
     gtk_api.gtk_widget_get_allocation(area_of(window), &allocation);
-    input_event event{};
-    event.kind = input_event_kind::mouse_move;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::mouse_move);
     event.data.mouse_move.x = gdk_event->x - allocation.x;
     event.data.mouse_move.y = gdk_event->y - allocation.y;
     event.data.mouse_move.modifiers = pointer_modifiers_from_gdk_state(gdk_event->state);
@@ -123,9 +125,7 @@ gboolean on_leave(GtkWidget* widget, GdkEventCrossing*, gpointer data) {
         if (GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(widget))
             gdk_api.gdk_window_set_cursor(gdk_window, nullptr);
     }
-    input_event event{};
-    event.kind = input_event_kind::mouse_leave;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::mouse_leave);
     px_deliver_event(window, event);
     return FALSE;
 }
@@ -135,9 +135,7 @@ gboolean on_kinetic_tick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
     int64_t const frame_us = gdk_api.gdk_frame_clock_get_frame_time(clock);
     window->last_scroll_ns = frame_us * 1000;
     kinetic_scroll::step const step = window->kinetic.tick(static_cast<double>(frame_us) / 1e6);
-    input_event event{};
-    event.kind = input_event_kind::scroll;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::scroll);
     scroll_event_fields& scroll = event.data.scroll;
     scroll.x = window->pointer_x;
     scroll.y = window->pointer_y;
@@ -177,9 +175,7 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* gdk_event, gpointer data) {
         return FALSE;
     }
     stop_kinetic_scrolling(window);
-    input_event event{};
-    event.kind = input_event_kind::scroll;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::scroll);
     scroll_event_fields& scroll = event.data.scroll;
     scroll.x = gdk_event->x;
     scroll.y = gdk_event->y;
@@ -225,9 +221,7 @@ gboolean on_touch(GtkWidget*, GdkEventTouch* gdk_event, gpointer data) {
         held->y = gdk_event->y;
     }
     bool const ended = gdk_event->type == GDK_TOUCH_END || gdk_event->type == GDK_TOUCH_CANCEL;
-    input_event event{};
-    event.kind = input_event_kind::touch;
-    event.window = window;
+    input_event event = event_for(window, input_event_kind::touch);
     touch_event_fields& touch = event.data.touch;
     touch.count = static_cast<int32_t>(touches.size());
     for (std::size_t i = 0; i < touches.size(); ++i) {

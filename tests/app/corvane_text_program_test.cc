@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -48,26 +48,18 @@ location.
 // there shows.
 class corvane_text_program : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane_home_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(home.path().empty()); }
 
     test_support::command_output run(std::vector<std::string> const& arguments) {
-        std::vector<std::string> argv = {"env", "HOME=" + home_, program};
+        std::vector<std::string> argv = {"env", "HOME=" + home.path(), program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return test_support::run_command(argv);
     }
 
-    bool home_is_empty() const { return std::filesystem::is_empty(home_); }
+    bool home_is_empty() const { return std::filesystem::is_empty(home.path()); }
 
 private:
-    std::string home_;
+    test_support::temporary_folder home;
 };
 
 TEST_F(corvane_text_program, help_prints_the_usage_text) {

@@ -109,8 +109,8 @@ struct child_run {
 class application_paths : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(root.path.empty());
-        top = fs::canonical(root.path).string();
+        ASSERT_FALSE(root.path().empty());
+        top = fs::canonical(root.path()).string();
         home = top + "/home";
         ASSERT_TRUE(fs::create_directories(home));
         program = place_program(top + "/bin");

@@ -6,11 +6,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 namespace child_processes {
 
@@ -49,21 +50,6 @@ inline std::string read_file(std::string const& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A fresh folder under /tmp, removed with everything in it at the end of scope.
-class temporary_folder {
-public:
-    temporary_folder() {
-        char pattern[] = "/tmp/corvane-test-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~temporary_folder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    temporary_folder(temporary_folder const&) = delete;
-    temporary_folder& operator=(temporary_folder const&) = delete;
-
-    std::string path;
-};
+using test_support::temporary_folder;
 
 }  // namespace child_processes

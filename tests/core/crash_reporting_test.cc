@@ -60,11 +60,11 @@ std::string expected_hash_line() {
 TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations) {
     temporary_folder data;
     int status = run_in_child([&] {
-        if (!register_crash_handler("test_ident_1", data.path)) return 2;
+        if (!register_crash_handler("test_ident_1", data.path())) return 2;
         deliberately_crash_for_testing();
     });
     ASSERT_TRUE(killed_by_segv(status)) << status;
-    auto reports = reports_in(data.path + "/Crash Reports");
+    auto reports = reports_in(data.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     std::string const& report = reports[0];
     EXPECT_EQ(report.rfind("signal: 11\naddress: 0x0\n", 0), 0u) << report;
@@ -82,11 +82,11 @@ TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations)
 TEST(CrashReporting, abort_is_reported_and_still_kills) {
     temporary_folder data;
     int status = run_in_child([&] {
-        if (!register_crash_handler("aborting", data.path)) return 2;
+        if (!register_crash_handler("aborting", data.path())) return 2;
         abort();
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
-    auto reports = reports_in(data.path + "/Crash Reports");
+    auto reports = reports_in(data.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("signal: 6\n", 0), 0u) << reports[0];
 }
@@ -94,15 +94,15 @@ TEST(CrashReporting, abort_is_reported_and_still_kills) {
 TEST(CrashReporting, second_registration_is_refused_and_changes_nothing) {
     temporary_folder first, second;
     int status = run_in_child([&] {
-        if (!register_crash_handler("first", first.path)) return 2;
+        if (!register_crash_handler("first", first.path())) return 2;
         std::string id = get_crash_handler_id();
-        if (register_crash_handler("second", second.path)) return 3;
+        if (register_crash_handler("second", second.path())) return 3;
         if (get_crash_handler_id() != id) return 4;
         deliberately_crash_for_testing();
     });
     ASSERT_TRUE(killed_by_segv(status)) << status;
-    EXPECT_FALSE(std::filesystem::exists(second.path + "/Crash Reports"));
-    auto reports = reports_in(first.path + "/Crash Reports");
+    EXPECT_FALSE(std::filesystem::exists(second.path() + "/Crash Reports"));
+    auto reports = reports_in(first.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("\nident: first\n"), std::string::npos);
     EXPECT_EQ(reports[0].find("second"), std::string::npos);
@@ -111,11 +111,11 @@ TEST(CrashReporting, second_registration_is_refused_and_changes_nothing) {
 TEST(CrashReporting, unusable_folder_is_refused_and_a_later_one_works) {
     temporary_folder data;
     int status = run_in_child([&] {
-        std::string file = data.path + "/plain_file";
+        std::string file = data.path() + "/plain_file";
         if (FILE* f = fopen(file.c_str(), "w")) fclose(f);
         if (register_crash_handler("x", file)) return 2;
         if (!get_crash_handler_id().empty()) return 3;
-        return register_crash_handler("x", data.path) ? 0 : 4;
+        return register_crash_handler("x", data.path()) ? 0 : 4;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -124,14 +124,14 @@ TEST(CrashReporting, handler_id_names_the_folder_descriptor_and_process) {
     EXPECT_EQ(get_crash_handler_id(), "");
     temporary_folder data;
     int status = run_in_child([&] {
-        if (!register_crash_handler("id", data.path)) return 2;
+        if (!register_crash_handler("id", data.path())) return 2;
         std::string id = get_crash_handler_id();
         size_t colon = id.find(':');
         if (colon == std::string::npos) return 3;
         if (id.substr(colon + 1) != std::to_string(getpid())) return 4;
         int fd = std::stoi(id.substr(0, colon));
         std::string link = "/proc/self/fd/" + std::to_string(fd);
-        return std::filesystem::read_symlink(link) == std::filesystem::path(data.path + "/Crash Reports") ? 0 : 5;
+        return std::filesystem::read_symlink(link) == std::filesystem::path(data.path() + "/Crash Reports") ? 0 : 5;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -183,8 +183,8 @@ int run_attaching_runner(std::string const& data_dir, unsigned int spawn_flags) 
 
 TEST(CrashReporting, runner_keeping_the_descriptor_reports_into_the_editors_folder) {
     temporary_folder data;
-    ASSERT_EQ(run_attaching_runner(data.path, spawn_keep_descriptors), 128 + SIGSEGV);
-    auto reports = reports_in(data.path + "/Crash Reports");
+    ASSERT_EQ(run_attaching_runner(data.path(), spawn_keep_descriptors), 128 + SIGSEGV);
+    auto reports = reports_in(data.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("signal: 11\n", 0), 0u) << reports[0];
     EXPECT_EQ(reports[0].find("ident:"), std::string::npos) << "the runner has no annotations of its own";
@@ -192,8 +192,8 @@ TEST(CrashReporting, runner_keeping_the_descriptor_reports_into_the_editors_fold
 
 TEST(CrashReporting, other_children_do_not_inherit_the_descriptor) {
     temporary_folder data;
-    EXPECT_EQ(run_attaching_runner(data.path, 0), 2) << "attach must fail without the descriptor";
-    EXPECT_TRUE(reports_in(data.path + "/Crash Reports").empty());
+    EXPECT_EQ(run_attaching_runner(data.path(), 0), 2) << "attach must fail without the descriptor";
+    EXPECT_TRUE(reports_in(data.path() + "/Crash Reports").empty());
 }
 
 // Started by the test below from an enlarged copy of this program.
@@ -206,15 +206,15 @@ TEST(CrashReportingChild, register_and_crash) {
 
 TEST(CrashReporting, an_executable_too_large_to_hash_is_registered_without_the_hash) {
     temporary_folder root;
-    std::string program = root.path + "/core_tests";
+    std::string program = root.path() + "/core_tests";
     std::filesystem::copy_file("/proc/self/exe", program);
     // Zeros after the ELF image keep the program runnable; the file stays sparse.
     if (std::filesystem::file_size(program) <= largest_hashed_program)
         std::filesystem::resize_file(program, largest_hashed_program + 1);
-    auto run = test_support::run_command({"env", "CORVANE_TEST_CRASH_DATA_DIR=" + root.path, program,
+    auto run = test_support::run_command({"env", "CORVANE_TEST_CRASH_DATA_DIR=" + root.path(), program,
                                           "--gtest_filter=CrashReportingChild.register_and_crash"});
     ASSERT_EQ(run.exit_status, 128 + SIGSEGV) << run.out;
-    auto reports = reports_in(root.path + "/Crash Reports");
+    auto reports = reports_in(root.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("\nident: big_program\n"), std::string::npos) << reports[0];
     EXPECT_EQ(reports[0].find("hash:"), std::string::npos) << reports[0];
@@ -251,7 +251,7 @@ editor_run run_editor_registration(std::string const& root, std::string const& r
 
 TEST(CrashReporting, editor_registration_is_skipped_in_a_build_tree) {
     temporary_folder root;
-    editor_run run = run_editor_registration(root.path, "/build/x64/Release");
+    editor_run run = run_editor_registration(root.path(), "/build/x64/Release");
     EXPECT_NE(run.output.find("registered=0 dev=1"), std::string::npos) << run.output;
     ASSERT_FALSE(run.local_data.empty()) << run.output;
     EXPECT_FALSE(std::filesystem::exists(run.local_data + "/Crash Reports"));
@@ -259,9 +259,9 @@ TEST(CrashReporting, editor_registration_is_skipped_in_a_build_tree) {
 
 TEST(CrashReporting, editor_registration_outside_a_build_tree_uses_the_local_data_folder) {
     temporary_folder root;
-    editor_run run = run_editor_registration(root.path, "/opt/corvane");
+    editor_run run = run_editor_registration(root.path(), "/opt/corvane");
     EXPECT_NE(run.output.find("registered=1 dev=0"), std::string::npos) << run.output;
-    ASSERT_EQ(run.local_data.rfind(root.path + "/home/", 0), 0u) << run.output;
+    ASSERT_EQ(run.local_data.rfind(root.path() + "/home/", 0), 0u) << run.output;
     EXPECT_TRUE(std::filesystem::is_directory(run.local_data + "/Crash Reports"));
 }
 

@@ -42,14 +42,14 @@ bool close_on_exec(int fd) { return fcntl(fd, F_GETFD) & FD_CLOEXEC; }
 // Each test below keeps its sockets in a runtime folder of its own.
 class named_socket : public testing::Test {
 protected:
-    named_socket() : runtime("XDG_RUNTIME_DIR", folder.path.c_str()) {}
+    named_socket() : runtime("XDG_RUNTIME_DIR", folder.path().c_str()) {}
 
     temporary_folder folder;
     scoped_environment_variable runtime;
 };
 
 TEST_F(named_socket, lives_in_the_runtime_folder) {
-    EXPECT_EQ(named_socket_path("Corvane Text.abc"), folder.path + "/Corvane Text.abc.socket");
+    EXPECT_EQ(named_socket_path("Corvane Text.abc"), folder.path() + "/Corvane Text.abc.socket");
 }
 
 TEST_F(named_socket, listener_and_client_meet_and_every_socket_is_close_on_exec) {
@@ -124,7 +124,7 @@ TEST_F(named_socket, connecting_without_a_listener_fails_and_leaves_no_descripto
 
 // 107 bytes fit a socket address; one more is refused, never cut.
 TEST_F(named_socket, a_path_too_long_for_an_address_is_refused_on_both_sides) {
-    unsigned long const room = 107 - (folder.path.size() + 1 + std::string(".socket").size());
+    unsigned long const room = 107 - (folder.path().size() + 1 + std::string(".socket").size());
     std::string const longest(room, 'n');
     ASSERT_EQ(named_socket_path(longest).size(), 107u);
     {
@@ -140,7 +140,7 @@ TEST_F(named_socket, a_path_too_long_for_an_address_is_refused_on_both_sides) {
     ASSERT_FALSE(client.ok());
     EXPECT_NE(client.error().message.find("longer than 107 bytes"), std::string::npos) << client.error();
     // Nothing was made under the cut name either.
-    DIR* entries = opendir(folder.path.c_str());
+    DIR* entries = opendir(folder.path().c_str());
     int files = 0;
     while (dirent* entry = readdir(entries))
         if (entry->d_name[0] != '.') ++files;
@@ -172,7 +172,7 @@ TEST_F(named_socket, another_user_is_kept_out) {
 
     // The folder lets nobody in, and the 0600 socket file would not either.
     for (mode_t folder_mode : {0700, 0755}) {
-        ASSERT_EQ(chmod(folder.path.c_str(), folder_mode), 0);
+        ASSERT_EQ(chmod(folder.path().c_str(), folder_mode), 0);
         python_peer peer(connect_as_nobody, {listener->path});
         EXPECT_EQ(peer.finish(&status), "denied\n") << std::oct << folder_mode;
         EXPECT_EQ(status, 0);
@@ -192,7 +192,7 @@ TEST_F(named_socket, another_user_is_kept_out) {
 
 TEST_F(named_socket, a_listener_run_by_another_user_is_not_trusted) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
-    ASSERT_EQ(chmod(folder.path.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
     python_peer peer(
         "import os, socket, sys\n"
         "os.setgroups([])\n"

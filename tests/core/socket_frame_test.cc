@@ -42,7 +42,7 @@ char const* const python_frames =
 // A listener in a folder of the test's own, through XDG_RUNTIME_DIR.
 class socket_frame : public testing::Test {
 protected:
-    socket_frame() : runtime(("XDG_RUNTIME_DIR"), folder.path.c_str()) {
+    socket_frame() : runtime(("XDG_RUNTIME_DIR"), folder.path().c_str()) {
         auto made = create_named(name);
         EXPECT_TRUE(made.ok()) << made.error();
         if (made.ok()) listener = std::move(made).value();
@@ -154,7 +154,7 @@ TEST_F(socket_frame, writing_to_a_closed_peer_fails_quietly) {
 // Our client against a listener Python made.
 TEST(socket_frame_client, talks_to_a_python_listener) {
     child_processes::temporary_folder folder;
-    scoped_environment_variable runtime("XDG_RUNTIME_DIR", folder.path.c_str());
+    scoped_environment_variable runtime("XDG_RUNTIME_DIR", folder.path().c_str());
     python_peer peer(std::string(python_frames) +
                          "server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)\n"
                          "server.bind(sys.argv[1])\n"

@@ -73,9 +73,9 @@ TEST(spawn_process, a_program_that_cannot_run_gives_the_system_text_and_leaves_n
 
 TEST(spawn_process, a_missing_working_folder_is_an_error_and_nothing_runs) {
     child_processes::temporary_folder folder;
-    std::string const marker = folder.path + "/ran";
+    std::string const marker = folder.path() + "/ran";
     std::string const command = "echo ran > " + quote_process_argument(marker);
-    std::string const missing = folder.path + "/missing";
+    std::string const missing = folder.path() + "/missing";
     auto child = spawn_shell(command.c_str(), {}, nullptr, nullptr, nullptr, missing.c_str(), 0);
     ASSERT_FALSE(child.ok());
     EXPECT_NE(child.error().message.find(missing), std::string::npos) << child.error();
@@ -87,9 +87,9 @@ TEST(spawn_process, a_missing_working_folder_is_an_error_and_nothing_runs) {
 TEST(spawn_process, runs_in_the_working_folder) {
     child_processes::temporary_folder folder;
     char const* argv[] = {"pwd", "-P", nullptr};
-    auto run = run_process("pwd", argv, "", {}, folder.path.c_str(), spawn_search_path);
+    auto run = run_process("pwd", argv, "", {}, folder.path().c_str(), spawn_search_path);
     ASSERT_TRUE(run.ok()) << run.error();
-    EXPECT_EQ(run->output, folder.path + "\n");
+    EXPECT_EQ(run->output, folder.path() + "\n");
 }
 
 std::vector<std::string> split_nul(std::string const& text) {
@@ -191,7 +191,7 @@ TEST(spawn_process, the_child_sees_only_its_standard_streams) {
 
 TEST(spawn_process, a_detached_child_has_its_own_session_and_null_streams) {
     child_processes::temporary_folder folder;
-    std::string const report = folder.path + "/report";
+    std::string const report = folder.path() + "/report";
     char const* script =
         "import os, sys\n"
         "links = [os.readlink('/proc/self/fd/%d' % fd) for fd in range(3)]\n"

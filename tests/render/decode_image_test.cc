@@ -1,7 +1,6 @@
 #include "render/decode_image.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 
 #include "render/decode_png.h"
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -77,8 +77,9 @@ TEST(decode_image, formats_match_pil) {
     if (!test_support::have_program("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     if (test_support::run_command({"python3", "-c", "import PIL, numpy"}).exit_status != 0)
         GTEST_SKIP() << "python3 with PIL and numpy is needed";
-    char dir[] = "/tmp/corvane-images-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    test_support::temporary_folder folder;
+    std::string const& dir = folder.path();
+    ASSERT_FALSE(dir.empty());
     std::istringstream out(test_support::run_python(fixtures, {}, {dir}));
     std::string name, hex;
     int tolerance, width, height, alpha;
@@ -102,7 +103,6 @@ TEST(decode_image, formats_match_pil) {
         EXPECT_LE(worst, tolerance) << name;
     }
     EXPECT_GE(seen, 20);  // every fixture came back
-    test_support::run_command({"rm", "-rf", dir});
 }
 
 TEST(decode_image, supported_extensions) {

@@ -2,30 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/log.h"
+#include "tests/support/log_lines.h"
 
 namespace {
-
-struct captured_log : log_listener {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    captured_log() { register_log_listener(this); }
-    ~captured_log() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(text, len);
-    }
-};
 
 int64_t const second = 1000000000;
 
 // One test, since the statistics are program-wide and start closed.
 TEST(paint_stats, slow_frames_and_the_rate_line) {
-    captured_log log;
+    test_support::log_lines log;
     int64_t const t = 1000 * second;
     paint_stats_begin_frame_at(t);
     paint_stats_end_frame_at(t + 20000000, false);

@@ -3,19 +3,18 @@
 #include "render/skia_render_context.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "core/url_protocol.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -55,36 +54,17 @@ public:
     }
 };
 
-struct captured_log : log_listener {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    captured_log() { register_log_listener(this); }
-    ~captured_log() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(text, len);
-    }
-    bool has(std::string const& line) {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto const& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-};
-
 class texture_loader_files : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/corvane-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = folder.path();
+        ASSERT_FALSE(dir.empty());
         register_url_protocol(new held_file_protocol);
         held_file_protocol::limits.clear();
     }
     void TearDown() override {
         held_file_protocol::deliver_all();
         clear_url_protocols();
-        test_support::run_command({"rm", "-rf", dir});
     }
     // A w x h RGBA PNG written by PIL, pixel (x, y) = (x * 40, y * 40, seed, 255).
     std::string write_png(std::string const& name, int w, int h, int seed) {
@@ -100,6 +80,7 @@ protected:
     bool have_pil() {
         return test_support::run_command({"python3", "-c", "import PIL"}).exit_status == 0;
     }
+    test_support::temporary_folder folder;
     std::string dir;
 };
 
@@ -171,7 +152,7 @@ TEST_F(texture_loader_files, corrupt_1x_shows_the_stripes) {
         std::ofstream bad(path, std::ios::binary);
         bad << "\x89PNG\r\n\x1a\n this is not a PNG";
     }
-    captured_log log;
+    test_support::log_lines log;
     texture_loader loader;
     uint32_t slot = loader.load(path, nullptr, nullptr);
     held_file_protocol::deliver_all();

@@ -3,9 +3,6 @@
 // a temporary folder, its output without the header lines, and the runs of
 // changed lines in it.
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,36 +10,27 @@
 
 #include "core/line_diff/line_hunk.h"
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace line_diff_testing {
 
 class git_diff_oracle {
 public:
-    git_diff_oracle() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "line_diff_git_XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder_ = pattern;
-    }
-    ~git_diff_oracle() {
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
-    }
-    git_diff_oracle(git_diff_oracle const&) = delete;
-    git_diff_oracle& operator=(git_diff_oracle const&) = delete;
-
-    bool ready() const { return !folder_.empty(); }
+    bool ready() const { return !folder.path().empty(); }
 
     // The hunks git prints with 3 lines of context and of inter-hunk
     // context, from the first hunk header on, each header cut after its
     // closing "@@". False when git fails.
     bool diff(std::string const& old_text, std::string const& new_text, std::vector<std::string> const& options,
               std::string* hunks) {
-        write(folder_ + "/old", old_text);
-        write(folder_ + "/new", new_text);
+        write(folder.path() + "/old", old_text);
+        write(folder.path() + "/new", new_text);
         std::vector<std::string> argv = {"env",
                                          "GIT_CONFIG_NOSYSTEM=1",
                                          "GIT_CONFIG_GLOBAL=/dev/null",
                                          "git",
                                          "-C",
-                                         folder_,
+                                         folder.path(),
                                          "-c",
                                          "core.autocrlf=false",
                                          "diff",
@@ -81,7 +69,7 @@ private:
         return body;
     }
 
-    std::string folder_;
+    test_support::temporary_folder folder;
 };
 
 // The runs of "-" and "+" lines in unified-diff hunks, as line hunks with

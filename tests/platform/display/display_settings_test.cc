@@ -4,35 +4,16 @@
 #include <dlfcn.h>
 #include <glib-object.h>
 
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/binary_stream.h"
-#include "platform/px_init.h"
 #include "platform/system_settings.h"
-#include "tests/support/display_rig.h"
+#include "tests/platform/display/gtk_in_process.h"
 #include "tests/support/oracle.h"
 
 namespace {
-
-// One rig and one px_init for the whole program.
-test_support::display_rig* started_rig() {
-    static std::unique_ptr<test_support::display_rig> rig = [] {
-        auto made = std::make_unique<test_support::display_rig>();
-        if (made->error().empty()) {
-            made->apply_to_this_process();
-            int argc = 1;
-            char name[] = "platform_display_tests";
-            char* args[] = {name, nullptr};
-            char** argv = args;
-            if (!px_init("Corvane Text", "org.corvane.text", &argc, &argv, false)) ADD_FAILURE() << "px_init failed";
-        }
-        return made;
-    }();
-    return rig.get();
-}
 
 // GTK's settings object, found apart from the platform's own binding.
 GObject* gtk_settings() {
@@ -45,8 +26,7 @@ GObject* gtk_settings() {
 }
 
 #define REQUIRE_GTK(settings)                                                           \
-    test_support::display_rig* rig = started_rig();                                     \
-    if (!rig->error().empty()) GTEST_SKIP() << rig->error();                            \
+    REQUIRE_GTK_RIG(rig);                                                               \
     GObject* settings = gtk_settings();                                                 \
     ASSERT_NE(settings, nullptr)
 

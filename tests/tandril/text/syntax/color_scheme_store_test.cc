@@ -12,7 +12,7 @@
 #include "core/named_notifications.h"
 #include "core/notification_manager.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/tandril/text/syntax/log_lines.h"
+#include "tests/support/log_lines.h"
 #include "tests/tandril/text/syntax/scheme_fixtures.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tandril/text/syntax/color_adjust.h"
 #include "tandril/text/syntax/gradient_table.h"
-#include "tests/tandril/text/syntax/log_lines.h"
+#include "tests/support/log_lines.h"
 #include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/tandril/text/syntax/log_lines.h"
+#include "tests/support/log_lines.h"
 #include "tests/tandril/text/syntax/scheme_fixtures.h"
 
 namespace {

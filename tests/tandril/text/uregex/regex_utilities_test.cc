@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/uregex/back_references.h"
 #include "tandril/text/uregex/convert_conditional_format.h"
 #include "tandril/text/uregex/escape_regex.h"
 #include "tandril/text/uregex/regex_transforms.h"
 #include "tandril/text/uregex/uregex.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -126,18 +125,6 @@ TEST(convert_conditional_format, drops_only_the_colon_of_a_conditional_opener) {
     for (auto const& c : cases) EXPECT_EQ(convert_conditional_format(c.format), c.converted);
 }
 
-// Collects the log lines written while it lives.
-struct log_lines : log_listener {
-    log_lines() { register_log_listener(this); }
-    ~log_lines() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> hold(lock);
-        lines.emplace_back(text, len);
-    }
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
-
 std::u32string apply(regex_transform const& t, std::u32string const& text) {
     result<std::u32string> out = uregex::replace(t.regex, text, t.format, t.flags);
     EXPECT_TRUE(out.ok());
@@ -173,7 +160,7 @@ TEST(parse_regex_transforms, a_transform_left_open_is_logged_and_dropped) {
         {U"/x/y/\n/\u00E9\\", 1, "Malformed regex transform: /\xC3\xA9\\"},
     };
     for (auto const& c : cases) {
-        log_lines log;
+        test_support::log_lines log;
         std::vector<regex_transform> transforms;
         EXPECT_EQ(parse_regex_transforms(c.text, &transforms), std::nullopt);
         EXPECT_EQ(transforms.size(), c.kept);

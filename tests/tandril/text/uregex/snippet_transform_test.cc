@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "core/snippet_body.h"
 #include "core/utf_conversions.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -51,20 +50,9 @@ TEST(snippet_transform, bodies_rewrite_their_variables) {
     for (auto const& c : cases) EXPECT_EQ(expanded(c.body, variables), c.expected) << c.what;
 }
 
-struct log_lines : log_listener {
-    log_lines() { register_log_listener(this); }
-    ~log_lines() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> hold(lock);
-        lines.emplace_back(text, len);
-    }
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
-
 TEST(snippet_transform, a_bad_regex_is_logged_and_leaves_the_value) {
     installed_transforms installed;
-    log_lines log;
+    test_support::log_lines log;
     EXPECT_EQ(expanded(U"<${name/(b/X/}>", {{U"name", U"abc"}}), U"<abc>");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("regex error: ", 0), 0u) << log.lines[0];

@@ -2,9 +2,7 @@
 // numbers GNU diff gives for the new file.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -15,6 +13,7 @@
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/token/changes/change_tracker_model.h"
 
 namespace {
@@ -48,23 +47,6 @@ diff_lines parse_diff(std::string const& output) {
     return result;
 }
 
-class temporary_folder {
-public:
-    temporary_folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "change_tracker_diff_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~temporary_folder() {
-        if (!path_.empty())
-            std::filesystem::remove_all(path_);
-    }
-    std::string const& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // Both files get a last line that no edit touches, so that a missing final
 // line break and the buffer's empty last line compare like any other line.
 void write_lines(std::string const& path, std::u32string const& text) {
@@ -88,7 +70,7 @@ std::string shown(std::u32string const& text) {
 TEST(ChangeTrackerDiff, ChangedLinesOfOneReplacementMatchDiff) {
     if (!test_support::have_program("diff"))
         GTEST_SKIP() << "diff is not installed";
-    temporary_folder folder;
+    test_support::temporary_folder folder;
     ASSERT_FALSE(folder.path().empty());
     std::string const old_path = folder.path() + "/old";
     std::string const new_path = folder.path() + "/new";

@@ -16,6 +16,13 @@ struct log_lines : log_listener {
         std::lock_guard<std::mutex> hold(lock);
         lines.emplace_back(text, len);
     }
+    // Whether this very line was written.
+    bool has(std::string const& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto const& l : lines)
+            if (l == line) return true;
+        return false;
+    }
     // The lines that contain the text.
     std::vector<std::string> containing(std::string const& text) {
         std::lock_guard<std::mutex> hold(lock);
