@@ -226,7 +226,9 @@ std::optional<parse_error> read_context_entries(uint16_t default_source, value c
         if (has_include) {
             p.kind = PatternDefinition::kind_include;
             if (include->kind() != vkSTRING) return refusal(entry, file, "include must be a string");
-            p.include = located_string(*include, table);
+            // An empty target is still a target: kept as text, so that the
+            // compiler reports it as a context it cannot find.
+            p.include = LocatedString{table->intern16(include->as_string()), location_of(*include)};
             value const* apply = nullptr;
             if (member(entry, "apply_prototype", &apply) && apply->kind() == vkBOOL) p.apply_prototype = apply->as_bool();
             patterns->push_back(std::move(p));

@@ -261,6 +261,20 @@ TEST(corvane_syntax_reader, includes_and_prototype_lists) {
     EXPECT_EQ(check_syntax_definition(read.value(), files.table), "");
 }
 
+// An empty target is kept as text, so the definition passes its checker
+// and the compiler can report the context it cannot find.
+TEST(corvane_syntax_reader, an_empty_include_keeps_its_text) {
+    syntax_files files;
+    files.write(main_path, with_main("    - include: ''\n"));
+    parse_result<SyntaxDefinition> read = files.read();
+    ASSERT_TRUE(read.ok()) << to_string(read.error());
+    auto const& patterns = files.context_named(read.value(), "main").patterns;
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(patterns[0].kind, PatternDefinition::kind_include);
+    EXPECT_EQ(files.text(patterns[0].include.id), "");
+    EXPECT_EQ(check_syntax_definition(read.value(), files.table), "");
+}
+
 TEST(corvane_syntax_reader, a_full_string_table_fails_the_read) {
     syntax_files files;
     std::string body = "scope: s\ncontexts:\n  main:\n";
