@@ -22,22 +22,10 @@
 #include "platform/px_init.h"
 #include "platform/px_window_list.h"
 #include "platform/px_window_record.h"
+#include "tests/platform/headless_platform.h"
 #include "tests/platform/idle_window_handler.h"
 
 namespace {
-
-class headless_platform : public testing::Environment {
-public:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        int argc = 1;
-        char name[] = "platform_tests";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        ASSERT_TRUE(px_init("Corvane Text", "org.corvane.text", &argc, &argv, true));
-    }
-};
 
 [[maybe_unused]] testing::Environment* const platform = testing::AddGlobalTestEnvironment(new headless_platform);
 
@@ -45,18 +33,6 @@ int bytes_in_wakeup_pipe() {
     int bytes = -1;
     ioctl(main_queue_runner()->read_end(), FIONREAD, &bytes);
     return bytes;
-}
-
-// Runs GLib iterations until `done` holds; false after ten seconds (a
-// broken wake-up, not a slow machine).
-bool run_loop_until(std::function<bool()> const& done) {
-    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
 }
 
 // Lets every outstanding wake-up and the update pass go by.

@@ -88,36 +88,38 @@ bool onig_regex_refuses_empty(onig_regex const& regex) {
     return regex.holder && (onig_get_options(regex.holder->regex) & ONIG_OPTION_FIND_NOT_EMPTY);
 }
 
-result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
-                               char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
-                               onig_regex const& regex) {
+namespace {
+
+// Oniguruma sees the text up to `seen_end`; the search starts run from
+// search_start to search_end.
+result<bool> run_onig_search(char32_t const* search_start, char32_t const* search_end, char32_t const* text_begin,
+                             char32_t const* text_end, char32_t const* seen_end, class onig_match* match,
+                             onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
 
     OnigOptionType options = ONIG_OPTION_NONE;
     if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
     if (search_end != text_end) options |= ONIG_OPTION_NOTEOL;
-    int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(text_end), bytes(search_start),
+    int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(seen_end), bytes(search_start),
                                  bytes(search_end), match->region, options);
     if (code >= 0) return true;
     if (code == ONIG_MISMATCH) return false;
     return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
 }
 
+}  // namespace
+
+result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
+                               char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
+                               onig_regex const& regex) {
+    return run_onig_search(search_start, search_end, text_begin, text_end, text_end, match, regex);
+}
+
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                       onig_regex const& regex) {
-    match->text_start = text_begin;
-    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
-
-    OnigOptionType options = ONIG_OPTION_NONE;
-    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
-    if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
-    int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(search_start),
-                                 bytes(limit), match->region, options);
-    if (code >= 0) return true;
-    if (code == ONIG_MISMATCH) return false;
-    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
+    return run_onig_search(search_start, limit, text_begin, text_end, limit, match, regex);
 }
 
 bool onig_capture_matched(class onig_match const& match, uint32_t group) {
