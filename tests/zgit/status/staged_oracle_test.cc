@@ -11,6 +11,7 @@
 namespace {
 
 using zgit_test::git_fixture;
+using zgit_test::init_repo;
 
 std::string octal_mode(uint32_t mode) {
     char text[8];
@@ -39,12 +40,6 @@ std::set<std::string> git_raw(git_fixture const& f, std::string const& repo) {
         lines.insert(fields[i] + " " + fields[i + 1]);
     }
     return lines;
-}
-
-void init_repo(git_fixture const& f, std::string const& repo) {
-    f.git_ok("", {"init", "-q", "-b", "main", f.path(repo)});
-    f.git_ok(repo, {"config", "user.name", "A"});
-    f.git_ok(repo, {"config", "user.email", "a@example.com"});
 }
 
 void committed_tree(git_fixture const& f) {

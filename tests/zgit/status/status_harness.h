@@ -249,4 +249,14 @@ inline std::string describe(status_lines const& lines) {
     return out;
 }
 
+// A new repository with a committer, for the fixtures' commits.
+inline void init_repo(git_fixture const& f, std::string const& repo, std::vector<std::string> const& extra = {}) {
+    std::vector<std::string> args = {"init", "-q", "-b", "main"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(f.path(repo));
+    f.git_ok("", args);
+    f.git_ok(repo, {"config", "user.name", "A"});
+    f.git_ok(repo, {"config", "user.email", "a@example.com"});
+}
+
 }  // namespace zgit_test

@@ -12,15 +12,7 @@
 namespace {
 
 using zgit_test::git_fixture;
-
-void init_repo(git_fixture const& f, std::string const& repo, std::vector<std::string> const& extra = {}) {
-    std::vector<std::string> args = {"init", "-q", "-b", "main"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back(f.path(repo));
-    f.git_ok("", args);
-    f.git_ok(repo, {"config", "user.name", "A"});
-    f.git_ok(repo, {"config", "user.email", "a@example.com"});
-}
+using zgit_test::init_repo;
 
 void commit_all(git_fixture const& f, std::string const& repo, std::string const& message = "c") {
     f.git_ok(repo, {"add", "-A"});
