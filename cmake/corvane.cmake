@@ -92,11 +92,14 @@ function(corvane_tests name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(test_programs ${name})
+  # The oracles' Python modules come from Debian packages, which serve only
+  # the system interpreter; a python3 of the user's own earlier on PATH lacks them.
+  set(oracle_python ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:/usr/bin")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${CORVANE_THREADED_SUITES}"
-                       PROPERTIES LABELS "threads;${ARG_LABELS}")
-  set(plain_properties "")
+                       PROPERTIES LABELS "threads;${ARG_LABELS}" ${oracle_python})
+  set(plain_properties PROPERTIES ${oracle_python})
   if(ARG_LABELS)
-    set(plain_properties PROPERTIES LABELS "${ARG_LABELS}")
+    list(APPEND plain_properties LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${CORVANE_THREADED_SUITES}"
                        ${plain_properties})
