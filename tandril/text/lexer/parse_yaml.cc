@@ -213,13 +213,46 @@ char const* end_of_utf8(substring text) {
     return state == utf8_accept ? text.end : sequence;
 }
 
-parse_error not_utf8(substring text, char const* at) {
+// The parser (libfyaml 0.7.12) frees a simple key twice when, inside an
+// explicit "?" key, a value indicator is followed by a tab and then a block
+// indicator, where it would report a tab used for indentation. Such text is
+// refused first, at that tab. The test errs on the safe side: after the
+// first "?" that may be an indicator, every such ":" counts, wherever the
+// key ends. Like the parser, it counts a NUL byte as an indicator and as
+// the end of a line, and non-ASCII bytes stand for YAML 1.1's line breaks.
+bool ends_indicator(substring text, char const* p) {
+    return p == text.end || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\0' ||
+           static_cast<unsigned char>(*p) >= 0x80;
+}
+
+char const* find_tab_the_parser_cannot_refuse(substring text) {
+    bool explicit_key_seen = false;
+    for (char const* p = text.begin; p != text.end; ++p) {
+        char const* next = p + 1;
+        if (*p == '?' && ends_indicator(text, next)) {
+            explicit_key_seen = true;
+        } else if (*p == ':' && explicit_key_seen) {
+            char const* tab = nullptr;
+            while (next != text.end && (*next == ' ' || *next == '\t')) {
+                if (*next == '\t' && !tab) tab = next;
+                ++next;
+            }
+            if (!tab || next == text.end) continue;
+            bool block_indicator = *next == '?' || *next == ':' || *next == '|' || *next == '>' || *next == '\0' ||
+                                   (*next == '-' && ends_indicator(text, next + 1));
+            if (block_indicator) return tab;
+        }
+    }
+    return nullptr;
+}
+
+parse_error error_at(substring text, char const* at, char const* message) {
     substring before(text.begin, at);
     char const* line_start = before.rfind('\n');
     line_start = line_start ? line_start + 1 : text.begin;
     return parse_error{make_source_location(static_cast<long>(before.count('\n')),
                                             static_cast<long>(num_codepoints(substring(line_start, at)))),
-                       {}, "invalid UTF-8"};
+                       {}, message};
 }
 
 }  // namespace
@@ -228,7 +261,10 @@ parse_result<value> parse_yaml(substring text) {
     if (!text.begins_with("%YAML")) return parse_error{{}, {}, "%YAML indicator is required"};
     // Syntax files are UTF-8; the parser can loop for ever on other bytes
     // in a directive.
-    if (char const* bad = end_of_utf8(text); bad != text.end) return not_utf8(text, bad);
+    if (char const* bad = end_of_utf8(text); bad != text.end) return error_at(text, bad, "invalid UTF-8");
+    if (char const* tab = find_tab_the_parser_cannot_refuse(text)) {
+        return error_at(text, tab, "cannot use tab for indentation of block entry");
+    }
 
     fy_diag_cfg diag_config;
     fy_diag_cfg_default(&diag_config);

@@ -211,6 +211,36 @@ TEST(parse_yaml, text_that_is_not_utf8_is_refused_where_it_stops_being_utf8) {
     }
 }
 
+// Inside an explicit key the parser frees a key twice on a tab before a block
+// indicator (the sanitizer build aborts); such text is refused first, and the
+// same tab outside an explicit key still reaches the parser.
+TEST(parse_yaml, a_tab_before_a_block_indicator_in_an_explicit_key_is_refused_first) {
+    struct row {
+        std::string yaml;
+        source_location at;
+    };
+    row const refused[] = {
+        {"%YAML 1.2\n---\n? A:\t>", {2, 4}},
+        {"%YAML 1.2\n---\n? A:\t|", {2, 4}},
+        {"%YAML 1.2\n---\na:\n  ? A: \t- x\n", {3, 7}},
+        {"%YAML 1.2\n---\n? likAt :\t\t\t\t |+2 \nf: >- a: \n* ", {2, 9}},
+        {std::string("%YAML 1.2\n---\n? k:\t\0\0", 22), {2, 4}},
+        {std::string("%YAML 1.2\n---\n? k:\t-\0 ", 23), {2, 4}},
+        {"%YAML 1.2\n---\n:\t\r\r? l:\t-\r |\n", {2, 8}},
+    };
+    for (row const& r : refused) {
+        parse_result<value> parsed = parse_yaml(r.yaml);
+        ASSERT_FALSE(parsed.ok()) << r.yaml;
+        EXPECT_EQ(parsed.error(), (parse_error{r.at, "", "cannot use tab for indentation of block entry"})) << r.yaml;
+    }
+    std::string const reach_the_parser[] = {
+        "%YAML 1.2\n---\na:\t|\n  text\n",
+        "%YAML 1.2\n---\n? a\n: b\t# note\n",
+        "%YAML 1.2\n---\nmatch: '\\s?:\t|'\n",
+    };
+    for (std::string const& yaml : reach_the_parser) EXPECT_TRUE(parse_yaml(yaml).ok()) << yaml;
+}
+
 // The parser's own text copy of this scalar leaked (the sanitizer build
 // shows it); the reader gathers scalar text itself.
 TEST(parse_yaml, a_quoted_scalar_with_nul_bytes_fails_with_a_place) {
