@@ -1,6 +1,6 @@
 #pragma once
 // The control that shows a tool tip's text: null for an empty text,
-// otherwise a "tool_tip_control" with one "tool_tip_label_control" child
+// otherwise a "tool_tip_control" with one "tool_tip_label_control" label
 // per line, under the given theme.
 
 #include <string>
