@@ -90,6 +90,19 @@ void grid_layout::from_value(value const& v) {
     cells = std::move(new_cells);
 }
 
+std::string check_grid_layout(grid_layout const& layout) {
+    if (layout.rows.size() < 2 || layout.cols.size() < 2) return "fewer than two row or column boundaries";
+    if (!ordered_fractions(layout.rows)) return "row boundaries out of order or outside 0 to 1";
+    if (!ordered_fractions(layout.cols)) return "column boundaries out of order or outside 0 to 1";
+    if (layout.cells.empty()) return "no cells";
+    for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+        if (!cell_fits(layout.cells[i], layout.cols.size(), layout.rows.size())) {
+            return "cell " + std::to_string(i) + " outside the boundaries or inverted";
+        }
+    }
+    return {};
+}
+
 value grid_layout::to_value() const {
     value result;
     value_map& object = result.set_object();

@@ -3,6 +3,7 @@
 // boundaries as fractions of the size, and cells spanning ranges of them.
 // The window keeps it and saves it with its state.
 
+#include <string>
 #include <vector>
 
 #include "core/value.h"
@@ -34,3 +35,8 @@ public:
     std::vector<double> cols;
     std::vector<grid_cell_bounds> cells;
 };
+
+// The first broken rule of a layout (boundaries rising within 0 to 1, at
+// least one cell, every cell inside the boundaries and not inverted), or
+// empty for a sound one.
+std::string check_grid_layout(grid_layout const& layout);

@@ -136,6 +136,7 @@ TEST(GridLayout, damaged_values_are_refused_with_a_log_line) {
         test_support::log_lines log;
         l.from_value(json(k.json));
         EXPECT_EQ(!(l == before), k.changes) << k.json;
+        EXPECT_EQ(check_grid_layout(l), "") << k.json;
         if (k.logged) {
             EXPECT_EQ(log.containing(k.logged).size(), 1u) << k.json;
         } else {
