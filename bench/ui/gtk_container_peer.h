@@ -15,6 +15,13 @@ void* gtk_peer_make_label_grid(int rows, int columns);
 void gtk_peer_measure_and_allocate(void* container, int width, int height);
 void gtk_peer_free_container(void* container);
 
+// A GtkScrolledWindow of the given size over a vertical box of `count`
+// labels.
+void* gtk_peer_make_scrolled_labels(int count, int width, int height);
+// Moves the view by dy pixels (back to the top past the end) and draws the
+// window into an image surface.
+void gtk_peer_scroll_frame(void* scrolled, double dy);
+
 #ifdef __cplusplus
 }
 #endif
