@@ -67,12 +67,14 @@ void toolkit_scroll_frame(benchmark::State& state) {
         seconds += 1 / 60.0;
         area->step_animations(seconds);
         area->layout_if_needed();
+        // The window's background, as GTK's window draws its own each frame.
+        context.fill_rect(rect_style(0xffffffffu), {0, 0, width, height});
         draw_control(&context, area, {0, 0, width, height});
         benchmark::DoNotOptimize(pixels.data());
     }
     // Shows that the frames drew text, not an empty view.
-    state.counters["inked_pixels"] =
-        static_cast<double>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; }));
+    state.counters["inked_pixels"] = static_cast<double>(
+        std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
 }
 
 double percentile_90(std::vector<double> const& v) {
