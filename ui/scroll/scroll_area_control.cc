@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "render/ui_scale.h"
 #include "ui/scroll/scroll_animation.h"
+#include "ui/scroll/scroll_target_size_animation.h"
 
 theme_class scroll_area_control_class;
 
@@ -68,6 +69,9 @@ scroll_area_control::scroll_area_control(control* content, scroll_target* target
 }
 
 scroll_area_control::~scroll_area_control() {
+    if (control_animation* sizing = find_animation(name_scroll_target_size)) {
+        static_cast<scroll_target_size_animation*>(sizing)->unbind();
+    }
     target->set_scroll_container(nullptr);
     for (scroll_bar_control* bar : {vertical_bar_.get(), horizontal_bar_.get()}) {
         if (bar) bar->forget_source();
@@ -277,7 +281,11 @@ void scroll_area_control::layout_pass() {
         }
         inner_w = pixel_ceil(s, right - left);
         inner_h = pixel_ceil(s, bottom - top);
-        if (!known(content_size)) content_size = pixel_ceil(s, measure_content(avail_w, avail_h).preferred);
+        // An animated size stands for the measured one whatever the bars do.
+        if (!known(content_size)) {
+            content_size = known(content_size_override) ? content_size_override
+                                                        : pixel_ceil(s, measure_content(avail_w, avail_h).preferred);
+        }
         vec2 const p = scroll_position(true);
         bool const v = wants_v && (inner_h < content_size.y || (always_show_vertical_bar && !overlay_) || p.y != 0);
         bool const hb = wants_h && (inner_w < content_size.x || (always_show_horizontal_bar && !overlay_) || p.x != 0);

@@ -49,6 +49,8 @@ public:
     void scroll_to_rect(rect r, int reveal_mode, bool animate, bool clamp) override;
     void update_scroll_bars() override;
     void set_scroll_markers(std::vector<scroll_marker> const& markers) override;
+    void animate_content_size(content_size_keyframe const* keyframes, std::size_t count) override;
+    void stop_content_size_animation() override;
     void add_subscriber(subscriber* s) override;
     void remove_subscriber(subscriber* s) override;
     vec2 scroll_position(bool current_only) override;
@@ -74,6 +76,9 @@ public:
     void note_scroll_activity();
     // Whether the fade still animates.
     bool update_overlay_fade(double now);
+    // The content size animation's steps and end.
+    void set_content_size_override(vec2 size);
+    void end_content_size_override();
 
     scroll_bar_control* vertical_bar() const { return vertical_bar_.get(); }
     scroll_bar_control* horizontal_bar() const { return horizontal_bar_.get(); }

@@ -14,6 +14,7 @@
 #include "render/ui_scale.h"
 #include "ui/scroll/scroll_animation.h"
 #include "ui/scroll/scroll_area_control.h"
+#include "ui/scroll/scroll_target_size_animation.h"
 
 namespace {
 
@@ -261,4 +262,32 @@ void scroll_area_control::draw_overlay(px_render_context* context, rect) {
         }
     }
     if (saved) context->restore();
+}
+
+// --- the content size animation
+
+void scroll_area_control::animate_content_size(content_size_keyframe const* keyframes, std::size_t count) {
+    if (count == 0) return;
+    // The animation replaced below must not end the override set here.
+    if (control_animation* running = find_animation(name_scroll_target_size)) {
+        static_cast<scroll_target_size_animation*>(running)->unbind();
+    }
+    auto* animation = new scroll_target_size_animation(this);
+    content_size_override = {keyframes[0].width, keyframes[0].height};
+    for (std::size_t i = 0; i < count; ++i) animation->add_keyframe(keyframes[i]);
+    add_animation(animation);
+}
+
+void scroll_area_control::stop_content_size_animation() { remove_animation(name_scroll_target_size); }
+
+void scroll_area_control::set_content_size_override(vec2 size) {
+    if (size == content_size_override) return;
+    content_size_override = size;
+    content_size_changed();
+}
+
+void scroll_area_control::end_content_size_override() {
+    if (content_size_override == vec2{-1, -1}) return;
+    content_size_override = {-1, -1};
+    content_size_changed();
 }

@@ -3,12 +3,20 @@
 // its position; the `scroller` it calls to be scrolled; and the
 // `scroll_data_source` that scroll bars read and drive.
 
+#include <cstddef>
 #include <vector>
 
 #include "render/color.h"
 #include "render/geometry.h"
 
 class scroll_bar_control;
+
+// The content's size at a time of the animation clock.
+struct content_size_keyframe {
+    double time = 0;
+    double width = 0;
+    double height = 0;
+};
 
 struct scroll_marker {
     double start = 0;
@@ -27,6 +35,10 @@ public:
     virtual void scroll_to_rect(rect r, int reveal_mode, bool animate, bool clamp) = 0;
     virtual void update_scroll_bars() = 0;
     virtual void set_scroll_markers(std::vector<scroll_marker> const& markers) = 0;
+    // The scrolled size follows the keyframes instead of the content's
+    // measured size until the last one has passed.
+    virtual void animate_content_size(content_size_keyframe const* keyframes, std::size_t count) = 0;
+    virtual void stop_content_size_animation() = 0;
 };
 
 class scroll_data_source {

@@ -238,3 +238,47 @@ TEST(EdgeShadows, fade_in_over_the_first_sixteen_pixels_and_sizes_stop_at_16) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentSizeAnimation, the_scrolled_size_follows_the_keyframes_then_the_content_again) {
+    scroll_fixture f;
+    f.area->pin_bottom = false;
+    f.content->preferred = {50, 50};
+    f.relayout();
+    content_size_keyframe const frames[] = {{1, 50, 400}, {0, 50, 100}, {1, 50, 300}};
+    f.area->animate_content_size(frames, 3);
+    struct size_case {
+        double at;
+        double extent;
+    };
+    size_case const cases[] = {{0.5, 200}, {0.25, 100 + 200 * 0.15625}, {2, 100}};
+    for (size_case const& k : cases) {
+        f.area->step_animations(k.at);
+        f.area->layout_if_needed();
+        EXPECT_DOUBLE_EQ(f.area->scroll_extent().y, k.extent) << k.at;
+    }
+    EXPECT_FALSE(f.area->find_animation(name_scroll_target_size)) << "ended after the last keyframe";
+
+    f.area->animate_content_size(frames, 3);
+    f.area->step_animations(0.5);
+    f.area->stop_content_size_animation();
+    f.area->layout_if_needed();
+    EXPECT_EQ(f.area->scroll_extent().y, 100) << "stopping gives the measured size back";
+    EXPECT_EQ(f.area->size_constraints(100, 100).preferred.y, 50);
+}
+
+TEST(ContentSizeAnimation, an_area_going_away_unbinds_its_animation) {
+    test_scroll_target target;
+    SP<content_control> content(new content_control);
+    {
+        SP<scroll_area_control> area(new scroll_area_control(content.get(), &target));
+        content_size_keyframe const frames[] = {{0, 10, 10}, {1, 20, 20}};
+        area->animate_content_size(frames, 2);
+        area->animate_content_size(frames, 2);  // replacing keeps the new override
+        EXPECT_EQ(area->size_constraints(0, 0).preferred, (vec2{10, 10}));
+    }
+    EXPECT_EQ(target.container, nullptr);
+}
+
+}  // namespace
