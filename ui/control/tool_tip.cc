@@ -1,11 +1,11 @@
 #include "ui/control/tool_tip.h"
 
-#include "ui/control/themed_control.h"
 #include "ui/label/label_control.h"
+#include "ui/layout/linear_container_control.h"
 
 SP<control> create_tool_tip_control(theme* t, substring text) {
     if (text.empty()) return nullptr;
-    SP<control> tip(new themed_control);
+    SP<linear_container_control> tip(new linear_container_control(0));
     tip->set_theme_class("tool_tip_control");
     tip->set_theme(t);
     char const* start = text.begin;
@@ -13,7 +13,7 @@ SP<control> create_tool_tip_control(theme* t, substring text) {
         if (p == text.end || *p == '\n') {
             SP<control> label(new label_control(substring(start, p)));
             label->set_theme_class("tool_tip_label_control");
-            tip->add_child(label.get());
+            tip->insert_child(label.get(), tip->children().size());
             if (p == text.end) break;
             start = p + 1;
         }
