@@ -218,3 +218,46 @@ TEST(ScrollArea, side_controls_take_their_edges_and_the_bar_moves_them) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollBars, take_the_targets_colour_darkness_and_markers) {
+    scroll_fixture f;
+    f.target.light = false;
+    f.target.bar_colour = 0xff112233u;
+    f.content->preferred = {300, 300};
+    f.relayout();
+    for (scroll_bar_control* bar : {f.area->vertical_bar(), f.area->horizontal_bar()}) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->attributes() & attr_dark);
+        EXPECT_TRUE(bar->track()->attributes() & attr_dark);
+        EXPECT_TRUE(bar->puck()->attributes() & attr_dark);
+        EXPECT_EQ(bar->puck()->icon_color(), 0xff112233u);
+    }
+    EXPECT_TRUE(f.area->horizontal_bar()->attributes() & attr_horizontal);
+    EXPECT_FALSE(f.area->vertical_bar()->attributes() & attr_horizontal);
+    EXPECT_EQ(f.area->corner()->icon_color(), 0xff112233u);
+
+    f.target.light = true;
+    f.area->update_scroll_bars();
+    EXPECT_FALSE(f.area->vertical_bar()->puck()->attributes() & attr_dark);
+
+    f.area->set_scroll_markers({{10, 20, 0xff0000ffu}});
+    ASSERT_EQ(f.area->vertical_bar()->track()->markers().size(), 1u);
+    EXPECT_EQ(f.area->vertical_bar()->track()->extent_height(), 300);
+    EXPECT_EQ(f.area->vertical_bar()->visible_rect(), (rect{0, 0, 90, 90})) << "the bars hear the visible part";
+}
+
+TEST(ScrollBars, the_vertical_bar_pushes_the_right_side_control_in) {
+    scroll_fixture f;
+    SP<sized_control> right(new sized_control({6, 5}));
+    f.area->set_side_control(2, right.get());
+    f.content->preferred = {50, 300};
+    f.relayout();
+    EXPECT_EQ(f.area->vertical_bar()->frame(), (rect{90, 0, 100, 100}));
+    EXPECT_EQ(right->frame(), (rect{84, 0, 90, 100}));
+    EXPECT_EQ(f.area->viewport()->frame(), (rect{0, 0, 84, 100}));
+    EXPECT_EQ(f.area->vertical_bar_width(), 10);
+}
+
+}  // namespace

@@ -25,12 +25,16 @@ public:
     bool scrolls_vertically() override { return vertical; }
     bool scrolls_horizontally() override { return horizontal; }
     bool background_is_light() override { return light; }
-    bool scroll_bar_color(uint32_t*) override { return false; }
+    bool scroll_bar_color(uint32_t* out) override {
+        if (bar_colour) *out = bar_colour;
+        return bar_colour != 0;
+    }
 
     scroller* container = nullptr;
     vec2 at{0, 0};
     vec2 step{-1, -1};
     bool vertical = true, horizontal = true, light = true;
+    uint32_t bar_colour = 0;
     rect last_visible, last_final;
 };
 
