@@ -38,7 +38,6 @@ public:
     void set_secondary_action(secondary_action action) { secondary = std::move(action); }
     void set_secondary_action(function<void()> action);
     void set_repeat_action(repeat_action action) { repeat = std::move(action); }
-    bool has_secondary_action() const { return static_cast<bool>(secondary); }
     bool has_repeat_action() const { return static_cast<bool>(repeat); }
     // The drag handler's calls.
     void run_click(uint32_t modifiers, bool strong);
