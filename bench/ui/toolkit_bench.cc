@@ -11,11 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "bench/ui/gtk_tree_peer.h"
+#include "bench/ui/bench_setup.h"
 #include "core/init_core.h"
 #include "platform/interfaces/input_event.h"
 #include "render/render_context.h"
-#include "tests/support/display_rig.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "ui/control/control.h"
 #include "ui/control/draw_control.h"
@@ -47,20 +46,6 @@ public:
     void draw(px_render_context* context, rect clip) override { context->fill_rect(rect_style(0xff808080u), clip); }
     bool draws_outside_frame() override { return false; }
 };
-
-test_support::display_rig* rig() {
-    static auto* started = [] {
-        auto* r = new test_support::display_rig;
-        if (r->error().empty()) r->apply_to_this_process();
-        return r;
-    }();
-    return started;
-}
-
-bool gtk_ready() {
-    static bool const ready = rig()->error().empty() && gtk_peer_init();
-    return ready;
-}
 
 void toolkit_layout_and_draw(benchmark::State& state) {
     init_core();
@@ -129,16 +114,6 @@ void gtk_deliver_pointer_move(benchmark::State& state) {
     for (auto _ : state) seen = gtk_peer_move_pointer(chain);
     state.counters["widgets_reached"] = seen;
     gtk_peer_free(chain);
-}
-
-double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
-
-void with_median_and_tail(benchmark::internal::Benchmark* b) {
-    b->Repetitions(15)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

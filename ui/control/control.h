@@ -206,6 +206,11 @@ public:
     rect frame() const { return frame_; }
     void set_frame(rect r);
     void set_position(vec2 p);
+    // Keeps the top-left corner; the size becomes the minimum asked at (0, 0).
+    void size_to_minimum();
+    // Adds the child when it has no parent, or removes it when attached is
+    // false and it has one.
+    void set_child_attached(control* child, bool attached);
     rect rect_in_window() const;
     rect visible_rect_in_window() const;
     void set_needs_layout();

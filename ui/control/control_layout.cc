@@ -37,6 +37,19 @@ void control::set_position(vec2 p) {
     set_frame({p.x, p.y, p.x + (frame_.x1 - frame_.x0), p.y + (frame_.y1 - frame_.y0)});
 }
 
+void control::size_to_minimum() {
+    vec2 const minimum = size_constraints(0, 0).minimum;
+    set_frame({frame_.x0, frame_.y0, frame_.x0 + minimum.x, frame_.y0 + minimum.y});
+}
+
+void control::set_child_attached(control* child, bool attached) {
+    if (attached && !child->parent()) {
+        add_child(child);
+    } else if (!attached && child->parent()) {
+        child->parent()->remove_child(child);
+    }
+}
+
 rect control::rect_in_window() const {
     rect r = frame_;
     for (control const* a = parent_; a; a = a->parent_) r = translated(r, a->frame_.x0, a->frame_.y0);

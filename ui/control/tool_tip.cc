@@ -1,29 +1,19 @@
 #include "ui/control/tool_tip.h"
 
-#include "ui/control/themed_control.h"
-
-namespace {
-
-// Holds one line until the labels of the stock controls take over.
-class tool_tip_label : public themed_control {
-public:
-    explicit tool_tip_label(std::string line) : line(std::move(line)) {}
-    std::string const line;
-};
-
-}  // namespace
+#include "ui/label/label_control.h"
+#include "ui/layout/linear_container_control.h"
 
 SP<control> create_tool_tip_control(theme* t, substring text) {
     if (text.empty()) return nullptr;
-    SP<control> tip(new themed_control);
+    SP<linear_container_control> tip(new linear_container_control(0));
     tip->set_theme_class("tool_tip_control");
     tip->set_theme(t);
     char const* start = text.begin;
     for (char const* p = text.begin;; ++p) {
         if (p == text.end || *p == '\n') {
-            SP<control> label(new tool_tip_label(std::string(start, p)));
+            SP<control> label(new label_control(substring(start, p)));
             label->set_theme_class("tool_tip_label_control");
-            tip->add_child(label.get());
+            tip->insert_child(label.get(), tip->children().size());
             if (p == text.end) break;
             start = p + 1;
         }
@@ -32,6 +22,6 @@ SP<control> create_tool_tip_control(theme* t, substring text) {
 }
 
 std::string tool_tip_line(control const* label) {
-    auto const* line_label = dynamic_cast<tool_tip_label const*>(label);
-    return line_label ? line_label->line : std::string();
+    auto const* line_label = dynamic_cast<label_control const*>(label);
+    return line_label ? line_label->text() : std::string();
 }

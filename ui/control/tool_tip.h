@@ -1,7 +1,7 @@
 #pragma once
 // The control that shows a tool tip's text: null for an empty text,
-// otherwise a "tool_tip_control" with one "tool_tip_label_control" child
-// per line, under the given theme.
+// otherwise a column of class "tool_tip_control" with one label of class
+// "tool_tip_label_control" per line, under the given theme.
 
 #include <string>
 
