@@ -18,15 +18,22 @@ gl_render_data::~gl_render_data() {
 
 namespace {
 
-bool has_opengl_4_1(std::string* error) {
+// The context's version as major * 10 + minor; 0 when unreadable.
+int context_version() {
     auto const version = reinterpret_cast<char const*>(gl_api.glGetString(GL_VERSION));
     int major = 0, minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major < 4 || (major == 4 && minor < 1)) {
-        *error = std::string("OpenGL 4.1 is not available (the context has ") + (version ? version : "no version") +
-                 ")";
-        return false;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
+}
+
+bool has_extension(char const* name) {
+    GLint count = 0;
+    gl_api.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        auto const extension = reinterpret_cast<char const*>(gl_api.glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (extension && std::string(extension) == name) return true;
     }
-    return true;
+    return false;
 }
 
 void set_position_attribute() {
@@ -65,8 +72,15 @@ bool make_pair(instance_buffer_pair& pair, std::string* error) {
 }  // namespace
 
 bool gl_render_data::initialize(std::string* error) {
-    if (!bind_gl_library(error) || !has_opengl_4_1(error)) return false;
+    if (!bind_gl_library(error)) return false;
+    int const version = context_version();
+    if (version < 41) {
+        auto const text = reinterpret_cast<char const*>(gl_api.glGetString(GL_VERSION));
+        *error = std::string("OpenGL 4.1 is not available (the context has ") + (text ? text : "no version") + ")";
+        return false;
+    }
     gl_render_data_loader& loader = *shared_loader;
+    loader.texture_storage = gl_api.glTexStorage2D && (version >= 42 || has_extension("GL_ARB_texture_storage"));
     if (!build_gl_program_table(loader, error)) return false;
 
     gl_api.glGenVertexArrays(1, &strip_array);

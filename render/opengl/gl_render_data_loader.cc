@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "render/opengl/gl_errors.h"
+#include "render/opengl/gl_glyph_cache.h"
+#include "render/opengl/gl_small_glyph_cache.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_tables.inc"
 
@@ -22,6 +24,8 @@ void delete_pair(instance_buffer_pair& pair) {
 
 gl_render_data_loader::~gl_render_data_loader() {
     if (textures) textures->remove_subscriber(this);
+    glyph_caches.clear();
+    small_glyph_caches.clear();
     unsigned const buffers[] = {strip_buffer, dynamic_buffer, element_buffer};
     gl_api.glDeleteBuffers(3, buffers);
     for (instance_buffer_pair* pair : {&glyph_instances, &rect_instances, &line_instances, &stencil_quads})

@@ -6,12 +6,19 @@
 // texture_released, which may come at any time and only records the slot.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 #include "render/opengl/gl_program.h"
 #include "render/texture_loader.h"
+
+class font_entry;
+class gl_glyph_cache;
+class gl_small_glyph_cache;
 
 inline constexpr unsigned gl_program_count = 25;
 
@@ -57,6 +64,14 @@ public:
     // Dual-source blending is core since OpenGL 3.3; cleared only to build
     // the single-output glyph variants.
     bool dual_source_blending = true;
+
+    // glTexStorage2D is there (OpenGL 4.2, or GL_ARB_texture_storage).
+    bool texture_storage = false;
+
+    // Glyph caches by font entry and vertical scale in hundredths, and the
+    // small-text caches by font entry.
+    std::map<std::pair<font_entry*, unsigned>, std::unique_ptr<gl_glyph_cache>> glyph_caches;
+    std::map<font_entry*, std::unique_ptr<gl_small_glyph_cache>> small_glyph_caches;
 
     // Compiled shaders by name (program name + ".vert" or ".frag").
     std::unordered_map<std::string, unsigned> shaders;
