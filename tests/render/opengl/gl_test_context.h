@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct glx_probe;
+
 namespace test_support {
 
 class gl_test_context {
@@ -22,8 +24,7 @@ public:
     void make_current();
 
 private:
-    void* context = nullptr;
-    unsigned long pbuffer = 0;
+    glx_probe* probe = nullptr;
     std::string failure;
 };
 
