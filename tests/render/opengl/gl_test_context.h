@@ -40,6 +40,8 @@ public:
     // Premultiplied ARGB words, top row first, as the software context
     // writes them.
     std::vector<uint32_t> read() const;
+    // One pixel (x from the left, y from the top), which waits for drawing.
+    uint32_t read_pixel(int x, int y) const;
 
 private:
     int width;

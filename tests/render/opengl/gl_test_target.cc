@@ -33,4 +33,10 @@ std::vector<uint32_t> gl_test_target::read() const {
     return top_down;
 }
 
+uint32_t gl_test_target::read_pixel(int x, int y) const {
+    uint32_t pixel = 0;
+    gl_api.glReadPixels(x, height - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
 }  // namespace test_support
