@@ -8,6 +8,13 @@
 // (or "Unknown Error (<code>)") in `error` when given, and returns true.
 bool check_gl_error(std::string* error = nullptr);
 
+// After every batch flush: check_gl_error in debug builds, nothing else.
+inline void check_gl_error_when_debugging() {
+#ifndef NDEBUG
+    check_gl_error();
+#endif
+}
+
 // The name check_gl_error gives a code; empty for a code it does not know.
 std::string gl_error_name(unsigned code);
 

@@ -10,6 +10,7 @@
 #include "render/fx_font.h"
 #include "render/glyph_glow.h"
 #include "render/glyph_run.h"
+#include "render/opengl/gl_errors.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_programs.h"
 #include "render/opengl/gl_render_data.h"
@@ -163,6 +164,7 @@ private:
         gl_api.glBindTexture(GL_TEXTURE_2D, 0);
         gl_api.glActiveTexture(GL_TEXTURE0);
         gl_api.glBindTexture(GL_TEXTURE_2D, 0);
+        check_gl_error_when_debugging();
     }
 
     gl_glyph_cache& cache;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/opengl/gl_errors.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_programs.h"
 #include "render/opengl/gl_render_data.h"
@@ -113,4 +114,5 @@ void gl_line_batch::flush_kind(kind k) {
 
 void gl_line_batch::flush() {
     for (int k = 0; k < kinds; ++k) flush_kind(kind(k));
+    check_gl_error_when_debugging();
 }

@@ -1,5 +1,6 @@
 #include "render/opengl/gl_rect_batch.h"
 
+#include "render/opengl/gl_errors.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_programs.h"
 #include "render/opengl/gl_render_data.h"
@@ -78,4 +79,5 @@ void gl_rect_batch::flush_group(group& g) {
 void gl_rect_batch::flush() {
     flush_plain();
     for (group& g : groups) flush_group(g);
+    check_gl_error_when_debugging();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log.h"
 #include "render/opengl/gl_errors.h"
 #include "render/opengl/gl_glyph_cache.h"
 #include "render/opengl/gl_small_glyph_cache.h"
@@ -59,6 +60,16 @@ gl_texture const& gl_render_data_loader::texture_for_slot(uint32_t slot, int* sc
         image = textures->pixels(slot, *scale_index);
     }
     if (entry.id && entry.scale_index == *scale_index && entry.pixels == image.pixels) return entry;
+    GLint max_side = 0;
+    gl_api.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+    if (image.width > max_side || image.height > max_side) {
+        static bool logged = false;
+        if (!logged)
+            CORVANE_LOG_HERE << "OpenGL: an image of " << image.width << " x " << image.height
+                             << " pixels is larger than the largest texture (" << max_side << ")";
+        logged = true;
+        return entry;
+    }
     unsigned id = 0;
     gl_api.glGenTextures(1, &id);
     if (entry.id) gl_api.glDeleteTextures(1, &entry.id);

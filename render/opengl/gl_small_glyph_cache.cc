@@ -6,6 +6,7 @@
 
 #include "render/fx_font.h"
 #include "render/glyph_run.h"
+#include "render/opengl/gl_errors.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_programs.h"
 #include "render/opengl/gl_render_data.h"
@@ -149,6 +150,7 @@ private:
         gl_api.glBindTexture(GL_TEXTURE_2D, 0);
         gl_api.glActiveTexture(GL_TEXTURE0);
         gl_api.glBindTexture(GL_TEXTURE_2D, 0);
+        check_gl_error_when_debugging();
     }
 
     gl_small_glyph_cache& cache;

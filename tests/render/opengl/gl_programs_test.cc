@@ -138,6 +138,21 @@ TEST_F(GlPrograms, UnknownCodeIsLoggedInDecimal) {
     EXPECT_TRUE(log.has("glGetError, unknown: 4660"));
 }
 
+GLubyte const* old_version(GLenum name) {
+    return reinterpret_cast<GLubyte const*>(name == GL_VERSION ? "3.3 (Compatibility Profile) Mesa" : "");
+}
+
+TEST_F(GlPrograms, AContextOlderThanFourOneIsRefusedWithTheReason) {
+    auto const real = gl_api.glGetString.get();
+    gl_api.glGetString.bind(reinterpret_cast<void*>(&old_version));
+    gl_render_data data(std::make_shared<gl_render_data_loader>(nullptr));
+    std::string error;
+    bool const initialized = data.initialize(&error);
+    gl_api.glGetString.bind(reinterpret_cast<void*>(real));
+    EXPECT_FALSE(initialized);
+    EXPECT_EQ(error, "OpenGL 4.1 is not available (the context has 3.3 (Compatibility Profile) Mesa)");
+}
+
 TEST_F(GlPrograms, DebugOutputRegistersItsCallbackAndNamesMessages) {
     test_support::log_lines log;
     enable_gl_debug_output();

@@ -6,6 +6,7 @@
 #include "render/opengl/gl_rect_batch.h"
 #include "render/opengl/gl_tables.inc"
 #include "tests/render/opengl/gl_scene.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -261,6 +262,40 @@ TEST_F(GlRenderContext, ReleasedSlotKeepsItsTextureUntilTheNextFrame) {
     textures.release(slot);
     int index = 0;
     EXPECT_EQ(loader->texture_for_slot(slot, &index).id, 0u);
+}
+
+TEST_F(GlRenderContext, ImageLargerThanAnyTextureDrawsNothingAndSaysSoOnce) {
+    GLint max_side = 0;
+    gl_api.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+    std::vector<uint32_t> const wide(size_t(max_side) + 1, 0xffff0000u);
+    uint32_t const slot = textures.create_from_pixels(max_side + 1, 1, max_side + 1, false, wide.data());
+    test_support::log_lines log;
+    std::vector<uint32_t> const pixels = draw_gl(8, 8, [&](px_render_context& c) {
+        c.fill_rect(texture_style(int(slot), 0), {0, 0, 8, 8});
+        c.fill_rect(texture_style(int(slot), 0), {0, 0, 8, 8});
+    });
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 64);
+    EXPECT_EQ(log.containing("larger than the largest texture").size(), 1u);
+    EXPECT_TRUE(log.containing("glGetError").empty());
+}
+
+TEST_F(GlRenderContext, PolygonBeyondSixteenBitIndicesIsSkippedAndLoggedOnce) {
+    std::vector<vec2> ring;
+    for (int i = 0; i < 40000; ++i) {
+        double const a = 2 * M_PI * i / 40000;
+        ring.push_back({10 + 8 * std::cos(a), 10 + 8 * std::sin(a)});
+    }
+    test_support::log_lines log;
+    std::vector<uint32_t> const pixels = draw_gl(20, 20, [&](px_render_context& c) {
+        // Fill and outline ring together need 80,000 vertices.
+        for (int i = 0; i < 2; ++i)
+            c.fill_polygon(ring.data(), unsigned(ring.size()), rgba(255, 0, 0, 255), rgba(0, 0, 255, 255),
+                           corner_sharp, 1, 0);
+        c.fill_polygon(ring.data(), 30000, rgba(255, 0, 0, 255), 0, corner_sharp, 0, 0);
+    });
+    EXPECT_EQ(log.containing("too large to draw").size(), 1u);
+    EXPECT_EQ(pixels[10 * 20 + 12], 0xffff0000u) << "a smaller polygon still draws";
+    EXPECT_EQ(pixels[4 * 20 + 15], 0u) << "inside the whole ring, outside the three quarters";
 }
 
 TEST_F(GlRenderContext, ASecondWindowSharesNoGlObject) {
