@@ -27,6 +27,8 @@ gl_render_data_loader::~gl_render_data_loader() {
     if (textures) textures->remove_subscriber(this);
     glyph_caches.clear();
     small_glyph_caches.clear();
+    // Without a bound GL nothing below was ever made.
+    if (!gl_api.glDeleteBuffers) return;
     unsigned const buffers[] = {strip_buffer, dynamic_buffer, element_buffer};
     gl_api.glDeleteBuffers(3, buffers);
     for (instance_buffer_pair* pair : {&glyph_instances, &rect_instances, &line_instances, &stencil_quads})
