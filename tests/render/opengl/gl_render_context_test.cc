@@ -43,6 +43,11 @@ TEST_F(GlRenderContext, SceneMatchesTheSoftwareContextAwayFromEdges) {
         border_style ring;
         for (int s = 0; s < 4; ++s) ring.widths[s] = 3, ring.colours[s] = 0xff204060u;
         c.draw_bordered_rect(rgba(250, 220, 120, 255), ring, {190, 10, 230, 50}, 0, 0, 0, 0);
+        border_style round;
+        for (int s = 0; s < 4; ++s) round.widths[s] = 2, round.colours[s] = 0xff008080u;
+        c.draw_bordered_rect(rgba(250, 220, 120, 255), round, {170, 100, 230, 150}, 8, 8, 8, 8);
+        border_style none;
+        c.draw_bordered_rect(rgba(90, 0, 90, 255), none, {100, 105, 140, 108}, 3, 0, 0, 3);
         c.fill_rect(texture_style(int(slot), 0), {10, 70, 42, 102});
         c.fill_rect(texture_style(int(slot), 1), {50, 70, 90, 94});
         c.fill_horizontal_gradient(rgba(255, 0, 0, 255), rgba(0, 0, 255, 255), {100, 70, 160, 100});
