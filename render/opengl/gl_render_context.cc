@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "render/font_entry.h"
 #include "render/opengl/gl_glyph_batch_set.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_line_batch.h"
@@ -316,7 +317,7 @@ void gl_render_context::draw_glyphs_clipped(font_entry* font, uint32_t colour, g
 
 void gl_render_context::draw_glyph_run(int mode, font_entry* font, uint32_t colour, glyph_run const* run,
                                        uint32_t flags, double x, double y, float z, float w) {
-    if (!font || !run) return;
+    if (!font || !font->has_font() || !run) return;
     vec2 const pen = to_device(x, y);
     float const rgba[4] = {float(colour & 0xFF) / 255, float(colour >> 8 & 0xFF) / 255,
                            float(colour >> 16 & 0xFF) / 255, float(colour >> 24) / 255};
