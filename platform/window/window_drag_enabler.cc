@@ -70,7 +70,12 @@ bool window_drag_enabler::handle_event(input_event const& event) {
                 return !is_scroll;
             }
             if (active == drag) end_drag();
-            if (mouse_bindings) mouse_bindings->handle_event(seen);
+            if (mouse_bindings) {
+                mouse_bindings->handle_event(seen);
+                // It has had the event: when the event goes on, the later
+                // offer must not run the same release binding again.
+                mouse_bindings->forget_pressed_button();
+            }
             if (answer == drag_finished) return !is_scroll;
         }
     }

@@ -60,8 +60,10 @@ window_input_automata_aspect::window_input_automata_aspect(window_impl* w)
 
 void window_input_automata_aspect::note_key_time() {
     int64_t const now = ui_now_milliseconds();
-    if (now - last_key_time > chord_reset_ms) reset();
+    bool const stale = now - last_key_time > chord_reset_ms;
+    // Stored first: the reset feeds this aspect a key of its own.
     last_key_time = now;
+    if (stale) reset();
 }
 
 void window_input_automata_aspect::observe_event(input_event const& event) {

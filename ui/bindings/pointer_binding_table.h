@@ -23,6 +23,7 @@ struct pointer_binding {
     std::vector<binding_context> contexts;
 };
 
-struct pointer_binding_table {
+class pointer_binding_table {
+public:
     std::vector<pointer_binding> bindings;
 };
