@@ -65,6 +65,8 @@ void window_impl::close() {
         window_impl* w = token->window;
         if (w && w->native) px_window_destroy(w->native);
     });
+    // A close from outside any event still reaches the end of a pass.
+    schedule_idle_update();
 }
 
 void window_impl::invalidate_all() {

@@ -103,6 +103,7 @@ inline char const* kind_name(input_event_kind kind) {
 
 class probe_control : public control {
 public:
+    // argb is a packed colour, red in the low byte.
     probe_control(std::string name, probe_log* log, uint32_t argb = 0) : name(std::move(name)), log(log), argb(argb) {}
 
     bool handle_message(int type, void* message) override {
@@ -147,7 +148,7 @@ public:
     }
     void layout() override {
         ++layouts;
-        if (always_needs_layout) set_needs_layout();
+        if (dirties_on_layout) dirties_on_layout->set_needs_layout();
     }
     void on_scale_changed(double scale) override { scales.push_back(scale); }
     void add_resize_handles(std::vector<resize_handle>* out, vec2, rect) override {
@@ -162,7 +163,7 @@ public:
     uint32_t argb;
     bool takes_input = false;
     bool composing = false;
-    bool always_needs_layout = false;
+    control* dirties_on_layout = nullptr;  // marked for layout by this one's
     int layouts = 0;
     std::set<std::string> commands;
     std::set<std::string> contexts;
