@@ -21,6 +21,7 @@
 #include "platform/main_loop.h"
 #include "platform/pointer_input.h"
 #include "platform/px_window_record.h"
+#include "platform/window_gl_context.h"
 #include "render/cairo_tables.inc"
 #include "render/paint_stats.h"
 #include "render/skia_render_context.h"
@@ -116,10 +117,18 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     return FALSE;
 }
 
+void on_area_realized(GtkWidget*, gpointer data) { px_window_init_gl(static_cast<px_window_t*>(data)); }
+
+void on_area_unrealized(GtkWidget*, gpointer data) { px_window_release_gl(static_cast<px_window_t*>(data)); }
+
 }  // namespace
 
 void connect_window_drawing(px_window_t* window) {
     g_signal_connect_data(window->drawing_area, "draw", G_CALLBACK(on_draw), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(window->drawing_area, "realize", G_CALLBACK(on_area_realized), window, nullptr,
+                          GConnectFlags(0));
+    g_signal_connect_data(window->drawing_area, "unrealize", G_CALLBACK(on_area_unrealized), window, nullptr,
+                          GConnectFlags(0));
 }
 
 uint32_t* px_scratch_pixels(int width, int height) {

@@ -8,7 +8,8 @@
 
 struct px_window_t;
 
-// Connects the drawing area's "draw"; px_create_window calls it.
+// Connects the drawing area's "draw", "realize" and "unrealize";
+// px_create_window calls it.
 void connect_window_drawing(px_window_t* window);
 
 // The pixel buffer all software paints share, with room for width x height

@@ -6,12 +6,10 @@
 #include <memory>
 
 #include "platform/interfaces/window.h"
+#include "platform/native_window.h"
 
 class key_binding_table;
 class pointer_binding_table;
-
-// Paint the window through OpenGL.
-inline constexpr unsigned px_window_opengl = 1u << 17;
 
 class default_window_factory : public window_factory {
 public:

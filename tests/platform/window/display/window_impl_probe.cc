@@ -2,9 +2,11 @@
 // tests: ctrl+shift+p runs a command of the focused control, which closes
 // both windows; the process ends when the loop does.
 //
-//     window_impl_probe
+//     window_impl_probe [opengl]
 //
-// Prints "ready" once both windows have painted and one has the focus, "ran probe_command" when
+// With "opengl" both windows ask for OpenGL and close themselves a second
+// after they are ready. Prints "ready" once both windows have painted and
+// one has the focus, "ran probe_command" when
 // the command runs and "loop ended" after the main loop. Log lines are
 // printed as "log: TEXT".
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "core/main_thread_queue.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/main_loop.h"
 #include "platform/px_init.h"
@@ -36,6 +39,8 @@ public:
 
 int painted = 0;
 bool focused = false;
+bool close_when_ready = false;
+::window* windows[2] = {nullptr, nullptr};
 
 void say_ready_once() {
     static bool said = false;
@@ -43,9 +48,13 @@ void say_ready_once() {
     said = true;
     std::printf("ready\n");
     std::fflush(stdout);
+    if (close_when_ready)
+        px_run_on_main_thread(
+            [] {
+                for (::window* w : windows) w->close();
+            },
+            1000);
 }
-::window* windows[2] = {nullptr, nullptr};
-
 class probe_root final : public control {
 public:
     explicit probe_root(uint32_t argb) : argb(argb) {}
@@ -89,9 +98,11 @@ int main(int argc, char** argv) {
     keys.add(probe);
     pointer_binding_table mice;
     default_window_factory factory(&keys, &mice, nullptr);
+    close_when_ready = argc > 1 && std::string(argv[1]) == "opengl";
+    if (close_when_ready) factory.extra_flags = px_window_opengl;
     SP<control> one(new probe_root(0xff336699)), two(new probe_root(0xff996633));
-    windows[0] = factory.create_window(nullptr, "Probe one", 0, one.get(), 200, 150);
-    windows[1] = factory.create_window(nullptr, "Probe two", 0, two.get(), 200, 150);
+    windows[0] = factory.create_window(nullptr, "Probe one", factory.extra_flags, one.get(), 200, 150);
+    windows[1] = factory.create_window(nullptr, "Probe two", factory.extra_flags, two.get(), 200, 150);
     if (!windows[0] || !windows[1]) return 2;
     windows[1]->show(true);
     windows[0]->show(true);

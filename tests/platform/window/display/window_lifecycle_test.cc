@@ -139,3 +139,44 @@ TEST_F(window_lifecycle_threads, a_key_binding_runs_the_focused_controls_command
 }
 
 }  // namespace
+
+namespace {
+
+int occurrences(std::string const& text, std::string const& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(window_lifecycle_threads, opengl_windows_log_their_context_once_per_process) {
+    test_support::child_process probe({WINDOW_IMPL_PROBE, "opengl"}, rig->environment());
+    ASSERT_TRUE(probe.wait_for_output("ready\n", 20000)) << probe.out() << probe.err();
+    EXPECT_EQ(probe.finish(20000), 0) << probe.out() << probe.err();
+    std::string const& out = probe.out();
+    for (char const* line : {"log: OpenGL Context Information:\n", "log:   GL API Version: ", "log:   GLSL Version: ",
+                             "log:   Vendor: ", "log:   Renderer: "})
+        EXPECT_EQ(occurrences(out, line), 1) << line << "\n" << out;
+    EXPECT_EQ(occurrences(out, "OpenGL: Error"), 0) << out;
+}
+
+TEST_F(window_lifecycle_threads, a_failed_opengl_context_is_told_once_and_windows_paint_in_software) {
+    test_support::environment_changes changes = rig->environment();
+    changes.push_back("GDK_GL=disable");
+    test_support::child_process probe({WINDOW_IMPL_PROBE, "opengl"}, changes);
+    // Both windows paint although OpenGL failed.
+    ASSERT_TRUE(probe.wait_for_output("ready\n", 20000)) << probe.out() << probe.err();
+    std::string listed;
+    bool const told = test_support::run_gtk_until([&] {
+        rig->run({"wmctrl", "-l"}, &listed);
+        return listed.find(" OpenGL\n") != std::string::npos;
+    }, 5000);
+    EXPECT_TRUE(told) << listed;
+    EXPECT_EQ(occurrences(listed, " OpenGL\n"), 1) << listed;
+    EXPECT_EQ(probe.finish(20000), 0) << probe.out() << probe.err();
+    std::string const& out = probe.out();
+    // The first window fails; the second does not try.
+    EXPECT_EQ(occurrences(out, "log: OpenGL: Error on context creation: "), 1) << out;
+    EXPECT_EQ(occurrences(out, "OpenGL Context Information"), 0) << out;
+}
+
+}  // namespace
