@@ -22,7 +22,11 @@ struct window_aspects_threads : ::testing::Test {
         set_ui_clock(stepped_clock);
         root->set_theme_class("root_probe");
     }
-    void TearDown() override { set_ui_clock(nullptr); }
+    void TearDown() override {
+        set_ui_clock(nullptr);
+        // Handles the root publishes hold the root itself.
+        root->handles.clear();
+    }
 
     test_support::display_rig* rig = nullptr;
     manual_timers timers;
