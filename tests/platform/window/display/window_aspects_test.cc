@@ -248,4 +248,37 @@ TEST_F(window_aspects_threads, ctrl_alt_release_of_button_1_logs_the_tree_under_
     api_log_control_tree(false);
 }
 
+TEST_F(window_aspects_threads, command_strings_run_along_the_focus_chain_and_focus_walks_it) {
+    SP<probe_control> panel = add_probe(root.get(), "panel", &log, {0, 0, 100, 100});
+    panel->commands = {"show_panel"};
+    made_window first(&factory, root.get(), "Commands");
+    panel->focus(root.get());
+    log.lines.clear();
+    input_event command{};
+    command.kind = command_string;
+    command.data.command_string.text = "show_panel {\"x\": 1}";
+    EXPECT_TRUE(first.send(command));
+    EXPECT_EQ(log.starting("panel run"), (std::vector<std::string>{"panel run show_panel {\"x\": 1}"}));
+    test_support::log_lines lines;
+    command.data.command_string.text = "show_panel {";
+    EXPECT_FALSE(first.send(command));
+    EXPECT_EQ(lines.containing("Unable to parse command: show_panel {").size(), 1u);
+
+    // Focus: root first down the chain, and the window moves to the end of
+    // the activation order.
+    SP<probe_control> other_root(new probe_control("other", &log));
+    made_window second(&factory, other_root.get(), "Second");
+    ASSERT_EQ(get_open_windows().back(), second.impl);
+    log.lines.clear();
+    input_event focus{};
+    focus.kind = focus_in;
+    EXPECT_TRUE(first.send(focus));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"root gained", "panel gained"}));
+    EXPECT_EQ(get_open_windows().back(), first.impl);
+    log.lines.clear();
+    focus.kind = focus_out;
+    EXPECT_TRUE(first.send(focus));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"root lost", "panel lost"}));
+}
+
 }  // namespace

@@ -151,6 +151,8 @@ public:
         if (dirties_on_layout) dirties_on_layout->set_needs_layout();
     }
     void on_scale_changed(double scale) override { scales.push_back(scale); }
+    void on_focus_gained() override { log->add(name + " gained"); }
+    void on_focus_lost() override { log->add(name + " lost"); }
     void add_resize_handles(std::vector<resize_handle>* out, vec2, rect) override {
         for (auto const& h : handles) out->push_back(h);
     }
