@@ -156,6 +156,28 @@ TEST_F(window_aspects_threads, a_drag_finishing_with_pass_on_gives_the_release_t
     EXPECT_EQ(log.count("root button"), 0);
 }
 
+TEST_F(window_aspects_threads, a_scroll_during_a_drag_is_a_move_to_the_drag_and_still_a_scroll_to_the_tree) {
+    made_window w(&factory, root.get(), "Drag scroll");
+    SP<scripted_drag> drag(new scripted_drag(drag_finished));
+    w.impl->begin_drag(drag.get());
+    log.lines.clear();
+    input_event wheel{};
+    wheel.kind = scroll;
+    wheel.data.scroll.x = 70;
+    wheel.data.scroll.y = 80;
+    wheel.data.scroll.dy = 1;
+    w.send(wheel);
+    ASSERT_EQ(drag->seen.size(), 1u);
+    EXPECT_EQ(drag->seen[0].kind, mouse_move);
+    EXPECT_EQ(drag->seen[0].data.mouse_move.x, 70);
+    EXPECT_EQ(drag->seen[0].data.mouse_move.y, 80);
+    EXPECT_EQ(drag->seen[0].data.mouse_move.dx, 0);
+    EXPECT_EQ(drag->seen[0].data.mouse_move.dy, 0);
+    EXPECT_EQ(log.count("root scroll"), 1);
+    EXPECT_TRUE(w.impl->is_dragging());
+    w.impl->end_drag();
+}
+
 TEST_F(window_aspects_threads, overlapping_resize_handles_start_one_drag_with_the_merged_cursor) {
     std::vector<int> ids;
     root->handles = {{{95, 0, 105, 200}, root, resize_cursor_x, 1}, {{0, 95, 300, 105}, root, resize_cursor_y, 2}};

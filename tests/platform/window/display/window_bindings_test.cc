@@ -62,6 +62,22 @@ TEST_F(window_bindings_threads, a_chord_holds_for_1500_ms) {
     EXPECT_EQ(log.starting("root run"), (std::vector<std::string>{"root run b_alone null"}));
 }
 
+TEST_F(window_bindings_threads, a_modifier_pressed_and_released_alone_is_fed_as_a_release) {
+    key_binding tapped = bind_keys({{key_codes::shift, key_modifier::shift, 0}}, "shift_tapped");
+    keys.add(tapped);
+    root->commands = {"shift_tapped"};
+    made_window w(&factory, root.get(), "Shift");
+    w.key_press(key_codes::shift, 0);
+    EXPECT_TRUE(w.key_press(key_codes::shift, key_modifier::shift, 0));
+    EXPECT_EQ(log.starting("root run"), (std::vector<std::string>{"root run shift_tapped null"}));
+    log.lines.clear();
+    // Shift, a, then shift's release: the last pressed key is a.
+    w.key_press(key_codes::shift, 0);
+    w.key_press('a', key_modifier::shift);
+    w.key_press(key_codes::shift, key_modifier::shift, 0);
+    EXPECT_TRUE(log.starting("root run").empty());
+}
+
 TEST_F(window_bindings_threads, a_later_single_key_binding_wins_over_the_chord) {
     keys.add(bind_keys({{'k', ctrl, 0}, {'b', ctrl, 0}}, "chord"));
     keys.add(bind_keys({{'k', ctrl, 0}}, "k_alone"));
