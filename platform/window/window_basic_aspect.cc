@@ -121,12 +121,12 @@ bool window_basic_aspect::handle_event(input_event const& event) {
         return true;
     case input_event_kind::touch: return touch(event);
     case resized: {
-        vec2 const size = px_window_get_size(event.window);
+        vec2 const size = px_window_get_size(win->native_window());
         root->set_frame({0, 0, size.x, size.y});
         return true;
     }
     case scale_changed:
-        root->propagate_scale_change(px_window_get_scale_factor(event.window));
+        root->propagate_scale_change(px_window_get_scale_factor(win->native_window()));
         return true;
     case command_string: return run_command_string(root, substring(event.data.command_string.text ? event.data.command_string.text : ""));
     case focus_in:
