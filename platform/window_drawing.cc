@@ -133,7 +133,8 @@ void connect_window_drawing(px_window_t* window) {
 
 uint32_t* px_scratch_pixels(int width, int height) {
     scratch_buffer& b = scratch();
-    std::size_t const wanted = static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1));
+    std::size_t const wanted =
+        static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1));
     if (wanted > b.capacity) {
         bool const idle = b.uses == 0;
         auto* grown = static_cast<uint32_t*>(std::realloc(b.pixels, wanted * sizeof(uint32_t)));

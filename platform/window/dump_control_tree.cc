@@ -76,7 +76,8 @@ std::string dump_control_tree(control* c, unsigned depth, double x, double y) {
     dump_properties(out, c);
     for (control* child = c->first_child(); child; child = child->next_sibling()) {
         rect const f = child->frame();
-        if (x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1) out << dump_control_tree(child, depth + 1, x - f.x0, y - f.y0);
+        if (x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1)
+            out << dump_control_tree(child, depth + 1, x - f.x0, y - f.y0);
     }
     return out.str();
 }

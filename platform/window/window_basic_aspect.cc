@@ -128,7 +128,9 @@ bool window_basic_aspect::handle_event(input_event const& event) {
     case scale_changed:
         root->propagate_scale_change(px_window_get_scale_factor(win->native_window()));
         return true;
-    case command_string: return run_command_string(root, substring(event.data.command_string.text ? event.data.command_string.text : ""));
+    case command_string:
+        return run_command_string(root,
+                                  substring(event.data.command_string.text ? event.data.command_string.text : ""));
     case focus_in:
         move_to_end_of_open_windows(win);
         for (SP<control> const& c : focus_chain(root)) c->send_focus_gained();

@@ -134,9 +134,11 @@ bool window_drag_enabler::touch(input_event const& event) {
                                         : gestures->add_sample(point.x, point.y, ui_now_seconds());
         for (gesture const& g : steps.gestures) {
             if (g.kind != gesture_drag) continue;
-            if (g.flags & gesture_first) press_taken |= handle_event(synthesized(native, mouse_button, g.second_position, 1));
+            if (g.flags & gesture_first)
+                press_taken |= handle_event(synthesized(native, mouse_button, g.second_position, 1));
             if (g.flags & gesture_last) handle_event(synthesized(native, mouse_button, g.second_position, 0));
-            if (!(g.flags & (gesture_first | gesture_last))) handle_event(synthesized(native, mouse_move, g.second_position, 0));
+            if (!(g.flags & (gesture_first | gesture_last)))
+                handle_event(synthesized(native, mouse_move, g.second_position, 0));
         }
     }
     return was_dragging || press_taken;

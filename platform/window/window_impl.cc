@@ -40,7 +40,8 @@ void size_to_window(control* root, px_window_t* native) {
 
 }  // namespace
 
-window_impl::window_impl(px_window_t* native, control* root) : native(native), root(root), alive(new alive_token(this)) {
+window_impl::window_impl(px_window_t* native, control* root)
+    : native(native), root(root), alive(new alive_token(this)) {
     px_window_set_event_handler(native, this);
     open_window_list().push_back(this);
 }

@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int64_t chord_reset_ms = 1500;
-constexpr uint32_t command_modifiers = key_modifier::ctrl | key_modifier::alt | key_modifier::super | key_modifier::altgr;
+constexpr uint32_t command_modifiers =
+    key_modifier::ctrl | key_modifier::alt | key_modifier::super | key_modifier::altgr;
 
 bool is_modifier_key(int32_t code) { return code >= key_codes::ctrl && code <= key_codes::ctrl + 3; }
 

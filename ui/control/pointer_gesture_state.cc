@@ -109,12 +109,16 @@ gesture_steps pointer_gesture_state::release() {
 gesture_steps pointer_gesture_state::kinetic_step(double t) {
     gesture_steps out;
     if (phase != kinetic) return out;
-    vec2 const total = rounded({kinetic_velocity.x * kinetic_time_constant, kinetic_velocity.y * kinetic_time_constant});
+    vec2 const total =
+        rounded({kinetic_velocity.x * kinetic_time_constant, kinetic_velocity.y * kinetic_time_constant});
     double const progress = 1 - std::exp(-(t - release_time) / kinetic_time_constant);
     vec2 const offset = rounded({total.x * progress, total.y * progress});
     bool const more = length(minus(total, kinetic_offset)) > 5;
-    out.gestures.push_back(
-        {gesture_scroll, kinetic_anchor, minus(offset, kinetic_offset), {}, gesture_kinetic | (more ? 0u : gesture_last)});
+    out.gestures.push_back({gesture_scroll,
+                            kinetic_anchor,
+                            minus(offset, kinetic_offset),
+                            {},
+                            gesture_kinetic | (more ? 0u : gesture_last)});
     out.continue_kinetic = more;
     kinetic_offset = offset;
     return out;

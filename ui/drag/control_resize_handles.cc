@@ -57,11 +57,13 @@ void control::add_edge_resize_handle(int edge, int id, std::vector<resize_handle
     if (edge == 0 || edge == 1) {
         double const at = edge == 0 ? f.x0 : f.x1;
         handle.area = {at - t, f.y0, at + t, f.y1};
-        handle.cursor = (maximum > current ? resize_cursor_grow_x : 0) + (current > minimum ? resize_cursor_shrink_x : 0);
+        handle.cursor =
+            (maximum > current ? resize_cursor_grow_x : 0) + (current > minimum ? resize_cursor_shrink_x : 0);
     } else {
         double const at = edge == 2 ? f.y0 : f.y1;
         handle.area = {f.x0, at - t, f.x1, at + t};
-        handle.cursor = (maximum > current ? resize_cursor_grow_y : 0) + (current > minimum ? resize_cursor_shrink_y : 0);
+        handle.cursor =
+            (maximum > current ? resize_cursor_grow_y : 0) + (current > minimum ? resize_cursor_shrink_y : 0);
     }
     handle.owner = parent();
     handle.id = id;

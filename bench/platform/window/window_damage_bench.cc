@@ -57,11 +57,17 @@ void bm_start_mousepad(benchmark::State& s) { bm_damage(s, "start", 10, {"mousep
 void bm_start_gedit(benchmark::State& s) { bm_damage(s, "start", 10, {"gedit", "--new-window", "-s"}); }
 void bm_keys_ours(benchmark::State& s) { bm_damage(s, "keys", 200, {TYPING_WINDOW}); }
 void bm_keys_gvim(benchmark::State& s) {
-    bm_damage(s, "keys", 200, {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N", "-c", "set guicursor=a:blinkon0", "-c", "startinsert"});
+    bm_damage(
+        s, "keys", 200,
+        {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N", "-c", "set guicursor=a:blinkon0", "-c", "startinsert"});
 }
 
 BENCHMARK(bm_start_ours)->Name("first_damage/ours")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_start_mousepad)->Name("first_damage/mousepad")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_start_mousepad)
+    ->Name("first_damage/mousepad")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_start_gedit)->Name("first_damage/gedit")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_keys_ours)->Name("key_to_damage/ours")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_keys_gvim)->Name("key_to_damage/gvim")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

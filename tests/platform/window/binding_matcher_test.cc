@@ -53,7 +53,8 @@ std::string run(key_binding_table* table, std::vector<input_record> const& input
         bool const done = matcher.feed(in, &results);
         for (auto const& r : results) {
             if (!r.command.empty()) out += r.command + (r.any_character ? "*" : "") + " ";
-            else if (r.record.kind == character) out += "-" + std::string(1, static_cast<char>(r.record.code_point)) + " ";
+            else if (r.record.kind == character)
+                out += "-" + std::string(1, static_cast<char>(r.record.code_point)) + " ";
             else out += "-k" + std::to_string(r.record.key_code) + " ";
         }
         out += results.empty() ? "wait|" : (done ? "|" : "!|");

@@ -45,7 +45,8 @@ TEST(dump_control_tree, lists_the_controls_under_the_point_indented) {
     EXPECT_EQ(dump_control_tree(root.get(), 0, 150, 10),
               "window_root pos: 0,0 size: 300,200\n"
               " pane pos: 150,0 size: 150,200\n");
-    EXPECT_EQ(dump_control_tree(inner.get(), 2, 0, 0), "  button [pressed, selected, unknown] pos: 10,20 size: 50,20\n");
+    EXPECT_EQ(dump_control_tree(inner.get(), 2, 0, 0),
+              "  button [pressed, selected, unknown] pos: 10,20 size: 50,20\n");
 }
 
 }  // namespace

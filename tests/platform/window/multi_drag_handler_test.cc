@@ -12,7 +12,8 @@ namespace {
 
 // Answers from a script, one answer per event, then 1.
 struct scripted_drag : drag_handler {
-    scripted_drag(std::vector<int> answers, int shape, int* alive) : answers(std::move(answers)), shape(shape), alive(alive) {
+    scripted_drag(std::vector<int> answers, int shape, int* alive)
+        : answers(std::move(answers)), shape(shape), alive(alive) {
         ++*alive;
     }
     ~scripted_drag() override { --*alive; }

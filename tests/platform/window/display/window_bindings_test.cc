@@ -196,8 +196,9 @@ TEST_F(window_bindings_threads, presses_by_count_the_held_bit_released_presses_a
     EXPECT_TRUE(log.starting("root run").empty());
     // The second press, holding button 1's own bit.
     EXPECT_TRUE(w.button(1, 2, 40, 60, 0x1));
-    EXPECT_EQ(log.starting("root run"),
-              (std::vector<std::string>{"root run double_click {\"event\": {\"button\": 1, \"x\": 20.0, \"y\": 30.0}}"}));
+    EXPECT_EQ(
+        log.starting("root run"),
+        (std::vector<std::string>{"root run double_click {\"event\": {\"button\": 1, \"x\": 20.0, \"y\": 30.0}}"}));
     set_ui_scale(before);
     w.button(1, 0, 40, 60);
 

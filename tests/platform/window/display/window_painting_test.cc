@@ -108,8 +108,9 @@ TEST_F(window_painting_threads, the_buffer_and_the_screen_show_the_tree) {
     EXPECT_EQ(log.count("right draw"), 0);
     ASSERT_FALSE(root->drawn_clips.empty());
     EXPECT_EQ(root->drawn_clips.back(), left->frame());
-    std::string const second = differences(w.title, {fill({0, 0, 300, 200}, 0xff336699),
-                                                     fill(left->frame(), 0xffeeee00), fill(right->frame(), 0xff00aa44)});
+    std::string const second = differences(
+        w.title,
+        {fill({0, 0, 300, 200}, 0xff336699), fill(left->frame(), 0xffeeee00), fill(right->frame(), 0xff00aa44)});
     EXPECT_EQ(second, "0 0\n");
 }
 
