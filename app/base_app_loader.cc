@@ -62,4 +62,7 @@ void base_app_loader::load_global_settings(settings const& preferences) {
     if (value const* v = preferences.get("enable_hexadecimal_encoding"); v && v->kind() == vkBOOL)
         hexadecimal_encoding_enabled() = v->as_bool();
     apply_interface_settings(preferences);
+    value const* acceleration = preferences.get("hardware_acceleration");
+    bool const opengl = acceleration && acceleration->kind() == vkSTRING && acceleration->as_string() == "opengl";
+    windows.extra_flags = opengl ? windows.extra_flags | px_window_opengl : windows.extra_flags & ~px_window_opengl;
 }

@@ -5,6 +5,7 @@
 // the program-wide settings.
 
 #include "core/default_file_system.h"
+#include "platform/window/default_window_factory.h"
 
 class resource_loader;
 class settings;
@@ -26,10 +27,15 @@ public:
     // "scroll_speed", "smooth_scroll", "animation_enabled",
     // "tree_animation_enabled", "rendering_debug") to the platform layer and
     // the toolkit, absent or mistyped ones as their defaults.
+    // "hardware_acceleration": "opengl" makes the window factory ask every
+    // window to paint through OpenGL; any other value takes that back.
     void load_global_settings(settings const& preferences);
 
     default_file_system* file_system() { return &files; }
+    default_window_factory* window_factory() { return &windows; }
 
 private:
     default_file_system files;
+    // The binding tables come with the binding files' loaders.
+    default_window_factory windows{nullptr, nullptr, nullptr};
 };

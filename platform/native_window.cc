@@ -19,6 +19,8 @@
 #include "platform/px_init.h"
 #include "platform/px_window_list.h"
 #include "platform/px_window_record.h"
+#include "platform/window_drawing.h"
+#include "platform/window_gl_context.h"
 #include "platform/window_input.h"
 #include "platform/window_menu_bar.h"
 #include "platform/window_geometry.h"
@@ -227,6 +229,8 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
     window->im_context = im_context;
     gtk_api.gtk_im_context_set_use_preedit(im_context, FALSE);
     connect_window_input(window);
+    window->use_opengl = (flags & px_window_opengl) && !opengl_failed_in_process();
+    connect_window_drawing(window);
 
     px_windows().append(window);
     if (!(flags & px_window_no_header_bar) && px_client_side_decorations() && header_bars_available()) {

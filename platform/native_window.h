@@ -18,6 +18,7 @@ enum px_window_flags : unsigned {
     px_window_no_header_bar = 1u << 4,
     px_window_keep_above = 1u << 5,
     px_window_transparent = 1u << 8,    // RGBA visual, painted by the application
+    px_window_opengl = 1u << 17,        // paint through OpenGL unless it failed before
 };
 
 // Title marks, shown in this order after the application name.

@@ -39,6 +39,9 @@ struct px_window_t {
     // full screen.
     double normal_left = 0, normal_top = 0, normal_right = 0, normal_bottom = 0;
     bool alpha_visual = false;
+    // Paint through OpenGL: asked for at creation, cleared when OpenGL fails.
+    bool use_opengl = false;
+    void* gl_context = nullptr;  // GdkGLContext, owned; made when the drawing area is realised
     bool realised = false;
     bool shown = false;
     bool has_focus = false;

@@ -90,6 +90,10 @@ struct drop_files_event_fields {
     char const* path;  // UTF-8, valid during delivery
 };
 
+struct command_string_event_fields {
+    char const* text;  // a command string, UTF-8, valid during delivery
+};
+
 struct input_event {
     input_event_kind kind = key;
     px_window_t* window = nullptr;
@@ -102,5 +106,6 @@ struct input_event {
         mouse_move_event_fields mouse_move;
         scroll_event_fields scroll;
         drop_files_event_fields drop_files;
+        command_string_event_fields command_string;
     } data{};
 };

@@ -251,3 +251,23 @@ TEST(hexadecimal_encoding, is_enabled_until_a_setting_says_otherwise) {
 }
 
 }  // namespace
+
+TEST(base_app_loader_threads, asks_windows_for_opengl_only_when_hardware_acceleration_says_so) {
+    one_resource_loader resources;
+    base_app_loader loader(&resources);
+    struct step {
+        std::optional<value> setting;
+        bool opengl;
+    };
+    step const steps[] = {
+        {std::nullopt, false},      {value("opengl"), true},  {value("none"), false},
+        {value("opengl"), true},    {std::nullopt, false},    {value("OpenGL"), false},
+        {value::make_bool(true), false},
+    };
+    for (step const& s : steps) {
+        settings preferences;
+        if (s.setting) preferences.set("hardware_acceleration", value(*s.setting));
+        loader.load_global_settings(preferences);
+        EXPECT_EQ((loader.window_factory()->extra_flags & px_window_opengl) != 0, s.opengl);
+    }
+}

@@ -118,8 +118,7 @@ bool control::on_input(input_event const& event) {
         pointer_gesture_state_ = std::make_unique<pointer_gesture_state>();
         on_pointer_state_created(pointer_gesture_state_.get());
     }
-    ++pointer_gesture_state_->touches_seen;
-    pointer_gesture_state_->last = event.data.touch;
+    pointer_gesture_state_->process(event, keep);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/safe_vector.h"
 #include "core/substring.h"
@@ -26,6 +27,8 @@
 class command;
 class control_animation;
 class control_listener;
+class drag_handler;
+struct resize_handle;
 class px_render_context;
 class window;
 struct pointer_gesture_state;
@@ -147,6 +150,23 @@ public:
     virtual void on_scale_changed(double) {}
     virtual void init_style(style_record*) {}
 
+    // --- resize handles (ui/drag/)
+    // This control's handles, then its children's, moved by origin into the
+    // caller's coordinates and cut by clip.
+    virtual void collect_resize_handles(std::vector<resize_handle>* out, vec2 origin, rect clip);
+    // Appends this control's own handles, in its own coordinates.
+    virtual void add_resize_handles(std::vector<resize_handle>*, vec2, rect) {}
+    // The drag for one of this control's handles; null when there is none.
+    virtual SP<drag_handler> create_resize_drag(int, input_event const&);
+    // A handle on one edge (0 left, 1 right, 2 top, 3 bottom) owned by the
+    // parent, in the parent's coordinates.
+    void add_edge_resize_handle(int edge, int id, std::vector<resize_handle>* out, double current, double minimum);
+    // A resizer of this control's edge that lays the parent out again.
+    SP<drag_handler> make_edge_resizer(double* target, int edge, input_event const& start, double minimum,
+                                       double snap);
+    SP<drag_handler> make_edge_resizer(function<double()> get, function<void(double)> set, int edge,
+                                       input_event const& start, double minimum, double snap);
+
     // --- the tree
     void add_child(control* child);
     void remove_child(control* child);
@@ -233,6 +253,9 @@ public:
     // Whether any animation is left.
     bool step_animations(double seconds);
     void draw_animations(px_render_context* context, rect clip);
+
+    // The touch recogniser, made on the first touch event; null before.
+    pointer_gesture_state* gesture_state() const { return pointer_gesture_state_.get(); }
 
 private:
     void insert_into_list(control* child);

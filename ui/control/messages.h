@@ -11,6 +11,7 @@
 #include "core/substring.h"
 #include "core/value.h"
 #include "core/value_map.h"
+#include "render/geometry.h"
 
 class control;
 class px_input_client;
@@ -63,6 +64,9 @@ struct create_tool_tip_message {
     double x = 0, y = 0;
     tool_tip_request request;
     SP<control> created;
+    // The area the tip is placed against, in the parent's coordinates of
+    // the control asked; it may change it.
+    rect anchor;
 };
 
 struct drop_data_type_message {

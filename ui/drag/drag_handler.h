@@ -7,11 +7,11 @@
 struct input_event;
 
 // Answers of handle_event.
-enum drag_result : int {
-    drag_unused = 0,
-    drag_used = 1,
-    drag_finished = 2,
-    drag_finished_pass_on = 3,  // finished, and the event goes on to the window
+enum drag_answer_code : int {
+    drag_unused = 0,           // the drag goes on (the window counts it consumed)
+    drag_used = 1,             // the drag goes on
+    drag_finished = 2,         // the event is consumed
+    drag_finished_pass_on = 3  // the event goes on to the window's own handling
 };
 
 class drag_handler : public ref_counted {

@@ -1,0 +1,136 @@
+/* Times programs by what reaches the screen, through XDamage on the root
+ * window of the rig's display, with keys faked through XTEST.
+ *
+ *     damage_timing start COUNT PROGRAM [ARGS...]
+ *         COUNT times: starts the program and waits for the first damage
+ *         of at least 100 x 100 pixels (its window), then ends it.
+ *     damage_timing keys COUNT PROGRAM [ARGS...]
+ *         starts the program once, waits for its window and a second of
+ *         quiet, then COUNT times presses and releases "a" and waits for the
+ *         next damage.
+ *
+ * Prints one line per measurement: the milliseconds. */
+
+#define _DEFAULT_SOURCE
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static int damage_base;
+
+/* The next damage event at least min_side square, or -1 after limit_ms. */
+static int wait_for_damage(Display* display, Damage damage, int min_side, double limit_ms) {
+    double const end = now_ms() + limit_ms;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damage_base + XDamageNotify) continue;
+            XDamageNotifyEvent const* d = (XDamageNotifyEvent const*)&event;
+            XDamageSubtract(display, damage, None, None);
+            if (d->area.width >= min_side && d->area.height >= min_side) return 0;
+        }
+        double const left = end - now_ms();
+        if (left <= 0) return -1;
+        struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, (int)left + 1);
+    }
+}
+
+/* Waits for quiet_ms without damage, for at most five seconds. */
+static void drain(Display* display, Damage damage, double quiet_ms) {
+    double const end = now_ms() + 5000;
+    while (now_ms() < end && wait_for_damage(display, damage, 0, quiet_ms) == 0) {
+    }
+    XDamageSubtract(display, damage, None, None);
+}
+
+static pid_t start(char** argv) {
+    pid_t const pid = fork();
+    if (pid == 0) {
+        int const null_fd = open("/dev/null", 1);
+        if (null_fd >= 0) {
+            dup2(null_fd, 1);
+            dup2(null_fd, 2);
+        }
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    return pid;
+}
+
+static void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, NULL, WNOHANG) == pid) return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, NULL, 0);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    int const count = atoi(argv[2]);
+    Display* display = XOpenDisplay(NULL);
+    int error_base = 0;
+    if (!display || !XDamageQueryExtension(display, &damage_base, &error_base)) return 3;
+    Damage const damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+    XSync(display, False);
+    drain(display, damage, 200);
+    if (strcmp(argv[1], "start") == 0) {
+        for (int i = 0; i < count; ++i) {
+            double const began = now_ms();
+            pid_t const pid = start(argv + 3);
+            int const seen = wait_for_damage(display, damage, 100, 20000);
+            double const took = now_ms() - began;
+            stop(pid);
+            if (seen != 0) return 4;
+            printf("%.3f\n", took);
+            fflush(stdout);
+            drain(display, damage, 300);
+        }
+        return 0;
+    }
+    pid_t const pid = start(argv + 3);
+    if (wait_for_damage(display, damage, 100, 20000) != 0) {
+        stop(pid);
+        return 4;
+    }
+    drain(display, damage, 1000);
+    KeyCode const a = XKeysymToKeycode(display, XK_a);
+    for (int i = 0; i < count; ++i) {
+        double const began = now_ms();
+        XTestFakeKeyEvent(display, a, True, 0);
+        XTestFakeKeyEvent(display, a, False, 0);
+        XFlush(display);
+        int const seen = wait_for_damage(display, damage, 0, 5000);
+        double const took = now_ms() - began;
+        if (seen != 0) {
+            stop(pid);
+            return 5;
+        }
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 30);
+    }
+    stop(pid);
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "platform/window_drawing.h"
+
+#define GDK_DISABLE_DEPRECATION_WARNINGS
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <pango/pangocairo.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/main_thread_queue.h"
+#include "platform/gtk_tables.inc"
+#include "platform/interfaces/window.h"
+#include "platform/main_loop.h"
+#include "platform/pointer_input.h"
+#include "platform/px_window_record.h"
+#include "platform/window_gl_context.h"
+#include "render/cairo_tables.inc"
+#include "render/paint_stats.h"
+#include "render/skia_render_context.h"
+#include "render/texture_loader.h"
+
+namespace {
+
+struct scratch_buffer {
+    uint32_t* pixels = nullptr;
+    std::size_t capacity = 0;  // in pixels
+    uint64_t uses = 0;
+};
+
+scratch_buffer& scratch() {
+    static scratch_buffer buffer;
+    return buffer;
+}
+
+constexpr int release_check_ms = 1000;
+
+// Frees the buffer when no paint used it since the check was posted.
+void check_scratch_use(uint64_t seen) {
+    scratch_buffer& b = scratch();
+    if (b.uses != seen) {
+        uint64_t const now = b.uses;
+        px_run_on_main_thread([now] { check_scratch_use(now); }, release_check_ms);
+        return;
+    }
+    std::free(b.pixels);
+    b = {};
+}
+
+int screen_subpixel_order(GtkWidget* widget) {
+    GdkScreen* screen = gtk_api.gtk_widget_get_screen(widget);
+    cairo_font_options_t const* options = screen ? gdk_api.gdk_screen_get_font_options(screen) : nullptr;
+    return options ? static_cast<int>(cairo_api.cairo_font_options_get_subpixel_order(options)) : 0;
+}
+
+// Copies the painted pixels of the dirty rectangles to the window, always
+// replacing what is there, so translucent windows never blend over their
+// last frame.
+void copy_to_window(cairo_t* cr, uint32_t* pixels, int width, int height, int scale, std::vector<rect> const& dirty) {
+    cairo_api.cairo_save(cr);
+    cairo_api.cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_surface_t* surface = cairo_api.cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, 4 * width);
+    cairo_api.cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_api.cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (rect const& r : dirty) {
+        cairo_api.cairo_rectangle(cr, r.x0 * scale, r.y0 * scale, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale);
+        cairo_api.cairo_fill(cr);
+    }
+    cairo_api.cairo_surface_destroy(surface);
+    cairo_api.cairo_restore(cr);
+}
+
+gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+    auto* window = static_cast<px_window_t*>(data);
+    if (!window->handler) return FALSE;
+    paint_stats_begin_frame();
+    int const scale = std::max(1, gtk_api.gtk_widget_get_scale_factor(widget));
+    int const subpixel_order = screen_subpixel_order(widget);
+    window->handler->layout();
+    drain_deferred_callbacks();
+    GdkRectangle clip{};
+    gdk_api.gdk_cairo_get_clip_rectangle(cr, &clip);
+    int const right = std::min(clip.x + clip.width, window->content_width);
+    int const bottom = std::min(clip.y + clip.height, window->content_height);
+    if (window->handler && static_cast<int64_t>(right - clip.x) * (bottom - clip.y) > 0) {
+        std::vector<rect> dirty;
+        if (cairo_rectangle_list_t* list = cairo_api.cairo_copy_clip_rectangle_list(cr)) {
+            for (int i = 0; i < list->num_rectangles; ++i) {
+                cairo_rectangle_t const& r = list->rectangles[i];
+                dirty.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+            }
+            cairo_api.cairo_rectangle_list_destroy(list);
+        }
+        int const width = window->content_width * scale, height = window->content_height * scale;
+        uint32_t* pixels = px_scratch_pixels(width, height);
+        if (window->alpha_visual) std::memset(pixels, 0, sizeof(uint32_t) * width * height);
+        {
+            pixel_buffer target{pixels, width, height, width};
+            int_rect const device_clip{{clip.x * scale, clip.y * scale}, {right * scale, bottom * scale}};
+            skia_render_context context(process_texture_loader(), target, device_clip, subpixel_order, scale);
+            window->handler->paint(&context, dirty.data(), static_cast<int>(dirty.size()),
+                                   {static_cast<double>(clip.x), static_cast<double>(clip.y),
+                                    static_cast<double>(right), static_cast<double>(bottom)});
+        }
+        copy_to_window(cr, pixels, width, height, scale, dirty);
+    }
+    if (window->cursor_regions_mode) update_pointer_shape(window);
+    paint_stats_end_frame(false);
+    return FALSE;
+}
+
+void on_area_realized(GtkWidget*, gpointer data) { px_window_init_gl(static_cast<px_window_t*>(data)); }
+
+void on_area_unrealized(GtkWidget*, gpointer data) { px_window_release_gl(static_cast<px_window_t*>(data)); }
+
+}  // namespace
+
+void connect_window_drawing(px_window_t* window) {
+    g_signal_connect_data(window->drawing_area, "draw", G_CALLBACK(on_draw), window, nullptr, GConnectFlags(0));
+    g_signal_connect_data(window->drawing_area, "realize", G_CALLBACK(on_area_realized), window, nullptr,
+                          GConnectFlags(0));
+    g_signal_connect_data(window->drawing_area, "unrealize", G_CALLBACK(on_area_unrealized), window, nullptr,
+                          GConnectFlags(0));
+}
+
+uint32_t* px_scratch_pixels(int width, int height) {
+    scratch_buffer& b = scratch();
+    std::size_t const wanted =
+        static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1));
+    if (wanted > b.capacity) {
+        bool const idle = b.uses == 0;
+        auto* grown = static_cast<uint32_t*>(std::realloc(b.pixels, wanted * sizeof(uint32_t)));
+        if (!grown) std::abort();
+        b.pixels = grown;
+        b.capacity = wanted;
+        if (idle) px_run_on_main_thread([] { check_scratch_use(1); }, release_check_ms);
+    }
+    ++b.uses;
+    return b.pixels;
+}
+
+bool px_scratch_pixels_held() { return scratch().pixels != nullptr; }

@@ -1,0 +1,127 @@
+// The key-binding matcher: later bindings win, chords wait while they may
+// still match, contexts decide, and unmatched input comes out one record
+// at a time.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/interfaces/key_codes.h"
+#include "platform/window/binding_matcher.h"
+
+namespace {
+
+constexpr uint32_t ctrl = key_modifier::ctrl;
+
+key_spec k(int32_t code, uint32_t modifiers = ctrl) { return {code, modifiers, 0}; }
+key_spec ch(int32_t code_point) { return {0, 0, code_point}; }
+
+input_record key_record(int32_t code, uint32_t modifiers = ctrl) {
+    input_record r;
+    r.kind = key;
+    r.pressed = 1;
+    r.key_code = code;
+    r.modifiers = modifiers;
+    return r;
+}
+
+input_record char_record(uint32_t c) {
+    input_record r;
+    r.kind = character;
+    r.code_point = c;
+    return r;
+}
+
+key_binding binding(std::vector<key_spec> keys, char const* command, std::vector<std::string> contexts = {}) {
+    key_binding b;
+    b.keys = std::move(keys);
+    b.command = command;
+    for (auto& c : contexts) b.contexts.push_back({c, 0, value::make_bool(true)});
+    return b;
+}
+
+// "command" for a bound result, "-" plus the key or character for an
+// unbound one; "|" closes each feed, "wait" when it left input pending.
+std::string run(key_binding_table* table, std::vector<input_record> const& inputs, std::set<std::string> holding = {}) {
+    binding_matcher matcher([&](binding_context const& c, void*) { return holding.count(c.key) > 0; }, nullptr);
+    matcher.set_table(table);
+    std::string out;
+    for (input_record const& in : inputs) {
+        std::vector<binding_match> results;
+        bool const done = matcher.feed(in, &results);
+        for (auto const& r : results) {
+            if (!r.command.empty()) out += r.command + (r.any_character ? "*" : "") + " ";
+            else if (r.record.kind == character)
+                out += "-" + std::string(1, static_cast<char>(r.record.code_point)) + " ";
+            else out += "-k" + std::to_string(r.record.key_code) + " ";
+        }
+        out += results.empty() ? "wait|" : (done ? "|" : "!|");
+    }
+    return out;
+}
+
+TEST(binding_matcher, chords_later_bindings_contexts_and_unbound_input) {
+    key_binding_table chords;
+    chords.add(binding({k('k'), k('b')}, "toggle_side_bar"));
+    chords.add(binding({k('b')}, "build"));
+    key_binding_table later_single;
+    later_single.add(binding({k('k'), k('b')}, "toggle_side_bar"));
+    later_single.add(binding({k('k')}, "delete_line"));
+    key_binding_table characters;
+    characters.add(binding({ch('j'), ch('j')}, "exit_insert_mode"));
+    characters.add(binding({ch(-1)}, "insert_any", {"vi"}));
+    key_binding_table guarded;
+    guarded.add(binding({k('k'), k('b')}, "chord", {"editor"}));
+    guarded.add(binding({k('p')}, "guarded_p", {"editor", "panel"}));
+
+    struct row {
+        key_binding_table* table;
+        std::vector<input_record> inputs;
+        std::set<std::string> holding;
+        std::string expected;
+    };
+    for (row const& r : std::vector<row>{
+             {&chords, {key_record('k'), key_record('b')}, {}, "wait|toggle_side_bar |"},
+             {&chords, {key_record('b')}, {}, "build |"},
+             // k then x: the chord fails, both come out unbound in order.
+             {&chords, {key_record('k'), key_record('x')}, {}, "wait|-k107 -k120 !|"},
+             // k then b without ctrl: no fit, both unbound.
+             {&chords, {key_record('k'), key_record('b', 0)}, {}, "wait|-k107 -k98 !|"},
+             // The later single binding wins before the chord is looked at.
+             {&later_single, {key_record('k'), key_record('b')}, {}, "delete_line |-k98 !|"},
+             {&characters, {char_record('j'), char_record('j')}, {}, "wait|exit_insert_mode |"},
+             {&characters, {char_record('j'), char_record('x')}, {}, "wait|-j -x !|"},
+             {&characters, {char_record('q')}, {"vi"}, "insert_any* |"},
+             // Contexts: a chord waits only when its contexts hold.
+             {&guarded, {key_record('k')}, {}, "-k107 !|"},
+             {&guarded, {key_record('k'), key_record('b')}, {"editor"}, "wait|chord |"},
+             {&guarded, {key_record('p')}, {"editor"}, "-k112 !|"},
+             {&guarded, {key_record('p')}, {"editor", "panel"}, "guarded_p |"},
+             {nullptr, {key_record('p')}, {}, "-k112 !|"},
+         }) {
+        EXPECT_EQ(run(r.table, r.inputs, r.holding), r.expected);
+    }
+}
+
+TEST(binding_matcher, pending_characters_are_the_leading_characters) {
+    key_binding_table table;
+    table.add(binding({ch('j'), k('x'), ch('k')}, "mixed"));
+    binding_matcher matcher([](binding_context const&, void*) { return true; }, nullptr);
+    matcher.set_table(&table);
+    std::vector<binding_match> results;
+    EXPECT_TRUE(matcher.feed(char_record('j'), &results));
+    EXPECT_TRUE(matcher.feed(key_record('x'), &results));
+    EXPECT_TRUE(results.empty());
+    std::vector<input_record> const pending = matcher.pending_characters();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].code_point, static_cast<uint32_t>('j'));
+    EXPECT_TRUE(matcher.feed(char_record('k'), &results));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].command, "mixed");
+    EXPECT_EQ(results[0].record.code_point, static_cast<uint32_t>('k'));
+    EXPECT_FALSE(matcher.has_pending());
+}
+
+}  // namespace
