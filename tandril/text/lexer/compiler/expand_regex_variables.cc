@@ -8,6 +8,8 @@
 
 namespace {
 
+// Uses met in a text nested deeper than this fail; the text around them
+// is still expanded. So a regex using a chain of ten variables expands.
 constexpr int max_depth = 9;
 
 RegexProgram const& reference_pattern() {
@@ -27,41 +29,45 @@ struct expansion {
     substring* missing_name;
     RegexMatchState state;
     std::vector<regex_span<char>> captures;
-
+    // Bytes appended and uses met, together bounded: uses that fail deep
+    // down append nothing but still take time.
+    unsigned long work = 0;
     bool overflowed = false;
 
+    bool spend(unsigned long units) {
+        work += units;
+        if (work > max_expanded_regex_bytes) overflowed = true;
+        return !overflowed;
+    }
+
     bool append(substring piece) {
-        if (out->size() + piece.length() > max_expanded_regex_bytes) {
-            overflowed = true;
-            return false;
-        }
+        if (!spend(piece.length())) return false;
         out->append(piece.begin, piece.length());
         return true;
     }
 
     bool expand(substring text, int depth) {
-        if (depth > max_depth) return false;
         bool ok = true;
         char const* at = text.begin;
         regex_span<char> bounds;
-        while (at <= text.end && regex_search(reference_pattern(), at, text.end, &bounds, &captures, state)) {
-            if (!append(substring(at, bounds.start))) return false;
+        while (regex_search(reference_pattern(), at, text.end, &bounds, &captures, state)) {
+            if (!append(substring(at, bounds.start)) || !spend(1)) return false;
+            char const* const after = bounds.end;
             substring const name(captures[0].start, captures[0].end);
             uint16_t const name_id = table.find16(name);
             unsigned const found = name_id == string_table::no_id16 ? variables.end().position()
                                                                      : variables.find(name_id);
-            if (found == variables.end().position()) {
+            if (depth > max_depth) {
+                ok = false;
+            } else if (found == variables.end().position()) {
                 if (missing_name) *missing_name = name;
-                if (!append(substring(bounds.start, bounds.end))) return false;
+                if (!append(substring(bounds.start, after))) return false;
                 ok = false;
             } else {
-                // The captures are reused by the nested search.
-                char const* const after = bounds.end;
                 if (!expand(table.string16(variables.at(found).second), depth + 1)) ok = false;
                 if (overflowed) return false;
-                bounds.end = after;
             }
-            at = bounds.end;
+            at = after;
         }
         return append(substring(at, text.end)) && ok;
     }

@@ -304,13 +304,14 @@ REFERENCE = re.compile(r"\{\{([A-Za-z_][A-Za-z_0-9]*)\}\}")
 
 
 def expand(text, variables, depth=0, missing=None):
-    if depth > 9:
-        return "", False
+    """Uses met below ten levels of values fail and add nothing."""
     out, ok, at = [], True, 0
     for m in REFERENCE.finditer(text):
         out.append(text[at:m.start()])
         name = m.group(1)
-        if name not in variables:
+        if depth > 9:
+            ok = False
+        elif name not in variables:
             if missing is not None:
                 missing[0] = name
             out.append(m.group(0))
