@@ -93,7 +93,9 @@ struct linker {
             out.branch_point = syntax.branch_points.at(found).second;
         }
         out.pop = p.pop;
-        out.captures = texts(p.captures);
+        // Linked patterns keep capture scopes from group 1 on; escape
+        // captures keep group 0, the escape match's own scope.
+        if (!p.captures.empty()) out.captures = texts(std::vector<uint16_t>(p.captures.begin() + 1, p.captures.end()));
         out.scope = text(p.scope);
         out.match = text(p.match);
         out.escape = text(p.escape);
