@@ -13,6 +13,7 @@
 #include "core/init_core.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/compiler/compile_syntax.h"
+#include "tandril/text/lexer/compiler/link_resolved_syntax.h"
 #include "tests/support/memory_resource_loader.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/compiler/compile_syntax.h"
+#include "tandril/text/lexer/compiler/link_resolved_syntax.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
 

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::vector<uint16_t> ids_of(std::vector<LocatedString> const& texts) {
-    std::vector<uint16_t> ids;
-    for (LocatedString const& text : texts) ids.push_back(text.id);
-    return ids;
-}
-
 std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax* out) {
     for (size_t i = 0; i < state->worklist.size(); ++i) {
         auto const [name, context] = state->worklist[i];
@@ -55,8 +49,8 @@ parse_result<ResolvedSyntax> compile_syntax(SyntaxCompileContext* context, strin
     out.name = definition.name.id;
     out.symbol_name = definition.symbol_name.id;
     out.scope = definition.scope.id;
-    out.file_extensions = ids_of(definition.file_extensions);
-    out.hidden_file_extensions = ids_of(definition.hidden_file_extensions);
+    out.file_extensions = text_ids(definition.file_extensions);
+    out.hidden_file_extensions = text_ids(definition.hidden_file_extensions);
     out.hidden = definition.hidden;
     auto first_line = expand_pattern_text(definition.first_line_match, variables, table);
     if (!first_line.ok()) return first_line.error();

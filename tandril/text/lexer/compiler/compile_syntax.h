@@ -1,18 +1,13 @@
 #pragma once
 // compile_syntax: reads a syntax definition through the definition cache
 // and resolves it, with the contexts of the other files it refers to, into
-// plain pattern lists; link_resolved_syntax then keeps what is used and
-// hands the contexts on as LinkedContext records.
+// plain pattern lists (link_resolved_syntax.h hands them on).
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "core/memory_arena.h"
 #include "core/string_table.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/compiler/resolved_syntax.h"
-#include "tandril/text/lexer/linked_context.h"
 #include "tandril/text/lexer/parse_error.h"
 #include "tandril/text/lexer/syntax_compile_context.h"
 
@@ -26,9 +21,3 @@ constexpr uint32_t compile_header_only = 1;
 // referred to is logged, not a failure.
 parse_result<ResolvedSyntax> compile_syntax(SyntaxCompileContext* context, string_table* table, substring path,
                                             uint32_t flags);
-
-// Contexts made by the compiler that nothing refers to are dropped; "main"
-// comes first, then the rest in byte order of their names. The texts go
-// into `arena`; on failure nothing is left in it.
-parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax const& syntax, string_table const& table,
-                                                               memory_arena* arena, std::string const& path);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/string_table.h"
 #include "core/substring.h"
@@ -13,6 +14,14 @@
 
 inline uint16_t intern_text(string_table* table, substring text) {
     return text.empty() ? no_text : table->intern16(text);
+}
+
+// The ids of located texts, their places dropped.
+inline std::vector<uint16_t> text_ids(std::vector<LocatedString> const& texts) {
+    std::vector<uint16_t> ids;
+    ids.reserve(texts.size());
+    for (LocatedString const& text : texts) ids.push_back(text.id);
+    return ids;
 }
 
 // A failure once the table holds as many texts as 16-bit ids can name.

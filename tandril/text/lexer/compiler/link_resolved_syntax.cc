@@ -1,8 +1,9 @@
+#include "tandril/text/lexer/compiler/link_resolved_syntax.h"
+
 #include <algorithm>
 #include <deque>
 
 #include "tandril/text/lexer/compile_string_table.h"
-#include "tandril/text/lexer/compiler/compile_syntax.h"
 #include "tandril/text/lexer/context_reference.h"
 
 namespace {

@@ -4,18 +4,12 @@
 
 #include "core/log.h"
 #include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/compiler/compile_texts.h"
 #include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/with_prototype.h"
 #include "tandril/text/lexer/context_reference.h"
 
 namespace {
-
-std::vector<uint16_t> ids_of(std::vector<LocatedString> const& texts) {
-    std::vector<uint16_t> ids;
-    ids.reserve(texts.size());
-    for (LocatedString const& text : texts) ids.push_back(text.id);
-    return ids;
-}
 
 void log_missing_include(compile_state const& state, PatternDefinition const& include, uint16_t target) {
     log_helper() << "no such context " << state.table->string16(target).str()
@@ -27,12 +21,12 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
     ResolvedPattern out;
     out.match = p.match.id;
     out.scope = p.scope.id;
-    out.captures = ids_of(p.captures);
+    out.captures = text_ids(p.captures);
     out.action = p.action;
-    out.targets = ids_of(p.targets);
+    out.targets = text_ids(p.targets);
     out.embed_scope = p.embed_scope.id;
     out.escape = p.escape.id;
-    out.escape_captures = ids_of(p.escape_captures);
+    out.escape_captures = text_ids(p.escape_captures);
     out.branch_point = p.branch_point.id;
     out.pop = p.pop;
     text_id_map<uint32_t>& branch_points = *state->branch_points;

@@ -12,6 +12,7 @@
 #include "core/string_table.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/compiler/compile_syntax.h"
+#include "tandril/text/lexer/compiler/link_resolved_syntax.h"
 #include "tandril/text/lexer/syntax_compile_context.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/memory_resource_loader.h"
