@@ -175,9 +175,8 @@ def generate(seed, folder):
     paths = [MAIN] + [p for p in FILES if p != MAIN and rng.random() < 0.8]
     counter = [0]
     for path in paths:
-        others = [p for p in FILES if p != path and p in paths] + ([MISSING] if rng.random() < 0.2 else [])
-        others = [p for p in others if p != MISSING] or others
-        body = generate_file(rng, path, [p for p in others if p in FILES], counter)
+        # Files left out of `paths` are missing ones, by path and by scope.
+        body = generate_file(rng, path, [p for p in FILES if p != path], counter)
         target = folder / path
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_text("%YAML 1.2\n---\n" + body)
