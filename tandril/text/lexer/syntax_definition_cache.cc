@@ -174,6 +174,11 @@ bool read_body(binary_input_stream& in, SyntaxDefinition* d, string_table* table
 
 }  // namespace
 
+void write_pattern_definitions(binary_output_stream& out, std::vector<PatternDefinition> const& patterns,
+                               string_table const& table) {
+    write_patterns(out, patterns, table);
+}
+
 void write_syntax_definition(binary_output_stream& out, SyntaxDefinition const& d, string_table const& table) {
     write_located(out, d.name, table);
     write_located(out, d.symbol_name, table);

@@ -36,6 +36,10 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
 void write_syntax_definition(binary_output_stream& out, SyntaxDefinition const& definition,
                              string_table const& table);
 
+// A pattern list in the body's form: its u32 count, then each pattern.
+void write_pattern_definitions(binary_output_stream& out, std::vector<PatternDefinition> const& patterns,
+                               string_table const& table);
+
 // False for a body that is short, too long, not well formed or describes a
 // definition that breaks its invariants (check_syntax_definition); the
 // definition is then unusable. Texts are interned in `table`.

@@ -1,0 +1,46 @@
+#pragma once
+// The working state of one syntax compile: the context map M (full name to
+// definition) and the worklist W that resolution walks while it grows.
+// Copies, escape contexts and contexts of other files join both.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/string_table.h"
+#include "tandril/text/lexer/syntax_compile_context.h"
+#include "tandril/text/lexer/syntax_definition.h"
+
+struct compile_state {
+    compile_state(SyntaxCompileContext* context, string_table* table, text_id_map<uint32_t>* branch_points)
+        : context(context), table(table), branch_points(branch_points) {}
+
+    SyntaxCompileContext* context;
+    string_table* table;
+    text_id_map<uint32_t>* branch_points;
+    text_id_map<ContextDefinition*> contexts;
+    std::vector<std::pair<uint16_t, ContextDefinition*>> worklist;
+    // Pattern entries visited while flattening, bounded so that includes
+    // that fan out cannot run for ever below the nesting limit.
+    unsigned long entries_visited = 0;
+
+    // The context of a full name, or null.
+    ContextDefinition* find(uint16_t name) const {
+        unsigned found = contexts.find(name);
+        return found == contexts.end().position() ? nullptr : contexts.at(found).second;
+    }
+    // Keeps a pattern list for as long as the compile runs.
+    std::vector<PatternDefinition> const* keep(std::vector<PatternDefinition> list) {
+        lists.push_back(std::move(list));
+        return &lists.back();
+    }
+
+    std::vector<std::unique_ptr<ContextDefinition>> storage;
+    std::deque<std::vector<PatternDefinition>> lists;
+};
+
+// Stores the context under the name in M (replacing one of that name) and
+// appends it to W; the record stays valid until the state goes.
+ContextDefinition* add_context(compile_state* state, uint16_t name, ContextDefinition context);

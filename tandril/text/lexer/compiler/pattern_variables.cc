@@ -1,0 +1,45 @@
+#include "tandril/text/lexer/compiler/pattern_variables.h"
+
+#include <string>
+
+#include "tandril/text/lexer/compiler/compile_texts.h"
+#include "tandril/text/lexer/compiler/name_order.h"
+
+variable_map collect_variables(SyntaxDefinition const& definition) {
+    variable_map variables;
+    for (auto const& [name, value] : definition.variables) variables.insert({name, value.id});
+    return variables;
+}
+
+parse_result<uint16_t> expand_pattern_text(LocatedString const& text, variable_map const& variables,
+                                           string_table* table) {
+    std::string expanded;
+    substring missing;
+    if (expand_regex_variables(variables, table->string16(text.id), &expanded, *table, &missing))
+        return intern_text(table, expanded);
+    if (missing.begin) return parse_error{{}, "", "missing variable " + missing.str()};
+    return parse_error{text.location, "", "recursive variable reference"};
+}
+
+std::optional<parse_error> expand_pattern(PatternDefinition* pattern, variable_map const& variables,
+                                          string_table* table) {
+    if (pattern->kind == PatternDefinition::kind_include) return std::nullopt;
+    for (LocatedString* text : {&pattern->match, &pattern->escape}) {
+        auto expanded = expand_pattern_text(*text, variables, table);
+        if (!expanded.ok()) return expanded.error();
+        text->id = expanded.value();
+    }
+    for (PatternDefinition& inner : pattern->with_prototype)
+        if (auto failure = expand_pattern(&inner, variables, table)) return failure;
+    return std::nullopt;
+}
+
+std::optional<parse_error> expand_definition_patterns(SyntaxDefinition* definition, variable_map const& variables,
+                                                      string_table* table) {
+    for (auto const& [name, context] : in_name_order(definition->contexts, *table)) {
+        for (auto* list : {&context->patterns, &context->extra_patterns})
+            for (PatternDefinition& pattern : *list)
+                if (auto failure = expand_pattern(&pattern, variables, table)) return failure;
+    }
+    return std::nullopt;
+}

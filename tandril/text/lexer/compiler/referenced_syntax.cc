@@ -1,0 +1,93 @@
+#include "tandril/text/lexer/compiler/referenced_syntax.h"
+
+#include <string>
+#include <utility>
+
+#include "core/log.h"
+#include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/compiler/compile_texts.h"
+#include "tandril/text/lexer/compiler/name_order.h"
+#include "tandril/text/lexer/compiler/pattern_variables.h"
+#include "tandril/text/lexer/context_reference.h"
+#include "tandril/text/lexer/syntax_definition_cache.h"
+
+namespace {
+
+ContextDefinition& main_context_of(SyntaxDefinition* definition) {
+    unsigned found = definition->contexts.find(main_context_id);
+    if (found != definition->contexts.end().position()) return *definition->contexts.at(found).second;
+    // A damaged cache could lack it; the file then enters an empty main.
+    definition->context_storage.push_back(std::make_unique<ContextDefinition>());
+    definition->contexts.insert({main_context_id, definition->context_storage.back().get()});
+    return *definition->context_storage.back();
+}
+
+void log_unreadable(compile_state const& state, substring file, parse_error const& failure) {
+    log_helper line;
+    line << "Error loading " << file.str() << ": " << to_string(failure);
+    std::string const compiled = main_syntax_path(*state.context);
+    if (!compiled.empty()) line << " in " << compiled;
+}
+
+}  // namespace
+
+uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table) {
+    substring const text = table->string16(name);
+    if (name == top_level_main_id || is_external_reference(text)) return name;
+    return intern_text(table, prefix.str() + text.str());
+}
+
+void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patterns, string_table* table) {
+    for (PatternDefinition& pattern : *patterns) {
+        if (pattern.kind == PatternDefinition::kind_include) {
+            pattern.include.id = prefix_context_name(prefix, pattern.include.id, table);
+            continue;
+        }
+        for (LocatedString& target : pattern.targets) target.id = prefix_context_name(prefix, target.id, table);
+        prefix_pattern_names(prefix, &pattern.with_prototype, table);
+    }
+}
+
+SyntaxDefinition plain_text_fallback_definition(string_table* table) {
+    SyntaxDefinition definition;
+    definition.scope.id = intern_text(table, "text.plain");
+    definition.context_storage.push_back(std::make_unique<ContextDefinition>());
+    definition.contexts.insert({main_context_id, definition.context_storage.back().get()});
+    return definition;
+}
+
+parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t reference) {
+    string_table* table = state->table;
+    context_reference_parts const parts = split_context_reference(table->string16(reference));
+    std::string const prefix = parts.file.str() + "#";
+    uint16_t const full_name = intern_text(table, prefix + parts.context.str());
+    if (state->find(intern_text(table, prefix + "main"))) return full_name;
+
+    auto read = read_syntax_definition(state->context, parts.file, table);
+    SyntaxDefinition definition;
+    if (read.ok()) {
+        definition = std::move(read.value());
+    } else {
+        log_unreadable(*state, parts.file, read.error());
+        definition = plain_text_fallback_definition(table);
+    }
+    ContextDefinition& main = main_context_of(&definition);
+    main.meta_content_scope = definition.scope;
+    main.generated = true;
+
+    text_id_map<ContextDefinition*> prefixed;
+    for (auto const& [name, context] : definition.contexts) {
+        prefix_pattern_names(prefix, &context->extra_patterns, table);
+        if (context->meta_prototype != no_text)
+            context->meta_prototype = prefix_context_name(prefix, context->meta_prototype, table);
+        prefix_pattern_names(prefix, &context->patterns, table);
+        prefixed.insert({intern_text(table, prefix + table->string16(name).str()), context});
+    }
+    definition.contexts = std::move(prefixed);
+
+    if (auto failure = expand_definition_patterns(&definition, collect_variables(definition), table))
+        return *failure;
+    for (auto const& [name, context] : in_name_order(definition.contexts, *table))
+        add_context(state, name, std::move(*context));
+    return full_name;
+}

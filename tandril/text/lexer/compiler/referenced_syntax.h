@@ -1,0 +1,26 @@
+#pragma once
+// Contexts of other syntax files named by a reference ("scope:" and a
+// scope, or a syntax file path, with an optional "#" and context name):
+// the file is read once per compile, its contexts join the compile under
+// the reference's syntax part and "#", and its variables are its own. A
+// file that cannot be read is logged and stands as an empty plain-text
+// syntax, so a broken reference never fails the compile.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/substring.h"
+#include "tandril/text/lexer/compiler/compile_state.h"
+#include "tandril/text/lexer/parse_error.h"
+
+// The full name of the referenced context. Fails only when the loaded
+// file's variables do not expand.
+parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t reference);
+
+// "$top_level_main" and references to other files stay as they are; any
+// other name gets the prefix.
+uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table);
+void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patterns, string_table* table);
+
+// The stand-in for a file that cannot be read.
+SyntaxDefinition plain_text_fallback_definition(string_table* table);

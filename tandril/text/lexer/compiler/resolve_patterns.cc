@@ -1,0 +1,93 @@
+#include "tandril/text/lexer/compiler/resolve_patterns.h"
+
+#include <string>
+
+#include "core/log.h"
+#include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/compiler/compile_texts.h"
+#include "tandril/text/lexer/compiler/referenced_syntax.h"
+#include "tandril/text/lexer/compiler/with_prototype.h"
+#include "tandril/text/lexer/context_reference.h"
+
+namespace {
+
+void log_missing_include(compile_state const& state, PatternDefinition const& include, uint16_t target) {
+    log_helper() << "no such context " << state.table->string16(target).str()
+                 << to_string(parse_error{include.include.location, "", ""}) << " of atom("
+                 << (include.source == no_text ? std::string("NULL") : std::to_string(include.source)) << ")";
+}
+
+parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinition const& p) {
+    ResolvedPattern out;
+    out.match = p.match.id;
+    out.scope = p.scope.id;
+    out.captures = text_ids(p.captures);
+    out.action = p.action;
+    out.targets = text_ids(p.targets);
+    out.embed_scope = p.embed_scope.id;
+    out.escape = p.escape.id;
+    out.escape_captures = text_ids(p.escape_captures);
+    out.branch_point = p.branch_point.id;
+    out.pop = p.pop;
+    text_id_map<uint32_t>& branch_points = *state->branch_points;
+    if (out.branch_point != no_text && branch_points.find(out.branch_point) == branch_points.end().position())
+        branch_points.insert({out.branch_point, branch_points.size()});
+
+    bool const needs_target = p.action == action_push || p.action == action_set || p.action == action_embed;
+    if (needs_target && p.targets.empty()) return parse_error{p.match.location, "", "at least one target is required"};
+    if (p.action == action_embed && p.targets.size() > 1)
+        return parse_error{p.targets[1].location, "", "only one target is allowed for embed"};
+    if (p.action == action_branch && p.targets.size() < 2)
+        return parse_error{p.match.location, "", "at least two targets are required for branch"};
+    if (p.action != action_embed) {
+        for (uint16_t& target : out.targets) {
+            if (!is_external_reference(state->table->string16(target))) continue;
+            auto loaded = load_referenced_syntax(state, target);
+            if (!loaded.ok()) return loaded.error();
+            target = loaded.value();
+        }
+    }
+    if (p.with_prototype.empty()) return out;
+    if (p.action != action_push && p.action != action_set)
+        return parse_error{{}, "", "with_prototype is only valid in conjunction with push or set"};
+    auto copy = apply_with_prototype(state, out.targets.back(), &p.with_prototype,
+                                     with_prototype_hash(p.with_prototype, *state->table));
+    if (!copy.ok()) return copy.error();
+    out.targets.back() = copy.value();
+    return out;
+}
+
+}  // namespace
+
+std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<PatternDefinition> const& patterns,
+                                            ResolvedContext* out, int depth) {
+    if (depth >= max_include_depth) return parse_error{{}, "", "stack overflow, it's likely there's an include loop"};
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        PatternDefinition const& entry = patterns[i];
+        if (++state->entries_visited > max_visited_pattern_entries)
+            return parse_error{{}, "", "too many patterns after expanding includes, it's likely there's an include loop"};
+        if (entry.kind == PatternDefinition::kind_match) {
+            auto converted = convert_match(state, entry);
+            if (!converted.ok()) return converted.error();
+            out->patterns.push_back(std::move(converted.value()));
+            continue;
+        }
+        uint16_t target = entry.include.id;
+        if (is_external_reference(state->table->string16(target))) {
+            auto loaded = load_referenced_syntax(state, target);
+            if (!loaded.ok()) return loaded.error();
+            target = loaded.value();
+        }
+        ContextDefinition const* included = state->find(target == top_level_main_id ? main_context_id : target);
+        if (!included) {
+            log_missing_include(*state, entry, target);
+            continue;
+        }
+        if (entry.apply_prototype && included->meta_include_prototype && included->meta_prototype != no_text) {
+            if (ContextDefinition const* prototype = state->find(included->meta_prototype))
+                if (auto failure = resolve_patterns(state, prototype->patterns, out, depth + 1)) return failure;
+        }
+        if (auto failure = resolve_patterns(state, included->patterns, out, depth + 1)) return failure;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Flattening one pattern list into a resolved context: includes are
+// replaced by the patterns of the context they name (with its prototype
+// when asked), match entries are converted with their targets checked,
+// references to other files loaded and branch points numbered, and a
+// with_prototype list gives the pushed context a copy of its own.
+
+#include <optional>
+#include <vector>
+
+#include "tandril/text/lexer/compiler/compile_state.h"
+#include "tandril/text/lexer/compiler/resolved_syntax.h"
+#include "tandril/text/lexer/parse_error.h"
+
+// Includes nest at most this deep.
+constexpr int max_include_depth = 256;
+// Pattern entries one compile may visit while flattening.
+constexpr unsigned long max_visited_pattern_entries = 1ul << 21;
+
+std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<PatternDefinition> const& patterns,
+                                            ResolvedContext* out, int depth);

@@ -1,0 +1,55 @@
+#pragma once
+// ResolvedSyntax: a syntax definition with its variables expanded and every
+// include, prototype and with_prototype flattened into plain pattern lists,
+// keyed by full context name. Texts are ids of the compile's string table.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/string_table.h"
+#include "tandril/text/lexer/source_location.h"
+#include "tandril/text/lexer/syntax_definition.h"
+
+struct ResolvedPattern {
+    uint16_t match = no_text;
+    uint16_t scope = no_text;
+    std::vector<uint16_t> captures;  // by group number
+    uint32_t action = action_none;
+    // Full context names; for an embed of another file, the reference.
+    std::vector<uint16_t> targets;
+    uint16_t embed_scope = no_text;
+    uint16_t escape = no_text;
+    std::vector<uint16_t> escape_captures;
+    uint16_t branch_point = no_text;
+    int32_t pop = 0;
+};
+
+struct ResolvedContext {
+    uint16_t file = no_text;
+    source_location location;
+    uint16_t meta_scope = no_text;
+    uint16_t meta_content_scope = no_text;
+    std::vector<ResolvedPattern> patterns;  // in matching order
+    int32_t clear_scopes = 0;
+    uint8_t version = 1;
+    uint8_t has_entry_scope = 0;
+};
+
+struct ResolvedSyntax {
+    uint16_t name = no_text;
+    uint16_t symbol_name = no_text;
+    uint16_t first_line_match = no_text;
+    uint16_t scope = no_text;
+    std::vector<uint16_t> file_extensions;
+    std::vector<uint16_t> hidden_file_extensions;
+    bool hidden = false;
+    text_id_map<ResolvedContext> contexts;
+    // Branch-point name to branch id; no_text is always there with id 0.
+    text_id_map<uint32_t> branch_points;
+};
+
+// The first broken invariant, or empty: an id the table never issued, a
+// missing no_text branch entry, branch ids that are not 0 to n - 1 each
+// once, a branch or fail pattern whose branch point is unnumbered.
+std::string check_resolved_syntax(ResolvedSyntax const& syntax, string_table const& table);

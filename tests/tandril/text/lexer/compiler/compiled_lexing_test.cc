@@ -1,0 +1,166 @@
+// Syntax files through the whole road: compiled, linked, built into a
+// compiled syntax and lexed, each on a small text whose tokens are listed
+// with their scopes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/utf_conversions.h"
+#include "tandril/text/lexer/compile_syntax_patterns.h"
+#include "tandril/text/lexer/lex_line.h"
+#include "tests/tandril/text/lexer/compiler/compile_fixture.h"
+
+namespace {
+
+using compiler_test::compile_files;
+using compiler_test::main_path;
+
+// Lexes the text line by line as the token storage does, going back to the
+// line of a branch point when a later line fails it. Each line's tokens are
+// listed as "text"=scope.
+std::string lexed(compile_files& files, std::string const& text) {
+    auto resolved = files.compile();
+    if (!resolved.ok()) return "compile: " + resolved.error().message;
+    memory_arena arena(4096);
+    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, main_path);
+    if (!linked.ok()) return "link: " + linked.error().message;
+    CompiledSyntax syntax(main_path);
+    auto built = compile_syntax_patterns(&syntax, linked.value(), main_path,
+                                         files.table.string16(resolved.value().scope).str());
+    free_linked_contexts(linked.value(), arena);
+    if (!built.ok()) return "build: " + built.error().message;
+
+    std::u32string const all = convert_utf8_to_utf32(text);
+    lexer_scratch scratch;
+    BranchState branches;
+    std::vector<LexedToken> tokens;
+    struct line_mark {
+        size_t start;
+        lexer_context context;
+        size_t tokens;
+    };
+    std::vector<line_mark> lines;
+    lexer_context context = syntax.main_context;
+    for (size_t line = 0, restarts = 0; line < all.size();) {
+        size_t const next = std::min(all.find(U'\n', line), all.size() - 1) + 1;
+        lines.push_back({line, context, tokens.size()});
+        branches.after_restart(static_cast<int64_t>(line));
+        branches.clear_failure();
+        lexer_context const after = lex_line(&scratch, context, all.data() + line, all.data() + next, &tokens,
+                                             static_cast<int64_t>(line), &branches, nullptr);
+        if (!branches.has_failure() || ++restarts > 100) {
+            context = after;
+            line = next;
+            continue;
+        }
+        int64_t const restart = branches.restart_point();
+        auto mark = std::upper_bound(lines.begin(), lines.end(), static_cast<size_t>(std::max<int64_t>(restart, 0)),
+                                     [](size_t offset, line_mark const& m) { return offset < m.start; });
+        --mark;
+        tokens.resize(mark->tokens);
+        line = mark->start;
+        context = mark->context;
+        lines.erase(mark, lines.end());
+    }
+    std::string out;
+    for (LexedToken const& token : tokens) {
+        std::string piece = convert_utf32_to_utf8(token.characters);
+        bool const ends_line = piece.back() == '\n';
+        if (ends_line) piece.back() = '/';
+        std::string scope = token.scope ? token.scope->text().str() : std::string("(none)");
+        while (!scope.empty() && scope.back() == ' ') scope.pop_back();
+        out += "'" + piece + "'=" + scope + (ends_line ? "\n" : " ");
+    }
+    return out;
+}
+
+struct lexing_case {
+    char const* what;
+    std::vector<std::pair<char const*, char const*>> files;  // path, body after the YAML header
+    char const* text;
+    char const* tokens;
+};
+
+TEST(compiled_lexing, fixture_syntaxes_lex_to_their_token_listings) {
+    lexing_case const cases[] = {
+        {"variables",
+         {{main_path, "name: M\nscope: source.m\nvariables:\n  ident: '[a-z]+'\n  call: '{{ident}}(?=\\()'\n"
+                      "contexts:\n  main:\n    - match: '{{call}}'\n      scope: entity.call\n"
+                      "    - match: '{{ident}}'\n      scope: variable\n"}},
+         "f(x)\n",
+         "'f'=source.m entity.call '('=source.m 'x'=source.m variable ')'=source.m '/'=source.m\n"},
+        {"a prototype, and a context that leaves it out",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  prototype:\n    - match: '#.*'\n      scope: comment\n"
+                      "  main:\n    - match: '\"'\n      push: string\n    - match: '[a-z]+'\n      scope: word\n"
+                      "  string:\n    - meta_include_prototype: false\n    - meta_scope: string\n"
+                      "    - match: '\"'\n      pop: true\n"}},
+         "a #c\n\"x #y\" #z\n",
+         "'a'=source.m word ' '=source.m '#c'=source.m comment '/'=source.m\n"
+         "'\"'=source.m string 'x '=source.m string '#y'=source.m string '\"'=source.m string ' '=source.m '#z'=source.m comment '/'=source.m\n"},
+        {"nested with_prototype lists",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - match: '\\('\n      push: group\n      with_prototype:\n        - match: '!'\n          scope: bang\n"
+                      "  group:\n    - meta_scope: group\n    - match: '\\)'\n      pop: true\n"
+                      "    - match: '\\['\n      push: list\n      with_prototype:\n        - match: '\\?'\n          scope: ask\n"
+                      "    - match: '\\?'\n      scope: plain.ask\n"
+                      "  list:\n    - meta_scope: list\n    - match: '\\]'\n      pop: true\n    - match: '!'\n      scope: list.bang\n"}},
+         "!?(!?[!?])\n",
+         "'!?'=source.m '('=source.m group '!'=source.m group bang '?'=source.m group plain.ask '['=source.m group list '!'=source.m group list bang '?'=source.m group list ask ']'=source.m group list ')'=source.m group '/'=source.m\n"},
+        {"an embed with escape captures, also inside a copy",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - match: '<<'\n      embed: inner\n      embed_scope: embedded\n      escape: '(>)(>)'\n"
+                      "      escape_captures:\n        1: end.one\n        2: end.two\n"
+                      "    - match: '\\{'\n      push: block\n      with_prototype:\n        - match: '%'\n          scope: percent\n"
+                      "  block:\n    - meta_scope: block\n    - match: '\\}'\n      pop: true\n"
+                      "    - match: '<<'\n      embed: inner\n      embed_scope: embedded\n      escape: '(>)(>)'\n"
+                      "      escape_captures:\n        1: end.one\n        2: end.two\n"
+                      "  inner:\n    - match: '[a-z]'\n      scope: letter\n    - match: '\\('\n      push: paren\n"
+                      "  paren:\n    - meta_scope: paren\n    - match: '\\)'\n      pop: true\n"}},
+         "<<a(b>>c\n{<<%(d>>%}\n",
+         "'<<'=source.m 'a'=source.m embedded letter '('=source.m embedded paren 'b'=source.m embedded paren '>'=source.m end.one '>'=source.m end.two 'c'=source.m '/'=source.m\n"
+         "'{'=source.m block '<<'=source.m block '%'=source.m block embedded percent '('=source.m block embedded paren 'd'=source.m block embedded paren '>'=source.m block end.one '>'=source.m block end.two '%'=source.m block percent '}'=source.m block '/'=source.m\n"},
+        {"a branch that a later line fails",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - match: (?=\\()\n      branch_point: cast\n      branch: [cast, group]\n"
+                      "  cast:\n    - meta_scope: cast\n    - match: '\\([a-z]+\\)'\n      set: cast_value\n"
+                      "  cast_value:\n    - match: '[a-z]+'\n      scope: casted\n      pop: true\n"
+                      "    - match: ';'\n      fail: cast\n"
+                      "  group:\n    - meta_scope: group\n    - match: '\\('\n    - match: '\\)'\n      pop: true\n"
+                      "    - match: '[a-z]+'\n      scope: word\n"}},
+         "(t)\nx\n(u)\n;\n",
+         "'('=source.m cast 't)'=source.m cast '/'=source.m\n"
+         "'x'=source.m casted '/'=source.m\n"
+         "'('=source.m group 'u'=source.m group word ')'=source.m group '/'=source.m\n"
+         "';'=source.m '/'=source.m\n"},
+        {"extends with prepend and append",
+         {{"Packages/B/base.corvane-syntax", "name: B\nscope: source.b\ncontexts:\n  main:\n    - match: b\n      scope: from.base\n"
+                                             "  other:\n    - match: o\n      scope: base.other\n"},
+          {main_path, "name: M\nscope: source.m\nextends: Packages/B/base.corvane-syntax\ncontexts:\n"
+                      "  main:\n    - meta_prepend: true\n    - match: b+\n      scope: derived.first\n"
+                      "    - match: x\n      push: other\n"
+                      "  other:\n    - meta_append: true\n    - match: o+\n      scope: derived.later\n    - match: ';'\n      pop: true\n"}},
+         "bbxoo;b\n",
+         "'bb'=source.m derived.first 'x'=source.m 'o'=source.m base.other 'o'=source.m base.other ';'=source.m 'b'=source.m derived.first '/'=source.m\n"},
+        {"other files by path and by scope, and a missing one",
+         {{"Packages/O/o.corvane-syntax", "name: O\nscope: source.o\ncontexts:\n  main:\n    - match: o\n      scope: o.main\n"
+                                          "    - match: ';'\n      pop: true\n"
+                                          "  word:\n    - match: w\n      scope: o.word\n"},
+          {main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - include: Packages/O/o.corvane-syntax#word\n"
+                      "    - match: '@'\n      push: scope:source.o\n"
+                      "    - match: '!'\n      push: Packages/Gone/gone.corvane-syntax\n"}},
+         "w@o;o!o\n",
+         "'w'=source.m o.word '@'=source.m 'o'=source.m source.o o.main ';'=source.m 'o'=source.m '!'=source.m 'o'=source.m text.plain '/'=source.m text.plain\n"},
+    };
+    for (lexing_case const& c : cases) {
+        compile_files files;
+        files.scopes.insert({"source.o", "Packages/O/o.corvane-syntax"});
+        for (auto const& [path, body] : c.files) files.write(path, body);
+        EXPECT_EQ(lexed(files, c.text), c.tokens) << c.what;
+    }
+}
+
+}  // namespace
