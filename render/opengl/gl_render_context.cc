@@ -23,9 +23,9 @@ rect snap_rect(rect const& r) {
 }
 
 gl_render_context::gl_render_context(gl_render_data& data, int_point clip_top_left, int_point clip_bottom_right,
-                                     int subpixel_order, double width, double height, double device_scale)
+                                     int subpixel_order, double width, double height,
+                                     double device_scale)
     : data(data),
-      target_width(width),
       target_height(height),
       clip_rectangle{clip_top_left, clip_bottom_right},
       screen_subpixel_order(subpixel_order),

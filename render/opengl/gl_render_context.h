@@ -78,7 +78,6 @@ private:
                         double y, float z, float w);
 
     gl_render_data& data;
-    double target_width;
     double target_height;
     int_rect clip_rectangle;
     int screen_subpixel_order;
