@@ -290,7 +290,9 @@ private:
         work_ += closure_.size();
         for (regex_transition const& have : closure_) {
             bool const same_step = have.kind == t.kind && have.value == t.value && have.target == t.target;
-            if (same_step && fewer_loop_passes(set_of(have.loops), set_of(t.loops))) return;
+            if (!same_step) continue;
+            work_ += set_of(have.loops).size() + set_of(t.loops).size();
+            if (fewer_loop_passes(set_of(have.loops), set_of(t.loops))) return;
         }
         closure_.push_back(t);
     }
@@ -324,7 +326,9 @@ private:
     bool seen_with_fewer_passes(uint32_t u, uint32_t loops) {
         if (seen_[u] != stamp_) return false;
         for (size_t v = last_visit_[u]; v != no_visit; v = visits_[v].previous) {
-            if (++work_ > max_empty_walk_work) return true;
+            // A comparison costs as much as the loops it compares.
+            work_ += 1 + set_of(visits_[v].loops).size() + set_of(loops).size();
+            if (work_ > max_empty_walk_work) return true;
             if (fewer_loop_passes(set_of(visits_[v].loops), set_of(loops))) return true;
         }
         return false;
