@@ -80,8 +80,9 @@ TEST_F(incremental_scan_threads, every_step_ends_where_a_fresh_scan_does) {
         step();
         scan(*record, tracker_options);
         EXPECT_EQ(snapshot_text(record->snapshot()), fresh_snapshot_text(f, "r")) << name;
-        if (std::string(name) != "nested repository")
+        if (std::string(name) != "nested repository") {
             EXPECT_EQ(describe(snapshot_lines(record->snapshot())), describe(git_lines(f, "r"))) << name;
+        }
     }
 }
 
