@@ -48,12 +48,9 @@ public:
         note(join(root, sub));
         real.list_dir(root, sub, flag, entries, arena);
     }
-    bool is_dir(char const* path) override {
-        note(path);
-        return real.is_dir(path);
-    }
+    // Existence probes are not recorded as touches.
+    bool is_dir(char const* path) override { return real.is_dir(path); }
     bool lstat(char const* path, zgit::file_stat* out) override {
-        note(path);
         if (!real.lstat(path, out)) return false;
         auto const it = stamps.find(path);
         if (it != stamps.end()) *out = it->second;
@@ -79,6 +76,7 @@ public:
         std::lock_guard<std::mutex> held(guard);
         return std::exchange(reads, {});
     }
+    // Paths listed, read or opened: what the file system gave away.
     std::set<std::string> touched_paths() {
         std::lock_guard<std::mutex> held(guard);
         return touched;
