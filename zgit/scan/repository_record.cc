@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/dcheck.h"
 #include "core/path_functions.h"
 #include "zgit/config/load_config.h"
 #include "zgit/index/read_index.h"
@@ -421,6 +422,7 @@ void repository_record::rescan(uint32_t options, SP<config> given) {
     if (status) status->join();
     if (scan.index_changed || scan.head_resolved) apply_staged_attributes();
     scanned = true;
+    CORVANE_DCHECK(check_repository(*this));
 }
 
 repository_snapshot repository_record::snapshot() const {
