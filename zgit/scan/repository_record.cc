@@ -28,12 +28,6 @@ bool has_lock_extension(substring name) {
     return dot && dot != leaf.begin && substring(dot + 1, leaf.end) == substring("lock");
 }
 
-// The files the scan tests, besides loose refs.
-constexpr char const* tracked_names[] = {"index",       "packed-refs", "MERGE_HEAD", "CHERRY_PICK_HEAD",
-                                         "REVERT_HEAD", "REBASE_HEAD", "MERGE_MSG",  "logs/HEAD",
-                                         "logs/refs/stash", "rebase-merge/amend", "rebase-merge/done", "config",
-                                         "reftable/tables.list", "objects/info/alternates"};
-
 // Names the common folder lends a linked work tree besides its sub-folders.
 bool shared_from_common(substring name) {
     return name.find('/') || name == substring("packed-refs") || name == substring("config") ||
@@ -73,18 +67,12 @@ struct repository_record::scan_state {
     int64_t start = 0;
     name_table names;
     folder_listing git_listing, common_listing;
-    basic_hash_map<std::string, bool> changed;  // tracked names tested this scan
     bool head_resolved = false;
     bool config_changed = false;
     bool index_changed = false;
     bool work_tree = false;
     bool submodules_changed = false;
 
-    bool has(char const* name) const { return changed.find(std::string(name)) < changed.capacity(); }
-    bool did_change(char const* name) const {
-        unsigned const at = changed.find(std::string(name));
-        return at < changed.capacity() && changed.at(at).second;
-    }
     file_stat listed(std::string const& name) const {
         unsigned const at = names.find(name);
         return at < names.capacity() ? names.at(at).second : file_stat{};
@@ -118,8 +106,7 @@ result<std::unique_ptr<file_contents>> repository_record::read_repo_file(substri
     return zgit::read_repo_file(folders(), name, follow_symlinks, stamp);
 }
 
-void repository_record::scan_git_dir(scan_state* scan, uint32_t options) {
-    (void)options;
+void repository_record::scan_git_dir(scan_state* scan) {
     std::string const& git_dir = repo->git_dir;
     std::string const& common_dir = repo->common_dir;
     bool const linked = git_dir != common_dir;
@@ -153,7 +140,6 @@ void repository_record::scan_git_dir(scan_state* scan, uint32_t options) {
         file_stat const current = scan->listed(name);
         bool const changed = stamp_changed(*stored, current, scan->start, racy_rule);
         *stored = current;
-        scan->changed.insert({name, changed});
         return changed;
     };
 
@@ -351,7 +337,7 @@ void repository_record::apply_staged_attributes() {
 void repository_record::rescan(uint32_t options, SP<config> given) {
     scan_state scan;
     scan.start = clock->now_nanoseconds();
-    if (options & rescan_git_dir) scan_git_dir(&scan, options);
+    if (options & rescan_git_dir) scan_git_dir(&scan);
     load_configuration(&scan, options, given);
     if (options & rescan_forget_index) {
         index_stat = {};

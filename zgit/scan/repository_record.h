@@ -96,7 +96,7 @@ public:
 private:
     struct scan_state;
 
-    void scan_git_dir(scan_state* scan, uint32_t options);
+    void scan_git_dir(scan_state* scan);
     void list_object_directories(scan_state* scan);
     void load_configuration(scan_state* scan, uint32_t options, SP<config> given);
     void read_index_file();
