@@ -37,7 +37,9 @@ std::string check_repository(repository_record const& r) {
     if (r.scanned && !r.index_unreadable && is_absent(r.index_stat) && !r.index->entries.empty())
         return "an index without its stamp";
     file_stat now;
-    if (r.scanned && r.repo->fs->lstat((r.repo->git_dir + "/HEAD").c_str(), &now) && r.refs.head_dependencies.empty())
+    // Without a ref table HEAD is read from files, which it then depends on.
+    if (r.scanned && r.refs.table.empty() && r.repo->fs->lstat((r.repo->git_dir + "/HEAD").c_str(), &now) &&
+        r.refs.head_dependencies.empty())
         return "HEAD resolved from no file";
     return {};
 }

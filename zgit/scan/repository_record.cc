@@ -334,6 +334,41 @@ void repository_record::apply_staged_attributes() {
     }
 }
 
+// The working tree against the index, on the status thread: it writes only
+// the status fields, the folder list it swaps in and the string pool.
+void repository_record::run_status(bool nested) {
+    std::vector<submodule_record> records;
+    for (submodule_entry const& s : submodules) records.push_back({s.path, s.head_id});
+    lookup_cache cache;
+    auto visited = std::make_shared<folder_list>();
+    visited->reserve(work_tree_folders->size());
+    std::vector<std::string> dirs, files;
+    status_inputs in;
+    in.configuration = configuration.get();
+    in.index = index.get();
+    in.index_mtime = index_stat.mtime;
+    in.submodules = &records;
+    in.filters = filters;
+    in.objects_cache = &cache;
+    in.options = status_options{ignore_case, no_file_mode, no_symlinks, precompose_unicode};
+    in.conflicts = &conflicts;
+    in.hash_cache = &status_cache;
+    in.history = &listing_history;
+    in.pool = &pool;
+    in.visited_folders = visited.get();
+    in.ignored_folders = nested ? &dirs : nullptr;
+    in.ignored_files = nested ? &files : nullptr;
+    work_tree_changes = working_tree_status(*repo, in);
+    std::sort(visited->begin(), visited->end(), [](pooled_string const* a, pooled_string const* b) {
+        return compare_paths(a->text(), b->text(), true, true, false) < 0;
+    });
+    work_tree_folders = std::move(visited);
+    if (nested) {
+        nested_git_dirs = std::move(dirs);
+        nested_git_files = std::move(files);
+    }
+}
+
 void repository_record::rescan(uint32_t options, SP<config> given) {
     scan_state scan;
     scan.start = clock->now_nanoseconds();
@@ -369,38 +404,8 @@ void repository_record::rescan(uint32_t options, SP<config> given) {
             work_tree_changes.clear();
         } else {
             bool const nested = options & rescan_nested_repos;
-            status = std::make_unique<side_thread>(std::make_unique<function_item>([this, nested] {
-                std::vector<submodule_record> records;
-                for (submodule_entry const& s : submodules) records.push_back({s.path, s.head_id});
-                lookup_cache cache;
-                auto visited = std::make_shared<folder_list>();
-                visited->reserve(work_tree_folders->size());
-                std::vector<std::string> dirs, files;
-                status_inputs in;
-                in.configuration = configuration.get();
-                in.index = index.get();
-                in.index_mtime = index_stat.mtime;
-                in.submodules = &records;
-                in.filters = filters;
-                in.objects_cache = &cache;
-                in.options = status_options{ignore_case, no_file_mode, no_symlinks, precompose_unicode};
-                in.conflicts = &conflicts;
-                in.hash_cache = &status_cache;
-                in.history = &listing_history;
-                in.pool = &pool;
-                in.visited_folders = visited.get();
-                in.ignored_folders = nested ? &dirs : nullptr;
-                in.ignored_files = nested ? &files : nullptr;
-                work_tree_changes = working_tree_status(*repo, in);
-                std::sort(visited->begin(), visited->end(), [](pooled_string const* a, pooled_string const* b) {
-                    return compare_paths(a->text(), b->text(), true, true, false) < 0;
-                });
-                work_tree_folders = std::move(visited);
-                if (nested) {
-                    nested_git_dirs = std::move(dirs);
-                    nested_git_files = std::move(files);
-                }
-            }));
+            status = std::make_unique<side_thread>(
+                std::make_unique<function_item>([this, nested] { run_status(nested); }));
         }
     }
 

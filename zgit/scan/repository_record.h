@@ -100,6 +100,7 @@ private:
     void list_object_directories(scan_state* scan);
     void load_configuration(scan_state* scan, uint32_t options, SP<config> given);
     void read_index_file();
+    void run_status(bool nested);
     void read_staged_changes();
     void apply_staged_attributes();
 
