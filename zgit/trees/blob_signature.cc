@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "core/hash_bytes.h"
 
@@ -12,13 +11,24 @@ namespace {
 
 constexpr int bucket_count = 512;
 
-int popcount(blob_signature const& s) {
-    int n = 0;
-    for (uint32_t w : s.words) n += std::popcount(w);
-    return n;
+// Without the popcount instruction in the baseline target, std::popcount is
+// a library call; comparing one signature against thousands wants it inline.
+inline int bits_in(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+inline uint64_t pair_of(uint32_t const* words, int i) { return uint64_t(words[2 * i]) | uint64_t(words[2 * i + 1]) << 32; }
+
 }  // namespace
+
+int signature_bits(blob_signature const& s) {
+    int n = 0;
+    for (int i = 0; i < 8; ++i) n += bits_in(pair_of(s.words, i));
+    return n;
+}
 
 blob_signature content_signature(substring data) {
     blob_signature out;
@@ -44,11 +54,15 @@ blob_signature content_signature(substring data) {
 }
 
 float signature_distance(blob_signature const& a, blob_signature const& b) {
-    int const larger = std::max(popcount(a), popcount(b));
+    return signature_distance(a, signature_bits(a), b, signature_bits(b));
+}
+
+float signature_distance(blob_signature const& a, int a_bits, blob_signature const& b, int b_bits) {
+    int const larger = std::max(a_bits, b_bits);
     if (larger == 0) return 0;
-    blob_signature x;
-    for (int i = 0; i < 16; ++i) x.words[i] = a.words[i] ^ b.words[i];
-    return static_cast<float>(std::min(popcount(x), larger)) / static_cast<float>(larger);
+    int differing = 0;
+    for (int i = 0; i < 8; ++i) differing += bits_in(pair_of(a.words, i) ^ pair_of(b.words, i));
+    return static_cast<float>(std::min(differing, larger)) / static_cast<float>(larger);
 }
 
 }  // namespace zgit

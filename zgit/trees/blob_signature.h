@@ -17,7 +17,11 @@ struct blob_signature {
 
 blob_signature content_signature(substring data);
 
+int signature_bits(blob_signature const& s);
+
 // In [0, 1]: the bits that differ over the larger signature's bit count.
 float signature_distance(blob_signature const& a, blob_signature const& b);
+// The same with both bit counts known, for comparing one against many.
+float signature_distance(blob_signature const& a, int a_bits, blob_signature const& b, int b_bits);
 
 }  // namespace zgit

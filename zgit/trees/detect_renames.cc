@@ -10,6 +10,7 @@ namespace {
 
 struct rename_candidate {
     blob_signature signature;
+    int bits = 0;
     std::string path;
     oid id;
     uint16_t mode = 0;
@@ -47,6 +48,7 @@ size_t detect_renames(object_store* store, lookup_cache* cache, std::vector<chan
         if (!is_deleted(c)) continue;
         rename_candidate r;
         if (read_blob(store, cache, c.old_id, &r.signature)) {
+            r.bits = signature_bits(r.signature);
             r.path = c.old_path;
             r.id = c.old_id;
             r.mode = c.old_mode;
@@ -61,10 +63,11 @@ size_t detect_renames(object_store* store, lookup_cache* cache, std::vector<chan
         if (!is_added(c) || is_deleted(c) || candidates.empty()) continue;
         blob_signature signature;
         if (!read_blob(store, cache, c.new_id, &signature)) continue;
+        int const bits = signature_bits(signature);
         size_t best = candidates.size();
         float best_distance = 1;
         for (size_t i = 0; i < candidates.size(); ++i) {
-            float const d = signature_distance(signature, candidates[i].signature);
+            float const d = signature_distance(signature, bits, candidates[i].signature, candidates[i].bits);
             if (d < best_distance) best_distance = d, best = i;
         }
         if (best == candidates.size() || best_distance >= threshold) continue;
