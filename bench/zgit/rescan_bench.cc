@@ -93,29 +93,36 @@ SP<zgit::repository_record> new_record(zgit::file_system* fs, std::string const&
                                                                    zgit::config_file_list("git"), true));
 }
 
-// One file edited before each pass, and edited back at the end.
+// One file edited (or edited and committed) before each pass; the file,
+// the branch and the index are put back at the end.
 class edited_file {
 public:
     explicit edited_file(std::string const& work_tree)
-        : path(work_tree + (std::filesystem::exists(work_tree + "/Makefile") ? "/Makefile" : "/top00/sub000/file00.c")) {
+        : work_tree(work_tree),
+          path(work_tree + (std::filesystem::exists(work_tree + "/Makefile") ? "/Makefile" : "/top00/sub000/file00.c")) {
         std::ifstream in(path, std::ios::binary);
         saved.assign(std::istreambuf_iterator<char>(in), {});
+        run_shell(git() + "update-ref refs/bench/start HEAD");
     }
     ~edited_file() {
+        if (committed) run_shell(git() + "reset -q --soft refs/bench/start && " + git() + "reset -q");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << saved;
-        run_shell("git -C '" + branch() + "' status > /dev/null");
+        run_shell(git() + "update-ref -d refs/bench/start && " + git() + "status > /dev/null");
     }
     void edit(int pass) { std::ofstream(path, std::ios::binary | std::ios::trunc) << saved << "/* edit " << pass << " */\n"; }
     // The edit committed, so that HEAD, its log and the index all change.
     bool commit(int pass) {
         edit(pass);
-        return run_shell("git -C '" + branch() + "' commit -q -a -m 'bench " + std::to_string(pass) + "' > /dev/null") == 0;
+        committed = true;
+        return run_shell(git() + "commit -q -a -m 'bench " + std::to_string(pass) + "' > /dev/null") == 0;
     }
 
 private:
-    std::string branch() const { return std::filesystem::path(path).parent_path().string(); }
+    std::string git() const { return "git -C '" + work_tree + "' -c gc.auto=0 "; }
+    std::string work_tree;
     std::string path;
     std::string saved;
+    bool committed = false;
 };
 
 // Shapes: 0 a new record's first scan, 1 nothing changed, 2 one file edited,
