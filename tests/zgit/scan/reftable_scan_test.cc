@@ -46,12 +46,13 @@ TEST(reftable_scan_threads, refs_from_a_reftable_equal_the_loose_ones) {
     f.git_ok("r", {"tag", "v1", "HEAD~1"});
     std::string const main_id = trim(f.git_ok("r", {"rev-parse", "main"}));
     std::string const first_id = trim(f.git_ok("r", {"rev-parse", "side"}));
-    std::string const loose = refs_text([&] {
+    std::string const loose = [&] {
         zgit::posix_file_system fs;
         SP<zgit::repository_record> r = open_record(f, "r", &fs);
         scan(*r, zgit::first_scan_options);
-        return r->snapshot();
-    }());
+        // The snapshot's names live in the record's pool.
+        return refs_text(r->snapshot());
+    }();
 
     std::filesystem::remove_all(f.path("r/.git/refs/heads"));
     std::filesystem::remove_all(f.path("r/.git/refs/tags"));
