@@ -28,8 +28,14 @@ bool has_lock_extension(substring name) {
     return dot && dot != leaf.begin && substring(dot + 1, leaf.end) == substring("lock");
 }
 
-// Names the common folder lends a linked work tree besides its sub-folders.
+// Names the common folder lends a linked work tree: its sub-folders and
+// three files. The state of an operation in progress and HEAD's log belong
+// to each work tree alone; the main one's rebase or pick is not the linked
+// one's.
 bool shared_from_common(substring name) {
+    if (name.begins_with("rebase-merge/") || name.begins_with("rebase-apply/") || name.begins_with("sequencer/") ||
+        name == substring("logs/HEAD"))
+        return false;
     return name.find('/') || name == substring("packed-refs") || name == substring("config") ||
            name == substring("shallow");
 }

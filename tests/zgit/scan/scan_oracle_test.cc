@@ -166,6 +166,29 @@ TEST_F(scan_oracle_threads, an_interactive_rebase_stopped_at_break_and_at_edit) 
     }
 }
 
+// What the main work tree has in progress is not the linked one's.
+TEST_F(scan_oracle_threads, a_linked_worktree_does_not_take_the_main_ones_operation) {
+    history("r");
+    f.write("r/c.txt", "third\n");
+    commit("r", "third");
+    f.git_ok("r", {"worktree", "add", "-q", f.path("wt"), "-b", "wt"});
+    std::filesystem::remove(f.path("r/.git/worktrees/wt/logs/HEAD"));
+    test_support::command_output const stopped = test_support::run_command(
+        {"env", "GIT_SEQUENCE_EDITOR=sed -i '1a break'", "git", "-C", f.path("r"), "rebase", "-q", "-i", "HEAD~2"});
+    ASSERT_EQ(stopped.exit_status, 0);
+    f.write("r/.git/sequencer/todo", "pick 1234 x\n");
+    zgit::repository_snapshot const main = scanned("r");
+    EXPECT_TRUE(main.rebase_stopped);
+    EXPECT_TRUE(main.sequencer_in_progress);
+    EXPECT_FALSE(main.head_log.empty());
+    zgit::repository_snapshot const linked = scanned("wt");
+    EXPECT_FALSE(linked.rebase_in_progress);
+    EXPECT_FALSE(linked.rebase_stopped);
+    EXPECT_FALSE(linked.sequencer_in_progress);
+    EXPECT_TRUE(linked.head_log.empty());
+    EXPECT_EQ(snapshot_branch_lines(linked), git_branch_lines(f, "wt"));
+}
+
 TEST_F(scan_oracle_threads, worktrees_equal_git_worktree_list) {
     history("r");
     f.git_ok("r", {"worktree", "add", "-q", f.path("wt-b"), "-b", "b"});
