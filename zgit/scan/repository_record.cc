@@ -213,9 +213,9 @@ void repository_record::scan_git_dir(scan_state* scan) {
     if (merge_msg_changed) read_merge_message();
     if (scan->head_resolved) resolve_head(&refs, folders(), repo->hash_kind);
     if (merge_head_changed) read_merge_heads();
-    if (cherry_pick_changed || state_heads) resolve_state_head("CHERRY_PICK_HEAD", &cherry_pick_head_id, &cherry_pick_head);
-    if (revert_changed || state_heads) resolve_state_head("REVERT_HEAD", &revert_head_id, &revert_head);
-    if (rebase_head_changed || state_heads) resolve_state_head("REBASE_HEAD", &rebase_head_id, &rebase_head);
+    if (cherry_pick_changed || state_heads) resolve_state_head("CHERRY_PICK_HEAD", cherry_pick_head_stat, &cherry_pick_head_id, &cherry_pick_head);
+    if (revert_changed || state_heads) resolve_state_head("REVERT_HEAD", revert_head_stat, &revert_head_id, &revert_head);
+    if (rebase_head_changed || state_heads) resolve_state_head("REBASE_HEAD", rebase_head_stat, &rebase_head_id, &rebase_head);
     if (done_changed) read_rebase_done();
     bool const reflogs_from_files = is_absent(refs.reftable_stat) && is_absent(refs.common_reftable_stat);
     if (head_log_changed && reflogs_from_files) read_reflog("logs/HEAD", &refs.head_log);

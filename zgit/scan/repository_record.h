@@ -107,7 +107,7 @@ private:
     // The state of operations in progress and the reflogs.
     void read_merge_message();
     void read_merge_heads();
-    void resolve_state_head(char const* name, oid* id, head_state* head);
+    void resolve_state_head(char const* name, file_stat const& stamp, oid* id, head_state* head);
     void read_rebase_done();
     void read_reflog(char const* name, std::vector<reflog_entry>* log);
 

@@ -15,19 +15,24 @@ substring text_of(file_contents const& c) { return substring(c.data(), c.data() 
 
 }  // namespace
 
+// Each reader starts from the stamp the listing gave: a file the git folder
+// does not list is absent, even where the common folder has one of that
+// name (the main work tree's merge is not a linked one's).
 void repository_record::read_merge_message() {
     merge_message.clear();
+    if (is_absent(merge_msg_stat)) return;
     auto contents = read_repo_file("MERGE_MSG", true, nullptr);
     if (contents) merge_message = text_of(*contents.value()).str();
     // A file that is listed but would not read is tried again next scan.
-    else if (!is_absent(merge_msg_stat)) merge_msg_stat = {};
+    else merge_msg_stat = {};
 }
 
 void repository_record::read_merge_heads() {
     merge_heads.clear();
+    if (is_absent(merge_head_stat)) return;
     auto contents = read_repo_file("MERGE_HEAD", true, nullptr);
     if (!contents) {
-        if (!is_absent(merge_head_stat)) merge_head_stat = {};
+        merge_head_stat = {};
         return;
     }
     substring const text = text_of(*contents.value());
@@ -44,9 +49,10 @@ void repository_record::read_merge_heads() {
     }
 }
 
-void repository_record::resolve_state_head(char const* name, oid* id, head_state* head) {
+void repository_record::resolve_state_head(char const* name, file_stat const& stamp, oid* id, head_state* head) {
     *head = head_state();
-    *id = resolve_ref(sources(), name, head, nullptr);
+    *id = oid();
+    if (!is_absent(stamp)) *id = resolve_ref(sources(), name, head, nullptr);
 }
 
 void repository_record::read_rebase_done() {

@@ -177,6 +177,9 @@ TEST_F(scan_oracle_threads, a_linked_worktree_does_not_take_the_main_ones_operat
         {"env", "GIT_SEQUENCE_EDITOR=sed -i '1a break'", "git", "-C", f.path("r"), "rebase", "-q", "-i", "HEAD~2"});
     ASSERT_EQ(stopped.exit_status, 0);
     f.write("r/.git/sequencer/todo", "pick 1234 x\n");
+    std::string const head = trim(f.git_ok("r", {"rev-parse", "HEAD"}));
+    f.write("r/.git/MERGE_HEAD", head + "\n");
+    f.write("r/.git/CHERRY_PICK_HEAD", head + "\n");
     zgit::repository_snapshot const main = scanned("r");
     EXPECT_TRUE(main.rebase_stopped);
     EXPECT_TRUE(main.sequencer_in_progress);
@@ -187,6 +190,17 @@ TEST_F(scan_oracle_threads, a_linked_worktree_does_not_take_the_main_ones_operat
     EXPECT_FALSE(linked.sequencer_in_progress);
     EXPECT_TRUE(linked.head_log.empty());
     EXPECT_EQ(snapshot_branch_lines(linked), git_branch_lines(f, "wt"));
+    // Its own merge and pick, once they end, do not fall back to the main one's.
+    f.write("r/.git/worktrees/wt/MERGE_HEAD", head + "\n");
+    f.write("r/.git/worktrees/wt/CHERRY_PICK_HEAD", head + "\n");
+    scan(*record, zgit::rescan_git_dir);
+    EXPECT_EQ(record->merge_heads.size(), 1u);
+    EXPECT_NE(record->cherry_pick_head_id, zgit::oid());
+    std::filesystem::remove(f.path("r/.git/worktrees/wt/MERGE_HEAD"));
+    std::filesystem::remove(f.path("r/.git/worktrees/wt/CHERRY_PICK_HEAD"));
+    scan(*record, zgit::rescan_git_dir);
+    EXPECT_TRUE(record->merge_heads.empty());
+    EXPECT_EQ(record->cherry_pick_head_id, zgit::oid());
 }
 
 TEST_F(scan_oracle_threads, worktrees_equal_git_worktree_list) {
