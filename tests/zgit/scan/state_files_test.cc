@@ -92,6 +92,28 @@ TEST_F(state_files_threads, a_break_stops_the_rebase_only_as_the_last_command) {
     EXPECT_TRUE(record->snapshot().rebase_stopped);
 }
 
+// Garbage in every state file: nothing read from it is believed.
+TEST_F(state_files_threads, damaged_state_files_count_as_absent) {
+    std::string garbage = "\x01\x02 not a file of git's\n\xff\xfe";
+    garbage += std::string(3, '\0') + "ref: \n" + std::string(45, 'z') + "\n";
+    for (char const* name : {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD", "REBASE_HEAD", "logs/HEAD",
+                             "logs/refs/stash", "packed-refs", "objects/info/alternates", "rebase-merge/done"})
+        f.write("r/.git/" + std::string(name), garbage);
+    scan(*record, zgit::rescan_nested_repos | zgit::rescan_git_dir | zgit::rescan_work_tree);
+    EXPECT_TRUE(record->merge_heads.empty());
+    EXPECT_EQ(record->cherry_pick_head_id, zgit::oid());
+    EXPECT_EQ(record->revert_head_id, zgit::oid());
+    EXPECT_EQ(record->rebase_head_id, zgit::oid());
+    EXPECT_TRUE(record->refs.head_log.empty());
+    EXPECT_TRUE(record->refs.stash_log.empty());
+    EXPECT_TRUE(record->alternates.empty());
+    EXPECT_FALSE(record->rebase_break);
+    // The loose branch still stands and HEAD still resolves through it.
+    EXPECT_EQ(zgit::oid_to_hex(record->refs.head_id), one);
+    ASSERT_EQ(record->refs.heads.size(), 1u);
+    EXPECT_TRUE(record->work_tree_changes.empty());
+}
+
 TEST(alternates, lines_name_objects_folders) {
     struct alternate_case {
         std::string text;
