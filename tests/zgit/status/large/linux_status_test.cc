@@ -4,51 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/zgit/status/status_harness.h"
+#include "tests/zgit/status/large/linux_fixture.h"
 
 namespace {
 
 using zgit_test::git_fixture;
 
-constexpr char tarball[] = "/usr/src/linux-source-6.1.tar.xz";
-
 TEST(linux_status_threads, equals_git_status_after_touches_edits_deletions_and_additions) {
-    if (!std::filesystem::exists(tarball)) GTEST_SKIP() << tarball << " is missing (Debian's linux-source-6.1)";
+    if (!std::filesystem::exists(zgit_test::linux_tarball))
+        GTEST_SKIP() << zgit_test::linux_tarball << " is missing (Debian's linux-source-6.1)";
     git_fixture f;
-    f.mkdir("linux");
-    ASSERT_EQ(test_support::run_command({"tar", "-xJf", tarball, "-C", f.path("linux"), "--strip-components=1"})
-                  .exit_status,
-              0);
-    // Debian's top .gitignore ends in "/*", which ignores everything; the
-    // kernel's own rules are wanted here.
-    ASSERT_EQ(test_support::run_command({"sed", "-i", "/^\\/\\*$/d", f.path("linux/.gitignore")}).exit_status, 0);
-    f.git_ok("", {"init", "-q", "-b", "main", f.path("linux")});
-    f.git_ok("linux", {"add", "-A", "-f"});
-    f.git_ok("linux", {"-c", "user.name=A", "-c", "user.email=a@example.com", "commit", "-q", "-m", "linux"});
-
-    std::vector<std::string> files;
-    for (std::string const& p : zgit_test::nul_fields(f.git_ok("linux", {"ls-files", "-z"})))
-        if (!p.empty()) files.push_back(p);
-    ASSERT_GT(files.size(), 70000u);
-    // Spread over the tree: every n-th file for each kind of change.
-    auto pick = [&](size_t count, size_t offset) {
-        std::vector<std::string> picked;
-        for (size_t i = 0; i < count; ++i) picked.push_back(files[(offset + i * (files.size() / count)) % files.size()]);
-        return picked;
-    };
-    std::vector<std::string> touch = {"touch", "-d", "2026-04-04 04:04:04"};
-    for (std::string const& p : pick(100, 1)) touch.push_back(f.path("linux/" + p));
-    test_support::run_command(touch);
-    std::vector<std::string> const edited = pick(10, 2);
-    for (std::string const& p : edited) f.append("linux/" + p, "\n/* edited */\n");
-    for (std::string const& p : pick(5, 3)) std::filesystem::remove(f.path("linux/" + p));
-    for (int i = 0; i < 20; ++i) f.write("linux/" + pick(20, 4)[i] + ".new", "new\n");
-    f.git_ok("linux", {"add", edited[0], edited[1]});
-    f.git_ok("linux", {"rm", "-q", "--cached", pick(1, 5)[0]});
-    f.write("linux/build/out/vmlinux.o", "o");
-    f.write("linux/.git/info/exclude", "/build/\n");
+    ASSERT_NO_FATAL_FAILURE(zgit_test::make_changed_linux_repository(f));
 
     zgit_test::status_result const ours = zgit_test::reader_status(f, "linux");
     ASSERT_EQ(ours.failure, "");
