@@ -22,6 +22,10 @@ void insert_sorted_once(std::vector<int64_t>* positions, int64_t pt) {
 
 int alternative_or_none(branch_point const& b) { return b.index <= b.last_index ? b.index : -1; }
 
+bool earlier(BranchState::range const& a, BranchState::range const& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+}
+
 }  // namespace
 
 BranchState::branch_point* BranchState::newest_open(int32_t id, int64_t before) {
@@ -62,7 +66,13 @@ void BranchState::fail(int64_t pt, int64_t length, int32_t id) {
     bool already_failing = incr_next == id;
     incr_next = id;
     if (already_failing) return;
-    if (branch_point const* b = newest_open(id, pt)) inferior_ranges.push_back({b->pt, pt + length});
+    branch_point const* b = newest_open(id, pt);
+    if (!b) return;
+    range const rejected{b->pt, pt + length};
+    inferior_ranges.push_back(rejected);
+    auto at = std::lower_bound(rejected_ranges.begin(), rejected_ranges.end(), rejected, earlier);
+    if (at == rejected_ranges.end() || at->begin != rejected.begin || at->end != rejected.end)
+        rejected_ranges.insert(at, rejected);
 }
 
 void BranchState::close_branch(int64_t end_pt, int32_t id) {
@@ -85,6 +95,21 @@ void BranchState::rewind(int64_t pt) {
             ++c;
         }
     }
+}
+
+void BranchState::forget_from(int64_t pt) {
+    std::erase_if(open_branches, [&](branch_point const& b) { return b.pt >= pt; });
+    std::erase_if(closed_branches, [&](closed_branch const& c) { return c.point.pt >= pt; });
+    incr_next = 0;
+}
+
+void BranchState::forget_lexed_from(int64_t pt) {
+    branch_point const* retry = incr_next ? newest_open(incr_next, INT64_MAX) : nullptr;
+    if (!retry) return forget_from(pt);
+    branch_point const kept = *retry;
+    forget_from(pt);
+    if (kept.pt >= pt) insert_open(&open_branches, kept);
+    incr_next = kept.id;
 }
 
 void BranchState::full_reset() {
@@ -113,6 +138,22 @@ int64_t BranchState::take_inferior_start(int64_t from, int64_t to) {
     for (range const& r : inferior_ranges)
         if (r.end >= from && r.end <= to && (earliest == -1 || r.begin < earliest)) earliest = r.begin;
     reset();
+    return earliest;
+}
+
+int64_t BranchState::take_rejected_start(int64_t from, int64_t to, int64_t delta) {
+    int64_t earliest = -1;
+    std::vector<range> kept;
+    for (range r : rejected_ranges) {
+        if (r.end < from) {
+            kept.push_back(r);
+        } else if (r.begin > to) {
+            kept.push_back({r.begin + delta, r.end + delta});
+        } else if (earliest == -1 || r.begin < earliest) {
+            earliest = r.begin;
+        }
+    }
+    rejected_ranges = std::move(kept);
     return earliest;
 }
 

@@ -43,6 +43,13 @@ public:
     void close_branch(int64_t end_pt, int32_t id);
     // Reopens the closed branches whose text holds the position.
     void rewind(int64_t pt);
+    // Forgets the branch points at or after the position and the move to a
+    // next alternative: lexing again from there meets them afresh.
+    void forget_from(int64_t pt);
+    // Before text from the position is lexed again: forgets what an earlier
+    // lexing of it recorded, but for the open branch a failure sends lexing
+    // back to for its next alternative.
+    void forget_lexed_from(int64_t pt);
 
     // The storage's side, in the order it uses them around an edit.
 
@@ -60,6 +67,11 @@ public:
     void set_origin(int64_t pt);
     // Sets the first position still to lex; ignored at or beyond the origin.
     void set_initializing(int64_t pt);
+    // The earliest start of the text lexed under a rejected alternative that
+    // an edit replacing [from, to] by text `delta` characters longer touches,
+    // -1 when none. The touched records go (lexing again records them anew)
+    // and the later ones move with the text.
+    int64_t take_rejected_start(int64_t from, int64_t to, int64_t delta);
     // Records the start of a line that must be lexed again.
     void add_pending_line(int64_t pt);
     // Before each line.
@@ -97,6 +109,10 @@ public:
     std::vector<branch_point> open_branches;      // by position
     std::vector<closed_branch> closed_branches;   // by position
     std::vector<range> inferior_ranges;           // text under rejected alternatives
+    // The same text, kept for the storage's later edits: no reset clears it,
+    // since a rejected alternative stays so only while the failing text does.
+    // Sorted, each once.
+    std::vector<range> rejected_ranges;
     std::vector<range> provisional_regions;       // from add_provisional_run
     std::vector<int64_t> pending_lines;           // ascending line starts
     std::vector<int64_t> continuations;           // ascending

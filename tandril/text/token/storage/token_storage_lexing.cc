@@ -124,6 +124,33 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
     }
 }
 
+// Where each line of one lexing call starts, for going back to the line
+// that holds a branch point after a failure.
+class lexed_lines {
+public:
+    struct mark {
+        int64_t position;
+        lexer_context context;
+        unsigned long tokens;  // in the token buffer before the line
+    };
+
+    void add(mark m) { marks.push_back(m); }
+    mark const& last() const { return marks.back(); }
+    bool holds(int64_t pt) const { return !marks.empty() && marks.front().position <= pt; }
+    // The mark of the line holding the position, which is lexed again: it
+    // and the later ones go.
+    mark back_to(int64_t pt) {
+        auto at = std::upper_bound(marks.begin(), marks.end(), pt,
+                                   [](int64_t p, mark const& m) { return p < m.position; });
+        mark const found = *std::prev(at);
+        marks.erase(std::prev(at), marks.end());
+        return found;
+    }
+
+private:
+    std::vector<mark> marks;
+};
+
 }  // namespace
 
 // Lines are found by walking the runs next to the position, which an edit
@@ -252,20 +279,13 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(context);
-        // Where each line of this call starts, for restarts after a failed
-        // branch.
-        struct line_mark {
-            int64_t position;
-            lexer_context context;
-            unsigned long tokens;
-        };
-        std::vector<line_mark> lines;
+        lexed_lines lines;
         int restarts = 0;
         char32_t const* line = text.begin;
         int64_t line_position = position;
         while (line != text.end) {
             char32_t const* line_end = line_end_in(line, text.end);
-            lines.push_back({line_position, c, token_buffer.size()});
+            lines.add({line_position, c, token_buffer.size()});
             branch_state.after_restart(line_position);
             branch_state.clear_failure();
             lexer_context after = lex_line(scratch, c, line, line_end, &token_buffer, line_position, &branch_state,
@@ -280,27 +300,25 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             if (r >= position && ++restarts <= restart_limit) {
                 // Lex again from the start of the line holding the branch
                 // point; the branch state takes the next alternative there.
-                auto mark = std::upper_bound(lines.begin(), lines.end(), r,
-                                             [](int64_t pt, line_mark const& m) { return pt < m.position; });
-                --mark;
-                token_buffer.resize(mark->tokens);
-                line = text.begin + (mark->position - position);
-                line_position = mark->position;
-                c = mark->context;
-                lines.erase(mark, lines.end());
+                lexed_lines::mark const mark = lines.back_to(r);
+                branch_state.rewind(mark.position);
+                branch_state.forget_lexed_from(mark.position);
+                token_buffer.resize(mark.tokens);
+                line = text.begin + (mark.position - position);
+                line_position = mark.position;
+                c = mark.context;
                 continue;
             }
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
             // again later.
             if (r < position)
-                restart_found =
-                    restart_search(branch_state, position > 0 ? line_start_of(position - 1) : 0, c);
+                restart_found = restart_before(r, position > 0 ? line_start_of(position - 1) : 0, c);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) branch_state.set_restart_at(restart_found);
-            token_buffer.resize(lines.back().tokens);
-            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.back().context, &token_buffer);
-            c = lines.back().context;
+            token_buffer.resize(lines.last().tokens);
+            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.last().context, &token_buffer);
+            c = lines.last().context;
             if (restart_found == -1) restart_found = line_position;
             break;
         }
@@ -331,6 +349,26 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
     lex_text(at, line_start, context, text, scratch);
 }
 
+// Before an insertion whose lines are lexed again from `line_start`: the
+// branch points recorded from there on are met again, and their positions
+// are those of the text before it. Text lexed under an alternative rejected
+// by text the insertion changes is lexed again from its branch point, which
+// is forgotten too; returns that point (-1 when none).
+int64_t TokenStorage::forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start) {
+    int64_t const rejected = branch_state.take_rejected_start(position, position, length);
+    int64_t const from = rejected != -1 && rejected < line_start ? line_start_of(rejected) : line_start;
+    branch_state.forget_from(from);
+    return rejected;
+}
+
+// After the edited lines are lexed: the text from a rejected alternative's
+// branch point before them is lexed again too.
+void TokenStorage::relex_rejected(int64_t rejected, int64_t line_start) {
+    if (rejected == -1 || rejected >= line_start) return;
+    branch_state.set_initializing(line_start_of(rejected));
+    add_normalised_point(rejected);
+}
+
 void TokenStorage::finish_edit() {
     if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
     update_layouts();
@@ -347,6 +385,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
 
     if (length == 0) {
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
+        branch_state.forget_from(0);
         branch_state.set_initializing(0);
         lex_text(end_position(), 0, nullptr, text, scratch);
         finish_edit();
@@ -385,14 +424,17 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         // The last line is lexed again with the new text, or from the line
         // of the last run when the text ends with a line break.
         int64_t from = line_start_of(std::max<int64_t>(0, std::min(last_line, size() - 1)));
+        int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), from);
         gathered = substr(SelectionRegion(from, size()));
         gathered.append(text.begin, text.end);
         replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch);
+        relex_rejected(rejected, from);
         return finish_edit();
     }
 
     int64_t const m = line_start_of(position);
     int64_t const w = line_end_of(position);
+    int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), m);
     branch_state.start_initializing();
     branch_state.set_initializing(m);
     walk_back_over_provisional(m);
@@ -400,6 +442,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     gathered.append(text.begin, text.end);
     gathered += substr(SelectionRegion(position, w));
     replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
+    relex_rejected(rejected, m);
     finish_edit();
 }
 
@@ -415,7 +458,10 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
 
     int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
-    int64_t const earliest = branch_state.take_inferior_start(s, e);
+    int64_t earliest = branch_state.take_inferior_start(s, e);
+    int64_t const rejected =
+        branch_state.take_rejected_start(s, e, static_cast<int64_t>(text.length()) - (e - s));
+    if (rejected != -1 && (earliest == -1 || rejected < earliest)) earliest = rejected;
     if (!text.empty()) branch_state.start_initializing();
     branch_state.set_initializing(m);
     walk_back_over_provisional(m);
@@ -492,6 +538,9 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(stored_context(from));
+        branch_state.forget_lexed_from(from);
+        lexed_lines lines;
+        int restarts = 0;
         while (line_position < length) {
             int64_t const line_end = line_end_of(line_position);
             auto const n = static_cast<unsigned long>(line_end - line_position);
@@ -499,19 +548,35 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             std::u32string text = substr(SelectionRegion(line_position, line_end));
             std::memcpy(line, text.data(), n * sizeof(char32_t));
 
-            unsigned long const line_tokens = token_buffer.size();
             lexer_context const before = c;
+            lines.add({line_position, c, token_buffer.size()});
             branch_state.after_restart(line_position);
             branch_state.clear_failure();
             c = lex_line(&relex_scratch, c, line, line + n, &token_buffer, line_position, &branch_state, nullptr);
             if (branch_state.has_failure()) {
-                int64_t restart = restart_search(branch_state, line_position > 0 ? line_start_of(line_position - 1) : 0,
-                                                 line_position > 0 ? lock.or_main(stored_context(
-                                                                         line_start_of(line_position - 1)))
-                                                                   : before);
+                int64_t const r = branch_state.restart_point();
+                if (lines.holds(r) && ++restarts <= restart_limit) {
+                    // The branch point lies in a line of this call: lex again
+                    // from that line, as lex_text does; the runs are still
+                    // the old ones, and the text is the same.
+                    lexed_lines::mark const mark = lines.back_to(r);
+                    branch_state.rewind(mark.position);
+                    branch_state.forget_lexed_from(mark.position);
+                    token_buffer.resize(mark.tokens);
+                    line_position = mark.position;
+                    c = mark.context;
+                    continue;
+                }
+                int64_t const restart =
+                    r != -1 && r >= from
+                        ? -1
+                        : restart_before(r, line_position > 0 ? line_start_of(line_position - 1) : 0,
+                                         line_position > 0
+                                             ? lock.or_main(stored_context(line_start_of(line_position - 1)))
+                                             : before);
                 if (restart != -1) {
                     branch_state.set_restart_at(restart);
-                    token_buffer.resize(line_tokens);
+                    token_buffer.resize(lines.last().tokens);
                     outcome.result = relex_result::restart;
                     outcome.restart = restart;
                     break;
@@ -577,6 +642,18 @@ int64_t TokenStorage::restart_search(BranchState const& state, int64_t line_star
     if (passed_start) return -1;
     int64_t outside = search_back(inside, false, state.failure_id, &passed_start);
     return passed_start ? -1 : outside;
+}
+
+// After a failure whose branch point lies before the lines at hand: the
+// line of the branch point while the branch state still knows it, where the
+// next alternative is taken; otherwise the restart search's line, from which
+// the branch points are met afresh, so that no other branch point with the
+// same id takes the failed one's next alternative.
+int64_t TokenStorage::restart_before(int64_t branch_point, int64_t line_start, lexer_context context) {
+    if (branch_point != -1) return line_start_of(branch_point);
+    int64_t const restart = restart_search(branch_state, line_start, context);
+    if (restart != -1) branch_state.forget_from(restart);
+    return restart;
 }
 
 int64_t TokenStorage::find_restart(BranchState const& state, int64_t position, lexer_context context) {
