@@ -106,10 +106,11 @@ void BranchState::forget_from(int64_t pt) {
 void BranchState::forget_lexed_from(int64_t pt) {
     branch_point const* retry = incr_next ? newest_open(incr_next, INT64_MAX) : nullptr;
     if (!retry) return forget_from(pt);
-    branch_point const kept = *retry;
-    forget_from(pt);
-    if (kept.pt >= pt) insert_open(&open_branches, kept);
-    incr_next = kept.id;
+    // What lies before the retried branch point was recorded by the lexing
+    // that met it, and is met again in the same way.
+    int32_t const id = incr_next;
+    forget_from(std::max(pt, retry->pt + 1));
+    incr_next = id;
 }
 
 void BranchState::full_reset() {

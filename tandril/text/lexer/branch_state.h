@@ -48,7 +48,7 @@ public:
     void forget_from(int64_t pt);
     // Before text from the position is lexed again: forgets what an earlier
     // lexing of it recorded, but for the open branch a failure sends lexing
-    // back to for its next alternative.
+    // back to for its next alternative and what lies before it.
     void forget_lexed_from(int64_t pt);
 
     // The storage's side, in the order it uses them around an edit.

@@ -648,11 +648,12 @@ int64_t TokenStorage::restart_search(BranchState const& state, int64_t line_star
 // line of the branch point while the branch state still knows it, where the
 // next alternative is taken; otherwise the restart search's line, from which
 // the branch points are met afresh, so that no other branch point with the
-// same id takes the failed one's next alternative.
+// same id takes the failed one's next alternative. With no line found the
+// failure is given up, and so is its move to a next alternative.
 int64_t TokenStorage::restart_before(int64_t branch_point, int64_t line_start, lexer_context context) {
     if (branch_point != -1) return line_start_of(branch_point);
     int64_t const restart = restart_search(branch_state, line_start, context);
-    if (restart != -1) branch_state.forget_from(restart);
+    branch_state.forget_from(restart != -1 ? restart : line_start);
     return restart;
 }
 

@@ -80,16 +80,16 @@ struct grammar_case {
     std::vector<char const*> pieces;
 };
 
-// Runs are compared without the provisional flag, which records whether a
-// branch was still open when the run was stored: an edit that lexes a line
-// again cannot know of a branch that was closed when the lines before it
-// were stored.
 std::u32string random_text(std::mt19937& random, std::vector<char const*> const& pieces, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
     return toy_storage::u32(text.c_str());
 }
 
+// Runs are compared without the provisional flag, which records whether a
+// branch was still open when the run was stored: an edit that lexes a line
+// again cannot know of a branch that was closed when the lines before it
+// were stored.
 TEST(compiled_grammar_lexing, EditsLexAsAFreshStorage) {
     grammar_case const cases[] = {
         {"embedded tags", embedding_grammar, {"<", ">", "\"", "a", "b ", "\n", " "}},
@@ -189,30 +189,51 @@ struct edit_step {
     char const* typed;
 };
 
+struct edit_sequence {
+    char const* text;
+    std::vector<edit_step> steps;
+};
+
 // Edits around branch points that failed before leave the runs of a fresh
 // lexing: no branch keeps an alternative the text rejects, and no line
 // gives up into plain tokens.
 TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
+    edit_sequence const sequences[] = {
+        // A ";" that fails a cast whose "(" lies two lines up, typed after
+        // a group whose "(" took the same branch point id.
+        {")t t \n)xax  axt )(\n(\nt xa)t ;xxx\nt a", {{32, 32, ")"}, {4, 4, ";("}, {13, 16, ""}, {23, 23, ";;)"}}},
+        // The erased blanks move the ";" that rejected the first cast up a
+        // line, where lexing meets a branch point only an earlier lexing knew.
+        {"t xxa;(xa\n)(  \n);xaxa(\n t )xat xat  xat ", {{12, 14, ""}}},
+        // Erasing the failing ";" brings back the cast its failure rejected
+        // lines before the edit.
+        {")t ;(xat (;)t ;;)( )\nxa;\n;\nt  xa\nxa(\nt ;()", {{37, 41, ""}}},
+        // The ")" that closed a group is erased, which leaves the group open
+        // to the end.
+        {"\n;xaxa ;\n; (xat  t ;t t \nxa\nt  xa);xa((;(", {{32, 36, ""}}},
+    };
     SP<SyntaxHandle> handle = compiled_handle(cast_or_call_grammar);
-    std::u32string text = U"t xxa;(xa\n)(  \n);xaxa(\n t )xat xat  xat ";
-    edit_step const steps[] = {{12, 14, ""}};
-    auto storage = fresh_storage(handle, text);
-    lexer_scratch scratch;
-    for (edit_step const& step : steps) {
-        std::u32string const typed = toy_storage::u32(step.typed);
-        if (step.end > step.begin) {
-            storage->erase(SelectionRegion(step.begin, step.end), &scratch);
-            text.erase(static_cast<size_t>(step.begin), static_cast<size_t>(step.end - step.begin));
-        } else {
-            storage->insert(step.begin, u32substring(typed), &scratch);
-            text.insert(static_cast<size_t>(step.begin), typed);
+    for (edit_sequence const& sequence : sequences) {
+        std::u32string text = toy_storage::u32(sequence.text);
+        auto storage = fresh_storage(handle, text);
+        lexer_scratch scratch;
+        for (edit_step const& step : sequence.steps) {
+            std::u32string const typed = toy_storage::u32(step.typed);
+            if (step.end > step.begin) {
+                storage->erase(SelectionRegion(step.begin, step.end), &scratch);
+                text.erase(static_cast<size_t>(step.begin), static_cast<size_t>(step.end - step.begin));
+            } else {
+                storage->insert(step.begin, u32substring(typed), &scratch);
+                text.insert(static_cast<size_t>(step.begin), typed);
+            }
+            storage->lex_up_to(storage->size());
+            ASSERT_EQ(utf8(storage->text()), utf8(text));
+            ASSERT_EQ(token_storage_check::check(*storage), "");
+            auto fresh = fresh_storage(handle, text);
+            ASSERT_EQ(runs_up_to(*storage, storage->size(), run_provisional),
+                      runs_up_to(*fresh, fresh->size(), run_provisional))
+                << "after the edit at " << step.begin << " text '" << utf8(text) << "'";
         }
-        storage->lex_up_to(storage->size());
-        ASSERT_EQ(utf8(storage->text()), utf8(text));
-        ASSERT_EQ(token_storage_check::check(*storage), "");
-        auto fresh = fresh_storage(handle, text);
-        ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
-            << "after the edit at " << step.begin << " text '" << utf8(text) << "'";
     }
 }
 
