@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "tandril/text/lexer/lex_line.h"
@@ -135,15 +136,32 @@ public:
     };
 
     void add(mark m) { marks.push_back(m); }
+    mark const& first() const { return marks.front(); }
     mark const& last() const { return marks.back(); }
-    bool holds(int64_t pt) const { return !marks.empty() && marks.front().position <= pt; }
-    // The mark of the line holding the position, which is lexed again: it
-    // and the later ones go.
-    mark back_to(int64_t pt) {
-        auto at = std::upper_bound(marks.begin(), marks.end(), pt,
+
+    // After a failure in the last line, whose branch point the branch state
+    // gives as `restart` (-1 when it no longer knows it): the line of these
+    // to lex again, with the branch state ready for it, or none when the
+    // restart lies before them. An unknown branch point is met afresh from
+    // the nearest earlier line that starts outside the failed branch; the
+    // contexts are those of this lexing, not the stored ones.
+    std::optional<mark> restart_line(BranchState* state, int64_t restart) {
+        if (restart == -1 && marks.size() > 1) {
+            for (auto m = std::next(marks.rbegin()); m != marks.rend(); ++m) {
+                if (context_inside_branch(m->context, state->failure_id)) continue;
+                restart = m->position;
+                state->forget_from(restart);
+                break;
+            }
+        }
+        if (restart == -1 || restart < marks.front().position) return std::nullopt;
+        // The mark of the line holding the position: it and the later ones go.
+        auto at = std::upper_bound(marks.begin(), marks.end(), restart,
                                    [](int64_t p, mark const& m) { return p < m.position; });
         mark const found = *std::prev(at);
         marks.erase(std::prev(at), marks.end());
+        state->rewind(found.position);
+        state->forget_lexed_from(found.position);
         return found;
     }
 
@@ -297,23 +315,22 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
                 continue;
             }
             int64_t r = branch_state.restart_point();
-            if (r >= position && ++restarts <= restart_limit) {
+            std::optional<lexed_lines::mark> const mark =
+                restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+            if (mark) {
                 // Lex again from the start of the line holding the branch
                 // point; the branch state takes the next alternative there.
-                lexed_lines::mark const mark = lines.back_to(r);
-                branch_state.rewind(mark.position);
-                branch_state.forget_lexed_from(mark.position);
-                token_buffer.resize(mark.tokens);
-                line = text.begin + (mark.position - position);
-                line_position = mark.position;
-                c = mark.context;
+                ++restarts;
+                token_buffer.resize(mark->tokens);
+                line = text.begin + (mark->position - position);
+                line_position = mark->position;
+                c = mark->context;
                 continue;
             }
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
             // again later.
-            if (r < position)
-                restart_found = restart_before(r, position > 0 ? line_start_of(position - 1) : 0, c);
+            if (r < position) restart_found = restart_before(r, position, lines.first().context);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) branch_state.set_restart_at(restart_found);
             token_buffer.resize(lines.last().tokens);
@@ -548,32 +565,27 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             std::u32string text = substr(SelectionRegion(line_position, line_end));
             std::memcpy(line, text.data(), n * sizeof(char32_t));
 
-            lexer_context const before = c;
             lines.add({line_position, c, token_buffer.size()});
             branch_state.after_restart(line_position);
             branch_state.clear_failure();
             c = lex_line(&relex_scratch, c, line, line + n, &token_buffer, line_position, &branch_state, nullptr);
             if (branch_state.has_failure()) {
                 int64_t const r = branch_state.restart_point();
-                if (lines.holds(r) && ++restarts <= restart_limit) {
-                    // The branch point lies in a line of this call: lex again
-                    // from that line, as lex_text does; the runs are still
-                    // the old ones, and the text is the same.
-                    lexed_lines::mark const mark = lines.back_to(r);
-                    branch_state.rewind(mark.position);
-                    branch_state.forget_lexed_from(mark.position);
-                    token_buffer.resize(mark.tokens);
-                    line_position = mark.position;
-                    c = mark.context;
+                std::optional<lexed_lines::mark> const mark =
+                    restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+                if (mark) {
+                    // The restart lies in a line of this call: lex again from
+                    // that line, as lex_text does; the runs are still the
+                    // old ones, and the text is the same.
+                    ++restarts;
+                    token_buffer.resize(mark->tokens);
+                    line_position = mark->position;
+                    c = mark->context;
                     continue;
                 }
+                // Before these lines the stored contexts are current.
                 int64_t const restart =
-                    r != -1 && r >= from
-                        ? -1
-                        : restart_before(r, line_position > 0 ? line_start_of(line_position - 1) : 0,
-                                         line_position > 0
-                                             ? lock.or_main(stored_context(line_start_of(line_position - 1)))
-                                             : before);
+                    r != -1 && r >= from ? -1 : restart_before(r, from, lines.first().context);
                 if (restart != -1) {
                     branch_state.set_restart_at(restart);
                     token_buffer.resize(lines.last().tokens);

@@ -211,6 +211,9 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         // The ")" that closed a group is erased, which leaves the group open
         // to the end.
         {"\n;xaxa ;\n; (xat  t ;t t \nxa\nt  xa);xa((;(", {{32, 36, ""}}},
+        // Erasing the word that ended a cast leaves it open down to a ";"
+        // three lines below, which fails it.
+        {" (()xa(;(t \n)t (()))\n))\n\n(xa\n\n\n(;;() \n)", {{25, 29, ""}}},
     };
     SP<SyntaxHandle> handle = compiled_handle(cast_or_call_grammar);
     for (edit_sequence const& sequence : sequences) {
