@@ -392,9 +392,17 @@ void TokenStorage::finish_edit() {
     dcheck_sound();
 }
 
+// An edit lexes its lines from the context stored at their start, and a
+// failure there is matched to the branch points known: text before them that
+// still waits to be lexed again is lexed first, or both may be stale.
+void TokenStorage::lex_before_edit(int64_t position) {
+    if (!points.empty() && points.front() <= position) lex_up_to(line_start_of(position));
+}
+
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
+    if (text.empty() || position < 0 || position > size()) return;
+    lex_before_edit(position);
     int64_t const length = size();
-    if (text.empty() || position < 0 || position > length) return;
     cursor.valid = false;
     // An insertion empties no phantom; the vector only shifts.
     std::vector<PhantomEntry> removed;
@@ -468,6 +476,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t s = std::clamp<int64_t>(region.begin(), 0, length);
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
+    lex_before_edit(s);
     cursor.valid = false;
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;

@@ -108,23 +108,26 @@ TEST(compiled_grammar_lexing, EditsLexAsAFreshStorage) {
             std::u32string text = random_text(random, c.pieces, 30);
             auto storage = fresh_storage(handle, text);
             lexer_scratch scratch;
+            // Edits since the tokens were last read, and the text before them.
+            std::string done;
+            std::string before = utf8(text);
+            counting.lines = 0;
             for (int edit = 0; edit < 6; ++edit) {
-                counting.lines = 0;
                 int64_t const at = static_cast<int64_t>(random() % (text.size() + 1));
-                std::string const before = utf8(text);
-                std::string done;
                 if (random() % 2 || text.empty()) {
                     std::u32string const typed = random_text(random, c.pieces, 1 + static_cast<int>(random() % 3));
                     storage->insert(at, u32substring(typed), &scratch);
                     text.insert(static_cast<size_t>(at), typed);
-                    done = "insert '" + utf8(typed) + "' at " + std::to_string(at);
+                    done += "insert '" + utf8(typed) + "' at " + std::to_string(at) + "; ";
                 } else {
                     int64_t const end = std::min<int64_t>(static_cast<int64_t>(text.size()), at + 1 + static_cast<int64_t>(random() % 4));
                     storage->erase(SelectionRegion(at, end), &scratch);
                     text.erase(static_cast<size_t>(at), static_cast<size_t>(end - at));
-                    done = "erase " + std::to_string(at) + " to " + std::to_string(end);
+                    done += "erase " + std::to_string(at) + " to " + std::to_string(end) + "; ";
                 }
-                SCOPED_TRACE(done + " in '" + before + "'");
+                // Some edits follow others before anything reads the tokens.
+                if (edit < 5 && random() % 3 == 0) continue;
+                SCOPED_TRACE(done + "in '" + before + "'");
                 storage->lex_up_to(storage->size());
                 ASSERT_LE(counting.lines, line_bound) << "text '" << utf8(text) << "'";
                 ASSERT_EQ(utf8(storage->text()), utf8(text));
@@ -133,6 +136,9 @@ TEST(compiled_grammar_lexing, EditsLexAsAFreshStorage) {
                 ASSERT_EQ(runs_up_to(*storage, storage->size(), run_provisional),
                           runs_up_to(*fresh, fresh->size(), run_provisional))
                     << "round " << round << " edit " << edit << " text '" << utf8(text) << "'";
+                done.clear();
+                before = utf8(text);
+                counting.lines = 0;
             }
         }
     }
@@ -192,6 +198,8 @@ struct edit_step {
 struct edit_sequence {
     char const* text;
     std::vector<edit_step> steps;
+    // Whether the tokens are read after each step, or only after the last.
+    bool read_each = true;
 };
 
 // Edits around branch points that failed before leave the runs of a fresh
@@ -214,6 +222,8 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         // Erasing the word that ended a cast leaves it open down to a ";"
         // three lines below, which fails it.
         {" (()xa(;(t \n)t (()))\n))\n\n(xa\n\n\n(;;() \n)", {{25, 29, ""}}},
+        // Three edits before the tokens are read.
+        {"(;t ));xat t ;txa(\n  );((xa\nt xat xat (xa)  )())", {{35, 35, " (;"}, {4, 8, ""}, {47, 47, ");"}}, false},
     };
     SP<SyntaxHandle> handle = compiled_handle(cast_or_call_grammar);
     for (edit_sequence const& sequence : sequences) {
@@ -222,6 +232,7 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         lexer_scratch scratch;
         for (edit_step const& step : sequence.steps) {
             std::u32string const typed = toy_storage::u32(step.typed);
+            bool const read = sequence.read_each || &step == &sequence.steps.back();
             if (step.end > step.begin) {
                 storage->erase(SelectionRegion(step.begin, step.end), &scratch);
                 text.erase(static_cast<size_t>(step.begin), static_cast<size_t>(step.end - step.begin));
@@ -229,6 +240,7 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
                 storage->insert(step.begin, u32substring(typed), &scratch);
                 text.insert(static_cast<size_t>(step.begin), typed);
             }
+            if (!read) continue;
             storage->lex_up_to(storage->size());
             ASSERT_EQ(utf8(storage->text()), utf8(text));
             ASSERT_EQ(token_storage_check::check(*storage), "");
