@@ -222,10 +222,9 @@ bool BranchState::context_inside_failed_branch(lexer_context context) const {
 }
 
 void BranchState::after_restart(int64_t pt) {
-    if (initializing == pt && origin > pt) {
-        std::erase_if(open_branches, [&](branch_point const& b) { return b.pt >= origin; });
-        std::erase_if(closed_branches, [&](closed_branch const& c) { return c.point.pt >= origin; });
-    }
+    // What lies from the edit on is stale, but for the branch a failure of
+    // this lexing sends it back to.
+    if (initializing == pt && origin > pt) forget_lexed_from(origin);
     if (restart_at == pt && !has_failure()) {
         inferior_ranges.clear();
         incr_next = 0;

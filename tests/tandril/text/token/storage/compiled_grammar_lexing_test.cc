@@ -108,9 +108,9 @@ TEST(compiled_grammar_lexing, EditsLexAsAFreshStorage) {
             std::u32string text = random_text(random, c.pieces, 30);
             auto storage = fresh_storage(handle, text);
             lexer_scratch scratch;
-            // Edits since the tokens were last read, and the text before them.
+            // The round's edits and reads, and the text before them.
             std::string done;
-            std::string before = utf8(text);
+            std::string const before = utf8(text);
             counting.lines = 0;
             for (int edit = 0; edit < 6; ++edit) {
                 int64_t const at = static_cast<int64_t>(random() % (text.size() + 1));
@@ -136,8 +136,7 @@ TEST(compiled_grammar_lexing, EditsLexAsAFreshStorage) {
                 ASSERT_EQ(runs_up_to(*storage, storage->size(), run_provisional),
                           runs_up_to(*fresh, fresh->size(), run_provisional))
                     << "round " << round << " edit " << edit << " text '" << utf8(text) << "'";
-                done.clear();
-                before = utf8(text);
+                done += "read; ";
                 counting.lines = 0;
             }
         }
@@ -193,13 +192,12 @@ struct edit_step {
     int64_t begin;
     int64_t end;  // erased up to here; equal to begin for an insertion
     char const* typed;
+    bool read = true;  // the tokens are read after the step
 };
 
 struct edit_sequence {
     char const* text;
     std::vector<edit_step> steps;
-    // Whether the tokens are read after each step, or only after the last.
-    bool read_each = true;
 };
 
 // Edits around branch points that failed before leave the runs of a fresh
@@ -223,7 +221,9 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         // three lines below, which fails it.
         {" (()xa(;(t \n)t (()))\n))\n\n(xa\n\n\n(;;() \n)", {{25, 29, ""}}},
         // Three edits before the tokens are read.
-        {"(;t ));xat t ;txa(\n  );((xa\nt xat xat (xa)  )())", {{35, 35, " (;"}, {4, 8, ""}, {47, 47, ");"}}, false},
+        {"(;t ));xat t ;txa(\n  );((xa\nt xat xat (xa)  )())", {{35, 35, " (;", false}, {4, 8, "", false}, {47, 47, ");"}}},
+        {")\n););)t ( \n;t ((t  t )xa; xa xa\n;\n(\n",
+         {{4, 8, ""}, {31, 31, ";;", false}, {16, 20, "", false}, {2, 2, "t t "}}},
     };
     SP<SyntaxHandle> handle = compiled_handle(cast_or_call_grammar);
     for (edit_sequence const& sequence : sequences) {
@@ -232,7 +232,7 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         lexer_scratch scratch;
         for (edit_step const& step : sequence.steps) {
             std::u32string const typed = toy_storage::u32(step.typed);
-            bool const read = sequence.read_each || &step == &sequence.steps.back();
+
             if (step.end > step.begin) {
                 storage->erase(SelectionRegion(step.begin, step.end), &scratch);
                 text.erase(static_cast<size_t>(step.begin), static_cast<size_t>(step.end - step.begin));
@@ -240,7 +240,7 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
                 storage->insert(step.begin, u32substring(typed), &scratch);
                 text.insert(static_cast<size_t>(step.begin), typed);
             }
-            if (!read) continue;
+            if (!step.read) continue;
             storage->lex_up_to(storage->size());
             ASSERT_EQ(utf8(storage->text()), utf8(text));
             ASSERT_EQ(token_storage_check::check(*storage), "");
