@@ -394,9 +394,11 @@ void TokenStorage::finish_edit() {
 
 // An edit lexes its lines from the context stored at their start, and a
 // failure there is matched to the branch points known: text before them that
-// still waits to be lexed again is lexed first, or both may be stale.
+// still waits to be lexed again is lexed first, up to the context stored
+// with the edited line, or both may be stale.
 void TokenStorage::lex_before_edit(int64_t position) {
-    if (!points.empty() && points.front() <= position) lex_up_to(line_start_of(position));
+    int64_t const line_start = line_start_of(position);
+    if (!points.empty() && points.front() <= line_start) lex_up_to(line_start + 1);
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {

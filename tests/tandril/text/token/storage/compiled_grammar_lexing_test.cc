@@ -224,6 +224,8 @@ TEST(compiled_grammar_lexing, EditsAroundFailedBranchesLexAsAFreshStorage) {
         {"(;t ));xat t ;txa(\n  );((xa\nt xat xat (xa)  )())", {{35, 35, " (;", false}, {4, 8, "", false}, {47, 47, ");"}}},
         {")\n););)t ( \n;t ((t  t )xa; xa xa\n;\n(\n",
          {{4, 8, ""}, {31, 31, ";;", false}, {16, 20, "", false}, {2, 2, "t t "}}},
+        {"t )t ;))((xa(;;);xat t (xa(\nt  xa \n)xa t ",
+         {{26, 26, "t xa"}, {7, 10, ""}, {27, 27, "t "}, {36, 36, "\n (", false}, {11, 15, "", false}, {29, 29, "; ("}}},
     };
     SP<SyntaxHandle> handle = compiled_handle(cast_or_call_grammar);
     for (edit_sequence const& sequence : sequences) {
