@@ -13,20 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/lexer/closed_branch_tree.h"
 #include "tandril/text/lexer/lexer_context.h"
 
 class BranchState {
 public:
-    struct branch_point {
-        int64_t pt;
-        int32_t id;
-        uint8_t index;       // alternative in use, from 0
-        uint8_t last_index;  // number of alternatives - 1
-    };
-    struct closed_branch {
-        branch_point point;
-        int64_t end_pt;  // where the branch's level was popped
-    };
+    using branch_point = branch_point_record;
     struct range {
         int64_t begin;
         int64_t end;
@@ -43,6 +35,10 @@ public:
     void close_branch(int64_t end_pt, int32_t id);
     // Reopens the closed branches whose text holds the position.
     void rewind(int64_t pt);
+    // Whether text lexed under a rejected alternative lies after the
+    // position; rejected text whose start is open is first given the open
+    // branch that will take its next alternative.
+    bool is_inferior(int64_t pt);
     // Forgets the branch points at or after the position and the move to a
     // next alternative: lexing again from there meets them afresh.
     void forget_from(int64_t pt);
@@ -107,8 +103,9 @@ public:
 
     // What the lexer and the storage read and a lexer under test fills.
     std::vector<branch_point> open_branches;      // by position
-    std::vector<closed_branch> closed_branches;   // by position
+    closed_branch_tree closed_branches;
     std::vector<range> inferior_ranges;           // text under rejected alternatives
+    std::vector<int64_t> open_inferior_ranges;    // ends of those whose start is not known yet, sorted
     // The same text, kept for the storage's later edits: no reset clears it,
     // since a rejected alternative stays so only while the failing text does.
     // Sorted, each once.

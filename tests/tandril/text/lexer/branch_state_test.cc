@@ -219,3 +219,50 @@ TEST(branch_state, lexing_again_keeps_only_the_branch_awaiting_its_next_alternat
 }
 
 }  // namespace
+
+namespace {
+
+TEST(branch_state, rejected_text_of_an_unknown_start_is_settled_later) {
+    BranchState state;
+    // A fail with no open branch of its id: the start is not known yet.
+    state.fail(30, 2, 5);
+    EXPECT_TRUE(state.is_inferior(31));
+    EXPECT_FALSE(state.is_inferior(32));
+    EXPECT_EQ(state.debug_text(),
+              "backtracking failed 1 incr next 5 restart at -1 origin -1 initializing -1"
+              "\n  failure - id: 5 pt: 30"
+              "\n  open inferior range - 32");
+    // The branch that will take its next alternative starts it.
+    state.clear_failure();
+    state.incr_next = 0;
+    state.enter_branch(10, 5, 1);
+    state.incr_next = 5;
+    EXPECT_TRUE(state.is_inferior(11));
+    ASSERT_EQ(state.inferior_ranges.size(), 1u);
+    EXPECT_EQ(state.inferior_ranges[0].begin, 10);
+    EXPECT_TRUE(state.open_inferior_ranges.empty());
+    // Closing a branch whose text holds rejected text keeps it with the
+    // node, and entering the point again records it again.
+    state.close_branch(40, 5);
+    state.inferior_ranges.clear();
+    EXPECT_EQ(state.debug_text(),
+              "backtracking failed 0 incr next 5 restart at -1 origin -1 initializing -1"
+              "\n  closed branch - id: 5 index: 0 pt: 10 end_pt: 40 inferior: 10, 32");
+    state.incr_next = 0;
+    EXPECT_EQ(state.enter_branch(10, 5, 1), 0);
+    ASSERT_EQ(state.inferior_ranges.size(), 1u);
+    EXPECT_EQ(state.inferior_ranges[0].end, 32);
+}
+
+TEST(branch_state, open_rejected_text_begins_at_the_branch_that_closes_over_it) {
+    BranchState state;
+    state.enter_branch(20, 1, 1);
+    state.fail(50, 1, 2);  // no open branch with id 2
+    state.close_branch(60, 1);
+    ASSERT_EQ(state.inferior_ranges.size(), 1u);
+    EXPECT_EQ(state.inferior_ranges[0].begin, 20);
+    EXPECT_EQ(state.inferior_ranges[0].end, 51);
+    EXPECT_TRUE(state.open_inferior_ranges.empty());
+}
+
+}  // namespace
