@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/lexer/builtin_selector_atoms.h"
 #include "tandril/text/lexer/compiled_selector.h"
 #include "tandril/text/lexer/scope_atoms.h"
 #include "tandril/text/lexer/scope_selector.h"
@@ -446,6 +447,25 @@ TEST(selector_set_threads, matching_from_two_threads_gives_the_answers_of_one) {
     b.join();
     EXPECT_EQ(first, alone);
     EXPECT_EQ(second, alone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(builtin_selector_atoms_test, built_in_selectors_share_one_table) {
+    string_table& atoms = builtin_selector_atoms();
+    EXPECT_EQ(&atoms, &builtin_selector_atoms());
+    CompiledSelector const strings = compile_selector(substring("string - comment"), &atoms);
+    CompiledSelector const comments = compile_selector(substring("comment"), &atoms);
+    unsigned long const size = atoms.size();
+    // A scope broken into atoms with the shared table serves both.
+    atom16 buffer[scope_atom_capacity];
+    atom_range const scope =
+        parse_scope_atoms(substring("source.demo comment.line string.quoted"), buffer, scope_atom_capacity, atoms);
+    EXPECT_EQ(strings.match(scope.first, scope.last), 0u);
+    EXPECT_NE(comments.match(scope.first, scope.last), 0u);
+    EXPECT_EQ(atoms.size(), size);
 }
 
 }  // namespace
