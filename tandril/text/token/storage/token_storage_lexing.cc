@@ -412,7 +412,9 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
 
     if (length == 0) {
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
+        // Nothing recorded of an earlier text holds for this one.
         branch_state.forget_from(0);
+        branch_state.rejected_ranges.clear();
         branch_state.set_initializing(0);
         lex_text(end_position(), 0, nullptr, text, scratch);
         finish_edit();
