@@ -1,6 +1,7 @@
 #include "tandril/text/lexer/branch_state.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "tandril/text/lexer/lexer_state.h"
@@ -22,6 +23,10 @@ void insert_sorted_once(std::vector<int64_t>* positions, int64_t pt) {
 
 int alternative_or_none(branch_point const& b) { return b.index <= b.last_index ? b.index : -1; }
 
+bool earlier(BranchState::range const& a, BranchState::range const& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+}
+
 }  // namespace
 
 BranchState::branch_point* BranchState::newest_open(int32_t id, int64_t before) {
@@ -40,12 +45,10 @@ int BranchState::enter_branch(int64_t pt, int32_t id, uint8_t last_index) {
         }
         return alternative_or_none(*b);
     }
-    for (auto c = closed_branches.begin(); c != closed_branches.end(); ++c) {
-        if (c->point.pt != pt || c->point.id != id) continue;
-        branch_point b = c->point;
-        closed_branches.erase(c);
-        insert_open(&open_branches, b);
-        return alternative_or_none(b);
+    if (std::optional<closed_branch> closed = closed_branches.take(pt, id)) {
+        if (closed->inferior_begin != -1) inferior_ranges.push_back({closed->inferior_begin, closed->inferior_end});
+        insert_open(&open_branches, closed->point);
+        return alternative_or_none(closed->point);
     }
     branch_point b{pt, id, 0, last_index};
     if (origin == -1 && incr_next == id) {
@@ -62,7 +65,13 @@ void BranchState::fail(int64_t pt, int64_t length, int32_t id) {
     bool already_failing = incr_next == id;
     incr_next = id;
     if (already_failing) return;
-    if (branch_point const* b = newest_open(id, pt)) inferior_ranges.push_back({b->pt, pt + length});
+    branch_point const* b = newest_open(id, pt);
+    if (!b) return insert_sorted_once(&open_inferior_ranges, pt + length);
+    range const rejected{b->pt, pt + length};
+    inferior_ranges.push_back(rejected);
+    auto at = std::lower_bound(rejected_ranges.begin(), rejected_ranges.end(), rejected, earlier);
+    if (at == rejected_ranges.end() || at->begin != rejected.begin || at->end != rejected.end)
+        rejected_ranges.insert(at, rejected);
 }
 
 void BranchState::close_branch(int64_t end_pt, int32_t id) {
@@ -70,21 +79,53 @@ void BranchState::close_branch(int64_t end_pt, int32_t id) {
                           [&](branch_point const& o) { return o.pt < end_pt; });
     if (b == open_branches.rend() || b->id != id) return;
     closed_branch closed{*b, end_pt};
+    // Rejected text whose start was open begins at this branch point.
+    for (int64_t end : open_inferior_ranges)
+        if (end >= b->pt) inferior_ranges.push_back({b->pt, end});
+    std::erase_if(open_inferior_ranges, [&](int64_t end) { return end >= b->pt; });
+    for (auto r = inferior_ranges.rbegin(); r != inferior_ranges.rend(); ++r) {
+        if (r->begin <= b->pt && b->pt < r->end) {
+            closed.inferior_begin = r->begin;
+            closed.inferior_end = r->end;
+            break;
+        }
+    }
     open_branches.erase(std::next(b).base());
-    auto at = std::upper_bound(closed_branches.begin(), closed_branches.end(), closed.point.pt,
-                               [](int64_t pt, closed_branch const& c) { return pt < c.point.pt; });
-    closed_branches.insert(at, closed);
+    closed_branches.insert(closed);
 }
 
 void BranchState::rewind(int64_t pt) {
-    for (auto c = closed_branches.begin(); c != closed_branches.end();) {
-        if (c->point.pt <= pt && pt < c->end_pt) {
-            insert_open(&open_branches, c->point);
-            c = closed_branches.erase(c);
-        } else {
-            ++c;
-        }
+    for (closed_branch const& c : closed_branches.take_holding(pt)) insert_open(&open_branches, c.point);
+}
+
+bool BranchState::is_inferior(int64_t pt) {
+    branch_point const* settle = incr_next ? newest_open(incr_next, INT64_MAX) : nullptr;
+    for (auto b = open_branches.rbegin(); !settle && b != open_branches.rend(); ++b)
+        if (b->index < b->last_index) settle = &*b;
+    if (settle) {
+        for (int64_t end : open_inferior_ranges)
+            if (end > settle->pt) inferior_ranges.push_back({settle->pt, end});
+        std::erase_if(open_inferior_ranges, [&](int64_t end) { return end > settle->pt; });
     }
+    for (range const& r : inferior_ranges)
+        if (r.end > pt) return true;
+    return !open_inferior_ranges.empty() && open_inferior_ranges.back() > pt;
+}
+
+void BranchState::forget_from(int64_t pt) {
+    std::erase_if(open_branches, [&](branch_point const& b) { return b.pt >= pt; });
+    closed_branches.erase_from(pt);
+    incr_next = 0;
+}
+
+void BranchState::forget_lexed_from(int64_t pt) {
+    branch_point const* retry = incr_next ? newest_open(incr_next, INT64_MAX) : nullptr;
+    if (!retry) return forget_from(pt);
+    // What lies before the retried branch point was recorded by the lexing
+    // that met it, and is met again in the same way.
+    int32_t const id = incr_next;
+    forget_from(std::max(pt, retry->pt + 1));
+    incr_next = id;
 }
 
 void BranchState::full_reset() {
@@ -100,6 +141,7 @@ void BranchState::reset() {
     open_branches.clear();
     closed_branches.clear();
     inferior_ranges.clear();
+    open_inferior_ranges.clear();
     incr_next = 0;
 }
 
@@ -113,6 +155,22 @@ int64_t BranchState::take_inferior_start(int64_t from, int64_t to) {
     for (range const& r : inferior_ranges)
         if (r.end >= from && r.end <= to && (earliest == -1 || r.begin < earliest)) earliest = r.begin;
     reset();
+    return earliest;
+}
+
+int64_t BranchState::take_rejected_start(int64_t from, int64_t to, int64_t delta) {
+    int64_t earliest = -1;
+    std::vector<range> kept;
+    for (range r : rejected_ranges) {
+        if (r.end < from) {
+            kept.push_back(r);
+        } else if (r.begin > to) {
+            kept.push_back({r.begin + delta, r.end + delta});
+        } else if (earliest == -1 || r.begin < earliest) {
+            earliest = r.begin;
+        }
+    }
+    rejected_ranges = std::move(kept);
     return earliest;
 }
 
@@ -170,7 +228,7 @@ int64_t BranchState::latest_failed_branch_point(int64_t pt) const {
     int64_t latest = -1;
     for (branch_point const& b : open_branches)
         if (b.id == failure_id && b.pt <= pt) latest = std::max(latest, b.pt);
-    for (closed_branch const& c : closed_branches)
+    for (closed_branch const& c : closed_branches.in_order())
         if (c.point.id == failure_id && c.point.pt <= pt) latest = std::max(latest, c.point.pt);
     return latest;
 }
@@ -180,10 +238,9 @@ bool BranchState::context_inside_failed_branch(lexer_context context) const {
 }
 
 void BranchState::after_restart(int64_t pt) {
-    if (initializing == pt && origin > pt) {
-        std::erase_if(open_branches, [&](branch_point const& b) { return b.pt >= origin; });
-        std::erase_if(closed_branches, [&](closed_branch const& c) { return c.point.pt >= origin; });
-    }
+    // What lies from the edit on is stale, but for the branch a failure of
+    // this lexing sends it back to.
+    if (initializing == pt && origin > pt) forget_lexed_from(origin);
     if (restart_at == pt && !has_failure()) {
         inferior_ranges.clear();
         incr_next = 0;
@@ -199,10 +256,11 @@ std::string BranchState::debug_text() const {
     if (has_failure()) out << "\n  failure - id: " << failure_id << " pt: " << failure_pt;
     for (branch_point const& open : open_branches)
         out << "\n  open branch - id: " << open.id << " pt: " << open.pt << " index: " << int(open.index);
-    // Closed branches keep no inferior range of their own here.
-    for (closed_branch const& closed : closed_branches)
+    for (closed_branch const& closed : closed_branches.in_order())
         out << "\n  closed branch - id: " << closed.point.id << " index: " << int(closed.point.index)
-            << " pt: " << closed.point.pt << " end_pt: " << closed.end_pt << " inferior: -1, -1";
+            << " pt: " << closed.point.pt << " end_pt: " << closed.end_pt << " inferior: " << closed.inferior_begin
+            << ", " << closed.inferior_end;
     for (range const& inferior : inferior_ranges) out << "\n  inferior range - " << inferior.begin << ", " << inferior.end;
+    for (int64_t open : open_inferior_ranges) out << "\n  open inferior range - " << open;
     return out.str();
 }

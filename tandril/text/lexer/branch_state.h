@@ -13,20 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/lexer/closed_branch_tree.h"
 #include "tandril/text/lexer/lexer_context.h"
 
 class BranchState {
 public:
-    struct branch_point {
-        int64_t pt;
-        int32_t id;
-        uint8_t index;       // alternative in use, from 0
-        uint8_t last_index;  // number of alternatives - 1
-    };
-    struct closed_branch {
-        branch_point point;
-        int64_t end_pt;  // where the branch's level was popped
-    };
+    using branch_point = branch_point_record;
     struct range {
         int64_t begin;
         int64_t end;
@@ -43,6 +35,17 @@ public:
     void close_branch(int64_t end_pt, int32_t id);
     // Reopens the closed branches whose text holds the position.
     void rewind(int64_t pt);
+    // Whether text lexed under a rejected alternative lies after the
+    // position; rejected text whose start is open is first given the open
+    // branch that will take its next alternative.
+    bool is_inferior(int64_t pt);
+    // Forgets the branch points at or after the position and the move to a
+    // next alternative: lexing again from there meets them afresh.
+    void forget_from(int64_t pt);
+    // Before text from the position is lexed again: forgets what an earlier
+    // lexing of it recorded, but for the open branch a failure sends lexing
+    // back to for its next alternative and what lies before it.
+    void forget_lexed_from(int64_t pt);
 
     // The storage's side, in the order it uses them around an edit.
 
@@ -60,6 +63,11 @@ public:
     void set_origin(int64_t pt);
     // Sets the first position still to lex; ignored at or beyond the origin.
     void set_initializing(int64_t pt);
+    // The earliest start of the text lexed under a rejected alternative that
+    // an edit replacing [from, to] by text `delta` characters longer touches,
+    // -1 when none. The touched records go (lexing again records them anew)
+    // and the later ones move with the text.
+    int64_t take_rejected_start(int64_t from, int64_t to, int64_t delta);
     // Records the start of a line that must be lexed again.
     void add_pending_line(int64_t pt);
     // Before each line.
@@ -95,8 +103,13 @@ public:
 
     // What the lexer and the storage read and a lexer under test fills.
     std::vector<branch_point> open_branches;      // by position
-    std::vector<closed_branch> closed_branches;   // by position
+    closed_branch_tree closed_branches;
     std::vector<range> inferior_ranges;           // text under rejected alternatives
+    std::vector<int64_t> open_inferior_ranges;    // ends of those whose start is not known yet, sorted
+    // The same text, kept for the storage's later edits: no reset clears it,
+    // since a rejected alternative stays so only while the failing text does.
+    // Sorted, each once.
+    std::vector<range> rejected_ranges;
     std::vector<range> provisional_regions;       // from add_provisional_run
     std::vector<int64_t> pending_lines;           // ascending line starts
     std::vector<int64_t> continuations;           // ascending

@@ -117,6 +117,15 @@ uint64_t CompiledSelector::evaluate(uint64_t const* leaf_scores) const {
     return state[selector_accept_state];
 }
 
+bool CompiledSelector::reaches_accept(uint8_t const* leaf_matched) const {
+    uint64_t reached = uint64_t(1) << selector_start_state;
+    for (SelectorEdge const& e : edges) {
+        bool const hit = leaf_matched[e.leaf] != leaves[e.leaf]->negated;
+        if (hit && (reached >> e.from_state & 1)) reached |= uint64_t(1) << e.to_state;
+    }
+    return reached >> selector_accept_state & 1;
+}
+
 bool CompiledSelector::match(ScopeName const* scope) const {
     if (!atoms) return match(nullptr, nullptr) != 0;
     atom16 buffer[scope_atom_capacity];

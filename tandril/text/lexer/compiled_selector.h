@@ -47,6 +47,9 @@ public:
     // The score from each leaf's own score against a scope, in leaf order
     // (not for a selector scored as a tree).
     uint64_t evaluate(uint64_t const* leaf_scores) const;
+    // Whether it matches, from whether each leaf's path matches, in leaf
+    // order (not for a selector scored as a tree).
+    bool reaches_accept(uint8_t const* leaf_matched) const;
 
     // Not owned; null for the empty selector.
     string_table const* atoms = nullptr;

@@ -1,19 +1,39 @@
 #pragma once
-// Telling a context reference that names another syntax file ("scope:" and
-// a scope, or a path of a syntax file, either optionally followed by "#"
-// and a context name) from a context name of the file itself.
+// Context references: how a pattern names a context of another syntax file
+// (a resource path, optionally "#" and a context name) or of a scope
+// ("scope:" and the scope), split into file and name, and bound to the
+// context once its file is in the compiled syntax.
+
+#include <cstddef>
+#include <string>
 
 #include "core/substring.h"
 
-// True for a text that begins with "scope:" or contains ".corvane-syntax",
-// ".tmLanguage" or ".hidden-tmLanguage".
-bool is_external_reference(substring text);
+class CompiledSyntax;
+struct CompiledPattern;
 
-struct context_reference_parts {
-    substring file;     // the syntax part: the path, or "scope:" and the scope
-    substring context;  // "main" when the reference names none
+struct external_reference {
+    bool external = false;
+    // Where "scope:" or the file extension was found; npos when not external.
+    std::size_t position = std::string::npos;
 };
 
-// The "#" that ends the syntax part is searched from the first syntax file
-// extension the text holds (from its start when it holds none).
+// Whether the text begins with "scope:" or names a syntax file (holds
+// ".corvane-syntax", ".tmLanguage" or ".hidden-tmLanguage").
+external_reference is_external_reference(substring text);
+
+struct context_reference_parts {
+    substring file;
+    substring name;  // "main" when the text names none
+};
+
+// The file part and the context name: the name follows the first "#" after
+// the file's extension (or anywhere, without one).
 context_reference_parts split_context_reference(substring text);
+
+// Binds the pattern's first context to file_prefix + name (the prefix being
+// the file's path and "#"), or to the file's "__missing_context__" when it
+// lacks the name, and gives the pattern the scope and clear count of
+// entering it. False when the file is not in the syntax at all.
+bool bind_context_reference(CompiledPattern* pattern, CompiledSyntax* syntax, std::string const& file_prefix,
+                            std::string const& name);

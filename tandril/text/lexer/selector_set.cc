@@ -1,35 +1,12 @@
 #include "tandril/text/lexer/selector_set.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
 substring text_of(ScopeName const* scope) { return scope ? scope->text() : substring(); }
-
-// A set of index nodes with a value each: constant-time membership, adding
-// and clearing. A node added again keeps its first value.
-class sparse_node_set {
-public:
-    explicit sparse_node_set(size_t nodes) : positions(nodes) {}
-
-    bool contains(uint32_t node) const {
-        uint32_t const p = positions[node];
-        return p < items.size() && items[p].first == node;
-    }
-    void add(uint32_t node, uint64_t value) {
-        if (contains(node)) return;
-        positions[node] = static_cast<uint32_t>(items.size());
-        items.push_back({node, value});
-    }
-    void clear() { items.clear(); }
-    bool empty() const { return items.empty(); }
-    std::vector<std::pair<uint32_t, uint64_t>> const& members() const { return items; }
-
-private:
-    std::vector<std::pair<uint32_t, uint64_t>> items;
-    std::vector<uint32_t> positions;
-};
 
 }  // namespace
 
@@ -103,13 +80,18 @@ bool SelectorSet::index_leaf(atom_range path, uint64_t key) {
     return true;
 }
 
-void SelectorSet::score_leaves(atom_range scope, std::vector<uint64_t>* results) const {
+template <class Result>
+void SelectorSet::walk_leaves(atom_range scope, scope_match_context& context, std::vector<Result>* results) const {
     results->assign(leaf_count, 0);
-    for (auto const& [number, path] : unindexed) (*results)[number] = score_scope_path(path, scope);
+    for (auto const& [number, path] : unindexed) {
+        uint64_t const score = score_scope_path(path, scope);
+        (*results)[number] = std::is_same_v<Result, uint8_t> ? score != 0 : score;
+    }
     auto set_leaves = [&](index_node const& n, uint64_t w) {
         for (uint64_t key : n.leaf_keys) {
-            uint64_t& r = (*results)[selectors[key >> 32].first_leaf + (key & 0xFFFFFFFF)];
-            if (!r) r = w ? w * 2 : 1;
+            Result& r = (*results)[selectors[key >> 32].first_leaf + (key & 0xFFFFFFFF)];
+            if constexpr (std::is_same_v<Result, uint8_t>) r = 1;
+            else if (!r) r = w ? w * 2 : 1;
         }
     };
     if (scope.empty()) {
@@ -118,7 +100,8 @@ void SelectorSet::score_leaves(atom_range scope, std::vector<uint64_t>* results)
     }
 
     // Scopes from the innermost outward.
-    std::vector<atom_range> scopes;
+    std::vector<atom_range>& scopes = context.scopes;
+    scopes.clear();
     for (atom16 const* end = scope.last;;) {
         atom16 const* start = end;
         while (start != scope.first && start[-1] != scope_separator_atom) --start;
@@ -127,11 +110,17 @@ void SelectorSet::score_leaves(atom_range scope, std::vector<uint64_t>* results)
         end = start - 1;
     }
 
-    size_t const nodes = index.size();
-    sparse_node_set current(nodes), next(nodes), starts(nodes), children(nodes), found_children(nodes);
+    context.fit(index.size());
+    sparse_node_set& current = context.current;
+    sparse_node_set& next = context.next;
+    sparse_node_set& starts = context.starts;
+    starts.clear();
+    context.children.clear();
     starts.add(0, 0);
     unsigned shift = 3 * std::min<unsigned>(static_cast<unsigned>(scopes.size()), 21);
     for (atom_range const& s : scopes) {
+        sparse_node_set& children = context.children;
+        sparse_node_set& found_children = context.found_children;
         current.clear();
         for (auto const& [node, v] : starts.members()) current.add(node, v);
         for (auto const& [node, v] : children.members()) current.add(node, v);
@@ -160,29 +149,37 @@ void SelectorSet::score_leaves(atom_range scope, std::vector<uint64_t>* results)
 }
 
 template <class Visit>
-void SelectorSet::score_selectors(substring scope, Visit visit) const {
+void SelectorSet::score_selectors(substring scope, scope_match_context& context, Visit visit) const {
     atom16 buffer[scope_atom_capacity];
     atom_range const a = parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
-    std::vector<uint64_t> leaves;
-    score_leaves(a, &leaves);
+    walk_leaves(a, context, &context.scores);
     for (size_t s = 0; s < selectors.size(); ++s) {
         CompiledSelector const& selector = selectors[s].selector;
         uint64_t const score = selector.tree ? score_selector_tree(selector.tree, a)
-                                             : selector.evaluate(leaves.data() + selectors[s].first_leaf);
+                                             : selector.evaluate(context.scores.data() + selectors[s].first_leaf);
         if (!visit(s, score)) return;
     }
 }
 
-bool SelectorSet::matches(substring scope) const {
-    bool found = false;
-    score_selectors(scope, [&](size_t, uint64_t score) { return !(found = score != 0); });
-    return found;
+bool SelectorSet::matches(substring scope, scope_match_context* context) const {
+    scope_match_context own;
+    scope_match_context& c = context ? *context : own;
+    atom16 buffer[scope_atom_capacity];
+    atom_range const a = parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
+    walk_leaves(a, c, &c.reached);
+    for (entry const& e : selectors) {
+        bool const matched = e.selector.tree ? score_selector_tree(e.selector.tree, a) != 0
+                                             : e.selector.reaches_accept(c.reached.data() + e.first_leaf);
+        if (matched) return true;
+    }
+    return false;
 }
 
-int SelectorSet::best_match(substring scope, uint64_t* score) const {
+int SelectorSet::best_match(substring scope, scope_match_context* context, uint64_t* score) const {
+    scope_match_context own;
     int best = -1;
     uint64_t best_score = 0;
-    score_selectors(scope, [&](size_t s, uint64_t v) {
+    score_selectors(scope, context ? *context : own, [&](size_t s, uint64_t v) {
         if (v > best_score) {
             best_score = v;
             best = static_cast<int>(s);
@@ -193,9 +190,12 @@ int SelectorSet::best_match(substring scope, uint64_t* score) const {
     return best;
 }
 
-void SelectorSet::all_matches(substring scope, std::vector<uint64_t>* out) const {
-    std::vector<std::pair<uint64_t, uint64_t>> found;
-    score_selectors(scope, [&](size_t s, uint64_t v) {
+void SelectorSet::all_matches(substring scope, std::vector<uint64_t>* out, scope_match_context* context) const {
+    scope_match_context own;
+    scope_match_context& c = context ? *context : own;
+    std::vector<std::pair<uint64_t, uint64_t>>& found = c.found;
+    found.clear();
+    score_selectors(scope, c, [&](size_t s, uint64_t v) {
         if (v) found.push_back({v, s});
         return true;
     });

@@ -19,6 +19,7 @@
 #include "core/string_table.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/compiled_selector.h"
+#include "tandril/text/lexer/scope_match_context.h"
 #include "tandril/text/lexer/scope_name.h"
 
 class SelectorSet {
@@ -34,14 +35,17 @@ public:
     void add(substring text);
     unsigned long size() const { return selectors.size(); }
 
-    // Whether some selector scores non-zero against the scope text.
-    bool matches(substring scope) const;
+    // Each takes the caller's scratch, or makes its own when given none.
+
+    // Whether some selector scores non-zero against the scope text; a walk
+    // that only asks yes or no of each leaf.
+    bool matches(substring scope, scope_match_context* context = nullptr) const;
     // The index of the best-scoring selector, the earliest on ties; -1 when
     // none scores. The score (0 for none) goes to *score when given.
-    int best_match(substring scope, uint64_t* score = nullptr) const;
+    int best_match(substring scope, scope_match_context* context = nullptr, uint64_t* score = nullptr) const;
     // The indexes of every matching selector by ascending score, equal
     // scores by ascending index.
-    void all_matches(substring scope, std::vector<uint64_t>* out) const;
+    void all_matches(substring scope, std::vector<uint64_t>* out, scope_match_context* context = nullptr) const;
 
     virtual int best_match(ScopeName const* scope) const;
     virtual bool matches(ScopeName const* scope) const;
@@ -69,12 +73,14 @@ private:
     bool index_leaf(atom_range atoms, uint64_t key);
     uint32_t child_of(uint32_t node, atom16 atom) const;
     uint32_t make_child(uint32_t node, atom16 atom);
-    // The score of every leaf of the set against the scope's atoms.
-    void score_leaves(atom_range scope, std::vector<uint64_t>* results) const;
+    // The result of every leaf of the set against the scope's atoms, into
+    // the context's scores (the score) or reached (whether it matched).
+    template <class Result>
+    void walk_leaves(atom_range scope, scope_match_context& context, std::vector<Result>* results) const;
     // Calls visit(index, score) for each selector in order until it returns
     // false.
     template <class Visit>
-    void score_selectors(substring scope, Visit visit) const;
+    void score_selectors(substring scope, scope_match_context& context, Visit visit) const;
 
     string_table atoms;
     std::vector<entry> selectors;

@@ -58,8 +58,10 @@ selector_data const& data() {
 void selector_set_best_match(benchmark::State& state) {
     selector_data const& d = data();
     SelectorSet set(d.selectors);
+    // A styler keeps one scratch for all its matches.
+    scope_match_context context;
     time_each_iteration(state, [&] {
-        for (std::string const& scope : d.scopes) benchmark::DoNotOptimize(set.best_match(substring(scope)));
+        for (std::string const& scope : d.scopes) benchmark::DoNotOptimize(set.best_match(substring(scope), &context));
     });
 }
 

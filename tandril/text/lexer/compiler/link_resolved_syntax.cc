@@ -74,7 +74,7 @@ struct linker {
         bool const known = p.action >= action_push && p.action <= action_fail;
         out.action = known ? static_cast<PatternAction>(p.action) : action_none;
         bool const embeds_file = out.action == action_embed && p.targets.size() == 1 &&
-                                 is_external_reference(table.string16(p.targets[0]));
+                                 is_external_reference(table.string16(p.targets[0])).external;
         if (embeds_file) {
             out.embed_reference = text(p.targets[0]);
         } else if (out.action == action_push || out.action == action_set || out.action == action_branch ||

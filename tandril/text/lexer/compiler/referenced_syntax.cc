@@ -33,7 +33,7 @@ void log_unreadable(compile_state const& state, substring file, parse_error cons
 
 uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table) {
     substring const text = table->string16(name);
-    if (name == top_level_main_id || is_external_reference(text)) return name;
+    if (name == top_level_main_id || is_external_reference(text).external) return name;
     return intern_text(table, prefix.str() + text.str());
 }
 
@@ -60,7 +60,7 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
     string_table* table = state->table;
     context_reference_parts const parts = split_context_reference(table->string16(reference));
     std::string const prefix = parts.file.str() + "#";
-    uint16_t const full_name = intern_text(table, prefix + parts.context.str());
+    uint16_t const full_name = intern_text(table, prefix + parts.name.str());
     if (state->find(intern_text(table, prefix + "main"))) return full_name;
 
     auto read = read_syntax_definition(state->context, parts.file, table);

@@ -41,7 +41,7 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
         return parse_error{p.match.location, "", "at least two targets are required for branch"};
     if (p.action != action_embed) {
         for (uint16_t& target : out.targets) {
-            if (!is_external_reference(state->table->string16(target))) continue;
+            if (!is_external_reference(state->table->string16(target)).external) continue;
             auto loaded = load_referenced_syntax(state, target);
             if (!loaded.ok()) return loaded.error();
             target = loaded.value();
@@ -73,7 +73,7 @@ std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<Pa
             continue;
         }
         uint16_t target = entry.include.id;
-        if (is_external_reference(state->table->string16(target))) {
+        if (is_external_reference(state->table->string16(target)).external) {
             auto loaded = load_referenced_syntax(state, target);
             if (!loaded.ok()) return loaded.error();
             target = loaded.value();

@@ -21,9 +21,9 @@ std::string with_prototype_hash(std::vector<PatternDefinition> const& list, stri
 }
 
 std::string hashed_context_name(substring name, substring hash) {
-    if (!is_external_reference(name)) return hash.str() + "::" + name.str();
+    if (!is_external_reference(name).external) return hash.str() + "::" + name.str();
     context_reference_parts const parts = split_context_reference(name);
-    return parts.file.str() + "#" + hash.str() + "::" + parts.context.str();
+    return parts.file.str() + "#" + hash.str() + "::" + parts.name.str();
 }
 
 namespace {
@@ -58,7 +58,7 @@ struct copier {
         if (state->contexts.size() > max_compile_contexts)
             return parse_error{{}, "", "Apparent recursion within a with_prototype action: 25000 context sanity limit hit"};
         if (name == top_level_main_id) name = main_context_id;
-        if (is_external_reference(table->string16(name))) {
+        if (is_external_reference(table->string16(name)).external) {
             auto loaded = load_referenced_syntax(state, name);
             if (!loaded.ok()) return loaded.error();
             name = loaded.value();

@@ -460,6 +460,10 @@ private:
     void walk_back_over_provisional(int64_t line_start);
     int64_t restart_search(BranchState const& state, int64_t line_start, lexer_context context) const;
     int64_t search_back(int64_t line_start, bool want_inside, int32_t branch_id, bool* passed_start) const;
+    int64_t restart_before(int64_t branch_point, int64_t line_start, lexer_context context);
+    int64_t forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start);
+    void relex_rejected(int64_t rejected, int64_t line_start);
+    void lex_before_edit(int64_t position);
     void add_point(int64_t position);
     void add_normalised_point(int64_t position);
     void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,

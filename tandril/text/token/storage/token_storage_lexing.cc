@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "tandril/text/lexer/lex_line.h"
@@ -123,6 +124,50 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
         position += static_cast<int64_t>(t.characters.length());
     }
 }
+
+// Where each line of one lexing call starts, for going back to the line
+// that holds a branch point after a failure.
+class lexed_lines {
+public:
+    struct mark {
+        int64_t position;
+        lexer_context context;
+        unsigned long tokens;  // in the token buffer before the line
+    };
+
+    void add(mark m) { marks.push_back(m); }
+    mark const& first() const { return marks.front(); }
+    mark const& last() const { return marks.back(); }
+
+    // After a failure in the last line, whose branch point the branch state
+    // gives as `restart` (-1 when it no longer knows it): the line of these
+    // to lex again, with the branch state ready for it, or none when the
+    // restart lies before them. An unknown branch point is met afresh from
+    // the nearest earlier line that starts outside the failed branch; the
+    // contexts are those of this lexing, not the stored ones.
+    std::optional<mark> restart_line(BranchState* state, int64_t restart) {
+        if (restart == -1 && marks.size() > 1) {
+            for (auto m = std::next(marks.rbegin()); m != marks.rend(); ++m) {
+                if (context_inside_branch(m->context, state->failure_id)) continue;
+                restart = m->position;
+                state->forget_from(restart);
+                break;
+            }
+        }
+        if (restart == -1 || restart < marks.front().position) return std::nullopt;
+        // The mark of the line holding the position: it and the later ones go.
+        auto at = std::upper_bound(marks.begin(), marks.end(), restart,
+                                   [](int64_t p, mark const& m) { return p < m.position; });
+        mark const found = *std::prev(at);
+        marks.erase(std::prev(at), marks.end());
+        state->rewind(found.position);
+        state->forget_lexed_from(found.position);
+        return found;
+    }
+
+private:
+    std::vector<mark> marks;
+};
 
 }  // namespace
 
@@ -252,20 +297,13 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(context);
-        // Where each line of this call starts, for restarts after a failed
-        // branch.
-        struct line_mark {
-            int64_t position;
-            lexer_context context;
-            unsigned long tokens;
-        };
-        std::vector<line_mark> lines;
+        lexed_lines lines;
         int restarts = 0;
         char32_t const* line = text.begin;
         int64_t line_position = position;
         while (line != text.end) {
             char32_t const* line_end = line_end_in(line, text.end);
-            lines.push_back({line_position, c, token_buffer.size()});
+            lines.add({line_position, c, token_buffer.size()});
             branch_state.after_restart(line_position);
             branch_state.clear_failure();
             lexer_context after = lex_line(scratch, c, line, line_end, &token_buffer, line_position, &branch_state,
@@ -277,30 +315,27 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
                 continue;
             }
             int64_t r = branch_state.restart_point();
-            if (r >= position && ++restarts <= restart_limit) {
+            std::optional<lexed_lines::mark> const mark =
+                restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+            if (mark) {
                 // Lex again from the start of the line holding the branch
                 // point; the branch state takes the next alternative there.
-                auto mark = std::upper_bound(lines.begin(), lines.end(), r,
-                                             [](int64_t pt, line_mark const& m) { return pt < m.position; });
-                --mark;
+                ++restarts;
                 token_buffer.resize(mark->tokens);
                 line = text.begin + (mark->position - position);
                 line_position = mark->position;
                 c = mark->context;
-                lines.erase(mark, lines.end());
                 continue;
             }
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
             // again later.
-            if (r < position)
-                restart_found =
-                    restart_search(branch_state, position > 0 ? line_start_of(position - 1) : 0, c);
+            if (r < position) restart_found = restart_before(r, position, lines.first().context);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) branch_state.set_restart_at(restart_found);
-            token_buffer.resize(lines.back().tokens);
-            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.back().context, &token_buffer);
-            c = lines.back().context;
+            token_buffer.resize(lines.last().tokens);
+            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.last().context, &token_buffer);
+            c = lines.last().context;
             if (restart_found == -1) restart_found = line_position;
             break;
         }
@@ -331,15 +366,45 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
     lex_text(at, line_start, context, text, scratch);
 }
 
+// Before an insertion whose lines are lexed again from `line_start`: the
+// branch points recorded from there on are met again, and their positions
+// are those of the text before it. Text lexed under an alternative rejected
+// by text the insertion changes is lexed again from its branch point, which
+// is forgotten too; returns that point (-1 when none).
+int64_t TokenStorage::forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start) {
+    int64_t const rejected = branch_state.take_rejected_start(position, position, length);
+    int64_t const from = rejected != -1 && rejected < line_start ? line_start_of(rejected) : line_start;
+    branch_state.forget_from(from);
+    return rejected;
+}
+
+// After the edited lines are lexed: the text from a rejected alternative's
+// branch point before them is lexed again too.
+void TokenStorage::relex_rejected(int64_t rejected, int64_t line_start) {
+    if (rejected == -1 || rejected >= line_start) return;
+    branch_state.set_initializing(line_start_of(rejected));
+    add_normalised_point(rejected);
+}
+
 void TokenStorage::finish_edit() {
     if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
     update_layouts();
     dcheck_sound();
 }
 
+// An edit lexes its lines from the context stored at their start, and a
+// failure there is matched to the branch points known: text before them that
+// still waits to be lexed again is lexed first, up to the context stored
+// with the edited line, or both may be stale.
+void TokenStorage::lex_before_edit(int64_t position) {
+    int64_t const line_start = line_start_of(position);
+    if (!points.empty() && points.front() <= line_start) lex_up_to(line_start + 1);
+}
+
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
+    if (text.empty() || position < 0 || position > size()) return;
+    lex_before_edit(position);
     int64_t const length = size();
-    if (text.empty() || position < 0 || position > length) return;
     cursor.valid = false;
     // An insertion empties no phantom; the vector only shifts.
     std::vector<PhantomEntry> removed;
@@ -347,6 +412,9 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
 
     if (length == 0) {
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
+        // Nothing recorded of an earlier text holds for this one.
+        branch_state.forget_from(0);
+        branch_state.rejected_ranges.clear();
         branch_state.set_initializing(0);
         lex_text(end_position(), 0, nullptr, text, scratch);
         finish_edit();
@@ -385,14 +453,17 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         // The last line is lexed again with the new text, or from the line
         // of the last run when the text ends with a line break.
         int64_t from = line_start_of(std::max<int64_t>(0, std::min(last_line, size() - 1)));
+        int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), from);
         gathered = substr(SelectionRegion(from, size()));
         gathered.append(text.begin, text.end);
         replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch);
+        relex_rejected(rejected, from);
         return finish_edit();
     }
 
     int64_t const m = line_start_of(position);
     int64_t const w = line_end_of(position);
+    int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), m);
     branch_state.start_initializing();
     branch_state.set_initializing(m);
     walk_back_over_provisional(m);
@@ -400,6 +471,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     gathered.append(text.begin, text.end);
     gathered += substr(SelectionRegion(position, w));
     replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
+    relex_rejected(rejected, m);
     finish_edit();
 }
 
@@ -408,6 +480,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t s = std::clamp<int64_t>(region.begin(), 0, length);
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
+    lex_before_edit(s);
     cursor.valid = false;
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;
@@ -415,7 +488,10 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
 
     int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
-    int64_t const earliest = branch_state.take_inferior_start(s, e);
+    int64_t earliest = branch_state.take_inferior_start(s, e);
+    int64_t const rejected =
+        branch_state.take_rejected_start(s, e, static_cast<int64_t>(text.length()) - (e - s));
+    if (rejected != -1 && (earliest == -1 || rejected < earliest)) earliest = rejected;
     if (!text.empty()) branch_state.start_initializing();
     branch_state.set_initializing(m);
     walk_back_over_provisional(m);
@@ -492,6 +568,9 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(stored_context(from));
+        branch_state.forget_lexed_from(from);
+        lexed_lines lines;
+        int restarts = 0;
         while (line_position < length) {
             int64_t const line_end = line_end_of(line_position);
             auto const n = static_cast<unsigned long>(line_end - line_position);
@@ -499,19 +578,30 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             std::u32string text = substr(SelectionRegion(line_position, line_end));
             std::memcpy(line, text.data(), n * sizeof(char32_t));
 
-            unsigned long const line_tokens = token_buffer.size();
-            lexer_context const before = c;
+            lines.add({line_position, c, token_buffer.size()});
             branch_state.after_restart(line_position);
             branch_state.clear_failure();
             c = lex_line(&relex_scratch, c, line, line + n, &token_buffer, line_position, &branch_state, nullptr);
             if (branch_state.has_failure()) {
-                int64_t restart = restart_search(branch_state, line_position > 0 ? line_start_of(line_position - 1) : 0,
-                                                 line_position > 0 ? lock.or_main(stored_context(
-                                                                         line_start_of(line_position - 1)))
-                                                                   : before);
+                int64_t const r = branch_state.restart_point();
+                std::optional<lexed_lines::mark> const mark =
+                    restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+                if (mark) {
+                    // The restart lies in a line of this call: lex again from
+                    // that line, as lex_text does; the runs are still the
+                    // old ones, and the text is the same.
+                    ++restarts;
+                    token_buffer.resize(mark->tokens);
+                    line_position = mark->position;
+                    c = mark->context;
+                    continue;
+                }
+                // Before these lines the stored contexts are current.
+                int64_t const restart =
+                    r != -1 && r >= from ? -1 : restart_before(r, from, lines.first().context);
                 if (restart != -1) {
                     branch_state.set_restart_at(restart);
-                    token_buffer.resize(line_tokens);
+                    token_buffer.resize(lines.last().tokens);
                     outcome.result = relex_result::restart;
                     outcome.restart = restart;
                     break;
@@ -577,6 +667,19 @@ int64_t TokenStorage::restart_search(BranchState const& state, int64_t line_star
     if (passed_start) return -1;
     int64_t outside = search_back(inside, false, state.failure_id, &passed_start);
     return passed_start ? -1 : outside;
+}
+
+// After a failure whose branch point lies before the lines at hand: the
+// line of the branch point while the branch state still knows it, where the
+// next alternative is taken; otherwise the restart search's line, from which
+// the branch points are met afresh, so that no other branch point with the
+// same id takes the failed one's next alternative. With no line found the
+// failure is given up, and so is its move to a next alternative.
+int64_t TokenStorage::restart_before(int64_t branch_point, int64_t line_start, lexer_context context) {
+    if (branch_point != -1) return line_start_of(branch_point);
+    int64_t const restart = restart_search(branch_state, line_start, context);
+    branch_state.forget_from(restart != -1 ? restart : line_start);
+    return restart;
 }
 
 int64_t TokenStorage::find_restart(BranchState const& state, int64_t position, lexer_context context) {

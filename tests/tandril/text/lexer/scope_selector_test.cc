@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/lexer/builtin_selector_atoms.h"
 #include "tandril/text/lexer/compiled_selector.h"
 #include "tandril/text/lexer/scope_atoms.h"
 #include "tandril/text/lexer/scope_selector.h"
@@ -242,7 +243,7 @@ TEST(scope_selector_test, the_child_bonus_is_one_step_at_every_depth) {
     SelectorSet set;
     set.add("source > quoted");
     uint64_t score = 0;
-    EXPECT_EQ(set.best_match(substring(scope), &score), 0);
+    EXPECT_EQ(set.best_match(substring(scope), nullptr, &score), 0);
     EXPECT_EQ(score, expected);
 }
 
@@ -316,7 +317,7 @@ TEST(selector_set_test, a_set_of_one_scores_as_the_selector) {
         SCOPED_TRACE(std::string("'") + c.selector + "' against '" + c.scope + "'");
         SelectorSet set({c.selector});
         uint64_t score = 99;
-        EXPECT_EQ(set.best_match(substring(c.scope), &score), c.score ? 0 : -1);
+        EXPECT_EQ(set.best_match(substring(c.scope), nullptr, &score), c.score ? 0 : -1);
         EXPECT_EQ(score, c.score);
         EXPECT_EQ(set.matches(substring(c.scope)), c.score != 0);
     }
@@ -330,9 +331,9 @@ TEST(selector_set_test, paths_the_index_cannot_hold_still_score) {
     far += "target";
     SelectorSet set({far, "x0", "x0 > x1"});
     uint64_t score = 0;
-    EXPECT_EQ(set.best_match("x0", &score), 1);
+    EXPECT_EQ(set.best_match("x0", nullptr, &score), 1);
     EXPECT_EQ(score, 2u);
-    EXPECT_EQ(set.best_match("x0 x1", &score), 2);
+    EXPECT_EQ(set.best_match("x0 x1", nullptr, &score), 2);
     EXPECT_EQ(score, score_selector("x0 > x1", "x0 x1"));
     std::vector<uint64_t> all;
     set.all_matches("x0 x1", &all);
@@ -342,14 +343,14 @@ TEST(selector_set_test, paths_the_index_cannot_hold_still_score) {
 TEST(selector_set_test, answers_best_all_and_any) {
     SelectorSet set({"source", "string", "comment"});
     uint64_t score = 99;
-    EXPECT_EQ(set.best_match(demo, &score), 1);
+    EXPECT_EQ(set.best_match(demo, nullptr, &score), 1);
     EXPECT_EQ(score, 16u);
     std::vector<uint64_t> all;
     set.all_matches(demo, &all);
     EXPECT_EQ(all, (std::vector<uint64_t>{0, 1}));
     EXPECT_TRUE(set.matches(demo));
 
-    EXPECT_EQ(set.best_match("text.plain", &score), -1);
+    EXPECT_EQ(set.best_match("text.plain", nullptr, &score), -1);
     EXPECT_EQ(score, 0u);
     set.all_matches("text.plain", &all);
     EXPECT_TRUE(all.empty());
@@ -361,7 +362,7 @@ TEST(selector_set_test, ties_go_to_the_earlier_selector_and_faulty_ones_keep_the
     EXPECT_EQ(set.size(), 4u);
     uint64_t score = 0;
     // "string" and "source string - comment" score 16 and 18; "string.quoted" 32.
-    EXPECT_EQ(set.best_match(demo, &score), 3);
+    EXPECT_EQ(set.best_match(demo, nullptr, &score), 3);
     EXPECT_EQ(score, 32u);
     SelectorSet tie({"text", "string", "string"});
     EXPECT_EQ(tie.best_match(demo), 1);
@@ -372,7 +373,7 @@ TEST(selector_set_test, ties_go_to_the_earlier_selector_and_faulty_ones_keep_the
 TEST(selector_set_test, the_empty_selector_matches_every_scope_the_empty_one_too) {
     SelectorSet set({"", "-string"});
     uint64_t score = 0;
-    EXPECT_EQ(set.best_match("", &score), 0);
+    EXPECT_EQ(set.best_match("", nullptr, &score), 0);
     EXPECT_EQ(score, 1u);
     std::vector<uint64_t> all;
     set.all_matches("", &all);
@@ -383,6 +384,8 @@ TEST(selector_set_test, the_empty_selector_matches_every_scope_the_empty_one_too
 
 TEST(selector_set_test, set_scores_equal_each_selectors_own) {
     std::mt19937 rng(4112);
+    // One scratch serves sets of every size in turn.
+    scope_match_context reused;
     for (int i = 0; i < token_testing::property_iterations(300); ++i) {
         std::vector<std::string> texts;
         for (int n = 1 + rng() % 6; n > 0; --n) texts.push_back(random_selector(rng, 3));
@@ -398,13 +401,24 @@ TEST(selector_set_test, set_scores_equal_each_selectors_own) {
         }
         std::sort(scored.begin(), scored.end());
         uint64_t score = 0;
-        ASSERT_EQ(set.best_match(substring(scope), &score), best) << scope;
+        ASSERT_EQ(set.best_match(substring(scope), nullptr, &score), best) << scope;
+        ASSERT_EQ(score, best_score);
+        ASSERT_EQ(set.best_match(substring(scope), &reused, &score), best) << scope;
         ASSERT_EQ(score, best_score);
         ASSERT_EQ(set.matches(substring(scope)), best >= 0);
+        ASSERT_EQ(set.matches(substring(scope), &reused), best >= 0);
         std::vector<uint64_t> all, expected;
         for (auto const& p : scored) expected.push_back(p.second);
         set.all_matches(substring(scope), &all);
         ASSERT_EQ(all, expected);
+        set.all_matches(substring(scope), &all, &reused);
+        ASSERT_EQ(all, expected);
+        // The yes-or-no walk of each selector alone.
+        for (std::string const& text : texts) {
+            SelectorSet alone({text});
+            ASSERT_EQ(alone.matches(substring(scope), &reused), score_selector(substring(text), substring(scope)) != 0)
+                << text << " against " << scope;
+        }
     }
 }
 
@@ -416,10 +430,11 @@ TEST(selector_set_threads, matching_from_two_threads_gives_the_answers_of_one) {
     std::vector<std::string> scopes;
     for (int n = 0; n < 200; ++n) scopes.push_back(random_scope(rng));
     auto answers = [&] {
+        scope_match_context context;
         std::vector<std::pair<int, uint64_t>> out;
         for (std::string const& scope : scopes) {
             uint64_t score = 0;
-            int const best = set.best_match(substring(scope), &score);
+            int const best = set.best_match(substring(scope), &context, &score);
             out.push_back({best, score});
         }
         return out;
@@ -432,6 +447,25 @@ TEST(selector_set_threads, matching_from_two_threads_gives_the_answers_of_one) {
     b.join();
     EXPECT_EQ(first, alone);
     EXPECT_EQ(second, alone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(builtin_selector_atoms_test, built_in_selectors_share_one_table) {
+    string_table& atoms = builtin_selector_atoms();
+    EXPECT_EQ(&atoms, &builtin_selector_atoms());
+    CompiledSelector const strings = compile_selector(substring("string - comment"), &atoms);
+    CompiledSelector const comments = compile_selector(substring("comment"), &atoms);
+    unsigned long const size = atoms.size();
+    // A scope broken into atoms with the shared table serves both.
+    atom16 buffer[scope_atom_capacity];
+    atom_range const scope =
+        parse_scope_atoms(substring("source.demo comment.line string.quoted"), buffer, scope_atom_capacity, atoms);
+    EXPECT_EQ(strings.match(scope.first, scope.last), 0u);
+    EXPECT_NE(comments.match(scope.first, scope.last), 0u);
+    EXPECT_EQ(atoms.size(), size);
 }
 
 }  // namespace

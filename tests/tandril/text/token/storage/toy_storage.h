@@ -48,23 +48,24 @@ inline std::unique_ptr<TokenStorage> fresh_storage(SP<SyntaxHandle> const& synta
 
 // One line per run: its position, text, scope, stored context and the flag
 // bits that tell runs apart.
-inline std::string describe_run(int64_t position, TokenRun const* run) {
+inline std::string describe_run(int64_t position, TokenRun const* run, uint8_t ignored_flags = 0) {
     char flags[64];
     std::snprintf(flags, sizeof flags, " ctx=%p flags=%02x", static_cast<void const*>(run->context()),
-                  run->flags & (run_identity_flags | run_has_context | run_all_blank));
+                  run->flags & (run_identity_flags | run_has_context | run_all_blank) & ~ignored_flags);
     std::string scope = run->scope ? std::string(run->scope->bytes(), run->scope->length) : "(none)";
     return std::to_string(position) + " '" + convert_utf32_to_utf8(run->text()) + "' " + scope + flags;
 }
 
-// The runs whose end lies at or before `limit`, described.
-inline std::vector<std::string> runs_up_to(TokenStorage const& storage, int64_t limit) {
+// The runs whose end lies at or before `limit`, described without the
+// flags named.
+inline std::vector<std::string> runs_up_to(TokenStorage const& storage, int64_t limit, uint8_t ignored_flags = 0) {
     std::vector<TokenRun const*> runs;
     storage.all_runs(&runs);
     std::vector<std::string> out;
     int64_t position = 0;
     for (TokenRun const* run : runs) {
         if (position + run->length > limit) break;
-        out.push_back(describe_run(position, run));
+        out.push_back(describe_run(position, run, ignored_flags));
         position += run->length;
     }
     return out;

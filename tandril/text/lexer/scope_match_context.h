@@ -1,0 +1,34 @@
+#pragma once
+// scope_match_context: the scratch of one SelectorSet match. A caller that
+// matches many scopes keeps one and passes it to every call, so that
+// matching allocates nothing once the buffers have grown; threads matching
+// one set at once need one each. A call given none makes its own.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tandril/text/lexer/scope_atoms.h"
+#include "tandril/text/lexer/sparse_node_set.h"
+
+class scope_match_context {
+private:
+    friend class SelectorSet;
+
+    // Sizes the work sets for an index of this many nodes, when it has grown.
+    void fit(std::size_t nodes) {
+        if (nodes <= capacity) return;
+        for (sparse_node_set* set : {&current, &next, &starts, &children, &found_children}) set->resize(nodes);
+        capacity = nodes;
+    }
+
+    // One result per leaf of the set: a score, or whether it matched.
+    std::vector<uint64_t> scores;
+    std::vector<uint8_t> reached;
+    sparse_node_set current, next, starts, children, found_children;
+    std::size_t capacity = 0;
+    // The scope's scopes from the innermost outward.
+    std::vector<atom_range> scopes;
+    // (score, selector index) of the matches all_matches sorts.
+    std::vector<std::pair<uint64_t, uint64_t>> found;
+};
