@@ -28,12 +28,11 @@ text_counts counts_of_character(char32_t c) {
     return counts;
 }
 
-// Starts loading what a descent reads of a block: its links at the front and
-// its counts at the far end of its 4 KB.
+// Starts loading what a descent reads of a block: its links and counts in
+// the block's first two cache lines.
 void prefetch_descent_lines(TokenBlock const* block) {
     if (!block) return;
     __builtin_prefetch(block);
-    __builtin_prefetch(&block->own);
     __builtin_prefetch(&block->subtree);
 }
 
@@ -67,7 +66,6 @@ TokenStorage::block_place TokenStorage::descend(int64_t target, Metric metric) c
         // cold descent waits about once per level instead of three times.
         prefetch_descent_lines(node->left);
         prefetch_descent_lines(node->right);
-        __builtin_prefetch(&node->own);
         text_counts left = token_block_tree::subtree_total(node->left);
         if (target < metric(left)) {
             node = node->left;
