@@ -47,6 +47,24 @@ char const* find_string_special(char const* p, char const* end) {
     return p;
 }
 
+// The first byte at or after p that is neither a space nor a tab: pretty
+// printed files indent every line, sixteen bytes are tested at a time.
+char const* skip_spaces_and_tabs(char const* p, char const* end) {
+#if defined(__SSE2__)
+    __m128i const space = _mm_set1_epi8(' ');
+    __m128i const tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab));
+        unsigned const others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xffff;
+        if (others) return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    return p;
+}
+
 // An upper bound of the decoded length of the string whose raw bytes start
 // at p: the bytes up to its closing quote, or up to a line break or the end
 // of the text when it has none. No escape decodes to more bytes than it takes.
@@ -191,9 +209,7 @@ void scanner::skip_blanks_and_comments() {
         char c = *cur;
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
-            // Indentation comes in runs.
-            do ++cur;
-            while (cur != end && (*cur == ' ' || *cur == '\t'));
+            cur = skip_spaces_and_tabs(cur + 1, end);
         } else if (is_line_break(c)) {
             advance_newline();
         } else if (starts_with(cur, end, line_comment)) {
