@@ -47,6 +47,24 @@ char const* find_string_special(char const* p, char const* end) {
     return p;
 }
 
+// The first byte at or after p that is neither a space nor a tab: pretty
+// printed files indent every line, sixteen bytes are tested at a time.
+char const* skip_spaces_and_tabs(char const* p, char const* end) {
+#if defined(__SSE2__)
+    __m128i const space = _mm_set1_epi8(' ');
+    __m128i const tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab));
+        unsigned const others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xffff;
+        if (others) return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    return p;
+}
+
 // An upper bound of the decoded length of the string whose raw bytes start
 // at p: the bytes up to its closing quote, or up to a line break or the end
 // of the text when it has none. No escape decodes to more bytes than it takes.
@@ -186,14 +204,44 @@ void scanner::advance_newline() {
     line_start = cur;
 }
 
+namespace {
+
+// Skips, sixteen bytes at a time, the spaces, tabs and line feeds at cur,
+// counting the line feeds, so that a line break and the next line's
+// indentation go in one step. False, having moved nothing, when cur is at
+// none of them or a CR follows them: the byte-by-byte walk pairs CR with LF.
+bool skip_block_of_blanks(char const*& cur, char const* end, int32_t& line, char const*& line_start) {
+#if defined(__SSE2__)
+    if (end - cur < 16) return false;
+    __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(cur));
+    unsigned const lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    __m128i const spaces_tabs =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    unsigned const others = ~(static_cast<unsigned>(_mm_movemask_epi8(spaces_tabs)) | lfs) & 0xffff;
+    unsigned const skipped = others ? static_cast<unsigned>(__builtin_ctz(others)) : 16;
+    if (skipped == 0 || (cur + skipped != end && cur[skipped] == '\r')) return false;
+    unsigned breaks = lfs & ((1u << skipped) - 1);
+    if (breaks) {
+        line_start = cur + (31 - __builtin_clz(breaks)) + 1;
+        for (; breaks; breaks &= breaks - 1) ++line;
+    }
+    cur += skipped;
+    return true;
+#else
+    (void)cur, (void)end, (void)line, (void)line_start;
+    return false;
+#endif
+}
+
+}  // namespace
+
 void scanner::skip_blanks_and_comments() {
     while (cur != end) {
+        if (skip_block_of_blanks(cur, end, line, line_start)) continue;
         char c = *cur;
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {
-            // Indentation comes in runs.
-            do ++cur;
-            while (cur != end && (*cur == ' ' || *cur == '\t'));
+            cur = skip_spaces_and_tabs(cur + 1, end);
         } else if (is_line_break(c)) {
             advance_newline();
         } else if (starts_with(cur, end, line_comment)) {

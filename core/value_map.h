@@ -20,6 +20,10 @@ class value;
 struct value_key_less {
     bool operator()(substring a, substring b) const {
         unsigned long n = a.length() < b.length() ? a.length() : b.length();
+        // Most keys of an object differ in their first byte; the call to
+        // memcmp is for the rest.
+        if (n != 0 && a.begin[0] != b.begin[0])
+            return static_cast<unsigned char>(a.begin[0]) < static_cast<unsigned char>(b.begin[0]);
         int order = n == 0 ? 0 : std::memcmp(a.begin, b.begin, n);
         return order != 0 ? order < 0 : a.length() < b.length();
     }

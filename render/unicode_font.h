@@ -5,7 +5,7 @@
 // characters over and over.
 
 #include "core/basic_hash_set.h"
-#include "core/mx3.h"
+#include "core/integer_hash.h"
 #include "render/color.h"
 #include "render/geometry.h"
 
@@ -13,8 +13,8 @@ class Canvas;
 
 // Code points as keys of the core's hash tables.
 struct code_point_hash_traits {
-    static unsigned long hash(char32_t cp) { return mx3_mix(cp); }
-    static unsigned long hash(std::pair<char32_t, float> const& entry) { return mx3_mix(entry.first); }
+    static unsigned long hash(char32_t cp) { return hash_integer(cp); }
+    static unsigned long hash(std::pair<char32_t, float> const& entry) { return hash_integer(entry.first); }
     static bool equal(std::pair<char32_t, float> const& entry, char32_t cp) { return entry.first == cp; }
     static bool equal(std::pair<char32_t, float> const& entry, std::pair<char32_t, float> const& other) {
         return entry.first == other.first;

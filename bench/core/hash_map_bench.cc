@@ -1,7 +1,7 @@
 // Finding keys in a table of 1M random 64-bit integers, each mapped to a
 // value: hits in random order, against absl's flat_hash_map with its own
-// hash. The keys are hashed with mx3's finaliser, as the program's tables of
-// integer keys do.
+// hash. The keys are hashed with hash_integer, as the program's tables of
+// integer keys are.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/basic_hash_set.h"
-#include "core/mx3.h"
+#include "core/integer_hash.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ std::vector<uint64_t> probes() {
 }
 
 struct integer_key_traits {
-    static unsigned long hash(uint64_t key) { return mx3_mix(key); }
-    static unsigned long hash(std::pair<uint64_t, uint64_t> const& entry) { return mx3_mix(entry.first); }
+    static unsigned long hash(uint64_t key) { return hash_integer(key); }
+    static unsigned long hash(std::pair<uint64_t, uint64_t> const& entry) { return hash_integer(entry.first); }
     static bool equal(std::pair<uint64_t, uint64_t> const& entry, uint64_t key) { return entry.first == key; }
     static bool equal(std::pair<uint64_t, uint64_t> const& a, std::pair<uint64_t, uint64_t> const& b) {
         return a.first == b.first;

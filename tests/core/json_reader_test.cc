@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,56 @@ TEST(json_reader, depth_limit_is_inclusive) {
     EXPECT_EQ(parse_ok(nested(512, "[", "]")).kind(), vkARRAY);
     // 511 objects and a scalar member at depth 512.
     EXPECT_EQ(parse_ok(nested(511, "{\"k\":", "}").insert(511 * 5, "1")).kind(), vkOBJECT);
+}
+
+// The line and byte column of every offset of a text, a line break being
+// CR, LF, or either followed by the other.
+std::vector<std::pair<int, int>> line_columns(std::string const& text) {
+    std::vector<std::pair<int, int>> out;
+    int line = 0;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out.emplace_back(line, static_cast<int>(i - line_start));
+        char const c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) {
+            out.emplace_back(line, static_cast<int>(i + 1 - line_start));
+            ++i;
+        }
+        ++line;
+        line_start = i + 1;
+    }
+    return out;
+}
+
+// Elements separated by runs of blanks of every kind and length, short and
+// longer than a 16-byte block: every element's line and column are the
+// ones a plain walk over the text gives.
+TEST(json_reader, source_positions_after_runs_of_blanks) {
+    std::mt19937 random(5);
+    char const* const blanks[] = {" ", "\t", "\n", "\r", "\r\n", "\n\r"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "[";
+        std::vector<std::size_t> starts;
+        int const elements = 1 + static_cast<int>(random() % 12);
+        for (int e = 0; e < elements; ++e) {
+            if (e) text += ',';
+            int const run = static_cast<int>(random() % 48);
+            // Mostly spaces, as indentation is.
+            for (int b = 0; b < run; ++b) text += blanks[random() % 3 == 0 ? random() % 6 : 0];
+            starts.push_back(text.size());
+            text += std::to_string(e);
+        }
+        text += ']';
+        std::vector<std::pair<int, int>> const places = line_columns(text);
+        value v = parse_ok(text);
+        ASSERT_EQ(v.as_array().size(), starts.size()) << text;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "round " << round << " element " << i;
+            EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second)
+                << "round " << round << " element " << i;
+        }
+    }
 }
 
 TEST(json_reader, source_positions) {

@@ -17,7 +17,7 @@ void relex_point_set::pop_front() {
 
 void relex_point_set::insert(int64_t position) {
     if (chunks.empty()) {
-        chunks.push_back({0, {position}});
+        chunks.push_back({0, position, {position}});
         count = 1;
         return;
     }
@@ -28,10 +28,12 @@ void relex_point_set::insert(int64_t position) {
     auto at = std::lower_bound(c.points.begin(), c.points.end(), entry);
     if (at != c.points.end() && *at == entry) return;
     c.points.insert(at, entry);
+    c.note_last();
     ++count;
     if (c.points.size() <= chunk_limit) return;
-    chunk upper{c.offset, std::vector<int64_t>(c.points.begin() + chunk_limit / 2, c.points.end())};
+    chunk upper{c.offset, c.last_entry, std::vector<int64_t>(c.points.begin() + chunk_limit / 2, c.points.end())};
     c.points.resize(chunk_limit / 2);
+    c.note_last();
     chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(k + 1), std::move(upper));
 }
 
@@ -41,6 +43,7 @@ void relex_point_set::shift_after(int64_t position, int64_t n) {
     chunk& c = chunks[k];
     for (auto p = std::upper_bound(c.points.begin(), c.points.end(), position - c.offset); p != c.points.end(); ++p)
         *p += n;
+    c.note_last();
     for (std::size_t i = k + 1; i < chunks.size(); ++i) chunks[i].offset += n;
 }
 
@@ -56,10 +59,12 @@ void relex_point_set::drop(int64_t from, int64_t to) {
         count -= static_cast<std::size_t>(last - first);
         bool const reaches_past = last != c.points.end();
         c.points.erase(first, last);
-        if (c.points.empty())
+        if (c.points.empty()) {
             chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(k));
-        else
+        } else {
+            c.note_last();
             ++k;
+        }
         if (reaches_past) break;
     }
     for (std::size_t i = k; i < chunks.size(); ++i) chunks[i].offset -= to - from;
@@ -88,6 +93,9 @@ std::string check_relex_point_set(relex_point_set const& set) {
         if (c.points.size() > relex_point_set::chunk_limit)
             return "re-lex point chunk " + std::to_string(k) + " holds " + std::to_string(c.points.size()) +
                    " points";
+        if (c.last_entry != c.points.back())
+            return "re-lex point chunk " + std::to_string(k) + " notes " + std::to_string(c.last_entry) +
+                   " as its last entry, not " + std::to_string(c.points.back());
         for (int64_t entry : c.points) {
             int64_t const point = c.offset + entry;
             if (have_previous && point <= previous)

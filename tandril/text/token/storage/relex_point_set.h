@@ -34,8 +34,12 @@ public:
 private:
     struct chunk {
         int64_t offset = 0;
+        // A copy of points.back(), so that finding a chunk reads the chunk
+        // array alone and not every chunk's points.
+        int64_t last_entry = 0;
         std::vector<int64_t> points;  // ascending; each point is offset + entry
-        int64_t last() const { return offset + points.back(); }
+        int64_t last() const { return offset + last_entry; }
+        void note_last() { last_entry = points.back(); }
     };
     // The first chunk whose last point is above `position`; chunks.size()
     // when none is.
@@ -47,6 +51,7 @@ private:
     friend std::string check_relex_point_set(relex_point_set const& set);
 };
 
-// Chunks not empty and within the limit, points strictly ascending across
-// chunks, and the count; empty when all hold.
+// Chunks not empty and within the limit, each chunk's copy of its last
+// entry, points strictly ascending across chunks, and the count; empty when
+// all hold.
 std::string check_relex_point_set(relex_point_set const& set);

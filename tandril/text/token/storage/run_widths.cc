@@ -2,15 +2,12 @@
 
 #include <cstdint>
 
-#include "core/mx3.h"
 #include "render/unicode_font.h"
 
 float measure_run_width(UnicodeFont& font, TokenRun const* run) {
     if (run->is_phantom() || run->length == 0 || run->characters()[0] == U'\t') return 0;
     return font.width(run->characters(), run->characters() + run->length, 0, 0);
 }
-
-unsigned long font_run_widths::traits::hash(TokenRun const* run) { return mx3_mix(reinterpret_cast<uintptr_t>(run)); }
 
 float font_run_widths::width(TokenRun const* run) {
     unsigned long const hash = traits::hash(run);

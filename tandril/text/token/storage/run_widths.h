@@ -3,10 +3,12 @@
 // storage's measuring font; a layout with another font reads its widths from
 // a font_run_widths of its own, filled as runs are first laid out with it.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
 #include "core/basic_hash_set.h"
+#include "core/integer_hash.h"
 #include "tandril/text/token/storage/token_run.h"
 
 class UnicodeFont;
@@ -27,7 +29,7 @@ public:
 
 private:
     struct traits {
-        static unsigned long hash(TokenRun const* run);
+        static unsigned long hash(TokenRun const* run) { return hash_integer(reinterpret_cast<uintptr_t>(run)); }
         static unsigned long hash(std::pair<TokenRun const*, float> const& entry) { return hash(entry.first); }
         static bool equal(std::pair<TokenRun const*, float> const& entry, TokenRun const* run) {
             return entry.first == run;

@@ -15,6 +15,9 @@ class TokenStorage;
 
 inline constexpr uint32_t block_run_capacity = 492;
 inline constexpr std::size_t token_block_bytes = 4096;
+// The links and counts at a block's front fill one aligned pair of cache
+// lines, which the hardware loads together.
+inline constexpr std::align_val_t block_alignment{128};
 
 enum token_block_colour : uint32_t { block_red = 0, block_black = 1 };
 
@@ -27,10 +30,6 @@ struct TokenBlock {
     TokenBlock* right = nullptr;
     uint32_t colour = block_red;
     uint32_t run_count = 0;
-    TokenRun const* runs[block_run_capacity];
-    // One per tracked layout, in layout-index order.
-    std::vector<BlockLayoutRecord> layouts;
-    TokenStorage* owner = nullptr;
     // Counts of this block's runs.
     text_counts own;
     // Counts of both child subtrees, this block excluded; stale while
@@ -40,12 +39,18 @@ struct TokenBlock {
     uint8_t layout_dirty = 0;
     uint8_t layout_dirty_below = 0;
     uint8_t layout_aggregates_dirty = 0;
+    TokenRun const* runs[block_run_capacity];
+    // One per tracked layout, in layout-index order.
+    std::vector<BlockLayoutRecord> layouts;
+    TokenStorage* owner = nullptr;
 
     explicit TokenBlock(TokenStorage* owner) : owner(owner) {}
     TokenBlock(TokenBlock const&) = delete;
     TokenBlock& operator=(TokenBlock const&) = delete;
 
-    static void* operator new(std::size_t) { return ::operator new(token_block_bytes); }
-    static void operator delete(void* p) { ::operator delete(p); }
+    static void* operator new(std::size_t) { return ::operator new(token_block_bytes, block_alignment); }
+    static void operator delete(void* p) { ::operator delete(p, block_alignment); }
 };
 static_assert(sizeof(TokenBlock) <= token_block_bytes);
+// What a descent or a walk up the tree reads: the links, counts and flags.
+static_assert(offsetof(TokenBlock, runs) <= 128);

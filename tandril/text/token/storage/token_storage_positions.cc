@@ -28,12 +28,11 @@ text_counts counts_of_character(char32_t c) {
     return counts;
 }
 
-// Starts loading what a descent reads of a block: its links at the front and
-// its counts at the far end of its 4 KB.
+// Starts loading what a descent reads of a block: its links and counts in
+// the block's first two cache lines.
 void prefetch_descent_lines(TokenBlock const* block) {
     if (!block) return;
     __builtin_prefetch(block);
-    __builtin_prefetch(&block->own);
     __builtin_prefetch(&block->subtree);
 }
 
@@ -44,13 +43,19 @@ uint32_t scan_forward(TokenBlock const* block, uint32_t index, int64_t* start, i
     return index;
 }
 
+// The run index and start offset of the last run whose start is at or
+// before `offset`, scanning back from run `index` starting at `start`.
+uint32_t scan_back_from(TokenBlock const* block, uint32_t index, int64_t* start, int64_t offset) {
+    while (*start > offset) *start -= block->runs[--index]->length;
+    return index;
+}
+
 // The last run whose start is at or before `offset`, scanning back from the
 // block's last run.
 uint32_t scan_backward(TokenBlock const* block, int64_t* start, int64_t offset) {
-    uint32_t index = block->run_count - 1;
+    uint32_t const index = block->run_count - 1;
     *start = block->own.characters - block->runs[index]->length;
-    while (*start > offset) *start -= block->runs[--index]->length;
-    return index;
+    return scan_back_from(block, index, start, offset);
 }
 
 }  // namespace
@@ -67,7 +72,6 @@ TokenStorage::block_place TokenStorage::descend(int64_t target, Metric metric) c
         // cold descent waits about once per level instead of three times.
         prefetch_descent_lines(node->left);
         prefetch_descent_lines(node->right);
-        __builtin_prefetch(&node->own);
         text_counts left = token_block_tree::subtree_total(node->left);
         if (target < metric(left)) {
             node = node->left;
@@ -118,9 +122,14 @@ RunPosition TokenStorage::locate_near_cursor(int64_t position) const {
         if (!previous || previous->own.characters < -t) return {};
         found = scan_block(previous, previous->own.characters + t, &run_in_block);
     } else if (t < own) {
+        // From the cursor's run when that is nearer than the block's ends.
         if (d > 0 && d < (own - t) / 2) {
             run_in_block = cursor.run_in_block;
             uint32_t index = scan_forward(block, cursor.run, &run_in_block, t);
+            found = {block, index, static_cast<int32_t>(t - run_in_block)};
+        } else if (d < 0 && -d < t) {
+            run_in_block = cursor.run_in_block;
+            uint32_t index = scan_back_from(block, cursor.run, &run_in_block, t);
             found = {block, index, static_cast<int32_t>(t - run_in_block)};
         } else {
             found = scan_block(block, t, &run_in_block);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -416,6 +418,40 @@ TEST_F(token_storage, lookups_at_the_cursor_window_edges_agree) {
         EXPECT_EQ(a->text().str(), b->text().str()) << delta;
         EXPECT_EQ(s->text_node_offset(near.block), fresh->text_node_offset(expected.block)) << delta;
         EXPECT_EQ(near.run, expected.run) << delta;
+    }
+}
+
+// A walk of lookups, mostly a little before or after the last one and
+// sometimes far away, over runs of many lengths in several blocks: each
+// agrees with the text and with a lookup on a storage without a cursor.
+TEST_F(token_storage, lookups_walking_around_the_cursor_agree) {
+    std::mt19937 random(11);
+    std::vector<LexedToken> tokens;
+    std::u32string text;
+    while (text.size() < 20000) {
+        std::u32string piece(1 + random() % 12, char32_t(U'a' + random() % 26));
+        if (random() % 9 == 0) piece = U"\n";
+        text += piece;
+        tokens.push_back(token(piece));
+    }
+    auto s = storage_with(tokens);
+    auto fresh = storage_with(tokens);
+    ASSERT_GT(s->blocks().block_count, 2u);
+    int64_t const size = static_cast<int64_t>(text.size());
+    int64_t at = size / 2;
+    for (int step = 0; step < 4000; ++step) {
+        int64_t const jump = random() % 10 == 0 ? static_cast<int64_t>(random() % static_cast<uint64_t>(size))
+                                                : at + static_cast<int64_t>(random() % 3001) - 1500;
+        at = std::clamp<int64_t>(jump, 1, size - 1);
+        RunPosition near = s->locate(at);
+        RunPosition end = fresh->locate(fresh->size());
+        fresh->erase_runs(end, end);
+        RunPosition expected = fresh->locate(at);
+        ASSERT_EQ(s->text_node_offset(near.block), fresh->text_node_offset(expected.block)) << "step " << step;
+        ASSERT_EQ(near.run, expected.run) << "step " << step << " at " << at;
+        ASSERT_EQ(near.offset, expected.offset) << "step " << step << " at " << at;
+        ASSERT_EQ(near.block->runs[near.run]->characters()[near.offset], text[static_cast<std::size_t>(at)])
+            << "step " << step << " at " << at;
     }
 }
 
