@@ -175,7 +175,12 @@ TEST_F(toolkit_end_to_end_threads, wheel_notches_scroll_ten_thousand_rows_smooth
         return top;
     };
 
-    double last = 0;
+    // Deep into the column, off a row boundary, so that rows past 255 and
+    // partly shown rows are on screen.
+    double const start = 5000 * row_column::row_height + 7;
+    area->scroll_to({0, start}, false, true);
+    ASSERT_TRUE(run_gtk_until([&] { return area->scroll_position(true).y == start; }));
+    double last = start;
     for (int round = 0; round < 3; ++round) {
         double const top = notches(5, 5);
         EXPECT_GT(top, last) << "round " << round;
@@ -189,7 +194,7 @@ TEST_F(toolkit_end_to_end_threads, wheel_notches_scroll_ten_thousand_rows_smooth
         last = top;
     }
     double const back = notches(4, 15);
-    EXPECT_LT(back, last);
+    EXPECT_EQ(back, start) << "as many notches up as down";
     std::vector<double> const path = column->visited;
     EXPECT_TRUE(std::is_sorted(path.rbegin(), path.rend()));
 }
