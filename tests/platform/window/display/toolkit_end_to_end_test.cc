@@ -1,4 +1,5 @@
-// Stock controls in a real window, driven by xdotool: button clicks, wheel
+// Stock controls in a real window, driven by xdotool: button clicks and
+// tool tips, wheel
 // notches scrolling a column of 10,000 rows (checked against screenshots),
 // and the splits of a pane grid found under the pointer and dragged.
 
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "core/json_reader.h"
+#include "platform/interfaces/key_codes.h"
 #include "platform/native_window.h"
+#include "platform/window/open_windows.h"
 #include "tests/platform/window/display/window_test_rig.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "ui/button/button_control.h"
+#include "ui/control/tool_tip.h"
 #include "ui/panes/grid_layout_control.h"
 #include "ui/scroll/scroll_area_control.h"
 
@@ -31,6 +35,7 @@ struct toolkit_end_to_end_threads : ::testing::Test {
         if (!rig->error().empty()) GTEST_SKIP() << rig->error();
         if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     }
+    void TearDown() override { set_ui_clock(nullptr); }
 
     // Shows the window and waits for its first paint.
     void show(made_window& w, std::function<bool()> painted) {
@@ -94,6 +99,38 @@ TEST_F(toolkit_end_to_end_threads, a_button_acts_on_a_release_over_it_only) {
         EXPECT_EQ(clicks, k.clicks) << k.what;
         EXPECT_FALSE(button->attributes() & attr_pressed) << k.what;
     }
+}
+
+// The lines of every tool tip label in the tree, in order.
+void collect_tip_lines(control* c, std::vector<std::string>* out) {
+    if (!tool_tip_line(c).empty()) out->push_back(tool_tip_line(c));
+    for (control* child = c->first_child(); child; child = child->next_sibling()) collect_tip_lines(child, out);
+}
+
+TEST_F(toolkit_end_to_end_threads, a_button_tip_shows_the_keys_the_window_binds_to_its_command) {
+    set_ui_clock(stepped_clock);
+    keys.add({{{'w', key_modifier::ctrl, 0}}, "close_file", {}});
+    SP<probe_control> root(new probe_control("root", &log, 0xff336699));
+    SP<button_control> button(new button_control);
+    root->add_child(button.get());
+    button->set_frame({40, 40, 140, 80});
+    button->set_command_name("close_file");
+    button->set_tool_tip("Close\nCloses the tab");
+    made_window w(&factory, root.get(), "Tip");
+    show(w, [&] { return log.count("root draw") > 0; });
+    w.native->has_focus = true;
+    std::size_t const windows_before = get_open_windows().size();
+
+    xdotool(move_to(w, 90, 60));
+    ASSERT_TRUE(run_gtk_until([&] { return timers.live(650) > 0; })) << "no rest timer after the pointer came";
+    step_ms(650);
+    timers.fire(650);
+    ASSERT_EQ(get_open_windows().size(), windows_before + 1) << "no tip after the rest";
+    std::vector<std::string> lines;
+    collect_tip_lines(get_open_windows().back()->root_control(), &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Close (Ctrl+W)", "Closes the tab"}));
+    xdotool(move_to(w, 250, 150) + std::vector<std::string>{"click", "1"});
+    run_gtk_until([&] { return get_open_windows().size() == windows_before; });
 }
 
 // A column of 10,000 rows 20 px high, each filled with a colour that spells
