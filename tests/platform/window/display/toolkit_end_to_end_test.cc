@@ -1,12 +1,13 @@
 // Stock controls in a real window, driven by xdotool: button clicks and
-// tool tips, wheel
-// notches scrolling a column of 10,000 rows (checked against screenshots),
-// and the splits of a pane grid found under the pointer and dragged.
+// tool tips, wheel notches scrolling a column of 10,000 rows (checked
+// against captures), and the splits of a pane grid found under the pointer
+// and dragged.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
