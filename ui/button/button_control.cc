@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/clock.h"
+#include "core/string_buffer.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/window.h"
 #include "render/ui_scale.h"
+#include "ui/bindings/key_binding_table.h"
 #include "ui/button/button_drag_handler.h"
 #include "ui/control/tool_tip.h"
+#include "ui/keys/key_chord_display_text.h"
 #include "ui/label/label_control.h"
 
 theme_class button_control_class;
@@ -24,6 +29,21 @@ void declare_button_control() {
 
 theme_class_registration button_control_registration(&button_control_class, "button_control",
                                                      &themed_control_class, &declare_button_control);
+
+// The display text of the keys bound to the command; empty without a
+// binding or when a key of it stands for any character.
+std::string bound_keys_text(window* w, char const* command_name) {
+    key_binding_table* table = command_name && w ? w->key_bindings() : nullptr;
+    std::vector<key_spec> const* keys = table ? table->find_binding_for_command(substring(command_name)) : nullptr;
+    if (!keys) return {};
+    std::vector<key_chord> chords;
+    for (key_spec const& k : *keys) {
+        if (k.character < 0) return {};
+        chords.push_back({k.key, k.modifiers, static_cast<uint32_t>(k.character)});
+    }
+    string_buffer text;
+    return key_chord_display_text(chords.data(), chords.size(), &text).str();
+}
 
 }  // namespace
 
@@ -101,9 +121,9 @@ void const* button_control::has_tool_tip(double, double) {
 }
 
 SP<control> button_control::create_tool_tip(tool_tip_request const& request, double, double) {
-    // The keys of the command come with the window's key-binding table.
+    std::string const keys = bound_keys_text(window(), command_name);
     return create_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme),
-                                   substring(button_tool_tip_text(substring(tool_tip_text), substring())));
+                                   substring(button_tool_tip_text(substring(tool_tip_text), substring(keys))));
 }
 
 size_constraints_answer button_control::size_constraints(double available_width, double available_height) {

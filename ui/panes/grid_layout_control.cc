@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "render/ui_scale.h"
+#include "ui/drag/drag_resizer.h"
+#include "ui/drag/resize_handle.h"
 
 theme_class grid_layout_control_class;
 
@@ -146,4 +148,27 @@ split_drag_range grid_layout_control::split_drag(int id) const {
             boundaries[static_cast<std::size_t>(index) + 1] - 50 / length,
             1 / length,
             static_cast<double>(index) / static_cast<double>(boundaries.size() - 1)};
+}
+
+void grid_layout_control::add_resize_handles(std::vector<resize_handle>* out, vec2, rect) {
+    std::vector<split_handle> splits;
+    add_split_handles(&splits);
+    for (split_handle const& split : splits) {
+        resize_handle handle;
+        handle.area = split.area;
+        handle.owner = SP<control>(this);
+        handle.cursor = split.cursor;
+        handle.id = split.id;
+        out->push_back(std::move(handle));
+    }
+}
+
+SP<drag_handler> grid_layout_control::create_resize_drag(int id, input_event const& start) {
+    // The layout may have been replaced since the handles were collected.
+    std::vector<split_handle> splits;
+    add_split_handles(&splits);
+    if (std::none_of(splits.begin(), splits.end(), [id](split_handle const& s) { return s.id == id; })) return {};
+    split_drag_range const r = split_drag(id);
+    return SP<drag_handler>(
+        new drag_resizer(start, r.target, this, r.horizontal, r.minimum, r.maximum, r.factor, r.snap));
 }

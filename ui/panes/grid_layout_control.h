@@ -37,6 +37,9 @@ public:
     ::theme_class* theme_class() const override { return &grid_layout_control_class; }
     void layout() override;
     bool clips_content() override { return false; }
+    // A handle on every split; dragging one moves its boundary fraction.
+    void add_resize_handles(std::vector<resize_handle>* out, vec2, rect) override;
+    SP<drag_handler> create_resize_drag(int id, input_event const& start) override;
 
     void add_pane(control* pane);
     void remove_pane(control* pane);

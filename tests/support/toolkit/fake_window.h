@@ -39,8 +39,8 @@ public:
     void reset_key_input() override { ++key_input_resets; }
     bool is_active() override { return active; }
     void pointer_area_changed(rect old_area, rect new_area) override { moves.push_back({old_area, new_area}); }
-    void set_key_bindings(key_binding_table*) override {}
-    key_binding_table* key_bindings() override { return nullptr; }
+    void set_key_bindings(key_binding_table* table) override { keys = table; }
+    key_binding_table* key_bindings() override { return keys; }
     void set_mouse_bindings(pointer_binding_table*) override {}
     pointer_binding_table* mouse_bindings() override { return nullptr; }
     void set_user_data(void*) override {}
@@ -55,6 +55,7 @@ public:
     SP<control> root;
     bool active = true;
     double scale = 1.0;
+    key_binding_table* keys = nullptr;
     std::vector<rect> invalidations;
     std::vector<control*> animating;
     std::vector<drag_handler*> drags;  // null for an end

@@ -7,8 +7,11 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/support/drag_keeping_window.h"
 #include "tests/ui/support/sized_control.h"
+#include "ui/bindings/key_binding_table.h"
 #include "ui/button/button_drag_handler.h"
 #include "ui/button/icon_button_panel.h"
+#include "ui/control/messages.h"
+#include "ui/control/tool_tip.h"
 #include "ui/label/label_control.h"
 
 namespace {
@@ -161,6 +164,49 @@ TEST(Button, tool_tips_put_the_keys_after_the_first_line) {
     EXPECT_EQ(button->has_tool_tip(0, 0), nullptr);
     button->set_command_name("close_file");
     EXPECT_NE(button->has_tool_tip(0, 0), nullptr);
+}
+
+// The lines of the tool tip the button makes in a window with these bindings.
+std::vector<std::string> tip_lines(key_binding_table* table, char const* command, std::string tip) {
+    fake_window w;
+    w.set_key_bindings(table);
+    SP<button_control> button(new button_control);
+    w.attach_root(button.get());
+    if (command) button->set_command_name(command);
+    button->set_tool_tip(std::move(tip));
+    SP<control> shown = button->create_tool_tip(tool_tip_request{}, 0, 0);
+    std::vector<std::string> lines;
+    if (!shown) return lines;
+    for (control* label = shown->first_child(); label; label = label->next_sibling())
+        lines.push_back(tool_tip_line(label));
+    return lines;
+}
+
+TEST(Button, the_tool_tip_shows_the_keys_the_window_binds_to_its_command) {
+    using namespace key_modifier;
+    key_binding_table table;
+    table.add({{{'w', ctrl, 0}}, "close_file", {}});
+    table.add({{{'k', ctrl, 0}, {'b', ctrl, 0}}, "toggle_side_bar {\"visible\": true}", {}});
+    table.add({{{'q', ctrl | shift, 0}}, "close_file", {}});  // the later binding is the one shown
+    table.add({{{0, 0, -1}}, "insert_any", {}});
+    struct tip_case {
+        char const* command;
+        char const* tip;
+        std::vector<std::string> lines;
+    };
+    tip_case const cases[] = {
+        {"close_file", "Close\nCloses the tab", {"Close (Ctrl+Shift+Q)", "Closes the tab"}},
+        {"close_file", "", {"Ctrl+Shift+Q"}},
+        {"toggle_side_bar", "Side bar", {"Side bar (Ctrl+K, Ctrl+B)"}},
+        {"unbound", "Nothing\nbound", {"Nothing", "bound"}},
+        {"unbound", "", {}},
+        {"insert_any", "Any character", {"Any character"}},
+        {nullptr, "Plain", {"Plain"}},
+    };
+    for (tip_case const& k : cases)
+        EXPECT_EQ(tip_lines(&table, k.command, k.tip), k.lines) << (k.command ? k.command : "no command") << " " << k.tip;
+    // Without a table the window binds nothing.
+    EXPECT_EQ(tip_lines(nullptr, "close_file", "Close"), std::vector<std::string>{"Close"});
 }
 
 TEST(IconButtonPanel, the_ends_carry_left_and_right) {

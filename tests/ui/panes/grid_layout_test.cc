@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/json_reader.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/recording_render_context.h"
+#include "tests/ui/support/drag_keeping_window.h"
+#include "ui/drag/resize_handle.h"
 #include "ui/panes/grid_layout_control.h"
 
 namespace {
@@ -111,6 +115,94 @@ TEST(GridLayoutControl, a_cell_too_narrow_to_move_gets_no_handle) {
     ASSERT_EQ(handles.size(), 1u);
     EXPECT_EQ(handles[0].id, 2);
     EXPECT_EQ(handles[0].cursor, 16);
+}
+
+// A grid inside a window's root, 10 px in from its left and 20 from its top,
+// whose handles are collected as the window collects them.
+struct windowed_panes : panes {
+    explicit windowed_panes(char const* layout, rect frame) : panes(layout_from(layout), frame), root(new control) {
+        root->set_frame({0, 0, frame.x1 + 10, frame.y1 + 10});
+        root->add_child(grid.get());
+        w.attach_root(root.get());
+    }
+    std::vector<resize_handle> handles() {
+        std::vector<resize_handle> out;
+        root->collect_resize_handles(&out, {0, 0}, root->bounds());
+        return out;
+    }
+    // Presses the handle of that id at its centre, then moves by (dx, dy)
+    // at the given speed and releases; answers whether the handle was there.
+    bool drag(int id, double dx, double dy, double speed = 0, int clicks = 1) {
+        for (resize_handle const& h : handles()) {
+            if (h.id != id) continue;
+            double const x = (h.area.x0 + h.area.x1) / 2, y = (h.area.y0 + h.area.y1) / 2;
+            SP<drag_handler> d = h.owner->create_resize_drag(id, button_event(x, y, 1, clicks));
+            if (!d) return false;
+            input_event move = move_event(x + dx, y + dy);
+            move.data.mouse_move.vx = speed;
+            if (d->handle_event(move) != drag_finished) d->handle_event(button_event(x + dx, y + dy, 1, 0));
+            lay_out();
+            return true;
+        }
+        return false;
+    }
+
+    SP<control> root;
+    drag_keeping_window w;
+};
+
+TEST(GridLayoutControl, split_handles_drag_their_boundary_through_the_window) {
+    char const* const columns = R"({"rows": [0, 1], "cols": [0, 0.3, 1], "cells": [[0, 0, 1, 1], [1, 0, 2, 1]]})";
+    struct drag_case {
+        double dx, speed;
+        int clicks;
+        double split_at;  // pixels from the grid's left
+        char const* what;
+    };
+    // The split starts at 120 of 400; its neighbours are at 0 and 400.
+    drag_case const cases[] = {
+        {-110, 0, 1, 50, "stops 50 px right of the left edge"},
+        {275, 0, 1, 350, "stops 50 px left of the right edge"},
+        {40, 0, 1, 160, "moves with the pointer"},
+        {76, 0, 1, 200, "snaps to the middle from 4 px off"},
+        {70, 0, 1, 190, "10 px off is too far to snap"},
+        {76, 400, 1, 196, "a fast pointer passes the middle"},
+        {-60, 0, 2, 200, "a double click puts it in the middle"},
+    };
+    for (drag_case const& k : cases) {
+        windowed_panes p(columns, {10, 20, 410, 320});
+        std::vector<resize_handle> const handles = p.handles();
+        ASSERT_EQ(handles.size(), 1u);
+        EXPECT_EQ(handles[0].area, (rect{10 + 118, 20, 10 + 122, 320})) << "in the window's coordinates, cut by the grid";
+        EXPECT_EQ(handles[0].owner.get(), p.grid.get());
+        ASSERT_TRUE(p.drag(0, k.dx, 0, k.speed, k.clicks)) << k.what;
+        EXPECT_NEAR(p.layout.cols[1] * 400, k.split_at, 1e-9) << k.what;
+        EXPECT_EQ(p.children[0]->frame().x1, std::floor(k.split_at)) << k.what;
+        EXPECT_EQ(p.children[1]->frame().x0, std::floor(k.split_at)) << k.what;
+    }
+}
+
+TEST(GridLayoutControl, a_row_split_stops_50_px_from_the_boundary_above_and_snaps_to_its_even_place) {
+    // Three rows in 300 px, boundaries at 60 and 180; the lower split moves.
+    char const* const rows = R"({"rows": [0, 0.2, 0.6, 1], "cols": [0, 1],
+                               "cells": [[0, 0, 1, 1], [0, 1, 1, 2], [0, 2, 1, 3]]})";
+    windowed_panes up(rows, {10, 20, 210, 320});
+    ASSERT_TRUE(up.drag(3, 0, -150));
+    EXPECT_NEAR(up.layout.rows[2] * 300, 110, 1e-9);
+    EXPECT_EQ(up.children[2]->frame().y0, 110);
+    windowed_panes even(rows, {10, 20, 210, 320});
+    ASSERT_TRUE(even.drag(3, 0, 17));
+    EXPECT_DOUBLE_EQ(even.layout.rows[2], 2.0 / 3);
+    EXPECT_EQ(even.layout.rows[1], 0.2) << "the other split stays";
+}
+
+TEST(GridLayoutControl, a_handle_of_a_replaced_layout_starts_no_drag) {
+    windowed_panes p(two_columns, {0, 0, 200, 100});
+    EXPECT_NE(p.grid->create_resize_drag(0, button_event(100, 50, 1, 1)), nullptr);
+    EXPECT_EQ(p.grid->create_resize_drag(1, button_event(100, 50, 1, 1)), nullptr) << "no row split";
+    EXPECT_EQ(p.grid->create_resize_drag(7, button_event(100, 50, 1, 1)), nullptr) << "no such cell";
+    p.layout.reset();
+    EXPECT_EQ(p.grid->create_resize_drag(0, button_event(100, 50, 1, 1)), nullptr) << "a single cell has no split";
 }
 
 TEST(GridLayout, damaged_values_are_refused_with_a_log_line) {
