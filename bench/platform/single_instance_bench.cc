@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -47,21 +48,35 @@ public:
     void new_file() override {}
 };
 
+// The server's loop runs on a thread of its own, which is the platform's
+// main thread, so that the benchmark's thread is the client, as the echo
+// peer's is: each round trip is timed as a second instance sees it.
 bool start_server() {
     static bool const started = [] {
-        g_main_context_acquire(nullptr);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        static std::unique_ptr<tempfile> runtime(create_tempdir());
-        setenv("XDG_RUNTIME_DIR", runtime->path(), 1);
-        int argc = 1;
-        char name[] = "platform_bench";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        if (!px_init("Corvane Text", "org.corvane.text", &argc, &argv, true)) return false;
-        static echo_application application;
-        px_set_application_event_handler(&application);
-        return px_create_single_instance_server("corvane-bench");
+        std::binary_semaphore ready(0);
+        bool ok = false;
+        static std::thread loop([&] {
+            g_main_context_acquire(nullptr);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            static std::unique_ptr<tempfile> runtime(create_tempdir());
+            setenv("XDG_RUNTIME_DIR", runtime->path(), 1);
+            int argc = 1;
+            char name[] = "platform_bench";
+            char* args[] = {name, nullptr};
+            char** argv = args;
+            bool serving = px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
+            static echo_application application;
+            if (serving) px_set_application_event_handler(&application);
+            serving = serving && px_create_single_instance_server("corvane-bench");
+            ok = serving;
+            ready.release();  // the starter's variables are gone from here on
+            if (!serving) return;
+            for (;;) g_main_context_iteration(nullptr, TRUE);
+        });
+        loop.detach();
+        ready.acquire();
+        return ok;
     }();
     return started;
 }
@@ -71,32 +86,54 @@ void single_instance_round_trip(benchmark::State& state) {
         state.SkipWithError("the server could not start");
         return;
     }
-    // One client thread for all round trips, so thread start-up is not timed.
-    std::atomic<bool> answered{false};
+    std::vector<char> answer;
+    for (auto _ : state) {
+        result<socket_handle, basic_error> connection = connect_to_named("corvane-bench");
+        if (!connection.ok()) std::abort();
+        write_frame(connection.value(), command_line);
+        if (!read_frame(connection.value(), &answer).ok) std::abort();
+    }
+}
+
+// The same round trip, connection included, served by a plain thread that
+// blocks on accept and read: the floor that the connection itself sets,
+// without GLib's loop.
+void named_socket_blocking_echo(benchmark::State& state) {
+    // The same socket folder as the server's.
+    if (!start_server()) {
+        state.SkipWithError("the server could not start");
+        return;
+    }
+    result<named_socket_listener, basic_error> made = create_named("corvane-bench-plain");
+    if (!made.ok()) {
+        state.SkipWithError("the listener could not be made");
+        return;
+    }
+    named_socket_listener listener = std::move(made.value());
     std::atomic<bool> stopping{false};
-    std::binary_semaphore start(0);
-    std::thread client([&] {
-        for (;;) {
-            start.acquire();
-            if (stopping) return;
-            result<socket_handle, basic_error> connection = connect_to_named("corvane-bench");
-            if (!connection.ok()) std::abort();
-            write_frame(connection.value(), command_line);
-            std::vector<char> answer;
-            if (!read_frame(connection.value(), &answer).ok) std::abort();
-            // Closed after the flag is set, so the loop below always wakes
-            // once more to see it.
-            answered = true;
+    std::thread echo([&] {
+        std::vector<char> buffer;
+        while (!stopping) {
+            // The listener does not block: wait for it here.
+            pollfd ready = {listener.socket.fd, POLLIN, 0};
+            if (poll(&ready, 1, -1) < 0) return;
+            result<socket_handle, basic_error> peer = accept(listener);
+            if (!peer.ok()) continue;
+            if (read_frame(peer.value(), &buffer).ok)
+                write_frame(peer.value(), substring(buffer.data(), buffer.data() + buffer.size()));
         }
     });
+    std::vector<char> answer;
     for (auto _ : state) {
-        answered = false;
-        start.release();
-        while (!answered) g_main_context_iteration(nullptr, TRUE);
+        result<socket_handle, basic_error> connection = connect_to_named("corvane-bench-plain");
+        if (!connection.ok()) std::abort();
+        write_frame(connection.value(), command_line);
+        if (!read_frame(connection.value(), &answer).ok) std::abort();
     }
     stopping = true;
-    start.release();
-    client.join();
+    // One last connection, closed at once, wakes the thread to see the flag.
+    (void)connect_to_named("corvane-bench-plain");
+    echo.join();
 }
 
 void framed_socket_pair_echo(benchmark::State& state) {
@@ -130,3 +167,4 @@ double slowest(std::vector<double> const& times) { return *std::max_element(time
 
 BENCHMARK(single_instance_round_trip)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
 BENCHMARK(framed_socket_pair_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
+BENCHMARK(named_socket_blocking_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
