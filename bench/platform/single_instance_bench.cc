@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -48,51 +49,62 @@ public:
     void new_file() override {}
 };
 
-// The server's loop runs on a thread of its own, which is the platform's
-// main thread, so that the benchmark's thread is the client, as the echo
-// peer's is: each round trip is timed as a second instance sees it.
 bool start_server() {
     static bool const started = [] {
-        std::binary_semaphore ready(0);
-        bool ok = false;
-        static std::thread loop([&] {
-            g_main_context_acquire(nullptr);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            static std::unique_ptr<tempfile> runtime(create_tempdir());
-            setenv("XDG_RUNTIME_DIR", runtime->path(), 1);
-            int argc = 1;
-            char name[] = "platform_bench";
-            char* args[] = {name, nullptr};
-            char** argv = args;
-            bool serving = px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
-            static echo_application application;
-            if (serving) px_set_application_event_handler(&application);
-            serving = serving && px_create_single_instance_server("corvane-bench");
-            ok = serving;
-            ready.release();  // the starter's variables are gone from here on
-            if (!serving) return;
-            for (;;) g_main_context_iteration(nullptr, TRUE);
-        });
-        loop.detach();
-        ready.acquire();
-        return ok;
+        g_main_context_acquire(nullptr);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        static std::unique_ptr<tempfile> runtime(create_tempdir());
+        setenv("XDG_RUNTIME_DIR", runtime->path(), 1);
+        int argc = 1;
+        char name[] = "platform_bench";
+        char* args[] = {name, nullptr};
+        char** argv = args;
+        if (!px_init("Corvane Text", "org.corvane.text", &argc, &argv, true)) return false;
+        static echo_application application;
+        px_set_application_event_handler(&application);
+        return px_create_single_instance_server("corvane-bench");
     }();
     return started;
 }
 
+// The loop runs on this thread, which owns GLib's default context; a client
+// thread makes each round trip and times it from its connect to the answer,
+// as a second instance sees it, so that waking the client is not counted.
 void single_instance_round_trip(benchmark::State& state) {
     if (!start_server()) {
         state.SkipWithError("the server could not start");
         return;
     }
-    std::vector<char> answer;
+    std::atomic<bool> answered{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<double> seconds{0};
+    std::binary_semaphore start(0);
+    std::thread client([&] {
+        std::vector<char> answer;
+        for (;;) {
+            start.acquire();
+            if (stopping) return;
+            auto const began = std::chrono::steady_clock::now();
+            result<socket_handle, basic_error> connection = connect_to_named("corvane-bench");
+            if (!connection.ok()) std::abort();
+            write_frame(connection.value(), command_line);
+            if (!read_frame(connection.value(), &answer).ok) std::abort();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            // Closed after the flag is set, so the loop below always wakes
+            // once more to see it.
+            answered = true;
+        }
+    });
     for (auto _ : state) {
-        result<socket_handle, basic_error> connection = connect_to_named("corvane-bench");
-        if (!connection.ok()) std::abort();
-        write_frame(connection.value(), command_line);
-        if (!read_frame(connection.value(), &answer).ok) std::abort();
+        answered = false;
+        start.release();
+        while (!answered) g_main_context_iteration(nullptr, TRUE);
+        state.SetIterationTime(seconds);
     }
+    stopping = true;
+    start.release();
+    client.join();
 }
 
 // The same round trip, connection included, served by a plain thread that
@@ -165,6 +177,6 @@ void framed_socket_pair_echo(benchmark::State& state) {
 // The slowest repetition, as the tail beside the median.
 double slowest(std::vector<double> const& times) { return *std::max_element(times.begin(), times.end()); }
 
-BENCHMARK(single_instance_round_trip)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
+BENCHMARK(single_instance_round_trip)->UseManualTime()->Repetitions(9)->ComputeStatistics("max", slowest);
 BENCHMARK(framed_socket_pair_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
 BENCHMARK(named_socket_blocking_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
