@@ -64,7 +64,9 @@ TEST(desktop_services_threads, a_refused_trash_offers_the_permanent_delete) {
     if (exists(trash)) {
         ASSERT_EQ(rename(trash.c_str(), kept_aside.c_str()), 0);
     }
+    g_mkdir_with_parents(g_get_user_data_dir(), 0700);
     write_file(trash, "not a folder");
+    ASSERT_TRUE(exists(trash));
     for (bool confirm : {false, true}) {
         std::string const file = folder.path() + "/stuck.txt";
         write_file(file, "x");
