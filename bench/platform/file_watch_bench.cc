@@ -93,7 +93,7 @@ round_record* current_round = nullptr;
 
 // Writes every file once from a thread of its own and runs the loop until
 // the round is over. Adds the CPU time and the latencies to the totals.
-void run_round(watched_tree const& tree, double* cpu, std::vector<double>* latencies_ms) {
+void run_round(watched_tree const& tree, double* cpu, double* writing, std::vector<double>* latencies_ms) {
     round_record round;
     current_round = &round;
     std::atomic<bool> written{false};
@@ -101,6 +101,7 @@ void run_round(watched_tree const& tree, double* cpu, std::vector<double>* laten
     double const cpu_before = cpu_seconds(RUSAGE_SELF);
     std::thread writer([&] {
         double const own_before = cpu_seconds(RUSAGE_THREAD);
+        auto const began = steady::now();
         for (int n = 0; n < write_count; ++n) {
             int const folder = n % folder_count;
             if (n < folder_count) round.first_write[folder] = steady::now();
@@ -110,6 +111,7 @@ void run_round(watched_tree const& tree, double* cpu, std::vector<double>* laten
             }
         }
         writer_cpu = cpu_seconds(RUSAGE_THREAD) - own_before;
+        *writing += std::chrono::duration<double>(steady::now() - began).count();
         written = true;
     });
     auto over = [&] {
@@ -127,9 +129,12 @@ void run_round(watched_tree const& tree, double* cpu, std::vector<double>* laten
     current_round = nullptr;
 }
 
-void report_figures(benchmark::State& state, double cpu, std::vector<double> latencies_ms, int rounds) {
+// The writer's own time shows whether a watch slows the programs writing.
+void report_figures(benchmark::State& state, double cpu, double writing, std::vector<double> latencies_ms,
+                    int rounds) {
     std::sort(latencies_ms.begin(), latencies_ms.end());
     state.counters["cpu_ms_per_round"] = cpu * 1000 / rounds;
+    state.counters["writing_ms_per_round"] = writing * 1000 / rounds;
     if (latencies_ms.empty()) return;
     state.counters["latency_median_ms"] = latencies_ms[latencies_ms.size() / 2];
     state.counters["latency_p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
@@ -156,14 +161,14 @@ void file_writes_ours(benchmark::State& state) {
     px_watch_t* watch = px_watch_create(tree.folders[0].c_str(), &file_system, on_our_change, nullptr);
     for (int f = 1; f < folder_count; ++f) px_watch_advise_subdir(watch, tree.folders[f].c_str(), px_watch_unknown_flags);
     while (watch->watched_paths.size() < size_t(folder_count)) g_main_context_iteration(nullptr, TRUE);
-    double cpu = 0;
+    double cpu = 0, writing = 0;
     std::vector<double> latencies;
     int rounds = 0;
     for (auto _ : state) {
-        run_round(tree, &cpu, &latencies);
+        run_round(tree, &cpu, &writing, &latencies);
         ++rounds;
     }
-    report_figures(state, cpu, latencies, rounds);
+    report_figures(state, cpu, writing, latencies, rounds);
     px_watch_destroy(watch);
     folder_numbers = nullptr;
 }
@@ -190,14 +195,14 @@ void file_writes_gfilemonitor(benchmark::State& state) {
         g_signal_connect(monitor, "changed", G_CALLBACK(on_glib_change), reinterpret_cast<gpointer>(intptr_t(f)));
         monitors.push_back(monitor);
     }
-    double cpu = 0;
+    double cpu = 0, writing = 0;
     std::vector<double> latencies;
     int rounds = 0;
     for (auto _ : state) {
-        run_round(tree, &cpu, &latencies);
+        run_round(tree, &cpu, &writing, &latencies);
         ++rounds;
     }
-    report_figures(state, cpu, latencies, rounds);
+    report_figures(state, cpu, writing, latencies, rounds);
     for (GFileMonitor* monitor : monitors) {
         g_file_monitor_cancel(monitor);
         g_object_unref(monitor);
