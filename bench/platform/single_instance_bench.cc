@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -66,24 +68,29 @@ bool start_server() {
     return started;
 }
 
+// The loop runs on this thread, which owns GLib's default context; a client
+// thread makes each round trip and times it from its connect to the answer,
+// as a second instance sees it, so that waking the client is not counted.
 void single_instance_round_trip(benchmark::State& state) {
     if (!start_server()) {
         state.SkipWithError("the server could not start");
         return;
     }
-    // One client thread for all round trips, so thread start-up is not timed.
     std::atomic<bool> answered{false};
     std::atomic<bool> stopping{false};
+    std::atomic<double> seconds{0};
     std::binary_semaphore start(0);
     std::thread client([&] {
+        std::vector<char> answer;
         for (;;) {
             start.acquire();
             if (stopping) return;
+            auto const began = std::chrono::steady_clock::now();
             result<socket_handle, basic_error> connection = connect_to_named("corvane-bench");
             if (!connection.ok()) std::abort();
             write_frame(connection.value(), command_line);
-            std::vector<char> answer;
             if (!read_frame(connection.value(), &answer).ok) std::abort();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             // Closed after the flag is set, so the loop below always wakes
             // once more to see it.
             answered = true;
@@ -93,10 +100,52 @@ void single_instance_round_trip(benchmark::State& state) {
         answered = false;
         start.release();
         while (!answered) g_main_context_iteration(nullptr, TRUE);
+        state.SetIterationTime(seconds);
     }
     stopping = true;
     start.release();
     client.join();
+}
+
+// The same round trip, connection included, served by a plain thread that
+// blocks on accept and read: the floor that the connection itself sets,
+// without GLib's loop.
+void named_socket_blocking_echo(benchmark::State& state) {
+    // The same socket folder as the server's.
+    if (!start_server()) {
+        state.SkipWithError("the server could not start");
+        return;
+    }
+    result<named_socket_listener, basic_error> made = create_named("corvane-bench-plain");
+    if (!made.ok()) {
+        state.SkipWithError("the listener could not be made");
+        return;
+    }
+    named_socket_listener listener = std::move(made.value());
+    std::atomic<bool> stopping{false};
+    std::thread echo([&] {
+        std::vector<char> buffer;
+        while (!stopping) {
+            // The listener does not block: wait for it here.
+            pollfd ready = {listener.socket.fd, POLLIN, 0};
+            if (poll(&ready, 1, -1) < 0) return;
+            result<socket_handle, basic_error> peer = accept(listener);
+            if (!peer.ok()) continue;
+            if (read_frame(peer.value(), &buffer).ok)
+                write_frame(peer.value(), substring(buffer.data(), buffer.data() + buffer.size()));
+        }
+    });
+    std::vector<char> answer;
+    for (auto _ : state) {
+        result<socket_handle, basic_error> connection = connect_to_named("corvane-bench-plain");
+        if (!connection.ok()) std::abort();
+        write_frame(connection.value(), command_line);
+        if (!read_frame(connection.value(), &answer).ok) std::abort();
+    }
+    stopping = true;
+    // One last connection, closed at once, wakes the thread to see the flag.
+    (void)connect_to_named("corvane-bench-plain");
+    echo.join();
 }
 
 void framed_socket_pair_echo(benchmark::State& state) {
@@ -128,5 +177,6 @@ void framed_socket_pair_echo(benchmark::State& state) {
 // The slowest repetition, as the tail beside the median.
 double slowest(std::vector<double> const& times) { return *std::max_element(times.begin(), times.end()); }
 
-BENCHMARK(single_instance_round_trip)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
+BENCHMARK(single_instance_round_trip)->UseManualTime()->Repetitions(9)->ComputeStatistics("max", slowest);
 BENCHMARK(framed_socket_pair_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);
+BENCHMARK(named_socket_blocking_echo)->UseRealTime()->Repetitions(9)->ComputeStatistics("max", slowest);

@@ -66,8 +66,7 @@ gboolean client_check(GSource* source) {
 // Takes what has arrived without waiting and delivers each whole frame,
 // also those that came just before the peer closed. False ends the
 // connection: the peer closed or failed, or sent a length above the cap.
-gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
-    px_connection* connection = reinterpret_cast<client_source*>(source)->connection;
+bool receive_frames(GSource* source, px_connection* connection) {
     bool ended = false;
     char chunk[65536];
     for (;;) {
@@ -83,9 +82,13 @@ gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
     }
     while (std::optional<std::string> frame = connection->frames.take_frame()) {
         if (connection->handler) connection->handler->on_message(std::move(*frame));
-        if (g_source_is_destroyed(source)) return FALSE;
+        if (g_source_is_destroyed(source)) return false;
     }
     return !ended && !connection->frames.broken();
+}
+
+gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
+    return receive_frames(source, reinterpret_cast<client_source*>(source)->connection);
 }
 
 void client_finalize(GSource* source) {
@@ -106,6 +109,10 @@ void open_connection(socket_handle&& socket) {
     reinterpret_cast<client_source*>(source)->connection = connection;
     g_source_attach(source, nullptr);
     px_application_handler()->accept_connection(connection);
+    // A client usually writes as soon as it has connected: what has come
+    // already is served now rather than after another turn of the loop.
+    if (!g_source_is_destroyed(source) && !receive_frames(source, connection) && !g_source_is_destroyed(source))
+        g_source_destroy(source);
     g_source_unref(source);
 }
 

@@ -136,8 +136,16 @@ void gtk_test_text_colour(void* widget, double rgb[3]) {
 void* gtk_test_settings(void) { return GTK(gtk_settings_get_default)(); }
 
 /* Under LeakSanitizer: the font stack keeps matched patterns in caches of
- * its own threads that it never frees (not allocated by our code). */
+ * its own threads that it never frees (not allocated by our code). GLib
+ * makes its first quark table while it loads and, once the file chooser's
+ * quarks outgrow it, drops it unfreed on purpose (lock-free readers may
+ * still hold it). */
 char const* __lsan_default_suppressions(void);
 char const* __lsan_default_suppressions(void) {
-    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n";
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:_dl_init\n";
 }
+
+/* GLib is built without frame pointers: only the slow unwinder sees the
+ * loader's frames that the quark-table suppression above matches. */
+char const* __asan_default_options(void);
+char const* __asan_default_options(void) { return "fast_unwind_on_malloc=0"; }
