@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "platform/native_window.h"
+#include "platform/window_gl_context.h"
 #include "platform/window_gl_state.h"
+#include "render/interface_settings.h"
 #include "render/opengl/gl_binding.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_tables.inc"
@@ -57,6 +61,34 @@ void recorded_tex_image(GLenum target, GLint level, GLint internal, GLsizei widt
     real_tex_image(target, level, internal, width, height, border, format, type, pixels);
 }
 
+// Vertex arrays that never get made, so the render data cannot be set up.
+void no_vertex_arrays(GLsizei count, GLuint* arrays) {
+    for (GLsizei i = 0; i < count; ++i) arrays[i] = 0;
+}
+
+// Log lines, which arrive on the logging thread.
+class collected_log : public log_listener {
+public:
+    collected_log() { register_log_listener(this); }
+    ~collected_log() override { deregister_log_listener(this); }
+    void log(log_location const&, char const* text, unsigned long length) override {
+        std::lock_guard<std::mutex> hold(guard);
+        lines.append(text, length).append("\n");
+    }
+    bool has(std::string const& part) {
+        std::lock_guard<std::mutex> hold(guard);
+        return lines.find(part) != std::string::npos;
+    }
+    std::string text() {
+        std::lock_guard<std::mutex> hold(guard);
+        return lines;
+    }
+
+private:
+    std::mutex guard;
+    std::string lines;
+};
+
 struct window_gl_drawing_threads : ::testing::Test {
     void SetUp() override {
         rig = test_support::started_gtk();
@@ -72,6 +104,8 @@ struct window_gl_drawing_threads : ::testing::Test {
     void TearDown() override {
         if (real_renderbuffer_storage) gl_api.glRenderbufferStorage.bind(reinterpret_cast<void*>(real_renderbuffer_storage));
         if (real_tex_image) gl_api.glTexImage2D.bind(reinterpret_cast<void*>(real_tex_image));
+        if (real_gen_vertex_arrays) gl_api.glGenVertexArrays.bind(reinterpret_cast<void*>(real_gen_vertex_arrays));
+        set_rendering_debug_log(false);
     }
 
     // A window of the factory with extra creation flags, closed at the end.
@@ -109,6 +143,8 @@ struct window_gl_drawing_threads : ::testing::Test {
     }
 
     test_support::display_rig* rig = nullptr;
+    decltype(&::glGenVertexArrays) real_gen_vertex_arrays = nullptr;
+    collected_log logged;
     test_support::temporary_folder folder;
     manual_timers timers;
     key_binding_table keys;
@@ -248,6 +284,44 @@ TEST_F(window_gl_drawing_threads, a_transparent_window_paints_into_a_texture) {
     EXPECT_EQ(allocations[0].kind, unsigned(GL_TEXTURE_2D));
     EXPECT_EQ(std::pair(allocations[0].width, allocations[0].height),
               std::pair(w.native->content_width, w.native->content_height));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace window_tests;
+using test_support::run_gtk_until;
+
+TEST_F(window_gl_drawing_threads, rendering_debug_log_registers_the_debug_callback) {
+    set_rendering_debug_log(true);
+    SP<probe_control> root = scene("");
+    flagged_window w(&factory, root.get(), "Debug output", px_window_opengl);
+    w.impl->show(true);
+    ASSERT_TRUE(run_gtk_until([&] { return log.count("root draw") > 0; }));
+    ASSERT_NE(w.gl(), nullptr) << "the window paints in software";
+    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Registered debug callback"); }, 5000)) << logged.text();
+}
+
+TEST_F(window_gl_drawing_threads, render_data_that_cannot_be_set_up_leaves_the_window_painting_in_software) {
+    real_gen_vertex_arrays = gl_api.glGenVertexArrays.get();
+    gl_api.glGenVertexArrays.bind(reinterpret_cast<void*>(&no_vertex_arrays));
+    SP<probe_control> gl_root = scene("gl "), software_root = scene("software ");
+    flagged_window failed(&factory, gl_root.get(), "Failed GL", px_window_opengl);
+    flagged_window software(&factory, software_root.get(), "Software", 0);
+    failed.impl->show(true);
+    software.impl->show(true);
+    ASSERT_TRUE(run_gtk_until([&] { return log.count("gl root draw") > 0 && log.count("software root draw") > 0; }));
+    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Error on data initialization: "); }, 5000))
+        << logged.text();
+    EXPECT_TRUE(opengl_failed_in_process());
+    EXPECT_FALSE(failed.native->use_opengl);
+    EXPECT_EQ(failed.native->gl_context, nullptr);
+    EXPECT_EQ(failed.gl(), nullptr);
+    std::vector<int> const whole{0, 0, 300, 200};
+    std::vector<uint32_t> const after_failure = drawn_image(failed.native, whole);
+    EXPECT_EQ(after_failure, drawn_image(software.native, whole));
+    EXPECT_EQ(after_failure[30 * 300 + 130] >> 24, 255u);
 }
 
 }  // namespace
