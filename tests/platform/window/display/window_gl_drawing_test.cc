@@ -314,6 +314,18 @@ TEST_F(window_gl_drawing_threads, render_data_that_cannot_be_set_up_leaves_the_w
     ASSERT_TRUE(run_gtk_until([&] { return log.count("gl root draw") > 0 && log.count("software root draw") > 0; }));
     EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Error on data initialization: "); }, 5000))
         << logged.text();
+    // The user is told in a message box of its own, closed here so that
+    // later tests on this display do not see it.
+    std::string listed;
+    EXPECT_TRUE(run_gtk_until([&] {
+        rig->run({"wmctrl", "-l"}, &listed);
+        return listed.find(" OpenGL\n") != std::string::npos;
+    }, 5000)) << listed;
+    rig->run({"wmctrl", "-F", "-c", "OpenGL"}, &listed);
+    EXPECT_TRUE(run_gtk_until([&] {
+        rig->run({"wmctrl", "-l"}, &listed);
+        return listed.find(" OpenGL\n") == std::string::npos;
+    }, 5000)) << listed;
     EXPECT_TRUE(opengl_failed_in_process());
     EXPECT_FALSE(failed.native->use_opengl);
     EXPECT_EQ(failed.native->gl_context, nullptr);
