@@ -102,7 +102,8 @@ struct window_gl_drawing_threads : ::testing::Test {
         allocations.clear();
     }
     void TearDown() override {
-        if (real_renderbuffer_storage) gl_api.glRenderbufferStorage.bind(reinterpret_cast<void*>(real_renderbuffer_storage));
+        if (real_renderbuffer_storage)
+            gl_api.glRenderbufferStorage.bind(reinterpret_cast<void*>(real_renderbuffer_storage));
         if (real_tex_image) gl_api.glTexImage2D.bind(reinterpret_cast<void*>(real_tex_image));
         if (real_gen_vertex_arrays) gl_api.glGenVertexArrays.bind(reinterpret_cast<void*>(real_gen_vertex_arrays));
         set_rendering_debug_log(false);
