@@ -42,6 +42,7 @@ struct px_window_t {
     // Paint through OpenGL: asked for at creation, cleared when OpenGL fails.
     bool use_opengl = false;
     void* gl_context = nullptr;  // GdkGLContext, owned; made when the drawing area is realised
+    struct px_window_gl_state* gl_state = nullptr;  // owned; made and freed with the GL context
     bool realised = false;
     bool shown = false;
     bool has_focus = false;

@@ -22,7 +22,10 @@
 #include "platform/pointer_input.h"
 #include "platform/px_window_record.h"
 #include "platform/window_gl_context.h"
+#include "platform/window_gl_framebuffer.h"
+#include "platform/window_gl_state.h"
 #include "render/cairo_tables.inc"
+#include "render/opengl/gl_render_context.h"
 #include "render/paint_stats.h"
 #include "render/skia_render_context.h"
 #include "render/texture_loader.h"
@@ -78,6 +81,38 @@ void copy_to_window(cairo_t* cr, uint32_t* pixels, int width, int height, int sc
     cairo_api.cairo_restore(cr);
 }
 
+// Past this many the dirty rectangles cost OpenGL more than painting their
+// bounds once.
+constexpr std::size_t most_gl_dirty_rects = 128;
+
+// Paints into the window's framebuffer and has GDK composite it. A window
+// whose GL context is not made yet, or already gone, shows nothing new.
+void paint_through_gl(px_window_t* window, cairo_t* cr, std::vector<rect>& dirty, rect bounds, int_rect device_clip,
+                      int subpixel_order, int scale) {
+    if (dirty.size() > most_gl_dirty_rects) dirty.assign(1, bounds);
+    if (!window->gl_context || !window->gl_state || !window->gl_state->render_data) return;
+    gdk_api.gdk_gl_context_make_current(static_cast<GdkGLContext*>(window->gl_context));
+    int const width = window->content_width * scale, height = window->content_height * scale;
+    bind_window_framebuffer(window, width, height);
+    gl_render_context context(*window->gl_state->render_data, device_clip.p0, device_clip.p1,
+                              subpixel_order, width, height, scale);
+    window->handler->paint(&context, dirty.data(), static_cast<int>(dirty.size()), bounds);
+    present_window_framebuffer(window, cr, scale, width, height);
+}
+
+void paint_in_software(px_window_t* window, cairo_t* cr, std::vector<rect> const& dirty, rect bounds,
+                       int_rect device_clip, int subpixel_order, int scale) {
+    int const width = window->content_width * scale, height = window->content_height * scale;
+    uint32_t* pixels = px_scratch_pixels(width, height);
+    if (window->alpha_visual) std::memset(pixels, 0, sizeof(uint32_t) * width * height);
+    {
+        pixel_buffer target{pixels, width, height, width};
+        skia_render_context context(process_texture_loader(), target, device_clip, subpixel_order, scale);
+        window->handler->paint(&context, dirty.data(), static_cast<int>(dirty.size()), bounds);
+    }
+    copy_to_window(cr, pixels, width, height, scale, dirty);
+}
+
 gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
     if (!window->handler) return FALSE;
@@ -99,18 +134,14 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
             }
             cairo_api.cairo_rectangle_list_destroy(list);
         }
-        int const width = window->content_width * scale, height = window->content_height * scale;
-        uint32_t* pixels = px_scratch_pixels(width, height);
-        if (window->alpha_visual) std::memset(pixels, 0, sizeof(uint32_t) * width * height);
-        {
-            pixel_buffer target{pixels, width, height, width};
-            int_rect const device_clip{{clip.x * scale, clip.y * scale}, {right * scale, bottom * scale}};
-            skia_render_context context(process_texture_loader(), target, device_clip, subpixel_order, scale);
-            window->handler->paint(&context, dirty.data(), static_cast<int>(dirty.size()),
-                                   {static_cast<double>(clip.x), static_cast<double>(clip.y),
-                                    static_cast<double>(right), static_cast<double>(bottom)});
+        int_rect const device_clip{{clip.x * scale, clip.y * scale}, {right * scale, bottom * scale}};
+        rect const bounds{static_cast<double>(clip.x), static_cast<double>(clip.y), static_cast<double>(right),
+                          static_cast<double>(bottom)};
+        if (window->use_opengl) {
+            paint_through_gl(window, cr, dirty, bounds, device_clip, subpixel_order, scale);
+        } else {
+            paint_in_software(window, cr, dirty, bounds, device_clip, subpixel_order, scale);
         }
-        copy_to_window(cr, pixels, width, height, scale, dirty);
     }
     if (window->cursor_regions_mode) update_pointer_shape(window);
     paint_stats_end_frame(false);

@@ -1,8 +1,9 @@
 #pragma once
 // How native windows show their painted control trees: GTK's "draw" of the
-// drawing area lays the tree out, collects the dirty rectangles, paints
-// through a software render context into the shared pixel buffer and
-// copies the dirty parts to the window. Main thread.
+// drawing area lays the tree out, collects the dirty rectangles and paints
+// either through OpenGL into the window's framebuffer, which GDK
+// composites, or through a software render context into the shared pixel
+// buffer, whose dirty parts are copied to the window. Main thread.
 
 #include <cstdint>
 

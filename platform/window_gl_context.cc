@@ -7,13 +7,21 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "platform/gtk_tables.inc"
 #include "platform/px_window_record.h"
+#include "platform/window_gl_framebuffer.h"
+#include "platform/window_gl_state.h"
 #include "render/interface_settings.h"
+#include "render/opengl/gl_binding.h"
+#include "render/opengl/gl_errors.h"
+#include "render/opengl/gl_render_data.h"
+#include "render/opengl/gl_render_data_loader.h"
+#include "render/texture_loader.h"
 
 namespace {
 
@@ -102,12 +110,34 @@ void px_window_init_gl(px_window_t* window) {
     window->gl_context = context;
     gdk_api.gdk_gl_context_make_current(context);
     log_context_information();
+    // Debug output needs the GL table; a failure to bind it is reported
+    // by the initialisation below.
+    if (ui_settings().rendering_debug_log && bind_gl_library(nullptr)) enable_gl_debug_output();
+    auto state = std::make_unique<px_window_gl_state>();
+    state->render_data =
+        std::make_unique<gl_render_data>(std::make_shared<gl_render_data_loader>(process_texture_loader()));
+    std::string reason;
+    if (!state->render_data->initialize(&reason)) {
+        fail(window, "OpenGL: Error on data initialization: ", reason);
+        state.reset();
+        gdk_api.gdk_gl_context_clear_current();
+        window->gl_context = nullptr;
+        g_object_unref(context);
+        return;
+    }
+    window->gl_state = state.release();
 }
 
 void px_window_release_gl(px_window_t* window) {
     if (!window->gl_context) return;
     auto* context = static_cast<GdkGLContext*>(window->gl_context);
     window->gl_context = nullptr;
+    gdk_api.gdk_gl_context_make_current(context);
+    if (px_window_gl_state* state = window->gl_state) {
+        window->gl_state = nullptr;
+        delete_window_framebuffer(*state);
+        delete state;
+    }
     gdk_api.gdk_gl_context_clear_current();
     g_object_unref(context);
 }

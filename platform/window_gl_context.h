@@ -1,6 +1,7 @@
 #pragma once
-// The OpenGL context of a window that asked for OpenGL: made when its
-// drawing area is realised, released when it is unrealised. A failure is
+// The OpenGL context of a window that asked for OpenGL, with the render
+// data it draws with: made when its drawing area is realised, released when
+// it is unrealised. A failure is
 // logged, told to the user once the realisation is over, and leaves this
 // window and every later one painting in software. Main thread.
 
