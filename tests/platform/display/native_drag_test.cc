@@ -25,15 +25,18 @@ namespace {
 using test_support::run_gtk_until;
 using test_support::settle_gtk;
 
+bool python_has_gtk() {
+    return test_support::run_child({"/usr/bin/python3", "-c",
+                                    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"},
+                                   {})
+               .status == 0;
+}
+
 #define REQUIRE_PEER(rig)                                                                         \
     REQUIRE_GTK_RIG(rig);                                                                         \
     for (char const* tool : {"xdotool", "wmctrl"})                                                \
         if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed"; \
-    if (test_support::run_child({"/usr/bin/python3", "-c",                                        \
-                                 "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"}, \
-                                {})                                                               \
-            .status != 0)                                                                         \
-    GTEST_SKIP() << "python3-gi with GTK 3 is not installed"
+    if (!python_has_gtk()) GTEST_SKIP() << "python3-gi with GTK 3 is not installed"
 
 std::string hex_of(std::string const& bytes) {
     std::string out;
@@ -119,8 +122,26 @@ public:
     std::vector<std::string> dropped_paths;  // of drop_files, whose paths last only during delivery
 };
 
+// Puts the pointer back where it was, so later tests find it there.
+struct parked_pointer {
+    explicit parked_pointer(test_support::display_rig* rig) : rig(rig) {
+        rig->run({"xdotool", "getmouselocation", "--shell"}, &where);
+    }
+    ~parked_pointer() {
+        std::string const x = value_of("X="), y = value_of("Y=");
+        if (!x.empty() && !y.empty()) rig->run({"xdotool", "mousemove", x, y});
+        settle_gtk(100);
+    }
+    std::string value_of(std::string const& name) const {
+        std::size_t const at = where.find(name);
+        return at == std::string::npos ? "" : where.substr(at + name.size(), where.find('\n', at) - at - name.size());
+    }
+    test_support::display_rig* rig;
+    std::string where;
+};
+
 struct drag_window {
-    explicit drag_window(test_support::display_rig* rig) : rig(rig) {
+    explicit drag_window(test_support::display_rig* rig) : rig(rig), parked(rig) {
         handler = new drag_window_handler(&events, &gone);
         window = px_create_window(handler, nullptr, "Drops", 0, 300, 200);
         px_window_set_position(window, 40, 60);
@@ -144,6 +165,7 @@ struct drag_window {
     }
 
     test_support::display_rig* rig;
+    parked_pointer parked;
     std::vector<input_event> events;
     bool gone = false;
     drag_window_handler* handler;
@@ -284,8 +306,9 @@ TEST(native_drag_threads, control_at_the_drop_copies_and_otherwise_the_drop_move
             rig->run({"xdotool", "keydown", "ctrl"});
             settle_gtk(200);
         });
-        ASSERT_TRUE(source.saw("end")) << source.process.out();
+        bool const ended = source.saw("end");
         if (control) rig->run({"xdotool", "keyup", "ctrl"});
+        ASSERT_TRUE(ended) << source.process.out();
         settle_gtk(300);
         ASSERT_TRUE(ours.handler->dropped);
         EXPECT_EQ(ours.handler->dropped_text, text);
@@ -313,12 +336,17 @@ TEST(native_drag_threads, a_window_closed_during_its_drag_goes_when_the_drag_end
         px_set_drag_image_visible(true);
         ASSERT_TRUE(run_gtk_until([&] { return !log.image_calls.empty(); }));
         settle_gtk(300);
+        // The pointer rests one pixel past `to`, over the image's hot spot
+        // (10.2, 5) rounded up to (11, 5): the image's middle shows its
+        // colour, and just left of the image the colour stops.
+        int const left = static_cast<int>(to.x) + 1 - 11, top = static_cast<int>(to.y) + 1 - 5;
         unsigned char rgb[3] = {};
-        // The image's hot spot (10.2, 5) rounds up to (11, 5) under the pointer.
-        ASSERT_TRUE(gtk_test_screen_pixel(static_cast<int>(to.x) + 1 - 11 + 20, static_cast<int>(to.y) + 1 - 5 + 15, rgb));
+        ASSERT_TRUE(gtk_test_screen_pixel(left + 20, top + 15, rgb));
         EXPECT_NEAR(rgb[0], 0x20, 2);
         EXPECT_NEAR(rgb[1], 0xc0, 2);
         EXPECT_NEAR(rgb[2], 0x40, 2);
+        ASSERT_TRUE(gtk_test_screen_pixel(left - 2, top + 15, rgb));
+        EXPECT_FALSE(rgb[0] == 0x20 && rgb[1] == 0xc0 && rgb[2] == 0x40);
         px_window_destroy(ours->window);
         settle_gtk(300);
         EXPECT_FALSE(*gone);

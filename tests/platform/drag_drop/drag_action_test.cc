@@ -22,7 +22,8 @@ TEST(drag_action, move_unless_control_is_held_and_copy_when_allowed) {
         {px_drag_move, false, px_drag_move}, {px_drag_move, true, px_drag_move},
         {0, false, 0},                       {0, true, 0},
     };
-    for (case_ const& c : cases) EXPECT_EQ(choose_drag_action(c.accepted, c.control), c.chosen) << c.accepted << c.control;
+    for (case_ const& c : cases)
+        EXPECT_EQ(choose_drag_action(c.accepted, c.control), c.chosen) << c.accepted << " " << c.control;
 }
 
 }  // namespace
