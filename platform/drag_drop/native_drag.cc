@@ -6,7 +6,6 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
