@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/dark_theme.h"
+#include "platform/drag_drop/native_drag.h"
 #include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/input_event.h"
@@ -231,6 +232,7 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
     connect_window_input(window);
     window->use_opengl = (flags & px_window_opengl) && !opengl_failed_in_process();
     connect_window_drawing(window);
+    connect_window_drag_drop(window);
 
     px_windows().append(window);
     if (!(flags & px_window_no_header_bar) && px_client_side_decorations() && header_bars_available()) {
@@ -251,7 +253,13 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
 }
 
 void px_window_destroy(px_window_t* window) {
-    if (window && window->gtk_window) gtk_api.gtk_widget_destroy(widget_of(window));
+    if (!window || !window->gtk_window) return;
+    // GTK still needs the drawing area of a drag this window started.
+    if (window->drag_context) {
+        window->destroy_after_drag = true;
+        return;
+    }
+    gtk_api.gtk_widget_destroy(widget_of(window));
 }
 
 void px_window_show(px_window_t* window, bool) {

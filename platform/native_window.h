@@ -31,7 +31,8 @@ enum px_title_marks : unsigned {
 // is destroyed. Not shown yet.
 px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* parent, char const* title,
                               unsigned flags, double width, double height);
-// Destroys the GTK window at once; the handler hears `closed`.
+// Destroys the GTK window at once, or when a drag that started in it ends;
+// the handler hears `closed`.
 void px_window_destroy(px_window_t* window);
 void px_window_show(px_window_t* window, bool flag);
 void px_window_hide(px_window_t* window);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/drag_drop/native_drag.h"
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/window.h"
@@ -52,6 +53,7 @@ int editor_button(guint gdk_button) {
 gboolean on_button(GtkWidget*, GdkEventButton* gdk_event, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
     if (gdk_event->type != GDK_BUTTON_PRESS && gdk_event->type != GDK_BUTTON_RELEASE) return FALSE;
+    px_end_drag_state(window);
     input_event event = event_for(window, input_event_kind::mouse_button);
     mouse_button_event_fields& button = event.data.mouse_button;
     button.x = gdk_event->x;

@@ -70,6 +70,11 @@ struct px_window_t {
     bool cursor_regions_mode = false;
     int cursor_kind = 0;
     bool freeing = false;
+
+    // Native drag and drop: the GdkDragContext of a drag that started in
+    // this window, and a destruction put off until that drag ends.
+    void* drag_context = nullptr;
+    bool destroy_after_drag = false;
 };
 
 // What GTK's data release of a destroyed window does: deletes the handler

@@ -57,30 +57,6 @@ void check_scratch_use(uint64_t seen) {
     b = {};
 }
 
-int screen_subpixel_order(GtkWidget* widget) {
-    GdkScreen* screen = gtk_api.gtk_widget_get_screen(widget);
-    cairo_font_options_t const* options = screen ? gdk_api.gdk_screen_get_font_options(screen) : nullptr;
-    return options ? static_cast<int>(cairo_api.cairo_font_options_get_subpixel_order(options)) : 0;
-}
-
-// Copies the painted pixels of the dirty rectangles to the window, always
-// replacing what is there, so translucent windows never blend over their
-// last frame.
-void copy_to_window(cairo_t* cr, uint32_t* pixels, int width, int height, int scale, std::vector<rect> const& dirty) {
-    cairo_api.cairo_save(cr);
-    cairo_api.cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-    cairo_surface_t* surface = cairo_api.cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, 4 * width);
-    cairo_api.cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_api.cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (rect const& r : dirty) {
-        cairo_api.cairo_rectangle(cr, r.x0 * scale, r.y0 * scale, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale);
-        cairo_api.cairo_fill(cr);
-    }
-    cairo_api.cairo_surface_destroy(surface);
-    cairo_api.cairo_restore(cr);
-}
-
 // Past this many the dirty rectangles cost OpenGL more than painting their
 // bounds once.
 constexpr std::size_t most_gl_dirty_rects = 128;
@@ -110,7 +86,7 @@ void paint_in_software(px_window_t* window, cairo_t* cr, std::vector<rect> const
         skia_render_context context(process_texture_loader(), target, device_clip, subpixel_order, scale);
         window->handler->paint(&context, dirty.data(), static_cast<int>(dirty.size()), bounds);
     }
-    copy_to_window(cr, pixels, width, height, scale, dirty);
+    px_copy_pixels_to_cairo(cr, pixels, width, height, scale, dirty);
 }
 
 gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -118,7 +94,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     if (!window->handler) return FALSE;
     paint_stats_begin_frame();
     int const scale = std::max(1, gtk_api.gtk_widget_get_scale_factor(widget));
-    int const subpixel_order = screen_subpixel_order(widget);
+    int const subpixel_order = px_screen_subpixel_order(widget);
     window->handler->layout();
     drain_deferred_callbacks();
     GdkRectangle clip{};
@@ -153,6 +129,28 @@ void on_area_realized(GtkWidget*, gpointer data) { px_window_init_gl(static_cast
 void on_area_unrealized(GtkWidget*, gpointer data) { px_window_release_gl(static_cast<px_window_t*>(data)); }
 
 }  // namespace
+
+int px_screen_subpixel_order(void* area) {
+    GdkScreen* screen = gtk_api.gtk_widget_get_screen(static_cast<GtkWidget*>(area));
+    cairo_font_options_t const* options = screen ? gdk_api.gdk_screen_get_font_options(screen) : nullptr;
+    return options ? static_cast<int>(cairo_api.cairo_font_options_get_subpixel_order(options)) : 0;
+}
+
+void px_copy_pixels_to_cairo(cairo_t* cr, uint32_t* pixels, int width, int height, int scale,
+                             std::vector<rect> const& dirty) {
+    cairo_api.cairo_save(cr);
+    cairo_api.cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_surface_t* surface = cairo_api.cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, 4 * width);
+    cairo_api.cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_api.cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (rect const& r : dirty) {
+        cairo_api.cairo_rectangle(cr, r.x0 * scale, r.y0 * scale, (r.x1 - r.x0) * scale, (r.y1 - r.y0) * scale);
+        cairo_api.cairo_fill(cr);
+    }
+    cairo_api.cairo_surface_destroy(surface);
+    cairo_api.cairo_restore(cr);
+}
 
 void connect_window_drawing(px_window_t* window) {
     g_signal_connect_data(window->drawing_area, "draw", G_CALLBACK(on_draw), window, nullptr, GConnectFlags(0));

@@ -7,7 +7,12 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "render/geometry.h"
+
 struct px_window_t;
+typedef struct _cairo cairo_t;
 
 // Connects the drawing area's "draw", "realize" and "unrealize";
 // px_create_window calls it.
@@ -19,3 +24,11 @@ void connect_window_drawing(px_window_t* window);
 uint32_t* px_scratch_pixels(int width, int height);
 // Whether the shared buffer is allocated now.
 bool px_scratch_pixels_held();
+
+// The subpixel order of a widget's screen, as Cairo numbers it.
+int px_screen_subpixel_order(void* widget);
+// Copies the painted pixels (width x height at `scale`) of the rectangles,
+// given in content coordinates, replacing what is there, so translucent
+// windows never blend over their last frame.
+void px_copy_pixels_to_cairo(cairo_t* cr, uint32_t* pixels, int width, int height, int scale,
+                             std::vector<rect> const& dirty);

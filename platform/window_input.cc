@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/utf_conversions.h"
+#include "platform/drag_drop/native_drag.h"
 #include "platform/global_settings.h"
 #include "platform/gtk_tables.inc"
 #include "platform/interfaces/input_client.h"
@@ -39,6 +40,7 @@ gboolean on_key(GtkWidget*, GdkEventKey* gdk_event, gpointer data) {
     translated_key translated = translate_key_event(gdk_event);
     key_event_fields const& key = translated.event.data.key;
     update_modifier_state(key);
+    if (key.pressed) px_end_drag_state(window);
     if (key.pressed && key.key == 0 && !translated.no_mapping)
         CORVANE_LOG_HERE << "unknown key: " << gdk_event->keyval << " modifiers: " << gdk_event->state
                          << " hardware code: " << gdk_event->hardware_keycode

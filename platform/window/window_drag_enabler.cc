@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/interfaces/drag_drop_data.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/pointer_input.h"
 #include "platform/window/multi_drag_handler.h"
@@ -214,8 +215,10 @@ void window_drag_enabler::drag_leave() {
 }
 
 int window_drag_enabler::drop(px_drag_drop_data const& data, double x, double y) {
-    // The offered types come from the drag's motion; a drop without a
-    // target that accepted one is refused.
+    if (!drop_target) {
+        std::vector<substring> const types = data.targets();
+        drag_motion(types, data.actions(), x, y);
+    }
     if (!drop_target) return 0;
     drop_message message{x, y, &data, 0};
     SP<control> const target = std::move(drop_target);

@@ -10,10 +10,13 @@
 static void* gtk_symbol(char const* name) {
     static void* gtk = NULL;
     static void* gdk = NULL;
+    static void* pixbuf = NULL;
     if (!gtk) gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (!gdk) gdk = dlopen("libgdk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!pixbuf) pixbuf = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
     void* found = gtk ? dlsym(gtk, name) : NULL;
-    return found ? found : (gdk ? dlsym(gdk, name) : NULL);
+    if (!found && gdk) found = dlsym(gdk, name);
+    return found ? found : (pixbuf ? dlsym(pixbuf, name) : NULL);
 }
 
 #define GTK(name) ((__typeof__(&name))gtk_symbol(#name))
@@ -149,3 +152,12 @@ char const* __lsan_default_suppressions(void) {
  * loader's frames that the quark-table suppression above matches. */
 char const* __asan_default_options(void);
 char const* __asan_default_options(void) { return "fast_unwind_on_malloc=0"; }
+
+int gtk_test_screen_pixel(int x, int y, unsigned char rgb[3]) {
+    GdkWindow* root = GTK(gdk_get_default_root_window)();
+    GdkPixbuf* shot = root ? GTK(gdk_pixbuf_get_from_window)(root, x, y, 1, 1) : NULL;
+    if (!shot) return 0;
+    memcpy(rgb, GTK(gdk_pixbuf_get_pixels)(shot), 3);
+    g_object_unref(shot);
+    return 1;
+}
