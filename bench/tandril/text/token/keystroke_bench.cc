@@ -135,6 +135,12 @@ std::vector<int64_t> keystroke_places(TokenStorage const& storage, int64_t mode)
 template <lexer_kind kind>
 void bm_keystroke(benchmark::State& state) {
     TokenStorage& storage = *document_of(static_cast<std::size_t>(state.range(0)), kind).storage;
+    // A keystroke below text not yet lexed, or below the last case's edits,
+    // first lexes up to its line, which with the real lexer takes seconds
+    // and would be timed as the keystroke; the editor lexes to the end
+    // while idle, so each case starts from a lexed text. Random rows still
+    // pay for the lines between one keystroke and the next.
+    if (kind == lexer_kind::compiled) storage.lex_up_to(storage.size());
     std::vector<int64_t> const places = keystroke_places(storage, state.range(1));
     std::u32string const typed = U"x";
     lexer_scratch scratch;
