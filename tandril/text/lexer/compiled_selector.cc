@@ -103,7 +103,13 @@ uint64_t CompiledSelector::match(atom16 const* first, atom16 const* last) const 
 }
 
 uint64_t CompiledSelector::evaluate(uint64_t const* leaf_scores) const {
-    uint64_t state[selector_accept_state + 1] = {};
+    if (edges.empty()) return 0;
+    // Every state but the accept one has edges out of it, so the states in
+    // use are those up to the last edge's from-state, and the accept one;
+    // only they are cleared, since a set evaluates many selectors a match.
+    uint64_t state[selector_accept_state + 1];
+    std::fill(state, state + edges.back().from_state + 1, 0);
+    state[selector_accept_state] = 0;
     state[selector_start_state] = 1;
     for (SelectorEdge const& e : edges) {
         // A negated leaf counts where its path does not match; one whose

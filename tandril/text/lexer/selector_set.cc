@@ -1,12 +1,32 @@
 #include "tandril/text/lexer/selector_set.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 #include <utility>
 
 namespace {
 
 substring text_of(ScopeName const* scope) { return scope ? scope->text() : substring(); }
+
+void set_bit(std::vector<uint64_t>& bits, uint64_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
+
+// Calls visit(i) for each set bit in ascending order until it returns false.
+template <class Visit>
+void for_each_bit(std::vector<uint64_t> const& bits, Visit visit) {
+    for (size_t word = 0; word < bits.size(); ++word)
+        for (uint64_t rest = bits[word]; rest; rest &= rest - 1)
+            if (!visit(word * 64 + static_cast<unsigned>(std::countr_zero(rest)))) return;
+}
+
+// Whether the selector can match with none of its leaves matching: it is
+// scored as a tree, or a negated leaf leads out of its start.
+bool may_match_unreached(CompiledSelector const& selector) {
+    if (selector.tree) return true;
+    for (SelectorEdge const& e : selector.edges)
+        if (e.from_state == selector_start_state && selector.leaves[e.leaf]->negated) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -20,11 +40,17 @@ void SelectorSet::add(substring text) {
     uint64_t const selector_index = selectors.size();
     selectors.push_back({compile_selector(text, &atoms), leaf_count});
     CompiledSelector const& compiled = selectors.back().selector;
+    bool always = may_match_unreached(compiled);
     for (uint64_t leaf = 0; leaf < compiled.leaves.size(); ++leaf) {
         atom_range const path = compiled.leaves[leaf]->atoms;
-        if (!index_leaf(path, selector_index << 32 | leaf)) unindexed.push_back({leaf_count + leaf, path});
+        if (!index_leaf(path, {leaf_count + leaf, selector_index})) {
+            unindexed.push_back({leaf_count + leaf, path});
+            always = true;
+        }
     }
     leaf_count += compiled.leaves.size();
+    always_candidates.resize((selectors.size() + 63) / 64, 0);
+    if (always) set_bit(always_candidates, selector_index);
 }
 
 uint32_t SelectorSet::child_of(uint32_t node, atom16 atom) const {
@@ -57,7 +83,7 @@ uint32_t SelectorSet::make_child(uint32_t node, atom16 atom) {
 // The path is entered from its innermost scope: that scope's atoms, then a
 // link over the separator before it, then the scope before, and so on.
 // Nodes a failed entry made stay, unused by any leaf.
-bool SelectorSet::index_leaf(atom_range path, uint64_t key) {
+bool SelectorSet::index_leaf(atom_range path, leaf_key key) {
     uint32_t node = 0;
     atom16 const* end = path.last;
     while (end != path.first) {
@@ -81,17 +107,25 @@ bool SelectorSet::index_leaf(atom_range path, uint64_t key) {
 }
 
 template <class Result>
-void SelectorSet::walk_leaves(atom_range scope, scope_match_context& context, std::vector<Result>* results) const {
-    results->assign(leaf_count, 0);
+void SelectorSet::walk_leaves(atom_range scope, scope_match_context& context, leaf_results<Result>* results) const {
+    results->reset(leaf_count);
+    std::vector<Result>& values = results->values;
+    context.candidates = always_candidates;
+    // Unindexed leaves' selectors are candidates already.
     for (auto const& [number, path] : unindexed) {
         uint64_t const score = score_scope_path(path, scope);
-        (*results)[number] = std::is_same_v<Result, uint8_t> ? score != 0 : score;
+        if (!score) continue;
+        values[number] = std::is_same_v<Result, uint8_t> ? 1 : score;
+        results->touched.push_back(number);
     }
+    // A leaf keeps its first result, from the innermost scope it matches.
     auto set_leaves = [&](index_node const& n, uint64_t w) {
-        for (uint64_t key : n.leaf_keys) {
-            Result& r = (*results)[selectors[key >> 32].first_leaf + (key & 0xFFFFFFFF)];
-            if constexpr (std::is_same_v<Result, uint8_t>) r = 1;
-            else if (!r) r = w ? w * 2 : 1;
+        for (leaf_key const& key : n.leaf_keys) {
+            Result& r = values[key.number];
+            if (r) continue;
+            r = std::is_same_v<Result, uint8_t> ? 1 : w ? w * 2 : 1;
+            results->touched.push_back(key.number);
+            set_bit(context.candidates, key.selector);
         }
     };
     if (scope.empty()) {
@@ -153,12 +187,12 @@ void SelectorSet::score_selectors(substring scope, scope_match_context& context,
     atom16 buffer[scope_atom_capacity];
     atom_range const a = parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
     walk_leaves(a, context, &context.scores);
-    for (size_t s = 0; s < selectors.size(); ++s) {
+    for_each_bit(context.candidates, [&](size_t s) {
         CompiledSelector const& selector = selectors[s].selector;
         uint64_t const score = selector.tree ? score_selector_tree(selector.tree, a)
-                                             : selector.evaluate(context.scores.data() + selectors[s].first_leaf);
-        if (!visit(s, score)) return;
-    }
+                                             : selector.evaluate(context.scores.values.data() + selectors[s].first_leaf);
+        return visit(s, score);
+    });
 }
 
 bool SelectorSet::matches(substring scope, scope_match_context* context) const {
@@ -167,12 +201,14 @@ bool SelectorSet::matches(substring scope, scope_match_context* context) const {
     atom16 buffer[scope_atom_capacity];
     atom_range const a = parse_scope_atoms(scope, buffer, scope_atom_capacity, atoms);
     walk_leaves(a, c, &c.reached);
-    for (entry const& e : selectors) {
-        bool const matched = e.selector.tree ? score_selector_tree(e.selector.tree, a) != 0
-                                             : e.selector.reaches_accept(c.reached.data() + e.first_leaf);
-        if (matched) return true;
-    }
-    return false;
+    bool matched = false;
+    for_each_bit(c.candidates, [&](size_t s) {
+        entry const& e = selectors[s];
+        matched = e.selector.tree ? score_selector_tree(e.selector.tree, a) != 0
+                                  : e.selector.reaches_accept(c.reached.values.data() + e.first_leaf);
+        return !matched;
+    });
+    return matched;
 }
 
 int SelectorSet::best_match(substring scope, scope_match_context* context, uint64_t* score) const {

@@ -8,6 +8,8 @@
 // read from the innermost scope outward, so that one walk over a scope's
 // atoms scores every leaf at once; each selector's state graph then turns
 // its leaves' scores into its own. Scores are those of each selector alone.
+// Only selectors that can score are evaluated: one that must match a plain
+// path before anything else counts only when one of its leaves was reached.
 //
 // Scan code asks about a ScopeName through the virtual forms; callers that
 // classify many runs cache the answers per scope id.
@@ -53,11 +55,16 @@ public:
 private:
     static constexpr uint32_t no_node = 0xFFFFFFFF;
 
+    // A leaf's set-wide number and the selector it belongs to.
+    struct leaf_key {
+        uint64_t number;
+        uint64_t selector;
+    };
     struct index_node {
         // By atom id - base; no_node where there is no child.
         std::vector<uint32_t> children;
-        // (selector index << 32) | leaf index of the leaves ending here.
-        std::vector<uint64_t> leaf_keys;
+        // The leaves ending here.
+        std::vector<leaf_key> leaf_keys;
         // Where to go on in any scope further out, or in the next one only.
         uint32_t descendant_link = no_node;
         uint32_t child_link = no_node;
@@ -70,15 +77,17 @@ private:
     };
 
     // False when the path cannot be entered.
-    bool index_leaf(atom_range atoms, uint64_t key);
+    bool index_leaf(atom_range atoms, leaf_key key);
     uint32_t child_of(uint32_t node, atom16 atom) const;
     uint32_t make_child(uint32_t node, atom16 atom);
     // The result of every leaf of the set against the scope's atoms, into
-    // the context's scores (the score) or reached (whether it matched).
+    // the context's scores (the score) or reached (whether it matched),
+    // and the selectors that may match into its candidates. Leaves not
+    // reached are left 0.
     template <class Result>
-    void walk_leaves(atom_range scope, scope_match_context& context, std::vector<Result>* results) const;
-    // Calls visit(index, score) for each selector in order until it returns
-    // false.
+    void walk_leaves(atom_range scope, scope_match_context& context, leaf_results<Result>* results) const;
+    // Calls visit(index, score) for each candidate selector in order until
+    // it returns false; the others score 0.
     template <class Visit>
     void score_selectors(substring scope, scope_match_context& context, Visit visit) const;
 
@@ -87,6 +96,9 @@ private:
     // Set-wide numbers and paths of the leaves the index cannot hold (an
     // atom too far below a node's base), scored one by one.
     std::vector<std::pair<uint64_t, atom_range>> unindexed;
+    // Bit i of word i / 64 for each selector that may match with none of
+    // its leaves reached: a negated first step, a tree, a leaf unindexed.
+    std::vector<uint64_t> always_candidates;
     uint64_t leaf_count = 0;
     // Node 0 is the root.
     std::vector<index_node> index;

@@ -1,8 +1,9 @@
 // One keystroke in a large document: a character typed inside a line at the
 // start, middle and end, and at random rows, of generated 1 MB to 1 GB source
-// files, lexed by the toy test lexer (comments and strings across lines). The
-// storage lexes the touched line at once and leaves the rest for later, so
-// the time should not depend on where the line is or how large the text is.
+// files, lexed by the toy test lexer (comments and strings across lines) and
+// by the compiled pattern lexer running a small C-like grammar. The storage
+// lexes the touched line at once and leaves the rest for later, so the time
+// should not depend on where the line is or how large the text is.
 //
 // Iterations alternate between typing the character and erasing it again,
 // so each one is a single keystroke and the text stays the same size. Each
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,7 +23,9 @@
 
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tests/tandril/text/lexer/linked_grammar.h"
 #include "tests/tandril/text/lexer/test_lexer.h"
 
 namespace {
@@ -48,15 +52,45 @@ private:
     unsigned n = 0;
 };
 
+// The generator's language as grammar contexts: block comments and strings
+// are contexts of their own, so that they run across lines.
+void c_like_grammar(linked_grammar& g) {
+    LinkedContext* main = g.add("main");
+    LinkedContext* comment = g.add("comment", "comment.block");
+    LinkedContext* quoted = g.add("quoted", "string.quoted.double");
+    g.pattern(main, action_push, "/\\*", "punctuation.definition.comment.begin", {comment});
+    g.pattern(main, action_push, "\"", "punctuation.definition.string.begin", {quoted});
+    g.pattern(main, action_none, "\\b(?:int|return)\\b", "keyword.control");
+    g.pattern(main, action_none, "\\b[0-9]+\\b", "constant.numeric");
+    g.pattern(main, action_none, "[A-Za-z_][A-Za-z0-9_]*(?=\\s*\\()", "entity.name.function");
+    g.pattern(main, action_none, "[A-Za-z_][A-Za-z0-9_]*", "variable.other");
+    g.pattern(main, action_none, "[(){};,=]", "punctuation.separator");
+    g.pattern(comment, action_pop, "\\*/", "punctuation.definition.comment.end");
+    g.pattern(quoted, action_none, "\\\\.", "constant.character.escape");
+    g.pattern(quoted, action_pop, "\"", "punctuation.definition.string.end");
+}
+
+enum class lexer_kind { toy, compiled };
+
 struct document {
-    SP<SyntaxHandle> syntax{new SyntaxHandle("Packages/Toy/Toy.corvane-syntax", "Toy")};
+    SP<SyntaxHandle> syntax;
     std::unique_ptr<test_lexer::toy_lexer> toy;
     std::unique_ptr<TokenStorage> storage;
 
-    explicit document(std::size_t megabytes) {
+    document(std::size_t megabytes, lexer_kind kind) {
+        syntax = kind == lexer_kind::toy ? SP<SyntaxHandle>(new SyntaxHandle("Packages/Toy/Toy.corvane-syntax", "Toy"))
+                                         : SP<SyntaxHandle>(new SyntaxHandle("Packages/C/C.corvane-syntax", "C"));
         syntax->lock.lock();
         syntax->load();
-        toy = std::make_unique<test_lexer::toy_lexer>(syntax->compiled());
+        if (kind == lexer_kind::toy) {
+            toy = std::make_unique<test_lexer::toy_lexer>(syntax->compiled());
+        } else {
+            linked_grammar g;
+            c_like_grammar(g);
+            result<bool> const compiled = compile_syntax_patterns(syntax->compiled(), g.contexts,
+                                                                  "Packages/C/C.corvane-syntax", "source.c");
+            if (!compiled.ok()) std::abort();
+        }
         syntax->lock.unlock();
         storage = std::make_unique<TokenStorage>(syntax);
         lexer_scratch scratch;
@@ -72,12 +106,12 @@ struct document {
     }
 };
 
-document& document_of(std::size_t megabytes) {
-    static std::map<std::size_t, std::unique_ptr<document>> documents;
-    auto& d = documents[megabytes];
+document& document_of(std::size_t megabytes, lexer_kind kind) {
+    static std::map<std::pair<std::size_t, lexer_kind>, std::unique_ptr<document>> documents;
+    auto& d = documents[{megabytes, kind}];
     if (!d) {
         init_core();
-        d = std::make_unique<document>(megabytes);
+        d = std::make_unique<document>(megabytes, kind);
     }
     return *d;
 }
@@ -98,8 +132,15 @@ std::vector<int64_t> keystroke_places(TokenStorage const& storage, int64_t mode)
 }
 
 // args: size in MB; the mode of keystroke_places.
+template <lexer_kind kind>
 void bm_keystroke(benchmark::State& state) {
-    TokenStorage& storage = *document_of(static_cast<std::size_t>(state.range(0))).storage;
+    TokenStorage& storage = *document_of(static_cast<std::size_t>(state.range(0)), kind).storage;
+    // A keystroke below text not yet lexed, or below the last case's edits,
+    // first lexes up to its line, which with the real lexer takes seconds
+    // and would be timed as the keystroke; the editor lexes to the end
+    // while idle, so each case starts from a lexed text. Random rows still
+    // pay for the lines between one keystroke and the next.
+    if (kind == lexer_kind::compiled) storage.lex_up_to(storage.size());
     std::vector<int64_t> const places = keystroke_places(storage, state.range(1));
     std::u32string const typed = U"x";
     lexer_scratch scratch;
@@ -129,9 +170,14 @@ void bm_keystroke(benchmark::State& state) {
     state.counters["relex_points"] = static_cast<double>(storage.relex_points().size());
 }
 
-BENCHMARK(bm_keystroke)
+BENCHMARK(bm_keystroke<lexer_kind::toy>)
     ->Name("keystroke/ours")
     ->ArgsProduct({{1, 100, 1024}, {0, 1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_keystroke<lexer_kind::compiled>)
+    ->Name("keystroke/compiled_grammar")
+    ->ArgsProduct({{10, 100}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

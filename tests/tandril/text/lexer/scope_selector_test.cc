@@ -388,7 +388,10 @@ TEST(selector_set_test, set_scores_equal_each_selectors_own) {
     scope_match_context reused;
     for (int i = 0; i < token_testing::property_iterations(300); ++i) {
         std::vector<std::string> texts;
-        for (int n = 1 + rng() % 6; n > 0; --n) texts.push_back(random_selector(rng, 3));
+        // Now and then a set of more than 64 selectors, which keeps its
+        // candidates in more than one word.
+        int const most = i % 10 == 0 ? 200 : 6;
+        for (int n = 1 + static_cast<int>(rng() % most); n > 0; --n) texts.push_back(random_selector(rng, 3));
         SelectorSet set(texts);
         std::string const scope = random_scope(rng);
         int best = -1;
