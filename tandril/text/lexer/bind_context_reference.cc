@@ -8,8 +8,14 @@ bool bind_context_reference(CompiledPattern* pattern, CompiledSyntax* syntax, st
     if (found == syntax->context_index.end()) found = syntax->context_index.find(file + "__missing_context__");
     if (found == syntax->context_index.end()) return false;
     CompiledContext* target = syntax->contexts[static_cast<size_t>(found->second)].get();
+    if (!pattern->bound_late) {
+        pattern->bound_late = true;
+        pattern->unbound_scope = pattern->scope;
+        pattern->unbound_clear = pattern->scope_clear;
+        pattern->unbound_captures = pattern->captures;
+    }
     std::string scratch;
-    auto [scope, clear] = enter_scope(syntax->scope_names, pattern->scope, pattern->scope_clear, target->clear_scopes,
+    auto [scope, clear] = enter_scope(syntax->scope_names, pattern->unbound_scope, pattern->unbound_clear, target->clear_scopes,
                                       target->meta_scope, scratch);
     pattern->scope = scope;
     pattern->scope_clear = clear;

@@ -51,7 +51,18 @@ uint32_t path_ref(ScopeName const* scope) { return scope ? scope->id + 1 : 0; }
 
 bool is_own(CompiledSyntax const& syntax, int32_t index) { return index >= 0 && index <= syntax.last_own_context; }
 
-void write_pattern(binary_output_stream& out, CompiledPattern const& pattern, text_table& texts) {
+void write_pattern(binary_output_stream& out, CompiledPattern const& bound, text_table& texts) {
+    // An embed bound while lexing is written as it was before: the file it
+    // loaded is not part of this syntax.
+    CompiledPattern unbound;
+    if (bound.bound_late) {
+        unbound = bound;
+        unbound.scope = bound.unbound_scope;
+        unbound.scope_clear = bound.unbound_clear;
+        unbound.captures = bound.unbound_captures;
+        unbound.contexts.clear();
+    }
+    CompiledPattern const& pattern = bound.bound_late ? unbound : bound;
     uint8_t head = static_cast<uint8_t>(pattern.action);
     if (pattern.scope) head |= has_scope_bit;
     if (pattern.scope_clear) head |= has_clear_bit;
