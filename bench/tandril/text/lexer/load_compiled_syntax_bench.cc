@@ -1,7 +1,8 @@
 // Loading a compiled syntax: the TextMate Python grammar of
 // ../shared/testdata/textmate (capture patterns dropped, as the lexing
 // benchmark's copy) compiled from source, against the same syntax read
-// from its current ".rcache" file; and lexing the system Python's standard
+// from its current ".rcache" file; the first line's tokens from that
+// cache; and lexing the system Python's standard
 // library with the syntax so loaded, in lines per second. Every case
 // reports the median and the 90th percentile of its iterations.
 
@@ -85,6 +86,20 @@ void read_from_cache(benchmark::State& state) {
     time_each_iteration(state, [] { benchmark::DoNotOptimize(load(true)); });
 }
 
+// From a current cache file to the tokens of a first line.
+void first_line_from_cache(benchmark::State& state) {
+    if (!load(true) || !load(true)->from_cache) return state.SkipWithError("no current cache");
+    std::u32string const line = U"import os, sys  # the first line\n";
+    time_each_iteration(state, [&] {
+        std::unique_ptr<CompiledSyntax> syntax = load(true);
+        lexer_scratch scratch;
+        BranchState branches;
+        std::vector<LexedToken> tokens;
+        lex_line(&scratch, syntax->main_context, line.data(), line.data() + line.size(), &tokens, 0, &branches, nullptr);
+        benchmark::DoNotOptimize(tokens.data());
+    });
+}
+
 // The standard library's lines, newline kept, up to the corpus size.
 std::vector<std::u32string> const& corpus() {
     static std::vector<std::u32string> const lines = [] {
@@ -136,4 +151,5 @@ void lex_standard_library(benchmark::State& state) {
 
 BENCHMARK(compile_from_source)->Name("python_grammar/compile")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
 BENCHMARK(read_from_cache)->Name("python_grammar/read_rcache")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+BENCHMARK(first_line_from_cache)->Name("python_grammar/first_line_from_rcache")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
 BENCHMARK(lex_standard_library)->Name("python_grammar/lex_stdlib")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
