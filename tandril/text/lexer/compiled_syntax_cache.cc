@@ -1,7 +1,6 @@
 #include "tandril/text/lexer/compiled_syntax_cache.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
