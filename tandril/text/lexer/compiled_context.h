@@ -48,6 +48,12 @@ struct CompiledPattern {
     int32_t pop_count = 0;
     std::shared_ptr<EmbedAction const> embed;
     uint32_t branch_id = 0;
+    // An embed kept by reference name, once bound while lexing: its scopes
+    // as they were before, which binding starts from and the cache keeps.
+    bool bound_late = false;
+    ScopeName const* unbound_scope = nullptr;
+    int32_t unbound_clear = 0;
+    std::vector<ScopeName const*> unbound_captures;
     // Scopes of the state the match drops first (clear_all_scopes: all);
     // for a branch or an unbound embed, the scopes an entered context's meta
     // scope goes after.

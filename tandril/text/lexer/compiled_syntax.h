@@ -58,6 +58,15 @@ public:
     std::unordered_map<std::string, int32_t> regex_text_ids;
     regex_program_cache program_cache;
     uint32_t max_branch_id = 0;
+    // Branch point ids to names: the bare name for the own file's, the
+    // file's path, "#" and the name for a file loaded later.
+    std::map<uint32_t, std::string> branch_point_names;
+    // 1 when read from a compiled-syntax cache file.
+    uint8_t from_cache = 0;
+    // The highest regex text and scope path ids of the syntax as built;
+    // what lexing adds above them is not cached. -1: none.
+    int32_t last_cached_regex_text = -1;
+    int32_t last_cached_scope_path = -1;
     // Where each file's contexts were defined, sorted by index.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, source_location>>> context_sources;
 

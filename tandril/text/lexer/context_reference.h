@@ -1,16 +1,12 @@
 #pragma once
 // Context references: how a pattern names a context of another syntax file
 // (a resource path, optionally "#" and a context name) or of a scope
-// ("scope:" and the scope), split into file and name, and bound to the
-// context once its file is in the compiled syntax.
+// ("scope:" and the scope), split into file and name.
 
 #include <cstddef>
 #include <string>
 
 #include "core/substring.h"
-
-class CompiledSyntax;
-struct CompiledPattern;
 
 struct external_reference {
     bool external = false;
@@ -30,10 +26,3 @@ struct context_reference_parts {
 // The file part and the context name: the name follows the first "#" after
 // the file's extension (or anywhere, without one).
 context_reference_parts split_context_reference(substring text);
-
-// Binds the pattern's first context to file_prefix + name (the prefix being
-// the file's path and "#"), or to the file's "__missing_context__" when it
-// lacks the name, and gives the pattern the scope and clear count of
-// entering it. False when the file is not in the syntax at all.
-bool bind_context_reference(CompiledPattern* pattern, CompiledSyntax* syntax, std::string const& file_prefix,
-                            std::string const& name);

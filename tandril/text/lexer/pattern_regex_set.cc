@@ -162,6 +162,14 @@ uint64_t hash_regex_list(regex_list const& list) {
     return hash;
 }
 
+SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shared_regex_program> program) {
+    if (SP<shared_regex_program> found = find_program(cache, program->key, program->list)) return found;
+    cache->programs[program->key].push_back(program);
+    std::lock_guard lock(process_programs_mutex);
+    process_programs()[program->key].push_back(program.get());
+    return program;
+}
+
 result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
                              regex_program_cache* cache) {
     *set = PatternRegexSet{};

@@ -94,6 +94,11 @@ struct pattern_match {
     std::vector<regex_span<char32_t>> captures;
 };
 
+// A program read from a cache file, as the syntax's cache will hand it to
+// builds of its list: an equal one the syntax or the process already has,
+// else this one, now offered to the process.
+SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shared_regex_program> program);
+
 // Builds the set for a list. A lex-time build gives every pattern to
 // Oniguruma. The error is the message of the first regex neither engine
 // takes.

@@ -1,8 +1,11 @@
 #include "tandril/text/syntax/syntax_handle.h"
 
+#include "tandril/text/syntax/syntax_loader.h"
+
 void SyntaxHandle::load() {
-    // Compiling the definition's rules belongs to the syntax compiler; until
-    // it runs, a syntax compiles to one without rules, as a definition that
-    // fails to compile does.
-    if (!compiled_syntax) compiled_syntax = std::make_unique<CompiledSyntax>(path);
+    if (compiled_syntax) return;
+    if (loader)
+        loader->load_syntax(*this);
+    else
+        compiled_syntax = std::make_unique<CompiledSyntax>(path);
 }

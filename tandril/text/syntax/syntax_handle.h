@@ -11,6 +11,8 @@
 #include "core/ref_counted.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 
+class SyntaxLoader;
+
 class SyntaxHandle : public ref_counted {
 public:
     SyntaxHandle(std::string path, std::string name) : path(std::move(path)), name(std::move(name)) {}
@@ -27,5 +29,9 @@ public:
     mutex lock;
 
 private:
+    friend class SyntaxLoader;
+    // Null for a handle made without a loader, or whose loader is gone: it
+    // holds plain text.
+    SyntaxLoader* loader = nullptr;
     std::unique_ptr<CompiledSyntax> compiled_syntax;
 };

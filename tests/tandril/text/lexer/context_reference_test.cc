@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tandril/text/lexer/bind_context_reference.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/scope_paths.h"
 
@@ -72,7 +73,7 @@ TEST(context_reference, binding_falls_back_to_the_files_placeholder) {
     int32_t const failed_missing = syntax.add_empty_context(failed + "#", "__missing_context__", nullptr);
 
     struct bind_case {
-        std::string prefix;
+        std::string file;
         char const* name;
         int32_t bound;  // -1: not bound
         char const* scope;
@@ -81,16 +82,16 @@ TEST(context_reference, binding_falls_back_to_the_files_placeholder) {
     bind_case const cases[] = {
         // The context's meta scope encloses the match, and its clear count
         // becomes the pattern's.
-        {loaded + "#", "main", main, "meta.embedded.b punctuation.begin ", 1},
-        {loaded + "#", "strings", missing, "punctuation.begin ", 0},
-        {failed + "#", "main", failed_missing, "punctuation.begin ", 0},
-        {"Packages/D/D.corvane-syntax#", "main", -1, "punctuation.begin ", 0},
+        {loaded, "main", main, "meta.embedded.b punctuation.begin ", 1},
+        {loaded, "strings", missing, "punctuation.begin ", 0},
+        {failed, "main", failed_missing, "punctuation.begin ", 0},
+        {"Packages/D/D.corvane-syntax", "main", -1, "punctuation.begin ", 0},
     };
     for (bind_case const& c : cases) {
-        SCOPED_TRACE(c.prefix + c.name);
+        SCOPED_TRACE(c.file + "#" + c.name);
         CompiledPattern pattern;
         pattern.scope = join_scope_path(nullptr, syntax.scope_names, "punctuation.begin", scratch);
-        EXPECT_EQ(bind_context_reference(&pattern, &syntax, c.prefix, c.name), c.bound != -1);
+        EXPECT_EQ(bind_context_reference(&pattern, &syntax, c.file, c.name), c.bound != -1);
         if (c.bound == -1) {
             EXPECT_TRUE(pattern.contexts.empty());
         } else {
