@@ -59,10 +59,7 @@ void dump_subtree(TokenBlock const* block, int depth) {
 
 }  // namespace
 
-TokenStorage::TokenStorage(SP<SyntaxHandle> syntax)
-    : syntax(std::move(syntax)), spelling_selector_text(default_spelling_selector) {
-    spelling_selector.parse(substring(spelling_selector_text));
-}
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax) : syntax(std::move(syntax)) {}
 
 TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count)
     : TokenStorage(std::move(syntax)) {
@@ -140,7 +137,7 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
         measure_new_run(run);
-        run->set_misspellings(spelling_mask(run));
+        run->set_misspellings(spelling.mask(run));
     }
     return run;
 }
@@ -156,7 +153,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     if (!phantoms.empty()) {
         start = text_node_offset(block);
         for (uint32_t i = 0; i < index; ++i) start += block->runs[i]->length;
-        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, start + total);
+        std::tie(first_phantom, next_phantom) = phantoms.starting_in(start, start + total);
     }
     int64_t end = start + total;
     std::vector<TokenRun const*>& runs = added_runs;

@@ -689,11 +689,11 @@ int64_t TokenStorage::find_restart(BranchState const& state, int64_t position, l
 
 void TokenStorage::set_syntax(SP<SyntaxHandle> handle) {
     if (handle.get() == syntax.get()) return;
-    spelling_selector.clear_cache();
+    spelling.forget_scopes();
     syntax = std::move(handle);
     if (size() != 0) return relex_all();
     // The phantoms belong to the buffer and outlive a change of syntax.
-    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    std::vector<PhantomEntry> kept = phantoms.take();
     clear();
     restore_phantoms(std::move(kept));
 }
@@ -711,7 +711,7 @@ void TokenStorage::relex_all() {
     std::swap(old_tree.block_count, tree.block_count);
     // The text stays the same, and so do the phantoms: they are put back
     // once it is all in, rather than moved by every piece.
-    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    std::vector<PhantomEntry> kept = phantoms.take();
     clear();
 
     lexer_scratch scratch;
