@@ -137,7 +137,7 @@ std::string check_token_storage(TokenStorage const& storage) {
             if (!same_counts(r->counts(), recount_run(r))) return "run counts differ from its characters";
         }
     }
-    problem = check_relex_point_set(storage.relex_point_store());
+    problem = check_relex_state(storage.relex_state_of());
     if (!problem.empty()) return problem;
     problem = check_text_format(storage.text_format_state());
     if (!problem.empty()) return problem;

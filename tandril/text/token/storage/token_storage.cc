@@ -75,9 +75,9 @@ void TokenStorage::clear() {
     forget_run_widths();
     runs_arena.clear();
     cursor.valid = false;
-    points.clear();
-    replaced.clear();
-    branch_state.full_reset();
+    relex.points.clear();
+    relex.replaced.clear();
+    relex.branch_state.full_reset();
     phantoms.clear();
     dcheck_sound();
 }
@@ -156,7 +156,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         std::tie(first_phantom, next_phantom) = phantoms.starting_in(start, start + total);
     }
     int64_t end = start + total;
-    std::vector<TokenRun const*>& runs = added_runs;
+    std::vector<TokenRun const*>& runs = relex.added_runs;
     runs.clear();
     auto phantoms_from = [&](int64_t position) {
         while (next_phantom > first_phantom && phantoms[next_phantom - 1].a >= position)
@@ -166,12 +166,12 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     // The replaced run at the same place as [from, to) of the new text, by
     // its distance from the end or else from the start, when interning the
     // request would give it. Both cursors only move back, as the parts do.
-    std::vector<replaced_run> const& old = replaced;
+    std::vector<replaced_run> const& old = relex.replaced;
     long from_end = static_cast<long>(old.size()) - 1;
     long from_start = from_end;
     auto reusable = [&](run_request const& request, int64_t from, int64_t to) -> TokenRun const* {
         int64_t const after = total - to;
-        auto old_after = [&](long j) { return replaced_length - old[j].start - old[j].run->length; };
+        auto old_after = [&](long j) { return relex.replaced_length - old[j].start - old[j].run->length; };
         while (from_end >= 0 && old_after(from_end) < after) --from_end;
         if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
             return old[from_end].run;
@@ -181,14 +181,14 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         return nullptr;
     };
 
-    std::vector<u32substring>& pieces = token_pieces;
+    std::vector<u32substring>& pieces = relex.token_pieces;
     // A load interns mostly new text, whose table lookups miss the cache:
     // every token stored as one piece is hashed first, and its table memory
     // prefetched a few tokens before it is interned, so that the misses
     // overlap. Text lexed again mostly finds its runs among the replaced
     // ones, and hashes only the tokens it interns.
-    bool const prefetch = 2 * replaced_length < total;
-    std::vector<unsigned long>& hashes = token_hashes;
+    bool const prefetch = 2 * relex.replaced_length < total;
+    std::vector<unsigned long>& hashes = relex.token_hashes;
     if (prefetch) {
         hashes.resize(count);
         for (unsigned long t = 0; t < count; ++t) {
@@ -238,7 +238,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         }
     }
     phantoms_from(end);
-    replaced.clear();
+    relex.replaced.clear();
     std::reverse(runs.begin(), runs.end());
     return insert_runs(block, index, runs);
 }

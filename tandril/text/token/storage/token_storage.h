@@ -45,6 +45,7 @@
 #include "tandril/text/token/storage/phantom_entry.h"
 #include "tandril/text/token/storage/phantom_list.h"
 #include "tandril/text/token/storage/relex_point_set.h"
+#include "tandril/text/token/storage/relex_state.h"
 #include "tandril/text/token/storage/run_position.h"
 #include "tandril/text/token/storage/run_widths.h"
 #include "tandril/text/token/storage/scoped_word.h"
@@ -157,9 +158,10 @@ public:
     void set_syntax(SP<SyntaxHandle> handle);
     void relex_all();
     // Positions whose preceding line must be lexed again, ascending.
-    std::vector<int64_t> relex_points() const { return points.values(); }
-    relex_point_set const& relex_point_store() const { return points; }
-    BranchState const& branches() const { return branch_state; }
+    std::vector<int64_t> relex_points() const { return relex.points.values(); }
+    relex_point_set const& relex_point_store() const { return relex.points; }
+    relex_state const& relex_state_of() const { return relex; }
+    BranchState const& branches() const { return relex.branch_state; }
 
     // The run holding a position; positions below 1 give the first ordinary
     // run, positions at or past the end the end of the text.
@@ -511,25 +513,7 @@ private:
     selector_cache selectors;
     text_format format;
     mutable locate_cursor cursor;
-    relex_point_set points;
-    BranchState branch_state;
-    std::vector<LexedToken> token_buffer;
-    // The runs of the text an edit lexes again, with their offsets from its
-    // start: the next add_tokens takes the run at the same place, counted
-    // from either end, for a token equal to it, rather than interning the
-    // token again. Most of a line's tokens are the same after a keystroke.
-    struct replaced_run {
-        TokenRun const* run;
-        int64_t start;
-    };
-    std::vector<replaced_run> replaced;
-    int64_t replaced_length = 0;
-    // Scratch vectors of add_tokens.
-    std::vector<TokenRun const*> added_runs;
-    std::vector<u32substring> token_pieces;
-    std::vector<unsigned long> token_hashes;
-    lexer_scratch relex_scratch;
-    memory_arena line_arena{16384};
+    relex_state relex;
     // Destroyed before the blocks that point to their runs.
     phantom_list phantoms;
 

@@ -78,7 +78,7 @@ RunPosition TokenStorage::first_phantom_before(RunPosition place) const {
 RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
     RunPosition const first = first_phantom_before(locate(from));
     RunPosition const end = locate(to);
-    replaced.clear();
+    relex.replaced.clear();
     int64_t at = 0;
     TokenBlock const* block = first.block;
     for (uint32_t i = first.run; block && !(block == end.block && i == end.run);) {
@@ -89,10 +89,10 @@ RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
         }
         TokenRun const* run = block->runs[i++];
         if (run->is_phantom()) continue;
-        replaced.push_back({run, at});
+        relex.replaced.push_back({run, at});
         at += run->length;
     }
-    replaced_length = at;
+    relex.replaced_length = at;
     return erase_runs(first, end);
 }
 
