@@ -145,5 +145,7 @@ std::string check_token_storage(TokenStorage const& storage) {
     if (!problem.empty()) return problem;
     problem = check_spelling_state(storage.spelling_state_of(), tree);
     if (!problem.empty()) return problem;
-    return check_phantom_list(storage.phantom_list_of(), storage.size());
+    problem = check_phantom_list(storage.phantom_list_of(), storage.size());
+    if (!problem.empty()) return problem;
+    return check_layout_set(storage.layout_set_of(), storage.layout_items());
 }

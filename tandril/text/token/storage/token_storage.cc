@@ -72,7 +72,7 @@ void TokenStorage::clear() {
     tree.reset();
     prepare_block(tree.first);
     run_set.clear();
-    forget_run_widths();
+    layouts.forget_run_widths();
     runs_arena.clear();
     cursor.valid = false;
     relex.points.clear();
@@ -136,7 +136,7 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     unsigned long const known = run_set.size();
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
-        measure_new_run(run);
+        layouts.measure_new_run(run);
         run->set_misspellings(spelling.mask(run));
     }
     return run;

@@ -41,6 +41,7 @@
 #include "tandril/text/token/storage/layout_extent.h"
 #include "tandril/text/token/storage/layout_hit_test.h"
 #include "tandril/text/token/storage/layout_locate.h"
+#include "tandril/text/token/storage/layout_set.h"
 #include "tandril/text/token/storage/layout_tracker.h"
 #include "tandril/text/token/storage/phantom_entry.h"
 #include "tandril/text/token/storage/phantom_list.h"
@@ -389,7 +390,8 @@ public:
     UnicodeFont* measuring_font() const;
     // Block records measured since the storage was made; tests watch how
     // much an edit lays out with it.
-    unsigned long layout_recomputations() const { return records_measured; }
+    unsigned long layout_recomputations() const { return layouts.records_measured; }
+    layout_set const& layout_set_of() const { return layouts; }
 
     SyntaxHandle* syntax_handle() const { return syntax.get(); }
     // The syntax handle's name and path; empty without a handle.
@@ -521,12 +523,7 @@ private:
     bool layout_measurable(uint32_t index) const;
     layout_state initial_state_of(uint32_t index) const;
     void use_measuring_font(std::shared_ptr<UnicodeFont> const& font);
-    void measure_new_run(TokenRun* run);
-    // The runs were freed.
-    void forget_run_widths();
-    // Null for the measuring font, whose widths the runs hold.
-    font_run_widths* widths_for(UnicodeFont* font);
-    // The block's runs as the walk reads them for a layout, in layout_runs.
+    // The block's runs as the walk reads them for a layout, in layouts.runs.
     void fill_layout_runs(TokenBlock const* block, uint32_t index);
     void measure_record(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
     void propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
@@ -538,8 +535,5 @@ private:
                           int64_t first_position, hit_test* hit);
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
-    std::shared_ptr<UnicodeFont> measuring_font_;
-    std::vector<font_run_widths> other_font_widths;
-    std::vector<layout_run> layout_runs;
-    unsigned long records_measured = 0;
+    layout_set layouts;
 };
