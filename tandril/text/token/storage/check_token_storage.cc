@@ -137,5 +137,15 @@ std::string check_token_storage(TokenStorage const& storage) {
             if (!same_counts(r->counts(), recount_run(r))) return "run counts differ from its characters";
         }
     }
-    return check_relex_point_set(storage.relex_point_store());
+    problem = check_relex_state(storage.relex_state_of());
+    if (!problem.empty()) return problem;
+    problem = check_text_format(storage.text_format_state());
+    if (!problem.empty()) return problem;
+    problem = check_selector_cache(storage.selector_cache_state());
+    if (!problem.empty()) return problem;
+    problem = check_spelling_state(storage.spelling_state_of(), tree);
+    if (!problem.empty()) return problem;
+    problem = check_phantom_list(storage.phantom_list_of(), storage.size());
+    if (!problem.empty()) return problem;
+    return check_layout_set(storage.layout_set_of(), storage.layout_items());
 }

@@ -15,5 +15,6 @@ std::string check_token_block_tree(token_block_tree const& tree);
 
 // The tree's rules, then each block's: capacity, owner, layout records, its
 // own counts against its runs, and the runs' line-break and blank rules;
-// then the re-lex points' chunks.
+// then the re-lex state, the text format, the selector cache, the spelling
+// marks, the phantom list and the layout fonts.
 std::string check_token_storage(TokenStorage const& storage);

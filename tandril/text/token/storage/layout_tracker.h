@@ -52,6 +52,7 @@ public:
     virtual void erase_item(uint32_t index) = 0;
 
     unsigned long layout_count() const { return items.size(); }
+    std::vector<LayoutItem> const& layout_items() const { return items; }
 
 protected:
     // Adds the item and its index cell; returns the cell.

@@ -59,10 +59,7 @@ void dump_subtree(TokenBlock const* block, int depth) {
 
 }  // namespace
 
-TokenStorage::TokenStorage(SP<SyntaxHandle> syntax)
-    : syntax(std::move(syntax)), spelling_selector_text(default_spelling_selector) {
-    spelling_selector.parse(substring(spelling_selector_text));
-}
+TokenStorage::TokenStorage(SP<SyntaxHandle> syntax) : syntax(std::move(syntax)) {}
 
 TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, unsigned long count)
     : TokenStorage(std::move(syntax)) {
@@ -75,12 +72,12 @@ void TokenStorage::clear() {
     tree.reset();
     prepare_block(tree.first);
     run_set.clear();
-    forget_run_widths();
+    layouts.forget_run_widths();
     runs_arena.clear();
     cursor.valid = false;
-    points.clear();
-    replaced.clear();
-    branch_state.full_reset();
+    relex.points.clear();
+    relex.replaced.clear();
+    relex.branch_state.full_reset();
     phantoms.clear();
     dcheck_sound();
 }
@@ -139,8 +136,8 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     unsigned long const known = run_set.size();
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
-        measure_new_run(run);
-        run->set_misspellings(spelling_mask(run));
+        layouts.measure_new_run(run);
+        run->set_misspellings(spelling.mask(run));
     }
     return run;
 }
@@ -156,10 +153,10 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     if (!phantoms.empty()) {
         start = text_node_offset(block);
         for (uint32_t i = 0; i < index; ++i) start += block->runs[i]->length;
-        std::tie(first_phantom, next_phantom) = phantoms_starting_in(start, start + total);
+        std::tie(first_phantom, next_phantom) = phantoms.starting_in(start, start + total);
     }
     int64_t end = start + total;
-    std::vector<TokenRun const*>& runs = added_runs;
+    std::vector<TokenRun const*>& runs = relex.added_runs;
     runs.clear();
     auto phantoms_from = [&](int64_t position) {
         while (next_phantom > first_phantom && phantoms[next_phantom - 1].a >= position)
@@ -169,12 +166,12 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     // The replaced run at the same place as [from, to) of the new text, by
     // its distance from the end or else from the start, when interning the
     // request would give it. Both cursors only move back, as the parts do.
-    std::vector<replaced_run> const& old = replaced;
+    std::vector<replaced_run> const& old = relex.replaced;
     long from_end = static_cast<long>(old.size()) - 1;
     long from_start = from_end;
     auto reusable = [&](run_request const& request, int64_t from, int64_t to) -> TokenRun const* {
         int64_t const after = total - to;
-        auto old_after = [&](long j) { return replaced_length - old[j].start - old[j].run->length; };
+        auto old_after = [&](long j) { return relex.replaced_length - old[j].start - old[j].run->length; };
         while (from_end >= 0 && old_after(from_end) < after) --from_end;
         if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
             return old[from_end].run;
@@ -184,14 +181,14 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         return nullptr;
     };
 
-    std::vector<u32substring>& pieces = token_pieces;
+    std::vector<u32substring>& pieces = relex.token_pieces;
     // A load interns mostly new text, whose table lookups miss the cache:
     // every token stored as one piece is hashed first, and its table memory
     // prefetched a few tokens before it is interned, so that the misses
     // overlap. Text lexed again mostly finds its runs among the replaced
     // ones, and hashes only the tokens it interns.
-    bool const prefetch = 2 * replaced_length < total;
-    std::vector<unsigned long>& hashes = token_hashes;
+    bool const prefetch = 2 * relex.replaced_length < total;
+    std::vector<unsigned long>& hashes = relex.token_hashes;
     if (prefetch) {
         hashes.resize(count);
         for (unsigned long t = 0; t < count; ++t) {
@@ -241,7 +238,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
         }
     }
     phantoms_from(end);
-    replaced.clear();
+    relex.replaced.clear();
     std::reverse(runs.begin(), runs.end());
     return insert_runs(block, index, runs);
 }

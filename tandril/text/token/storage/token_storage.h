@@ -18,17 +18,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/line_ending.h"
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
-#include "core/text_encoding.h"
 #include "core/u32substring.h"
 #include "tandril/text/lexer/branch_state.h"
 #include "tandril/text/lexer/cached_selector.h"
@@ -44,12 +41,18 @@
 #include "tandril/text/token/storage/layout_extent.h"
 #include "tandril/text/token/storage/layout_hit_test.h"
 #include "tandril/text/token/storage/layout_locate.h"
+#include "tandril/text/token/storage/layout_set.h"
 #include "tandril/text/token/storage/layout_tracker.h"
 #include "tandril/text/token/storage/phantom_entry.h"
+#include "tandril/text/token/storage/phantom_list.h"
 #include "tandril/text/token/storage/relex_point_set.h"
+#include "tandril/text/token/storage/relex_state.h"
 #include "tandril/text/token/storage/run_position.h"
 #include "tandril/text/token/storage/run_widths.h"
 #include "tandril/text/token/storage/scoped_word.h"
+#include "tandril/text/token/storage/selector_cache.h"
+#include "tandril/text/token/storage/spelling_state.h"
+#include "tandril/text/token/storage/text_format.h"
 #include "tandril/text/token/storage/token_block_tree.h"
 #include "tandril/text/token/storage/token_run.h"
 #include "tandril/text/token/storage/token_run_set.h"
@@ -156,9 +159,10 @@ public:
     void set_syntax(SP<SyntaxHandle> handle);
     void relex_all();
     // Positions whose preceding line must be lexed again, ascending.
-    std::vector<int64_t> relex_points() const { return points.values(); }
-    relex_point_set const& relex_point_store() const { return points; }
-    BranchState const& branches() const { return branch_state; }
+    std::vector<int64_t> relex_points() const { return relex.points.values(); }
+    relex_point_set const& relex_point_store() const { return relex.points; }
+    relex_state const& relex_state_of() const { return relex; }
+    BranchState const& branches() const { return relex.branch_state; }
 
     // The run holding a position; positions below 1 give the first ordinary
     // run, positions at or past the end the end of the text.
@@ -218,22 +222,18 @@ public:
     // The line ending that line breaks are saved as. Setting it decides it;
     // until then it is the default, which the buffer's "default_line_ending"
     // setting may replace through set_default_line_endings.
-    line_ending line_endings() const { return line_ending_code; }
-    void set_line_endings(line_ending ending) {
-        line_ending_code = ending;
-        line_ending_is_default = false;
-    }
-    bool line_endings_are_default() const { return line_ending_is_default; }
+    line_ending line_endings() const { return format.line_endings(); }
+    void set_line_endings(line_ending ending) { format.set_line_endings(ending); }
+    bool line_endings_are_default() const { return format.line_endings_are_default(); }
     // Replaces the line ending only while it is still the default.
-    void set_default_line_endings(line_ending ending) {
-        if (line_ending_is_default) line_ending_code = ending;
-    }
+    void set_default_line_endings(line_ending ending) { format.set_default_line_endings(ending); }
     // 0 ("Undefined") until the text is read or saved in an encoding.
-    text_encoding encoding() const { return encoding_code; }
-    void set_encoding(text_encoding code) { encoding_code = code; }
+    text_encoding encoding() const { return format.encoding(); }
+    void set_encoding(text_encoding code) { format.set_encoding(code); }
     // Saves use it while the encoding is 0.
-    text_encoding default_encoding() const { return default_encoding_code; }
-    void set_default_encoding(text_encoding code) { default_encoding_code = code; }
+    text_encoding default_encoding() const { return format.default_encoding(); }
+    void set_default_encoding(text_encoding code) { format.set_default_encoding(code); }
+    text_format const& text_format_state() const { return format; }
 
     // Word scans; each lexes the whole text first. Separators are space, tab
     // and line break, then the caller's `separators`. A position in
@@ -307,7 +307,8 @@ public:
     // that run does not match and the position is its start, the matching
     // runs before it. False when there are none, and at the end of the text.
     bool expand_to_scope(int64_t position, substring selector, SelectionRegion* out);
-    unsigned long selector_cache_size() const { return selector_cache.size(); }
+    unsigned long selector_cache_size() const { return selectors.size(); }
+    selector_cache const& selector_cache_state() const { return selectors; }
     // The lexer contexts active at the position, outermost first; the
     // syntax's main context when the lexer names none.
     std::vector<context_stack_frame> context_backtrace(int64_t position);
@@ -321,8 +322,9 @@ public:
     void set_spelling(std::vector<SP<SpellChecker>> const& checkers, substring selector);
     // Checks every run again (a dictionary's words changed).
     void recheck_spelling();
-    std::vector<SP<SpellChecker>> const& spelling_dictionaries() const { return dictionaries; }
-    std::string const& spelling_selector_source() const { return spelling_selector_text; }
+    std::vector<SP<SpellChecker>> const& spelling_dictionaries() const { return spelling.dictionaries(); }
+    std::string const& spelling_selector_source() const { return spelling.selector_source(); }
+    spelling_state const& spelling_state_of() const { return spelling; }
     // After lexing up to the position: false at the end of the text or when
     // its run has no marked word. Otherwise true, with the region of the
     // run's marked word holding the position and every dictionary's
@@ -358,7 +360,8 @@ public:
     // changed places in the vector, so that runs outside the edited lines
     // must follow (order_phantom_runs).
     bool shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed);
-    std::vector<PhantomEntry> const& phantom_entries() const { return phantoms; }
+    std::vector<PhantomEntry> const& phantom_entries() const { return phantoms.entries(); }
+    phantom_list const& phantom_list_of() const { return phantoms; }
 
     // Layouts (token_storage_layout.cc). Every block keeps one record per
     // registered layout, measured again only where runs changed. Each layout
@@ -387,7 +390,8 @@ public:
     UnicodeFont* measuring_font() const;
     // Block records measured since the storage was made; tests watch how
     // much an edit lays out with it.
-    unsigned long layout_recomputations() const { return records_measured; }
+    unsigned long layout_recomputations() const { return layouts.records_measured; }
+    layout_set const& layout_set_of() const { return layouts; }
 
     SyntaxHandle* syntax_handle() const { return syntax.get(); }
     // The syntax handle's name and path; empty without a handle.
@@ -482,8 +486,6 @@ private:
     // add_tokens puts back; gives the place of the erased runs. The erased
     // ordinary runs are kept in `replaced` for the add_tokens that follows.
     RunPosition erase_lexed_runs(int64_t from, int64_t to);
-    // Indices [first, last) of the phantoms starting in [from, to].
-    std::pair<std::size_t, std::size_t> phantoms_starting_in(int64_t from, int64_t to) const;
     // Puts back phantoms taken aside while the tree was rebuilt.
     void restore_phantoms(std::vector<PhantomEntry> kept);
     // Puts the phantom runs of each position into vector order.
@@ -507,57 +509,21 @@ private:
     token_run_set run_set;
     memory_arena runs_arena{8192};
     mutable token_block_tree tree{this};
-    cached_selector spelling_selector;
-    std::string spelling_selector_text;
-    std::vector<SP<SpellChecker>> dictionaries;
-    // The mask of a run's words that no dictionary accepts.
-    uint16_t spelling_mask(TokenRun const* run);
+    spelling_state spelling{substring(default_spelling_selector)};
     template <class Visit>
     void for_each_misspelling(Visit visit) const;
-    // Atoms of the cached selectors, which live in selector_arena.
-    string_table scope_atoms;
-    memory_arena selector_arena{4096};
-    std::map<std::string, ScopeSelector const*, std::less<>> selector_cache;
-    ScopeSelector const* parsed_selector(substring text);
-    bool selector_matches(ScopeSelector const* selector, ScopeName const* scope) const;
-    line_ending line_ending_code = line_ending::LF;
-    bool line_ending_is_default = true;
-    text_encoding encoding_code = encoding_undefined;
-    text_encoding default_encoding_code = encoding_utf8;
+    selector_cache selectors;
+    text_format format;
     mutable locate_cursor cursor;
-    relex_point_set points;
-    BranchState branch_state;
-    std::vector<LexedToken> token_buffer;
-    // The runs of the text an edit lexes again, with their offsets from its
-    // start: the next add_tokens takes the run at the same place, counted
-    // from either end, for a token equal to it, rather than interning the
-    // token again. Most of a line's tokens are the same after a keystroke.
-    struct replaced_run {
-        TokenRun const* run;
-        int64_t start;
-    };
-    std::vector<replaced_run> replaced;
-    int64_t replaced_length = 0;
-    // Scratch vectors of add_tokens.
-    std::vector<TokenRun const*> added_runs;
-    std::vector<u32substring> token_pieces;
-    std::vector<unsigned long> token_hashes;
-    lexer_scratch relex_scratch;
-    memory_arena line_arena{16384};
-    // Sorted by phantom_before; destroyed before the blocks that point to
-    // their runs.
-    std::vector<PhantomEntry> phantoms;
+    relex_state relex;
+    // Destroyed before the blocks that point to their runs.
+    phantom_list phantoms;
 
     // Layouts.
     bool layout_measurable(uint32_t index) const;
     layout_state initial_state_of(uint32_t index) const;
     void use_measuring_font(std::shared_ptr<UnicodeFont> const& font);
-    void measure_new_run(TokenRun* run);
-    // The runs were freed.
-    void forget_run_widths();
-    // Null for the measuring font, whose widths the runs hold.
-    font_run_widths* widths_for(UnicodeFont* font);
-    // The block's runs as the walk reads them for a layout, in layout_runs.
+    // The block's runs as the walk reads them for a layout, in layouts.runs.
     void fill_layout_runs(TokenBlock const* block, uint32_t index);
     void measure_record(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
     void propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
@@ -569,8 +535,5 @@ private:
                           int64_t first_position, hit_test* hit);
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
-    std::shared_ptr<UnicodeFont> measuring_font_;
-    std::vector<font_run_widths> other_font_widths;
-    std::vector<layout_run> layout_runs;
-    unsigned long records_measured = 0;
+    layout_set layouts;
 };

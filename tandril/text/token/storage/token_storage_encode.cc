@@ -169,10 +169,7 @@ bool TokenStorage::encode(OutStream* stream, text_encoding requested, std::strin
                           notification_target* notices) {
     if (!stream) return refuse("There is no output to save to", error, code);
 
-    text_encoding used = requested               ? requested
-                         : encoding_code         ? encoding_code
-                         : default_encoding_code ? default_encoding_code
-                                                 : encoding_utf8;
+    text_encoding used = format.save_encoding(requested);
     if (used < 1 || used >= text_encoding_count)
         return refuse("Unable to save in the unknown encoding " + std::to_string(used), error, code);
 
@@ -190,7 +187,7 @@ bool TokenStorage::encode(OutStream* stream, text_encoding requested, std::strin
                                ", falling back to UTF-8");
         used = encoding_utf8;
     }
-    encoding_code = used;
+    format.set_encoding(used);
 
     save_buffer out(*stream);
     if (char const* mark = encoding_bom(used))
@@ -199,7 +196,7 @@ bool TokenStorage::encode(OutStream* stream, text_encoding requested, std::strin
         write_hexadecimal(*this, out);
     } else {
         std::string failure;
-        if (!write_encoded(*this, used, line_ending_code, out, &failure)) return refuse(failure, error, code);
+        if (!write_encoded(*this, used, format.line_endings(), out, &failure)) return refuse(failure, error, code);
     }
     out.flush();
     return stream->commit(error, code);

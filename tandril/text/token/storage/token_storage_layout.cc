@@ -55,7 +55,7 @@ double distance_to(double y, double top, double bottom) {
 
 }  // namespace
 
-UnicodeFont* TokenStorage::measuring_font() const { return measuring_font_.get(); }
+UnicodeFont* TokenStorage::measuring_font() const { return layouts.measuring_font(); }
 
 bool TokenStorage::layout_measurable(uint32_t index) const { return index < items.size() && items[index].font; }
 
@@ -71,7 +71,7 @@ layout_handle TokenStorage::insert_item(LayoutItem const& item) {
     update_layouts();
     uint32_t* cell = add_item(item);
     uint32_t const index = *cell;
-    if (item.font && item.font != measuring_font_) use_measuring_font(item.font);
+    if (item.font && !layouts.is_measuring_font(item.font)) use_measuring_font(item.font);
     for (TokenBlock* b = tree.first; b; b = b->next) {
         b->layouts.push_back(fresh_layout_record());
         b->layout_aggregates_dirty = 1;
@@ -90,35 +90,12 @@ void TokenStorage::erase_item(uint32_t index) {
     remove_item(index);
     for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
     // Widths of a font that no layout measures with any more go with it.
-    std::erase_if(other_font_widths, [&](font_run_widths const& widths) {
-        return std::none_of(items.begin(), items.end(),
-                            [&](LayoutItem const& item) { return item.font.get() == widths.font(); });
-    });
+    layouts.forget_unused_widths(items);
 }
 
 void TokenStorage::use_measuring_font(std::shared_ptr<UnicodeFont> const& font) {
-    // The old measuring font's layouts read their widths from a cache of
-    // their own from now on; the new font's cache, if any, is not needed.
-    std::erase_if(other_font_widths, [&](font_run_widths const& widths) { return widths.font() == font.get(); });
-    measuring_font_ = font;
+    layouts.use_measuring_font(font);
     run_set.for_each([&](TokenRun* run) { run->width = measure_run_width(*font, run); });
-}
-
-void TokenStorage::measure_new_run(TokenRun* run) {
-    if (measuring_font_) run->width = measure_run_width(*measuring_font_, run);
-}
-
-void TokenStorage::forget_run_widths() {
-    for (font_run_widths& widths : other_font_widths) widths.clear();
-}
-
-font_run_widths* TokenStorage::widths_for(UnicodeFont* font) {
-    if (font == measuring_font_.get()) return nullptr;
-    for (font_run_widths& widths : other_font_widths)
-        if (widths.font() == font) return &widths;
-    auto const owner =
-        std::find_if(items.begin(), items.end(), [&](LayoutItem const& item) { return item.font.get() == font; });
-    return &other_font_widths.emplace_back(owner->font);
 }
 
 TokenBlock* TokenStorage::prepare_block(TokenBlock* added) {
@@ -149,11 +126,11 @@ void TokenStorage::delete_block(TokenBlock* block) {
 }
 
 void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
-    font_run_widths* const widths = widths_for(items[index].font.get());
-    layout_runs.resize(block->run_count);
+    font_run_widths* const widths = layouts.widths_for(items[index].font.get(), items);
+    layouts.runs.resize(block->run_count);
     for (uint32_t i = 0; i < block->run_count; ++i) {
         TokenRun const* const run = block->runs[i];
-        layout_run& out = layout_runs[i];
+        layout_run& out = layouts.runs[i];
         out = layout_run();
         out.text = run->text();
         out.scope = run->scope;
@@ -179,8 +156,8 @@ void TokenStorage::measure_record(TokenBlock* block, uint32_t index, layout_para
     double const rows = record.rows_height;
     double const open = record.open_row_height;
     double const widest = record.widest_row;
-    measure_block(params, layout_runs.data(), block->run_count, first_position, &record);
-    ++records_measured;
+    measure_block(params, layouts.runs.data(), block->run_count, first_position, &record);
+    ++layouts.records_measured;
     if (record.rows_height != rows || record.open_row_height != open || record.widest_row != widest)
         mark_layout_aggregates_dirty(block->parent);
 }
@@ -318,7 +295,7 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
     BlockLayoutRecord const& record = block->layouts[index];
     fill_layout_runs(block, index);
     located_position located =
-        locate_in_block(params, layout_runs.data(), block->run_count, start, record.entry, position);
+        locate_in_block(params, layouts.runs.data(), block->run_count, start, record.entry, position);
 
     // A position at the very start of a block behind a phantom at the end of
     // the blocks before: the walk of this block did not see the phantom.
@@ -339,7 +316,7 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
                     earlier_top -= holder->layouts[index].rows_height;
                     int64_t const holder_start = start - holder->own.characters;
                     fill_layout_runs(holder, index);
-                    located_position const end = locate_in_block(params, layout_runs.data(), holder->run_count,
+                    located_position const end = locate_in_block(params, layouts.runs.data(), holder->run_count,
                                                                 holder_start, holder->layouts[index].entry, start);
                     layout_point point = end.after_previous;
                     point.y += earlier_top - top;
@@ -384,7 +361,7 @@ void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& par
     int64_t position = tree.text_node_offset(first);
     for (TokenBlock* b = first; b && b != block->next; b = b->next) {
         fill_layout_runs(b, index);
-        hit_test_block(params, layout_runs.data(), b->run_count, position, b->layouts[index].entry, first_top, hit);
+        hit_test_block(params, layouts.runs.data(), b->run_count, position, b->layouts[index].entry, first_top, hit);
         first_top += b->layouts[index].rows_height;
         position += b->own.characters;
     }
@@ -410,7 +387,7 @@ void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_pa
     int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
     if (worth_laying_out(own_top, own_top + record.rows_height + record.open_row_height)) {
         fill_layout_runs(block, index);
-        hit_test_block(params, layout_runs.data(), block->run_count, own_start, record.entry, own_top, hit);
+        hit_test_block(params, layouts.runs.data(), block->run_count, own_start, record.entry, own_top, hit);
     }
     hit_test_subtree(block->right, index, params, own_top + record.rows_height, own_start + block->own.characters,
                      hit);

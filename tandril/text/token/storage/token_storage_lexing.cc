@@ -226,19 +226,19 @@ lexer_context TokenStorage::stored_context(int64_t line_start) const {
 }
 
 lexer_context TokenStorage::context_at(int64_t position) {
-    if (!points.empty()) lex_up_to(size());
+    if (!relex.points.empty()) lex_up_to(size());
     int64_t start = line_start_of(std::clamp<int64_t>(position, 0, size()));
     if (lexer_context stored = stored_context(start)) return stored;
     syntax_lock lock(syntax.get());
     return lock.main_context();
 }
 
-void TokenStorage::add_point(int64_t position) { points.insert(position); }
+void TokenStorage::add_point(int64_t position) { relex.points.insert(position); }
 
 void TokenStorage::add_normalised_point(int64_t position) {
     if (position < 0 || position >= size()) return;
     int64_t start = line_start_of(position);
-    branch_state.set_initializing(start);
+    relex.branch_state.set_initializing(start);
     // A point names the line before it: for a line start, the line to lex
     // again is the one it starts, so the point goes to that line's end.
     add_point(position == start ? line_end_of(position) : position);
@@ -258,7 +258,7 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
         TokenRun const* run = p.block->runs[p.run];
         if (run->is_phantom()) continue;
         position -= run->length;
-        if (!(run->flags & run_provisional) && !branch_state.is_pending(position)) {
+        if (!(run->flags & run_provisional) && !relex.branch_state.is_pending(position)) {
             walk_start = position + run->length;
             break;
         }
@@ -274,12 +274,12 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
     for (int64_t at = from; at < line_start && run_at(r); step_forward(&r)) {
         TokenRun const* run = run_at(r);
         if (run->is_phantom()) continue;
-        branch_state.add_provisional_run(at, run->length, run->flags & run_provisional, first);
+        relex.branch_state.add_provisional_run(at, run->length, run->flags & run_provisional, first);
         first = false;
         at += run->length;
     }
     if (ended_properly && walk_start < line_start) {
-        branch_state.set_initializing(walk_start);
+        relex.branch_state.set_initializing(walk_start);
         add_normalised_point(walk_start);
     }
 }
@@ -287,10 +287,10 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
 void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
                             lexer_scratch* scratch) {
     int64_t const n = static_cast<int64_t>(text.length());
-    points.shift_after(position, n);
+    relex.points.shift_after(position, n);
 
-    token_buffer.clear();
-    token_buffer.reserve(token_reserve);
+    relex.token_buffer.clear();
+    relex.token_buffer.reserve(token_reserve);
     int64_t junction = -1;
     bool normalise_junction = false;
     int64_t restart_found = -1;
@@ -303,25 +303,25 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
         int64_t line_position = position;
         while (line != text.end) {
             char32_t const* line_end = line_end_in(line, text.end);
-            lines.add({line_position, c, token_buffer.size()});
-            branch_state.after_restart(line_position);
-            branch_state.clear_failure();
-            lexer_context after = lex_line(scratch, c, line, line_end, &token_buffer, line_position, &branch_state,
-                                           nullptr);
-            if (!branch_state.has_failure()) {
+            lines.add({line_position, c, relex.token_buffer.size()});
+            relex.branch_state.after_restart(line_position);
+            relex.branch_state.clear_failure();
+            lexer_context after = lex_line(scratch, c, line, line_end, &relex.token_buffer, line_position,
+                                           &relex.branch_state, nullptr);
+            if (!relex.branch_state.has_failure()) {
                 c = after;
                 line_position += line_end - line;
                 line = line_end;
                 continue;
             }
-            int64_t r = branch_state.restart_point();
+            int64_t r = relex.branch_state.restart_point();
             std::optional<lexed_lines::mark> const mark =
-                restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+                restarts < restart_limit ? lines.restart_line(&relex.branch_state, r) : std::nullopt;
             if (mark) {
                 // Lex again from the start of the line holding the branch
                 // point; the branch state takes the next alternative there.
                 ++restarts;
-                token_buffer.resize(mark->tokens);
+                relex.token_buffer.resize(mark->tokens);
                 line = text.begin + (mark->position - position);
                 line_position = mark->position;
                 c = mark->context;
@@ -332,9 +332,9 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             // again later.
             if (r < position) restart_found = restart_before(r, position, lines.first().context);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
-            if (restart_found != -1) branch_state.set_restart_at(restart_found);
-            token_buffer.resize(lines.last().tokens);
-            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.last().context, &token_buffer);
+            if (restart_found != -1) relex.branch_state.set_restart_at(restart_found);
+            relex.token_buffer.resize(lines.last().tokens);
+            plain_tokenise_rest_of_lines(u32substring(line, text.end), lines.last().context, &relex.token_buffer);
             c = lines.last().context;
             if (restart_found == -1) restart_found = line_position;
             break;
@@ -344,15 +344,15 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             junction = position + n;
             if ((next->flags & run_resume_barrier) || next->context() != c) {
                 add_point(junction);
-            } else if (!token_buffer.empty() &&
-                       bool(token_buffer.back().provisional) != bool(next->flags & run_provisional)) {
+            } else if (!relex.token_buffer.empty() &&
+                       bool(relex.token_buffer.back().provisional) != bool(next->flags & run_provisional)) {
                 normalise_junction = true;
             }
         }
     }
-    forget_provisional(&branch_state, position, position + n);
-    mark_provisional(branch_state, position, &token_buffer);
-    add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
+    forget_provisional(&relex.branch_state, position, position + n);
+    mark_provisional(relex.branch_state, position, &relex.token_buffer);
+    add_tokens(at.block, at.run, relex.token_buffer.data(), relex.token_buffer.size());
     if (normalise_junction) add_normalised_point(junction);
     if (restart_found != -1) add_normalised_point(restart_found);
 }
@@ -361,7 +361,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 // start in `context` (null: the main context).
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch) {
-    points.drop(line_start, line_end);
+    relex.points.drop(line_start, line_end);
     RunPosition at = erase_lexed_runs(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
 }
@@ -372,9 +372,9 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
 // by text the insertion changes is lexed again from its branch point, which
 // is forgotten too; returns that point (-1 when none).
 int64_t TokenStorage::forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start) {
-    int64_t const rejected = branch_state.take_rejected_start(position, position, length);
+    int64_t const rejected = relex.branch_state.take_rejected_start(position, position, length);
     int64_t const from = rejected != -1 && rejected < line_start ? line_start_of(rejected) : line_start;
-    branch_state.forget_from(from);
+    relex.branch_state.forget_from(from);
     return rejected;
 }
 
@@ -382,12 +382,12 @@ int64_t TokenStorage::forget_branches_for_insertion(int64_t position, int64_t le
 // branch point before them is lexed again too.
 void TokenStorage::relex_rejected(int64_t rejected, int64_t line_start) {
     if (rejected == -1 || rejected >= line_start) return;
-    branch_state.set_initializing(line_start_of(rejected));
+    relex.branch_state.set_initializing(line_start_of(rejected));
     add_normalised_point(rejected);
 }
 
 void TokenStorage::finish_edit() {
-    if (branch_state.has_continuation()) lex_up_to(std::min(branch_state.continuation(), size()));
+    if (relex.branch_state.has_continuation()) lex_up_to(std::min(relex.branch_state.continuation(), size()));
     update_layouts();
     dcheck_sound();
 }
@@ -398,7 +398,7 @@ void TokenStorage::finish_edit() {
 // with the edited line, or both may be stale.
 void TokenStorage::lex_before_edit(int64_t position) {
     int64_t const line_start = line_start_of(position);
-    if (!points.empty() && points.front() <= line_start) lex_up_to(line_start + 1);
+    if (!relex.points.empty() && relex.points.front() <= line_start) lex_up_to(line_start + 1);
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
@@ -413,9 +413,9 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     if (length == 0) {
         if (tree.first->run_count) erase_runs({tree.first, 0, 0}, end_position());
         // Nothing recorded of an earlier text holds for this one.
-        branch_state.forget_from(0);
-        branch_state.rejected_ranges.clear();
-        branch_state.set_initializing(0);
+        relex.branch_state.forget_from(0);
+        relex.branch_state.rejected_ranges.clear();
+        relex.branch_state.set_initializing(0);
         lex_text(end_position(), 0, nullptr, text, scratch);
         finish_edit();
         return;
@@ -435,20 +435,20 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
             TokenRun const* last_run = last.block->runs[last.run];
             gathered.assign(last_run->characters(), last_run->length);
             gathered.append(text.begin, piece_end);
-            token_buffer.clear();
+            relex.token_buffer.clear();
             {
                 syntax_lock lock(syntax.get());
-                plain_tokenise_without_context(u32substring(gathered), lock.main_context(), &token_buffer);
+                plain_tokenise_without_context(u32substring(gathered), lock.main_context(), &relex.token_buffer);
             }
             erase_runs(first_phantom_before(last), end_position());
             RunPosition end = end_position();
-            add_tokens(end.block, end.run, token_buffer.data(), token_buffer.size());
+            add_tokens(end.block, end.run, relex.token_buffer.data(), relex.token_buffer.size());
             position += piece_end - text.begin;
             text = u32substring(piece_end, text.end);
             if (text.empty()) return finish_edit();
         }
-        branch_state.start_initializing();
-        branch_state.set_initializing(last_line);
+        relex.branch_state.start_initializing();
+        relex.branch_state.set_initializing(last_line);
         walk_back_over_provisional(last_line);
         // The last line is lexed again with the new text, or from the line
         // of the last run when the text ends with a line break.
@@ -464,8 +464,8 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     int64_t const m = line_start_of(position);
     int64_t const w = line_end_of(position);
     int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), m);
-    branch_state.start_initializing();
-    branch_state.set_initializing(m);
+    relex.branch_state.start_initializing();
+    relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
     std::u32string gathered = substr(SelectionRegion(m, position));
     gathered.append(text.begin, text.end);
@@ -488,22 +488,22 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
 
     int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
-    int64_t earliest = branch_state.take_inferior_start(s, e);
+    int64_t earliest = relex.branch_state.take_inferior_start(s, e);
     int64_t const rejected =
-        branch_state.take_rejected_start(s, e, static_cast<int64_t>(text.length()) - (e - s));
+        relex.branch_state.take_rejected_start(s, e, static_cast<int64_t>(text.length()) - (e - s));
     if (rejected != -1 && (earliest == -1 || rejected < earliest)) earliest = rejected;
-    if (!text.empty()) branch_state.start_initializing();
-    branch_state.set_initializing(m);
+    if (!text.empty()) relex.branch_state.start_initializing();
+    relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
     std::u32string gathered = substr(SelectionRegion(m, s));
     gathered.append(text.begin, text.end);
     gathered += substr(SelectionRegion(e, w));
     lexer_context context = stored_context(m);
-    points.drop(m, w);
+    relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
     if (earliest != -1 && earliest < m) {
-        branch_state.set_initializing(earliest);
+        relex.branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
     RunPosition at = erase_lexed_runs(m, w);
@@ -518,12 +518,12 @@ void TokenStorage::erase(SelectionRegion const& region, lexer_scratch* scratch) 
 }
 
 void TokenStorage::lex_up_to(int64_t target) {
-    if (points.empty()) {
-        branch_state.full_reset();
+    if (relex.points.empty()) {
+        relex.branch_state.full_reset();
         return;
     }
-    int64_t const first = points.front();
-    if (first > target && !branch_state.is_pending(first)) {
+    int64_t const first = relex.points.front();
+    if (first > target && !relex.branch_state.is_pending(first)) {
         TokenRun const* run = first < size() ? ordinary_run_from(locate(first)) : nullptr;
         if (!run || !(run->flags & run_provisional)) return;
     }
@@ -532,16 +532,16 @@ void TokenStorage::lex_up_to(int64_t target) {
     int64_t lexed = -1;
     int64_t stopped = -1;
     int restarts = 0;
-    while (!points.empty()) {
-        int64_t const point = points.front();
+    while (!relex.points.empty()) {
+        int64_t const point = relex.points.front();
         if (point > target) break;
         if (point <= lexed) {
-            points.pop_front();
+            relex.points.pop_front();
             continue;
         }
         relex_outcome outcome = relex_from(point, target);
         if (outcome.result != relex_result::restart) {
-            points.pop_front();
+            relex.points.pop_front();
             lexed = outcome.stop;
             if (outcome.result == relex_result::passed_target) stopped = outcome.stop;
             continue;
@@ -552,7 +552,7 @@ void TokenStorage::lex_up_to(int64_t target) {
         if (++restarts > relex_restart_limit) break;
     }
     if (stopped != -1 && stopped < size()) add_point(stopped);
-    if (points.empty()) branch_state.full_reset();
+    if (relex.points.empty()) relex.branch_state.full_reset();
     update_layouts();
 }
 
@@ -560,38 +560,39 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
     relex_outcome outcome;
     int64_t const length = size();
     int64_t const from = point > 0 ? line_start_of(std::min(point, length) - 1) : 0;
-    token_buffer.clear();
-    token_buffer.reserve(token_reserve);
-    line_arena.clear();
-    line_arena.set_block_size(16384, 65536);
+    relex.token_buffer.clear();
+    relex.token_buffer.reserve(token_reserve);
+    relex.line_arena.clear();
+    relex.line_arena.set_block_size(16384, 65536);
     int64_t line_position = from;
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(stored_context(from));
-        branch_state.forget_lexed_from(from);
+        relex.branch_state.forget_lexed_from(from);
         lexed_lines lines;
         int restarts = 0;
         while (line_position < length) {
             int64_t const line_end = line_end_of(line_position);
             auto const n = static_cast<unsigned long>(line_end - line_position);
-            auto* line = static_cast<char32_t*>(line_arena.alloc(alignof(char32_t), n * sizeof(char32_t)));
+            auto* line = static_cast<char32_t*>(relex.line_arena.alloc(alignof(char32_t), n * sizeof(char32_t)));
             std::u32string text = substr(SelectionRegion(line_position, line_end));
             std::memcpy(line, text.data(), n * sizeof(char32_t));
 
-            lines.add({line_position, c, token_buffer.size()});
-            branch_state.after_restart(line_position);
-            branch_state.clear_failure();
-            c = lex_line(&relex_scratch, c, line, line + n, &token_buffer, line_position, &branch_state, nullptr);
-            if (branch_state.has_failure()) {
-                int64_t const r = branch_state.restart_point();
+            lines.add({line_position, c, relex.token_buffer.size()});
+            relex.branch_state.after_restart(line_position);
+            relex.branch_state.clear_failure();
+            c = lex_line(&relex.scratch, c, line, line + n, &relex.token_buffer, line_position, &relex.branch_state,
+                         nullptr);
+            if (relex.branch_state.has_failure()) {
+                int64_t const r = relex.branch_state.restart_point();
                 std::optional<lexed_lines::mark> const mark =
-                    restarts < restart_limit ? lines.restart_line(&branch_state, r) : std::nullopt;
+                    restarts < restart_limit ? lines.restart_line(&relex.branch_state, r) : std::nullopt;
                 if (mark) {
                     // The restart lies in a line of this call: lex again from
                     // that line, as lex_text does; the runs are still the
                     // old ones, and the text is the same.
                     ++restarts;
-                    token_buffer.resize(mark->tokens);
+                    relex.token_buffer.resize(mark->tokens);
                     line_position = mark->position;
                     c = mark->context;
                     continue;
@@ -600,18 +601,18 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
                 int64_t const restart =
                     r != -1 && r >= from ? -1 : restart_before(r, from, lines.first().context);
                 if (restart != -1) {
-                    branch_state.set_restart_at(restart);
-                    token_buffer.resize(lines.last().tokens);
+                    relex.branch_state.set_restart_at(restart);
+                    relex.token_buffer.resize(lines.last().tokens);
                     outcome.result = relex_result::restart;
                     outcome.restart = restart;
                     break;
                 }
             }
             line_position = line_end;
-            if (branch_state.has_continuation() && line_end >= branch_state.continuation()) {
-                outcome.previous = branch_state.continuation();
-                branch_state.advance_continuation();
-                outcome.restart = branch_state.continuation();
+            if (relex.branch_state.has_continuation() && line_end >= relex.branch_state.continuation()) {
+                outcome.previous = relex.branch_state.continuation();
+                relex.branch_state.advance_continuation();
+                outcome.restart = relex.branch_state.continuation();
                 outcome.result = relex_result::restart;
                 break;
             }
@@ -619,10 +620,10 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
                 outcome.result = relex_result::converged;
                 break;
             }
-            if (branch_state.has_continuation()) continue;
+            if (relex.branch_state.has_continuation()) continue;
             TokenRun const* next = ordinary_run_from(locate(line_end));
             if (next && next->context() == c && line_end > target &&
-                !(next->flags & (run_resume_barrier | run_provisional)) && !branch_state.is_pending(line_end)) {
+                !(next->flags & (run_resume_barrier | run_provisional)) && !relex.branch_state.is_pending(line_end)) {
                 outcome.result = relex_result::converged;
                 break;
             }
@@ -632,10 +633,10 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             }
         }
     }
-    forget_provisional(&branch_state, from, line_position);
-    mark_provisional(branch_state, from, &token_buffer);
+    forget_provisional(&relex.branch_state, from, line_position);
+    mark_provisional(relex.branch_state, from, &relex.token_buffer);
     RunPosition at = erase_lexed_runs(from, line_position);
-    add_tokens(at.block, at.run, token_buffer.data(), token_buffer.size());
+    add_tokens(at.block, at.run, relex.token_buffer.data(), relex.token_buffer.size());
     if (outcome.result != relex_result::restart) outcome.stop = line_position;
     return outcome;
 }
@@ -677,8 +678,8 @@ int64_t TokenStorage::restart_search(BranchState const& state, int64_t line_star
 // failure is given up, and so is its move to a next alternative.
 int64_t TokenStorage::restart_before(int64_t branch_point, int64_t line_start, lexer_context context) {
     if (branch_point != -1) return line_start_of(branch_point);
-    int64_t const restart = restart_search(branch_state, line_start, context);
-    branch_state.forget_from(restart != -1 ? restart : line_start);
+    int64_t const restart = restart_search(relex.branch_state, line_start, context);
+    relex.branch_state.forget_from(restart != -1 ? restart : line_start);
     return restart;
 }
 
@@ -689,11 +690,11 @@ int64_t TokenStorage::find_restart(BranchState const& state, int64_t position, l
 
 void TokenStorage::set_syntax(SP<SyntaxHandle> handle) {
     if (handle.get() == syntax.get()) return;
-    spelling_selector.clear_cache();
+    spelling.forget_scopes();
     syntax = std::move(handle);
     if (size() != 0) return relex_all();
     // The phantoms belong to the buffer and outlive a change of syntax.
-    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    std::vector<PhantomEntry> kept = phantoms.take();
     clear();
     restore_phantoms(std::move(kept));
 }
@@ -711,7 +712,7 @@ void TokenStorage::relex_all() {
     std::swap(old_tree.block_count, tree.block_count);
     // The text stays the same, and so do the phantoms: they are put back
     // once it is all in, rather than moved by every piece.
-    std::vector<PhantomEntry> kept = std::exchange(phantoms, {});
+    std::vector<PhantomEntry> kept = phantoms.take();
     clear();
 
     lexer_scratch scratch;

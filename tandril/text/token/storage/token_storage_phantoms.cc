@@ -78,7 +78,7 @@ RunPosition TokenStorage::first_phantom_before(RunPosition place) const {
 RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
     RunPosition const first = first_phantom_before(locate(from));
     RunPosition const end = locate(to);
-    replaced.clear();
+    relex.replaced.clear();
     int64_t at = 0;
     TokenBlock const* block = first.block;
     for (uint32_t i = first.run; block && !(block == end.block && i == end.run);) {
@@ -89,10 +89,10 @@ RunPosition TokenStorage::erase_lexed_runs(int64_t from, int64_t to) {
         }
         TokenRun const* run = block->runs[i++];
         if (run->is_phantom()) continue;
-        replaced.push_back({run, at});
+        relex.replaced.push_back({run, at});
         at += run->length;
     }
-    replaced_length = at;
+    relex.replaced_length = at;
     return erase_runs(first, end);
 }
 
@@ -102,13 +102,6 @@ RunPosition TokenStorage::phantom_place(PhantomEntry const& entry) const {
     uint32_t index = first.run;
     while (block->runs[index] != entry.token_run()) step_forward(&block, &index);
     return {const_cast<TokenBlock*>(block), index, 0};
-}
-
-std::pair<std::size_t, std::size_t> TokenStorage::phantoms_starting_in(int64_t from, int64_t to) const {
-    auto starts_before = [](PhantomEntry const& e, int64_t p) { return e.a < p; };
-    auto first = std::lower_bound(phantoms.begin(), phantoms.end(), from, starts_before);
-    auto last = std::lower_bound(first, phantoms.end(), to + 1, starts_before);
-    return {static_cast<std::size_t>(first - phantoms.begin()), static_cast<std::size_t>(last - phantoms.begin())};
 }
 
 void TokenStorage::place_phantom_run(std::size_t index) {
@@ -149,19 +142,13 @@ void TokenStorage::add_phantom(uint64_t key, uint64_t id, SelectionRegion const&
     entry.key = key;
     entry.id = id;
     entry.run = std::make_unique<phantom_run>(base_scope(), kind, std::move(object));
-    auto at = std::upper_bound(phantoms.begin(), phantoms.end(), entry, phantom_before);
-    auto index = static_cast<std::size_t>(at - phantoms.begin());
-    phantoms.insert(at, std::move(entry));
-    place_phantom_run(index);
+    place_phantom_run(phantoms.insert(std::move(entry)));
     dcheck_sound();
 }
 
 template <class Test>
 void TokenStorage::remove_phantoms_if(Test test) {
-    std::vector<PhantomEntry> removed;
-    std::vector<PhantomEntry> kept;
-    for (PhantomEntry& e : phantoms) (test(e) ? removed : kept).push_back(std::move(e));
-    phantoms = std::move(kept);
+    std::vector<PhantomEntry> removed = phantoms.remove_if(test);
     if (removed.empty()) return;
 
     std::vector<TokenRun const*> stretch_kept;
@@ -217,21 +204,13 @@ void TokenStorage::erase_empty_phantoms_inside(SelectionRegion const& region) {
     remove_phantoms_if([=](PhantomEntry const& e) { return e.a == e.b && low < e.a && e.a < high; });
 }
 
-SelectionRegion TokenStorage::phantom_region(uint64_t id) const {
-    for (PhantomEntry const& e : phantoms)
-        if (e.id == id) return e.region();
-    return SelectionRegion(-1, -1);
-}
+SelectionRegion TokenStorage::phantom_region(uint64_t id) const { return phantoms.region_of_id(id); }
 
-SelectionRegion TokenStorage::phantom_region_of_key(uint64_t key) const {
-    for (PhantomEntry const& e : phantoms)
-        if (e.key == key) return e.region();
-    return SelectionRegion(-1, -1);
-}
+SelectionRegion TokenStorage::phantom_region_of_key(uint64_t key) const { return phantoms.region_of_key(key); }
 
 bool TokenStorage::relayout_phantoms() {
     bool marked = false;
-    for (PhantomEntry const& e : phantoms) {
+    for (PhantomEntry const& e : phantoms.entries()) {
         PhantomObject* object = e.run->object.get();
         if (!object || !object->size_changed()) continue;
         mark_layout_dirty(phantom_place(e).block);
@@ -242,41 +221,7 @@ bool TokenStorage::relayout_phantoms() {
 }
 
 bool TokenStorage::shift_phantoms(SelectionRegion const& edit, int64_t new_length, std::vector<PhantomEntry>* removed) {
-    int64_t const s = edit.begin();
-    int64_t const e = edit.end();
-    int64_t const delta = new_length - (e - s);
-    if (delta > 0) {
-        // Text inserted at an empty phantom or at a region's start goes after
-        // its start; text at a region's end stays outside it.
-        for (PhantomEntry& p : phantoms) {
-            if (p.a == p.b) {
-                if (p.a > e) p.a = p.b = p.a + delta;
-                continue;
-            }
-            if (p.a >= e) p.a += delta;
-            if (p.b > e) p.b += delta;
-        }
-        return false;
-    }
-    int64_t const low = std::min(s + new_length, e);
-    int64_t const high = std::max(s + new_length, e);
-    auto move = [&](int64_t end) { return end < low ? end : end <= high ? low : end - (high - low); };
-    // Compacted in place: most edits remove nothing.
-    auto kept = phantoms.begin();
-    for (PhantomEntry& p : phantoms) {
-        p.a = move(p.a);
-        p.b = move(p.b);
-        if (p.a == p.b && p.non_empty)
-            removed->push_back(std::move(p));
-        else if (&*kept == &p)
-            ++kept;
-        else
-            *kept++ = std::move(p);
-    }
-    phantoms.erase(kept, phantoms.end());
-    bool const reorder = !std::is_sorted(phantoms.begin(), phantoms.end(), phantom_before);
-    if (reorder) std::stable_sort(phantoms.begin(), phantoms.end(), phantom_before);
-    return reorder;
+    return phantoms.shift(edit, new_length, removed);
 }
 
 // Phantoms whose regions became equal by an edit may change places in the
@@ -301,7 +246,7 @@ void TokenStorage::order_phantom_runs() {
 
 void TokenStorage::restore_phantoms(std::vector<PhantomEntry> kept) {
     ScopeName const* scope = kept.empty() ? nullptr : base_scope();
-    phantoms = std::move(kept);
+    phantoms.adopt(std::move(kept));
     for (std::size_t i = 0; i < phantoms.size(); ++i) {
         phantoms[i].run->header.scope = scope;
         place_phantom_run(i);

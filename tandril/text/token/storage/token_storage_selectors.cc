@@ -3,7 +3,6 @@
 // at a position.
 
 #include <algorithm>
-#include <string_view>
 
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
@@ -11,32 +10,18 @@
 #include "tandril/text/token/storage/run_walk.h"
 #include "tandril/text/token/storage/token_storage.h"
 
-ScopeSelector const* TokenStorage::parsed_selector(substring text) {
-    std::string_view const key(text.begin, text.length());
-    auto found = selector_cache.find(key);
-    if (found != selector_cache.end()) return found->second;
-    ScopeSelector const* parsed = parse_selector(text, &selector_arena, &scope_atoms);
-    selector_cache.emplace(std::string(key), parsed);
-    return parsed;
-}
-
-bool TokenStorage::selector_matches(ScopeSelector const* selector, ScopeName const* scope) const {
-    return score_parsed_selector(selector, scope ? scope->text() : substring(), scope_atoms) != 0;
-}
-
 uint64_t TokenStorage::score_selector(int64_t position, substring selector) {
-    ScopeSelector const* parsed = parsed_selector(selector);
-    ScopeName const* scope = scope_name_at(position);
-    return score_parsed_selector(parsed, scope ? scope->text() : substring(), scope_atoms);
+    ScopeSelector const* parsed = selectors.parsed(selector);
+    return selectors.score(parsed, scope_name_at(position));
 }
 
 bool TokenStorage::expand_to_scope(int64_t position, substring selector, SelectionRegion* out) {
     lex_up_to(size());
     position = std::max<int64_t>(position, 0);
     if (position >= size()) return false;
-    ScopeSelector const* parsed = parsed_selector(selector);
+    ScopeSelector const* parsed = selectors.parsed(selector);
     auto run_matches = [&](TokenBlock const* block, uint32_t index) {
-        return selector_matches(parsed, scope_at({const_cast<TokenBlock*>(block), index, 0}));
+        return selectors.matches(parsed, scope_at({const_cast<TokenBlock*>(block), index, 0}));
     };
 
     RunPosition const at = locate(position);

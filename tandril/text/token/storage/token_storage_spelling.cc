@@ -7,27 +7,14 @@
 #include "tandril/text/token/selection/selection_set.h"
 #include "tandril/text/token/storage/token_storage.h"
 
-uint16_t TokenStorage::spelling_mask(TokenRun const* run) {
-    if (dictionaries.empty() || run->is_phantom() || !spelling_selector.match(run->scope)) return 0;
-    return check_spell_words(dictionaries, run->text());
-}
-
 void TokenStorage::set_spelling(std::vector<SP<SpellChecker>> const& checkers, substring selector) {
-    bool const same_dictionaries = checkers == dictionaries;
-    bool const same_selector = selector == substring(spelling_selector_text);
-    if (same_dictionaries && same_selector) return;
-    if (!same_dictionaries) dictionaries = checkers;
-    if (!same_selector) {
-        spelling_selector_text = selector.str();
-        spelling_selector.parse(substring(spelling_selector_text));
-    }
-    recheck_spelling();
+    if (spelling.adopt(checkers, selector)) recheck_spelling();
 }
 
 void TokenStorage::recheck_spelling() {
     // Every interned run, not only those in the text: a run that returns by
     // interning keeps its mask.
-    run_set.for_each([this](TokenRun* run) { run->set_misspellings(spelling_mask(run)); });
+    run_set.for_each([this](TokenRun* run) { run->set_misspellings(spelling.mask(run)); });
     for (TokenBlock* b = tree.first; b; b = b->next) {
         int32_t marked = 0;
         for (uint32_t i = 0; i < b->run_count; ++i) marked += counts_of(b->runs[i]).misspellings;
@@ -88,7 +75,6 @@ bool TokenStorage::misspelling_at(int64_t position, std::vector<std::u32string>*
             break;
         }
     }
-    for (SP<SpellChecker> const& checker : dictionaries)
-        if (checker) checker->suggest(word, suggestions);
+    spelling.suggest(word, suggestions);
     return true;
 }

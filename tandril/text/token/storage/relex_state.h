@@ -1,0 +1,47 @@
+#pragma once
+// relex_state: what a storage keeps between and during its lexing passes:
+// the re-lex points, the lexer's pending branches, and the buffers a pass
+// fills and empties again, kept so that each edit does not allocate them
+// anew.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/memory_arena.h"
+#include "core/u32substring.h"
+#include "tandril/text/lexer/branch_state.h"
+#include "tandril/text/lexer/lexed_token.h"
+#include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/token/storage/relex_point_set.h"
+#include "tandril/text/token/storage/token_run.h"
+
+// A run of the text an edit lexes again, with its offset from the start of
+// that text.
+struct replaced_run {
+    TokenRun const* run;
+    int64_t start;
+};
+
+struct relex_state {
+    relex_point_set points;
+    BranchState branch_state;
+    std::vector<LexedToken> token_buffer;
+    // The runs of the text an edit lexes again: the next add_tokens takes
+    // the run at the same place, counted from either end, for a token equal
+    // to it, rather than interning the token again. Most of a line's tokens
+    // are the same after a keystroke.
+    std::vector<replaced_run> replaced;
+    int64_t replaced_length = 0;
+    // Scratch vectors of add_tokens.
+    std::vector<TokenRun const*> added_runs;
+    std::vector<u32substring> token_pieces;
+    std::vector<unsigned long> token_hashes;
+    lexer_scratch scratch;
+    // The lines a pass lexes, copied out of the runs.
+    memory_arena line_arena{16384};
+};
+
+// The re-lex points' rules, and the replaced runs at ascending offsets
+// below their total length; empty when all hold.
+std::string check_relex_state(relex_state const& state);
