@@ -26,9 +26,11 @@
 #include "ui/bindings/pointer_binding_table.h"
 #include "ui/control/control.h"
 
-// GTK's message dialog loads fontconfig, which keeps its caches to the end;
-// the leak checker of sanitizer builds is told so, as the test programs do.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// GTK's message dialog loads fontconfig, which keeps its caches to the end,
+// and software OpenGL keeps a window's renderbuffer storage until its
+// context goes; the leak checker of sanitizer builds is told so, as the test
+// programs do.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:swrast_dri.so\n"; }
 
 namespace {
 
