@@ -6,7 +6,7 @@
 
 #include "render/fx_font.h"
 #include "render/glyph_run.h"
-#include "render/opengl/gl_errors.h"
+#include "render/opengl/gl_glyph_instances.h"
 #include "render/opengl/gl_headers.inc"
 #include "render/opengl/gl_programs.h"
 #include "render/opengl/gl_render_data.h"
@@ -134,23 +134,8 @@ private:
 
     void flush(strip_entry& e) {
         if (e.instances.empty()) return;
-        if (dual_source) gl_api.glBlendFunc(GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR);
-        gl_program& p = data.program(clipped ? gl_glyph_clipped_subpixel : gl_glyph_subpixel);
-        p.use();
-        p.set_uniform("texture_size", float(cache.atlas().side()));
-        gl_api.glActiveTexture(GL_TEXTURE0);
-        gl_api.glBindTexture(GL_TEXTURE_2D, e.texture);
-        p.set_uniform("tex", 0);
-        gl_api.glActiveTexture(GL_TEXTURE1);
-        data.upload_instances(data.loader().glyph_instances, e.instances.data(), e.instances.size() * sizeof(float));
-        p.set_uniform("instances", 1);
-        data.draw_quad_instances(unsigned(e.instances.size() / 12));
-        if (dual_source) gl_api.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        e.instances.clear();
-        gl_api.glBindTexture(GL_TEXTURE_2D, 0);
-        gl_api.glActiveTexture(GL_TEXTURE0);
-        gl_api.glBindTexture(GL_TEXTURE_2D, 0);
-        check_gl_error_when_debugging();
+        gl_program& program = data.program(clipped ? gl_glyph_clipped_subpixel : gl_glyph_subpixel);
+        draw_glyph_instances(data, program, cache.atlas().side(), e.texture, e.instances, dual_source);
     }
 
     gl_small_glyph_cache& cache;

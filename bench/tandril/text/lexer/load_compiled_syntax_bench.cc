@@ -23,30 +23,13 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/lexer/compiler/keep_capture_names_only.h"
 
 namespace {
 
 constexpr int iterations = 15;
 constexpr char grammar_path[] = "Packages/Python/Python.tmLanguage";
 constexpr size_t corpus_lines = 133332;
-
-char const normalise_grammar[] = R"(
-import plistlib, sys
-def walk(node):
-    if isinstance(node, dict):
-        for key, value in node.items():
-            if key.endswith('aptures') and isinstance(value, dict):
-                for group in list(value):
-                    capture = value[group]
-                    if isinstance(capture, dict) and 'name' in capture: value[group] = {'name': capture['name']}
-                    else: del value[group]
-            walk(value)
-    elif isinstance(node, list):
-        for item in node: walk(item)
-grammar = plistlib.loads(sys.stdin.buffer.read())
-walk(grammar)
-sys.stdout.buffer.write(plistlib.dumps(grammar))
-)";
 
 std::string file_text(std::string const& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,7 +45,7 @@ test_support::memory_resource_loader* grammar_files() {
         auto* loader = new test_support::memory_resource_loader;
         std::string const source = test_support::shared_testdata_dir() + "/textmate/python/Python.tmLanguage";
         if (std::filesystem::exists(source))
-            loader->files[grammar_path].bytes = test_support::run_python(normalise_grammar, file_text(source));
+            loader->files[grammar_path].bytes = test_support::run_python(keep_capture_names_only, file_text(source));
         return loader;
     }();
     return files;

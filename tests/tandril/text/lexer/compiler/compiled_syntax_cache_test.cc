@@ -16,6 +16,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/lexer/compiler/keep_capture_names_only.h"
 #include "tests/tandril/text/lexer/compiler/syntax_dump.h"
 
 namespace {
@@ -114,25 +115,6 @@ TEST(compiled_syntax_cache, a_syntax_read_back_is_the_one_compiled) {
     }
 }
 
-// Capture groups with patterns of their own are not converted: the copy
-// keeps only their names, as the benchmark's copy does.
-char const normalise_grammar[] = R"(
-import plistlib, sys
-def walk(node):
-    if isinstance(node, dict):
-        for key, value in node.items():
-            if key.endswith('aptures') and isinstance(value, dict):
-                for group in list(value):
-                    capture = value[group]
-                    if isinstance(capture, dict) and 'name' in capture: value[group] = {'name': capture['name']}
-                    else: del value[group]
-            walk(value)
-    elif isinstance(node, list):
-        for item in node: walk(item)
-grammar = plistlib.loads(sys.stdin.buffer.read())
-walk(grammar)
-sys.stdout.buffer.write(plistlib.dumps(grammar))
-)";
 
 TEST(compiled_syntax_cache, converted_grammars_read_back_as_compiled) {
     std::string const dir = test_support::shared_testdata_dir() + "/textmate";
@@ -152,7 +134,8 @@ TEST(compiled_syntax_cache, converted_grammars_read_back_as_compiled) {
     for (grammar const& g : grammars) {
         SCOPED_TRACE(g.file);
         cache_files files;
-        files.loader.files[g.path].bytes = test_support::run_python(normalise_grammar, file_text(dir + "/" + g.file));
+        files.loader.files[g.path].bytes =
+            test_support::run_python(keep_capture_names_only, file_text(dir + "/" + g.file));
         SyntaxCompileContext context(&files.loader, &files.scopes);
         auto first = load_compiled_syntax(&context, substring(g.path));
         if (!first.ok()) {
