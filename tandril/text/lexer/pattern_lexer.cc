@@ -515,10 +515,11 @@ lexer_context line_lexer::run() {
         set_state(outcome.next);
         if (pattern.action == action_embed && outcome.next != matched) arm_escape(pos);
     }
-    if (tokens->size() > first_token) {
-        (*tokens)[first_token].context = start;
-        (*tokens)[first_token].resume_barrier = 1;
-    }
+    // No resume barrier: lexing by the rules depends only on the context
+    // and the text, so re-lexing may stop at a line whose stored context
+    // agrees (with a barrier on every line, each keystroke lexed on to the
+    // line of the next).
+    if (tokens->size() > first_token) (*tokens)[first_token].context = start;
     return state;
 }
 

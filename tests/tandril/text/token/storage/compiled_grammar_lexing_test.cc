@@ -188,6 +188,29 @@ TEST(compiled_grammar_lexing, RestartsAfterASplitGroupEnd) {
     EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
 }
 
+// A keystroke lexes its own line and stops where the stored lexing agrees
+// again; one far below the last keystroke does not lex the lines between.
+TEST(compiled_grammar_lexing, KeystrokesFarApartLexOnlyTheirOwnLines) {
+    SP<SyntaxHandle> handle = compiled_handle(embedding_grammar);
+    std::u32string text;
+    for (int row = 0; row < 3000; ++row) text += U"word <tag \"v\"> word\n";
+    auto storage = fresh_storage(handle, text);
+    storage->lex_up_to(storage->size());
+    counting_lexer counting(handle->compiled()->lexer, 1000000);
+    handle->compiled()->lexer = &counting;
+    lexer_scratch scratch;
+    for (int64_t row : {10, 2900, 1500, 20}) {
+        counting.lines = 0;
+        storage->insert(storage->text_point(row, 2, true), u32substring(std::u32string(U"x")), &scratch);
+        storage->lex_up_to(storage->size());
+        EXPECT_LE(counting.lines, 4u) << "row " << row;
+    }
+    handle->compiled()->lexer = compiled_pattern_lexer();
+    EXPECT_EQ(token_storage_check::check(*storage), "");
+    auto fresh = fresh_storage(handle, storage->text());
+    EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
+}
+
 struct edit_step {
     int64_t begin;
     int64_t end;  // erased up to here; equal to begin for an insertion
