@@ -26,11 +26,10 @@
 #include "ui/bindings/pointer_binding_table.h"
 #include "ui/control/control.h"
 
-// GTK's message dialog loads fontconfig, which keeps its caches to the end,
-// and software OpenGL keeps a window's renderbuffer storage until its
-// context goes; the leak checker of sanitizer builds is told so, as the test
-// programs do.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:swrast_dri.so\n"; }
+// No leak check at this probe's exit: software OpenGL's worker threads are
+// still running then, and the checker's thread walk can fault on them. The
+// test programs check leaks; the probe shows a window's life.
+extern "C" char const* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
