@@ -10,7 +10,7 @@
 #include "core/substring.h"
 #include "ui/bindings/binding_context.h"
 
-// character: 0 the spec is a key, -1 any character, otherwise one code point.
+// character: 0 for a key, -1 for any character, otherwise one code point.
 struct key_spec {
     int32_t key = 0;
     uint32_t modifiers = 0;
