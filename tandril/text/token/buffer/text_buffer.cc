@@ -55,7 +55,7 @@ TextBuffer::TextBuffer(SP<settings>&& layer, SyntaxLoader* syntax_loader, ColorS
     for (char const* key : fixed_region_keys) region_key_atoms_.intern32(key);
     non_source_selector_.parse("-source");
     if (!settings_) settings_ = SP<settings>(new settings);
-    if (dictionaries) dictionaries->register_listener(this);
+    if (dictionaries) dictionaries->add_listener(this);
     settings_->add_on_change(this, [this] { read_settings(); });
     read_settings();
 }
@@ -64,7 +64,7 @@ TextBuffer::~TextBuffer() {
     settings_->clear_on_change(this);
     // A save still writing delivers its result before the buffer goes.
     wait_for_save();
-    if (dictionaries) dictionaries->unregister_listener(this);
+    if (dictionaries) dictionaries->remove_listener(this);
     if (loading && source_) source_->cancel();
     loading = false;
     load_start = 0;
@@ -86,8 +86,8 @@ void TextBuffer::read_settings() {
     std::vector<SP<SpellChecker>> checkers;
     if (read.spell_check && dictionaries) {
         for (std::string const& path : read.dictionaries) {
-            // Paths the manager does not know are passed over.
-            if (SP<SpellChecker> checker = dictionaries->get(convert_from_native_path(path))) {
+            // Dictionaries that do not load are passed over.
+            if (SP<SpellChecker> checker = dictionaries->get_checker(convert_from_native_path(path))) {
                 checkers.push_back(std::move(checker));
             }
         }
