@@ -1,0 +1,70 @@
+#pragma once
+// What the spelling tests share: "res://" URLs served by a test's resource
+// loader, tiny dictionaries written into a loader, Debian's American English
+// dictionary, and Hunspell's own program as the oracle.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/string_buffer.h"
+#include "core/url_protocol.h"
+#include "tests/support/oracle.h"
+#include "tests/tandril/text/syntax/scheme_test_loader.h"
+
+namespace test_support {
+
+// Reads "res://" URLs through whichever loader the running test chose. The
+// protocol is registered once per process; the loader is swapped per test.
+class test_res_protocol final : public url_protocol {
+public:
+    resource_loader* loader = nullptr;
+
+    char const* scheme() override { return "res://"; }
+    bool read(substring url, string_buffer* out, unsigned long max_size, read_file_error* error) override {
+        substring const path(url.begin + 6, url.end);
+        return loader && loader->read_resource(path, out, max_size, error);
+    }
+    void read_async(substring, read_file_callback*, unsigned long) override {}
+};
+
+inline void serve_res_urls(resource_loader* loader) {
+    static test_res_protocol* const protocol = [] {
+        auto* made = new test_res_protocol;
+        register_url_protocol(made);
+        return made;
+    }();
+    protocol->loader = loader;
+}
+
+// A dictionary of plain words without affixes, in UTF-8.
+inline void put_word_dictionary(scheme_test_loader& loader, std::string const& dic_path,
+                                std::vector<std::string> const& words) {
+    std::string dic = std::to_string(words.size()) + "\n";
+    for (std::string const& word : words) dic += word + "\n";
+    loader.files[dic_path] = dic;
+    loader.files[dic_path.substr(0, dic_path.size() - 3) + "aff"] = "SET UTF-8\n";
+}
+
+inline std::string file_bytes(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Debian's en_US, as the packages would ship it.
+inline char const debian_en_us[] = "/usr/share/hunspell/en_US";
+inline char const en_us_path[] = "Packages/Language - English/en_US.dic";
+
+inline bool have_en_us() { return !file_bytes(std::string(debian_en_us) + ".dic").empty(); }
+
+inline void put_en_us(scheme_test_loader& loader) {
+    loader.files[en_us_path] = file_bytes(std::string(debian_en_us) + ".dic");
+    loader.files["Packages/Language - English/en_US.aff"] = file_bytes(std::string(debian_en_us) + ".aff");
+}
+
+inline std::string fixture_dir() { return source_dir() + "/tests/tandril/text/syntax/fixtures/spelling"; }
+
+}  // namespace test_support
