@@ -12,6 +12,8 @@
 
 #include "tandril/text/syntax/folding_rules.h"
 #include "tandril/text/syntax/spell_checker.h"
+#include "tandril/text/syntax/dictionary_manager.h"
+#include "tests/tandril/text/syntax/spelling_rig.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
 
 namespace {
@@ -347,14 +349,6 @@ TEST(text_buffer_views, a_view_keeps_its_buffer_alive) {
     EXPECT_EQ(utf8(view->buffer->storage().text()), "kept");
 }
 
-TEST(text_buffer_services, buffers_register_with_the_dictionaries_while_they_live) {
-    buffer_fixture f;
-    EXPECT_TRUE(f.dictionaries.is_registered(f.buffer.get()));
-    TextBuffer* const raw = f.buffer.get();
-    f.buffer.reset();
-    EXPECT_FALSE(f.dictionaries.is_registered(raw));
-}
-
 TEST(text_buffer_services, ids_are_distinct_and_shared_with_views) {
     buffer_fixture f;
     buffer_fixture g;
@@ -374,51 +368,59 @@ TEST(text_buffer_services, indentation_rules_follow_the_meta_information) {
     EXPECT_EQ(f.meta_info.observer_count(), 0u);
 }
 
-// Accepts the words of its list.
-class word_list_checker : public SpellChecker {
-public:
-    explicit word_list_checker(std::vector<std::u32string> words) : words(std::move(words)) {}
-    bool check_word(u32substring word) const override {
-        return std::find(words.begin(), words.end(), word.str()) != words.end();
-    }
-    void suggest(u32substring, std::vector<std::u32string>*) const override {}
-
-    std::vector<std::u32string> words;
-};
-
-struct spelling_fixture : buffer_fixture {
+// Buffers over tiny dictionaries that the packages serve through "res://".
+struct spelling_fixture {
     spelling_fixture() {
-        dictionaries.add_dictionary("Packages/Dict/en.dic", english);
-        dictionaries.add_dictionary("Packages/Dict/de.dic", german);
-        dictionaries.add_dictionary("Packages/Language - English/en_US.dic", fallback);
+        test_support::serve_res_urls(&resources);
+        test_support::put_word_dictionary(resources, "Packages/Dict/en.dic", {"hello"});
+        test_support::put_word_dictionary(resources, "Packages/Dict/de.dic", {"hallo"});
+        test_support::put_word_dictionary(resources, "Packages/Language - English/en_US.dic", {"howdy"});
+        buffer = make_buffer(layer);
+    }
+    ~spelling_fixture() {
+        buffer.reset();
+        test_support::serve_res_urls(nullptr);
+    }
+
+    SP<TextBuffer> make_buffer(SP<settings> settings_layer) {
+        return SP<TextBuffer>(new TextBuffer(std::move(settings_layer), &loader, nullptr, nullptr, &dictionaries));
+    }
+    void set(char const* key, value v) {
+        layer->set(key, std::move(v));
+        layer->notify_changed();
     }
     std::vector<SpellChecker*> in_use() const {
         std::vector<SpellChecker*> out;
         for (SP<SpellChecker> const& c : buffer->storage().spelling_dictionaries()) out.push_back(c.get());
         return out;
     }
-    SP<SpellChecker> english{new word_list_checker({U"hello"})};
-    SP<SpellChecker> german{new word_list_checker({U"hallo"})};
-    SP<SpellChecker> fallback{new word_list_checker({U"howdy"})};
+    SpellChecker* checker(char const* path) { return dictionaries.get_checker(path).get(); }
+
+    text_buffer_testing::core_ready core;
+    test_support::scheme_test_loader resources;
+    SyntaxLoader loader;
+    DictionaryManager dictionaries{&resources};
+    SP<settings> layer{new settings};
+    SP<TextBuffer> buffer;
 };
 
-TEST(text_buffer_spelling, dictionaries_from_an_array_skip_unknown_paths) {
+TEST(text_buffer_spelling, dictionaries_from_an_array_skip_those_that_do_not_load) {
     spelling_fixture f;
     value_array paths{value("Packages/Dict/en.dic"), value("Packages/Dict/none.dic"), value("Packages/Dict/de.dic")};
     f.layer->set("dictionary", value(paths));
     f.layer->set("spell_check", value::make_bool(true));
     f.layer->set("spelling_selector", value("text"));
     f.layer->notify_changed();
-    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.english.get(), f.german.get()}));
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.checker("Packages/Dict/en.dic"), f.checker("Packages/Dict/de.dic")}));
     EXPECT_EQ(f.buffer->storage().spelling_selector_source(), "text");
 }
 
 TEST(text_buffer_spelling, one_path_or_the_default) {
     spelling_fixture f;
     f.set("spell_check", value::make_bool(true));
-    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.fallback.get()}));
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.checker("Packages/Language - English/en_US.dic")}));
     f.set("dictionary", value("Packages/Dict/de.dic"));
-    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.german.get()}));
+    EXPECT_EQ(f.in_use(), (std::vector<SpellChecker*>{f.checker("Packages/Dict/de.dic")}));
 }
 
 TEST(text_buffer_spelling, off_means_no_dictionaries) {
@@ -431,20 +433,30 @@ TEST(text_buffer_spelling, off_means_no_dictionaries) {
     EXPECT_TRUE(f.in_use().empty());
 }
 
-TEST(text_buffer_spelling, new_dictionary_data_rechecks_the_text) {
+TEST(text_buffer_spelling, added_and_ignored_words_recheck_every_living_buffer) {
     spelling_fixture f;
     f.layer->set("dictionary", value("Packages/Dict/en.dic"));
     f.layer->set("spell_check", value::make_bool(true));
     f.layer->set("spelling_selector", value(""));
     f.layer->notify_changed();
-    f.buffer->insert(0, u32("hello hallo"), true, true);
-    EXPECT_EQ(f.buffer->storage().misspelled_count(), 1);
+    SP<TextBuffer> other = f.make_buffer(SP<settings>(new settings(*f.layer)));
+    f.buffer->insert(0, u32("hello hallo zorblat"), true, true);
+    other->insert(0, u32("zorblat hallo hallo"), true, true);
+    EXPECT_EQ(f.buffer->storage().misspelled_count(), 2);
+    EXPECT_EQ(other->storage().misspelled_count(), 3);
     int heard = 0;
     f.buffer->add_info_listener(&heard, [&] { ++heard; });
-    static_cast<word_list_checker*>(f.english.get())->words.push_back(U"hallo");
-    f.dictionaries.notify_spelling_changed();
-    EXPECT_EQ(f.buffer->storage().misspelled_count(), 0);
+
+    f.dictionaries.add_word(U"hallo");
+    EXPECT_EQ(f.buffer->storage().misspelled_count(), 1);
+    EXPECT_EQ(other->storage().misspelled_count(), 1);
     EXPECT_EQ(heard, 1);
+
+    // A buffer that is gone is no longer told.
+    other.reset();
+    f.dictionaries.ignore_word(U"zorblat");
+    EXPECT_EQ(f.buffer->storage().misspelled_count(), 0);
+    EXPECT_EQ(heard, 2);
     f.buffer->remove_listeners(&heard);
 }
 
