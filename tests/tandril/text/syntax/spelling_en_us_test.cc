@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,36 +35,8 @@ std::vector<std::string> words_of(std::u32string const& text) {
     return words;
 }
 
-// The prose with about one word in four misspelt by a swap, a dropped, a
-// doubled or a changed letter.
 std::string misspelt_prose() {
-    std::string const prose = test_support::file_bytes(test_support::fixture_dir() + "/prose.txt");
-    std::mt19937 random(2812);
-    std::string out;
-    std::string word;
-    auto flush = [&] {
-        if (word.size() > 3 && random() % 4 == 0) {
-            std::size_t const at = 1 + random() % (word.size() - 2);
-            switch (random() % 4) {
-            case 0: std::swap(word[at], word[at + 1]); break;
-            case 1: word.erase(at, 1); break;
-            case 2: word.insert(at, 1, word[at]); break;
-            default: word[at] = word[at] == 'e' ? 'a' : 'e'; break;
-            }
-        }
-        out += word;
-        word.clear();
-    };
-    for (char c : prose) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-            word += c;
-            continue;
-        }
-        flush();
-        out += c;
-    }
-    flush();
-    return out;
+    return test_support::misspell(test_support::file_bytes(test_support::fixture_dir() + "/prose.txt"), 2812);
 }
 
 std::string one_a_line(std::vector<std::string> const& words) {

@@ -4,6 +4,7 @@
 // dictionary, and Hunspell's own program as the oracle.
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,5 +67,36 @@ inline void put_en_us(scheme_test_loader& loader) {
 }
 
 inline std::string fixture_dir() { return source_dir() + "/tests/tandril/text/syntax/fixtures/spelling"; }
+
+// The text with about one word in four misspelt by a swap, a dropped, a
+// doubled or a changed letter, the same for the same seed.
+inline std::string misspell(std::string const& text, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out;
+    std::string word;
+    auto flush = [&] {
+        if (word.size() > 3 && random() % 4 == 0) {
+            std::size_t const at = 1 + random() % (word.size() - 2);
+            switch (random() % 4) {
+            case 0: std::swap(word[at], word[at + 1]); break;
+            case 1: word.erase(at, 1); break;
+            case 2: word.insert(at, 1, word[at]); break;
+            default: word[at] = word[at] == 'e' ? 'a' : 'e'; break;
+            }
+        }
+        out += word;
+        word.clear();
+    };
+    for (char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word += c;
+            continue;
+        }
+        flush();
+        out += c;
+    }
+    flush();
+    return out;
+}
 
 }  // namespace test_support
