@@ -2,7 +2,9 @@
 // one word in four misspelt differently in each copy) with Debian's en_US,
 // as after an added or ignored word, against `hunspell -l` reading the same
 // file. The storage checks each interned run once, so repeated words cost
-// one check. Both cases report the median and the 90th percentile of their
+// one check. The toy test lexer quotes at apostrophes, so "didn" of
+// "didn't" is a word of its own in the storage and "marked_words" comes out
+// a little above hunspell's count. Both cases report the median and the 90th percentile of their
 // repetitions.
 
 #include <benchmark/benchmark.h>
