@@ -220,6 +220,30 @@ TEST(dictionary_loading, each_dictionary_loads_once) {
     test_support::serve_res_urls(nullptr);
 }
 
+int open_descriptors() {
+    int count = 0;
+    for (int fd = 0; fd < 4096; ++fd) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0) ++count;
+    }
+    return count;
+}
+
+TEST(dictionary_loading, the_memory_files_close_once_hunspell_has_read_them) {
+    scheme_test_loader loader;
+    test_support::serve_res_urls(&loader);
+    put_word_dictionary(loader, "Packages/A/a.dic", {"alpha"});
+    DictionaryManager manager(&loader);
+    int const before = open_descriptors();
+    SP<SpellChecker> checker = manager.get_checker("Packages/A/a.dic");
+    ASSERT_TRUE(checker);
+    manager.add_word(U"betax");
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_TRUE(checker->check_word(U"alpha"));
+    EXPECT_TRUE(checker->check_word(U"betax"));
+    test_support::serve_res_urls(nullptr);
+}
+
 // Package resources served from folders on disk, the way unzipped packages
 // are mounted: "Packages/X/..." is "<root>/Packages/X/...".
 class package_folder_loader final : public resource_loader {

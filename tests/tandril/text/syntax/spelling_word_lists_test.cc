@@ -158,10 +158,11 @@ TEST(spelling_word_lists, a_change_of_the_preferences_is_read_and_told) {
     f.preferences->notify_changed();
     EXPECT_EQ(buffer.heard, 1);
 
-    f.preferences->set("ignored_words", value(value_array{value("quuxly")}));
+    // Kept sorted, whatever order the file has.
+    f.preferences->set("ignored_words", value(value_array{value("zyzzq"), value("quuxly"), value("abbqx")}));
     f.preferences->notify_changed();
     EXPECT_EQ(buffer.heard, 2);
-    EXPECT_TRUE(f.german->check_word(u32("quuxly")));
+    for (char const* word : {"zyzzq", "quuxly", "abbqx"}) EXPECT_TRUE(f.german->check_word(u32(word))) << word;
 
     f.preferences->erase("added_words");
     f.preferences->notify_changed();
