@@ -163,6 +163,8 @@ TEST(spelling_word_lists, a_change_of_the_preferences_is_read_and_told) {
     f.preferences->notify_changed();
     EXPECT_EQ(buffer.heard, 2);
     for (char const* word : {"zyzzq", "quuxly", "abbqx"}) EXPECT_TRUE(f.german->check_word(u32(word))) << word;
+    f.preferences->notify_changed();
+    EXPECT_EQ(buffer.heard, 2);
 
     f.preferences->erase("added_words");
     f.preferences->notify_changed();
