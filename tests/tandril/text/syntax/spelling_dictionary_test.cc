@@ -72,7 +72,9 @@ TEST(dictionary_words, encode_as_iconv_does_and_fail_where_it_fails) {
     for (iconv_row const& r : iconv_rows) {
         text_encoding const code = dictionary_encoding_of(r.charset);
         for (std::string const& word : words) {
-            test_support::command_output const expected = test_support::run_command({"iconv", "-f", "UTF-8", "-t", r.iconv_name}, word);
+            // iconv's complaint about a word it cannot convert is expected here.
+            test_support::command_output const expected =
+                test_support::run_command({"sh", "-c", "iconv -f UTF-8 -t \"$0\" 2>/dev/null", r.iconv_name}, word);
             std::string encoded;
             bool const ok = encode_dictionary_word(u32(word), code, &encoded);
             EXPECT_EQ(ok, expected.exit_status == 0) << word << " in " << r.charset;
