@@ -59,33 +59,38 @@ std::unique_ptr<Hunspell> hunspell_checker::read_dictionary(std::string const& a
 }
 
 void hunspell_checker::load_dictionary(std::vector<std::u32string> const& added_words) {
-    std::lock_guard<std::mutex> hold(lock);
-    hunspell.reset();
+    // Built aside and swapped in, so that words checked meanwhile on other
+    // threads wait only for the swap.
+    std::unique_ptr<Hunspell> fresh;
+    text_encoding encoding = encoding_utf8;
     std::string const affix_path = with_extension(substring(path), "aff");
     // Half a dictionary would mark every word and never be retried.
     if (!resource_exists(resources, path) || !resource_exists(resources, affix_path)) {
         CORVANE_LOG_HERE << "dictionary " << path << " not found";
-        return;
+    } else {
+        CORVANE_LOG_HERE << "loading dictionary " << path;
+        fresh = read_dictionary(affix_path);
     }
-    CORVANE_LOG_HERE << "loading dictionary " << path;
-    hunspell = read_dictionary(affix_path);
-    if (!hunspell) return;
-
-    std::string const charset = hunspell->get_dict_encoding();
-    encoding_ = dictionary_encoding_of(substring(charset));
-    if (encoding_ == encoding_undefined) {
-        CORVANE_LOG_HERE << "unknown encoding for dictionary " << path << " assuming UTF-8";
-        encoding_ = encoding_utf8;
-    }
-    std::string encoded;
-    for (std::u32string const& word : added_words) {
-        if (!encode_dictionary_word(word, encoding_, &encoded)) {
-            CORVANE_LOG_HERE << "added word \"" << convert_utf32_to_utf8(u32substring(word))
-                             << "\" can't be encoded for dictionary " << path;
-            continue;
+    if (fresh) {
+        std::string const charset = fresh->get_dict_encoding();
+        encoding = dictionary_encoding_of(substring(charset));
+        if (encoding == encoding_undefined) {
+            CORVANE_LOG_HERE << "unknown encoding for dictionary " << path << " assuming UTF-8";
+            encoding = encoding_utf8;
         }
-        hunspell->add(encoded);
+        std::string encoded;
+        for (std::u32string const& word : added_words) {
+            if (!encode_dictionary_word(word, encoding, &encoded)) {
+                CORVANE_LOG_HERE << "added word \"" << convert_utf32_to_utf8(u32substring(word))
+                                 << "\" can't be encoded for dictionary " << path;
+                continue;
+            }
+            fresh->add(encoded);
+        }
     }
+    std::lock_guard<std::mutex> hold(lock);
+    hunspell = std::move(fresh);
+    encoding_ = encoding;
 }
 
 bool hunspell_checker::loaded() const {

@@ -44,7 +44,7 @@ private:
     std::string const path;
     SP<ignored_word_list> const ignored_words;
 
-    mutable std::mutex lock;  // guards everything below
+    mutable std::mutex lock;  // guards the two below
     std::unique_ptr<Hunspell> hunspell;
     text_encoding encoding_ = encoding_utf8;
 };
