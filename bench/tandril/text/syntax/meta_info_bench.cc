@@ -4,15 +4,18 @@
 //     file is parsed;
 //   start_uncached: the same with the cache gone, so every file is parsed
 //     and the summary written;
+//   start_cached_disk / start_uncached_disk: the same with the files and
+//     the cache read from a folder on disk (in the page cache), the list of
+//     files known beforehand as the package catalogue knows it;
 //   plistutil_convert: libplist's plistutil converting the same 300 files
 //     from XML to binary, one run a file, as the peer for parsing them.
-// The files are held in memory for the store and written to a temporary
-// folder for plistutil. Every case reports the median and the 90th
+// The files are held in memory or written to a temporary folder. Every case reports the median and the 90th
 // percentile of its repetitions.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -21,6 +24,9 @@
 
 #include "bench/tandril/text/syntax/median_and_tail.h"
 #include "core/notification_manager.h"
+#include "core/read_file.h"
+#include "core/string_buffer.h"
+#include "core/write_file.h"
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
@@ -96,9 +102,76 @@ test_support::meta_info_test_loader& loader() {
     return *files;
 }
 
-void start_cached(benchmark::State& state) {
-    test_support::meta_info_test_loader& files = loader();
+// The files of the memory loader in a folder, read from there; the list of
+// files stays in memory.
+class disk_loader final : public resource_loader {
+public:
+    explicit disk_loader(test_support::meta_info_test_loader const& listed) {
+        for (auto const& [path, file] : listed.files) {
+            if (!substring(path).ends_with(".tmPreferences")) continue;
+            listing.push_back({path, file.mtime});
+            write(path, file.bytes);
+        }
+    }
+    void forget_cache() { std::remove(on_disk(test_support::meta_info_test_loader::cache_path).c_str()); }
+
+    bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
+        return read_file(on_disk(path).c_str(), out, max_size, error);
+    }
+    void read_resource_async(substring, read_file_callback*, unsigned long) override {}
+    bool stat_resource(substring, file_info*, string_buffer*) override { return false; }
+    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
+    bool resource_exists(substring, resource_volume const*) override { return false; }
+    bool write_resource(substring path, substring data, unsigned int flags) override {
+        return write_file(on_disk(path).c_str(), data.begin, data.length(), flags);
+    }
+    bool make_dir(substring path, bool) override {
+        std::filesystem::create_directories(on_disk(path));
+        return true;
+    }
+    bool resolve_path(substring, string_buffer*) override { return false; }
+    void find_resources(substring, std::vector<file_info>* results, memory_arena* arena) override {
+        for (auto const& [path, mtime] : listing) {
+            file_info info;
+            string_buffer copy;
+            copy = substring(path);
+            info.path = copy.copy_to(arena);
+            info.write_time = mtime;
+            results->push_back(info);
+        }
+    }
+    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
+    void add_listener(void*, resource_change_listener* listener) override { delete listener; }
+    void remove_listener(resource_change_listener*) override {}
+    void remove_listeners(void*) override {}
+
+private:
+    std::string on_disk(substring path) const { return folder.path() + "/" + path.str(); }
+    void write(std::string const& path, std::string const& bytes) {
+        std::string const where = on_disk(path);
+        std::filesystem::create_directories(std::filesystem::path(where).parent_path());
+        std::ofstream(where, std::ios::binary) << bytes;
+    }
+
+    test_support::temporary_folder folder;
+    std::vector<std::pair<std::string, int64_t>> listing;
+};
+
+disk_loader& on_disk() {
+    static disk_loader* const files = [] {
+        auto* made = new disk_loader(loader());
+        MetaInfoStore warm(made);
+        return made;
+    }();
+    return *files;
+}
+
+template <class Loader, class Forget>
+void start(benchmark::State& state, Loader& files, Forget forget) {
     for (auto _ : state) {
+        state.PauseTiming();
+        forget();
+        state.ResumeTiming();
         auto store = std::make_unique<MetaInfoStore>(&files);
         benchmark::DoNotOptimize(store->current());
         state.PauseTiming();
@@ -107,18 +180,20 @@ void start_cached(benchmark::State& state) {
     }
 }
 
+void start_cached(benchmark::State& state) {
+    start(state, loader(), [] {});
+}
+
 void start_uncached(benchmark::State& state) {
-    test_support::meta_info_test_loader& files = loader();
-    for (auto _ : state) {
-        state.PauseTiming();
-        files.files.erase(test_support::meta_info_test_loader::cache_path);
-        state.ResumeTiming();
-        auto store = std::make_unique<MetaInfoStore>(&files);
-        benchmark::DoNotOptimize(store->current());
-        state.PauseTiming();
-        store.reset();
-        state.ResumeTiming();
-    }
+    start(state, loader(), [] { loader().files.erase(test_support::meta_info_test_loader::cache_path); });
+}
+
+void start_cached_disk(benchmark::State& state) {
+    start(state, on_disk(), [] {});
+}
+
+void start_uncached_disk(benchmark::State& state) {
+    start(state, on_disk(), [] { on_disk().forget_cache(); });
 }
 
 void plistutil_convert(benchmark::State& state) {
@@ -144,6 +219,8 @@ void plistutil_convert(benchmark::State& state) {
 
 BENCHMARK(start_cached)->Apply([](auto* b) { with_median_and_tail(b); });
 BENCHMARK(start_uncached)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(start_cached_disk)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(start_uncached_disk)->Apply([](auto* b) { with_median_and_tail(b); });
 BENCHMARK(plistutil_convert)->Iterations(1)->Apply([](auto* b) { with_median_and_tail(b); });
 
 }  // namespace
