@@ -211,8 +211,8 @@ void plistutil_convert(benchmark::State& state) {
     std::string const out = folder.path() + "/converted.plist";
     for (auto _ : state) {
         for (std::string const& path : paths) {
-            test_support::command_output done = test_support::run_command({"plistutil", "-i", path, "-o", out, "-f", "bin"});
-            if (done.exit_status != 0) state.SkipWithError("plistutil failed");
+            std::vector<std::string> const argv = {"plistutil", "-i", path, "-o", out, "-f", "bin"};
+            if (test_support::run_command(argv).exit_status != 0) state.SkipWithError("plistutil failed");
         }
     }
 }
