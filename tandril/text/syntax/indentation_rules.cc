@@ -3,12 +3,11 @@
 #include "tandril/text/syntax/meta_info_store.h"
 
 IndentationRules::IndentationRules(MetaInfoStore* store) : store(store) {
-    if (store) store->add_observer(this, [this] { read(); });
+    store_changes.set_callback([this] { read(); });
+    if (store) store_changes.observe(store);
     read();
 }
 
-IndentationRules::~IndentationRules() {
-    if (store) store->remove_observers(this);
-}
+IndentationRules::~IndentationRules() = default;
 
 void IndentationRules::read() { ++reads; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ui/observe/observer.h"
+
 class MetaInfoStore;
 
 class IndentationRules {
@@ -22,5 +24,6 @@ private:
     void read();
 
     MetaInfoStore* store;
+    observer store_changes;
     uint32_t reads = 0;
 };

@@ -22,6 +22,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ char const typed_text[] = "lorem ipsum dolor sit amet, consectetur adipiscing el
 
 struct document {
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
     SP<TextBuffer> buffer;
     std::vector<SP<TextBufferView>> views;

@@ -368,10 +368,10 @@ TEST(text_buffer_services, ids_are_distinct_and_shared_with_views) {
 TEST(text_buffer_services, indentation_rules_follow_the_meta_information) {
     buffer_fixture f;
     uint32_t const before = f.buffer->indentation_rules().generation();
-    f.meta_info.notify_changed();
+    f.meta_info.set(f.meta_info.current() + 1, false);
     EXPECT_EQ(f.buffer->indentation_rules().generation(), before + 1);
     f.buffer.reset();
-    EXPECT_EQ(f.meta_info.observer_count(), 0u);
+    EXPECT_TRUE(f.meta_info.listeners().items().empty());
 }
 
 // Accepts the words of its list.
