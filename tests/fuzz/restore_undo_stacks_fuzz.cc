@@ -25,7 +25,8 @@
 namespace {
 
 struct services {
-    services() { init_core(); }
+    // The hashing is ready before any member interns a name.
+    bool const core_ready = (init_core(), true);
     SyntaxLoader loader;
     test_support::memory_resource_loader resources;
     MetaInfoStore meta_info{&resources};

@@ -64,7 +64,6 @@ struct MetaInfoStore::loaded_state {
 
 MetaInfoStore::MetaInfoStore(resource_loader* resources, timer_scheduler* timers)
     : observable<unsigned long>(0), resources(resources), timers(timers) {
-    register_plist_keys();
     resources->add_listener(this, new coalesced_change_listener("*.tmPreferences", [this] { schedule_reload(); }));
     load();
 }

@@ -29,6 +29,8 @@ namespace {
 char const typed_text[] = "lorem ipsum dolor sit amet, consectetur adipiscing elit\n";
 
 struct document {
+    // The hashing is ready before any member interns a name.
+    bool const core_ready = (init_core(), true);
     SyntaxLoader loader;
     test_support::memory_resource_loader resources;
     MetaInfoStore meta_info{&resources};
@@ -41,7 +43,6 @@ struct document {
     size_t next = 0;
 
     explicit document(size_t kilobytes) {
-        init_core();
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, &meta_info, &dictionaries));
         std::string text;
         text.reserve((kilobytes << 10) + 64);
