@@ -4,6 +4,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/syntax/meta_info_store.h"
+#include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/uregex/regex_replace.h"
 
 namespace {
@@ -23,6 +24,9 @@ bool shows(plist_value const& setting) {
 
 }  // namespace
 
+SymbolSettings::SymbolSettings(MetaInfoStore const& store, SyntaxCatalogue& catalogue)
+    : SymbolSettings(store, catalogue.symbol_names_by_scope()) {}
+
 SymbolSettings::SymbolSettings(MetaInfoStore const& store,
                                std::map<std::string, std::string> const& symbol_names_by_scope) {
     for (meta_info_file const& file : store.files()) {
@@ -31,11 +35,8 @@ SymbolSettings::SymbolSettings(MetaInfoStore const& store,
             if (plist_value const* setting = settings.find(switch_keys[list]))
                 (shows(*setting) ? show : hide)[list].add(file.scope);
         }
-        plist_value const* list_text = settings.find(plist_key_symbol_transformation);
-        if (list_text && list_text->kind == plist_kind::string) list_transformations.add(file.scope, list_text->string);
-        plist_value const* index_text = settings.find(plist_key_symbol_index_transformation);
-        if (index_text && index_text->kind == plist_kind::string)
-            index_transformations.add(file.scope, index_text->string);
+        list_transformations.add(file.scope, settings.find(plist_key_symbol_transformation));
+        index_transformations.add(file.scope, settings.find(plist_key_symbol_index_transformation));
     }
     for (auto const& [scope, name] : symbol_names_by_scope) {
         syntax_selectors.add(scope);
@@ -45,9 +46,10 @@ SymbolSettings::SymbolSettings(MetaInfoStore const& store,
 
 SymbolSettings::~SymbolSettings() = default;
 
-void SymbolSettings::transformations::add(substring scope, substring text) {
+void SymbolSettings::transformations::add(substring scope, plist_value const* setting) {
+    if (!setting || setting->kind != plist_kind::string) return;
     selectors.add(scope);
-    texts.push_back(text.str());
+    texts.push_back(setting->string.str());
     compiled.emplace_back();
 }
 
@@ -63,12 +65,11 @@ std::vector<regex_transform> const& SymbolSettings::transformations::compiled_at
 }
 
 std::u32string SymbolSettings::transform(symbol_list list, ScopeName const* scope, u32substring text) {
-    transformations& chosen_from = list == symbol_list::symbols ? list_transformations : index_transformations;
-    int const index =
-        chosen_from.chosen.get(scope, [&chosen_from](ScopeName const* s) { return chosen_from.selectors.best_match(s); });
+    transformations& from = list == symbol_list::symbols ? list_transformations : index_transformations;
+    int const index = from.chosen.get(scope, [&from](ScopeName const* s) { return from.selectors.best_match(s); });
     std::u32string current = text.str();
     if (index < 0) return current;
-    for (regex_transform const& step : chosen_from.compiled_at(index)) {
+    for (regex_transform const& step : from.compiled_at(index)) {
         regex_replace_result replaced =
             regex_replace(step.regex, current, step.format, static_cast<int32_t>(step.flags));
         if (replaced.ok)

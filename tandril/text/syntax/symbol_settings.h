@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "core/u32substring.h"
+#include "tandril/text/lexer/plist_value.h"
 #include "tandril/text/lexer/scope_answers.h"
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/uregex/regex_transforms.h"
 
 class MetaInfoStore;
+class SyntaxCatalogue;
 
 // Where a symbol is listed: the switch keys "showInSymbolList",
 // "showInIndexedSymbolList" and "showInIndexedReferenceList".
@@ -29,8 +31,9 @@ enum class symbol_list : uint8_t { symbols = 0, definitions = 1, references = 2 
 
 class SymbolSettings {
 public:
-    // `symbol_names_by_scope` maps each syntax's scope to its symbol name,
-    // as the syntax catalogue lists them.
+    // Syntaxes are named by the catalogue's symbol names.
+    SymbolSettings(MetaInfoStore const& store, SyntaxCatalogue& catalogue);
+    // `symbol_names_by_scope` maps each syntax's scope to its symbol name.
     SymbolSettings(MetaInfoStore const& store, std::map<std::string, std::string> const& symbol_names_by_scope);
     ~SymbolSettings();
     SymbolSettings(SymbolSettings const&) = delete;
@@ -59,7 +62,9 @@ private:
         std::vector<std::optional<std::vector<regex_transform>>> compiled;
         scope_answers<int, -2> chosen;
 
-        void add(substring scope, substring text);
+        // Only a string is a transformation; other values (and none) add
+        // nothing.
+        void add(substring scope, plist_value const* setting);
         std::vector<regex_transform> const& compiled_at(int index);
     };
 

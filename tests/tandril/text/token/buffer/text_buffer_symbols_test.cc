@@ -1,72 +1,24 @@
-// A buffer's symbols from the team-written Tern package in
-// fixtures/symbols/: its syntax and preferences exercise every switch value,
-// a transformation that narrows "area(" to "area", one whose output is not
-// in the text, one that empties a name, one that does not compile, and a
-// more specific file hiding what a general one shows. Expected regions are
-// found in the sample text by the line and the part of it they cover.
+// A buffer's symbols from the team-written Tern package: its syntax and
+// preferences exercise every switch value, a transformation that narrows
+// "area(" to "area", one whose output is not in the text, one that empties
+// a name, one that does not compile, and a more specific file hiding what a
+// general one shows. Expected regions are found in the sample text by the
+// line and the part of it they cover.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "core/utf_conversions.h"
-#include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/symbol_settings.h"
-#include "tandril/text/syntax/syntax_loader.h"
-#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/symbol_requests.h"
 #include "tests/support/log_lines.h"
-#include "tests/tandril/text/syntax/meta_info_test_loader.h"
+#include "tests/tandril/text/token/buffer/tern_buffer.h"
 
 namespace {
 
-std::string const package = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-char const syntax_path[] = "Packages/Tern/Tern.corvane-syntax";
-
-std::string read_file(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-struct tern_buffer {
-    tern_buffer() {
-        for (auto const& entry : std::filesystem::directory_iterator(package))
-            loader.files["Packages/Tern/" + entry.path().filename().string()] = {read_file(entry.path()), 1};
-        sample = loader.files["Packages/Tern/sample.tern"].bytes;
-        store = std::make_unique<MetaInfoStore>(&loader);
-        syntax_scope_table scopes;
-        scopes.insert({"source.tern", syntax_path});
-        syntaxes = std::make_unique<SyntaxLoader>(&loader, std::move(scopes));
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), syntaxes.get(), nullptr, store.get(), nullptr));
-        buffer->set_syntax(syntaxes->get_syntax(syntax_path));
-        buffer->insert(0, convert_utf8_to_utf32(substring(sample)), true, false);
-    }
-
-    SymbolSettings symbol_settings() { return SymbolSettings(*store, {{"source.tern", "Tern"}, {"text.other", "Other"}}); }
-
-    // Where `part` stands in the sample's line that begins with `line`.
-    SelectionRegion region_of(std::string const& line, std::string const& part) const {
-        std::string::size_type const at = sample.find("\n" + line);
-        std::string::size_type const start = sample.rfind(line, 0) == 0 ? 0 : at + 1;
-        EXPECT_TRUE(start == 0 || at != std::string::npos) << line;
-        std::string::size_type const offset = sample.find(part, start);
-        EXPECT_NE(offset, std::string::npos) << part;
-        // The sample is ASCII: bytes are characters.
-        return SelectionRegion(static_cast<int64_t>(offset), static_cast<int64_t>(offset + part.size()));
-    }
-
-    test_support::meta_info_test_loader loader;
-    std::string sample;
-    std::unique_ptr<MetaInfoStore> store;
-    std::unique_ptr<SyntaxLoader> syntaxes;
-    SP<TextBuffer> buffer;
-};
+using tern_test::tern_buffer;
 
 struct expected_symbol {
     char const* name;
@@ -80,7 +32,7 @@ struct expected_symbol {
 std::vector<symbol_region> expected(tern_buffer const& tern, std::vector<expected_symbol> const& rows) {
     std::vector<symbol_region> symbols;
     for (expected_symbol const& row : rows) {
-        symbols.push_back({row.name, tern.region_of(row.line, row.part), "Tern", row.kind,
+        symbols.push_back({row.name, tern.region_of(row.line, row.part), "Tern Script", row.kind,
                            static_cast<uint8_t>(row.letter), row.type});
     }
     return symbols;
@@ -97,6 +49,25 @@ std::string describe(std::vector<symbol_region> const& symbols) {
 
 constexpr symbol_type definition = symbol_type::definition;
 constexpr symbol_type reference = symbol_type::reference;
+
+// The symbol list in text order.
+std::vector<expected_symbol> const symbol_list = {
+    {"geometry", "module geometry", "geometry", symbol_kind::namespace_, 'n', definition},
+    // Three scopes make one stretch; its first run, the mark,
+    // has no kind, the title gives it.
+    {"Shapes and sizes", "= Shapes and sizes", "Shapes and sizes", symbol_kind::navigation, 's',
+     definition},
+    // "record Point" is not in the text: the region stays.
+    {"record Point", "type Point", "Point", symbol_kind::type, 't', definition},
+    {"area", "fn area(", "area", symbol_kind::function, 'f', definition},
+    // The list's names keep their blanks; the region does not.
+    {"perimeter  ", "fn perimeter  (", "perimeter", symbol_kind::function, 'f', definition},
+    // _scratch: "0" in a more specific file. _SEED: emptied.
+    // WIDTH: <false/> in a more specific file.
+    {"LIMIT", "const LIMIT", "LIMIT", symbol_kind::variable, 'c', definition},
+    // The label's transformation does not compile.
+    {"restart", "label restart", "restart", symbol_kind::navigation, 'l', definition},
+};
 
 std::vector<expected_symbol> const definitions = {
     {"geometry", "module geometry", "geometry", symbol_kind::namespace_, 'n', definition},
@@ -117,24 +88,7 @@ TEST(text_buffer_symbols, the_symbol_list_of_the_tern_sample) {
     test_support::log_lines log;
     SymbolSettings settings = tern.symbol_settings();
     std::vector<symbol_region> const found = tern.buffer->symbol_regions(settings);
-    std::vector<symbol_region> const wanted = expected(
-        tern, {
-                  {"geometry", "module geometry", "geometry", symbol_kind::namespace_, 'n', definition},
-                  // Three scopes make one stretch; its first run, the mark,
-                  // has no kind, the title gives it.
-                  {"Shapes and sizes", "= Shapes and sizes", "Shapes and sizes", symbol_kind::navigation, 's',
-                   definition},
-                  // "record Point" is not in the text: the region stays.
-                  {"record Point", "type Point", "Point", symbol_kind::type, 't', definition},
-                  {"area", "fn area(", "area", symbol_kind::function, 'f', definition},
-                  // The list's names keep their blanks; the region does not.
-                  {"perimeter  ", "fn perimeter  (", "perimeter", symbol_kind::function, 'f', definition},
-                  // _scratch: "0" in a more specific file. _SEED: emptied.
-                  // WIDTH: <false/> in a more specific file.
-                  {"LIMIT", "const LIMIT", "LIMIT", symbol_kind::variable, 'c', definition},
-                  // The label's transformation does not compile.
-                  {"restart", "label restart", "restart", symbol_kind::navigation, 'l', definition},
-              });
+    std::vector<symbol_region> const wanted = expected(tern, symbol_list);
     EXPECT_EQ(found, wanted) << "found:\n" << describe(found) << "wanted:\n" << describe(wanted);
     // Compiled once for the one label that asks for it.
     EXPECT_EQ(log.containing("regex error: ").size(), 1u);
@@ -166,6 +120,48 @@ TEST(text_buffer_symbols, indexed_symbols_append_to_what_the_caller_has) {
     tern.buffer->indexed_symbols(settings, 2, &found);
     ASSERT_EQ(found.size(), 1 + references.size());
     EXPECT_EQ(found[0], symbol_region());
+}
+
+std::vector<named_region> named(std::vector<symbol_region> const& symbols) {
+    std::vector<named_region> pairs;
+    for (symbol_region const& symbol : symbols) pairs.emplace_back(symbol.region, symbol.name);
+    return pairs;
+}
+
+TEST(text_buffer_symbols, plug_in_requests_answer_from_the_same_extraction) {
+    tern_buffer tern;
+    MetaInfoStore const& store = *tern.store;
+    SyntaxCatalogue& catalogue = *tern.catalogue;
+    TextBuffer* buffer = tern.buffer.get();
+    std::vector<expected_symbol> both = definitions;
+    both.insert(both.end(), references.begin(), references.end());
+
+    EXPECT_EQ(symbol_regions_for_buffer(*buffer, store, catalogue), expected(tern, symbol_list));
+    EXPECT_EQ(api_view_symbol_regions(buffer, store, catalogue), expected(tern, symbol_list));
+    EXPECT_EQ(api_view_symbols(buffer, store, catalogue), named(expected(tern, symbol_list)));
+    EXPECT_EQ(api_view_indexed_symbols(buffer, store, catalogue), named(expected(tern, definitions)));
+    EXPECT_EQ(api_view_indexed_references(buffer, store, catalogue), named(expected(tern, references)));
+
+    struct case_ {
+        uint32_t type;
+        std::vector<expected_symbol> const* rows;
+    };
+    std::vector<expected_symbol> const none;
+    case_ const cases[] = {{0, &both}, {1, &definitions}, {2, &references}, {3, &none}, {255, &none}, {256, &none}};
+    for (case_ const& c : cases)
+        EXPECT_EQ(api_view_indexed_symbol_regions(buffer, store, catalogue, c.type), expected(tern, *c.rows)) << c.type;
+}
+
+TEST(text_buffer_symbols, a_view_that_is_gone_gets_empty_answers) {
+    tern_buffer tern;
+    MetaInfoStore const& store = *tern.store;
+    SyntaxCatalogue& catalogue = *tern.catalogue;
+    EXPECT_TRUE(api_view_symbol_regions(nullptr, store, catalogue).empty());
+    EXPECT_TRUE(api_view_symbols(nullptr, store, catalogue).empty());
+    for (uint32_t type : {0u, 1u, 2u})
+        EXPECT_TRUE(api_view_indexed_symbol_regions(nullptr, store, catalogue, type).empty()) << type;
+    EXPECT_TRUE(api_view_indexed_symbols(nullptr, store, catalogue).empty());
+    EXPECT_TRUE(api_view_indexed_references(nullptr, store, catalogue).empty());
 }
 
 }  // namespace
