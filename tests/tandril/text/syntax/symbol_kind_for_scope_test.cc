@@ -1,10 +1,14 @@
 // Kinds and badge letters of scopes, worked out by hand from the scope
 // names, including scopes that rows of two kinds match, where the
-// lowest-scoring row decides.
+// lowest-scoring row decides; and the kind table's first use from several
+// threads.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/init_core.h"
 #include "tandril/text/syntax/symbol_kind_for_scope.h"
@@ -73,6 +77,28 @@ TEST(symbol_kind_for_scope, letters_come_from_the_scope_before_the_kind) {
     };
     for (case_ const& c : cases)
         EXPECT_EQ(symbol_letter_for_scope(c.scope, c.kind), c.letter) << c.scope << " " << int(c.kind);
+}
+
+// The kind table is built on first use, which here comes from several
+// threads at once; every thread must see the whole table.
+TEST(symbol_kind_for_scope_threads, first_use_from_many_threads_agrees) {
+    init_core();
+    char const* const scopes[] = {"source.c entity.name.function.c", "source.c support.type.c",
+                                  "text.html meta.toc-list.id.html entity.name.type.html", "source.c comment.c"};
+    symbol_kind const kinds[] = {symbol_kind::function, symbol_kind::type, symbol_kind::markup,
+                                 symbol_kind::ambiguous};
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                int const i = (t + round) % 4;
+                if (symbol_kind_for_scope(scopes[i]) != kinds[i]) ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
