@@ -164,4 +164,36 @@ TEST(text_buffer_symbols, a_view_that_is_gone_gets_empty_answers) {
     EXPECT_TRUE(api_view_indexed_references(nullptr, store, catalogue).empty());
 }
 
+TEST(text_buffer_symbols, edits_are_seen_by_the_next_extraction) {
+    tern_buffer tern;
+    std::u32string const added = U"fn added(\n";
+    tern.buffer->insert(0, added, true, false);
+    // Then the first line of the sample goes.
+    int64_t const first_line_end = static_cast<int64_t>(added.size() + tern.sample.find('\n') + 1);
+    SelectionRegion first_line(static_cast<int64_t>(added.size()), first_line_end);
+    tern.buffer->erase(first_line);
+    SymbolSettings settings = tern.symbol_settings();
+    std::vector<symbol_region> const found = tern.buffer->symbol_regions(settings);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0], (symbol_region{"added", SelectionRegion(3, 8), "Tern Script", symbol_kind::function, 'f',
+                                       symbol_type::definition}));
+    // The module's line is gone with its symbol.
+    ASSERT_EQ(found.size(), symbol_list.size());
+    EXPECT_EQ(found[1].name, "Shapes and sizes");
+}
+
+TEST(text_buffer_symbols, a_buffer_without_the_syntax_has_no_symbols) {
+    tern_buffer tern;
+    for (std::u32string const& text : {std::u32string(), std::u32string(U"fn area(\n")}) {
+        SP<TextBuffer> plain(new TextBuffer(SP<settings>(new settings), tern.syntaxes.get(), nullptr,
+                                            tern.store.get(), nullptr));
+        plain->insert(0, text, true, false);
+        SymbolSettings settings = tern.symbol_settings();
+        EXPECT_TRUE(plain->symbol_regions(settings).empty());
+        std::vector<symbol_region> indexed;
+        plain->indexed_symbols(settings, 255, &indexed);
+        EXPECT_TRUE(indexed.empty());
+    }
+}
+
 }  // namespace
