@@ -43,7 +43,7 @@ struct text_change {
 // before their turn are skipped. Entries may name a view, so that a call can
 // reach the entries of one view only.
 template <class... Args>
-class owner_listener_list {
+class listener_list {
 public:
     void add(void const* owner, function<void(Args...)>&& callback, TextBufferView* view = nullptr) {
         if (callback) entries.push_back(std::make_shared<entry>(owner, view, std::move(callback)));
@@ -112,22 +112,22 @@ private:
 // Every listener list of a TextBuffer. for_each_list is the one place that
 // names them all, so that removing an owner reaches each list.
 struct text_buffer_listener_lists {
-    owner_listener_list<> early_load;
-    owner_listener_list<> each_load;
-    owner_listener_list<> load;
-    owner_listener_list<> revert;
-    owner_listener_list<> reload;
-    owner_listener_list<> pre_save;
-    owner_listener_list<> post_save;
-    owner_listener_list<TextBufferView*> modified;
-    owner_listener_list<> selection_modified;
-    owner_listener_list<> view_selection;
-    owner_listener_list<std::vector<text_change> const&> text;
-    owner_listener_list<> source_changed;
-    owner_listener_list<> load_start;
-    owner_listener_list<> info;
-    owner_listener_list<> phantom;
-    owner_listener_list<> reference;
+    listener_list<> early_load;
+    listener_list<> each_load;
+    listener_list<> load;
+    listener_list<> revert;
+    listener_list<> reload;
+    listener_list<> pre_save;
+    listener_list<> post_save;
+    listener_list<TextBufferView*> modified;
+    listener_list<> selection_modified;
+    listener_list<> view_selection;
+    listener_list<std::vector<text_change> const&> text;
+    listener_list<> source_changed;
+    listener_list<> load_start;
+    listener_list<> info;
+    listener_list<> phantom;
+    listener_list<> reference;
 
     template <class Visit>
     void for_each_list(Visit&& visit) {
@@ -155,4 +155,4 @@ struct text_buffer_listener_lists {
 };
 
 // A list added above must be added to for_each_list too; then this count.
-static_assert(sizeof(text_buffer_listener_lists) == 16 * sizeof(owner_listener_list<>));
+static_assert(sizeof(text_buffer_listener_lists) == 16 * sizeof(listener_list<>));
