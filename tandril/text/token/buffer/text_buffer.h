@@ -34,6 +34,7 @@
 #include "tandril/text/token/changes/inline_diff.h"
 #include "tandril/text/token/selection/selection_region.h"
 #include "tandril/text/token/selection/selection_set.h"
+#include "tandril/text/token/buffer/symbol_region.h"
 #include "tandril/text/token/buffer/text_buffer_listeners.h"
 #include "tandril/text/token/buffer/text_buffer_settings.h"
 #include "tandril/text/token/storage/token_storage.h"
@@ -50,6 +51,7 @@ class FoldingRules;
 class FontFactory;
 class MetaInfoStore;
 class SyntaxHandle;
+class SymbolSettings;
 class SyntaxLoader;
 class TextBufferSelection;
 class TextBufferView;
@@ -417,6 +419,12 @@ public:
     void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out) {
         storage_->regions_matching(include, exclude, out);
     }
+    // The symbol list (goto symbol): every stretch of runs the settings
+    // show for it, named through its transformation, all definitions.
+    std::vector<symbol_region> symbol_regions(SymbolSettings& settings);
+    // Appends the indexed definitions (which 1), references (2) or both
+    // (255, definitions first); any other value appends nothing.
+    void indexed_symbols(SymbolSettings& settings, uint8_t which, std::vector<symbol_region>* out);
     substring syntax_name() const { return storage_->syntax_name(); }
     std::vector<ScopedWord> words_with_scopes() { return storage_->words_with_scopes(); }
     std::vector<ScopedWord> words_with_scopes_outside(std::span<SelectionRegion const> regions) {

@@ -130,6 +130,7 @@ TEST(uregex, regex_replace_gives_the_same_texts) {
     regex_replace_result const empty = regex_replace(uregex(), U"abc", U"x", 0);
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.text, U"");
+    EXPECT_FALSE(empty.error.empty());
 }
 
 TEST(uregex, literal_and_ignore_case) {
