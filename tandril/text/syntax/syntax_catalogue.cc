@@ -368,6 +368,15 @@ std::vector<SyntaxCatalogue::syntax_listing> SyntaxCatalogue::list_syntaxes() {
     return out;
 }
 
+std::optional<SyntaxCatalogue::syntax_listing> SyntaxCatalogue::describe_syntax(substring path) {
+    lock_guard hold(&lock);
+    unsigned const found = syntaxes.find(path);
+    if (found == syntaxes.end().position()) return std::nullopt;
+    auto const& [known, entry] = syntaxes.at(found);
+    return syntax_listing{known.str(), entry.name.empty() ? base_name(known).str() : entry.name.str(), entry.hidden,
+                          entry.scope.str()};
+}
+
 void SyntaxCatalogue::assign_extension(substring extension, substring syntax_path) {
     lock_guard hold(&lock);
     if (extension.empty()) return;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,8 @@ public:
     resolved_syntax resolve_syntax(substring path);
     std::string find_by_first_line(u32substring text);
     std::vector<syntax_listing> list_syntaxes();
+    // The listing of one catalogued path, or nothing.
+    std::optional<syntax_listing> describe_syntax(substring path);
     void assign_extension(substring extension, substring syntax_path);
 
 private:
