@@ -3,12 +3,15 @@
 // from the fixture packages on disk: searches match file-name wildcards in
 // the packages' order, settings copies come with the user's last,
 // asynchronous reads finish at once, writes can be refused by prefix, and
-// listeners are kept so that a test can announce a batch of changes.
+// listeners are kept so that a test can announce a batch of changes. The
+// summaries read on the task pool read and write through it from several
+// threads at once.
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -74,6 +77,7 @@ public:
     }
 
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
+        std::lock_guard hold(lock);
         if (substring(path).ends_with(".corvane-syntax") || substring(path).ends_with(".tmLanguage")) ++syntax_reads;
         auto found = files.find(path.str());
         if (found == files.end() || found->second.bytes.size() > max_size) {
@@ -91,6 +95,7 @@ public:
         delete callback;
     }
     bool stat_resource(substring path, file_info* out, string_buffer*) override {
+        std::lock_guard hold(lock);
         auto found = files.find(path.str());
         if (found == files.end()) return false;
         out->size = static_cast<int64_t>(found->second.bytes.size());
@@ -98,8 +103,12 @@ public:
         return true;
     }
     bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring path, resource_volume const*) override { return files.count(path.str()) != 0; }
+    bool resource_exists(substring path, resource_volume const*) override {
+        std::lock_guard hold(lock);
+        return files.count(path.str()) != 0;
+    }
     bool write_resource(substring path, substring data, unsigned int) override {
+        std::lock_guard hold(lock);
         for (std::string const& prefix : refused_prefixes)
             if (path.begins_with(prefix)) return false;
         files[path.str()] = {data.str(), ++clock};
@@ -108,6 +117,7 @@ public:
     bool make_dir(substring, bool) override { return true; }
     bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
+        std::lock_guard hold(lock);
         ++searches;
         for (auto const& [path, entry] : files) {
             if (substring(path).begins_with("Cache/") || !wildcard_match(pattern, leaf_name(path), false)) continue;
@@ -115,6 +125,7 @@ public:
         }
     }
     void find_resource_variants(substring name, bool, std::vector<file_info>* results, memory_arena* arena) override {
+        std::lock_guard hold(lock);
         std::vector<std::pair<std::string, file>> user;
         for (auto const& [path, entry] : files) {
             if (leaf_name(path) != name || substring(path).begins_with("Cache/")) continue;
@@ -148,6 +159,7 @@ public:
     int64_t clock = 100;
 
 private:
+    std::mutex lock;
     static file_info info_of(std::string const& path, file const& entry, memory_arena* arena) {
         file_info info;
         info.path = dupstr(substring(path), arena);
