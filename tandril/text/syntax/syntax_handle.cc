@@ -4,8 +4,9 @@
 
 void SyntaxHandle::load() {
     if (compiled_syntax) return;
-    if (loader)
-        loader->load_syntax(*this);
-    else
-        compiled_syntax = std::make_unique<CompiledSyntax>(path);
+    if (loader) {
+        lock_guard hold(&loader->lock);
+        if (loader->loader) return loader->loader->load_syntax(*this);
+    }
+    compiled_syntax = std::make_unique<CompiledSyntax>(path);
 }
