@@ -65,7 +65,7 @@ std::string declared_scope(resource_loader* resources, substring path) {
     make_compile_string_table(&table);
     auto header = compile_syntax(&context, &table, path, compile_header_only);
     if (!header.ok() || header.value().scope == no_text) return std::string();
-    return table.string32(header.value().scope).str();
+    return table.string16(header.value().scope).str();
 }
 
 }  // namespace
