@@ -2,6 +2,7 @@
 
 #include "core/cache_file.h"
 #include "core/path_functions.h"
+#include "core/pattern_change_listeners.h"
 #include "core/string_buffer.h"
 #include "core/write_file.h"
 
@@ -21,4 +22,9 @@ bool resource_loader::write_cache_file(substring path, uint64_t key1, uint64_t k
     substring folder = branch_path(path);
     if (folder.find('/') && !make_dir(folder, true)) return false;
     return write_resource(path, file, write_file_atomic);
+}
+
+void resource_loader::add_coalesced_listener(void* owner, std::vector<std::string> const& patterns,
+                                             function<void()> callback) {
+    add_listener(owner, new coalesced_change_listener(patterns, std::move(callback)));
 }

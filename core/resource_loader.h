@@ -19,6 +19,7 @@
 
 #include "core/file_callbacks.h"
 #include "core/file_info.h"
+#include "core/function.h"
 #include "core/read_file.h"
 #include "core/substring.h"
 
@@ -104,4 +105,8 @@ public:
     virtual void remove_listener(resource_change_listener* listener) = 0;
     // Deletes every listener registered under the owner.
     virtual void remove_listeners(void* owner) = 0;
+
+    // Registers, under the owner, a listener that calls the callback once at
+    // the end of a batch in which a resource matching any pattern changed.
+    void add_coalesced_listener(void* owner, std::vector<std::string> const& patterns, function<void()> callback);
 };

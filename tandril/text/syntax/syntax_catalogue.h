@@ -107,7 +107,7 @@ private:
     substring copy(substring text);
 
     resource_loader* const resources;
-    settings_loader* const settings;
+    settings_loader* const settings_files;
     menu_registry* const menus;
 
     mutable mutex lock;
