@@ -142,6 +142,9 @@ void SyntaxLoader::load_syntax(SyntaxHandle& handle) {
     // Recorded on failure too: fixing any file it read brings a new handle.
     record_dependencies(handle.path, context);
     if (!loaded.ok()) {
+        // A file that could not even be found was read by nobody: its
+        // arrival must still bring a new handle.
+        add_dependent(handle.path, handle.path);
         handle.compiled_syntax = make_plain_text_syntax();
         handle.fallback = true;
         report_load_error("Error loading syntax file \"" + handle.path + "\": " + to_string(loaded.error()));
@@ -166,15 +169,16 @@ void SyntaxLoader::load_embed(std::string const& host, CompiledSyntax& syntax, C
     if (failed) log_on_main_thread("Error loading embed in syntax file \"" + host + "\": " + to_string(*failed));
 }
 
+void SyntaxLoader::add_dependent(std::string const& key, std::string const& path) {
+    std::vector<std::string>& list = dependents[key];
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+}
+
 void SyntaxLoader::record_dependencies(std::string const& path, SyntaxCompileContext const& context) {
-    auto add = [&](std::string const& key) {
-        std::vector<std::string>& list = dependents[key];
-        if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
-    };
     // A file found by bare name is keyed by that name, so that any file of
     // the name, in any package, drops it.
-    for (SyntaxDependency const& dependency : context.dependencies) add(dependency.path);
-    for (ScopeLookup const& lookup : context.scope_lookups) add("scope:" + lookup.scope);
+    for (SyntaxDependency const& dependency : context.dependencies) add_dependent(dependency.path, path);
+    for (ScopeLookup const& lookup : context.scope_lookups) add_dependent("scope:" + lookup.scope, path);
 }
 
 std::vector<std::string> SyntaxLoader::dependencies(substring path) {

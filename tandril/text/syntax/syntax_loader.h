@@ -81,6 +81,7 @@ private:
     class change_forwarder;
 
     void load_embed(std::string const& host, CompiledSyntax& syntax, CompiledPattern& pattern);
+    void add_dependent(std::string const& key, std::string const& path);
     void record_dependencies(std::string const& path, SyntaxCompileContext const& context);
     void fill_scope_paths();
     void drop_dependents(std::string const& key);
