@@ -13,6 +13,7 @@
 #include "tandril/text/lexer/compiler/compile_syntax.h"
 #include "tandril/text/lexer/compiler/load_compiled_syntax.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
+#include "ui/observe/observer.h"
 
 // The resource loader owns its listeners; the loader registers this one.
 class SyntaxLoader::change_forwarder final : public resource_change_listener {
@@ -78,9 +79,9 @@ SyntaxLoader::SyntaxLoader(resource_loader* resources, SyntaxCatalogue* catalogu
     self->loader = this;
     if (resources) resources->add_listener(this, new change_forwarder(this));
     if (!catalogue) return;
-    count_observer.set_callback([this] { refresh_scopes(); });
-    count_observer.observe(&catalogue->change_value);
-    updating_observer.set_callback([this] {
+    count_observer = std::make_unique<observer>([this] { refresh_scopes(); });
+    count_observer->observe(&catalogue->change_value);
+    updating_observer = std::make_unique<observer>([this] {
         bool const now = this->catalogue->updating.current();
         if (now == catalogue_updating) return;
         catalogue_updating = now;
@@ -89,10 +90,12 @@ SyntaxLoader::SyntaxLoader(resource_loader* resources, SyntaxCatalogue* catalogu
         else
             end_changes();
     });
-    updating_observer.observe(&catalogue->updating);
+    updating_observer->observe(&catalogue->updating);
 }
 
 SyntaxLoader::~SyntaxLoader() {
+    count_observer.reset();
+    updating_observer.reset();
     if (resources) resources->remove_listeners(this);
     lock_guard hold(&self->lock);
     self->loader = nullptr;

@@ -27,9 +27,9 @@
 #include "tandril/text/lexer/syntax_compile_context.h"
 #include "tandril/text/syntax/plain_text_syntax.h"
 #include "tandril/text/syntax/syntax_handle.h"
-#include "ui/observe/observer.h"
 
 class SyntaxCatalogue;
+class observer;
 
 class SyntaxLoader {
 public:
@@ -103,6 +103,8 @@ private:
     int change_depth = 0;
     bool changed = false;
     bool catalogue_updating = false;
-    observer count_observer;
-    observer updating_observer;
+    // On the catalogue's change value and its updating flag; held by
+    // pointer so that buffers including this see no observer types.
+    std::unique_ptr<observer> count_observer;
+    std::unique_ptr<observer> updating_observer;
 };
