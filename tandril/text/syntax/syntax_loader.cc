@@ -264,3 +264,22 @@ void SyntaxLoader::refresh_scopes() {
     }
     end_changes();
 }
+
+std::string check_syntax_loader(SyntaxLoader const& loader) {
+    lock_guard hold_load(&loader.load_lock);
+    lock_guard hold_cache(&loader.cache_lock);
+    for (auto const& [path, handle] : loader.handles) {
+        if (handle == loader.plain_text) {
+            if (path != SyntaxLoader::plain_text_path) return "the built-in plain text is cached under " + path;
+            continue;
+        }
+        if (handle->path != path) return "the handle of " + handle->path + " is cached under " + path;
+    }
+    for (auto const& [key, paths] : loader.dependents) {
+        if (paths.empty()) return "the dependency " + key + " lists no syntax";
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (std::find(paths.begin() + static_cast<long>(i) + 1, paths.end(), paths[i]) != paths.end())
+                return "the dependency " + key + " lists " + paths[i] + " twice";
+    }
+    return std::string();
+}

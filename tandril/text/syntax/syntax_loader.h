@@ -78,6 +78,7 @@ public:
     bool use_cache = true;
 
 private:
+    friend std::string check_syntax_loader(SyntaxLoader const& loader);
     class change_forwarder;
 
     void load_embed(std::string const& host, CompiledSyntax& syntax, CompiledPattern& pattern);
@@ -91,9 +92,9 @@ private:
     SP<syntax_loader_link> const self;
 
     // Serialises every compile; guards `dependents` and `scope_paths`.
-    mutex load_lock;
+    mutable mutex load_lock;
     // Guards `handles`.
-    mutex cache_lock;
+    mutable mutex cache_lock;
     std::unordered_map<std::string, std::vector<std::string>> dependents;
     std::unordered_map<std::string, SP<SyntaxHandle>> handles;
     SP<SyntaxHandle> const plain_text;
@@ -108,3 +109,9 @@ private:
     std::unique_ptr<observer> count_observer;
     std::unique_ptr<observer> updating_observer;
 };
+
+// The first broken invariant of the loader's tables (a handle cached under
+// another path than its own, other than the built-in plain text under the
+// plain-text path; a dependency key
+// without paths or listing one twice), or empty. Takes the loader's locks.
+std::string check_syntax_loader(SyntaxLoader const& loader);

@@ -179,6 +179,7 @@ TEST(syntax_loader, every_buffers_default_syntax_is_the_built_in_plain_text_unle
         EXPECT_EQ(scopes_in(lex_with(*plain, "some words\n")), plain_only);
         SP<SyntaxHandle> const asked = world.loader->get_syntax(SyntaxLoader::plain_text_path);
         EXPECT_EQ(asked.get() == plain.get(), !shipped);
+        EXPECT_EQ(check_syntax_loader(*world.loader), "");
         EXPECT_EQ(is_fallback(*asked), !shipped);
         EXPECT_EQ(scopes_in(lex_with(*asked, "x\n")),
                   shipped ? std::set<std::string>{"'text.plain.shipped '"} : plain_only);
@@ -312,7 +313,9 @@ TEST(syntax_loader, a_changed_file_drops_exactly_the_handles_built_from_it) {
         if (r.declared_scope)
             world.resources.put(r.changed, std::string("%YAML 1.2\n---\nscope: ") + r.declared_scope +
                                                "\ncontexts:\n  main:\n    - match: 'q'\n      scope: q\n");
+        EXPECT_EQ(check_syntax_loader(*world.loader), "");
         world.loader->on_resource_modified(r.changed);
+        EXPECT_EQ(check_syntax_loader(*world.loader), "");
         std::set<std::string> dropped;
         for (auto const& [path, handle] : before)
             if (world.loader->get_syntax(path).get() != handle.get()) dropped.insert(path);
@@ -411,6 +414,7 @@ TEST(SyntaxLoaderThreads, eight_threads_get_one_handle_and_one_compile) {
             });
         }
         for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(check_syntax_loader(*world.loader), "");
         for (int i = 0; i < thread_count; ++i) {
             EXPECT_EQ(handles[i].get(), handles[0].get());
             EXPECT_EQ(tokens[i], alone);
