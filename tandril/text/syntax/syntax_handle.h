@@ -26,9 +26,10 @@ public:
     // A handle without a loader: load() gives it an empty syntax of its
     // path, which lexes as plain text (tests fill one in by hand).
     SyntaxHandle(std::string path, std::string name) : path(std::move(path)), name(std::move(name)) {}
-    // A handle that holds the syntax from the start and never loads.
-    SyntaxHandle(std::string path, std::string name, std::unique_ptr<CompiledSyntax> compiled, bool is_fallback)
-        : path(std::move(path)), name(std::move(name)), fallback(is_fallback), compiled_syntax(std::move(compiled)) {}
+    // The built-in plain text: load() makes it, so that nothing is
+    // interned before the program has set up its hashing.
+    SyntaxHandle(std::string path, std::string name, bool is_fallback)
+        : path(std::move(path)), name(std::move(name)), fallback(is_fallback) {}
 
     // The path as asked for, after resolution, and the display name.
     std::string const path;

@@ -75,7 +75,7 @@ SyntaxLoader::SyntaxLoader(resource_loader* resources, SyntaxCatalogue* catalogu
     : resources(resources),
       catalogue(catalogue),
       self(new syntax_loader_link),
-      plain_text(new SyntaxHandle("default", "default", make_plain_text_syntax(), true)) {
+      plain_text(new SyntaxHandle("default", "default", true)) {
     self->loader = this;
     if (resources) resources->add_listener(this, new change_forwarder(this));
     if (!catalogue) return;
@@ -118,7 +118,7 @@ SP<SyntaxHandle> SyntaxLoader::get_syntax(substring path) {
     // Every buffer's default syntax: without a package that ships it, it is
     // the built-in plain text, not a load error.
     file_info info;
-    if (resolved == plain_text_path && !(resources && resources->stat_resource(path, &info, nullptr))) {
+    if (resolved == plain_text_path && !(resources && resources->stat_resource(substring(resolved), &info, nullptr))) {
         handle = plain_text;
     } else {
         handle = SP<SyntaxHandle>(new SyntaxHandle(resolved, name));

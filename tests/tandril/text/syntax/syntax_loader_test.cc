@@ -20,6 +20,7 @@
 #include "core/main_thread_queue.h"
 #include "core/named_notifications.h"
 #include "core/notification_manager.h"
+#include "tandril/text/lexer/compiled_cache_path.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tests/core/run_queue_until.h"
@@ -171,6 +172,7 @@ TEST(syntax_loader, every_buffers_default_syntax_is_the_built_in_plain_text_unle
         SP<SyntaxHandle> const plain = world.loader->default_syntax();
         {
             lock_guard hold(&plain->lock);
+            plain->load();
             EXPECT_EQ(plain->path, "default");
             EXPECT_EQ(plain->name, "default");
             EXPECT_TRUE(plain->is_fallback());
@@ -275,6 +277,42 @@ TEST(syntax_loader, a_handle_loads_from_source_then_from_its_cache_and_knows_wha
     }
     EXPECT_NE(tokens[0].find("'12'='source.host source.guest constant.numeric.guest '"), std::string::npos) << tokens[0];
     EXPECT_EQ(tokens[1], tokens[0]);
+}
+
+TEST(syntax_loader, a_damaged_compiled_cache_is_compiled_again_and_rewritten_silently) {
+    struct row {
+        char const* name;
+        std::string (*damage)(std::string const&);
+    } const rows[] = {
+        {"truncated", [](std::string const& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+        {"empty", [](std::string const&) { return std::string(); }},
+        {"foreign", [](std::string const& bytes) { return std::string(bytes.size(), '\x5a'); }},
+        {"flipped", [](std::string const& bytes) {
+             std::string out = bytes;
+             for (size_t i = out.size() / 3; i < out.size(); i += 7) out[i] = static_cast<char>(out[i] ^ 0x41);
+             return out;
+         }},
+    };
+    std::string const cache = compiled_cache_path(host_path);
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.name);
+        loader_world world;
+        world.start();
+        std::string const fresh = lex_with(*world.loader->get_syntax(host_path), "ab [12]\n");
+        world.loader.reset();
+        ASSERT_TRUE(world.resources.has(cache)) << cache;
+        world.resources.put(cache, r.damage(world.resources.bytes(cache)));
+        for (int from_cache = 0; from_cache < 2; ++from_cache) {
+            world.loader = std::make_unique<SyntaxLoader>(&world.resources, world.catalogue.get());
+            SP<SyntaxHandle> const handle = world.loader->get_syntax(host_path);
+            EXPECT_EQ(lex_with(*handle, "ab [12]\n"), fresh);
+            lock_guard hold(&handle->lock);
+            EXPECT_EQ(handle->compiled()->from_cache, from_cache);
+            EXPECT_FALSE(handle->is_fallback());
+        }
+        drain();
+        EXPECT_TRUE(shown_texts.empty());
+    }
 }
 
 TEST(syntax_loader, a_changed_file_drops_exactly_the_handles_built_from_it) {
