@@ -35,7 +35,7 @@ void work_queue::detach_runner() {
 }
 
 void work_queue::push_delayed(work_item* item, int delay_ms) {
-    int64_t const due = delay_ms == 0 ? 0 : time_now_milliseconds() + delay_ms;
+    int64_t const due = delay_ms == 0 ? 0 : clock.load(std::memory_order_relaxed)() + delay_ms;
     work_queue_runner* told;
     {
         lock_guard hold(&lock);
@@ -68,7 +68,7 @@ void work_queue::extract_ready_items(std::vector<due_item>* out, int64_t* next_d
     out->clear();
     lock_guard hold(&lock);
     if (!items.empty() && items.back().first != 0) {
-        int64_t const now = time_now_milliseconds();
+        int64_t const now = clock.load(std::memory_order_relaxed)();
         auto later = std::upper_bound(items.begin(), items.end(), now,
                                       [](int64_t t, due_item const& entry) { return t < entry.first; });
         out->assign(items.begin(), later);
@@ -80,6 +80,8 @@ void work_queue::extract_ready_items(std::vector<due_item>* out, int64_t* next_d
         *next_due = 0;
     }
 }
+
+void work_queue::set_clock(int64_t (*now)()) { clock.store(now, std::memory_order_relaxed); }
 
 void work_queue::clear() {
     std::vector<due_item> doomed;

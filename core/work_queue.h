@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/function.h"
 #include "core/mutex.h"
 #include "core/work_item.h"
@@ -58,10 +59,15 @@ public:
     // push again are deleted too.
     void clear();
 
+    // The clock that due times are read from (time_now_milliseconds unless
+    // replaced); tests set a virtual one before pushing timed items.
+    void set_clock(int64_t (*now)());
+
 private:
     mutex lock;
     work_queue_runner* runner = nullptr;  // read and written under `lock`
     std::vector<due_item> items;          // ascending due times
+    std::atomic<int64_t (*)()> clock{time_now_milliseconds};
     // Pushes between reading `runner` and returning from its item_added().
     std::atomic<int> notifying{0};
 };

@@ -23,6 +23,11 @@ void listener_list::remove(stream_listener* listener) {
     if (found != listeners.end()) listeners.erase(found);
 }
 
+stream_source_base::~stream_source_base() {
+    std::vector<stream_listener*> const told = subscribers.items();
+    for (stream_listener* l : told) l->on_unsubscribed(this);
+}
+
 void stream_source_base::subscribe(stream_listener* listener) {
     subscribers.add(listener);
     listener->on_subscribed(this);

@@ -40,7 +40,9 @@ public:
     stream_source_base() = default;
     stream_source_base(stream_source_base const&) = delete;
     stream_source_base& operator=(stream_source_base const&) = delete;
-    virtual ~stream_source_base() = default;
+    // Every listener still subscribed learns that the source is gone, in
+    // subscription order; the removal hook is not called.
+    virtual ~stream_source_base();
 
     void subscribe(stream_listener* listener);
     void unsubscribe(stream_listener* listener);

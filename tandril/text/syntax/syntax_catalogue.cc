@@ -88,8 +88,7 @@ void SyntaxCatalogue::schedule_rescan() {
 }
 
 void SyntaxCatalogue::clear_tables() {
-    by_extension.clear();
-    by_lower_extension.clear();
+    extensions.clear();
     syntaxes.clear();
     path_by_scope.clear();
     first_line_rules.clear();
@@ -214,8 +213,21 @@ void SyntaxCatalogue::add_extension(substring path, substring extension, bool /*
     } else {
         path = syntaxes.at(found).first;
     }
-    by_extension.insert({copy(extension), path});
-    by_lower_extension.insert({copy(ascii_lower(extension)), path});
+    std::string const lower = ascii_lower(extension);
+    unsigned slot = extensions.find(substring(lower));
+    if (slot == extensions.end().position()) {
+        extensions.insert({copy(lower), extension_entry{}});
+        slot = extensions.find(substring(lower));
+    }
+    extension_entry& entry = extensions.at(slot).second;
+    entry.any_spelling_path = path;
+    for (auto& [written, written_path] : entry.as_written) {
+        if (written == extension) {
+            written_path = path;
+            return;
+        }
+    }
+    entry.as_written.push_back({copy(extension), path});
 }
 
 uint64_t SyntaxCatalogue::add_settings_file_types(std::vector<file_info> const& files) {
@@ -259,15 +271,34 @@ substring SyntaxCatalogue::scope_for_path(substring path) const {
 }
 
 substring SyntaxCatalogue::lookup_extension(substring key) const {
-    if (auto const* path = find_in(by_extension, key)) return *path;
-    std::string const lower = ascii_lower(key);
-    if (auto const* path = find_in(by_extension, substring(lower))) return *path;
-    if (auto const* path = find_in(by_lower_extension, substring(lower))) return *path;
-    return {};
+    // File names are looked up by the thousand: short keys are lowered on
+    // the stack.
+    char small[128];
+    std::string large;
+    char* lower = small;
+    if (key.length() > sizeof small) {
+        large.resize(key.length());
+        lower = large.data();
+    }
+    for (unsigned long i = 0; i < key.length(); ++i) {
+        char const c = key.begin[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    substring const lowered(lower, lower + key.length());
+    extension_entry const* entry = find_in(extensions, lowered);
+    if (!entry) return {};
+    // The key as written, then its lower-case spelling as written, then any.
+    for (auto const& [written, path] : entry->as_written)
+        if (written == key) return path;
+    for (auto const& [written, path] : entry->as_written)
+        if (written == lowered) return path;
+    return entry->any_spelling_path;
 }
 
 substring SyntaxCatalogue::find_syntax_for_file(substring path) const {
-    for (substring key = leaf_name(path); !key.empty(); key = next_extension(key))
+    char const* slash = path.rfind('/');
+    substring const name(slash ? slash + 1 : path.begin, path.end);
+    for (substring key = name; !key.empty(); key = next_extension(key))
         if (substring const found = lookup_extension(key); !found.empty()) return found;
     return {};
 }
@@ -337,6 +368,15 @@ std::vector<SyntaxCatalogue::syntax_listing> SyntaxCatalogue::list_syntaxes() {
     return out;
 }
 
+std::optional<SyntaxCatalogue::syntax_listing> SyntaxCatalogue::describe_syntax(substring path) {
+    lock_guard hold(&lock);
+    unsigned const found = syntaxes.find(path);
+    if (found == syntaxes.end().position()) return std::nullopt;
+    auto const& [known, entry] = syntaxes.at(found);
+    return syntax_listing{known.str(), entry.name.empty() ? base_name(known).str() : entry.name.str(), entry.hidden,
+                          entry.scope.str()};
+}
+
 void SyntaxCatalogue::assign_extension(substring extension, substring syntax_path) {
     lock_guard hold(&lock);
     if (extension.empty()) return;
@@ -365,14 +405,18 @@ void SyntaxCatalogue::assign_extension(substring extension, substring syntax_pat
 
 std::string check_syntax_catalogue(SyntaxCatalogue const& catalogue) {
     auto known = [&](substring path) { return find_in(catalogue.syntaxes, path) != nullptr; };
-    for (auto const& [ext, path] : catalogue.by_extension)
-        if (!known(path)) return "extension \"" + ext.str() + "\" names an uncatalogued syntax " + path.str();
-    for (auto const& [ext, path] : catalogue.by_lower_extension) {
-        if (ascii_lower(ext) != ext.str()) return "lower-case extension \"" + ext.str() + "\" is not lower case";
-        if (!known(path)) return "lower-case extension \"" + ext.str() + "\" names an uncatalogued syntax";
-        bool written = false;
-        for (auto const& [other, other_path] : catalogue.by_extension) written = written || ascii_lower(other) == ext.str();
-        if (!written) return "lower-case extension \"" + ext.str() + "\" has no extension as written";
+    for (auto const& [lower, entry] : catalogue.extensions) {
+        if (ascii_lower(lower) != lower.str()) return "extension key \"" + lower.str() + "\" is not lower case";
+        if (entry.as_written.empty()) return "extension \"" + lower.str() + "\" has no spelling";
+        if (!known(entry.any_spelling_path)) return "extension \"" + lower.str() + "\" names an uncatalogued syntax";
+        bool listed = false;
+        for (auto const& [written, path] : entry.as_written) {
+            if (ascii_lower(written) != lower.str())
+                return "spelling \"" + written.str() + "\" is filed under \"" + lower.str() + "\"";
+            if (!known(path)) return "spelling \"" + written.str() + "\" names an uncatalogued syntax";
+            listed = listed || path == entry.any_spelling_path;
+        }
+        if (!listed) return "extension \"" + lower.str() + "\" names a syntax none of its spellings has";
     }
     for (auto const& rule : catalogue.first_line_rules) {
         if (!rule.regex.holder) return "first-line rule of " + rule.path.str() + " has no regex";

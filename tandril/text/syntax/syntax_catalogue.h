@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,8 @@ public:
     resolved_syntax resolve_syntax(substring path);
     std::string find_by_first_line(u32substring text);
     std::vector<syntax_listing> list_syntaxes();
+    // The listing of one catalogued path, or nothing.
+    std::optional<syntax_listing> describe_syntax(substring path);
     void assign_extension(substring extension, substring syntax_path);
 
 private:
@@ -111,8 +114,14 @@ private:
     menu_registry* const menus;
 
     mutable mutex lock;
-    basic_hash_map<substring, substring> by_extension;
-    basic_hash_map<substring, substring> by_lower_extension;
+    // Extensions by their ASCII lower-case form: each spelling as written
+    // with the syntax that listed it last, and the syntax that listed any
+    // spelling last. One probe serves every step of a lookup.
+    struct extension_entry {
+        std::vector<std::pair<substring, substring>> as_written;
+        substring any_spelling_path;
+    };
+    basic_hash_map<substring, extension_entry> extensions;
     basic_hash_map<substring, syntax_entry> syntaxes;
     basic_hash_map<std::string, std::string> path_by_scope;
     std::vector<first_line_rule> first_line_rules;
@@ -124,7 +133,7 @@ private:
     SP<px_timeout_work_proxy> pending_rescan;
 };
 
-// The first table entry that breaks the catalogue's invariants (a path or
-// extension outside the arena's tables, a table naming an uncatalogued
-// syntax, a lower-case key that is not lower case), or empty.
+// The first table entry that breaks the catalogue's invariants (a table
+// naming an uncatalogued syntax, an extension filed under another lower-case
+// form, a scope without its path), or empty.
 std::string check_syntax_catalogue(SyntaxCatalogue const& catalogue);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct counting_listener : stream_listener {
@@ -45,6 +47,55 @@ TEST(Observer, destroying_an_observer_unsubscribes_it_from_every_source) {
     EXPECT_TRUE(one.listeners().items().empty());
     EXPECT_TRUE(two.listeners().items().empty());
     one.set(true, false);  // nobody left to call
+}
+
+// Records what a source tells it, and the hooks of the source it watches.
+struct recording_listener : stream_listener {
+    explicit recording_listener(std::string name, std::string* log) : name(std::move(name)), log(log) {}
+    void on_changed() override { *log += name + " changed;"; }
+    void on_subscribed(stream_source_base*) override { *log += name + " subscribed;"; }
+    void on_unsubscribed(stream_source_base*) override { *log += name + " unsubscribed;"; }
+    std::string name;
+    std::string* log;
+};
+
+struct hooked_source : observable<bool> {
+    explicit hooked_source(std::string* log) : log(log) {}
+    void on_listener_added(stream_listener*) override { *log += "added;"; }
+    void on_listener_removed(stream_listener*) override { *log += "removed;"; }
+    std::string* log;
+};
+
+TEST(Observer, a_source_tells_its_listeners_in_order_and_its_end_without_the_removal_hook) {
+    std::string log;
+    recording_listener first("first", &log);
+    recording_listener second("second", &log);
+    {
+        hooked_source source(&log);
+        source.set(true, false);  // nobody to tell
+        source.subscribe(&first);
+        source.subscribe(&second);
+        source.set(false, false);
+        source.unsubscribe(&first);
+        source.subscribe(&first);
+    }
+    EXPECT_EQ(log,
+              "first subscribed;added;second subscribed;added;first changed;second changed;"
+              "first unsubscribed;removed;first subscribed;added;second unsubscribed;first unsubscribed;");
+}
+
+TEST(Observer, an_observer_outliving_its_source_forgets_it) {
+    int calls = 0;
+    observer watch([&] { ++calls; });
+    observable<unsigned long> kept;
+    {
+        observable<unsigned long> gone;
+        watch.observe(&gone);
+        watch.observe(&kept);
+    }
+    kept.set(7, false);
+    EXPECT_EQ(calls, 1);
+    // Destroying the observer now touches only the source that is left.
 }
 
 TEST(ListenerList, add_missing_keeps_order_and_skips_those_present) {
