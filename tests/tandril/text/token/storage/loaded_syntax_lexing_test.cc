@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "core/init_core.h"
+#include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/syntax/syntax_loader.h"
-#include "tests/support/memory_resource_loader.h"
+#include "tests/tandril/text/syntax/loader_resources.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 #include "tests/tandril/text/token/storage/toy_storage.h"
 
@@ -23,18 +24,18 @@ using toy_storage::utf8;
 
 char const main_path[] = "Packages/M/m.corvane-syntax";
 
-void add_files(test_support::memory_resource_loader& loader) {
-    loader.files[main_path].bytes =
+void add_files(loader_testing::loader_resources& loader) {
+    loader.put(main_path,
         "%YAML 1.2\n---\nname: M\nscope: source.m\ncontexts:\n  main:\n    - match: '<'\n      scope: punct.tag\n"
         "      embed: scope:source.t\n      embed_scope: meta.embedded\n      escape: '>'\n"
         "    - match: '\"'\n      push: string\n    - match: '\\('\n      push: group\n"
         "    - match: '[a-z]+'\n      scope: word\n"
         "  string:\n    - meta_scope: string.quoted\n    - match: '\"'\n      pop: true\n"
-        "  group:\n    - meta_scope: meta.group\n    - match: '\\)'\n      pop: true\n    - include: main\n";
-    loader.files["Packages/T/t.corvane-syntax"].bytes =
+        "  group:\n    - meta_scope: meta.group\n    - match: '\\)'\n      pop: true\n    - include: main\n");
+    loader.put("Packages/T/t.corvane-syntax",
         "%YAML 1.2\n---\nname: T\nscope: source.t\ncontexts:\n  main:\n    - match: '\"'\n      push: quoted\n"
         "    - match: '[a-z]+'\n      scope: entity.name\n  quoted:\n    - meta_scope: string.t\n"
-        "    - match: '\"'\n      pop: true\n";
+        "    - match: '\"'\n      pop: true\n");
 }
 
 std::u32string random_text(std::mt19937& random, int count) {
@@ -46,15 +47,15 @@ std::u32string random_text(std::mt19937& random, int count) {
 
 TEST(loaded_syntax_lexing, EditsLexAsAFreshStorageFromSourceAndFromCache) {
     init_core();
-    test_support::memory_resource_loader files;
+    loader_testing::loader_resources files;
     add_files(files);
-    syntax_scope_table scopes;
-    scopes.insert({"source.t", "Packages/T/t.corvane-syntax"});
+    // The catalogue finds the embedded syntax's scope.
+    SyntaxCatalogue catalogue(&files, nullptr, nullptr);
     std::mt19937 random(77);
     int const rounds = toy_storage::property_iterations(20);
     for (int cached = 0; cached < 2; ++cached) {
         SCOPED_TRACE(cached ? "from cache" : "from source");
-        SyntaxLoader loader(&files, scopes);
+        SyntaxLoader loader(&files, &catalogue);
         SP<SyntaxHandle> handle = loader.get_syntax(main_path);
         for (int round = 0; round < rounds; ++round) {
             std::u32string text = random_text(random, 30);
