@@ -38,7 +38,7 @@ struct tern_buffer {
         sample = resources.files["Packages/Tern/sample.tern"].bytes;
         store = std::make_unique<MetaInfoStore>(&resources);
         catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
-        syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue->scope_paths());
+        syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue.get());
         buffer = SP<TextBuffer>(
             new TextBuffer(SP<settings>(new settings), syntaxes.get(), nullptr, store.get(), nullptr));
         buffer->set_syntax(syntaxes->get_syntax(syntax_path));
