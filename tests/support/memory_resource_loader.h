@@ -1,7 +1,8 @@
 #pragma once
 // A resource loader over files held in memory, for tests and fuzz targets
 // that read syntax files without a disk: each file has its bytes and a
-// modification time the test sets. Searches match the file name exactly.
+// modification time the test sets. Searches match the file name exactly, or
+// by its ending for a pattern "*" + ending ("*.tmPreferences").
 
 #include <map>
 #include <string>
@@ -46,7 +47,9 @@ public:
     bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
         for (auto const& [path, entry] : files) {
-            if (leaf_name(path) != pattern) continue;
+            substring const name = leaf_name(path);
+            bool const by_ending = pattern.begins_with(substring("*"));
+            if (by_ending ? !name.ends_with(substring(pattern.begin + 1, pattern.end)) : name != pattern) continue;
             file_info info;
             string_buffer copy;
             copy = substring(path);
