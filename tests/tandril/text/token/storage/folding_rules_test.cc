@@ -1,0 +1,175 @@
+// Folding rules over a token storage lexed with the team-written demo
+// syntax and meta information: the regions of a fixture under each fold
+// style against golden lists, the region queries agreeing with the scan,
+// and a file nested deeper than the scans' caps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/syntax/folding_rules.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/storage/storage_token_walk.h"
+#include "tandril/text/token/storage/token_storage.h"
+#include "tests/tandril/text/syntax/preferences_files.h"
+
+namespace {
+
+using preferences_testing::preferences_files;
+
+constexpr int32_t tab_size = 4;
+
+struct demo_text {
+    explicit demo_text(std::string const& text) {
+        init_core();
+        store = files.make_store();
+        handle = loader.get_syntax(preferences_testing::demo_syntax_path);
+        storage = std::make_unique<TokenStorage>(handle);
+        std::u32string const characters = convert_utf8_to_utf32(substring(text));
+        lexer_scratch scratch;
+        storage->insert(0, u32substring(characters), &scratch);
+    }
+
+    std::string at(int64_t position) const {
+        if (position < 0) return "open";
+        row_column const rc = storage->row_col(position);
+        return std::to_string(rc.row) + ":" + std::to_string(rc.column);
+    }
+
+    preferences_files files;
+    std::unique_ptr<MetaInfoStore> store;
+    SyntaxLoader loader{&files.loader};
+    SP<SyntaxHandle> handle;
+    std::unique_ptr<TokenStorage> storage;
+};
+
+struct style {
+    char const* name;
+    int32_t mode;
+};
+style const styles[] = {
+    {"by_meta_info", fold_by_meta_info},
+    {"force_indentation", fold_force_indentation},
+    {"scope_only", fold_scope_only},
+};
+
+std::vector<std::string> golden(std::string const& style_name) {
+    std::istringstream in(preferences_testing::read_fixture("folding.expected"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.compare(0, style_name.size() + 1, style_name + " ") == 0) out.push_back(line.substr(style_name.size() + 1));
+    }
+    return out;
+}
+
+std::string describe(demo_text const& demo, foldable_region const& r) {
+    return std::string(r.kind == scope_fold_region ? "scope " : "indentation ") + demo.at(r.begin) + " " + demo.at(r.end);
+}
+
+TEST(folding_rules, regions_of_the_fixture_under_each_fold_style) {
+    demo_text demo(preferences_testing::read_fixture("folding.demo"));
+    for (style const& s : styles) {
+        SCOPED_TRACE(s.name);
+        FoldingRules rules(demo.store.get());
+        rules.set_mode(s.mode);
+        storage_token_walk walk(*demo.storage, demo.storage->size());
+        std::vector<std::string> found;
+        for (foldable_region const& r : rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {}))
+            found.push_back(describe(demo, r));
+        EXPECT_EQ(found, golden(s.name));
+    }
+}
+
+// The first position inside the region that no other region inside it holds.
+int64_t point_inside(foldable_region const& r, std::vector<foldable_region> const& all) {
+    for (int64_t p = r.begin + 1; p <= r.end; ++p) {
+        bool nested = std::any_of(all.begin(), all.end(), [&](foldable_region const& o) {
+            return !(o == r) && o.end >= 0 && o.begin >= r.begin && o.end <= r.end && o.begin < p && p <= o.end;
+        });
+        if (!nested) return p;
+    }
+    return -1;
+}
+
+TEST(folding_rules, region_queries_agree_with_the_scan) {
+    demo_text demo(preferences_testing::read_fixture("folding.demo"));
+    for (style const& s : styles) {
+        SCOPED_TRACE(s.name);
+        FoldingRules rules(demo.store.get());
+        rules.set_mode(s.mode);
+        storage_token_walk walk(*demo.storage, demo.storage->size());
+        std::vector<foldable_region> const all = rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {});
+        ASSERT_FALSE(all.empty());
+        for (foldable_region const& r : all) {
+            if (r.end < 0) continue;
+            SCOPED_TRACE(describe(demo, r));
+            EXPECT_EQ(demo.at(rules.region_end(tab_size, walk, r.begin)), demo.at(r.end));
+            int64_t const p = point_inside(r, all);
+            ASSERT_GE(p, 0);
+            EXPECT_EQ(demo.at(rules.enclosing_region_start(tab_size, walk, {p, p})), demo.at(r.begin))
+                << "from " << demo.at(p);
+        }
+    }
+}
+
+TEST(folding_rules, a_scan_from_a_later_line_and_over_folded_text) {
+    demo_text demo(preferences_testing::read_fixture("folding.demo"));
+    FoldingRules rules(demo.store.get());
+    storage_token_walk walk(*demo.storage, demo.storage->size());
+    std::vector<foldable_region> const all = rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {});
+    // From row 7 on, the regions beginning there and later.
+    int64_t const row7 = demo.storage->text_point(7, 0, true);
+    std::vector<foldable_region> later;
+    for (foldable_region const& r : all)
+        if (r.begin >= row7) later.push_back(r);
+    EXPECT_EQ(rules.foldable_regions(tab_size, walk, row7, demo.storage->size(), {}), later);
+    // Folded text opens nothing: folding the header's region hides it and
+    // the region inside it; the view draws folded regions by itself.
+    foldable_region const header = later[0];
+    text_span const fold{header.begin, header.end};
+    std::vector<foldable_region> unfolded;
+    for (foldable_region const& r : later)
+        if (!(r.begin >= header.begin && r.begin < header.end)) unfolded.push_back(r);
+    EXPECT_EQ(rules.foldable_regions(tab_size, walk, row7, demo.storage->size(), std::span<text_span const>(&fold, 1)),
+              unfolded);
+}
+
+TEST(folding_rules, nothing_folds_without_a_store) {
+    demo_text demo("a {\n    b\n}\n");
+    FoldingRules rules(nullptr);
+    storage_token_walk walk(*demo.storage, demo.storage->size());
+    EXPECT_TRUE(rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {}).empty());
+    EXPECT_EQ(rules.region_end(tab_size, walk, 3), -1);
+    EXPECT_EQ(rules.enclosing_region_start(tab_size, walk, {5, 5}), -1);
+}
+
+TEST(folding_rules, a_file_nested_600_deep_stays_within_the_caps) {
+    int const depth = 600;
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += std::string(i, ' ') + "x {\n";
+    for (int i = depth; i-- > 0;) text += std::string(i, ' ') + "}\n";
+    demo_text demo(text);
+    for (style const& s : styles) {
+        SCOPED_TRACE(s.name);
+        FoldingRules rules(demo.store.get());
+        rules.set_mode(s.mode);
+        storage_token_walk walk(*demo.storage, demo.storage->size());
+        std::vector<foldable_region> const all = rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {});
+        size_t const kinds[2] = {
+            size_t(std::count_if(all.begin(), all.end(), [](auto const& r) { return r.kind == scope_fold_region; })),
+            size_t(std::count_if(all.begin(), all.end(), [](auto const& r) { return r.kind == indentation_fold_region; }))};
+        // Every level up to the cap opens, none deeper.
+        EXPECT_EQ(kinds[scope_fold_region], s.mode == fold_force_indentation ? 0u : FoldingRules::max_open_levels);
+        EXPECT_EQ(kinds[indentation_fold_region], s.mode == fold_force_indentation ? FoldingRules::max_open_levels : 0u);
+        EXPECT_GE(rules.region_end(tab_size, walk, all.front().begin), all.front().begin);
+    }
+}
+
+}  // namespace
