@@ -20,13 +20,16 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
 struct services {
-    services() { init_core(); }
+    // The hashing is ready before any member interns a name.
+    bool const core_ready = (init_core(), true);
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
 };
 

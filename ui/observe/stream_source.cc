@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-void listener_list::add_missing(listener_list const& other) {
+void stream_listener_list::add_missing(stream_listener_list const& other) {
     for (stream_listener* l : other.listeners) {
         if (std::find(listeners.begin(), listeners.end(), l) == listeners.end()) listeners.push_back(l);
     }
 }
 
-void listener_list::notify_and_clear() {
+void stream_listener_list::notify_and_clear() {
     for (std::size_t i = 0; i < listeners.size(); ++i) listeners[i]->on_changed();
     listeners.clear();
 }
 
-void listener_list::notify_and_free() {
+void stream_listener_list::notify_and_free() {
     notify_and_clear();
     std::vector<stream_listener*>().swap(listeners);
 }
 
-void listener_list::remove(stream_listener* listener) {
+void stream_listener_list::remove(stream_listener* listener) {
     auto found = std::find(listeners.begin(), listeners.end(), listener);
     if (found != listeners.end()) listeners.erase(found);
 }

@@ -18,11 +18,11 @@ public:
 
 // A list of listeners (not owned) that a batch of changes gathers, so
 // that each is told once when the batch is complete.
-class listener_list {
+class stream_listener_list {
 public:
     void add(stream_listener* listener) { listeners.push_back(listener); }
     // Appends every listener of the other list not yet here, keeping order.
-    void add_missing(listener_list const& other);
+    void add_missing(stream_listener_list const& other);
     // Tells every listener in order, then empties the list.
     void notify_and_clear();
     // The same, and gives the storage back.
@@ -44,7 +44,7 @@ public:
 
     void subscribe(stream_listener* listener);
     void unsubscribe(stream_listener* listener);
-    listener_list const& listeners() const { return subscribers; }
+    stream_listener_list const& listeners() const { return subscribers; }
 
 protected:
     // Tells every subscriber; a copy is walked, so they may unsubscribe.
@@ -53,7 +53,7 @@ protected:
     virtual void on_listener_removed(stream_listener*) {}
 
 private:
-    listener_list subscribers;
+    stream_listener_list subscribers;
 };
 
 template <class T>

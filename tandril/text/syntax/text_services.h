@@ -12,9 +12,13 @@
 class ColorSchemeStore;
 
 struct TextServices {
+    // The loader must outlive the services.
+    explicit TextServices(resource_loader* resources)
+        : meta_info(std::make_unique<MetaInfoStore>(resources)) {}
+
     std::unique_ptr<SyntaxLoader> syntax_loader = std::make_unique<SyntaxLoader>();
     // Not owned here: the store's owner outlives every buffer.
     ColorSchemeStore* color_schemes = nullptr;
-    std::unique_ptr<MetaInfoStore> meta_info = std::make_unique<MetaInfoStore>();
+    std::unique_ptr<MetaInfoStore> meta_info;
     std::unique_ptr<DictionaryManager> dictionaries = std::make_unique<DictionaryManager>();
 };

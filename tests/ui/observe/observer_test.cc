@@ -49,12 +49,12 @@ TEST(Observer, destroying_an_observer_unsubscribes_it_from_every_source) {
 
 TEST(ListenerList, add_missing_keeps_order_and_skips_those_present) {
     counting_listener a, b, c;
-    listener_list pending;
+    stream_listener_list pending;
     pending.add(&b);
-    listener_list first;
+    stream_listener_list first;
     first.add(&a);
     first.add(&b);
-    listener_list second;
+    stream_listener_list second;
     second.add(&b);
     second.add(&c);
     second.add(&a);

@@ -22,14 +22,18 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
 char const typed_text[] = "lorem ipsum dolor sit amet, consectetur adipiscing elit\n";
 
 struct document {
+    // The hashing is ready before any member interns a name.
+    bool const core_ready = (init_core(), true);
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
     SP<TextBuffer> buffer;
     std::vector<SP<TextBufferView>> views;
@@ -39,7 +43,6 @@ struct document {
     size_t next = 0;
 
     explicit document(size_t kilobytes) {
-        init_core();
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, &meta_info, &dictionaries));
         std::string text;
         text.reserve((kilobytes << 10) + 64);

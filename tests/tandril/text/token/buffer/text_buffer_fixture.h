@@ -14,6 +14,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/memory_resource_loader.h"
 #include "tandril/text/token/encoding/out_stream.h"
 
 namespace text_buffer_testing {
@@ -61,7 +62,8 @@ struct buffer_fixture {
 
     core_ready core;
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
     SP<settings> layer;
     SP<TextBuffer> buffer;
