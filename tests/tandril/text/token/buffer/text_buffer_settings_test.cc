@@ -175,7 +175,7 @@ TEST(text_buffer_settings, fold_style_sets_the_fold_mode) {
         {value("scope_only"), fold_scope_only},
         {value("indentation"), fold_by_meta_info},
         {value("force_indentation"), fold_force_indentation},
-        {value(int64_t(1)), fold_by_meta_info},
+        {value::make_int(1), fold_by_meta_info},
     };
     buffer_fixture f;
     for (size_t i = 0; i < std::size(cases); ++i) {
