@@ -73,6 +73,8 @@ public:
     bool indentation_folding_enabled(ScopeName const* scope);
     // The rule whose scope region opens after a token of the scope, or null.
     fold_rule const* scope_rule(ScopeName const* scope);
+    // Whether a token of the scope closes the rule's region.
+    bool end_matches(fold_rule const* rule, ScopeName const* scope);
 
     // The regions whose beginnings lie in [begin, end), in that order.
     // `folds` are the view's folded stretches, ascending; the scan continues
@@ -105,7 +107,6 @@ private:
     // end token, moved back over trailing line breaks when the rule asks for
     // it, never before `floor`.
     static int64_t closed_end(token_walk& walk, int64_t end_token_start, int64_t floor, bool exclude_trailing_newlines);
-    bool end_matches(fold_rule const* rule, ScopeName const* scope);
     std::vector<fold_rule> const& rules_of(plist_value const* fold_scopes);
     // The first content run's indentation of the line starting at the
     // position, when it has one and indentation folding is on there.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/storage/storage_token_walk.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/token/storage/folding_model.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ std::vector<std::string> golden(std::string const& style_name) {
     }
     return out;
 }
+
+std::string utf8_text(TokenStorage const& storage) { return convert_utf32_to_utf8(u32substring(storage.text())); }
 
 std::string describe(demo_text const& demo, foldable_region const& r) {
     return std::string(r.kind == scope_fold_region ? "scope " : "indentation ") + demo.at(r.begin) + " " + demo.at(r.end);
@@ -139,6 +144,44 @@ TEST(folding_rules, a_scan_from_a_later_line_and_over_folded_text) {
         if (!(r.begin >= header.begin && r.begin < header.end)) unfolded.push_back(r);
     EXPECT_EQ(rules.foldable_regions(tab_size, walk, row7, demo.storage->size(), std::span<text_span const>(&fold, 1)),
               unfolded);
+}
+
+// Lines of random indentation holding braces, brackets, comments and
+// words, with blank lines among them.
+std::string random_demo_text(std::mt19937& random, int line_count) {
+    static char const* const pieces[] = {"x", "yy ", "{", "}", "[", "]", "# c", " ", "\t"};
+    std::string text;
+    for (int line = 0; line < line_count; ++line) {
+        text += std::string(random() % 4 == 0 ? 0 : random() % 10, random() % 5 == 0 ? '\t' : ' ');
+        for (unsigned n = random() % 4; n > 0; --n) text += pieces[random() % std::size(pieces)];
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(folding_rules, the_scan_agrees_with_a_model_reading_each_character) {
+    std::mt19937 random(2811);
+    int const rounds = token_testing::property_iterations(40);
+    for (int round = 0; round < rounds; ++round) {
+        demo_text demo(random_demo_text(random, 40));
+        int64_t const rows = demo.storage->row_of(demo.storage->size());
+        int64_t const begin = demo.storage->text_point(static_cast<int64_t>(random() % (rows + 1)), 0, true);
+        for (style const& s : styles) {
+            SCOPED_TRACE(std::string(s.name) + " round " + std::to_string(round) + " from " + demo.at(begin));
+            FoldingRules rules(demo.store.get());
+            rules.set_mode(s.mode);
+            storage_token_walk walk(*demo.storage, demo.storage->size());
+            for (int64_t from : {int64_t(0), begin}) {
+                std::vector<std::string> ours, model;
+                for (foldable_region const& r : rules.foldable_regions(tab_size, walk, from, demo.storage->size(), {}))
+                    ours.push_back(describe(demo, r));
+                for (foldable_region const& r :
+                     folding_model::regions(rules, *demo.storage, tab_size, from, demo.storage->size()))
+                    model.push_back(describe(demo, r));
+                ASSERT_EQ(ours, model) << utf8_text(*demo.storage);
+            }
+        }
+    }
 }
 
 TEST(folding_rules, nothing_folds_without_a_store) {
