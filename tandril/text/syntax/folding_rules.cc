@@ -46,7 +46,6 @@ void FoldingRules::set_mode(int32_t mode) {
 void FoldingRules::clear_caches() {
     rule_answers.clear();
     indentation_answers.clear();
-    end_answers.clear();
     rule_lists.clear();
     atoms = string_table();
     arena = std::make_unique<memory_arena>(4096);
@@ -97,9 +96,9 @@ std::vector<fold_rule> const& FoldingRules::rules_of(plist_value const* fold_sco
     return rule_lists.emplace(fold_scopes, std::move(rules)).first->second;
 }
 
-bool FoldingRules::end_matches(fold_rule const* rule, ScopeName const* scope) {
+bool FoldingRules::end_matches(fold_rule const* rule, ScopeName const* scope) const {
     if (!scope) return false;
-    return end_answers[rule].get(scope, [this, rule](ScopeName const* s) -> uint8_t {
+    return rule->end_answers.get(scope, [this, rule](ScopeName const* s) -> uint8_t {
         return score_parsed_selector(rule->end, s->text(), atoms) > 0;
     });
 }
@@ -168,7 +167,7 @@ std::vector<foldable_region> FoldingRules::foldable_regions(int32_t tab_size, to
 
     walk.seek(begin);
     while (walk.valid() && walk.run().start < end) {
-        walked_run const run = walk.run();
+        walked_run const& run = walk.run();  // closed_end leaves the walk on it
         if (!in_group || run.scope != group_scope) {
             finish_group();
             in_group = true;

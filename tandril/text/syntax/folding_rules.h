@@ -47,11 +47,13 @@ struct text_span {
     int64_t end = 0;
 };
 
-// One element of "foldScopes".
+// One element of "foldScopes", with whether its end selector matches each
+// scope asked about so far.
 struct fold_rule {
     ScopeSelector const* begin = nullptr;
     ScopeSelector const* end = nullptr;
     bool exclude_trailing_newlines = true;
+    mutable scope_answers<uint8_t, 255> end_answers;
 };
 
 class FoldingRules {
@@ -74,7 +76,7 @@ public:
     // The rule whose scope region opens after a token of the scope, or null.
     fold_rule const* scope_rule(ScopeName const* scope);
     // Whether a token of the scope closes the rule's region.
-    bool end_matches(fold_rule const* rule, ScopeName const* scope);
+    bool end_matches(fold_rule const* rule, ScopeName const* scope) const;
 
     // The regions whose beginnings lie in [begin, end), in that order.
     // `folds` are the view's folded stretches, ascending; the scan continues
@@ -123,6 +125,4 @@ private:
     // By scope id: the rule, null for none; `unknown` when not looked up.
     std::vector<fold_rule const*> rule_answers;
     scope_answers<uint8_t, 255> indentation_answers;
-    // By rule, whether its end selector matches a scope.
-    std::unordered_map<fold_rule const*, scope_answers<uint8_t, 255>> end_answers;
 };

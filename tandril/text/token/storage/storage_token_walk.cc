@@ -10,7 +10,7 @@ storage_token_walk::storage_token_walk(TokenStorage& storage, int64_t lex_limit)
 
 void storage_token_walk::take_run() {
     TokenRun const* run = block->runs[index];
-    current.scope = storage.scope_at({const_cast<TokenBlock*>(block), index, 0});
+    current.scope = run->scope ? run->scope : storage.scope_at({const_cast<TokenBlock*>(block), index, 0});
     current.text = run->text();
     current.all_blank = run->flags & run_all_blank;
     current.line_break = run->is_line_break();
