@@ -2,7 +2,8 @@
 // the folding scan over runs (ours) against a model that asks the storage
 // for each character and its scope (per_char), both with the demo syntax and
 // meta information of the folding tests. Counters: median and 90th
-// percentile of each in microseconds, and ours over per_char by median.
+// percentile of each call in microseconds; scripts/run-benchmarks gives the
+// ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -69,50 +70,42 @@ document& the_document() {
     return *d;
 }
 
-double microseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+constexpr int32_t tab_size = 4;
+
+std::vector<foldable_region> ours(document& d) {
+    storage_token_walk walk(*d.storage, d.end);
+    return d.rules.foldable_regions(tab_size, walk, d.begin, d.end, {});
 }
 
-void report(benchmark::State& state, char const* name, std::vector<double> runs) {
-    std::sort(runs.begin(), runs.end());
-    state.counters[std::string(name) + "_median_us"] = runs[runs.size() / 2];
-    state.counters[std::string(name) + "_p90_us"] = runs[runs.size() * 9 / 10];
+std::vector<foldable_region> per_char(document& d) {
+    return folding_model::regions(d.rules, *d.storage, tab_size, d.begin, d.end);
 }
 
-void bm_visible_lines(benchmark::State& state) {
+// Times each call on its own for the median and the tail; both ways must
+// find the same regions.
+void timed(benchmark::State& state, std::vector<foldable_region> (*scan)(document&)) {
     document& d = the_document();
-    constexpr int32_t tab_size = 4;
-    std::vector<double> ours_runs, model_runs;
-    size_t regions = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        storage_token_walk walk(*d.storage, d.end);
-        std::vector<foldable_region> const ours = d.rules.foldable_regions(tab_size, walk, d.begin, d.end, {});
-        ours_runs.push_back(microseconds_since(start));
-
-        start = std::chrono::steady_clock::now();
-        std::vector<foldable_region> const model = folding_model::regions(d.rules, *d.storage, tab_size, d.begin, d.end);
-        model_runs.push_back(microseconds_since(start));
-
-        if (ours != model) {
-            state.SkipWithError("the scan and the model disagree");
-            return;
-        }
-        regions = ours.size();
-        benchmark::DoNotOptimize(regions);
-    }
-    if (!regions) {
-        state.SkipWithError("no regions");
+    if (ours(d) != per_char(d) || ours(d).empty()) {
+        state.SkipWithError("the scan and the model disagree, or find nothing");
         return;
     }
-    report(state, "ours", ours_runs);
-    report(state, "per_char", model_runs);
-    std::sort(ours_runs.begin(), ours_runs.end());
-    std::sort(model_runs.begin(), model_runs.end());
-    state.counters["ours_over_per_char"] = ours_runs[ours_runs.size() / 2] / model_runs[model_runs.size() / 2];
-    state.counters["regions"] = static_cast<double>(regions);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        std::vector<foldable_region> const regions = scan(d);
+        std::chrono::duration<double, std::micro> const took = std::chrono::steady_clock::now() - start;
+        runs.push_back(took.count());
+        benchmark::DoNotOptimize(regions.data());
+    }
+    std::sort(runs.begin(), runs.end());
+    state.counters["median_us"] = runs[runs.size() / 2];
+    state.counters["p90_us"] = runs[runs.size() * 9 / 10];
 }
+
+void bm_ours(benchmark::State& state) { timed(state, ours); }
+void bm_per_char(benchmark::State& state) { timed(state, per_char); }
 
 }  // namespace
 
-BENCHMARK(bm_visible_lines)->Name("foldable_regions/visible_100_lines_of_10MB")->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ours)->Name("visible_fold_regions/ours/100_lines_of_10MB")->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_per_char)->Name("visible_fold_regions/per_char/100_lines_of_10MB")->Unit(benchmark::kMicrosecond);
