@@ -45,7 +45,7 @@ struct document {
     std::unique_ptr<MetaInfoStore> store;
     SyntaxLoader loader{&files.loader};
     std::unique_ptr<TokenStorage> storage;
-    FoldingRules rules{nullptr};
+    FoldingRules rules;
     int64_t begin = 0;
     int64_t end = 0;
 

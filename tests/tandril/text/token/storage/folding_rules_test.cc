@@ -184,6 +184,28 @@ TEST(folding_rules, the_scan_agrees_with_a_model_reading_each_character) {
     }
 }
 
+TEST(folding_rules, a_meta_information_reload_replaces_the_rules) {
+    demo_text demo("a {\n    b\n\n}\n");
+    FoldingRules rules(demo.store.get());
+    storage_token_walk walk(*demo.storage, demo.storage->size());
+    auto regions = [&] {
+        std::vector<std::string> out;
+        for (foldable_region const& r : rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {}))
+            out.push_back(describe(demo, r));
+        return out;
+    };
+    EXPECT_EQ(regions(), std::vector<std::string>{"scope 0:3 1:5"});
+    // The block rule now keeps the trailing line breaks.
+    std::string const path = "Packages/Demo/Folding.tmPreferences";
+    std::string preferences = demo.files.loader.files[path].bytes;
+    std::string const kept = "<key>excludeTrailingNewlines</key>\n\t\t\t\t<true/>";
+    ASSERT_NE(preferences.find(kept), std::string::npos);
+    preferences.replace(preferences.find(kept), kept.size(), "<key>excludeTrailingNewlines</key><false/>");
+    demo.files.set(path, preferences);
+    demo.store->load();
+    EXPECT_EQ(regions(), std::vector<std::string>{"scope 0:3 3:0"});
+}
+
 TEST(folding_rules, nothing_folds_without_a_store) {
     demo_text demo("a {\n    b\n}\n");
     FoldingRules rules(nullptr);
