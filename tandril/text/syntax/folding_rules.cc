@@ -279,12 +279,11 @@ int64_t FoldingRules::region_end(int32_t tab_size, token_walk& walk, int64_t poi
     // The indentation of the point's line, measured from its start.
     int64_t line_start = walk.run().start;
     for (walk.prev(); walk.valid() && !walk.run().line_break; walk.prev()) line_start = walk.run().start;
-    int64_t header = 0;
     line_state line;
     for (walk.seek(line_start); walk.valid() && !walk.run().line_break; walk.next()) {
         if (measure(&line, walk.run(), tab_size)) break;
     }
-    header = line.column;
+    int64_t const header = line.column;
 
     line = line_state{};
     line.last_content_end = point;
