@@ -206,6 +206,28 @@ TEST(folding_rules, a_meta_information_reload_replaces_the_rules) {
     EXPECT_EQ(regions(), std::vector<std::string>{"scope 0:3 3:0"});
 }
 
+TEST(folding_rules, queries_at_the_ends_of_the_text) {
+    demo_text empty("");
+    FoldingRules empty_rules(empty.store.get());
+    storage_token_walk empty_walk(*empty.storage, 0);
+    EXPECT_TRUE(empty_rules.foldable_regions(tab_size, empty_walk, 0, 0, {}).empty());
+    EXPECT_EQ(empty_rules.region_end(tab_size, empty_walk, 0), -1);
+    EXPECT_EQ(empty_rules.enclosing_region_start(tab_size, empty_walk, {0, 0}), -1);
+
+    demo_text demo("a\n    b\n");
+    FoldingRules rules(demo.store.get());
+    storage_token_walk walk(*demo.storage, demo.storage->size());
+    int64_t const size = demo.storage->size();
+    EXPECT_EQ(rules.region_end(tab_size, walk, size), size);
+    EXPECT_EQ(rules.enclosing_region_start(tab_size, walk, {size, size}), size);
+    // The first line heads the region of the line under it.
+    EXPECT_EQ(rules.region_end(tab_size, walk, 1), size);
+    EXPECT_EQ(rules.enclosing_region_start(tab_size, walk, {4, 6}), 1);
+    // No region begins inside a line or holds the first line.
+    EXPECT_EQ(rules.region_end(tab_size, walk, 5), -1);
+    EXPECT_EQ(rules.enclosing_region_start(tab_size, walk, {0, 1}), -1);
+}
+
 TEST(folding_rules, nothing_folds_without_a_store) {
     demo_text demo("a {\n    b\n}\n");
     FoldingRules rules(nullptr);
