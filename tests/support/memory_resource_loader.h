@@ -1,14 +1,15 @@
 #pragma once
 // A resource loader over files held in memory, for tests and fuzz targets
 // that read syntax files without a disk: each file has its bytes and a
-// modification time the test sets. Searches match the file name exactly, or
-// by its ending for a pattern "*" + ending ("*.tmPreferences").
+// modification time the test sets. Searches match the file name against
+// the wildcard pattern (a plain name matches only itself).
 
 #include <map>
 #include <string>
 
 #include "core/file_info.h"
 #include "core/memory_arena.h"
+#include "core/parsed_pattern.h"
 #include "core/path_functions.h"
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
@@ -47,9 +48,7 @@ public:
     bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
         for (auto const& [path, entry] : files) {
-            substring const name = leaf_name(path);
-            bool const by_ending = pattern.begins_with(substring("*"));
-            if (by_ending ? !name.ends_with(substring(pattern.begin + 1, pattern.end)) : name != pattern) continue;
+            if (!wildcard_match(parse_pattern(pattern), leaf_name(path))) continue;
             file_info info;
             string_buffer copy;
             copy = substring(path);

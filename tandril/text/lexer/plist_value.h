@@ -34,6 +34,7 @@ public:
     void reserve(unsigned long n);
     // Null when the key is missing.
     plist_value const* find(uint32_t key) const;
+    plist_value* find(uint32_t key) { return const_cast<plist_value*>(std::as_const(*this).find(key)); }
 
     std::vector<plist_entry> const& entries() const { return entries_; }
     unsigned long size() const;

@@ -1,5 +1,6 @@
 #include "tandril/text/syntax/meta_info_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,11 +19,13 @@ namespace {
 
 constexpr unsigned long max_cache_bytes = 0x40000000;
 
-// One settings key: selector i (the scope of the i-th file defining the key)
-// owns value i.
+// One settings key: the files defining it, in load order, and value i
+// from file i. Its selectors are compiled on the first question about the
+// key, since most keys are never asked about.
 struct meta_info_key {
-    SelectorSet selectors;
-    std::vector<plist_value> values;
+    std::vector<uint32_t> files;
+    std::vector<plist_value const*> values;
+    mutable std::unique_ptr<SelectorSet> selectors;
 };
 
 void report(std::string const& text) {
@@ -34,32 +37,46 @@ void report(std::string const& text) {
 struct MetaInfoStore::loaded_state {
     loaded_state() { init_plist_key_table(&keys); }
 
-    // Checks the whole file before indexing any of it, so a faulty file
+    // Checks the whole file before keeping any of it, so a faulty file
     // adds nothing.
-    std::optional<parse_error> add_file(plist_dictionary const& top) {
-        plist_value const* settings = top.find(plist_key_settings);
+    std::optional<parse_error> add_file(plist_value&& top) {
+        plist_value* settings = top.dictionary.find(plist_key_settings);
         if (!settings) return plist_error("No settings key");
         if (settings->kind != plist_kind::dictionary) return plist_error("Settings must be dictionaries");
-        parse_result<substring> scope = plist_required_string(top, plist_key_scope, keys);
+        parse_result<substring> scope = plist_required_string(top.dictionary, plist_key_scope, keys);
         if (!scope.ok()) return scope.error();
-        for (plist_entry const& entry : settings->dictionary.entries()) {
-            std::unique_ptr<meta_info_key>& slot = index[keys.keys.string32(entry.key).str()];
-            if (!slot) slot = std::make_unique<meta_info_key>();
-            slot->selectors.add(scope.value());
-            slot->values.push_back(entry.value);
-        }
-        files.push_back(meta_info_file{scope.value().str(), *settings});
+        files.push_back(meta_info_file{scope.value().str(), std::move(*settings)});
         return std::nullopt;
     }
 
+    // Once every file is in: the files never move again.
+    void index_keys() {
+        index.resize(keys.keys.size());
+        for (uint32_t file = 0; file < files.size(); ++file) {
+            for (plist_entry const& entry : files[file].settings.dictionary.entries()) {
+                index[entry.key].files.push_back(file);
+                index[entry.key].values.push_back(&entry.value);
+            }
+        }
+    }
+
     meta_info_key const* find(substring key) const {
-        auto found = index.find(key.str());
-        return found == index.end() ? nullptr : found->second.get();
+        uint32_t const id = keys.keys.find32(key);
+        return id < index.size() && !index[id].files.empty() ? &index[id] : nullptr;
+    }
+
+    SelectorSet const& selectors(meta_info_key const& key) const {
+        if (!key.selectors) {
+            key.selectors = std::make_unique<SelectorSet>();
+            for (uint32_t file : key.files) key.selectors->add(files[file].scope);
+        }
+        return *key.selectors;
     }
 
     plist_key_table keys;
-    std::unordered_map<std::string, std::unique_ptr<meta_info_key>> index;
     std::vector<meta_info_file> files;
+    // By key id.
+    std::vector<meta_info_key> index;
 };
 
 MetaInfoStore::MetaInfoStore(resource_loader* resources, timer_scheduler* timers)
@@ -119,10 +136,11 @@ void MetaInfoStore::load() {
         resources->write_cache_file(cache_path, cache_key1, cache_key2, payload.data(), payload.size());
     }
 
-    for (plist_value const& item : values) {
+    for (plist_value& item : values) {
         if (item.kind != plist_kind::dictionary) continue;
-        if (auto failure = next->add_file(item.dictionary)) report("Error loading meta info: " + to_string(*failure));
+        if (auto failure = next->add_file(std::move(item))) report("Error loading meta info: " + to_string(*failure));
     }
+    next->index_keys();
 
     // An identical summary keeps the values callers already hold.
     unsigned long const digest = meta_info_digest(payload);
@@ -135,8 +153,8 @@ plist_value const* MetaInfoStore::lookup(substring key, substring scope) const {
     meta_info_key const* entry = state->find(key);
     if (!entry) return nullptr;
     // On equal scores the earliest selector, the file found first, wins.
-    int const best = entry->selectors.best_match(scope);
-    return best < 0 ? nullptr : &entry->values[static_cast<unsigned long>(best)];
+    int const best = state->selectors(*entry).best_match(scope);
+    return best < 0 ? nullptr : entry->values[static_cast<unsigned long>(best)];
 }
 
 namespace {
@@ -182,8 +200,8 @@ std::map<std::string, std::string> MetaInfoStore::shell_variables(substring key,
     // overrides, so the best match lands last and, among equals, the file
     // found later wins.
     std::vector<uint64_t> matching;
-    entry->selectors.all_matches(scope, &matching);
-    for (uint64_t index : matching) merge_shell_variables(entry->values[index], &merged);
+    state->selectors(*entry).all_matches(scope, &matching);
+    for (uint64_t index : matching) merge_shell_variables(*entry->values[index], &merged);
     return merged;
 }
 
@@ -194,23 +212,31 @@ plist_key_table const& MetaInfoStore::key_table() const { return state->keys; }
 std::string check_meta_info_store(MetaInfoStore const& store) {
     if (!store.state) return "no state loaded";
     MetaInfoStore::loaded_state const& state = *store.state;
-    for (auto const& [name, entry] : state.index) {
-        if (!entry) return "key " + name + " has no entry";
-        if (entry->selectors.size() != entry->values.size()) {
-            return "key " + name + " has " + std::to_string(entry->selectors.size()) + " selectors and " +
-                   std::to_string(entry->values.size()) + " values";
+    if (state.index.size() != state.keys.keys.size()) return "the index does not cover the key table";
+    for (uint32_t id = 0; id < state.index.size(); ++id) {
+        meta_info_key const& entry = state.index[id];
+        std::string const name = state.keys.keys.string32(id).str();
+        if (entry.files.size() != entry.values.size()) return "key " + name + " has files and values apart";
+        if (entry.selectors && entry.selectors->size() != entry.files.size()) {
+            return "key " + name + " has selectors and files apart";
         }
-        if (entry->values.size() > state.files.size()) return "key " + name + " has more values than files";
-        for (plist_value const& item : entry->values) {
-            std::string fault = check_plist_value(item, state.keys);
-            if (!fault.empty()) return "key " + name + ": " + fault;
+        for (unsigned long i = 0; i < entry.files.size(); ++i) {
+            if (i > 0 && entry.files[i] <= entry.files[i - 1]) return "key " + name + " lists files out of order";
+            if (entry.files[i] >= state.files.size()) return "key " + name + " names a file that is not there";
+            if (state.files[entry.files[i]].settings.dictionary.find(id) != entry.values[i]) {
+                return "key " + name + " holds a value that is not its file's";
+            }
         }
     }
-    for (meta_info_file const& file : state.files) {
-        if (file.settings.kind != plist_kind::dictionary) return "settings of " + file.scope + " are no dictionary";
-        for (plist_entry const& entry : file.settings.dictionary.entries()) {
-            if (!state.find(state.keys.keys.string32(entry.key))) {
-                return "key " + state.keys.keys.string32(entry.key).str() + " of " + file.scope + " is not indexed";
+    for (uint32_t file = 0; file < state.files.size(); ++file) {
+        meta_info_file const& loaded = state.files[file];
+        if (loaded.settings.kind != plist_kind::dictionary) return "settings of " + loaded.scope + " are no dictionary";
+        std::string fault = check_plist_value(loaded.settings, state.keys);
+        if (!fault.empty()) return "settings of " + loaded.scope + ": " + fault;
+        for (plist_entry const& entry : loaded.settings.dictionary.entries()) {
+            std::vector<uint32_t> const& indexed = state.index[entry.key].files;
+            if (std::find(indexed.begin(), indexed.end(), file) == indexed.end()) {
+                return "key " + state.keys.keys.string32(entry.key).str() + " of " + loaded.scope + " is not indexed";
             }
         }
     }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/tandril/text/syntax/median_and_tail.h"
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/syntax/compile_rule.h"
 #include "tandril/text/syntax/styler.h"
@@ -26,17 +27,6 @@
 #include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace {
-
-double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
-
-benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal::Benchmark* b) {
-    return b->Repetitions(11)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(
-        benchmark::kMillisecond);
-}
 
 char const* const atoms[] = {"source", "meta", "keyword", "string", "comment", "entity", "name", "function",
                              "control", "quoted", "double", "single", "block", "variable", "parameter",

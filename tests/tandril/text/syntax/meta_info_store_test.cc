@@ -349,6 +349,27 @@ TEST_F(MetaInfoStoreTest, a_changed_stamp_rebuilds_the_summary) {
     EXPECT_NE(second.current(), first.current());
 }
 
+TEST_F(MetaInfoStoreTest, a_summary_that_cannot_be_written_leaves_the_loaded_values) {
+    mount(good_fixtures);
+    std::vector<std::string> expected;
+    {
+        meta_info_test_loader writable;
+        writable.files = loader.files;
+        MetaInfoStore store(&writable, &timers);
+        expected = answers(store);
+    }
+    loader.refuse_writes = true;
+    test_support::log_lines log;
+    MetaInfoStore first(&loader, &timers);
+    EXPECT_EQ(loader.files.count(meta_info_test_loader::cache_path), 0u);
+    EXPECT_EQ(answers(first), expected);
+    EXPECT_EQ(check_meta_info_store(first), "");
+    // With no summary the next start parses the files again.
+    MetaInfoStore second(&loader, &timers);
+    EXPECT_EQ(log.containing("generating meta info summary").size(), 2u);
+    EXPECT_EQ(answers(second), expected);
+}
+
 TEST_F(MetaInfoStoreTest, no_files_give_an_empty_summary_and_no_values) {
     MetaInfoStore store(&loader, &timers);
     std::string payload;

@@ -42,6 +42,8 @@ public:
     };
     std::map<std::string, file> files;
     std::map<std::string, int> reads;
+    // Every write fails, as on a read-only cache folder.
+    bool refuse_writes = false;
 
     // "Alpha/Indent.tmPreferences" becomes "Packages/Alpha/Indent.tmPreferences".
     void mount_fixture(std::string const& name, int64_t mtime) {
@@ -86,6 +88,7 @@ public:
     bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
     bool resource_exists(substring path, resource_volume const*) override { return files.count(path.str()) != 0; }
     bool write_resource(substring path, substring data, unsigned int) override {
+        if (refuse_writes) return false;
         files[path.str()].bytes = data.str();
         return true;
     }

@@ -1,0 +1,18 @@
+#pragma once
+// Repetitions reported as their median and 90th percentile, in milliseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+inline double percentile_90(std::vector<double> const& v) {
+    std::vector<double> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
+}
+
+inline benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal::Benchmark* b) {
+    return b->Repetitions(11)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(
+        benchmark::kMillisecond);
+}
