@@ -265,6 +265,44 @@ TEST(folding_rules, queries_at_the_ends_of_the_text) {
     EXPECT_EQ(rules.enclosing_region_start(tab_size, walk, {0, 1}), -1);
 }
 
+std::string preferences(char const* scope, char const* settings) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>scope</key><string>") +
+           scope + "</string><key>settings</key><dict>" + settings + "</dict></dict></plist>\n";
+}
+
+TEST(folding_rules, switches_count_only_as_booleans) {
+    struct case_ {
+        char const* scope;
+        char const* settings;
+        std::vector<std::string> regions;
+    } const cases[] = {
+        // As the other files have it: the braces and brackets fold, the
+        // indented comment line counts for no indentation.
+        {"source.demo constant", "", {"scope 0:3 1:5", "scope 3:3 5:0"}},
+        {"source.demo punctuation.section.block", "<key>scopeFoldingEnabled</key><false/>",
+         {"indentation 0:3 1:5", "scope 3:3 5:0"}},
+        {"source.demo punctuation.section.block", "<key>scopeFoldingEnabled</key><string>false</string>",
+         {"scope 0:3 1:5", "scope 3:3 5:0"}},
+        {"source.demo punctuation.section.block", "<key>foldScopes</key><string>not a list</string>",
+         {"indentation 0:3 1:5", "scope 3:3 5:0"}},
+        {"source.demo comment.line", "<key>indentationFoldingEnabled</key><integer>0</integer>",
+         {"scope 0:3 1:5", "scope 3:3 5:0", "indentation 5:1 6:7"}},
+        {"source.demo comment.line", "<key>indentationFoldingEnabled</key><false/>", {"scope 0:3 1:5", "scope 3:3 5:0"}},
+    };
+    for (case_ const& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + " " + c.settings);
+        demo_text demo("a {\n    b\n}\nc [\n    d\n]\n    # e\nx\n");
+        demo.files.set("Packages/Demo/Extra.tmPreferences", preferences(c.scope, c.settings));
+        demo.store->load();
+        FoldingRules rules(demo.store.get());
+        storage_token_walk walk(*demo.storage, demo.storage->size());
+        std::vector<std::string> found;
+        for (foldable_region const& r : rules.foldable_regions(tab_size, walk, 0, demo.storage->size(), {}))
+            found.push_back(describe(demo, r));
+        EXPECT_EQ(found, c.regions);
+    }
+}
+
 TEST(folding_rules, nothing_folds_without_a_store) {
     demo_text demo("a {\n    b\n}\n");
     FoldingRules rules(nullptr);
