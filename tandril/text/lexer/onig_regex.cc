@@ -122,6 +122,18 @@ result<bool> search_onig_regex_within(char32_t const* search_start, char32_t con
     return run_onig_search(search_start, limit, text_begin, text_end, limit, match, regex);
 }
 
+result<bool> match_onig_regex_at(char32_t const* at, char32_t const* text_begin, char32_t const* text_end,
+                                 class onig_match* match, onig_regex const& regex) {
+    match->text_start = text_begin;
+    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+    OnigOptionType const options = at != text_begin ? ONIG_OPTION_NOTBOL : ONIG_OPTION_NONE;
+    int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(text_end), bytes(at), match->region,
+                                options);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
+}
+
 bool onig_capture_matched(class onig_match const& match, uint32_t group) {
     return group < static_cast<uint32_t>(match.region->num_regs) && match.region->beg[group] != ONIG_REGION_NOTPOS;
 }

@@ -101,6 +101,12 @@ result<bool> search_onig_regex_within(char32_t const* search_start, char32_t con
                                       char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                       onig_regex const& regex);
 
+// Whether the regex matches starting at `at` in the text `text_begin`..
+// `text_end`: one attempt there, not a search. The match may end anywhere.
+// An error for an empty value and for the library's failures, as above.
+result<bool> match_onig_regex_at(char32_t const* at, char32_t const* text_begin, char32_t const* text_end,
+                                 onig_match* match, onig_regex const& regex);
+
 // After a successful search, group `group` (0 = the whole match) of `match`.
 // A group that took no part in the match, or that the regex does not have,
 // is not matched and gives null pointers.

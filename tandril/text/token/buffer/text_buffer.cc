@@ -78,6 +78,7 @@ void TextBuffer::read_settings() {
         SP<SyntaxHandle> handle = syntax_loader->get_syntax(read.syntax);
         if (handle.get() != storage_->syntax_handle()) {
             storage_->set_syntax(handle);
+            forget_scope_answers();
             for (TextBufferView* view : views_) view->syntax_changed();
             rebuild_inline_diff();
         }
@@ -95,7 +96,14 @@ void TextBuffer::read_settings() {
     storage_->set_spelling(checkers, read.spelling_selector);
     storage_->set_default_line_endings(read.default_line_ending);
     storage_->set_default_encoding(read.default_encoding);
-    folding_rules_->set_fold_style(read.fold_style);
+    folding_rules_->set_mode(read.fold_style == "force_indentation" ? fold_force_indentation
+                             : read.fold_style == "scope_only"      ? fold_scope_only
+                                                                    : fold_by_meta_info);
+}
+
+void TextBuffer::forget_scope_answers() {
+    indentation_rules_.clear_caches();
+    folding_rules_->clear_caches();
 }
 
 void TextBuffer::set_settings(SP<settings> layer) {

@@ -143,8 +143,9 @@ public:
     int32_t tab_size() const { return settings_values.tab_size; }
     // Bit 0 parentheses, 1 square brackets, 2 braces, 3 angle brackets.
     uint32_t bracket_mask() const { return settings_values.bracket_mask; }
-    IndentationRules const& indentation_rules() const { return indentation_rules_; }
-    FoldingRules const& folding_rules() const { return *folding_rules_; }
+    // Their answers are cached per scope, so asking may fill the caches.
+    IndentationRules& indentation_rules() { return indentation_rules_; }
+    FoldingRules& folding_rules() { return *folding_rules_; }
     cached_selector const& non_source_selector() const { return non_source_selector_; }
     ColorSchemeStore* color_schemes() const { return color_schemes_; }
 
@@ -416,8 +417,10 @@ public:
     void find_by_selector(SelectorSet const& include, SelectorSet const* exclude, std::vector<selector_region>* out) {
         storage_->find_by_selector(include, exclude, out);
     }
-    void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out) {
-        storage_->regions_matching(include, exclude, out);
+    // Lexes the whole text; the stretches of runs the show set matches and
+    // the hide set does not, each with its first run's scope.
+    void find_scope_regions(SelectorSet const& show, SelectorSet const& hide, std::vector<scoped_region>* out) {
+        storage_->regions_matching(show, &hide, out);
     }
     // The symbol list (goto symbol): every stretch of runs the settings
     // show for it, named through its transformation, all definitions.
@@ -571,6 +574,9 @@ public:
     void erase_regions_of(void const* key);
 
 private:
+    // Scope ids are numbered per syntax: answers cached by id under another
+    // syntax would be wrong.
+    void forget_scope_answers();
     void const* inline_diff_key() const { return inline_diff_maker.get(); }
     void clear_inline_diff();
     // Shows the hunks with their records: style runs and old-text phantoms.

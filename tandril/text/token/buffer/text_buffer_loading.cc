@@ -69,6 +69,7 @@ void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
     storage->set_spelling(storage_->spelling_dictionaries(), storage_->spelling_selector_source());
     for (TextBufferView* view : views_) view->storage_swap_begins();
     storage_ = std::move(storage);
+    forget_scope_answers();
     change_tracker_.reset(static_cast<uint64_t>(size()));
     rebuild_inline_diff();
     for (TextBufferView* view : views_) view->storage_swap_ended();
@@ -254,12 +255,14 @@ void TextBuffer::reopen_with_encoding(text_encoding code, TextBufferView* view) 
 void TextBuffer::replace_storage(std::unique_ptr<TokenStorage> storage) {
     if (!storage) return;
     storage_ = std::move(storage);
+    forget_scope_answers();
     change_tracker_.reset(static_cast<uint64_t>(size()));
     rebuild_inline_diff();
 }
 
 void TextBuffer::set_syntax(SP<SyntaxHandle> handle) {
     storage_->set_syntax(std::move(handle));
+    forget_scope_answers();
     for (TextBufferView* view : views_) view->syntax_changed();
     rebuild_inline_diff();
 }

@@ -168,13 +168,26 @@ TEST(text_buffer_settings, default_line_ending_only_while_undecided) {
     EXPECT_EQ(f.buffer->line_endings(), line_ending::CR);
 }
 
-TEST(text_buffer_settings, fold_style) {
+TEST(text_buffer_settings, fold_style_sets_the_fold_mode) {
+    struct case_ {
+        value style;
+        int32_t mode;
+    } const cases[] = {
+        {value("force_indentation"), fold_force_indentation},
+        {value("scope_only"), fold_scope_only},
+        {value("indentation"), fold_by_meta_info},
+        {value("force_indentation"), fold_force_indentation},
+        {value::make_int(1), fold_by_meta_info},
+    };
     buffer_fixture f;
-    f.set("fold_style", value("indentation"));
-    EXPECT_EQ(f.buffer->folding_rules().fold_style(), "indentation");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        f.set("fold_style", cases[i].style);
+        EXPECT_EQ(f.buffer->folding_rules().mode(), cases[i].mode) << "case " << i;
+    }
+    f.set("fold_style", value("scope_only"));
     f.layer->erase("fold_style");
     f.layer->notify_changed();
-    EXPECT_EQ(f.buffer->folding_rules().fold_style(), "");
+    EXPECT_EQ(f.buffer->folding_rules().mode(), fold_by_meta_info);
 }
 
 TEST(text_buffer_settings, syntax_key) {
@@ -359,11 +372,9 @@ TEST(text_buffer_services, ids_are_distinct_and_shared_with_views) {
     EXPECT_GT(view->id, g.buffer->id());
 }
 
-TEST(text_buffer_services, indentation_rules_follow_the_meta_information) {
+TEST(text_buffer_services, rules_stop_listening_to_the_meta_information_with_their_buffer) {
     buffer_fixture f;
-    uint32_t const before = f.buffer->indentation_rules().generation();
-    f.meta_info.set(f.meta_info.current() + 1, false);
-    EXPECT_EQ(f.buffer->indentation_rules().generation(), before + 1);
+    EXPECT_EQ(f.meta_info.listeners().items().size(), 2u);
     f.buffer.reset();
     EXPECT_TRUE(f.meta_info.listeners().items().empty());
 }
