@@ -41,7 +41,7 @@ template <class Classify>
 void add_named_symbols(TextBuffer& buffer, SymbolSettings& settings, symbol_list list, Classify classify,
                        std::vector<symbol_region>* out) {
     std::vector<scoped_region> candidates;
-    buffer.regions_matching(settings.shown(list), &settings.hidden(list), &candidates);
+    buffer.find_scope_regions(settings.shown(list), settings.hidden(list), &candidates);
     for (scoped_region const& candidate : candidates) {
         std::u32string const original = buffer.storage().substr(candidate.region);
         std::u32string const name = settings.transform(list, candidate.scope, original);
