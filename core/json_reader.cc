@@ -4,12 +4,14 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/decimal_to_double.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
 
@@ -26,6 +28,8 @@ bool starts_with_word(scanner const& s, char const* word, long n) {
 }
 
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Finds the first double quote, backslash, CR or LF, the bytes that end the
 // plain run of a string, sixteen bytes at a time.
@@ -306,35 +310,52 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
     char const* const digits = begin + negative;
     char const* p = digits;
     int64_t v = 0;
-    while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
-    bool const ends_here =
-        p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' && *p != 'E');
+    while (p != end && p - digits < 18 && is_digit(*p)) v = v * 10 + (*p++ - '0');
+    bool const ends_here = p == end || (!is_digit(*p) && *p != '.' && *p != 'e' && *p != 'E');
     if (p != digits && ends_here) {
         out->set_int(negative ? -v : v);
         return static_cast<unsigned long>(p - begin);
     }
     // The longest span of sign, digits, fraction and exponent, going on from
-    // the digits read so far; from_chars then reads exactly that span.
-    auto skip_digits = [end](char const* q) {
-        while (q != end && static_cast<unsigned char>(*q - '0') < 10) ++q;
+    // the digits read so far. Up to 19 significant digits are gathered on the
+    // way, which decimal_to_double turns into most doubles; from_chars reads
+    // the span when there are more digits or the result is unusual.
+    uint64_t significand = static_cast<uint64_t>(v);
+    int64_t exponent10 = 0;
+    bool fits_decimal_to_double = true;
+    auto gather_digits = [&](char const* q, bool fraction) {
+        for (; q != end && is_digit(*q); ++q) {
+            if (significand < 1000000000000000000ull) {
+                significand = significand * 10 + static_cast<uint64_t>(*q - '0');
+                exponent10 -= fraction;
+            } else {
+                fits_decimal_to_double = false;
+            }
+        }
         return q;
     };
-    char const* q = skip_digits(p);
+    char const* q = gather_digits(p, false);
     bool mantissa_digits = q != digits;
     bool integer = true;
     if (q != end && *q == '.') {
         integer = false;
         char const* fraction = q + 1;
-        q = skip_digits(fraction);
+        q = gather_digits(fraction, true);
         mantissa_digits = mantissa_digits || q != fraction;
     }
     if (!mantissa_digits) return 0;
     if (q != end && (*q == 'e' || *q == 'E')) {
         integer = false;
         char const* exponent = q + 1;
+        bool const negative_exponent = exponent != end && *exponent == '-';
         if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
-        q = skip_digits(exponent);
+        int64_t e = 0;
+        for (q = exponent; q != end && is_digit(*q); ++q) {
+            if (e < 100000) e = e * 10 + (*q - '0');
+        }
         if (q == exponent) return 0;
+        if (e >= 100000) fits_decimal_to_double = false;  // let from_chars weigh it against the digits
+        exponent10 += negative_exponent ? -e : e;
     }
     unsigned long taken = static_cast<unsigned long>(q - begin);
     if (integer) {
@@ -345,6 +366,16 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
         }
         out->set_int(i);
         return taken;
+    }
+    if (fits_decimal_to_double) {
+        if (significand == 0) {
+            out->set_double(negative ? -0.0 : 0.0);
+            return taken;
+        }
+        if (std::optional<double> d = decimal_to_double(significand, exponent10, negative)) {
+            out->set_double(*d);
+            return taken;
+        }
     }
     double d = 0;
     auto [ptr, ec] = std::from_chars(begin, q, d);
