@@ -33,8 +33,8 @@ double with_sign(double d, bool negative) { return negative ? -d : d; }
 
 }  // namespace
 
-std::optional<double> decimal_to_double(uint64_t significand, int64_t exponent10, bool negative) {
-    if (significand == 0 || exponent10 < smallest_power_of_ten || exponent10 > largest_power_of_ten) return {};
+bool decimal_to_double(uint64_t significand, int64_t exponent10, bool negative, double* out) {
+    if (significand == 0 || exponent10 < smallest_power_of_ten || exponent10 > largest_power_of_ten) return false;
     int const q = static_cast<int>(exponent10);
     // Small significands and powers are exact doubles, so one rounding
     // operation gives the correctly rounded result.
@@ -43,7 +43,8 @@ std::optional<double> decimal_to_double(uint64_t significand, int64_t exponent10
                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (significand <= uint64_t{1} << 53 && q >= -22 && q <= 22) {
         double const d = static_cast<double>(significand);
-        return with_sign(q < 0 ? d / exact_powers_of_ten[-q] : d * exact_powers_of_ten[q], negative);
+        *out = with_sign(q < 0 ? d / exact_powers_of_ten[-q] : d * exact_powers_of_ten[q], negative);
+        return true;
     }
 
     // The significand normalised to 64 bits times the 128-bit power of five:
@@ -60,14 +61,14 @@ std::optional<double> decimal_to_double(uint64_t significand, int64_t exponent10
         if (second.high > product.low) ++product.high;
         // Still all ones below the kept bits: the approximation's error could
         // carry into them.
-        if (product.low == ~uint64_t{0} && (q < -27 || q > 55)) return {};
+        if (product.low == ~uint64_t{0} && (q < -27 || q > 55)) return false;
     }
 
     int const upper_bit = static_cast<int>(product.high >> 63);
     int const shift = upper_bit + 64 - mantissa_bits - 3;
     uint64_t mantissa = product.high >> shift;
     int biased_exponent = binary_exponent_of_power_of_ten(q) + upper_bit - leading_zeros + exponent_bias;
-    if (biased_exponent <= 0) return {};  // subnormal or zero
+    if (biased_exponent <= 0) return false;  // subnormal or zero
 
     // An exact tie between two doubles (possible only for these powers)
     // rounds to even; otherwise the extra bit rounds up.
@@ -79,9 +80,10 @@ std::optional<double> decimal_to_double(uint64_t significand, int64_t exponent10
         mantissa = uint64_t{1} << mantissa_bits;
         ++biased_exponent;
     }
-    if (biased_exponent >= 0x7ff) return {};  // infinite
+    if (biased_exponent >= 0x7ff) return false;  // infinite
     mantissa &= ~(uint64_t{1} << mantissa_bits);
     uint64_t const bits = mantissa | static_cast<uint64_t>(biased_exponent) << mantissa_bits |
                           static_cast<uint64_t>(negative) << 63;
-    return std::bit_cast<double>(bits);
+    *out = std::bit_cast<double>(bits);
+    return true;
 }

@@ -6,9 +6,9 @@
 // declines, so that number reading needs one pass in almost every case.
 
 #include <cstdint>
-#include <optional>
 
 // significand * 10^exponent10, negated when `negative`, rounded to nearest
-// even; nothing when the result would be zero, subnormal or infinite, or
-// when the 128-bit approximation cannot decide the rounding.
-std::optional<double> decimal_to_double(uint64_t significand, int64_t exponent10, bool negative);
+// even, into *out; false, leaving *out alone, when the result would be
+// zero, subnormal or infinite, or when the 128-bit approximation cannot
+// decide the rounding.
+bool decimal_to_double(uint64_t significand, int64_t exponent10, bool negative, double* out);

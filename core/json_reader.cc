@@ -1,10 +1,10 @@
 #include "core/json_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <optional>
 #include <system_error>
 
 #if defined(__SSE2__)
@@ -30,6 +30,22 @@ bool starts_with_word(scanner const& s, char const* word, long n) {
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Whether the eight bytes at p are all digits, and their value into *out.
+bool eight_digits_at(char const* p, uint64_t* out) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if (((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080) return false;
+    // Pairs, then fours, then all eight, each step one multiply.
+    bytes -= 0x3030303030303030;
+    bytes = bytes * 10 + (bytes >> 8);
+    uint64_t const mask = 0x000000ff000000ff;
+    uint64_t const pairs_then_fours = 100 + (1000000ull << 32);
+    uint64_t const fours = 1 + (10000ull << 32);
+    *out = (((bytes & mask) * pairs_then_fours) + (((bytes >> 16) & mask) * fours)) >> 32;
+    return true;
+}
 
 // Finds the first double quote, backslash, CR or LF, the bytes that end the
 // plain run of a string, sixteen bytes at a time.
@@ -324,14 +340,21 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
     int64_t exponent10 = 0;
     bool fits_decimal_to_double = true;
     auto gather_digits = [&](char const* q, bool fraction) {
+        char const* const first = q;
+        // Eight digits at a time while the significand has room for them.
+        uint64_t chunk;
+        while (end - q >= 8 && significand < 10000000000ull && eight_digits_at(q, &chunk)) {
+            significand = significand * 100000000 + chunk;
+            q += 8;
+        }
         for (; q != end && is_digit(*q); ++q) {
             if (significand < 1000000000000000000ull) {
                 significand = significand * 10 + static_cast<uint64_t>(*q - '0');
-                exponent10 -= fraction;
             } else {
                 fits_decimal_to_double = false;
             }
         }
+        if (fraction) exponent10 -= q - first;
         return q;
     };
     char const* q = gather_digits(p, false);
@@ -372,8 +395,9 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
             out->set_double(negative ? -0.0 : 0.0);
             return taken;
         }
-        if (std::optional<double> d = decimal_to_double(significand, exponent10, negative)) {
-            out->set_double(*d);
+        double d = 0;
+        if (decimal_to_double(significand, exponent10, negative, &d)) {
+            out->set_double(d);
             return taken;
         }
     }

@@ -33,14 +33,15 @@ oracle_result read_with_from_chars(uint64_t significand, int64_t exponent10, boo
 // are zero, subnormal or infinite.
 void expect_agrees(uint64_t significand, int64_t exponent10, bool negative) {
     oracle_result const expected = read_with_from_chars(significand, exponent10, negative);
-    std::optional<double> const ours = decimal_to_double(significand, exponent10, negative);
+    double ours = 0;
+    bool const converted = decimal_to_double(significand, exponent10, negative, &ours);
     SCOPED_TRACE(std::to_string(significand) + "e" + std::to_string(exponent10));
-    if (!ours) {
+    if (!converted) {
         EXPECT_TRUE(!expected.in_range || !std::isnormal(expected.value)) << "declined " << expected.value;
         return;
     }
     ASSERT_TRUE(expected.in_range);
-    EXPECT_EQ(std::bit_cast<uint64_t>(*ours), std::bit_cast<uint64_t>(expected.value));
+    EXPECT_EQ(std::bit_cast<uint64_t>(ours), std::bit_cast<uint64_t>(expected.value));
 }
 
 TEST(decimal_to_double, random_significands_and_exponents_round_as_from_chars) {
@@ -76,10 +77,10 @@ TEST(decimal_to_double, printed_doubles_read_back_exactly) {
             int64_t const exponent10 =
                 std::stoll(printed.substr(printed.find('e') + 1)) - static_cast<int64_t>(digits.size() - 1);
             uint64_t const significand = std::stoull(digits);
-            std::optional<double> const ours = decimal_to_double(significand, exponent10, false);
-            ASSERT_TRUE(ours) << printed;
+            double ours = 0;
+            ASSERT_TRUE(decimal_to_double(significand, exponent10, false, &ours)) << printed;
             if (precision == 0) {
-                EXPECT_EQ(*ours, d) << printed;
+                EXPECT_EQ(ours, d) << printed;
             }
             expect_agrees(significand, exponent10, false);
         }
@@ -109,13 +110,17 @@ TEST(decimal_to_double, exact_ties_round_to_even_and_neighbours_round_away) {
 }
 
 TEST(decimal_to_double, declines_what_it_cannot_give) {
-    EXPECT_FALSE(decimal_to_double(0, 0, false));
-    EXPECT_FALSE(decimal_to_double(1, 309, false));
-    EXPECT_FALSE(decimal_to_double(1, -343, false));
-    EXPECT_FALSE(decimal_to_double(1, -320, false));  // subnormal
-    EXPECT_FALSE(decimal_to_double(18, 307, false));  // beyond the largest double
-    EXPECT_EQ(decimal_to_double(17976931348623157, 292, false), 1.7976931348623157e308);
-    EXPECT_EQ(decimal_to_double(22250738585072014, -324, true), -2.2250738585072014e-308);
+    double out = 7;
+    EXPECT_FALSE(decimal_to_double(0, 0, false, &out));
+    EXPECT_FALSE(decimal_to_double(1, 309, false, &out));
+    EXPECT_FALSE(decimal_to_double(1, -343, false, &out));
+    EXPECT_FALSE(decimal_to_double(1, -320, false, &out));  // subnormal
+    EXPECT_FALSE(decimal_to_double(18, 307, false, &out));  // beyond the largest double
+    EXPECT_EQ(out, 7);
+    ASSERT_TRUE(decimal_to_double(17976931348623157, 292, false, &out));
+    EXPECT_EQ(out, 1.7976931348623157e308);
+    ASSERT_TRUE(decimal_to_double(22250738585072014, -324, true, &out));
+    EXPECT_EQ(out, -2.2250738585072014e-308);
 }
 
 }  // namespace
