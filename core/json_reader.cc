@@ -31,20 +31,33 @@ bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Whether the eight bytes at p are all digits, and their value into *out.
-bool eight_digits_at(char const* p, uint64_t* out) {
-    if constexpr (std::endian::native != std::endian::little) return false;
+// The count of digits, at most eight, that begin the eight bytes at p, and
+// their value into *out.
+unsigned leading_digits(char const* p, uint64_t* out) {
+    if constexpr (std::endian::native != std::endian::little) {
+        unsigned n = 0;
+        uint64_t v = 0;
+        for (; n < 8 && is_digit(p[n]); ++n) v = v * 10 + static_cast<uint64_t>(p[n] - '0');
+        *out = v;
+        return n;
+    }
     uint64_t bytes;
     std::memcpy(&bytes, p, 8);
-    if (((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080) return false;
-    // Pairs, then fours, then all eight, each step one multiply.
-    bytes -= 0x3030303030303030;
+    // The high bit of every byte that is not a digit; carries only move
+    // upwards, so the lowest such byte is exact.
+    uint64_t const others = ((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080;
+    unsigned const n = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+    *out = 0;
+    if (n == 0) return 0;
+    // The digits moved to the top bytes, zeros before them, then pairs,
+    // fours and all eight combined, each step one multiply.
+    bytes = (bytes - 0x3030303030303030) << (8 * (8 - n));
     bytes = bytes * 10 + (bytes >> 8);
     uint64_t const mask = 0x000000ff000000ff;
     uint64_t const pairs_then_fours = 100 + (1000000ull << 32);
     uint64_t const fours = 1 + (10000ull << 32);
     *out = (((bytes & mask) * pairs_then_fours) + (((bytes >> 16) & mask) * fours)) >> 32;
-    return true;
+    return n;
 }
 
 // Finds the first double quote, backslash, CR or LF, the bytes that end the
@@ -341,11 +354,14 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
     bool fits_decimal_to_double = true;
     auto gather_digits = [&](char const* q, bool fraction) {
         char const* const first = q;
-        // Eight digits at a time while the significand has room for them.
-        uint64_t chunk;
-        while (end - q >= 8 && significand < 10000000000ull && eight_digits_at(q, &chunk)) {
-            significand = significand * 100000000 + chunk;
-            q += 8;
+        // Up to eight digits at a time while the significand has room for them.
+        static constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        while (end - q >= 8 && significand < 10000000000ull) {
+            uint64_t chunk;
+            unsigned const n = leading_digits(q, &chunk);
+            significand = significand * powers_of_ten[n] + chunk;
+            q += n;
+            if (n < 8) break;
         }
         for (; q != end && is_digit(*q); ++q) {
             if (significand < 1000000000000000000ull) {
