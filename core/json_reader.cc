@@ -3,9 +3,11 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <deque>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -431,16 +433,16 @@ namespace {
 
 // Buffers reused by the containers of one parse, one of each per depth, so
 // that a container gathers its elements without regrowing and then takes a
-// block of exactly their size. A deque keeps the buffers of outer levels in
-// place while inner levels are added.
+// block of exactly their size. Each buffer has a block of its own, which
+// stays in place while inner levels are added.
 struct parse_buffers {
-    std::deque<value_array> elements;
-    std::deque<value_map::storage> members;
+    std::vector<std::unique_ptr<value_array>> elements;
+    std::vector<std::unique_ptr<value_map::storage>> members;
 
     template <typename Buffer>
-    static Buffer& at_depth(std::deque<Buffer>& buffers, int depth) {
-        while (buffers.size() <= static_cast<size_t>(depth)) buffers.emplace_back();
-        Buffer& buffer = buffers[static_cast<size_t>(depth)];
+    static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
+        while (buffers.size() <= static_cast<size_t>(depth)) buffers.push_back(std::make_unique<Buffer>());
+        Buffer& buffer = *buffers[static_cast<size_t>(depth)];
         buffer.clear();
         return buffer;
     }
@@ -542,8 +544,7 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             return false;
         }
     }
-    out.reserve(elements.size());
-    for (value& element : elements) out.push_back(std::move(element));
+    out.assign(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
     return true;
 }
 
