@@ -132,6 +132,14 @@ AHASH_TARGET unsigned long aes_hash_bytes(ahash_seed const& seed, void const* p,
     return finish(e, sum, to_vector(seed.key));
 }
 
+AHASH_TARGET unsigned long aes_hash_value_and_bytes(ahash_seed const& seed, unsigned long x, void const* p,
+                                                    unsigned long n) {
+    __m128i e = to_vector(seed.enc), sum = to_vector(seed.sum);
+    absorb(e, sum, _mm_set_epi64x(static_cast<long long>(x), 0));
+    absorb_bytes(e, sum, p, n);
+    return finish(e, sum, to_vector(seed.key));
+}
+
 #endif
 
 constexpr ahash_seed default_seed;
@@ -159,6 +167,16 @@ unsigned long ahash_hasher::end() const {
     if (cpu_has_aes()) return aes_finish(enc, sum, key);
 #endif
     return soft_finish(enc, sum, key);
+}
+
+unsigned long ahash_hash_value_and_bytes(unsigned long x, void const* p, unsigned long n) {
+#ifdef AHASH_HAS_AES_PATH
+    if (cpu_has_aes()) return aes_hash_value_and_bytes(default_seed, x, p, n);
+#endif
+    ahash_hasher hasher(default_seed);
+    hasher.add(x);
+    hasher.add(p, n);
+    return hasher.end();
 }
 
 unsigned long ahash_hash_bytes(void const* p, unsigned long n) {

@@ -34,3 +34,6 @@ private:
 
 // ahash_hasher from a fresh ahash_seed, add(p, n), end().
 unsigned long ahash_hash_bytes(void const* p, unsigned long n);
+// ahash_hasher from a fresh ahash_seed, add(x), add(p, n), end(): one call
+// for the short keys interning hashes by the million.
+unsigned long ahash_hash_value_and_bytes(unsigned long x, void const* p, unsigned long n);

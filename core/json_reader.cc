@@ -1,15 +1,19 @@
 #include "core/json_reader.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <deque>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/decimal_to_double.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
 
@@ -26,6 +30,37 @@ bool starts_with_word(scanner const& s, char const* word, long n) {
 }
 
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The count of digits, at most eight, that begin the eight bytes at p, and
+// their value into *out.
+unsigned leading_digits(char const* p, uint64_t* out) {
+    if constexpr (std::endian::native != std::endian::little) {
+        unsigned n = 0;
+        uint64_t v = 0;
+        for (; n < 8 && is_digit(p[n]); ++n) v = v * 10 + static_cast<uint64_t>(p[n] - '0');
+        *out = v;
+        return n;
+    }
+    uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    // The high bit of every byte that is not a digit; carries only move
+    // upwards, so the lowest such byte is exact.
+    uint64_t const others = ((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080;
+    unsigned const n = others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+    *out = 0;
+    if (n == 0) return 0;
+    // The digits moved to the top bytes, zeros before them, then pairs,
+    // fours and all eight combined, each step one multiply.
+    bytes = (bytes - 0x3030303030303030) << (8 * (8 - n));
+    bytes = bytes * 10 + (bytes >> 8);
+    uint64_t const mask = 0x000000ff000000ff;
+    uint64_t const pairs_then_fours = 100 + (1000000ull << 32);
+    uint64_t const fours = 1 + (10000ull << 32);
+    *out = (((bytes & mask) * pairs_then_fours) + (((bytes >> 16) & mask) * fours)) >> 32;
+    return n;
+}
 
 // Finds the first double quote, backslash, CR or LF, the bytes that end the
 // plain run of a string, sixteen bytes at a time.
@@ -306,35 +341,62 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
     char const* const digits = begin + negative;
     char const* p = digits;
     int64_t v = 0;
-    while (p != end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) v = v * 10 + (*p++ - '0');
-    bool const ends_here =
-        p == end || (static_cast<unsigned char>(*p - '0') >= 10 && *p != '.' && *p != 'e' && *p != 'E');
+    while (p != end && p - digits < 18 && is_digit(*p)) v = v * 10 + (*p++ - '0');
+    bool const ends_here = p == end || (!is_digit(*p) && *p != '.' && *p != 'e' && *p != 'E');
     if (p != digits && ends_here) {
         out->set_int(negative ? -v : v);
         return static_cast<unsigned long>(p - begin);
     }
     // The longest span of sign, digits, fraction and exponent, going on from
-    // the digits read so far; from_chars then reads exactly that span.
-    auto skip_digits = [end](char const* q) {
-        while (q != end && static_cast<unsigned char>(*q - '0') < 10) ++q;
+    // the digits read so far. Up to 19 significant digits are gathered on the
+    // way, which decimal_to_double turns into most doubles; from_chars reads
+    // the span when there are more digits or the result is unusual.
+    uint64_t significand = static_cast<uint64_t>(v);
+    int64_t exponent10 = 0;
+    bool fits_decimal_to_double = true;
+    auto gather_digits = [&](char const* q, bool fraction) {
+        char const* const first = q;
+        // Up to eight digits at a time while the significand has room for them.
+        static constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        while (end - q >= 8 && significand < 10000000000ull) {
+            uint64_t chunk;
+            unsigned const n = leading_digits(q, &chunk);
+            significand = significand * powers_of_ten[n] + chunk;
+            q += n;
+            if (n < 8) break;
+        }
+        for (; q != end && is_digit(*q); ++q) {
+            if (significand < 1000000000000000000ull) {
+                significand = significand * 10 + static_cast<uint64_t>(*q - '0');
+            } else {
+                fits_decimal_to_double = false;
+            }
+        }
+        if (fraction) exponent10 -= q - first;
         return q;
     };
-    char const* q = skip_digits(p);
+    char const* q = gather_digits(p, false);
     bool mantissa_digits = q != digits;
     bool integer = true;
     if (q != end && *q == '.') {
         integer = false;
         char const* fraction = q + 1;
-        q = skip_digits(fraction);
+        q = gather_digits(fraction, true);
         mantissa_digits = mantissa_digits || q != fraction;
     }
     if (!mantissa_digits) return 0;
     if (q != end && (*q == 'e' || *q == 'E')) {
         integer = false;
         char const* exponent = q + 1;
+        bool const negative_exponent = exponent != end && *exponent == '-';
         if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
-        q = skip_digits(exponent);
+        int64_t e = 0;
+        for (q = exponent; q != end && is_digit(*q); ++q) {
+            if (e < 100000) e = e * 10 + (*q - '0');
+        }
         if (q == exponent) return 0;
+        if (e >= 100000) fits_decimal_to_double = false;  // let from_chars weigh it against the digits
+        exponent10 += negative_exponent ? -e : e;
     }
     unsigned long taken = static_cast<unsigned long>(q - begin);
     if (integer) {
@@ -345,6 +407,17 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
         }
         out->set_int(i);
         return taken;
+    }
+    if (fits_decimal_to_double) {
+        if (significand == 0) {
+            out->set_double(negative ? -0.0 : 0.0);
+            return taken;
+        }
+        double d = 0;
+        if (decimal_to_double(significand, exponent10, negative, &d)) {
+            out->set_double(d);
+            return taken;
+        }
     }
     double d = 0;
     auto [ptr, ec] = std::from_chars(begin, q, d);
@@ -360,16 +433,16 @@ namespace {
 
 // Buffers reused by the containers of one parse, one of each per depth, so
 // that a container gathers its elements without regrowing and then takes a
-// block of exactly their size. A deque keeps the buffers of outer levels in
-// place while inner levels are added.
+// block of exactly their size. Each buffer has a block of its own, which
+// stays in place while inner levels are added.
 struct parse_buffers {
-    std::deque<value_array> elements;
-    std::deque<value_map::storage> members;
+    std::vector<std::unique_ptr<value_array>> elements;
+    std::vector<std::unique_ptr<value_map::storage>> members;
 
     template <typename Buffer>
-    static Buffer& at_depth(std::deque<Buffer>& buffers, int depth) {
-        while (buffers.size() <= static_cast<size_t>(depth)) buffers.emplace_back();
-        Buffer& buffer = buffers[static_cast<size_t>(depth)];
+    static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
+        while (buffers.size() <= static_cast<size_t>(depth)) buffers.push_back(std::make_unique<Buffer>());
+        Buffer& buffer = *buffers[static_cast<size_t>(depth)];
         buffer.clear();
         return buffer;
     }
@@ -471,8 +544,7 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             return false;
         }
     }
-    out.reserve(elements.size());
-    for (value& element : elements) out.push_back(std::move(element));
+    out.assign(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
     return true;
 }
 

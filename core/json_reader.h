@@ -21,8 +21,10 @@ struct scanner {
 
     // Skips blanks (space, tab, line breaks) and comments. A block comment
     // left open runs to the end of the text. Most calls stop at once, in
-    // front of a value or a separator, so that test is inline.
+    // front of a value or a separator, or after the one space that follows
+    // a colon or comma, so those tests are inline.
     void advance() {
+        if (cur != end && *cur == ' ') ++cur;
         if (cur != end && *cur > ' ' && *cur != line_comment_first && *cur != block_comment_first) return;
         skip_blanks_and_comments();
     }

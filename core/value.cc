@@ -110,40 +110,10 @@ void value::copy_payload(value const& other) {
     }
 }
 
-int32_t value::make_source_position(int line, int column) {
-    uint32_t packed = (static_cast<uint32_t>(line) & 0xffff) | (static_cast<uint32_t>(column) & 0xffff) << 16;
-    return static_cast<int32_t>(packed);
-}
-
 int value::source_line() const { return source_position_ == -1 ? -1 : source_position_ & 0xffff; }
 
 int value::source_column() const {
     return source_position_ == -1 ? -1 : static_cast<int>(static_cast<uint32_t>(source_position_) >> 16);
-}
-
-void value::set_null() {
-    release();
-    kind_ = vkNULL;
-    int_ = 0;
-}
-
-void value::set_int(int64_t i) {
-    release();
-    kind_ = vkINT;
-    int_ = i;
-}
-
-void value::set_bool(bool b) {
-    release();
-    kind_ = vkBOOL;
-    int_ = 0;
-    bool_ = b;
-}
-
-void value::set_double(double d) {
-    release();
-    kind_ = vkDOUBLE;
-    double_ = d;
 }
 
 std::string& value::set_string() {

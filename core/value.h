@@ -126,7 +126,12 @@ public:
     bool get_array_member(substring key, value_array const** out) const;
 
 private:
-    void release();
+    // Frees the payload of a string, array or object; the test is inline,
+    // the freeing is not.
+    void release() {
+        if (kind_ >= vkSTRING) release_payload();
+    }
+    void release_payload();
     void copy_payload(value const& other);
     void move_payload(value& other);
 
@@ -148,7 +153,7 @@ inline value::value(value&& other) noexcept : kind_(other.kind_), source_positio
     move_payload(other);
 }
 
-inline void value::release() {
+inline void value::release_payload() {
     switch (kind_) {
     case vkSTRING: string_.~basic_string(); break;
     case vkARRAY: array_.~value_array(); break;
@@ -173,6 +178,38 @@ inline void value::move_payload(value& other) {
         break;
     default: int_ = other.int_; break;
     }
+}
+
+// The setters of scalars and the source position are inline too: a reader
+// calls them once per value.
+inline int32_t value::make_source_position(int line, int column) {
+    uint32_t packed = (static_cast<uint32_t>(line) & 0xffff) | (static_cast<uint32_t>(column) & 0xffff) << 16;
+    return static_cast<int32_t>(packed);
+}
+
+inline void value::set_null() {
+    release();
+    kind_ = vkNULL;
+    int_ = 0;
+}
+
+inline void value::set_int(int64_t i) {
+    release();
+    kind_ = vkINT;
+    int_ = i;
+}
+
+inline void value::set_bool(bool b) {
+    release();
+    kind_ = vkBOOL;
+    int_ = 0;
+    bool_ = b;
+}
+
+inline void value::set_double(double d) {
+    release();
+    kind_ = vkDOUBLE;
+    double_ = d;
 }
 
 // Equal kinds and equal payloads; doubles by IEEE equality, so NaN differs

@@ -6,6 +6,8 @@
 // string. Inserting or erasing moves the members after the spot, so it
 // invalidates iterators and references, unlike a node-based map.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -16,16 +18,30 @@
 
 class value;
 
-// Byte-wise key order.
+// Byte-wise key order. Keys are short and often share a long prefix (a
+// sorted object's neighbours, "package_1" and "package_2"): eight bytes are
+// compared at a time inline, as big-endian words, rather than through a call.
 struct value_key_less {
     bool operator()(substring a, substring b) const {
-        unsigned long n = a.length() < b.length() ? a.length() : b.length();
-        // Most keys of an object differ in their first byte; the call to
-        // memcmp is for the rest.
-        if (n != 0 && a.begin[0] != b.begin[0])
-            return static_cast<unsigned char>(a.begin[0]) < static_cast<unsigned char>(b.begin[0]);
-        int order = n == 0 ? 0 : std::memcmp(a.begin, b.begin, n);
-        return order != 0 ? order < 0 : a.length() < b.length();
+        unsigned long const n = a.length() < b.length() ? a.length() : b.length();
+        unsigned long i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.begin + i, 8);
+            std::memcpy(&y, b.begin + i, 8);
+            if (x != y) return to_big_endian(x) < to_big_endian(y);
+        }
+        for (; i < n; ++i) {
+            if (a.begin[i] != b.begin[i])
+                return static_cast<unsigned char>(a.begin[i]) < static_cast<unsigned char>(b.begin[i]);
+        }
+        return a.length() < b.length();
+    }
+
+private:
+    static uint64_t to_big_endian(uint64_t x) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(x);
+        return x;
     }
 };
 

@@ -155,6 +155,10 @@ TEST(ahash, instructions_and_portable_form_agree) {
             for (int aes = 0; aes < 2; ++aes) {
                 set_cpu_has_aes_for_testing(aes == 1);
                 results[aes][0] = ahash_hash_bytes(p, n);
+                ahash_hasher seeded{ahash_seed()};
+                seeded.add(extra.lane1);
+                seeded.add(p, n);
+                EXPECT_EQ(ahash_hash_value_and_bytes(extra.lane1, p, n), seeded.end()) << "length " << n;
                 ahash_hasher hasher{ahash_seed()};
                 hasher.add(p, n);
                 hasher.add(extra);

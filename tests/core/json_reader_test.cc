@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -238,6 +240,42 @@ TEST(json_reader, number_ends_where_the_state_machine_stops) {
     char const lone_minus[] = "-";
     EXPECT_EQ(parse_number(lone_minus, lone_minus + 1, &v), 0u);
     EXPECT_EQ(v, value("untouched"));
+}
+
+TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
+    // Integer and fraction parts of 0 to 24 digits, so that the digits read
+    // eight or fewer at a time end at every offset and past 19 digits, with
+    // a byte after the number that is no digit, or the end of the text.
+    std::mt19937_64 rng(17);
+    for (int integer_digits = 0; integer_digits <= 24; ++integer_digits) {
+        for (int fraction_digits = 0; fraction_digits <= 24; ++fraction_digits) {
+            for (char const* after : {"", ",", "]", "e-7", "E+12"}) {
+                std::string number = rng() & 1 ? "-" : "";
+                for (int i = 0; i < integer_digits; ++i) number += static_cast<char>('0' + rng() % 10);
+                if (fraction_digits > 0 || integer_digits == 0) number += '.';
+                for (int i = 0; i < fraction_digits; ++i) number += static_cast<char>('0' + rng() % 10);
+                if (integer_digits + fraction_digits == 0) continue;
+                std::string const text = number + after;
+                std::string const span = after[0] == 'e' || after[0] == 'E' ? text : number;
+                SCOPED_TRACE(text);
+                double expected = 0;
+                std::from_chars(span.data(), span.data() + span.size(), expected);
+                value v;
+                ASSERT_EQ(parse_number(text.data(), text.data() + text.size(), &v), span.size());
+                if (v.kind() == vkINT) {
+                    // Integers saturate at the 64-bit limits.
+                    EXPECT_TRUE(fraction_digits == 0 && span == number);
+                    int64_t integer = 0;
+                    if (std::from_chars(span.data(), span.data() + span.size(), integer).ec != std::errc())
+                        integer = span[0] == '-' ? INT64_MIN : INT64_MAX;
+                    EXPECT_EQ(v.as_int(), integer);
+                } else {
+                    ASSERT_EQ(v.kind(), vkDOUBLE);
+                    EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(expected));
+                }
+            }
+        }
+    }
 }
 
 TEST(json_reader, strings) {

@@ -161,6 +161,24 @@ TEST(value_map, comparisons_match_an_ordered_map) {
     }
 }
 
+TEST(value_map, key_order_is_the_unsigned_byte_order_of_std_string) {
+    // Long keys sharing prefixes of every length around the eight-byte steps
+    // of the comparison, differing in bytes whose order flips when read as
+    // signed or in the wrong byte order.
+    std::mt19937 rng(8);
+    char const bytes[] = {'\0', '\x01', 'a', 'b', '\x7f', '\x80', '\xfe', '\xff'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string a;
+        size_t const length = rng() % 40;
+        for (size_t k = 0; k < length; ++k) a += bytes[rng() % 8];
+        std::string b = a.substr(0, rng() % (a.size() + 1));
+        size_t const tail = rng() % 12;
+        for (size_t k = 0; k < tail; ++k) b += bytes[rng() % 8];
+        EXPECT_EQ(value_key_less()(a, b), a < b) << testing::PrintToString(a) << " " << testing::PrintToString(b);
+        EXPECT_EQ(value_key_less()(b, a), b < a) << testing::PrintToString(a) << " " << testing::PrintToString(b);
+    }
+}
+
 TEST(value_map, lookups_take_a_view_with_embedded_nul_bytes) {
     value_map m;
     std::string const with_nul("k\0x", 3);

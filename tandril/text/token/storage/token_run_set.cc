@@ -15,12 +15,7 @@ namespace {
 unsigned long hash_run(u32substring characters, ScopeName const* scope, lexer_context context) {
     unsigned long seed = reinterpret_cast<uintptr_t>(scope) ^ reinterpret_cast<uintptr_t>(context);
     unsigned long bytes = 4 * characters.length();
-    if (hash_uses_aes()) {
-        ahash_hasher hasher{ahash_seed()};
-        hasher.add(seed);
-        hasher.add(characters.begin, bytes);
-        return hasher.end();
-    }
+    if (hash_uses_aes()) return ahash_hash_value_and_bytes(seed, characters.begin, bytes);
     return mx3_hash_bytes(characters.begin, bytes, seed);
 }
 
