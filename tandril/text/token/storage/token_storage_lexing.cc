@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
@@ -56,6 +57,21 @@ public:
 private:
     SyntaxHandle* handle;
 };
+
+// Lexes one line for the storage. A line without rules becomes plain tokens,
+// which depend on its text alone, so the storage keeps no resume barrier
+// there: re-lexing may stop at such a line, and a keystroke leaves no point
+// that would lex on to the line of the next one.
+lexer_context lex_stored_line(lexer_scratch* scratch, lexer_context context, char32_t const* line_begin,
+                              char32_t const* line_end, std::vector<LexedToken>* tokens, int64_t line_position,
+                              BranchState* branch_state) {
+    unsigned long const first = tokens->size();
+    lexer_context const after =
+        lex_line(scratch, context, line_begin, line_end, tokens, line_position, branch_state, nullptr);
+    bool const rules = context && context->syntax && context->syntax->lexer;
+    if (!rules && first < tokens->size()) (*tokens)[first].resume_barrier = 0;
+    return after;
+}
 
 // The end of the line that starts at `at`: after its line break, or `end`.
 char32_t const* line_end_in(char32_t const* at, char32_t const* end) {
@@ -306,8 +322,8 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             lines.add({line_position, c, relex.token_buffer.size()});
             relex.branch_state.after_restart(line_position);
             relex.branch_state.clear_failure();
-            lexer_context after = lex_line(scratch, c, line, line_end, &relex.token_buffer, line_position,
-                                           &relex.branch_state, nullptr);
+            lexer_context after =
+                lex_stored_line(scratch, c, line, line_end, &relex.token_buffer, line_position, &relex.branch_state);
             if (!relex.branch_state.has_failure()) {
                 c = after;
                 line_position += line_end - line;
@@ -581,8 +597,8 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             lines.add({line_position, c, relex.token_buffer.size()});
             relex.branch_state.after_restart(line_position);
             relex.branch_state.clear_failure();
-            c = lex_line(&relex.scratch, c, line, line + n, &relex.token_buffer, line_position, &relex.branch_state,
-                         nullptr);
+            c = lex_stored_line(&relex.scratch, c, line, line + n, &relex.token_buffer, line_position,
+                                &relex.branch_state);
             if (relex.branch_state.has_failure()) {
                 int64_t const r = relex.branch_state.restart_point();
                 std::optional<lexed_lines::mark> const mark =

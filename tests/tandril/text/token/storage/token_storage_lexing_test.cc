@@ -192,6 +192,26 @@ TEST_F(lexing_test, a_syntax_without_rules_lexes_as_plain_text) {
     EXPECT_EQ(storage.context_at(7), plain_text_context());
 }
 
+// Plain tokens depend on their line alone: keystrokes far apart in plain
+// text leave nothing to lex again, so the next one does not lex the lines
+// between them.
+TEST_F(lexing_test, keystrokes_in_plain_text_leave_no_lines_to_lex_again) {
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+    std::u32string text;
+    for (int row = 0; row < 3000; ++row) text += U"word (tag) \"v\" word\n";
+    auto storage = fresh_storage(plain, text);
+    for (int64_t row : {10, 2900, 1500, 20}) {
+        int64_t const at = storage->text_point(row, 2, true);
+        storage->insert(at, u32substring(std::u32string(U"x\ny")), &scratch);
+        EXPECT_TRUE(storage->relex_points().empty()) << "row " << row;
+        storage->erase(SelectionRegion(at, at + 2), &scratch);
+        EXPECT_TRUE(storage->relex_points().empty()) << "row " << row;
+    }
+    EXPECT_EQ(token_storage_check::check(*storage), "");
+    auto fresh = fresh_storage(plain, storage->text());
+    EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
+}
+
 TEST_F(lexing_test, changing_the_syntax_lexes_everything_again) {
     std::u32string const text = U"a /* b\nc */ d\n";
     auto storage = build(text);
