@@ -53,6 +53,10 @@ public:
         return compiled && compiled->main_context ? compiled->main_context : plain_text_context();
     }
     lexer_context or_main(lexer_context context) const { return context ? context : main_context(); }
+    bool has_branch_points() const {
+        CompiledSyntax const* compiled = handle ? handle->compiled() : nullptr;
+        return compiled && compiled->max_branch_id != 0;
+    }
 
 private:
     SyntaxHandle* handle;
@@ -411,10 +415,19 @@ void TokenStorage::finish_edit() {
 // An edit lexes its lines from the context stored at their start, and a
 // failure there is matched to the branch points known: text before them that
 // still waits to be lexed again is lexed first, up to the context stored
-// with the edited line, or both may be stale.
+// with the edited line, or both may be stale. A syntax without branch points
+// has no failures to match, and a stale context is mended when the points
+// before are lexed, so its text waits for the next reader: lexing it here
+// would lex every line between two keystrokes far apart.
 void TokenStorage::lex_before_edit(int64_t position) {
+    if (relex.points.empty()) return;
     int64_t const line_start = line_start_of(position);
-    if (!relex.points.empty() && relex.points.front() <= line_start) lex_up_to(line_start + 1);
+    if (relex.points.front() > line_start) return;
+    {
+        syntax_lock lock(syntax.get());
+        if (!lock.has_branch_points()) return;
+    }
+    lex_up_to(line_start + 1);
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
