@@ -189,6 +189,8 @@ public:
     // Text out of the storage. Regions may come in either order and are
     // clamped to the text; phantom runs add nothing.
     std::u32string substr(SelectionRegion const& region) const;
+    // Appends the characters of a region to `out`.
+    void append_text(SelectionRegion const& region, std::u32string* out) const;
     std::u32string text() const;
     std::string substr_utf8(SelectionRegion const& region) const;
     // Copies the clamped region into `out`, which holds at least end - start

@@ -496,9 +496,11 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
-    std::u32string gathered = substr(SelectionRegion(m, position));
+    std::u32string& gathered = relex.edited_lines;
+    gathered.clear();
+    append_text(SelectionRegion(m, position), &gathered);
     gathered.append(text.begin, text.end);
-    gathered += substr(SelectionRegion(position, w));
+    append_text(SelectionRegion(position, w), &gathered);
     replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
     relex_rejected(rejected, m);
     finish_edit();
@@ -524,9 +526,11 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     if (!text.empty()) relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
-    std::u32string gathered = substr(SelectionRegion(m, s));
+    std::u32string& gathered = relex.edited_lines;
+    gathered.clear();
+    append_text(SelectionRegion(m, s), &gathered);
     gathered.append(text.begin, text.end);
-    gathered += substr(SelectionRegion(e, w));
+    append_text(SelectionRegion(e, w), &gathered);
     lexer_context context = stored_context(m);
     relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
