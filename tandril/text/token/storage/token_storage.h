@@ -470,6 +470,8 @@ private:
     int64_t forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start);
     void relex_rejected(int64_t rejected, int64_t line_start);
     void lex_before_edit(int64_t position);
+    // make_run for a request whose token_run_set::hash_of is known.
+    TokenRun const* intern_run(run_request const& request, unsigned long hash);
     void add_point(int64_t position);
     void add_normalised_point(int64_t position);
     void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
