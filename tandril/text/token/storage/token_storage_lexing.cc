@@ -305,7 +305,7 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
 }
 
 void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
-                            lexer_scratch* scratch) {
+                            lexer_scratch* scratch, bool mid_line) {
     int64_t const n = static_cast<int64_t>(text.length());
     relex.points.shift_after(position, n);
 
@@ -326,8 +326,12 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             lines.add({line_position, c, relex.token_buffer.size()});
             relex.branch_state.after_restart(line_position);
             relex.branch_state.clear_failure();
-            lexer_context after =
-                lex_stored_line(scratch, c, line, line_end, &relex.token_buffer, line_position, &relex.branch_state);
+            lexer_context after = c;
+            if (mid_line && line == text.begin)
+                plain_tokenise_without_context(u32substring(line, line_end), c, &relex.token_buffer);
+            else
+                after = lex_stored_line(scratch, c, line, line_end, &relex.token_buffer, line_position,
+                                        &relex.branch_state);
             if (!relex.branch_state.has_failure()) {
                 c = after;
                 line_position += line_end - line;
@@ -384,6 +388,33 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
     relex.points.drop(line_start, line_end);
     RunPosition at = erase_lexed_runs(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
+}
+
+// Where an edit at `position` may start lexing a line of plain text again,
+// or the line start when the line must be lexed whole. Plain tokens depend
+// on their own text and one character after it, so the tokens before the
+// one holding the character before the edit stay as they are; so do their
+// trailing-blank bits, except for the blank runs just before it and the run
+// before those, which the edit may turn to or from being followed only by
+// blanks.
+int64_t TokenStorage::plain_lexing_start(int64_t line_start, int64_t position, lexer_context context) const {
+    bool const rules = !context || (context->syntax && context->syntax->lexer);
+    if (rules || position <= line_start || !phantoms.empty() || !relex.points.empty()) return line_start;
+    RunPosition const at = locate(position - 1);
+    int64_t start = position - 1 - at.offset;
+    TokenBlock const* block = at.block;
+    uint32_t i = at.run;
+    while (start > line_start) {
+        if (i == 0) {
+            block = block->previous;
+            i = block->run_count;
+            continue;
+        }
+        TokenRun const* run = block->runs[--i];
+        start -= run->length;
+        if (!(run->flags & run_all_blank)) break;
+    }
+    return start;
 }
 
 // Before an insertion whose lines are lexed again from `line_start`: the
@@ -496,12 +527,19 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
+    lexer_context const context = stored_context(m);
+    int64_t const from = plain_lexing_start(m, position, context);
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(m, position), &gathered);
+    append_text(SelectionRegion(from, position), &gathered);
     gathered.append(text.begin, text.end);
     append_text(SelectionRegion(position, w), &gathered);
-    replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
+    if (from == m) {
+        replace_lines(m, w, u32substring(gathered), context, scratch);
+    } else {
+        RunPosition at = erase_lexed_runs(from, w);
+        lex_text(at, from, context, u32substring(gathered), scratch, true);
+    }
     relex_rejected(rejected, m);
     finish_edit();
 }
@@ -526,12 +564,13 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     if (!text.empty()) relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
+    lexer_context context = stored_context(m);
+    int64_t const from = earliest == -1 ? plain_lexing_start(m, s, context) : m;
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(m, s), &gathered);
+    append_text(SelectionRegion(from, s), &gathered);
     gathered.append(text.begin, text.end);
     append_text(SelectionRegion(e, w), &gathered);
-    lexer_context context = stored_context(m);
     relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
@@ -539,8 +578,8 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         relex.branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
-    RunPosition at = erase_lexed_runs(m, w);
-    lex_text(at, m, context, u32substring(gathered), scratch);
+    RunPosition at = erase_lexed_runs(from, w);
+    lex_text(at, from, context, u32substring(gathered), scratch, from != m);
     if (reordered) order_phantom_runs();
     finish_edit();
 }
