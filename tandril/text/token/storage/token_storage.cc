@@ -145,7 +145,8 @@ TokenRun const* TokenStorage::intern_run(run_request const& request, unsigned lo
     return run;
 }
 
-RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count,
+                                     bool blanks_follow) {
     int64_t total = 0;
     for (unsigned long t = 0; t < count; ++t) total += static_cast<int64_t>(tokens[t].characters.length());
     // The phantoms starting anywhere in the tokens' text, its ends included,
@@ -201,7 +202,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     }
     // Backwards, so that each run knows whether only blanks follow it on its
     // line.
-    bool only_blanks_follow = true;
+    bool only_blanks_follow = blanks_follow;
     for (unsigned long t = count; t-- > 0;) {
         if (prefetch && t >= prefetch_distance) run_set.prefetch(hashes[t - prefetch_distance]);
         LexedToken const& token = tokens[t];

@@ -132,8 +132,9 @@ public:
     // phantoms starting in the tokens' text, both ends included, are put
     // among them (cutting a token a phantom falls inside), so the caller
     // must have taken their runs out first. Gives the place after the last
-    // run.
-    RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count);
+    // run. `blanks_follow`: only blanks follow the tokens on their line.
+    RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count,
+                           bool blanks_follow = true);
 
     // Edits. Each lexes the lines it touches and leaves re-lex points where
     // the text after them may need lexing again. Positions outside
@@ -457,6 +458,7 @@ private:
     void lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
                   lexer_scratch* scratch, bool mid_line = false);
     int64_t plain_lexing_start(int64_t line_start, int64_t position, lexer_context context) const;
+    bool edit_inside_plain_line(int64_t from, int64_t erase_end, int64_t line_end, lexer_context context);
     relex_outcome relex_from(int64_t point, int64_t target);
     // Start of the line holding the position, and the position after its
     // line break (the size on the last line).

@@ -417,6 +417,53 @@ int64_t TokenStorage::plain_lexing_start(int64_t line_start, int64_t position, l
     return start;
 }
 
+// An edit inside one line of plain text, lexed again from `from` (after the
+// line start) and with the gathered text in relex.edited_lines: [from,
+// line_end) of the old text becomes it, and its end is the old text from
+// erase_end on. The tokens at its end that are the old
+// runs at the same place, moved, are not made again: the tokens after a
+// shared boundary are the same, and so are their trailing-blank bits.
+// False, with nothing done, when the text holds a line break.
+bool TokenStorage::edit_inside_plain_line(int64_t from, int64_t erase_end, int64_t line_end,
+                                          lexer_context context) {
+    std::u32string const& text = relex.edited_lines;
+    if (std::find(text.begin(), text.end() - (line_end - erase_end), U'\n') != text.end() - (line_end - erase_end))
+        return false;
+    if (erase_end > from && line_start_of(erase_end) > from) return false;
+    relex.token_buffer.clear();
+    {
+        syntax_lock lock(syntax.get());
+        plain_tokenise_without_context(u32substring(text), context, &relex.token_buffer);
+    }
+    int64_t const delta = static_cast<int64_t>(text.size()) - (line_end - from);
+    // The old runs from the line's end back, against the tokens.
+    RunPosition old = locate(line_end);
+    int64_t old_end = line_end;
+    unsigned long kept = relex.token_buffer.size();
+    while (kept > 0) {
+        LexedToken const& token = relex.token_buffer[kept - 1];
+        int64_t const old_start = from + (token.characters.begin - text.data()) - delta;
+        if (old_start < erase_end) break;
+        RunPosition p = old;
+        if (!step_back(&p)) break;
+        TokenRun const* run = p.block->runs[p.run];
+        if (old_end - run->length != old_start || run->scope != token.scope || run->context() ||
+            run->flags & (run_phantom | run_provisional | run_resume_barrier))
+            break;
+        old = p;
+        old_end = old_start;
+        --kept;
+    }
+    TokenRun const* next = run_at(old);
+    bool const blanks_follow = old_end == size() || !next || next->is_line_break() ||
+                               ((next->flags & run_all_blank) && (next->flags & run_trailing_blank));
+    RunPosition at = erase_lexed_runs(from, old_end);
+    forget_provisional(&relex.branch_state, from, from + (old_end - from) + delta);
+    mark_provisional(relex.branch_state, from, &relex.token_buffer);
+    add_tokens(at.block, at.run, relex.token_buffer.data(), kept, blanks_follow);
+    return true;
+}
+
 // Before an insertion whose lines are lexed again from `line_start`: the
 // branch points recorded from there on are met again, and their positions
 // are those of the text before it. Text lexed under an alternative rejected
@@ -536,7 +583,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     append_text(SelectionRegion(position, w), &gathered);
     if (from == m) {
         replace_lines(m, w, u32substring(gathered), context, scratch);
-    } else {
+    } else if (!edit_inside_plain_line(from, position, w, context)) {
         RunPosition at = erase_lexed_runs(from, w);
         lex_text(at, from, context, u32substring(gathered), scratch, true);
     }
@@ -578,8 +625,10 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         relex.branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
-    RunPosition at = erase_lexed_runs(from, w);
-    lex_text(at, from, context, u32substring(gathered), scratch, from != m);
+    if (from == m || !edit_inside_plain_line(from, e, w, context)) {
+        RunPosition at = erase_lexed_runs(from, w);
+        lex_text(at, from, context, u32substring(gathered), scratch, from != m);
+    }
     if (reordered) order_phantom_runs();
     finish_edit();
 }
