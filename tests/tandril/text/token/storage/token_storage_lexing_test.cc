@@ -212,6 +212,25 @@ TEST_F(lexing_test, keystrokes_in_plain_text_leave_no_lines_to_lex_again) {
     EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
 }
 
+// A syntax without branch points has no failures to match at an edit, so
+// the lines left to lex again by one keystroke wait for a reader rather
+// than being lexed by the next keystroke far below.
+TEST_F(lexing_test, a_keystroke_far_below_another_lexes_only_its_own_line) {
+    std::u32string text;
+    for (int row = 0; row < 3000; ++row) text += U"word /* c */ \"s\" word\n";
+    auto storage = build(text);
+    int64_t const near = storage->text_point(10, 2, true);
+    storage->insert(near, u32substring(std::u32string(U"x")), &scratch);
+    text.insert(static_cast<size_t>(near), U"x");
+    ASSERT_FALSE(storage->relex_points().empty());
+    unsigned long const before = toy.lines();
+    int64_t const far = storage->text_point(2900, 2, true);
+    storage->insert(far, u32substring(std::u32string(U"y")), &scratch);
+    text.insert(static_cast<size_t>(far), U"y");
+    EXPECT_LE(toy.lines() - before, 2u);
+    expect_lexed_as_fresh(storage.get(), text);
+}
+
 // Random text of the pieces that decide where plain tokens end: blanks
 // joining a word or standing alone, tabs, brackets between word characters
 // or not, words longer than a run, characters above ASCII, line breaks.
