@@ -420,10 +420,10 @@ int64_t TokenStorage::plain_lexing_start(int64_t line_start, int64_t position, l
 // An edit inside one line of plain text, lexed again from `from` (after the
 // line start) and with the gathered text in relex.edited_lines: [from,
 // line_end) of the old text becomes it, and its end is the old text from
-// erase_end on. The tokens at its end that are the old
-// runs at the same place, moved, are not made again: the tokens after a
-// shared boundary are the same, and so are their trailing-blank bits.
-// False, with nothing done, when the text holds a line break.
+// erase_end on. The tokens at its end that are the old runs at the same
+// place, moved, are not made again: the tokens after a shared boundary are
+// the same, and so are their trailing-blank bits. False, with nothing done,
+// when the edit holds or removes a line break.
 bool TokenStorage::edit_inside_plain_line(int64_t from, int64_t erase_end, int64_t line_end,
                                           lexer_context context) {
     std::u32string const& text = relex.edited_lines;
