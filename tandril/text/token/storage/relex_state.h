@@ -38,6 +38,8 @@ struct relex_state {
     std::vector<u32substring> token_pieces;
     std::vector<unsigned long> token_hashes;
     lexer_scratch scratch;
+    // The text of the lines an edit lexes again, with the edit made.
+    std::u32string edited_lines;
     // The lines a pass lexes, copied out of the runs.
     memory_arena line_arena{16384};
 };

@@ -132,7 +132,10 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
 }
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank, unsigned long hash) {
-    run_request const request = full_request_of(token, trailing_blank);
+    return intern_run(full_request_of(token, trailing_blank), hash);
+}
+
+TokenRun const* TokenStorage::intern_run(run_request const& request, unsigned long hash) {
     unsigned long const known = run_set.size();
     TokenRun* run = run_set.intern(request, hash, &runs_arena);
     if (run_set.size() != known) {
@@ -142,7 +145,8 @@ TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_bl
     return run;
 }
 
-RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count) {
+RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count,
+                                     bool blanks_follow) {
     int64_t total = 0;
     for (unsigned long t = 0; t < count; ++t) total += static_cast<int64_t>(tokens[t].characters.length());
     // The phantoms starting anywhere in the tokens' text, its ends included,
@@ -198,17 +202,21 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     }
     // Backwards, so that each run knows whether only blanks follow it on its
     // line.
-    bool only_blanks_follow = true;
+    bool only_blanks_follow = blanks_follow;
     for (unsigned long t = count; t-- > 0;) {
         if (prefetch && t >= prefetch_distance) run_set.prefetch(hashes[t - prefetch_distance]);
-        cut_token(tokens[t].characters, &pieces);
+        LexedToken const& token = tokens[t];
+        if (is_one_piece(token.characters))
+            pieces.assign(1, token.characters);
+        else
+            cut_token(token.characters, &pieces);
         for (std::size_t p = pieces.size(); p-- > 0;) {
-            LexedToken piece = tokens[t];
+            run_request piece = full_request_of(token, false);
             piece.characters = pieces[p];
             // The line's context belongs to its first character only.
             if (p > 0) {
                 piece.context = nullptr;
-                piece.resume_barrier = 0;
+                piece.flags &= static_cast<uint8_t>(~run_resume_barrier);
             }
             bool line_break = piece.characters.length() == 1 && piece.characters[0] == U'\n';
             int64_t const piece_start = end - static_cast<int64_t>(piece.characters.length());
@@ -216,16 +224,17 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
             // context, as when a phantom is added to a run.
             for (;;) {
                 phantoms_from(end);
-                LexedToken part = piece;
+                run_request part = piece;
                 bool const cut = next_phantom > first_phantom && phantoms[next_phantom - 1].a > piece_start;
                 if (cut) part.characters.begin += phantoms[next_phantom - 1].a - piece_start;
                 bool const trailing = !line_break && only_blanks_follow;
+                if (trailing) part.flags |= run_trailing_blank;
                 int64_t const part_start = end - static_cast<int64_t>(part.characters.length());
-                TokenRun const* run = reusable(full_request_of(part, trailing), part_start - start, end - start);
+                TokenRun const* run = reusable(part, part_start - start, end - start);
                 if (!run) {
-                    bool const hashed = prefetch && hashes[t] && part.characters.begin == tokens[t].characters.begin &&
-                                        part.characters.end == tokens[t].characters.end;
-                    run = hashed ? make_run(part, trailing, hashes[t]) : make_run(part, trailing);
+                    bool const hashed = prefetch && hashes[t] && part.characters.begin == token.characters.begin &&
+                                        part.characters.end == token.characters.end;
+                    run = intern_run(part, hashed ? hashes[t] : token_run_set::hash_of(part));
                 }
                 runs.push_back(run);
                 // Interning already found whether the piece is blank.

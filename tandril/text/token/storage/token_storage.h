@@ -132,8 +132,9 @@ public:
     // phantoms starting in the tokens' text, both ends included, are put
     // among them (cutting a token a phantom falls inside), so the caller
     // must have taken their runs out first. Gives the place after the last
-    // run.
-    RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count);
+    // run. `blanks_follow`: only blanks follow the tokens on their line.
+    RunPosition add_tokens(TokenBlock* block, uint32_t index, LexedToken const* tokens, unsigned long count,
+                           bool blanks_follow = true);
 
     // Edits. Each lexes the lines it touches and leaves re-lex points where
     // the text after them may need lexing again. Positions outside
@@ -189,6 +190,8 @@ public:
     // Text out of the storage. Regions may come in either order and are
     // clamped to the text; phantom runs add nothing.
     std::u32string substr(SelectionRegion const& region) const;
+    // Appends the characters of a region to `out`.
+    void append_text(SelectionRegion const& region, std::u32string* out) const;
     std::u32string text() const;
     std::string substr_utf8(SelectionRegion const& region) const;
     // Copies the clamped region into `out`, which holds at least end - start
@@ -450,8 +453,12 @@ private:
         int64_t previous = -1;
     };
 
+    // `mid_line`: the text starts inside a line of plain text, whose first
+    // token then stores no context.
     void lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
-                  lexer_scratch* scratch);
+                  lexer_scratch* scratch, bool mid_line = false);
+    int64_t plain_lexing_start(int64_t line_start, int64_t position, lexer_context context) const;
+    bool edit_inside_plain_line(int64_t from, int64_t erase_end, int64_t line_end, lexer_context context);
     relex_outcome relex_from(int64_t point, int64_t target);
     // Start of the line holding the position, and the position after its
     // line break (the size on the last line).
@@ -468,6 +475,8 @@ private:
     int64_t forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start);
     void relex_rejected(int64_t rejected, int64_t line_start);
     void lex_before_edit(int64_t position);
+    // make_run for a request whose token_run_set::hash_of is known.
+    TokenRun const* intern_run(run_request const& request, unsigned long hash);
     void add_point(int64_t position);
     void add_normalised_point(int64_t position);
     void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,

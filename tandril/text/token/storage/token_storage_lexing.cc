@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
@@ -52,10 +53,29 @@ public:
         return compiled && compiled->main_context ? compiled->main_context : plain_text_context();
     }
     lexer_context or_main(lexer_context context) const { return context ? context : main_context(); }
+    bool has_branch_points() const {
+        CompiledSyntax const* compiled = handle ? handle->compiled() : nullptr;
+        return compiled && compiled->max_branch_id != 0;
+    }
 
 private:
     SyntaxHandle* handle;
 };
+
+// Lexes one line for the storage. A line without rules becomes plain tokens,
+// which depend on its text alone, so the storage keeps no resume barrier
+// there: re-lexing may stop at such a line, and a keystroke leaves no point
+// that would lex on to the line of the next one.
+lexer_context lex_stored_line(lexer_scratch* scratch, lexer_context context, char32_t const* line_begin,
+                              char32_t const* line_end, std::vector<LexedToken>* tokens, int64_t line_position,
+                              BranchState* branch_state) {
+    unsigned long const first = tokens->size();
+    lexer_context const after =
+        lex_line(scratch, context, line_begin, line_end, tokens, line_position, branch_state, nullptr);
+    bool const rules = context && context->syntax && context->syntax->lexer;
+    if (!rules && first < tokens->size()) (*tokens)[first].resume_barrier = 0;
+    return after;
+}
 
 // The end of the line that starts at `at`: after its line break, or `end`.
 char32_t const* line_end_in(char32_t const* at, char32_t const* end) {
@@ -285,7 +305,7 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
 }
 
 void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
-                            lexer_scratch* scratch) {
+                            lexer_scratch* scratch, bool mid_line) {
     int64_t const n = static_cast<int64_t>(text.length());
     relex.points.shift_after(position, n);
 
@@ -306,8 +326,12 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             lines.add({line_position, c, relex.token_buffer.size()});
             relex.branch_state.after_restart(line_position);
             relex.branch_state.clear_failure();
-            lexer_context after = lex_line(scratch, c, line, line_end, &relex.token_buffer, line_position,
-                                           &relex.branch_state, nullptr);
+            lexer_context after = c;
+            if (mid_line && line == text.begin)
+                plain_tokenise_without_context(u32substring(line, line_end), c, &relex.token_buffer);
+            else
+                after = lex_stored_line(scratch, c, line, line_end, &relex.token_buffer, line_position,
+                                        &relex.branch_state);
             if (!relex.branch_state.has_failure()) {
                 c = after;
                 line_position += line_end - line;
@@ -366,6 +390,80 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
     lex_text(at, line_start, context, text, scratch);
 }
 
+// Where an edit at `position` may start lexing a line of plain text again,
+// or the line start when the line must be lexed whole. Plain tokens depend
+// on their own text and one character after it, so the tokens before the
+// one holding the character before the edit stay as they are; so do their
+// trailing-blank bits, except for the blank runs just before it and the run
+// before those, which the edit may turn to or from being followed only by
+// blanks.
+int64_t TokenStorage::plain_lexing_start(int64_t line_start, int64_t position, lexer_context context) const {
+    bool const rules = !context || (context->syntax && context->syntax->lexer);
+    if (rules || position <= line_start || !phantoms.empty() || !relex.points.empty()) return line_start;
+    RunPosition const at = locate(position - 1);
+    int64_t start = position - 1 - at.offset;
+    TokenBlock const* block = at.block;
+    uint32_t i = at.run;
+    while (start > line_start) {
+        if (i == 0) {
+            block = block->previous;
+            i = block->run_count;
+            continue;
+        }
+        TokenRun const* run = block->runs[--i];
+        start -= run->length;
+        if (!(run->flags & run_all_blank)) break;
+    }
+    return start;
+}
+
+// An edit inside one line of plain text, lexed again from `from` (after the
+// line start) and with the gathered text in relex.edited_lines: [from,
+// line_end) of the old text becomes it, and its end is the old text from
+// erase_end on. The tokens at its end that are the old runs at the same
+// place, moved, are not made again: the tokens after a shared boundary are
+// the same, and so are their trailing-blank bits. False, with nothing done,
+// when the edit holds or removes a line break.
+bool TokenStorage::edit_inside_plain_line(int64_t from, int64_t erase_end, int64_t line_end,
+                                          lexer_context context) {
+    std::u32string const& text = relex.edited_lines;
+    if (std::find(text.begin(), text.end() - (line_end - erase_end), U'\n') != text.end() - (line_end - erase_end))
+        return false;
+    if (erase_end > from && line_start_of(erase_end) > from) return false;
+    relex.token_buffer.clear();
+    {
+        syntax_lock lock(syntax.get());
+        plain_tokenise_without_context(u32substring(text), context, &relex.token_buffer);
+    }
+    int64_t const delta = static_cast<int64_t>(text.size()) - (line_end - from);
+    // The old runs from the line's end back, against the tokens.
+    RunPosition old = locate(line_end);
+    int64_t old_end = line_end;
+    unsigned long kept = relex.token_buffer.size();
+    while (kept > 0) {
+        LexedToken const& token = relex.token_buffer[kept - 1];
+        int64_t const old_start = from + (token.characters.begin - text.data()) - delta;
+        if (old_start < erase_end) break;
+        RunPosition p = old;
+        if (!step_back(&p)) break;
+        TokenRun const* run = p.block->runs[p.run];
+        if (old_end - run->length != old_start || run->scope != token.scope || run->context() ||
+            run->flags & (run_phantom | run_provisional | run_resume_barrier))
+            break;
+        old = p;
+        old_end = old_start;
+        --kept;
+    }
+    TokenRun const* next = run_at(old);
+    bool const blanks_follow = old_end == size() || !next || next->is_line_break() ||
+                               ((next->flags & run_all_blank) && (next->flags & run_trailing_blank));
+    RunPosition at = erase_lexed_runs(from, old_end);
+    forget_provisional(&relex.branch_state, from, from + (old_end - from) + delta);
+    mark_provisional(relex.branch_state, from, &relex.token_buffer);
+    add_tokens(at.block, at.run, relex.token_buffer.data(), kept, blanks_follow);
+    return true;
+}
+
 // Before an insertion whose lines are lexed again from `line_start`: the
 // branch points recorded from there on are met again, and their positions
 // are those of the text before it. Text lexed under an alternative rejected
@@ -395,10 +493,19 @@ void TokenStorage::finish_edit() {
 // An edit lexes its lines from the context stored at their start, and a
 // failure there is matched to the branch points known: text before them that
 // still waits to be lexed again is lexed first, up to the context stored
-// with the edited line, or both may be stale.
+// with the edited line, or both may be stale. A syntax without branch points
+// has no failures to match, and a stale context is mended when the points
+// before are lexed, so its text waits for the next reader: lexing it here
+// would lex every line between two keystrokes far apart.
 void TokenStorage::lex_before_edit(int64_t position) {
+    if (relex.points.empty()) return;
     int64_t const line_start = line_start_of(position);
-    if (!relex.points.empty() && relex.points.front() <= line_start) lex_up_to(line_start + 1);
+    if (relex.points.front() > line_start) return;
+    {
+        syntax_lock lock(syntax.get());
+        if (!lock.has_branch_points()) return;
+    }
+    lex_up_to(line_start + 1);
 }
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
@@ -467,10 +574,19 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
-    std::u32string gathered = substr(SelectionRegion(m, position));
+    lexer_context const context = stored_context(m);
+    int64_t const from = plain_lexing_start(m, position, context);
+    std::u32string& gathered = relex.edited_lines;
+    gathered.clear();
+    append_text(SelectionRegion(from, position), &gathered);
     gathered.append(text.begin, text.end);
-    gathered += substr(SelectionRegion(position, w));
-    replace_lines(m, w, u32substring(gathered), stored_context(m), scratch);
+    append_text(SelectionRegion(position, w), &gathered);
+    if (from == m) {
+        replace_lines(m, w, u32substring(gathered), context, scratch);
+    } else if (!edit_inside_plain_line(from, position, w, context)) {
+        RunPosition at = erase_lexed_runs(from, w);
+        lex_text(at, from, context, u32substring(gathered), scratch, true);
+    }
     relex_rejected(rejected, m);
     finish_edit();
 }
@@ -495,10 +611,13 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     if (!text.empty()) relex.branch_state.start_initializing();
     relex.branch_state.set_initializing(m);
     walk_back_over_provisional(m);
-    std::u32string gathered = substr(SelectionRegion(m, s));
-    gathered.append(text.begin, text.end);
-    gathered += substr(SelectionRegion(e, w));
     lexer_context context = stored_context(m);
+    int64_t const from = earliest == -1 ? plain_lexing_start(m, s, context) : m;
+    std::u32string& gathered = relex.edited_lines;
+    gathered.clear();
+    append_text(SelectionRegion(from, s), &gathered);
+    gathered.append(text.begin, text.end);
+    append_text(SelectionRegion(e, w), &gathered);
     relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
@@ -506,8 +625,10 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         relex.branch_state.set_initializing(earliest);
         add_normalised_point(earliest);
     }
-    RunPosition at = erase_lexed_runs(m, w);
-    lex_text(at, m, context, u32substring(gathered), scratch);
+    if (from == m || !edit_inside_plain_line(from, e, w, context)) {
+        RunPosition at = erase_lexed_runs(from, w);
+        lex_text(at, from, context, u32substring(gathered), scratch, from != m);
+    }
     if (reordered) order_phantom_runs();
     finish_edit();
 }
@@ -581,8 +702,8 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
             lines.add({line_position, c, relex.token_buffer.size()});
             relex.branch_state.after_restart(line_position);
             relex.branch_state.clear_failure();
-            c = lex_line(&relex.scratch, c, line, line + n, &relex.token_buffer, line_position, &relex.branch_state,
-                         nullptr);
+            c = lex_stored_line(&relex.scratch, c, line, line + n, &relex.token_buffer, line_position,
+                                &relex.branch_state);
             if (relex.branch_state.has_failure()) {
                 int64_t const r = relex.branch_state.restart_point();
                 std::optional<lexed_lines::mark> const mark =

@@ -83,14 +83,18 @@ bool copy_ascii_slice(char32_t const* p, char32_t const* end, uint8_t** out, uin
 }  // namespace
 
 std::u32string TokenStorage::substr(SelectionRegion const& region) const {
-    text_range const range = clamp_to_text(*this, region);
     std::u32string out;
-    out.reserve(static_cast<size_t>(range.end - range.start));
+    append_text(region, &out);
+    return out;
+}
+
+void TokenStorage::append_text(SelectionRegion const& region, std::u32string* out) const {
+    text_range const range = clamp_to_text(*this, region);
+    out->reserve(out->size() + static_cast<size_t>(range.end - range.start));
     for_each_slice(*this, range, [&](char32_t const* b, char32_t const* e) {
-        out.append(b, e);
+        out->append(b, e);
         return true;
     });
-    return out;
 }
 
 std::u32string TokenStorage::text() const { return substr(SelectionRegion(0, size())); }

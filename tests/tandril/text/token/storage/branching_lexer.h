@@ -27,6 +27,7 @@ public:
         main.scope = main.content_scope = syntax->scope_names.intern(substring("source.branch"));
         syntax->lexer = this;
         syntax->main_context = &main;
+        syntax->max_branch_id = branch_id;
     }
 
     lexer_context lex_line(lexer_scratch*, lexer_context context, char32_t const* begin, char32_t const* end,

@@ -192,6 +192,85 @@ TEST_F(lexing_test, a_syntax_without_rules_lexes_as_plain_text) {
     EXPECT_EQ(storage.context_at(7), plain_text_context());
 }
 
+// Plain tokens depend on their line alone: keystrokes far apart in plain
+// text leave nothing to lex again, so the next one does not lex the lines
+// between them.
+TEST_F(lexing_test, keystrokes_in_plain_text_leave_no_lines_to_lex_again) {
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+    std::u32string text;
+    for (int row = 0; row < 3000; ++row) text += U"word (tag) \"v\" word\n";
+    auto storage = fresh_storage(plain, text);
+    for (int64_t row : {10, 2900, 1500, 20}) {
+        int64_t const at = storage->text_point(row, 2, true);
+        storage->insert(at, u32substring(std::u32string(U"x\ny")), &scratch);
+        EXPECT_TRUE(storage->relex_points().empty()) << "row " << row;
+        storage->erase(SelectionRegion(at, at + 2), &scratch);
+        EXPECT_TRUE(storage->relex_points().empty()) << "row " << row;
+    }
+    EXPECT_EQ(token_storage_check::check(*storage), "");
+    auto fresh = fresh_storage(plain, storage->text());
+    EXPECT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()));
+}
+
+// A syntax without branch points has no failures to match at an edit, so
+// the lines left to lex again by one keystroke wait for a reader rather
+// than being lexed by the next keystroke far below.
+TEST_F(lexing_test, a_keystroke_far_below_another_lexes_only_its_own_line) {
+    std::u32string text;
+    for (int row = 0; row < 3000; ++row) text += U"word /* c */ \"s\" word\n";
+    auto storage = build(text);
+    int64_t const near = storage->text_point(10, 2, true);
+    storage->insert(near, u32substring(std::u32string(U"x")), &scratch);
+    text.insert(static_cast<size_t>(near), U"x");
+    ASSERT_FALSE(storage->relex_points().empty());
+    unsigned long const before = toy.lines();
+    int64_t const far = storage->text_point(2900, 2, true);
+    storage->insert(far, u32substring(std::u32string(U"y")), &scratch);
+    text.insert(static_cast<size_t>(far), U"y");
+    EXPECT_LE(toy.lines() - before, 2u);
+    expect_lexed_as_fresh(storage.get(), text);
+}
+
+// Random text of the pieces that decide where plain tokens end: blanks
+// joining a word or standing alone, tabs, brackets between word characters
+// or not, words longer than a run, characters above ASCII, line breaks.
+std::u32string random_plain_text(std::mt19937& rng, int pieces) {
+    static std::u32string const parts[] = {U"ab", U"x", U" ", U"  ", U"\t", U"\n", U"(", U")", U"/",
+                                           U"<", U"]", U"é", U"9", U"-", U"\t ", std::u32string(300, U'z')};
+    std::u32string text;
+    for (int i = 0; i < pieces; ++i) text += parts[rng() % std::size(parts)];
+    return text;
+}
+
+// An edit inside a line of plain text lexes only from the token before it;
+// the runs, their trailing-blank bits and stored contexts included, are
+// what a fresh lexing of the whole text gives after every step.
+TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+    std::mt19937 rng(20261227);
+    for (int round = 0; round < property_iterations(60); ++round) {
+        std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % 40));
+        auto storage = fresh_storage(plain, text);
+        for (int step = 0; step < 40; ++step) {
+            int64_t const n = static_cast<int64_t>(text.size());
+            int64_t const a = n ? static_cast<int64_t>(rng() % (n + 1)) : 0;
+            int64_t const b = std::min<int64_t>(n, a + static_cast<int64_t>(rng() % 6));
+            std::u32string const piece = random_plain_text(rng, static_cast<int>(rng() % 3));
+            if (rng() % 2) {
+                storage->insert(a, u32substring(piece), &scratch);
+                text.insert(static_cast<size_t>(a), piece);
+            } else {
+                storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
+                text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
+            }
+            ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
+            auto fresh = fresh_storage(plain, text);
+            ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
+                << "round " << round << " step " << step;
+        }
+    }
+}
+
 TEST_F(lexing_test, changing_the_syntax_lexes_everything_again) {
     std::u32string const text = U"a /* b\nc */ d\n";
     auto storage = build(text);
