@@ -12,12 +12,15 @@
 #include <string>
 #include <tuple>
 
+#include "core/dark_mode.h"
 #include "core/init_core.h"
 #include "core/json_reader.h"
 #include "render/null_font.h"
 #include "render/ui_scale.h"
+#include "tandril/text/syntax/color_scheme_store.h"
 #include "tests/render/fixed_advance_font.h"
 #include "tests/support/log_lines.h"
+#include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace {
 
@@ -57,12 +60,13 @@ struct view_style_fixture : ::testing::Test {
     // Selector scores intern scope atoms, which hashes.
     view_style_fixture() { init_core(); }
     // The view's settings, over the buffer's as a view's are layered.
-    ViewStyle updated(char const* buffer_json, char const* view_json, substring scope = "text.plain") {
+    ViewStyle updated(char const* buffer_json, char const* view_json, substring scope = "text.plain",
+                      ColorSchemeStore* schemes = nullptr) {
         SP<settings> buffer = settings_from(buffer_json);
         SP<settings> view = settings_from(view_json);
         view->add_parent(buffer);
         ViewStyle style(&factory);
-        update_view_style(style, *buffer, *view, scope, nullptr);
+        update_view_style(style, *buffer, *view, scope, schemes);
         return style;
     }
     test_font_factory factory;
@@ -390,6 +394,41 @@ TEST_F(view_style_fixture, layout_equal_compares_the_layout_part) {
     for (char const* view : differing) EXPECT_FALSE(a.layout_equal(updated(R"({"font_face": "Fixed"})", view))) << view;
     EXPECT_FALSE(a.layout_equal(updated(R"({"font_face": "Fixed", "tab_size": 8})", "{}")));
     EXPECT_FALSE(a.layout_equal(updated(R"({"font_face": "Fixed", "font_size": 11})", "{}")));
+}
+
+TEST_F(view_style_fixture, the_scheme_named_by_the_view_gives_the_globals) {
+    test_support::prepare_scheme_loading();
+    test_support::scheme_test_loader loader;
+    std::string const dark = "Packages/A/Dark.corvane-color-scheme";
+    std::string const light = "Packages/A/Light.corvane-color-scheme";
+    loader.files[dark] = R"({"globals": {"background": "#203040", "shadow_width": "6"}})";
+    loader.files[light] = R"({"globals": {"background": "#e0f0d0"}})";
+    ColorSchemeStore store(&loader);
+    auto const previous_query = px_dark_mode_query;
+    px_dark_mode_query = [] { return true; };
+    struct case_ {
+        std::string view;
+        std::string scheme;
+        uint32_t background;  // red in the low byte
+        int32_t shadow_width;
+    } const cases[] = {
+        {R"({"color_scheme": ")" + dark + R"("})", dark, 0xff403020, 6},
+        {R"({"color_scheme": ")" + dark + R"(", "draw_shadows": false})", dark, 0xff403020, 0},
+        {R"({"color_scheme": "auto", "dark_color_scheme": ")" + dark + R"(", "light_color_scheme": ")" + light +
+             R"("})",
+         dark, 0xff403020, 6},
+        {R"({"color_scheme": "auto"})", "", store.default_styler()->globals().background.to_rgba32(),
+         store.default_styler()->globals().shadow_width},
+        {"{}", "", store.default_styler()->globals().background.to_rgba32(),
+         store.default_styler()->globals().shadow_width},
+    };
+    for (auto const& c : cases) {
+        ViewStyle const style = updated("{}", c.view.c_str(), "text.plain", &store);
+        EXPECT_EQ(style.color_scheme, c.scheme) << c.view;
+        EXPECT_EQ(style.background_color(), c.background) << c.view;
+        EXPECT_EQ(style.globals.shadow_width, c.shadow_width) << c.view;
+    }
+    px_dark_mode_query = previous_query;
 }
 
 }  // namespace
