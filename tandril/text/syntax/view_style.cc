@@ -79,7 +79,7 @@ font_request read_font_request(settings const& buffer_settings, settings const& 
         for (value const& option : options->as_array()) {
             if (option.kind() != vkSTRING) continue;
             std::string const& word = option.as_string();
-            request.flags |= parse_font_option(word);
+            request.flags |= parse_font_option(word).bits;
             request.no_bold |= word == "no_bold";
             request.no_italic |= word == "no_italic";
         }
