@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "core/log.h"
@@ -32,6 +33,12 @@ bool read_flag(settings const& layer, substring key, bool* out) {
     return true;
 }
 
+// Settings may hold any double; beyond float's range a length saturates.
+float to_float(double x) {
+    double const largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(x, -largest, largest));
+}
+
 // NaN counts as the wrong type: no clamp can bring it into range.
 bool read_number(settings const& layer, substring key, double* out) {
     value const* v = layer.get(key);
@@ -44,7 +51,7 @@ bool read_number(settings const& layer, substring key, double* out) {
 bool read_float(settings const& layer, substring key, float* out) {
     double number = 0;
     if (!read_number(layer, key, &number)) return false;
-    *out = static_cast<float>(number);
+    *out = to_float(number);
     return true;
 }
 
@@ -183,7 +190,7 @@ void update_fonts(ViewStyle& style, font_request const& request, settings const&
     double wrap = 0;
     read_number(buffer_settings, "wrap_width", &wrap);
     double const width = std::max(wrap, 0.0) * base->em_width();
-    style.wrap_width = static_cast<float>(width > 0 ? width + 1 : 0);
+    style.wrap_width = to_float(width > 0 ? width + 1 : 0);
 }
 
 void update_wrapping(ViewStyle& style, settings const& view, substring syntax_scope) {
@@ -222,7 +229,7 @@ void update_gutter_and_scrolling(ViewStyle& style, settings const& view) {
     read_flag(view, "line_numbers", &style.line_numbers);
     read_flag(view, "relative_line_numbers", &style.relative_line_numbers);
     double margin = 0;
-    if (read_number(view, "margin", &margin)) style.margin = static_cast<float>(to_device_pixels(margin));
+    if (read_number(view, "margin", &margin)) style.margin = to_float(to_device_pixels(margin));
     read_flag(view, "gutter", &style.gutter);
     read_flag(view, "fold_buttons", &style.fold_buttons);
     read_flag(view, "fade_fold_buttons", &style.fade_fold_buttons);
@@ -303,11 +310,15 @@ void update_rulers(ViewStyle& style, settings const& view) {
                 std::isnan(columns))
                 continue;
             if (parts[1].kind() != vkSTRING || !ruler_style_of(parts[1].as_string(), &ruler.style)) continue;
-            if (parts.size() == 3 && (!parts[2].is_number() || !parts[2].copy_to(&ruler.width))) continue;
+            if (parts.size() == 3) {
+                double width = 0;
+                if (!parts[2].is_number() || !parts[2].copy_to(&width) || std::isnan(width)) continue;
+                ruler.width = to_float(width);
+            }
         } else if (!element.is_number() || !element.copy_to(&columns) || std::isnan(columns)) {
             continue;
         }
-        ruler.x = static_cast<float>(columns) * column;
+        ruler.x = to_float(columns * column);
         style.rulers.push_back(ruler);
     }
 }
@@ -408,6 +419,9 @@ void update_caret(ViewStyle& style, settings const& view) {
     // Clamped before the wide caret's extra pixel so a huge value cannot overflow.
     width = std::clamp(width, -1L, 10L) + (wide ? 1 : 0);
     style.caret_extra_width = static_cast<int32_t>(std::clamp(width, 0L, 10L));
+}
+
+void update_dragging(ViewStyle& style, settings const& view) {
     read_flag(view, "drag_text", &style.drag_text);
     long context_lines = 0;
     read_integer(view, "scroll_context_lines", &context_lines);
@@ -446,4 +460,5 @@ void update_view_style(ViewStyle& style, settings const& buffer_settings, settin
     update_rulers(style, view_settings);
     update_white_space(style, view_settings);
     update_caret(style, view_settings);
+    update_dragging(style, view_settings);
 }
