@@ -411,7 +411,8 @@ void update_caret(ViewStyle& style, settings const& view) {
                                                             : CaretStyle::blink;
     read_flag(view, "wide_caret", &wide);
     long extra = 0;
-    if (read_integer(view, "caret_extra_top", &extra)) style.caret_extra_top = static_cast<int32_t>(std::clamp(extra, 0L, 10L));
+    if (read_integer(view, "caret_extra_top", &extra))
+        style.caret_extra_top = static_cast<int32_t>(std::clamp(extra, 0L, 10L));
     if (read_integer(view, "caret_extra_bottom", &extra))
         style.caret_extra_bottom = static_cast<int32_t>(std::clamp(extra, 0L, 10L));
     long width = 0;

@@ -172,7 +172,8 @@ TEST_F(view_style_fixture, a_proportional_face_uses_one_font_and_warns_once_per_
         EXPECT_EQ(style.fonts, (FontSet{f, f, f, f, f, f, f, f}));
     }
     EXPECT_EQ(log.containing("is not monospace").size(), 1u);
-    EXPECT_TRUE(log.has("font face \"" + face + "\" is not monospace, disabling bold and italic to prevent text reflow"));
+    EXPECT_TRUE(
+        log.has("font face \"" + face + "\" is not monospace, disabling bold and italic to prevent text reflow"));
 }
 
 TEST_F(view_style_fixture, a_wider_bold_falls_back_to_regular_and_warns_once) {
@@ -184,8 +185,8 @@ TEST_F(view_style_fixture, a_wider_bold_falls_back_to_regular_and_warns_once) {
     for (int round = 0; round < 2; ++round) {
         ViewStyle const style = updated(buffer.c_str(), "{}");
         // Bold and bold italic are the wide ones: bold italic falls back to italic.
-        EXPECT_EQ(style.fonts,
-                  (FontSet{font(0), font(0), font(0x10), font(0x10), font(0x100), font(0x100), font(0x110), font(0x110)}));
+        EXPECT_EQ(style.fonts, (FontSet{font(0), font(0), font(0x10), font(0x10), font(0x100), font(0x100), font(0x110),
+                                        font(0x110)}));
     }
     EXPECT_EQ(log.containing(face).size(), 1u);
     EXPECT_TRUE(log.has("font face \"" + face +
