@@ -97,8 +97,9 @@ font_request read_font_request(settings const& buffer_settings, settings const& 
 
     std::string word;
     if (read_string(view_settings, "draw_unicode_white_space", &word)) {
-        if (word == "punctuation") request.flags |= 0x4000000;
-        if (word == "all") request.flags |= 0xC000000;
+        using namespace text_font_flags;
+        if (word == "punctuation") request.flags |= show_white_space;
+        if (word == "all") request.flags |= show_white_space | show_fillers;
     }
     bool bidi = true;
     read_flag(view_settings, "draw_unicode_bidi", &bidi);
