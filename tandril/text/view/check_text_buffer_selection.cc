@@ -6,8 +6,10 @@
 
 namespace {
 
-// Ascending, apart or touching, every end inside [0, size].
-std::string check_set(char const* name, SelectionSet const& set, int64_t size) {
+// Ascending, every end inside [0, size], and apart or touching unless
+// overlaps are allowed (snippet fields that touch both grow at the point
+// they share).
+std::string check_set(char const* name, SelectionSet const& set, int64_t size, bool may_overlap = false) {
     for (size_t i = 0; i < set.size(); ++i) {
         SelectionRegion const& r = set[i];
         std::ostringstream out;
@@ -15,8 +17,8 @@ std::string check_set(char const* name, SelectionSet const& set, int64_t size) {
             out << name << " region " << i << " " << r << " lies outside [0, " << size << "]";
             return out.str();
         }
-        if (i > 0 && set[i - 1].end() > r.begin()) {
-            out << name << " regions " << i - 1 << " " << set[i - 1] << " and " << i << " " << r << " overlap";
+        if (i > 0 && (may_overlap ? set[i - 1].begin() > r.begin() : set[i - 1].end() > r.begin())) {
+            out << name << " regions " << i - 1 << " " << set[i - 1] << " and " << i << " " << r << " are out of order";
             return out.str();
         }
     }
@@ -43,7 +45,7 @@ std::string check_text_buffer_selection(TextBufferSelection const& s) {
     int64_t const size = s.buffer->size();
     std::string problem;
     if (!(problem = check_set("selection", s.selection, size)).empty()) return problem;
-    if (!(problem = check_set("field", s.field_regions, size)).empty()) return problem;
+    if (!(problem = check_set("field", s.field_regions, size, true)).empty()) return problem;
     if (!s.folds) return "no fold set";
     if (!(problem = check_fold_data(*s.folds, size)).empty()) return problem;
     for (tracked_point const& p : s.tracked_points.points()) {
