@@ -3,6 +3,8 @@
 // occurrences of the selected word.
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 
+#include <algorithm>
+
 SelectionSet& TextBufferSelection::edit_selection() {
     if (buffer) buffer->break_undo_merge();
     return selection;
@@ -75,18 +77,22 @@ result<SelectionSet> TextBufferSelection::find_occurrences(SelectionRegion visib
         return occurrences;
     }
     // Widened by the pattern's length, so that a match crossing an edge of
-    // the visible text is found whole.
+    // the visible text is found whole. The widened text is searched as a
+    // text of its own, whose ends count as word boundaries, so only matches
+    // reaching the visible text are sure: "foo" cut out of "food" at the
+    // widened end is no match.
     SelectionSet const within(SelectionRegion(std::max<int64_t>(0, visible.begin() - length), visible.end() + length));
     result<SelectionSet> found = buffer->find_all_within(occurrence_pattern, 0, within, nullptr, nullptr);
     if (!found) return found.error();
     if (occurrences_dirty) {
         occurrences.clear();
-        occurrences.add_all(found.value().regions());
         occurrences_dirty = false;
         occurrences_searched = visible;
     } else {
-        for (SelectionRegion const& match : found.value()) occurrences.add(match);
         occurrences_searched = occurrences_searched.cover(visible);
+    }
+    for (SelectionRegion const& match : found.value()) {
+        if (match.touches(visible)) occurrences.add(match);
     }
     return occurrences;
 }
