@@ -97,7 +97,7 @@ void TextBufferSelection::shift_batch(batched_edit_list const& edits) {
         SP<FoldData> moved(new FoldData(folds->folded));
         moved->folded.apply_changes(edits, std::nullopt, true);
         moved->folded.erase_empty();
-        if (moved->folded != folds->folded) folds = std::move(moved);
+        install_moved_folds(std::move(moved));
     }
     for (batched_edit const& edit : edits.entries()) {
         int64_t const d = edit.length_change();
@@ -146,14 +146,22 @@ void TextBufferSelection::shift_folds_for_erase(SelectionRegion erased) {
     SP<FoldData> moved(new FoldData(folds->folded));
     moved->folded.shift_for_erase(erased, true);
     moved->folded.erase_empty();
-    if (moved->folded != folds->folded) folds = std::move(moved);
+    install_moved_folds(std::move(moved));
+}
+
+void TextBufferSelection::install_moved_folds(SP<FoldData> moved) {
+    if (moved->folded.empty()) {
+        folds = no_folds();
+    } else if (moved->folded != folds->folded) {
+        folds = std::move(moved);
+    }
 }
 
 void TextBufferSelection::shift_folds_for_insert(int64_t p, int64_t d, bool keep_before) {
     if (folds->folded.empty() || folds->folded.regions().back().end() < p) return;
     SP<FoldData> moved(new FoldData(folds->folded));
     moved->folded.shift_for_insert(p, d, keep_before, true);
-    if (moved->folded != folds->folded) folds = std::move(moved);
+    install_moved_folds(std::move(moved));
 }
 
 // Field regions grow when an insertion touches them, so that text typed
