@@ -29,8 +29,7 @@
 class TextBufferSelection : public ref_counted {
 public:
     // Made by TextBuffer::create_selection, which lists it.
-    explicit TextBufferSelection(SP<TextBuffer> buffer)
-        : buffer(std::move(buffer)), folds(no_folds()) {
+    explicit TextBufferSelection(SP<TextBuffer> buffer) : buffer(std::move(buffer)), folds(no_folds()) {
         selection.add(SelectionRegion(0, 0));
     }
     ~TextBufferSelection() override {
