@@ -12,7 +12,8 @@ SelectionRegion normalised(SelectionRegion r, int64_t text_size) {
 }
 
 SP<FoldData> changed_or_null(FoldData const& current, SP<FoldData> next) {
-    return next->folded == current.folded ? SP<FoldData>() : next;
+    if (next->folded == current.folded) return nullptr;
+    return next->folded.empty() ? no_folds() : next;
 }
 
 // Drops the folds the region intersects, recording them.

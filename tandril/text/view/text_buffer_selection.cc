@@ -40,7 +40,7 @@ void TextBufferSelection::select_current_field() {
 }
 
 void TextBufferSelection::set_folds(SP<FoldData> installed) {
-    folds = installed ? std::move(installed) : SP<FoldData>(new FoldData);
+    folds = installed && !installed->folded.empty() ? std::move(installed) : no_folds();
     // No operation may meet an empty selection: the fold that took the last
     // region leaves a caret at its start.
     for (SelectionRegion const& fold : folds->folded) {

@@ -30,7 +30,7 @@ class TextBufferSelection : public ref_counted {
 public:
     // Made by TextBuffer::create_selection, which lists it.
     explicit TextBufferSelection(SP<TextBuffer> buffer)
-        : buffer(std::move(buffer)), folds(new FoldData), occurrences_searched(0, 0) {
+        : buffer(std::move(buffer)), folds(no_folds()) {
         selection.add(SelectionRegion(0, 0));
     }
     ~TextBufferSelection() override {
@@ -78,8 +78,8 @@ public:
     // with the buffer.
     void select_current_field();
 
-    // Installs a new fold set and takes the folded text out of the
-    // selection. When that would leave no region, one caret stays at the
+    // Installs a new fold set (null or empty: no_folds()) and takes the
+    // folded text out of the selection. When that would leave no region, one caret stays at the
     // start of the fold that removed the last one.
     void set_folds(SP<FoldData> installed);
 
@@ -95,5 +95,7 @@ public:
 private:
     void shift_folds_for_erase(SelectionRegion erased);
     void shift_folds_for_insert(int64_t p, int64_t d, bool keep_before);
+    // The shifted folds in place of the installed ones, when they differ.
+    void install_moved_folds(SP<FoldData> moved);
     void grow_field_regions(int64_t p, int64_t d);
 };

@@ -25,6 +25,47 @@ void shift_annotations(SP<region_annotations>& annotations, int64_t p, int64_t d
     annotations = std::move(moved);
 }
 
+// The same for a whole batch, whose edits descend from the highest place
+// and each hold in the text as it was before the batch. An annotation meets
+// only the edits at or before it, and once one lies wholly in front of it,
+// so do the rest (what is erased at a place ends at or before the place
+// above it), which only move it by their sum.
+void shift_annotations(SP<region_annotations>& annotations, batched_edit_list const& edits) {
+    auto const& list = edits.entries();
+    if (!annotations || list.empty()) return;
+    auto const& old = annotations->entries;
+    if (old.empty() || old.back().position < list.back().position) return;
+    size_t const n = list.size();
+    std::vector<int64_t> change_from(n + 1, 0);
+    for (size_t k = n; k > 0; --k) change_from[k - 1] = change_from[k] + list[k - 1].length_change();
+
+    SP<region_annotations> moved(new region_annotations);
+    moved->color = annotations->color;
+    moved->callbacks = annotations->callbacks;
+    moved->entries.reserve(old.size());
+    size_t first = n;  // the first edit at or before the annotation
+    for (region_annotation a : old) {
+        while (first > 0 && list[first - 1].position <= a.position) --first;
+        bool erased = false;
+        for (size_t k = first; k < n; ++k) {
+            int64_t const p = list[k].position, d = list[k].length_change();
+            if (d == 0) continue;
+            bool const in_front = d > 0 ? p < a.position : p - d < a.position;
+            if (in_front) {
+                a.position += change_from[k];
+                break;
+            }
+            if (d < 0 && a.position >= p && a.position <= p - d) {
+                erased = true;
+                break;
+            }
+            if (a.position >= p) a.position += d;
+        }
+        if (!erased) moved->entries.push_back(std::move(a));
+    }
+    annotations = std::move(moved);
+}
+
 }  // namespace
 
 void TextBufferSelection::shift(int64_t p, int64_t d, bool keep_before) {
@@ -56,7 +97,7 @@ void TextBufferSelection::shift_batch(batched_edit_list const& edits) {
         SP<FoldData> moved(new FoldData(folds->folded));
         moved->folded.apply_changes(edits, std::nullopt, true);
         moved->folded.erase_empty();
-        if (moved->folded != folds->folded) folds = std::move(moved);
+        install_moved_folds(std::move(moved));
     }
     for (batched_edit const& edit : edits.entries()) {
         int64_t const d = edit.length_change();
@@ -69,9 +110,7 @@ void TextBufferSelection::shift_batch(batched_edit_list const& edits) {
     }
     for (auto& [key, entry] : regions) {
         entry.regions.apply_changes(edits, entry.keeps_before(), false);
-        for (batched_edit const& edit : edits.entries()) {
-            if (edit.length_change() != 0) shift_annotations(entry.annotations, edit.position, edit.length_change());
-        }
+        shift_annotations(entry.annotations, edits);
     }
     occurrences_dirty = true;
 }
@@ -107,14 +146,22 @@ void TextBufferSelection::shift_folds_for_erase(SelectionRegion erased) {
     SP<FoldData> moved(new FoldData(folds->folded));
     moved->folded.shift_for_erase(erased, true);
     moved->folded.erase_empty();
-    if (moved->folded != folds->folded) folds = std::move(moved);
+    install_moved_folds(std::move(moved));
+}
+
+void TextBufferSelection::install_moved_folds(SP<FoldData> moved) {
+    if (moved->folded.empty()) {
+        folds = no_folds();
+    } else if (moved->folded != folds->folded) {
+        folds = std::move(moved);
+    }
 }
 
 void TextBufferSelection::shift_folds_for_insert(int64_t p, int64_t d, bool keep_before) {
     if (folds->folded.empty() || folds->folded.regions().back().end() < p) return;
     SP<FoldData> moved(new FoldData(folds->folded));
     moved->folded.shift_for_insert(p, d, keep_before, true);
-    if (moved->folded != folds->folded) folds = std::move(moved);
+    install_moved_folds(std::move(moved));
 }
 
 // Field regions grow when an insertion touches them, so that text typed

@@ -20,3 +20,11 @@ public:
     // Ascending, normalised (a <= b) and non-overlapping.
     SelectionSet folded;
 };
+
+// The empty set every view starts with and returns to, so that views
+// without folds can share one layout. Never changed, like every installed
+// set.
+inline SP<FoldData> const& no_folds() {
+    static SP<FoldData> const empty(new FoldData);
+    return empty;
+}

@@ -276,6 +276,12 @@ TEST_F(shifting, every_part_follows_random_edits_as_the_model_says) {
                         SelectionRegion erased(p, std::min(above, p + pick(1, 10)));
                         buffer->erase(erased);
                         m.shift(erased.begin(), erased.begin() - erased.end(), false);
+                        // A replacement: the new text goes where the old was.
+                        if (rng() % 2 == 0) {
+                            bool const keep_before = rng() % 2 == 0;
+                            int64_t const d = buffer->insert(p, random_text(rng, 4), true, !keep_before);
+                            m.shift(p, d, keep_before);
+                        }
                     }
                     above = p - 1;
                 }
