@@ -109,6 +109,21 @@ TEST_F(view_fixture, buffer_level_keys_set_on_a_view_move_to_the_buffer) {
     EXPECT_EQ(second->style.tab_width, 3 * advance) << "the other view re-read its settings";
 }
 
+TEST_F(view_fixture, a_layer_given_without_the_buffers_parent_is_still_read_whole) {
+    SP<TextBufferView> view = make_view();
+    SP<settings> loose(new settings);
+    loose->set("tab_size", value::make_int(6));
+    loose->set("draw_centered", value::make_bool(true));
+    int reads = 0;
+    view->add_settings_listener(this, [&] { ++reads; });
+    view->set_settings(loose);
+    EXPECT_EQ(loose->get_own("tab_size"), nullptr);
+    EXPECT_EQ(buffer->tab_size(), 6);
+    EXPECT_TRUE(view->style.draw_centered) << "the view's own keys are decoded though no nested read ran";
+    EXPECT_EQ(reads, 1);
+    view->remove_listeners(this);
+}
+
 TEST_F(view_fixture, font_size_is_clamped_then_given_in_pixels) {
     SP<TextBufferView> view = make_view();
     struct case_ {
