@@ -473,3 +473,41 @@ TEST_F(view_fixture, destroyed_views_leave_the_buffer_and_their_layouts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(view_fixture, the_visible_region_runs_from_the_viewports_top_left_to_its_bottom_right) {
+    // Twenty lines "line00".."line19": line k starts at 7k.
+    std::string text;
+    for (int k = 0; k < 20; ++k) text += (k < 10 ? "line0" : "line") + std::to_string(k) + (k < 19 ? "\n" : "");
+    type(text);
+    SP<TextBufferView> view = make_view();
+    struct case_ {
+        double y;
+        double height;
+        float zoom;
+        int first_row;
+        int last_row;
+    } const cases[] = {{52, 35, 1, 5, 8}, {0, 14, 1, 0, 1}, {26, 20, 2, 5, 9}, {170, 100, 1, 17, 19}};
+    for (case_ const& c : cases) {
+        view->zoom_level = c.zoom;
+        view->viewport_size = {100, c.height};
+        view->set_viewport_state({0, c.y}, {0, c.y});
+        SelectionRegion const shown = view->visible_region();
+        EXPECT_EQ(shown.a, 7 * c.first_row) << c.y;
+        EXPECT_EQ(shown.b, 7 * c.last_row + 6) << c.y;
+        rect const layout = view->visible_layout_rect();
+        EXPECT_EQ(layout.y0, c.y * c.zoom);
+        EXPECT_EQ(layout.y1, (c.y + c.height) * c.zoom);
+        std::vector<SelectionRegion> const foldable = {SelectionRegion(14, 21), SelectionRegion(42, 49),
+                                                       SelectionRegion(63, 70), SelectionRegion(126, 133)};
+        std::vector<SelectionRegion> expected;
+        for (SelectionRegion const& r : foldable) {
+            if (r.a >= shown.a && r.a <= shown.b) expected.push_back(r);
+        }
+        EXPECT_EQ(view->renderer->visible_foldable(foldable, layout), expected);
+    }
+    view->zoom_level = 1;
+}
+
+}  // namespace
