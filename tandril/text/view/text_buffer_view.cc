@@ -47,8 +47,9 @@ void TextBufferView::set_settings(SP<settings> layer) {
 void TextBufferView::read_settings() {
     if (!settings_) return;
     // Moving keys notifies the buffer's settings, which reach this layer and
-    // read it again: that nested read does the rest.
-    if (move_buffer_settings()) return;
+    // read it again: that nested read, when it ran, did the rest.
+    uint64_t const reads_before = settings_reads;
+    if (move_buffer_settings() && settings_reads != reads_before) return;
     bool const wrapped_before = style.word_wrap;
     TokenStorage& storage = buffer->storage();
     update_view_style(style, *buffer->get_settings(), *settings_, storage.scope_name(storage.size()),
@@ -59,6 +60,7 @@ void TextBufferView::read_settings() {
     }
     rebuild_renderer();
     if (style.word_wrap && !wrapped_before && viewport_target.x != 0) set_viewport_x(true, 0);
+    ++settings_reads;
     settings_listeners.call();
 }
 

@@ -147,6 +147,8 @@ private:
 
     std::map<std::string, std::string> status;
     SP<settings> settings_;
+    // Completed reads of the settings.
+    uint64_t settings_reads = 0;
     listener_list<> activated_listeners;
     listener_list<> settings_listeners;
     listener_list<> folds_listeners;
