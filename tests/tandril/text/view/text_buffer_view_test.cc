@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/default_directory.h"
+#include "core/path_functions.h"
 #include "render/ui_scale.h"
 #include "tandril/text/view/layout_token_renderer.h"
 #include "tests/render/fixed_advance_font.h"
@@ -508,6 +510,58 @@ TEST_F(view_fixture, the_visible_region_runs_from_the_viewports_top_left_to_its_
         EXPECT_EQ(view->renderer->visible_foldable(foldable, layout), expected);
     }
     view->zoom_level = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the loads moved to the front of the queue.
+class counted_source : public text_buffer_testing::named_source {
+public:
+    using named_source::named_source;
+    void prioritize_load() override { ++prioritized; }
+    int prioritized = 0;
+};
+
+TEST_F(view_fixture, activation_sets_the_dialogs_folder_from_the_file_or_the_setting) {
+    std::string const home = home_dir();
+    struct case_ {
+        char const* file;
+        char const* default_dir;
+        std::string folder;
+    } const cases[] = {
+        {"/srv/work/notes.txt", nullptr, "/srv/work"},
+        {"/srv/work/notes.txt", "/elsewhere", "/srv/work"},
+        {nullptr, "~/projects", home + "/projects"},
+        {nullptr, "/opt/data", "/opt/data"},
+    };
+    for (case_ const& c : cases) {
+        set_default_directory("/unchanged");
+        buffer_fixture other;
+        SP<TextBufferView> view = other.buffer->create_view(&fonts, true);
+        counted_source* source = nullptr;
+        if (c.file) {
+            auto made = std::make_unique<counted_source>(c.file, "notes.txt");
+            source = made.get();
+            other.buffer->set_source(std::move(made));
+        }
+        if (c.default_dir) set_view(*view, "default_dir", value(c.default_dir));
+        int activated = 0;
+        view->add_activated_listener(this, [&] { ++activated; });
+        view->activate();
+        EXPECT_EQ(get_default_directory(), c.folder);
+        EXPECT_EQ(activated, 1);
+        if (source) {
+            EXPECT_EQ(source->prioritized, 1);
+        }
+        view->remove_listeners(this);
+    }
+    set_default_directory("/unchanged");
+    SP<TextBufferView> plain = make_view();
+    set_view(*plain, "default_dir", value(""));
+    plain->activate();
+    EXPECT_EQ(get_default_directory(), "/unchanged") << "an empty setting leaves the folder";
 }
 
 }  // namespace
