@@ -565,3 +565,39 @@ TEST_F(view_fixture, activation_sets_the_dialogs_folder_from_the_file_or_the_set
 }
 
 }  // namespace
+
+namespace {
+
+// A phantom that takes no room.
+class flat_phantom : public PhantomObject {
+public:
+    std::pair<double, double> measure(TokenRun const*, double, double) override { return {0, 0}; }
+    bool size_changed() override { return false; }
+};
+
+TEST_F(view_fixture, visible_layout_items_are_the_phantoms_in_the_viewport) {
+    // Ten lines of five characters; line k starts at 6k.
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += std::string("abcde") + (k < 9 ? "\n" : "");
+    type(text);
+    SP<TextBufferView> view = make_view();
+    std::vector<int64_t> const at = {2, 13, 26, 50};
+    std::vector<SP<PhantomObject>> phantoms;
+    for (int64_t p : at) {
+        phantoms.push_back(SP<PhantomObject>(new flat_phantom));
+        buffer->add_phantom(1, SelectionRegion(p, p), phantoms.back(), 0);
+    }
+    view->viewport_size = {200, 25};
+    view->set_viewport_state({0, 12}, {0, 12});
+    // Rows 1 to 3 are shown: points 6 to 23.
+    std::vector<visible_layout_item> items;
+    view->visible_layout_items(&items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].object, phantoms[1].get());
+    EXPECT_EQ(items[0].region, SelectionRegion(13, 13));
+    vec2 const expected = grid_point(text, 13);
+    EXPECT_EQ(items[0].position.x, expected.x);
+    EXPECT_EQ(items[0].position.y, expected.y);
+}
+
+}  // namespace
