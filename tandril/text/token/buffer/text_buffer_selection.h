@@ -29,8 +29,7 @@
 class TextBufferSelection : public ref_counted {
 public:
     // Made by TextBuffer::create_selection, which lists it.
-    explicit TextBufferSelection(SP<TextBuffer> buffer)
-        : buffer(std::move(buffer)), folds(no_folds()) {
+    explicit TextBufferSelection(SP<TextBuffer> buffer) : buffer(std::move(buffer)), folds(no_folds()) {
         selection.add(SelectionRegion(0, 0));
     }
     ~TextBufferSelection() override {
@@ -97,5 +96,6 @@ private:
     void shift_folds_for_insert(int64_t p, int64_t d, bool keep_before);
     // The shifted folds in place of the installed ones, when they differ.
     void install_moved_folds(SP<FoldData> moved);
+    int64_t highest_snippet_position() const;
     void grow_field_regions(int64_t p, int64_t d);
 };

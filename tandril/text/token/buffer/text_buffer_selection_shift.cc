@@ -2,6 +2,8 @@
 // snippet mode when the selection leaves the fields.
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 
+#include <algorithm>
+
 namespace {
 
 // Annotations follow one edit: those inside an erased range (ends included)
@@ -36,8 +38,6 @@ void shift_annotations(SP<region_annotations>& annotations, batched_edit_list co
     auto const& old = annotations->entries;
     if (old.empty() || old.back().position < list.back().position) return;
     size_t const n = list.size();
-    std::vector<int64_t> change_from(n + 1, 0);
-    for (size_t k = n; k > 0; --k) change_from[k - 1] = change_from[k] + list[k - 1].length_change();
 
     SP<region_annotations> moved(new region_annotations);
     moved->color = annotations->color;
@@ -52,7 +52,7 @@ void shift_annotations(SP<region_annotations>& annotations, batched_edit_list co
             if (d == 0) continue;
             bool const in_front = d > 0 ? p < a.position : p - d < a.position;
             if (in_front) {
-                a.position += change_from[k];
+                a.position += edits.change_from(k);
                 break;
             }
             if (d < 0 && a.position >= p && a.position <= p - d) {
@@ -99,7 +99,14 @@ void TextBufferSelection::shift_batch(batched_edit_list const& edits) {
         moved->folded.erase_empty();
         install_moved_folds(std::move(moved));
     }
-    for (batched_edit const& edit : edits.entries()) {
+    // The list descends, and the edits above every field and tracked point
+    // leave them as they are.
+    auto const& list = edits.entries();
+    int64_t const highest = highest_snippet_position();
+    size_t first = 0;
+    while (first < list.size() && list[first].position > highest) ++first;
+    for (size_t k = first; k < list.size(); ++k) {
+        batched_edit const& edit = list[k];
         int64_t const d = edit.length_change();
         if (d < 0) {
             field_regions.shift_for_erase(SelectionRegion(edit.position, edit.position - d), true);
@@ -162,6 +169,14 @@ void TextBufferSelection::shift_folds_for_insert(int64_t p, int64_t d, bool keep
     SP<FoldData> moved(new FoldData(folds->folded));
     moved->folded.shift_for_insert(p, d, keep_before, true);
     install_moved_folds(std::move(moved));
+}
+
+// The highest end of a field or tracked point; -1 when there is none.
+int64_t TextBufferSelection::highest_snippet_position() const {
+    int64_t highest = -1;
+    for (SelectionRegion const& r : field_regions) highest = std::max(highest, r.end());
+    for (tracked_point const& p : tracked_points.points()) highest = std::max(highest, p.position);
+    return highest;
 }
 
 // Field regions grow when an insertion touches them, so that text typed

@@ -3,6 +3,7 @@
 // regions that follows the text is moved once by the whole list instead of
 // once per edit.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +27,21 @@ class batched_edit_list {
 public:
     // The change must fit in 63 bits; document positions always do.
     void add(int64_t position, int64_t length_change, bool stay);
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        sums_before_.clear();
+        total_ = 0;
+    }
 
     bool empty() const { return entries_.empty(); }
     std::vector<batched_edit> const& entries() const { return entries_; }
+    // The sum of the length changes of the entries from k to the last; kept
+    // as the list grows, since every set that follows the text asks for it.
+    int64_t change_from(size_t k) const { return k < sums_before_.size() ? total_ - sums_before_[k] : 0; }
 
 private:
     std::vector<batched_edit> entries_;
+    // Of each entry: the sum of the changes of the entries before it.
+    std::vector<int64_t> sums_before_;
+    int64_t total_ = 0;
 };

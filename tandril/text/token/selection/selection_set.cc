@@ -274,9 +274,6 @@ void SelectionSet::apply_changes(batched_edit_list const& edits, std::optional<b
     // moves it by their sum.
     auto const& entries = edits.entries();
     size_t const n = entries.size();
-    std::vector<int64_t> change_from(n + 1, 0);  // sum of the changes of entries k..n-1
-    for (size_t k = n; k > 0; --k) change_from[k - 1] = change_from[k] + entries[k - 1].length_change();
-
     size_t first = 0;  // the first entry at or before the current region's end
     for (size_t i = regions_.size(); i > 0; --i) {
         SelectionRegion& r = regions_[i - 1];
@@ -289,8 +286,8 @@ void SelectionSet::apply_changes(batched_edit_list const& edits, std::optional<b
             bool const last_here = k + 1 == n || entries[k + 1].position < c;
             bool const in_front = d > 0 ? c < r.begin() : c - d < r.begin();
             if (last_here && in_front) {
-                r.a += change_from[k];
-                r.b += change_from[k];
+                r.a += edits.change_from(k);
+                r.b += edits.change_from(k);
                 break;
             }
             apply_edit(r, c, d, stay_override.value_or(entries[k].stay()));
