@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/default_directory.h"
+#include "core/path_functions.h"
 #include "render/ui_scale.h"
 #include "tandril/text/view/layout_token_renderer.h"
 #include "tests/render/fixed_advance_font.h"
@@ -508,6 +510,94 @@ TEST_F(view_fixture, the_visible_region_runs_from_the_viewports_top_left_to_its_
         EXPECT_EQ(view->renderer->visible_foldable(foldable, layout), expected);
     }
     view->zoom_level = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the loads moved to the front of the queue.
+class counted_source : public text_buffer_testing::named_source {
+public:
+    using named_source::named_source;
+    void prioritize_load() override { ++prioritized; }
+    int prioritized = 0;
+};
+
+TEST_F(view_fixture, activation_sets_the_dialogs_folder_from_the_file_or_the_setting) {
+    std::string const home = home_dir();
+    struct case_ {
+        char const* file;
+        char const* default_dir;
+        std::string folder;
+    } const cases[] = {
+        {"/srv/work/notes.txt", nullptr, "/srv/work"},
+        {"/srv/work/notes.txt", "/elsewhere", "/srv/work"},
+        {nullptr, "~/projects", home + "/projects"},
+        {nullptr, "/opt/data", "/opt/data"},
+    };
+    for (case_ const& c : cases) {
+        set_default_directory("/unchanged");
+        buffer_fixture other;
+        SP<TextBufferView> view = other.buffer->create_view(&fonts, true);
+        counted_source* source = nullptr;
+        if (c.file) {
+            auto made = std::make_unique<counted_source>(c.file, "notes.txt");
+            source = made.get();
+            other.buffer->set_source(std::move(made));
+        }
+        if (c.default_dir) set_view(*view, "default_dir", value(c.default_dir));
+        int activated = 0;
+        view->add_activated_listener(this, [&] { ++activated; });
+        view->activate();
+        EXPECT_EQ(get_default_directory(), c.folder);
+        EXPECT_EQ(activated, 1);
+        if (source) {
+            EXPECT_EQ(source->prioritized, 1);
+        }
+        view->remove_listeners(this);
+    }
+    set_default_directory("/unchanged");
+    SP<TextBufferView> plain = make_view();
+    set_view(*plain, "default_dir", value(""));
+    plain->activate();
+    EXPECT_EQ(get_default_directory(), "/unchanged") << "an empty setting leaves the folder";
+}
+
+}  // namespace
+
+namespace {
+
+// A phantom that takes no room.
+class flat_phantom : public PhantomObject {
+public:
+    std::pair<double, double> measure(TokenRun const*, double, double) override { return {0, 0}; }
+    bool size_changed() override { return false; }
+};
+
+TEST_F(view_fixture, visible_layout_items_are_the_phantoms_in_the_viewport) {
+    // Ten lines of five characters; line k starts at 6k.
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += std::string("abcde") + (k < 9 ? "\n" : "");
+    type(text);
+    SP<TextBufferView> view = make_view();
+    std::vector<int64_t> const at = {2, 13, 26, 50};
+    std::vector<SP<PhantomObject>> phantoms;
+    for (int64_t p : at) {
+        phantoms.push_back(SP<PhantomObject>(new flat_phantom));
+        buffer->add_phantom(1, SelectionRegion(p, p), phantoms.back(), 0);
+    }
+    view->viewport_size = {200, 25};
+    view->set_viewport_state({0, 12}, {0, 12});
+    // Rows 1 to 3 are shown: points 6 to 23.
+    std::vector<visible_layout_item> items;
+    view->visible_layout_items(&items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].object, phantoms[1].get());
+    EXPECT_EQ(items[0].region, SelectionRegion(13, 13));
+    vec2 const expected = grid_point(text, 13);
+    EXPECT_EQ(items[0].position.x, expected.x);
+    EXPECT_EQ(items[0].position.y, expected.y);
 }
 
 }  // namespace
