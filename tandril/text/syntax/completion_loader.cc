@@ -148,7 +148,8 @@ read_kind kind_of(value const& object) {
     }
     if (kind->kind() != vkARRAY || kind->as_array().size() != 3) return result;
     value_array const& parts = kind->as_array();
-    bool const named = parts[0].kind() == vkSTRING && symbol_kind_from_name(substring(parts[0].as_string()), &result.kind);
+    bool const named =
+        parts[0].kind() == vkSTRING && symbol_kind_from_name(substring(parts[0].as_string()), &result.kind);
     char32_t const given_letter = parts[1].kind() == vkSTRING ? first_code_point(parts[1].as_string()) : 0;
     result.letter = given_letter ? given_letter : letter_from_kind(result.kind);
     bool const has_name = parts[2].kind() == vkSTRING;

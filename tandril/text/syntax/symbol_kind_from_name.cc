@@ -6,10 +6,10 @@ namespace {
 
 // By kind value.
 constexpr char const* kind_names[last_symbol_kind + 1] = {
-    "ambiguous",      "keyword",       "type",         "function",       "namespace",
-    "navigation",     "markup",        "variable",     "snippet",        "color_redish",
+    "ambiguous",      "keyword",         "type",           "function",      "namespace",
+    "navigation",     "markup",          "variable",       "snippet",       "color_redish",
     "color_orangish", "color_yellowish", "color_greenish", "color_cyanish", "color_bluish",
-    "color_purplish", "color_pinkish", "color_dark",   "color_light",
+    "color_purplish", "color_pinkish",   "color_dark",     "color_light",
 };
 
 }  // namespace
