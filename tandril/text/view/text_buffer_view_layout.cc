@@ -8,6 +8,13 @@
 
 void TextBufferView::release_renderer() { renderer = nullptr; }
 
+// Fold sets are never changed once installed, so the same set is the same
+// pointer. Every selection object starts with a set of its own, though, and
+// two empty sets lay out alike.
+static bool same_folds(FoldData const* x, FoldData const* y) {
+    return x == y || (x->folded.empty() && y->folded.empty());
+}
+
 void TextBufferView::acquire_renderer() {
     float const diff = mini_diff_width();
     FoldData const* folds = view_selection->folds.get();
@@ -15,7 +22,7 @@ void TextBufferView::acquire_renderer() {
         if (other == this || !other->renderer) continue;
         TokenRenderer const& lent = *other->renderer;
         if (other->layout_width == layout_width && other->style.wrap_width_style == style.wrap_width_style &&
-            other->style.layout_equal(style) && lent.folds() == folds && lent.mini_diff_width() == diff) {
+            other->style.layout_equal(style) && same_folds(lent.folds(), folds) && lent.mini_diff_width() == diff) {
             renderer = other->renderer;
             return;
         }
