@@ -43,6 +43,17 @@ double member_double(value const& state, char const* key, double fallback) {
     return std::isfinite(d) ? d : fallback;
 }
 
+// Clamping alone can leave a caret on a neighbour's end, which a set never
+// holds; adding the clamped regions again merges it away.
+SelectionSet clamped_to_text(SelectionSet const& set, int64_t size) {
+    SelectionSet clamped = set;
+    clamped.clamp(0, size);
+    SelectionSet merged;
+    merged.reserve(clamped.size());
+    for (SelectionRegion const& r : clamped) merged.add(r);
+    return merged;
+}
+
 bool read_region_set(value const& regions, SelectionSet* out) {
     if (regions.kind() == vkSTRING) return region_set_from_base64(regions.as_string(), out);
     return from_value(regions, out);
@@ -64,8 +75,9 @@ void restore_regions(TextBufferView& view, value const& regions) {
         if (!member.find_member("flags", &flags) || flags->kind() != vkINT) continue;
         if (!member.find_member("regions", &stored)) continue;
         region_entry entry;
-        if (!read_region_set(*stored, &entry.regions)) continue;
-        entry.regions.clamp(0, size);
+        SelectionSet read;
+        if (!read_region_set(*stored, &read)) continue;
+        entry.regions = clamped_to_text(read, size);
         uint32_t const key_id = view.buffer->region_key_atoms().intern32(key);
         if (key_id == no_region_text) continue;
         entry.scope_id = optional_text_id(view, member, "scope");
@@ -86,9 +98,9 @@ void restore_selection_and_regions(TextBufferView& view, value const& state) {
     // The text changed outside: the saved positions would point elsewhere.
     if (saved_size != size && !force) return;
 
-    SelectionSet restored;
-    if (state.find_member("selection", &v)) from_value(*v, &restored);
-    restored.clamp(0, size);
+    SelectionSet read;
+    if (state.find_member("selection", &v)) from_value(*v, &read);
+    SelectionSet restored = clamped_to_text(read, size);
     if (restored.empty()) restored.add(SelectionRegion(0, 0));
     SelectionSet& selection = view.edit_selection();
     selection.clear();

@@ -198,6 +198,8 @@ TEST_F(view_state_fixture, selections_read_back_skip_what_is_not_a_pair) {
          {{2, 4}, {9, 7}}},
         {"overlapping merge", value(value_array{pair(2, 6), pair(4, 8)}), {{2, 8}}},
         {"beyond the end", value(value_array{pair(-5, 3), pair(size + 10, size + 20)}), {{0, 3}, {size, size}}},
+        {"clamped onto a neighbour's end", value(value_array{pair(size - 4, size + 5), pair(size + 10, size + 20)}),
+         {{size - 4, size}}},
     };
     for (case_ const& c : cases) {
         SCOPED_TRACE(c.name);
