@@ -20,7 +20,10 @@ using text_buffer_testing::buffer_fixture;
 using text_buffer_testing::u32;
 
 struct description_fixture : ::testing::Test, buffer_fixture {
+    // Replaces the text and makes a fresh view on it.
     void make(std::string const& text) {
+        SelectionRegion all(0, buffer->size());
+        buffer->erase(all);
         buffer->insert(0, u32(text), true, false);
         view = buffer->create_view(&fonts, false);
     }
@@ -141,7 +144,6 @@ TEST_F(description_fixture, sums_of_numbers_match_python) {
     };
     for (numbers_case const& c : cases) {
         SCOPED_TRACE(c.texts.back());
-        buffer_fixture fresh;
         std::string text;
         std::vector<SelectionRegion> regions;
         for (std::string const& t : c.texts) {
@@ -150,7 +152,6 @@ TEST_F(description_fixture, sums_of_numbers_match_python) {
             regions.push_back({a, static_cast<int64_t>(text.size())});
             text += "|";
         }
-        buffer = fresh.buffer;
         make(text);
         select(regions);
         std::string expected = std::to_string(c.texts.size()) + " selection regions";
