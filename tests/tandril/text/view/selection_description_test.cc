@@ -93,6 +93,21 @@ TEST_F(description_fixture, caret_forms_by_settings) {
     }
 }
 
+TEST_F(description_fixture, very_long_lines_count_characters) {
+    // A tab, then letters: expanded columns are 3 more than characters.
+    make("\t" + std::string(20000, 'x'));
+    set("tab_size", value::make_int(4));
+    struct case_ {
+        int64_t caret;
+        int64_t column;
+    };
+    for (case_ c : {case_{16383, 16383 + 3}, case_{16384, 16384}, case_{20001, 20001}}) {
+        SCOPED_TRACE(c.caret);
+        select({{c.caret, c.caret}});
+        EXPECT_EQ(described(), "Line 1, Column " + std::to_string(c.column + 1));
+    }
+}
+
 TEST_F(description_fixture, sizes_of_one_selection) {
     make("abcdefgh\nijklmnop\nqrstuvwx\n");
     struct case_ {
