@@ -97,5 +97,3 @@ BENCHMARK(bm_view_selection_keystroke)->Iterations(200)->Repetitions(9)->Compute
 BENCHMARK(bm_selection_set_keystroke)->Iterations(200)->Repetitions(9)->ComputeStatistics("max", slowest);
 
 }  // namespace
-
-BENCHMARK_MAIN();

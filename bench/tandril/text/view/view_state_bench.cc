@@ -19,6 +19,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/view_state.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ constexpr int64_t region_count = 100000;
 
 struct viewed_document {
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
     SP<TextBuffer> buffer;
     SP<TextBufferView> view;
