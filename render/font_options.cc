@@ -53,21 +53,22 @@ option_word const* find_word(std::string_view word) {
 
 }  // namespace
 
-uint32_t parse_font_option(std::string_view word) {
+font_option_flags parse_font_option(std::string_view word) {
     option_word const* found = find_word(word);
-    return found ? found->option : 0;
+    return {found ? found->option : 0};
 }
 
-uint32_t parse_font_render_option(std::string_view word) {
+font_style_flags parse_font_render_option(std::string_view word) {
     option_word const* found = find_word(word);
-    return found ? found->render : 0;
+    return {found ? found->render : 0};
 }
 
-uint32_t font_options_to_style_flags(uint32_t options) {
+font_style_flags font_options_to_style_flags(font_option_flags option_set) {
+    uint32_t const options = option_set.bits;
     uint32_t flags = options & (1u | (0x1ffffe0u));
     if (options & 16) flags |= font_style::italic;
     if (options & 2) flags |= font_style::no_antialias;
     if (options & 4) flags |= font_style::gray_antialias;
     if (options & 8) flags |= font_style::subpixel_antialias;
-    return flags;
+    return {flags};
 }

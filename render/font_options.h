@@ -17,10 +17,26 @@ inline constexpr uint32_t subpixel_antialias = 16;
 inline constexpr uint32_t glow = 256;
 }  // namespace font_style
 
+// Bits of one of the two spaces; the spaces have distinct types, so a set
+// of one cannot be passed where the other is meant.
+template <class Space>
+struct font_flag_set {
+    uint32_t bits = 0;
+
+    font_flag_set& operator|=(font_flag_set other) {
+        bits |= other.bits;
+        return *this;
+    }
+    friend font_flag_set operator|(font_flag_set a, font_flag_set b) { return a |= b; }
+    friend bool operator==(font_flag_set, font_flag_set) = default;
+};
+using font_option_flags = font_flag_set<struct font_option_space>;
+using font_style_flags = font_flag_set<struct font_style_space>;
+
 // The option bit of a word, ASCII case ignored; 0 for an unknown word.
-uint32_t parse_font_option(std::string_view word);
+font_option_flags parse_font_option(std::string_view word);
 // The style-flag bit of a word; bold and italic give 0.
-uint32_t parse_font_render_option(std::string_view word);
+font_style_flags parse_font_render_option(std::string_view word);
 // Option flags to style flags: bit 1 and bits 32 and up kept, 16 moved to 2
 // and 2, 4, 8 to 4, 8, 16. Bits above 0x1000000 are not style bits.
-uint32_t font_options_to_style_flags(uint32_t options);
+font_style_flags font_options_to_style_flags(font_option_flags options);

@@ -13,7 +13,7 @@ UnicodeFont* px_canvas_font_factory::get_font(std::string const& face, uint32_t 
         font = std::make_unique<NullFont>();
         return font.get();
     }
-    font_entry* entry = ::get_font(face.c_str(), font_options_to_style_flags(flags), points_to_pixels(size));
+    font_entry* entry = ::get_font(face.c_str(), font_options_to_style_flags({flags}).bits, points_to_pixels(size));
     if (flags & text_font_flags::password)
         font = std::make_unique<px_password_font>(entry);
     else

@@ -75,8 +75,8 @@ TEST(font_options_test, option_words) {
         {"gray antialias", 0, 0},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(parse_font_option(c.word), c.option) << c.word;
-        EXPECT_EQ(parse_font_render_option(c.word), c.render) << c.word;
+        EXPECT_EQ(parse_font_option(c.word).bits, c.option) << c.word;
+        EXPECT_EQ(parse_font_render_option(c.word).bits, c.render) << c.word;
     }
 }
 
@@ -87,17 +87,19 @@ TEST(font_options_test, option_flags_convert_to_style_flags) {
                                  "no_round", "glow", "dwrite_cleartype_classic", "dwrite_cleartype_natural", "no_liga",
                                  "no_clig", "no_calt", "dlig", "ss01", "ss02", "ss03", "ss04", "ss05", "ss06", "ss07",
                                  "ss08", "ss09", "ss10"};
-    uint32_t all_options = 1 | 16, all_render = font_style::bold | font_style::italic;
+    font_option_flags all_options{1 | 16};
+    font_style_flags all_render{font_style::bold | font_style::italic};
     for (char const* word : words) {
-        EXPECT_EQ(font_options_to_style_flags(parse_font_option(word)), parse_font_render_option(word)) << word;
+        EXPECT_EQ(font_options_to_style_flags(parse_font_option(word)).bits, parse_font_render_option(word).bits)
+            << word;
         all_options |= parse_font_option(word);
         all_render |= parse_font_render_option(word);
     }
-    EXPECT_EQ(font_options_to_style_flags(all_options), all_render);
-    EXPECT_EQ(font_options_to_style_flags(1), font_style::bold);
-    EXPECT_EQ(font_options_to_style_flags(16), font_style::italic);
+    EXPECT_EQ(font_options_to_style_flags(all_options).bits, all_render.bits);
+    EXPECT_EQ(font_options_to_style_flags({1}).bits, font_style::bold);
+    EXPECT_EQ(font_options_to_style_flags({16}).bits, font_style::italic);
     // Text-control bits are not style bits.
-    EXPECT_EQ(font_options_to_style_flags(0x3e000000), 0u);
+    EXPECT_EQ(font_options_to_style_flags({0x3e000000}).bits, 0u);
 }
 
 TEST(resolve_ui_font_test, defaults) {

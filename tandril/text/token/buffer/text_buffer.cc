@@ -168,12 +168,6 @@ std::string TextBuffer::display_name(uint32_t flags) const {
     return title;
 }
 
-SP<TextBufferView> TextBuffer::create_view(FontFactory* fonts, bool read_view_settings) {
-    SP<TextBufferView> view(new TextBufferView(SP<TextBuffer>(this), fonts, read_view_settings));
-    views_.push_back(view.get());
-    return view;
-}
-
 void TextBuffer::remove_view(TextBufferView* view) {
     std::erase(views_, view);
     if (revert_requester == view) revert_requester = nullptr;

@@ -114,6 +114,8 @@ public:
     bool is_loading() const { return loading; }
 
     // Views and their selection objects, in creation order, not owned.
+    // Defined by the views' library (tandril/text/view/), which a program
+    // that makes views links.
     SP<TextBufferView> create_view(FontFactory* fonts, bool read_view_settings);
     void remove_view(TextBufferView* view);
     SP<TextBufferSelection> create_selection();

@@ -1,40 +1,36 @@
 #pragma once
 // TextBufferSelection: everything of one view that follows its buffer's
 // edits: the selection, the snippet fields with their tracked points, the
-// snippet area and the named region sets. The buffer lists every selection
-// object and shifts each one on every edit.
+// snippet area, the named region sets, the folds and the cached occurrences
+// of the selected word. The buffer lists every selection object and shifts
+// each one on every edit; two views may share one.
 //
-// Header-only: the buffer's library calls it without linking the views'.
+// The buffer calls only the shifting and the snippet-field checks, which its
+// own library defines (text_buffer_selection_shift.cc); the views' library
+// defines the rest (tandril/text/view/), so the buffer links nothing of it.
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
+#include "core/result.h"
+#include "tandril/text/token/buffer/region_entry.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_listeners.h"
 #include "tandril/text/token/selection/batched_edit_list.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tandril/text/token/selection/snippet_fields.h"
 #include "tandril/text/token/selection/tracked_points.h"
-
-// One named set of regions of a view.
-struct region_entry {
-    // Text inserted at a caret of the set goes behind it unless this is set.
-    static constexpr uint32_t keep_before = 0x1000;
-    // Undo leaves the set alone.
-    static constexpr uint32_t undo_ignores = 0x2000;
-
-    SelectionSet regions;
-    uint32_t flags = 0;
-
-    friend bool operator==(region_entry const& x, region_entry const& y) {
-        return x.regions == y.regions && x.flags == y.flags;
-    }
-};
+#include "tandril/text/token/storage/fold_data.h"
 
 class TextBufferSelection : public ref_counted {
 public:
     // Made by TextBuffer::create_selection, which lists it.
-    explicit TextBufferSelection(SP<TextBuffer> buffer) : buffer(std::move(buffer)) {
+    explicit TextBufferSelection(SP<TextBuffer> buffer)
+        : buffer(std::move(buffer)), folds(no_folds()) {
         selection.add(SelectionRegion(0, 0));
     }
     ~TextBufferSelection() override {
@@ -45,92 +41,61 @@ public:
     SelectionSet selection;
     TrackedPoints tracked_points;
     SnippetFields snippet_fields;
-    // The snippet area: the regions of the snippet's fields.
+    // The snippet area: the regions of the snippet's fields. While it holds
+    // any, the selection must keep touching it.
     SelectionSet field_regions;
     // By region key atom id (TextBuffer::region_key_atoms).
     std::map<uint32_t, region_entry> regions;
+    // Told when the find highlights (region key "find") changed.
+    listener_list<> highlight_listeners;
+    // Never null; replaced, never changed, once installed.
+    SP<FoldData> folds;
+    // "\b" + the escaped selected word + "\b", or empty.
+    std::u32string occurrence_pattern;
+    bool occurrences_dirty = true;
+    SelectionSet occurrences;
+    // The text that `occurrences` covers.
+    SelectionRegion occurrences_searched;
 
     int32_t change_counter() const { return selection.change_counter(); }
 
-    // One edit: d > 0 inserted d characters at p, d < 0 erased [p, p - d].
-    void shift(int64_t p, int64_t d, bool keep_before) {
-        if (d < 0) {
-            SelectionRegion const erased(p, p - d);
-            selection.shift_for_erase(erased, true);
-            field_regions.shift_for_erase(erased, true);
-        } else {
-            selection.shift_for_insert(p, d, keep_before, true);
-            grow_field_regions(p, d);
-        }
-        tracked_points.shift(p, d, keep_before);
-        for (auto& [key, entry] : regions) {
-            if (d < 0) {
-                entry.regions.shift_for_erase(SelectionRegion(p, p - d), false);
-            } else {
-                entry.regions.shift_for_insert(p, d, (entry.flags & region_entry::keep_before) != 0, false);
-            }
-        }
-    }
-
+    // Shifting, called by the buffer only. One edit: d > 0 inserted d
+    // characters at p, d < 0 erased [p, p - d].
+    void shift(int64_t p, int64_t d, bool keep_before);
     // The edits of a batch, in the order they were made.
-    void shift_batch(batched_edit_list const& edits) {
-        selection.apply_changes(edits, std::nullopt, true);
-        for (batched_edit const& edit : edits.entries()) {
-            int64_t const d = edit.length_change();
-            if (d < 0) {
-                field_regions.shift_for_erase(SelectionRegion(edit.position, edit.position - d), true);
-            } else if (d > 0) {
-                grow_field_regions(edit.position, d);
-            }
-            if (d != 0) tracked_points.shift(edit.position, d, edit.stay());
-        }
-        for (auto& [key, entry] : regions) {
-            entry.regions.apply_changes(edits, (entry.flags & region_entry::keep_before) != 0, false);
-        }
-    }
-
+    void shift_batch(batched_edit_list const& edits);
     // Ends snippet mode when some selection region has left every field.
-    void drop_fields_if_left() {
-        if (field_regions.empty()) return;
-        for (SelectionRegion const& r : selection) {
-            bool inside = false;
-            for (SelectionRegion const& field : field_regions) {
-                if (r.intersectsOrAdjacentIfEmpty(field)) {
-                    inside = true;
-                    break;
-                }
-            }
-            if (!inside) {
-                clear_fields();
-                return;
-            }
-        }
-    }
+    void drop_fields_if_left();
+    void clear_fields();
 
-    void clear_fields() {
-        if (buffer) buffer->clear_transforms();
-        field_regions.clear();
-        snippet_fields.clear();
-        tracked_points.clear();
-    }
+    // For changing: each first breaks the buffer's undo merging, so that the
+    // next edit opens a new undo group.
+    SelectionSet& edit_selection();
+    TrackedPoints& edit_tracked_points();
+    SnippetFields& edit_snippet_fields();
+    void add_field_regions(SelectionSet const& added);
+    // Selects the current snippet field and registers its transformations
+    // with the buffer.
+    void select_current_field();
+
+    // Installs a new fold set (null or empty: no_folds()) and takes the
+    // folded text out of the selection. When that would leave no region, one caret stays at the
+    // start of the fold that removed the last one.
+    void set_folds(SP<FoldData> installed);
+
+    void add_highlight_listener(void const* owner, function<void()>&& callback);
+    void remove_highlight_listener(void const* owner);
+    void notify_highlight_listeners();
+
+    void set_occurrence_pattern(std::u32string const& pattern);
+    // The matches of the occurrence pattern for the visible region, searched
+    // only where the cache does not cover it yet.
+    result<SelectionSet> find_occurrences(SelectionRegion visible);
 
 private:
-    // Field regions grow when an insertion touches them, so that text typed
-    // at the end of a field stays in the field.
-    void grow_field_regions(int64_t p, int64_t d) {
-        std::vector<SelectionRegion> grown;
-        grown.reserve(field_regions.size());
-        for (SelectionRegion const& r : field_regions) {
-            int64_t a = r.begin(), b = r.end();
-            if (p < a) {
-                a += d;
-                b += d;
-            } else if (p <= b) {
-                b += d;
-            }
-            grown.push_back(SelectionRegion(a, b));
-        }
-        field_regions.clear();
-        for (SelectionRegion const& r : grown) field_regions.push_back(r);
-    }
+    void shift_folds_for_erase(SelectionRegion erased);
+    void shift_folds_for_insert(int64_t p, int64_t d, bool keep_before);
+    // The shifted folds in place of the installed ones, when they differ.
+    void install_moved_folds(SP<FoldData> moved);
+    void grow_field_regions(int64_t p, int64_t d);
 };

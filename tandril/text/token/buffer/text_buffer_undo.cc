@@ -38,7 +38,7 @@ void replace_regions(SelectionSet& set, SelectionSet const& from) {
 
 // Keeps only the sets undo leaves alone.
 void clear_undoable_regions(std::map<uint32_t, region_entry>& regions) {
-    std::erase_if(regions, [](auto const& item) { return !(item.second.flags & region_entry::undo_ignores); });
+    std::erase_if(regions, [](auto const& item) { return !item.second.undo_ignores; });
 }
 
 void clear_snapshot_views(TextBuffer const& buffer, undo_snapshot const& snapshot) {
@@ -100,7 +100,7 @@ void TextBuffer::capture_snapshot(undo_snapshot* out) const {
         v.fields = s->snippet_fields;
         v.field_regions = s->field_regions;
         for (auto const& [key, entry] : s->regions) {
-            if (!is_transient_region_key(key) && !(entry.flags & region_entry::undo_ignores)) v.regions.emplace(key, entry);
+            if (!is_transient_region_key(key) && !entry.undo_ignores) v.regions.emplace(key, entry);
         }
         v.change_counter = s->change_counter();
     }

@@ -49,7 +49,7 @@ layout_params::layout_params(LayoutItem const& item)
       fold_marker_width(marker_width_for(item.font->size)) {
     // The item holds the folds as a plain counted object; anything else folds nothing.
     auto const* fold_data = dynamic_cast<FoldData const*>(item.folds.get());
-    if (fold_data && !fold_data->regions.empty()) folds = &fold_data->regions;
+    if (fold_data && !fold_data->folded.empty()) folds = &fold_data->folded;
 }
 
 layout_state initial_layout_state(layout_params const& params) {

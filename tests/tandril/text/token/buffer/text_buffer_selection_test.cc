@@ -60,8 +60,9 @@ TEST_F(text_buffer_selection, tracked_points_follow_edits) {
 }
 
 TEST_F(text_buffer_selection, named_regions_keep_carets_before_text_only_when_flagged) {
-    sel->regions[region_key_bookmark] = region_entry{SelectionSet(SelectionRegion(5, 5)), region_entry::keep_before};
-    sel->regions[region_key_match] = region_entry{SelectionSet(SelectionRegion(5, 5)), 0};
+    sel->regions[region_key_bookmark].regions = SelectionSet(SelectionRegion(5, 5));
+    sel->regions[region_key_bookmark].flags = region_keep_before_insert;
+    sel->regions[region_key_match].regions = SelectionSet(SelectionRegion(5, 5));
     buffer->insert(5, U"++", true, false);
     EXPECT_EQ(sel->regions[region_key_bookmark].regions, SelectionSet(SelectionRegion(5, 5)));
     EXPECT_EQ(sel->regions[region_key_match].regions, SelectionSet(SelectionRegion(7, 7)));

@@ -152,7 +152,7 @@ TEST(layout_reference, the_walk_places_everything_where_the_reference_does) {
 
         reference_layout reference{list.text, {}, l.item.tab_width, l.item.wrap_width, l.item.indent_wrapped_lines != 0,
                                    10.0 + l.item.padding_top + l.item.padding_bottom, 0, 0, 0, 0, false, {}};
-        for (SelectionRegion const& f : l.folds->regions) reference.folds.emplace_back(f.begin(), f.end());
+        for (SelectionRegion const& f : l.folds->folded) reference.folds.emplace_back(f.begin(), f.end());
         for (size_t i = 0; i < list.runs.size(); ++i) {
             layout_run const& r = list.runs[i];
             size_t const begin = list.starts[i];

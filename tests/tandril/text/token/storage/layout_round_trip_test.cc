@@ -88,7 +88,7 @@ struct block_chain {
 };
 
 bool hidden(layout const& l, int64_t p) {
-    for (SelectionRegion const& f : l.folds->regions)
+    for (SelectionRegion const& f : l.folds->folded)
         if (f.begin() < p && p < f.end()) return true;
     return false;
 }

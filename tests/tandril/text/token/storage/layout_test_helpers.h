@@ -146,7 +146,7 @@ struct layout {
         item.padding_bottom = padding_bottom;
         item.folds = folds;
     }
-    void fold(int64_t begin, int64_t end) { folds->regions.add(SelectionRegion(begin, end)); }
+    void fold(int64_t begin, int64_t end) { folds->folded.add(SelectionRegion(begin, end)); }
     layout_params params() const { return layout_params(item); }
 };
 

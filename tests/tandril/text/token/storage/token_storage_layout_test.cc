@@ -63,7 +63,7 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
                 int64_t const at = random_position();
                 std::u32string const piece = layout_test::random_text(rng, 1 + rng() % 40);
                 // The views move their folds with the text.
-                for (layout* l : layouts) l->folds->regions.shift_for_insert(at, piece.size(), false, true);
+                for (layout* l : layouts) l->folds->folded.shift_for_insert(at, piece.size(), false, true);
                 storage->insert(at, u32substring(piece), &scratch);
                 text.insert(at, piece);
             } else if (what < 6) {
@@ -71,8 +71,8 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
                 int64_t const length = std::min<int64_t>(region.end() - region.begin(), 300);
                 SelectionRegion const erased(region.begin(), region.begin() + length);
                 for (layout* l : layouts) {
-                    l->folds->regions.shift_for_erase(erased, true);
-                    l->folds->regions.erase_empty();
+                    l->folds->folded.shift_for_erase(erased, true);
+                    l->folds->folded.erase_empty();
                 }
                 storage->erase(erased, &scratch);
                 text.erase(erased.begin(), length);
@@ -91,7 +91,7 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
                 size_t const which = rng() % layouts.size();
                 layout& l = *layouts[which];
                 if (rng() % 4 == 0) {
-                    l.folds->regions.clear();
+                    l.folds->folded.clear();
                 } else {
                     int64_t const a = random_position();
                     l.fold(a, std::min<int64_t>(size, a + 1 + rng() % 80));

@@ -1,0 +1,75 @@
+#pragma once
+// TokenRenderer: lays out one token storage for the views that share it and
+// answers their geometry questions: content extents, hit tests, the layout
+// point of a text point, the line-number column, the text under a layout
+// rectangle and the inline layout items there. Views of one buffer that lay
+// text out identically hold one renderer, so a split view costs one layout;
+// a renderer keeps the fold set it was made with, and a view compares that
+// set by pointer with its own to know whether it may share.
+//
+// Interface only: the views call it, the text control implements it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ref_counted.h"
+#include "render/geometry.h"
+#include "tandril/text/token/selection/selection_region.h"
+#include "tandril/text/token/storage/fold_data.h"
+
+struct ViewStyle;
+class Styler;
+class PhantomObject;
+
+// How a hit test picks rows: the nearest row, rounding as when moving up,
+// rounding as when moving down.
+enum class hit_test_mode : uint8_t { nearest = 0, moving_up = 1, moving_down = 2 };
+
+// An inline layout item (a phantom) inside a layout rectangle.
+struct visible_layout_item {
+    PhantomObject* object = nullptr;
+    SelectionRegion region;
+    vec2 position;
+};
+
+// What one draw of the text area is given.
+struct token_draw_request {
+    uint32_t flags = 0;
+    rect area;
+    std::vector<SelectionRegion> selection;
+    std::vector<SelectionRegion> region_items;
+    SelectionRegion bracket_region{-1, -1};
+    SelectionRegion tag_name_regions[2] = {{-1, -1}, {-1, -1}};
+    ViewStyle const* style = nullptr;
+    Styler const* styler = nullptr;
+};
+
+class TokenRenderer : public ref_counted {
+public:
+    // The width and height of the whole laid-out text.
+    virtual vec2 content_extents(ViewStyle const& style) = 0;
+    // The text point at a layout point.
+    virtual int64_t hit_test(vec2 layout_point, hit_test_mode mode) = 0;
+    // The top-left of a text point's placement, each coordinate rounded to
+    // the nearest integer; the near form takes, at a wrap, the placement
+    // whose x is nearer `x`.
+    virtual vec2 text_to_layout(int64_t point) = 0;
+    virtual vec2 text_to_layout_near(int64_t point, double x) = 0;
+    // The gutter's line-number column, in device pixels, the mini-diff
+    // strip included.
+    virtual double line_number_column_width(bool line_numbers) = 0;
+    // The text from the top-left to the bottom-right of a layout rectangle.
+    virtual SelectionRegion text_region(rect const& layout_rect) = 0;
+    // Of `foldable`, the regions that start inside the rectangle.
+    virtual std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
+                                                          rect const& layout_rect) = 0;
+    virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;
+    virtual void draw(token_draw_request const& request) = 0;
+
+    // What the renderer was made with.
+    virtual FoldData const* folds() const = 0;
+    virtual float layout_width() const = 0;
+    virtual float mini_diff_width() const = 0;
+    virtual std::string const& color_scheme_name() const = 0;
+};

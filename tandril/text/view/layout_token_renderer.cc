@@ -1,0 +1,113 @@
+#include "tandril/text/view/layout_token_renderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "render/ui_scale.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+// The factory owns the fonts; the layout only borrows one.
+std::shared_ptr<UnicodeFont> borrowed(UnicodeFont* font) {
+    return font ? std::shared_ptr<UnicodeFont>(std::shared_ptr<UnicodeFont>(), font) : nullptr;
+}
+
+double round_half_up(double v) { return std::floor(v + 0.5); }
+
+}  // namespace
+
+layout_token_renderer::layout_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
+                                             float layout_width, float mini_diff_width)
+    : storage(storage),
+      folds_(folds ? std::move(folds) : SP<FoldData>(new FoldData)),
+      layout_width_(layout_width),
+      mini_diff_width_(mini_diff_width),
+      color_scheme_(style.color_scheme),
+      font(style.fonts.regular) {
+    LayoutItem item;
+    item.font = borrowed(font);
+    item.tab_width = style.tab_width;
+    item.padding_top = style.line_padding_top;
+    item.padding_bottom = style.line_padding_bottom;
+    item.wrap_width = style.word_wrap ? std::max(layout_width, 0.0f) : FLT_MAX;
+    item.indent_wrapped_lines = style.indent_subsequent_lines ? 1 : 0;
+    item.folds = SP<ref_counted>(folds_.get());
+    handle = storage.insert_item(item);
+}
+
+layout_token_renderer::~layout_token_renderer() {
+    if (handle.index) storage.erase_item(*handle.index);
+}
+
+uint32_t layout_token_renderer::layout_index() {
+    storage.update_layouts();
+    return *handle.index;
+}
+
+vec2 layout_token_renderer::content_extents(ViewStyle const&) {
+    LayoutExtent const extent = storage.layout_extent(layout_index());
+    return {extent.width, extent.height};
+}
+
+int64_t layout_token_renderer::hit_test(vec2 layout_point, hit_test_mode mode) {
+    uint32_t const index = layout_index();
+    return storage.point_to_text(index, {layout_point.x, layout_point.y}, static_cast<hit_test::mode_t>(mode));
+}
+
+vec2 layout_token_renderer::text_to_layout(int64_t point) {
+    uint32_t const index = layout_index();
+    layout_point const p = storage.text_to_point(index, point);
+    return {round_half_up(p.x), round_half_up(p.y)};
+}
+
+vec2 layout_token_renderer::text_to_layout_near(int64_t point, double x) {
+    uint32_t const index = layout_index();
+    layout_point const p = storage.text_to_point_hinted(index, point, x);
+    return {round_half_up(p.x), round_half_up(p.y)};
+}
+
+double layout_token_renderer::line_number_column_width(bool line_numbers) {
+    double const diff = to_device_pixels(mini_diff_width_);
+    if (!line_numbers) return to_device_pixels(14) + diff;
+    double const last_row = static_cast<double>(storage.row_of(storage.size()));
+    double const digits = std::max(2.0, std::ceil(std::log10(last_row + 2)));
+    double const zero = font ? font->cached_char_width(U'0') : 0;
+    return to_device_pixels(3) + std::ceil(to_device_pixels(14) + zero * digits) + diff;
+}
+
+SelectionRegion layout_token_renderer::text_region(rect const& layout_rect) {
+    return SelectionRegion(hit_test({layout_rect.x0, layout_rect.y0}, hit_test_mode::nearest),
+                           hit_test({layout_rect.x1, layout_rect.y1}, hit_test_mode::nearest));
+}
+
+std::vector<SelectionRegion> layout_token_renderer::visible_foldable(std::vector<SelectionRegion> const& foldable,
+                                                                     rect const& layout_rect) {
+    SelectionRegion const shown = text_region(layout_rect);
+    std::vector<SelectionRegion> visible;
+    for (SelectionRegion const& r : foldable) {
+        if (r.begin() >= shown.begin() && r.begin() <= shown.end()) visible.push_back(r);
+    }
+    return visible;
+}
+
+void layout_token_renderer::visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) {
+    SelectionRegion const shown = text_region(layout_rect);
+    for (PhantomEntry const& entry : storage.phantom_entries()) {
+        if (entry.a < shown.begin() || entry.a > shown.end()) continue;
+        out->push_back({entry.run->object.get(), entry.region(), text_to_layout(entry.a)});
+    }
+}
+
+void layout_token_renderer::draw(token_draw_request const& request) {
+    ++draws;
+    last_request = request;
+}
+
+SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
+                                      float layout_width, float mini_diff_width) {
+    return SP<TokenRenderer>(new layout_token_renderer(storage, style, std::move(folds), layout_width,
+                                                       mini_diff_width));
+}

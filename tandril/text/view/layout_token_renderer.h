@@ -1,0 +1,60 @@
+#pragma once
+// layout_token_renderer: the least TokenRenderer, over one registered layout
+// of a token storage. It answers the views' geometry questions from that
+// layout; drawing only records what it was asked to draw. The text control
+// replaces it with the real renderer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/syntax/view_style.h"
+#include "tandril/text/token/storage/layout_tracker.h"
+
+class TokenStorage;
+
+class layout_token_renderer : public TokenRenderer {
+public:
+    // Registers a layout of the storage with the style's layout part; the
+    // storage must outlive the renderer.
+    layout_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds, float layout_width,
+                          float mini_diff_width);
+    ~layout_token_renderer() override;
+
+    vec2 content_extents(ViewStyle const& style) override;
+    int64_t hit_test(vec2 layout_point, hit_test_mode mode) override;
+    vec2 text_to_layout(int64_t point) override;
+    vec2 text_to_layout_near(int64_t point, double x) override;
+    double line_number_column_width(bool line_numbers) override;
+    SelectionRegion text_region(rect const& layout_rect) override;
+    std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
+                                                  rect const& layout_rect) override;
+    void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) override;
+    void draw(token_draw_request const& request) override;
+
+    FoldData const* folds() const override { return folds_.get(); }
+    float layout_width() const override { return layout_width_; }
+    float mini_diff_width() const override { return mini_diff_width_; }
+    std::string const& color_scheme_name() const override { return color_scheme_; }
+
+    // The draws asked for so far, the last one kept.
+    int draw_count() const { return draws; }
+    token_draw_request const& last_draw() const { return last_request; }
+
+private:
+    uint32_t layout_index();
+
+    TokenStorage& storage;
+    layout_handle handle;
+    SP<FoldData> folds_;
+    float layout_width_;
+    float mini_diff_width_;
+    std::string color_scheme_;
+    UnicodeFont* font;
+    int draws = 0;
+    token_draw_request last_request;
+};
+
+SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
+                                      float layout_width, float mini_diff_width);
