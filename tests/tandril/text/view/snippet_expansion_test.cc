@@ -133,7 +133,8 @@ TEST(expand_snippet_body, mirrors_carry_the_options) {
     field_transform const& mirror = expansion.fields[0].transforms[0];
     EXPECT_EQ(mirror.format, U"(?1x:y)");
     EXPECT_EQ(mirror.flags, REGEX_FORMAT_ALL);
-    result<bool> found = uregex::search(mirror.regex, U"A", U"A" + 1);
+    std::u32string const upper = U"A";
+    result<bool> found = uregex::search(mirror.regex, upper.data(), upper.data() + upper.size());
     ASSERT_TRUE(found.ok());
     EXPECT_TRUE(found.value()) << "compiled without the i option";
 }
