@@ -139,6 +139,28 @@ TEST(expand_snippet_body, mirrors_carry_the_options) {
     EXPECT_TRUE(found.value()) << "compiled without the i option";
 }
 
+TEST(expand_snippet_body, hostile_bodies_stay_within_the_caps) {
+    // Each field's placeholder holds the previous field twice, so copying
+    // placeholders unchecked would double the text per field.
+    std::string doubling = "${1:ab}";
+    for (int field = 2; field <= 40; ++field)
+        doubling += "${" + std::to_string(field) + ":$" + std::to_string(field - 1) + "$" +
+                    std::to_string(field - 1) + "}";
+    snippet_expansion expansion;
+    ASSERT_TRUE(expand_snippet_body(u32(doubling), {}, &expansion));
+    EXPECT_LE(expansion.text.size(), doubling.size() + snippet_copy_budget);
+    EXPECT_EQ(check_snippet_expansion(expansion), "");
+    EXPECT_EQ(expansion.fields.size(), 41u) << "every field is a stop, and the final caret";
+
+    std::string nested;
+    for (size_t depth = 0; depth <= snippet_max_depth; ++depth) nested += "${1:";
+    nested += std::string(snippet_max_depth + 1, '}');
+    snippet_level root;
+    ASSERT_EQ(tokenize_snippet(u32(nested), &root), snippet_too_deep);
+    EXPECT_FALSE(expand_snippet_body(u32(nested), {}, &expansion));
+    EXPECT_TRUE(expansion.text.empty() && expansion.fields.empty());
+}
+
 TEST(snippet_field_number, order) {
     struct number_case {
         char const* name;
