@@ -18,13 +18,6 @@ bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char32_t c) { return is_name_start(c) || is_digit(c); }
 
-bool is_field_number(std::u32string const& name) {
-    if (name.empty()) return false;
-    for (char32_t c : name)
-        if (!is_digit(c)) return false;
-    return true;
-}
-
 using placeholder_records = std::map<std::u32string, snippet_level>;
 
 // What a copy of the level costs against the copy budget.
@@ -41,7 +34,7 @@ void collect_placeholders(snippet_level const& level, placeholder_records* recor
     for (snippet_node const& node : level) {
         if (node.kind != snippet_node::dollar_kind) continue;
         collect_placeholders(node.children, records);
-        if (is_field_number(node.text) && node.regex.empty() && !node.children.empty())
+        if (is_snippet_field_name(node.text) && node.regex.empty() && !node.children.empty())
             records->try_emplace(node.text, node.children);
     }
 }
@@ -53,7 +46,7 @@ void propagate_placeholders(snippet_level* level, placeholder_records const& rec
                                    std::vector<std::u32string>* copying, size_t* budget, size_t depth) {
     for (snippet_node& node : *level) {
         if (node.kind != snippet_node::dollar_kind) continue;
-        auto record = is_field_number(node.text) ? records.find(node.text) : records.end();
+        auto record = is_snippet_field_name(node.text) ? records.find(node.text) : records.end();
         bool in_copy = false;
         for (std::u32string const& name : *copying) in_copy |= name == node.text;
         // Copies placed deep inside other copies would make the walks recurse
@@ -73,6 +66,13 @@ void propagate_placeholders(snippet_level* level, placeholder_records const& rec
 }
 
 }  // namespace
+
+bool is_snippet_field_name(std::u32string const& name) {
+    if (name.empty()) return false;
+    for (char32_t c : name)
+        if (!is_digit(c)) return false;
+    return true;
+}
 
 int tokenize_snippet(std::u32string_view body, snippet_level* root) {
     enum { text, escape, dollar, name, number, braced_name, regex, regex_escape, format, format_escape, options };
@@ -220,7 +220,7 @@ void expand_snippet_nodes(snippet_level const& level, snippet_variables const& v
             *out += node.text;
             continue;
         }
-        bool const numeric = is_field_number(node.text);
+        bool const numeric = is_snippet_field_name(node.text);
         if (auto found = variables.find(node.text); found != variables.end()) {
             *out += apply_snippet_transform(node, found->second);
         } else if (!node.children.empty()) {

@@ -58,6 +58,9 @@ constexpr size_t snippet_copy_budget = size_t(1) << 20;
 // The message a caller reports for a result other than snippet_parsed.
 char const* snippet_parse_message(int result);
 
+// Whether a dollar node's name is all digits, so that it names a field.
+bool is_snippet_field_name(std::u32string const& name);
+
 // Fills `root` with the body's tree and returns a snippet_parse_result; on
 // success every occurrence of a field carries the placeholder of its first
 // placeholder occurrence.
