@@ -1,7 +1,7 @@
 #pragma once
 // The names of a symbol_kind: the badge's tooltip text, the theme classes
-// of a row, the value form the plug-in interface passes kinds by, and the
-// stream form for test output.
+// of a row, the value form the plug-in interface passes kinds by (the
+// text engine's lower-case names), and the stream form for test output.
 
 #include <cstdint>
 #include <ostream>
@@ -9,36 +9,36 @@
 #include "core/substring.h"
 #include "core/value.h"
 #include "tandril/text/syntax/symbol_kind.h"
+#include "tandril/text/syntax/symbol_kind_from_name.h"
 
 namespace symbol_kind_tables {
 
 struct row {
-    char const* name;          // the value form
     char const* enumerator;    // the stream form
     char const* default_name;  // null when the kind has none
     char const* theme_class;
 };
 
 inline constexpr row rows[last_symbol_kind + 1] = {
-    {"ambiguous", "ambiguous", nullptr, "kind_container kind_ambiguous"},
-    {"keyword", "keyword", "Keyword", "kind_container kind_keyword"},
-    {"type", "type", "Type", "kind_container kind_type"},
-    {"function", "function", "Function", "kind_container kind_function"},
-    {"namespace", "namespace_", "Namespace", "kind_container kind_namespace"},
-    {"navigation", "navigation", "Navigation", "kind_container kind_navigation"},
-    {"markup", "markup", "Markup", "kind_container kind_markup"},
-    {"variable", "variable", "Variable", "kind_container kind_variable"},
-    {"snippet", "snippet", "Snippet", "kind_container kind_snippet"},
-    {"color_redish", "color_redish", nullptr, "kind_container kind_color_redish"},
-    {"color_orangish", "color_orangish", nullptr, "kind_container kind_color_orangish"},
-    {"color_yellowish", "color_yellowish", nullptr, "kind_container kind_color_yellowish"},
-    {"color_greenish", "color_greenish", nullptr, "kind_container kind_color_greenish"},
-    {"color_cyanish", "color_cyanish", nullptr, "kind_container kind_color_cyanish"},
-    {"color_bluish", "color_bluish", nullptr, "kind_container kind_color_bluish"},
-    {"color_purplish", "color_purplish", nullptr, "kind_container kind_color_purplish"},
-    {"color_pinkish", "color_pinkish", nullptr, "kind_container kind_color_pinkish"},
-    {"color_dark", "color_dark", nullptr, "kind_container kind_color_dark"},
-    {"color_light", "color_light", nullptr, "kind_container kind_color_light"},
+    {"ambiguous", nullptr, "kind_container kind_ambiguous"},
+    {"keyword", "Keyword", "kind_container kind_keyword"},
+    {"type", "Type", "kind_container kind_type"},
+    {"function", "Function", "kind_container kind_function"},
+    {"namespace_", "Namespace", "kind_container kind_namespace"},
+    {"navigation", "Navigation", "kind_container kind_navigation"},
+    {"markup", "Markup", "kind_container kind_markup"},
+    {"variable", "Variable", "kind_container kind_variable"},
+    {"snippet", "Snippet", "kind_container kind_snippet"},
+    {"color_redish", nullptr, "kind_container kind_color_redish"},
+    {"color_orangish", nullptr, "kind_container kind_color_orangish"},
+    {"color_yellowish", nullptr, "kind_container kind_color_yellowish"},
+    {"color_greenish", nullptr, "kind_container kind_color_greenish"},
+    {"color_cyanish", nullptr, "kind_container kind_color_cyanish"},
+    {"color_bluish", nullptr, "kind_container kind_color_bluish"},
+    {"color_purplish", nullptr, "kind_container kind_color_purplish"},
+    {"color_pinkish", nullptr, "kind_container kind_color_pinkish"},
+    {"color_dark", nullptr, "kind_container kind_color_dark"},
+    {"color_light", nullptr, "kind_container kind_color_light"},
 };
 
 // Null for a byte that is no kind.
@@ -65,20 +65,13 @@ inline substring default_name_for_kind(symbol_kind kind) {
 // A string naming a kind exactly (case matters); anything else leaves
 // *out alone and answers false.
 inline bool from_value(value const& v, symbol_kind* out) {
-    if (v.kind() != vkSTRING) return false;
-    for (uint8_t n = 0; n <= last_symbol_kind; ++n) {
-        if (v.as_string() == symbol_kind_tables::rows[n].name) {
-            *out = static_cast<symbol_kind>(n);
-            return true;
-        }
-    }
-    return false;
+    return v.kind() == vkSTRING && symbol_kind_from_name(substring(v.as_string()), out);
 }
 
 // The empty string for a byte that is no kind.
 inline value to_value(symbol_kind const& kind) {
-    symbol_kind_tables::row const* row = symbol_kind_tables::find(kind);
-    return value(row ? row->name : "");
+    char const* name = symbol_kind_name(kind);
+    return value(name ? name : "");
 }
 
 // "symbol_kind::" and the enumerator; nothing for a byte that is no kind.

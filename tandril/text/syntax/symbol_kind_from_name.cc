@@ -23,3 +23,8 @@ bool symbol_kind_from_name(substring name, symbol_kind* out) {
     }
     return false;
 }
+
+char const* symbol_kind_name(symbol_kind kind) {
+    auto const n = static_cast<uint8_t>(kind);
+    return n <= last_symbol_kind ? kind_names[n] : nullptr;
+}
