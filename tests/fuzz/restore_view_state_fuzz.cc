@@ -19,12 +19,14 @@
 #include "tandril/text/token/selection/check_selection_set.h"
 #include "tandril/text/view/view_state.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
 struct document {
     SyntaxLoader loader;
-    MetaInfoStore meta_info;
+    test_support::memory_resource_loader resources;
+    MetaInfoStore meta_info{&resources};
     DictionaryManager dictionaries;
     SP<TextBuffer> buffer;
 
