@@ -25,16 +25,16 @@ bool unfold(TextBufferView& view, std::vector<SelectionRegion> const& regions,
 bool is_folded(TextBufferView const& view, SelectionRegion region);
 SelectionSet const& folded_regions(TextBufferView const& view);
 
-// Where the buffer's folding rules let the view's text fold. A region is
-// {its beginning, its end}, the end -1 when the scan did not reach it; folded
-// text is passed over.
-// The regions beginning between the region's ends, in the order met.
+// Where the buffer's folding rules let the view's text fold, with its tab
+// size; folded text is passed over. A region is {its beginning, its end},
+// the end -1 when the scan stopped before reaching it.
+// The regions beginning in [lower end, upper end), in the order met.
 std::vector<SelectionRegion> foldable_regions(TextBufferView const& view, SelectionRegion region);
 // Of the regions beginning in the text the view shows, those its renderer
 // finds visible; none without a renderer.
 std::vector<SelectionRegion> visible_foldable_regions(TextBufferView const& view);
-// The end of the region beginning at the point (on its line's end for an
-// indented block), or -1.
+// The end of the region beginning at the point (an indented block begins
+// at its header line's end), -1 when none does; the text's end at or past it.
 int64_t fold_end_at(TextBufferView const& view, int64_t point);
 // The beginning of the innermost region holding the region, or -1.
 int64_t fold_region_for(TextBufferView const& view, SelectionRegion region);
