@@ -61,7 +61,8 @@ public:
     virtual double line_number_column_width(bool line_numbers) = 0;
     // The text from the top-left to the bottom-right of a layout rectangle.
     virtual SelectionRegion text_region(rect const& layout_rect) = 0;
-    // Of `foldable`, the regions that start inside the rectangle.
+    // Of `foldable`, the regions that start inside the rectangle. A
+    // region's a is its start; b is -1 while its end is not known.
     virtual std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
                                                           rect const& layout_rect) = 0;
     virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;

@@ -88,7 +88,8 @@ std::vector<SelectionRegion> layout_token_renderer::visible_foldable(std::vector
     SelectionRegion const shown = text_region(layout_rect);
     std::vector<SelectionRegion> visible;
     for (SelectionRegion const& r : foldable) {
-        if (r.begin() >= shown.begin() && r.begin() <= shown.end()) visible.push_back(r);
+        // a is the beginning: b is -1 while the region's end is not known.
+        if (r.a >= shown.begin() && r.a <= shown.end()) visible.push_back(r);
     }
     return visible;
 }

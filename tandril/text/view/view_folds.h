@@ -4,6 +4,7 @@
 // view on the same selection object again; a call that would change
 // nothing installs nothing and returns false.
 
+#include <cstdint>
 #include <vector>
 
 #include "tandril/text/token/selection/selection_region.h"
@@ -23,3 +24,17 @@ bool unfold(TextBufferView& view, std::vector<SelectionRegion> const& regions,
 // The region lies inside one folded region.
 bool is_folded(TextBufferView const& view, SelectionRegion region);
 SelectionSet const& folded_regions(TextBufferView const& view);
+
+// Where the buffer's folding rules let the view's text fold, with its tab
+// size; folded text is passed over. A region is {its beginning, its end},
+// the end -1 when the scan stopped before reaching it.
+// The regions beginning in [lower end, upper end), in the order met.
+std::vector<SelectionRegion> foldable_regions(TextBufferView const& view, SelectionRegion region);
+// Of the regions beginning in the text the view shows, those its renderer
+// finds visible; none without a renderer.
+std::vector<SelectionRegion> visible_foldable_regions(TextBufferView const& view);
+// The end of the region beginning at the point (an indented block begins
+// at its header line's end), -1 when none does; the text's end at or past it.
+int64_t fold_end_at(TextBufferView const& view, int64_t point);
+// The beginning of the innermost region holding the region, or -1.
+int64_t fold_region_for(TextBufferView const& view, SelectionRegion region);
