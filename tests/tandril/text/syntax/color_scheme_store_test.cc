@@ -30,6 +30,8 @@ struct ColorSchemeStoreTest : ::testing::Test {
         add_notification_listener(this, "reload_file_settings", [this](void*) { ++reloads; });
     }
     ~ColorSchemeStoreTest() override {
+        // What this test posted reaches this test's manager, not the next one.
+        drain();
         remove_notification_listeners(this);
         destroy_notification_manager();
     }
