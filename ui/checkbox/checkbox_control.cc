@@ -5,7 +5,7 @@
 
 #include "platform/interfaces/input_event.h"
 #include "render/ui_scale.h"
-#include "ui/control/command.h"
+#include "ui/commands/bound_command.h"
 #include "ui/label/label_control.h"
 
 theme_class checkbox_control_class;
@@ -67,7 +67,7 @@ bool checkbox_control::on_input(input_event const& event) {
 
 void checkbox_control::create_commands(std::vector<command*>* out) {
     themed_control::create_commands(out);
-    out->push_back(new bound_command("toggle_selected", [this](value const&, value_map const*) { toggle(); }));
+    out->push_back(new bound_command("toggle_selected", [this] { toggle(); }));
 }
 
 vec2 checkbox_control::box_size() const {

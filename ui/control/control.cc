@@ -6,7 +6,7 @@
 
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/window.h"
-#include "ui/control/command.h"
+#include "ui/commands/command.h"
 #include "ui/control/control_animation.h"
 #include "ui/control/control_listener.h"
 #include "ui/control/pointer_gesture_state.h"

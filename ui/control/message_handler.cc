@@ -1,6 +1,6 @@
 #include "ui/control/message_handler.h"
 
-#include "ui/control/command.h"
+#include "ui/commands/command.h"
 #include "ui/control/control.h"
 
 bool message_handler::pre_handle_message(int type, void* message) {

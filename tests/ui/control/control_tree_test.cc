@@ -7,7 +7,7 @@
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/ui/control/logging_control.h"
-#include "ui/control/command.h"
+#include "ui/commands/command.h"
 #include "ui/control/control_animation.h"
 #include "ui/control/control_listener.h"
 #include "ui/control/draw_control.h"

@@ -7,7 +7,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/ui/control/logging_control.h"
-#include "ui/control/command.h"
+#include "ui/commands/bound_command.h"
 #include "ui/control/command_context.h"
 #include "ui/control/control_listener.h"
 #include "ui/control/routing.h"
@@ -197,7 +197,7 @@ TEST(Commands, bound_commands_run_their_function) {
     struct adds_bound : control_listener {
         explicit adds_bound(int* runs) : runs(runs) {}
         void add_commands(std::vector<command*>* out) override {
-            out->push_back(new bound_command("toggle_selected", [r = runs](value const&, value_map const*) { ++*r; }));
+            out->push_back(new bound_command("toggle_selected", [r = runs] { ++*r; }));
         }
         int* runs;
     } listener(&runs);
