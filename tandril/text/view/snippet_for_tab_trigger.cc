@@ -1,7 +1,11 @@
 #include "tandril/text/view/snippet_for_tab_trigger.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/snippet_manager.h"
 
 namespace {
@@ -57,4 +61,26 @@ Snippet const* snippet_for_tab_trigger(std::vector<tab_trigger_caret> const& car
     }
     if (result && ambiguous) *ambiguous = result_ambiguous;
     return result;
+}
+
+Snippet const* snippet_for_tab_trigger(TextBufferView& view, SnippetManager const& manager, bool* ambiguous) {
+    TextBuffer& buffer = *view.buffer;
+    SelectionSet const& selection = view.selection();
+    // Filled whole before the carets point into them.
+    std::vector<std::u32string> lines(selection.size());
+    std::vector<std::string> scopes(selection.size());
+    for (size_t i = 0; i < selection.size(); ++i) {
+        SelectionRegion const& region = selection[i];
+        if (region.a != region.b) continue;
+        int64_t const point = region.b;
+        int64_t const line_start = buffer.text_point(buffer.row_col(point).row, 0, true);
+        int64_t const start = std::max(line_start, point - static_cast<int64_t>(tab_trigger_window));
+        lines[i] = buffer.substr(SelectionRegion(start, point));
+        scopes[i] = buffer.scope_name(point).str();
+    }
+    std::vector<tab_trigger_caret> carets(selection.size());
+    for (size_t i = 0; i < selection.size(); ++i) {
+        carets[i] = {selection[i].a == selection[i].b, lines[i], scopes[i]};
+    }
+    return snippet_for_tab_trigger(carets, buffer.word_separators(), manager, ambiguous);
 }

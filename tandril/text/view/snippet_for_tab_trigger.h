@@ -12,6 +12,7 @@
 #include "tandril/text/view/snippet.h"
 
 class SnippetManager;
+class TextBufferView;
 
 // What the lookup needs of one selection region.
 struct tab_trigger_caret {
@@ -27,3 +28,7 @@ constexpr unsigned long tab_trigger_window = 64;
 // true only when it does not.
 Snippet const* snippet_for_tab_trigger(std::vector<tab_trigger_caret> const& carets, u32substring word_separators,
                                        SnippetManager const& manager, bool* ambiguous);
+
+// The same for the view's selection, with the buffer's word separators and
+// the scope at each caret.
+Snippet const* snippet_for_tab_trigger(TextBufferView& view, SnippetManager const& manager, bool* ambiguous);

@@ -17,8 +17,12 @@
 
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
+#include "core/settings.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/parse_snippet_file.h"
 #include "tandril/text/view/snippet_for_tab_trigger.h"
 #include "tests/core/run_queue_until.h"
@@ -265,6 +269,37 @@ TEST_F(SnippetManagerTest, tab_trigger_lookup) {
     std::vector<tab_trigger_caret> in_c{{true, c_line, "source.c"}};
     Snippet const* found = snippet_for_tab_trigger(in_c, separators, *manager, nullptr);
     EXPECT_EQ(found ? found->path.str() : "", "Packages/T/i-only-c.corvane-snippet");
+}
+
+TEST_F(SnippetManagerTest, tab_trigger_lookup_in_a_view) {
+    load({
+        {"Packages/T/a-ab.corvane-snippet", xml_snippet("ab")},
+        {"Packages/T/b-cd.corvane-snippet", xml_snippet("cd")},
+    });
+    SyntaxLoader syntaxes;
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
+    // Lines "q", "ab", "xcd" and " cd"; their ends are at 1, 4, 8 and 12.
+    buffer->insert(0, U"q\nab\nxcd\n cd", true, true);
+    struct row {
+        char const* name;
+        std::vector<SelectionRegion> regions;
+        char const* expected;
+    };
+    row const rows[] = {
+        {"a trigger at the start of a later line", {{4, 4}}, "Packages/T/a-ab.corvane-snippet"},
+        {"a trigger after a letter", {{8, 8}}, ""},
+        {"a selection over the trigger", {{2, 4}}, ""},
+        {"a caret in plain text beside one after a trigger", {{8, 8}, {12, 12}}, "Packages/T/b-cd.corvane-snippet"},
+        {"carets choosing different snippets", {{4, 4}, {12, 12}}, ""},
+    };
+    SP<TextBufferView> view = buffer->create_view(nullptr, true);
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.name);
+        view->edit_selection().clear();
+        view->edit_selection().add_all(r.regions);
+        Snippet const* found = snippet_for_tab_trigger(*view, *manager, nullptr);
+        EXPECT_EQ(found ? found->path.str() : "", r.expected);
+    }
 }
 
 TEST_F(SnippetManagerTest, completion_prefixes) {
