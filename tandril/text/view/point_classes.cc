@@ -5,6 +5,8 @@
 #include "core/value.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 
+using namespace point_class;
+
 namespace {
 
 struct character_kinds {

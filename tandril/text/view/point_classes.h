@@ -9,22 +9,24 @@
 
 class TextBufferView;
 
-enum point_class : uint32_t {
-    word_begin = 1,
-    word_end = 2,
-    punct_begin = 4,
-    punct_end = 8,
-    sub_word_begin = 16,
-    sub_word_end = 32,
-    line_begin = 64,
-    line_end = 128,
-    empty_line = 256,
-    inside_word = 512,
-    space_to_punct = 1024,
-    punct_to_space = 2048,
-    open_bracket = 4096,
-    close_bracket = 8192,
-};
+// The bits, in a namespace of their own since line_begin and line_end also
+// name the line helpers.
+namespace point_class {
+inline constexpr uint32_t word_begin = 1;
+inline constexpr uint32_t word_end = 2;
+inline constexpr uint32_t punct_begin = 4;
+inline constexpr uint32_t punct_end = 8;
+inline constexpr uint32_t sub_word_begin = 16;
+inline constexpr uint32_t sub_word_end = 32;
+inline constexpr uint32_t line_begin = 64;
+inline constexpr uint32_t line_end = 128;
+inline constexpr uint32_t empty_line = 256;
+inline constexpr uint32_t inside_word = 512;
+inline constexpr uint32_t space_to_punct = 1024;
+inline constexpr uint32_t punct_to_space = 2048;
+inline constexpr uint32_t open_bracket = 4096;
+inline constexpr uint32_t close_bracket = 8192;
+}  // namespace point_class
 
 // Masks the word operations search with.
 inline constexpr uint32_t word_classes = 5313;

@@ -6,6 +6,8 @@
 #include "tandril/text/view/character_stepping.h"
 #include "tandril/text/view/point_classes.h"
 
+using namespace point_class;
+
 int64_t find_class(TextBufferView const& view, int64_t point, bool forward, uint32_t mask,
                    std::u32string_view separators, std::u32string_view sub_separators) {
     int64_t const size = view.buffer->size();

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace point_class;
+
 struct stepping : ::testing::Test {
     static void SetUpTestSuite() { init_core(); }
     SP<TextBufferView> view_of(std::u32string const& text) {

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace point_class;
+
 struct classes_fixture : ::testing::Test {
     static void SetUpTestSuite() { init_core(); }
     SP<TextBufferView> view_of(std::u32string const& text, char const* sub_separators = "") {
@@ -71,7 +73,7 @@ TEST_F(classes_fixture, password_mode_keeps_only_the_line_classes) {
     SP<TextBufferView> view = view_of(U"secret word\n");
     view->get_settings()->set("password", value::make_bool(true));
     for (int64_t p = 0; p <= buffer->size(); ++p)
-        EXPECT_EQ(classify_point(*view, p) & ~uint32_t(line_begin | line_end | empty_line), 0u) << p;
+        EXPECT_EQ(classify_point(*view, p) & ~(line_begin | line_end | empty_line), 0u) << p;
     // So moving by words jumps from the line start to its end.
     EXPECT_EQ(find_class(*view, 0, true, word_classes), 11);
 }
