@@ -20,7 +20,7 @@ namespace {
 
 using namespace point_class;
 
-struct classes_fixture : ::testing::Test {
+struct point_class_cases : ::testing::Test {
     static void SetUpTestSuite() { init_core(); }
     SP<TextBufferView> view_of(std::u32string const& text, char const* sub_separators = "") {
         SP<settings> layer(new settings);
@@ -41,7 +41,7 @@ struct class_case {
     uint32_t absent;   // none of these is
 };
 
-TEST_F(classes_fixture, bits_at_telling_positions) {
+TEST_F(point_class_cases, bits_at_telling_positions) {
     class_case const cases[] = {
         {U"foo", "", 0, word_begin | punct_end | sub_word_begin | line_begin, word_end | line_end},
         {U"foo", "", 3, word_end | punct_begin | sub_word_end | line_end, word_begin | line_begin},
@@ -69,7 +69,7 @@ TEST_F(classes_fixture, bits_at_telling_positions) {
     }
 }
 
-TEST_F(classes_fixture, password_mode_keeps_only_the_line_classes) {
+TEST_F(point_class_cases, password_mode_keeps_only_the_line_classes) {
     SP<TextBufferView> view = view_of(U"secret word\n");
     view->get_settings()->set("password", value::make_bool(true));
     for (int64_t p = 0; p <= buffer->size(); ++p)
@@ -78,7 +78,7 @@ TEST_F(classes_fixture, password_mode_keeps_only_the_line_classes) {
     EXPECT_EQ(find_class(*view, 0, true, word_classes), 11);
 }
 
-TEST_F(classes_fixture, word_regions) {
+TEST_F(point_class_cases, word_regions) {
     struct word_case {
         std::u32string text;
         int64_t point;
@@ -104,7 +104,7 @@ TEST_F(classes_fixture, word_regions) {
 }
 
 // Outside source code angle brackets pair like brackets; in it they do not.
-TEST_F(classes_fixture, angle_brackets_only_outside_source) {
+TEST_F(point_class_cases, angle_brackets_only_outside_source) {
     SP<TextBufferView> plain = view_of(U"x<y>z");
     EXPECT_TRUE(classify_point(*plain, 1) & open_bracket);
     EXPECT_TRUE(classify_point(*plain, 4) & close_bracket);
