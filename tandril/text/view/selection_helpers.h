@@ -1,0 +1,16 @@
+#pragma once
+// Questions about a view's selection and operations on it as a whole.
+
+class TextBufferView;
+
+// False for a missing view.
+bool has_non_empty_selection(TextBufferView const* view);
+bool view_has_selection(TextBufferView const* view);
+bool has_two_non_empty_regions(TextBufferView const& view);
+
+void clear_horizontal_positions(TextBufferView& view);
+// The one region {0, size}.
+void select_whole_buffer(TextBufferView& view);
+// The gaps between the regions, empty gaps skipped; the empty region at 0
+// when nothing remains.
+void invert_selection(TextBufferView& view);
