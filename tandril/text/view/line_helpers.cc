@@ -15,14 +15,10 @@ int64_t line_begin(TextBufferView const& view, int64_t point) { return view.buff
 int64_t line_end(TextBufferView const& view, int64_t point) { return view.buffer->line_end(clamped(view, point)); }
 
 int64_t full_line_end(TextBufferView const& view, int64_t point) {
-    int64_t const end = line_end(view, point);
-    return end < view.buffer->size() ? end + 1 : end;
+    return view.buffer->full_line_end(clamped(view, point));
 }
 
-bool is_line_begin(TextBufferView const& view, int64_t point) {
-    int64_t const p = clamped(view, point);
-    return line_begin(view, p) == p;
-}
+bool is_line_begin(TextBufferView const& view, int64_t point) { return view.buffer->is_line_start(clamped(view, point)); }
 
 SelectionRegion line_region(TextBufferView const& view, SelectionRegion region) {
     return {line_begin(view, region.begin()), line_end(view, region.end())};
