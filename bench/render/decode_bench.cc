@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/render/pixbuf_decode_peer.h"
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "render/decode_image.h"
 #include "tests/support/oracle.h"
 
@@ -59,9 +59,9 @@ void pixbuf_peer(benchmark::State& state, std::string const& format) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ours, png, std::string("png"))->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK_CAPTURE(pixbuf_peer, png, std::string("png"))->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK_CAPTURE(ours, jpg, std::string("jpg"))->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK_CAPTURE(pixbuf_peer, jpg, std::string("jpg"))->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK_CAPTURE(ours, webp, std::string("webp"))->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK_CAPTURE(pixbuf_peer, webp, std::string("webp"))->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK_CAPTURE(ours, png, std::string("png"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK_CAPTURE(pixbuf_peer, png, std::string("png"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK_CAPTURE(ours, jpg, std::string("jpg"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK_CAPTURE(pixbuf_peer, jpg, std::string("jpg"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK_CAPTURE(ours, webp, std::string("webp"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK_CAPTURE(pixbuf_peer, webp, std::string("webp"))->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

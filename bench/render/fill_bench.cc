@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "render/skia_render_context.h"
 #include "render/texture_loader.h"
 
@@ -67,7 +67,7 @@ void pixman_composite_peer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(context_fill)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(pixman_fill_peer)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(context_blit)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(pixman_composite_peer)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(context_fill)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(pixman_fill_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(context_blit)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(pixman_composite_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

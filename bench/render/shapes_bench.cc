@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/render/cairo_shapes_peer.h"
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "render/skia_render_context.h"
 
 namespace {
@@ -45,5 +45,5 @@ void cairo_shapes_peer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(context_shapes)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(cairo_shapes_peer)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(context_shapes)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(cairo_shapes_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/render/pango_text_peer.h"
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "core/utf_conversions.h"
 #include "render/font_entry.h"
 #include "render/font_options.h"
@@ -175,8 +175,8 @@ void widths_pango_peer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(screen_through_caches)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(screen_pango_cairo_peer)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(widths_warm)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(widths_cold)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(widths_pango_peer)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(screen_through_caches)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(screen_pango_cairo_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(widths_warm)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(widths_cold)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(widths_pango_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

@@ -84,7 +84,7 @@ void gtk_label_grid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(toolkit_label_column)->Apply(with_median_and_tail);
-BENCHMARK(gtk_label_box)->Apply(with_median_and_tail);
-BENCHMARK(toolkit_label_grid)->Apply(with_median_and_tail);
-BENCHMARK(gtk_label_grid)->Apply(with_median_and_tail);
+BENCHMARK(toolkit_label_column)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(gtk_label_box)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(toolkit_label_grid)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(gtk_label_grid)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

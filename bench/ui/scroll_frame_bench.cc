@@ -31,4 +31,4 @@ void gtk_scroll_frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(gtk_scroll_frame)->Apply(with_median_and_tail);
+BENCHMARK(gtk_scroll_frame)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

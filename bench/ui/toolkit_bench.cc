@@ -118,7 +118,7 @@ void gtk_deliver_pointer_move(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(toolkit_layout_and_draw)->Apply(with_median_and_tail);
-BENCHMARK(gtk_allocate_and_draw)->Apply(with_median_and_tail);
-BENCHMARK(toolkit_route_pointer_move)->Apply(with_median_and_tail);
-BENCHMARK(gtk_deliver_pointer_move)->Apply(with_median_and_tail);
+BENCHMARK(toolkit_layout_and_draw)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(gtk_allocate_and_draw)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(toolkit_route_pointer_move)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(gtk_deliver_pointer_move)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

@@ -20,11 +20,12 @@
 #include "render/interface_settings.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tests/core/run_main_queue.h"
+#include "tests/support/empty_resource_loader.h"
 
 namespace {
 
 // Holds one resource, "Packages/A/a.txt"; records the paths asked for.
-class one_resource_loader final : public resource_loader {
+class one_resource_loader final : public test_support::empty_resource_loader {
 public:
     bool read_resource(substring path, string_buffer* out, unsigned long, read_file_error* error) override {
         asked.push_back(path.str());
@@ -41,17 +42,6 @@ public:
         callback->on_requester(path, nullptr, 0);
         delete callback;
     }
-    bool stat_resource(substring, file_info*, string_buffer*) override { return false; }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring, resource_volume const*) override { return false; }
-    bool write_resource(substring, substring, unsigned int) override { return false; }
-    bool make_dir(substring, bool) override { return false; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
-    void find_resources(substring, std::vector<file_info>*, memory_arena*) override {}
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void*, resource_change_listener* listener) override { delete listener; }
-    void remove_listener(resource_change_listener*) override {}
-    void remove_listeners(void*) override {}
 
     std::vector<std::string> asked;
 };

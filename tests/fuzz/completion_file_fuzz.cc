@@ -14,37 +14,27 @@
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/syntax/completion_loader.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/support/empty_resource_loader.h"
 
 namespace {
 
 char const file_path[] = "Packages/F/F.corvane-completions";
 
 // One file whose asynchronous read finishes at once.
-class one_file_loader final : public resource_loader {
+class one_file_loader final : public test_support::empty_resource_loader {
 public:
     explicit one_file_loader(std::string bytes) : bytes(std::move(bytes)) {}
 
-    bool read_resource(substring, string_buffer*, unsigned long, read_file_error*) override { return false; }
     void read_resource_async(substring path, read_file_callback* callback, unsigned long) override {
         callback->on_worker(path, bytes.data(), bytes.size());
         callback->on_requester(path, bytes.data(), bytes.size());
         delete callback;
     }
-    bool stat_resource(substring, file_info*, string_buffer*) override { return false; }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring, resource_volume const*) override { return false; }
-    bool write_resource(substring, substring, unsigned int) override { return false; }
-    bool make_dir(substring, bool) override { return false; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring, std::vector<file_info>* results, memory_arena* arena) override {
         file_info info;
         info.path = dupstr(file_path, arena);
         results->push_back(info);
     }
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void*, resource_change_listener* listener) override { delete listener; }
-    void remove_listener(resource_change_listener*) override {}
-    void remove_listeners(void*) override {}
 
 private:
     std::string bytes;

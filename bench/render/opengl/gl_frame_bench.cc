@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "render/font_entry.h"
 #include "render/font_options.h"
 #include "render/glyph_run.h"
@@ -104,5 +104,5 @@ void software_context(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(gl_context)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(software_context)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(gl_context)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(software_context)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/render/statistics.h"
+#include "tests/support/median_and_tail.h"
 #include "render/opengl/triangulate_polygon.h"
 #include "tests/support/oracle.h"
 
@@ -65,5 +65,5 @@ for _ in range(400):
 
 }  // namespace
 
-BENCHMARK(ours)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(earcut_peer)->UseManualTime()->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(ours)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(earcut_peer)->UseManualTime()->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/skia_render_context.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/control/draw_control.h"
@@ -77,18 +78,9 @@ void toolkit_scroll_frame(benchmark::State& state) {
         std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
 }
 
-double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
-
 }  // namespace
 
 BENCHMARK(toolkit_scroll_frame)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p90", percentile_90)
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
 
 BENCHMARK_MAIN();

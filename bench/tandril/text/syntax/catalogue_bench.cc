@@ -35,6 +35,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "bench/tandril/text/syntax/catalogue_bench_inputs.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -216,9 +217,9 @@ void find_by_first_line(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(start_cached)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(start_uncached)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(find_printf)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(find_syntax_for_file)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(unordered_map_probe)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(find_by_first_line)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(start_cached)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(start_uncached)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(find_printf)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(find_syntax_for_file)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(unordered_map_probe)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(find_by_first_line)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });

@@ -1,11 +1,7 @@
 #pragma once
 // What the catalogue benchmark and its Oniguruma peer share: the first-line
-// rules, the lines matched against them, and the reporting of median and
-// tail.
+// rules and the lines matched against them.
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,17 +22,6 @@ inline std::vector<std::u32string> generated_lines() {
         lines.push_back(convert_utf8_to_utf32(line));
     }
     return lines;
-}
-
-inline double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
-
-inline benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal::Benchmark* b) {
-    return b->Repetitions(11)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(
-        benchmark::kMillisecond);
 }
 
 }  // namespace catalogue_bench

@@ -22,12 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/tandril/text/syntax/median_and_tail.h"
+#include "tests/support/median_and_tail.h"
 #include "core/notification_manager.h"
 #include "core/read_file.h"
 #include "core/string_buffer.h"
 #include "core/write_file.h"
 #include "tandril/text/syntax/meta_info_store.h"
+#include "tests/support/empty_resource_loader.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/syntax/meta_info_test_loader.h"
@@ -104,7 +105,7 @@ test_support::meta_info_test_loader& loader() {
 
 // The files of the memory loader in a folder, read from there; the list of
 // files stays in memory.
-class disk_loader final : public resource_loader {
+class disk_loader final : public test_support::empty_resource_loader {
 public:
     explicit disk_loader(test_support::meta_info_test_loader const& listed) {
         for (auto const& [path, file] : listed.files) {
@@ -118,10 +119,6 @@ public:
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
         return read_file(on_disk(path).c_str(), out, max_size, error);
     }
-    void read_resource_async(substring, read_file_callback*, unsigned long) override {}
-    bool stat_resource(substring, file_info*, string_buffer*) override { return false; }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring, resource_volume const*) override { return false; }
     bool write_resource(substring path, substring data, unsigned int flags) override {
         return write_file(on_disk(path).c_str(), data.begin, data.length(), flags);
     }
@@ -129,7 +126,6 @@ public:
         std::filesystem::create_directories(on_disk(path));
         return true;
     }
-    bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring, std::vector<file_info>* results, memory_arena* arena) override {
         for (auto const& [path, mtime] : listing) {
             file_info info;
@@ -140,10 +136,6 @@ public:
             results->push_back(info);
         }
     }
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void*, resource_change_listener* listener) override { delete listener; }
-    void remove_listener(resource_change_listener*) override {}
-    void remove_listeners(void*) override {}
 
 private:
     std::string on_disk(substring path) const { return folder.path() + "/" + path.str(); }
@@ -217,10 +209,10 @@ void plistutil_convert(benchmark::State& state) {
     }
 }
 
-BENCHMARK(start_cached)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(start_uncached)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(start_cached_disk)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(start_uncached_disk)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(plistutil_convert)->Iterations(1)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(start_cached)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(start_uncached)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(start_cached_disk)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(start_uncached_disk)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(plistutil_convert)->Iterations(1)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
 
 }  // namespace

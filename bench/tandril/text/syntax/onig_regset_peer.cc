@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/tandril/text/syntax/catalogue_bench_inputs.h"
+#include "tests/support/median_and_tail.h"
 
 namespace {
 
@@ -46,4 +47,4 @@ void onig_regset(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(onig_regset)->Apply([](auto* b) { catalogue_bench::with_median_and_tail(b); });
+BENCHMARK(onig_regset)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });

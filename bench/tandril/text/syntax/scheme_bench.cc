@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/tandril/text/syntax/median_and_tail.h"
+#include "tests/support/median_and_tail.h"
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/syntax/compile_rule.h"
 #include "tandril/text/syntax/styler.h"
@@ -252,12 +252,12 @@ void python_plistlib(benchmark::State& state) {
     python_parse(state, "plistlib", "plistlib.loads(data)", plist_scheme());
 }
 
-BENCHMARK(first_resolution)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(first_resolution_naive)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(cached_lookup)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(cached_lookup_unordered_map)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(load_json)->Apply([](auto* b) { with_median_and_tail(b); });
-BENCHMARK(load_plist)->Apply([](auto* b) { with_median_and_tail(b); });
+BENCHMARK(first_resolution)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(first_resolution_naive)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(cached_lookup)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(cached_lookup_unordered_map)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(load_json)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
+BENCHMARK(load_plist)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 11); });
 BENCHMARK(python_json)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(python_plistlib)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "tandril/text/syntax/dictionary_manager.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/tandril/text/syntax/spelling_rig.h"
 
 namespace {
-
-double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
 
 void bm_add_word(benchmark::State& state) {
     if (!test_support::have_en_us()) {
@@ -49,9 +44,6 @@ BENCHMARK(bm_add_word)
     ->Name("add_word_en_us")
     ->UseManualTime()
     ->Iterations(5)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p90", percentile_90)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 9); });
 
 }  // namespace

@@ -20,16 +20,11 @@
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/oracle.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/tandril/text/lexer/test_lexer.h"
 #include "tests/tandril/text/syntax/spelling_rig.h"
 
 namespace {
-
-double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
-}
 
 std::string const& ten_megabytes_of_prose() {
     static std::string const text = [] {
@@ -110,17 +105,11 @@ BENCHMARK(bm_recheck_spelling)
     ->Name("recheck_spelling_10mb/ours")
     ->UseManualTime()
     ->Iterations(3)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p90", percentile_90)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 9); });
 BENCHMARK(bm_hunspell_list)
     ->Name("recheck_spelling_10mb/hunspell_l")
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p90", percentile_90)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, 5); });
 
 }  // namespace

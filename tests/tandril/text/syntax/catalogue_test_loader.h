@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -22,31 +21,25 @@
 #include "core/path_functions.h"
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
-#include "core/wildcard_match.h"
 #include "tandril/text/lexer/plist_key_table.h"
+#include "tests/support/kept_listeners.h"
+#include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
 
 namespace catalogue_test {
 
 inline std::string fixture_root() { return test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/catalogue"; }
 
-class loader final : public resource_loader {
+class loader final : public test_support::memory_resource_loader {
 public:
-    struct file {
-        std::string bytes;
-        int64_t mtime = 1;
-    };
-
     loader() {
+        searches_skip_cache = true;
         static bool const ready = [] {
             init_core();
             register_plist_keys();
             return true;
         }();
         (void)ready;
-    }
-    ~loader() override {
-        for (auto& entry : listeners) delete entry.second;
     }
 
     // Every file under the fixture folder, by its path below it.
@@ -63,13 +56,7 @@ public:
     }
 
     // Announces one batch in which the paths changed, as the mounts would.
-    void announce(std::vector<std::string> const& paths) {
-        auto current = listeners;
-        for (auto& entry : current) entry.second->begin_changes();
-        for (auto const& path : paths)
-            for (auto& entry : current) entry.second->on_resource_modified(path);
-        for (auto& entry : current) entry.second->end_changes();
-    }
+    void announce(std::vector<std::string> const& paths) { listeners.deliver_modified(paths); }
     // Rewrites a file with a new modification time and announces it.
     void touch(std::string const& path, std::string const& bytes) {
         files[path] = {bytes, ++clock};
@@ -79,13 +66,7 @@ public:
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
         std::lock_guard hold(lock);
         if (substring(path).ends_with(".corvane-syntax") || substring(path).ends_with(".tmLanguage")) ++syntax_reads;
-        auto found = files.find(path.str());
-        if (found == files.end() || found->second.bytes.size() > max_size) {
-            if (error) *error = read_file_error::not_found;
-            return false;
-        }
-        *out = substring(found->second.bytes);
-        return true;
+        return memory_resource_loader::read_resource(path, out, max_size, error);
     }
     void read_resource_async(substring path, read_file_callback* callback, unsigned long max_size) override {
         string_buffer bytes;
@@ -94,18 +75,13 @@ public:
         callback->on_requester(path, read ? bytes.data : nullptr, read ? bytes.length : 0);
         delete callback;
     }
-    bool stat_resource(substring path, file_info* out, string_buffer*) override {
+    bool stat_resource(substring path, file_info* out, string_buffer* full_path) override {
         std::lock_guard hold(lock);
-        auto found = files.find(path.str());
-        if (found == files.end()) return false;
-        out->size = static_cast<int64_t>(found->second.bytes.size());
-        out->write_time = found->second.mtime;
-        return true;
+        return memory_resource_loader::stat_resource(path, out, full_path);
     }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring path, resource_volume const*) override {
+    bool resource_exists(substring path, resource_volume const* except) override {
         std::lock_guard hold(lock);
-        return files.count(path.str()) != 0;
+        return memory_resource_loader::resource_exists(path, except);
     }
     bool write_resource(substring path, substring data, unsigned int) override {
         std::lock_guard hold(lock);
@@ -114,15 +90,10 @@ public:
         files[path.str()] = {data.str(), ++clock};
         return true;
     }
-    bool make_dir(substring, bool) override { return true; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
         std::lock_guard hold(lock);
         ++searches;
-        for (auto const& [path, entry] : files) {
-            if (substring(path).begins_with("Cache/") || !wildcard_match(pattern, leaf_name(path), false)) continue;
-            results->push_back(info_of(path, entry, arena));
-        }
+        memory_resource_loader::find_resources(pattern, results, arena);
     }
     void find_resource_variants(substring name, bool, std::vector<file_info>* results, memory_arena* arena) override {
         std::lock_guard hold(lock);
@@ -137,36 +108,18 @@ public:
         }
         for (auto const& [path, entry] : user) results->push_back(info_of(path, entry, arena));
     }
-    void add_listener(void* owner, resource_change_listener* listener) override {
-        listeners.emplace_back(owner, listener);
-    }
-    void remove_listener(resource_change_listener* listener) override {
-        std::erase_if(listeners, [&](auto const& entry) { return entry.second == listener; });
-    }
-    void remove_listeners(void* owner) override {
-        std::erase_if(listeners, [&](auto const& entry) {
-            if (entry.first != owner) return false;
-            delete entry.second;
-            return true;
-        });
-    }
+    void add_listener(void* owner, resource_change_listener* listener) override { listeners.add(owner, listener); }
+    void remove_listener(resource_change_listener* listener) override { listeners.remove(listener); }
+    void remove_listeners(void* owner) override { listeners.remove_owner(owner); }
 
-    std::map<std::string, file> files;
     std::vector<std::string> refused_prefixes;
-    std::vector<std::pair<void*, resource_change_listener*>> listeners;
+    test_support::kept_listeners listeners;
     int syntax_reads = 0;
     int searches = 0;
     int64_t clock = 100;
 
 private:
     std::mutex lock;
-    static file_info info_of(std::string const& path, file const& entry, memory_arena* arena) {
-        file_info info;
-        info.path = dupstr(substring(path), arena);
-        info.size = static_cast<int64_t>(entry.bytes.size());
-        info.write_time = entry.mtime;
-        return info;
-    }
 };
 
 }  // namespace catalogue_test

@@ -5,7 +5,6 @@
 // Listeners are kept so that a test can announce a batch of changes.
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,23 +17,19 @@
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
 #include "core/wildcard_match.h"
+#include "tests/support/empty_resource_loader.h"
+#include "tests/support/kept_listeners.h"
 
 namespace completion_test {
 
-class loader final : public resource_loader {
+class loader final : public test_support::empty_resource_loader {
 public:
     loader() { init_core(); }
-    ~loader() override {
-        for (auto& entry : listeners) delete entry.second;
-    }
 
     // Writes the file and announces it in a batch of its own, as a save does.
     void save(std::string const& path, std::string const& bytes) {
         files[path] = bytes;
-        auto current = listeners;
-        for (auto& entry : current) entry.second->begin_changes();
-        for (auto& entry : current) entry.second->on_resource_modified(path);
-        for (auto& entry : current) entry.second->end_changes();
+        listeners.deliver_modified({path});
     }
 
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
@@ -61,12 +56,7 @@ public:
             },
             0);
     }
-    bool stat_resource(substring, file_info*, string_buffer*) override { return false; }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
     bool resource_exists(substring path, resource_volume const*) override { return files.count(path.str()) != 0; }
-    bool write_resource(substring, substring, unsigned int) override { return false; }
-    bool make_dir(substring, bool) override { return false; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
         ++searches;
         for (auto const& [path, bytes] : files) {
@@ -77,24 +67,13 @@ public:
             results->push_back(info);
         }
     }
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void* owner, resource_change_listener* listener) override {
-        listeners.emplace_back(owner, listener);
-    }
-    void remove_listener(resource_change_listener* listener) override {
-        std::erase_if(listeners, [&](auto const& entry) { return entry.second == listener; });
-    }
-    void remove_listeners(void* owner) override {
-        std::erase_if(listeners, [&](auto const& entry) {
-            if (entry.first != owner) return false;
-            delete entry.second;
-            return true;
-        });
-    }
+    void add_listener(void* owner, resource_change_listener* listener) override { listeners.add(owner, listener); }
+    void remove_listener(resource_change_listener* listener) override { listeners.remove(listener); }
+    void remove_listeners(void* owner) override { listeners.remove_owner(owner); }
 
     // By resource path, found in path order.
     std::map<std::string, std::string> files;
-    std::vector<std::pair<void*, resource_change_listener*>> listeners;
+    test_support::kept_listeners listeners;
     int searches = 0;
 };
 

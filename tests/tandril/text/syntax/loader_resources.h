@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,22 +16,18 @@
 #include "core/file_info.h"
 #include "core/memory_arena.h"
 #include "core/mutex.h"
-#include "core/path_functions.h"
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
-#include "core/wildcard_match.h"
+#include "tests/support/kept_listeners.h"
+#include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
 
 namespace loader_testing {
 
-enum class change_kind { added, modified, removed };
+using test_support::change_kind;
+using change = test_support::resource_change;
 
-struct change {
-    change_kind kind;
-    std::string path;
-};
-
-class loader_resources final : public resource_loader {
+class loader_resources final : public test_support::memory_resource_loader {
 public:
     // Reads every file under tests/tandril/text/syntax/fixtures/loader/ as
     // the resource "Packages/..." of its place there.
@@ -69,85 +64,39 @@ public:
         return reads.count(path) ? reads[path] : 0;
     }
 
-    // One batch, told to every listener in the order they registered.
-    void deliver(std::vector<change> const& changes) {
-        for (auto const& [owner, listener] : listeners) listener->begin_changes();
-        for (change const& c : changes) {
-            for (auto const& [owner, listener] : listeners) {
-                substring const path(c.path);
-                if (c.kind == change_kind::added) listener->on_resource_added(path);
-                if (c.kind == change_kind::modified) listener->on_resource_modified(path);
-                if (c.kind == change_kind::removed) listener->on_resource_removed(path);
-            }
-        }
-        for (auto const& [owner, listener] : listeners) listener->end_changes();
-    }
+    void deliver(std::vector<change> const& changes) { listeners.deliver(changes); }
     size_t listener_count() const { return listeners.size(); }
 
-    bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error*) override {
+    bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override {
         lock_guard hold(&lock);
         ++reads[path.str()];
-        auto found = files.find(path.str());
-        if (found == files.end() || found->second.bytes.size() > max_size) return false;
-        *out = substring(found->second.bytes);
-        return true;
+        return memory_resource_loader::read_resource(path, out, max_size, error);
     }
-    void read_resource_async(substring, read_file_callback*, unsigned long) override {}
-    bool stat_resource(substring path, file_info* out, string_buffer*) override {
+    bool stat_resource(substring path, file_info* out, string_buffer* full_path) override {
         lock_guard hold(&lock);
-        auto found = files.find(path.str());
-        if (found == files.end()) return false;
-        out->size = static_cast<int64_t>(found->second.bytes.size());
-        out->write_time = found->second.mtime;
-        return true;
+        return memory_resource_loader::stat_resource(path, out, full_path);
     }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
     bool resource_exists(substring path, resource_volume const*) override { return has(path.str()); }
     bool write_resource(substring path, substring data, unsigned int) override {
         put(path.str(), data.str());
         return true;
     }
-    bool make_dir(substring, bool) override { return true; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
         lock_guard hold(&lock);
-        for (auto const& [path, entry] : files) {
-            if (!wildcard_match(pattern, leaf_name(path), false)) continue;
-            file_info info;
-            string_buffer copy;
-            copy = substring(path);
-            info.path = copy.copy_to(arena);
-            info.size = static_cast<int64_t>(entry.bytes.size());
-            info.write_time = entry.mtime;
-            results->push_back(info);
-        }
+        memory_resource_loader::find_resources(pattern, results, arena);
     }
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void* owner, resource_change_listener* listener) override {
-        listeners.emplace_back(owner, std::unique_ptr<resource_change_listener>(listener));
-    }
-    void remove_listener(resource_change_listener* listener) override {
-        for (auto it = listeners.begin(); it != listeners.end(); ++it) {
-            if (it->second.get() != listener) continue;
-            (void)it->second.release();
-            listeners.erase(it);
-            return;
-        }
-    }
-    void remove_listeners(void* owner) override {
-        std::erase_if(listeners, [owner](auto const& entry) { return entry.first == owner; });
-    }
+    void add_listener(void* owner, resource_change_listener* listener) override { listeners.add(owner, listener); }
+    void remove_listener(resource_change_listener* listener) override { listeners.remove(listener); }
+    void remove_listeners(void* owner) override { listeners.remove_owner(owner); }
 
 private:
-    struct file {
-        std::string bytes;
-        int64_t mtime = 0;
-    };
+    // The files are reached only through the locked calls above.
+    using memory_resource_loader::files;
+
     mutex lock;
-    std::map<std::string, file> files;
     std::map<std::string, int> reads;
     int64_t clock = 1000;
-    std::vector<std::pair<void*, std::unique_ptr<resource_change_listener>>> listeners;
+    test_support::kept_listeners listeners;
 };
 
 }  // namespace loader_testing

@@ -16,6 +16,7 @@
 #include "tandril/text/syntax/dictionary_encoding.h"
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/syntax/find_spell_words.h"
+#include "tests/support/empty_resource_loader.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/syntax/spelling_rig.h"
@@ -248,7 +249,7 @@ TEST(dictionary_loading, the_memory_files_close_once_hunspell_has_read_them) {
 
 // Package resources served from folders on disk, the way unzipped packages
 // are mounted: "Packages/X/..." is "<root>/Packages/X/...".
-class package_folder_loader final : public resource_loader {
+class package_folder_loader final : public test_support::empty_resource_loader {
 public:
     explicit package_folder_loader(std::string root) : root(std::move(root)) {}
     std::vector<std::string> reads;
@@ -261,23 +262,12 @@ public:
         *out = substring(test_support::file_bytes(file));
         return true;
     }
-    void read_resource_async(substring, read_file_callback*, unsigned long) override {}
     bool stat_resource(substring path, file_info* out, string_buffer*) override {
         struct stat info;
         if (::stat((root + "/" + path.str()).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
         out->size = info.st_size;
         return true;
     }
-    bool stat_resource_dir(substring, file_info*, string_buffer*) override { return false; }
-    bool resource_exists(substring, resource_volume const*) override { return false; }
-    bool write_resource(substring, substring, unsigned int) override { return false; }
-    bool make_dir(substring, bool) override { return false; }
-    bool resolve_path(substring, string_buffer*) override { return false; }
-    void find_resources(substring, std::vector<file_info>*, memory_arena*) override {}
-    void find_resource_variants(substring, bool, std::vector<file_info>*, memory_arena*) override {}
-    void add_listener(void*, resource_change_listener* listener) override { delete listener; }
-    void remove_listener(resource_change_listener*) override {}
-    void remove_listeners(void*) override {}
 
 private:
     std::string root;
