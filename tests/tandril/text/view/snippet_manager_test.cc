@@ -92,7 +92,7 @@ protected:
     }
     void announce_removed(std::string const& path) {
         resources.files.erase(path);
-        for (auto& entry : std::vector(resources.listeners)) entry.second->on_resource_removed(path);
+        resources.listeners.deliver({{test_support::change_kind::removed, path}});
     }
 
     test_support::log_lines log;
