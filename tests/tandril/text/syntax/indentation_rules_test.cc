@@ -71,9 +71,13 @@ scope_file const scopes[] = {
     {"text.plain", ""},
 };
 
+// "über {": split so the hex escape does not run into the letters.
+char const u8_uber[] = "\xc3\xbc"
+                       "ber {";
+
 char const* const lines[] = {
     "if (x) {", "{", "  {  ", "x {  ", "x { y", "}", "    }", "case 1:", "  default:", "default", "while (a)",
-    "if (b) x", "# pragma", "  #x", "return", "a = return", "yielded", "begin here", "", "\xc3\xbc" "ber {",
+    "if (b) x", "# pragma", "  #x", "return", "a = return", "yielded", "begin here", "", u8_uber,
 };
 
 char const* const line_queries[] = {"increases:primary", "increases:batch", "decreases:primary", "decreases:batch",
