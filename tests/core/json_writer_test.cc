@@ -11,17 +11,14 @@
 #include "core/json_reader.h"
 #include "core/string_buffer.h"
 #include "core/value.h"
+#include "tests/support/json_values.h"
 #include "tests/core/byte_frames.h"
 #include "tests/core/random_values.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
-std::string compact(value const& v) {
-    string_buffer out;
-    write_value(v, &out);
-    return out.str();
-}
+using test_support::compact;
 
 std::string pretty(value const& v) {
     string_buffer out;

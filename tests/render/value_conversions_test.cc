@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "core/json_reader.h"
+#include "tests/support/json_values.h"
 
 namespace {
 
-// The cases are written as JSON text for readability.
-value json(char const* text) {
-    value v;
-    char const* message = nullptr;
-    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, &message)) << text << ": " << message;
-    return v;
-}
+using test_support::json;
 
+// The cases are written as JSON text for readability.
 TEST(value_conversions, vec2) {
     vec2 out{7, 7};
     EXPECT_TRUE(from_value(json("2.5"), &out));

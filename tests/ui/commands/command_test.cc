@@ -8,14 +8,11 @@
 
 #include "core/json_reader.h"
 #include "ui/commands/bound_command.h"
+#include "tests/support/json_values.h"
 
 namespace {
 
-value json(char const* text) {
-    value v;
-    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, nullptr)) << text;
-    return v;
-}
+using test_support::json;
 
 // Overrides nothing but the name.
 struct plain_command : command {

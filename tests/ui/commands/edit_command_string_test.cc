@@ -12,21 +12,13 @@
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
+#include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
-value json(char const* text) {
-    value v;
-    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, nullptr)) << text;
-    return v;
-}
-
-std::string compact(value const& v) {
-    string_buffer out;
-    write_value(v, &out);
-    return out.str();
-}
+using test_support::json;
+using test_support::compact;
 
 // Argument texts as a person would write them: any member order, spacing
 // and nesting.

@@ -11,21 +11,13 @@
 #include "core/string_buffer.h"
 #include "platform/interfaces/key_codes.h"
 #include "render/ui_scale.h"
+#include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
-value json(char const* text) {
-    value v;
-    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, nullptr)) << text;
-    return v;
-}
-
-std::string compact(value const& v) {
-    string_buffer out;
-    write_value(v, &out);
-    return out.str();
-}
+using test_support::json;
+using test_support::compact;
 
 // Sets the UI scale for one test and puts the earlier one back.
 struct scoped_ui_scale {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/json_reader.h"
+#include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/recording_render_context.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-value json(char const* text) {
-    value v;
-    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, nullptr)) << text;
-    return v;
-}
+using test_support::json;
 
 grid_layout layout_from(char const* text) {
     grid_layout l;
