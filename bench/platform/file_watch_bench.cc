@@ -27,7 +27,7 @@
 #include "core/main_thread_queue.h"
 #include "core/tempfile.h"
 #include "platform/file_watch/watch.h"
-#include "platform/px_init.h"
+#include "bench/platform/start_platform.h"
 
 namespace {
 
@@ -35,20 +35,6 @@ using steady = std::chrono::steady_clock;
 
 constexpr int folder_count = 100;
 constexpr int write_count = 10000;
-
-bool start_platform() {
-    static bool const started = [] {
-        g_main_context_acquire(nullptr);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        int argc = 1;
-        char name[] = "platform_bench";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        return px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
-    }();
-    return started;
-}
 
 double cpu_seconds(int who) {
     rusage usage{};

@@ -17,29 +17,11 @@
 #include <vector>
 
 #include "core/main_thread_queue.h"
-#include "platform/px_init.h"
+#include "bench/platform/start_platform.h"
 
 namespace {
 
 using steady = std::chrono::steady_clock;
-
-// The main thread owns the default context throughout, as it does inside
-// gtk_main: otherwise g_main_context_invoke may run the callable on the
-// worker itself, between two of our iterations, and the loop would then
-// wait for a wake-up that never comes.
-bool start_platform() {
-    static bool const started = [] {
-        g_main_context_acquire(nullptr);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        int argc = 1;
-        char name[] = "platform_bench";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        return px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
-    }();
-    return started;
-}
 
 // A thread that runs one job at a time for the main thread.
 class poster {
