@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/init_core.h"
 #include "core/settings.h"
@@ -19,6 +22,8 @@
 #include "tandril/text/view/auto_indent.h"
 #include "tandril/text/view/indentation_level.h"
 #include "tandril/text/view/reindent_lines.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/oracle.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 
 namespace {
@@ -180,6 +185,55 @@ TEST(reindent_lines, fixture_text_reaches_a_fixed_point) {
         if (pass == 1) {
             EXPECT_EQ(v.text(), before) << "a second pass changed the text";
         }
+    }
+}
+
+// Texts made of lines the demo rules have something to say about.
+std::vector<std::string> generated_texts(unsigned seed, int count) {
+    static char const* const indents[] = {"", "\t", "  ", "    ", " \t", "\t\t"};
+    static char const* const bodies[] = {"{", "}", "a", "if (x)", "while (y)", "call(a,", "b)", "case x:",
+                                         "# (", "[", "]", "f(g(h),", ")", "x {", "", "  ", "# note", "z) {"};
+    std::mt19937 random(seed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        std::string text;
+        int const lines = 2 + static_cast<int>(random() % 9);
+        for (int line = 0; line < lines; ++line) {
+            if (line > 0)
+                text += '\n';
+            text += indents[random() % std::size(indents)];
+            text += bodies[random() % std::size(bodies)];
+        }
+        if (random() % 2)
+            text += '\n';
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(reindent_lines, agrees_with_a_model_of_the_rules) {
+    std::vector<std::string> const texts = generated_texts(20261227, 300);
+    std::ostringstream input;
+    std::vector<std::string> ours;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bool const to_bracket = i % 2 == 1;
+        input << (to_bracket ? '1' : '0') << ' ' << test_support::hex_text(texts[i]) << '\n';
+        demo_view v(texts[i]);
+        v.set("indent_to_bracket", value::make_bool(to_bracket));
+        v.view->edit_selection() = SelectionSet(SelectionRegion(0, v.buffer->size()));
+        reindent_lines(*v.view, true, false);
+        ours.push_back(v.text());
+    }
+    std::string const script = test_support::source_dir() + "/tests/tandril/text/view/reindent_model.py";
+    std::string const preferences = preferences_testing::fixture_dir() + "/Demo Indentation.tmPreferences";
+    test_support::command_output const model = test_support::run_command({"python3", script, preferences}, input.str());
+    ASSERT_EQ(model.exit_status, 0);
+    std::istringstream lines(model.out);
+    std::string line;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, line)) << "the model stopped at case " << i;
+        EXPECT_EQ(test_support::hex_text(ours[i]), line)
+            << "text: " << testing::PrintToString(texts[i]) << "\nours: " << testing::PrintToString(ours[i]);
     }
 }
 
