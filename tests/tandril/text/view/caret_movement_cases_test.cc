@@ -1,0 +1,140 @@
+// Caret movement cases the random differential does not reach: brackets,
+// paging, scrolling with the caret kept on screen and whether a character
+// move can go anywhere.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/init_core.h"
+#include "core/settings.h"
+#include "core/value.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/caret_movement.h"
+#include "tandril/text/view/page_movement.h"
+#include "tests/tandril/text/view/fixed_font_factory.h"
+
+namespace {
+
+struct caret_movement_cases : ::testing::Test {
+    static void SetUpTestSuite() { init_core(); }
+    void open(std::u32string const& text) {
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
+        buffer->insert(0, text, true, true);
+        view = buffer->create_view(&fonts, false);
+        view->get_settings()->set("font_face", value("Fixed"));
+        view->get_settings()->set("word_wrap", value::make_bool(false));
+        view->get_settings()->notify_changed();
+        view->viewport_size = {400, 100};
+    }
+    void put_caret(int64_t at) { view->edit_selection() = SelectionSet(SelectionRegion(at, at)); }
+    int64_t caret() const { return view->selection()[0].b; }
+    // Numbered lines of "line " and five characters.
+    void open_lines(int count) {
+        std::u32string text;
+        for (int i = 0; i < count; ++i) text += U"line abcde\n";
+        open(text);
+    }
+
+    SyntaxLoader loader;
+    fixed_font_factory fonts;
+    SP<TextBuffer> buffer;
+    SP<TextBufferView> view;
+};
+
+TEST_F(caret_movement_cases, brackets_jump_between_the_ends_of_the_enclosing_pair) {
+    // 0 x, 1 (, 2 a, 3 space, 4 (, 5 b, 6 ), 7 space, 8 c, 9 ), 10 y
+    struct bracket_case {
+        int64_t from;
+        bool force_outer;
+        int64_t to;
+    } const cases[] = {
+        {2, false, 9},  {2, true, 10}, {9, false, 2}, {9, true, 1},  {1, false, 10}, {10, false, 1},
+        {3, false, 9},  {3, true, 10}, {8, false, 9}, {5, false, 6}, {5, true, 7},   {4, false, 7},
+        {0, false, 0},  {0, true, 0},
+    };
+    open(U"x(a (b) c)y");
+    for (bracket_case const& c : cases) {
+        put_caret(c.from);
+        move_to_bracket(*view, false, c.force_outer);
+        EXPECT_EQ(caret(), c.to) << "from " << c.from << (c.force_outer ? " forcing outer" : "");
+    }
+    put_caret(2);
+    move_to_bracket(*view, true, false);
+    EXPECT_EQ(view->selection()[0].a, 2) << "extending keeps the anchor";
+    EXPECT_EQ(caret(), 9);
+}
+
+TEST_F(caret_movement_cases, a_page_is_the_viewport_less_one_line_and_at_least_one_line) {
+    open_lines(100);
+    double const line_height = view->line_height().first;
+    struct page_case {
+        double viewport_lines;
+        int64_t moved_lines;
+    } const cases[] = {{1, 1}, {0.5, 1}, {2, 1}, {5, 4}, {10.5, 9}};
+    for (page_case const& c : cases) {
+        view->set_viewport_position(false, 0, 0);
+        view->viewport_size = {400, c.viewport_lines * line_height};
+        put_caret(buffer->text_point(0, 3, true));
+        EXPECT_TRUE(move_by_pages(*view, true, false));
+        EXPECT_EQ(caret(), buffer->text_point(c.moved_lines, 3, true)) << c.viewport_lines << " lines seen";
+        EXPECT_TRUE(move_by_pages(*view, false, false));
+        EXPECT_EQ(caret(), buffer->text_point(0, 3, true)) << c.viewport_lines << " lines seen, back up";
+    }
+}
+
+TEST_F(caret_movement_cases, scrolling_by_lines_brings_a_lone_caret_along) {
+    open_lines(100);
+    double const line_height = view->line_height().first;
+    view->viewport_size = {400, 5 * line_height};
+    put_caret(buffer->text_point(0, 4, true));
+    scroll_by_lines(*view, false, true, -10, 0);
+    EXPECT_DOUBLE_EQ(view->viewport_target.y, 10 * line_height);
+    EXPECT_EQ(caret(), buffer->text_point(10, 4, true)) << "onto the first fully visible line";
+    put_caret(buffer->text_point(12, 2, true));
+    scroll_by_lines(*view, false, false, -20, 0);
+    EXPECT_EQ(caret(), buffer->text_point(12, 2, true)) << "without keep_caret the caret stays";
+    scroll_by_lines(*view, false, true, 3, 0);
+    EXPECT_DOUBLE_EQ(view->viewport_target.y, 27 * line_height);
+    EXPECT_EQ(caret(), buffer->text_point(27, 2, true));
+    scroll_by_lines(*view, false, true, 1000, 0);
+    EXPECT_DOUBLE_EQ(view->viewport_target.y, 0) << "clamped at the start";
+}
+
+TEST_F(caret_movement_cases, a_character_move_is_possible_unless_every_caret_is_at_the_end) {
+    struct can_case {
+        std::vector<SelectionRegion> regions;
+        bool forward;
+        bool possible;
+    } const cases[] = {
+        {{{5, 5}}, true, false},           {{{5, 5}}, false, true},          {{{0, 0}}, false, false},
+        {{{0, 0}, {5, 5}}, true, true},    {{{0, 0}, {5, 5}}, false, true},  {{{3, 5}}, true, true},
+        {{{5, 0}}, false, true},           {{}, true, false},
+    };
+    open(U"abcde");
+    for (can_case const& c : cases) {
+        view->edit_selection() = SelectionSet(c.regions);
+        EXPECT_EQ(can_move_by_characters(*view, c.forward), c.possible)
+            << c.regions.size() << " regions, " << (c.forward ? "forward" : "backward");
+    }
+}
+
+TEST_F(caret_movement_cases, vertical_moves_keep_the_column_across_short_lines_until_a_horizontal_move) {
+    open(U"abcdefgh\nab\nabcdefgh\n");
+    put_caret(6);
+    move_by_lines(*view, true, false, false);
+    EXPECT_EQ(caret(), 11) << "the short line's end";
+    move_by_lines(*view, true, false, false);
+    EXPECT_EQ(caret(), 18) << "back at column 6";
+    move_by_characters(*view, false, false);
+    EXPECT_EQ(view->selection()[0].xpos, -1);
+    move_to_line_end(*view, false);
+    move_by_lines(*view, false, false, false);
+    EXPECT_EQ(caret(), 11) << "after eol the caret keeps to line ends";
+    move_by_lines(*view, false, false, false);
+    EXPECT_EQ(caret(), 8);
+}
+
+}  // namespace
