@@ -169,7 +169,9 @@ void move_to_line_end(TextBufferView& view, bool extend) {
     SelectionSet moved;
     for (SelectionRegion const& r : view.selection()) {
         int64_t const caret = r.b;
-        int64_t target = view.layout_to_text({line_end_xpos, view.text_to_layout(caret).y});
+        // A caret left at a wrap by an earlier "eol" belongs to the row it ends,
+        // which its xpos tells apart from the row it also starts.
+        int64_t target = view.layout_to_text({line_end_xpos, layout_near(view, caret, r.xpos).y});
         if (target == caret) target = line_end(view, caret);
         moved.add(moved_caret(r, target, extend, line_end_xpos));
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "core/init_core.h"
 #include "core/settings.h"
@@ -135,6 +137,46 @@ TEST_F(caret_movement_cases, vertical_moves_keep_the_column_across_short_lines_u
     EXPECT_EQ(caret(), 11) << "after eol the caret keeps to line ends";
     move_by_lines(*view, false, false, false);
     EXPECT_EQ(caret(), 8);
+}
+
+TEST_F(caret_movement_cases, bol_and_eol_visit_the_visual_line_before_the_text_line) {
+    std::u32string const line = U"    aaaa bbbb cccc dddd eeee";
+    open(line + U"\nx");
+    buffer->get_settings()->set("wrap_width", value::make_int(10));
+    buffer->get_settings()->notify_changed();
+    view->get_settings()->set("word_wrap", value::make_bool(true));
+    view->get_settings()->notify_changed();
+    int64_t const end = static_cast<int64_t>(line.size());
+    // Where the renderer starts the second visual line.
+    int64_t second_row = 0;
+    for (int64_t p = 1; p <= end && !second_row; ++p)
+        if (view->text_to_layout(p).y > view->text_to_layout(0).y) second_row = p;
+    ASSERT_GT(second_row, 4) << "the line wraps after its first word";
+    auto const row_after = [&](int64_t row_start) {
+        for (int64_t p = row_start + 1; p <= end; ++p)
+            if (view->text_to_layout(p).y > view->text_to_layout(row_start).y) return p;
+        return end;
+    };
+
+    int64_t const bol_steps[][2] = {{second_row + 2, second_row}, {second_row, 4}, {4, 0}, {0, 4}, {2, 4}};
+    for (auto const& step : bol_steps) {
+        put_caret(step[0]);
+        move_to_line_begin(*view, false);
+        EXPECT_EQ(caret(), step[1]) << "bol from " << step[0];
+        EXPECT_DOUBLE_EQ(view->selection()[0].xpos, view->text_to_layout(step[1]).x);
+    }
+
+    put_caret(4);
+    move_to_line_end(*view, false);
+    EXPECT_GT(caret(), 4);
+    EXPECT_LE(caret(), second_row) << "the first visual line's end";
+    EXPECT_DOUBLE_EQ(view->selection()[0].xpos, std::numeric_limits<double>::max());
+    move_by_lines(*view, true, false, false);
+    EXPECT_EQ(caret(), row_after(second_row)) << "down from a row's end goes to the next row's end";
+    put_caret(4);
+    move_to_line_end(*view, false);
+    move_to_line_end(*view, false);
+    EXPECT_EQ(caret(), end) << "then the text line's end";
 }
 
 }  // namespace
