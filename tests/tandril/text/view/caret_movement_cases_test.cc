@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/caret_movement.h"
 #include "tandril/text/view/page_movement.h"
+#include "tandril/text/view/point_classes.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
 
 namespace {
@@ -177,6 +179,39 @@ TEST_F(caret_movement_cases, bol_and_eol_visit_the_visual_line_before_the_text_l
     move_to_line_end(*view, false);
     move_to_line_end(*view, false);
     EXPECT_EQ(caret(), end) << "then the text line's end";
+}
+
+TEST_F(caret_movement_cases, every_move_keeps_a_caret_in_an_empty_text_where_it_is) {
+    std::function<void(TextBufferView&, bool)> const moves[] = {
+        [](TextBufferView& v, bool f) { move_by_characters(v, f, f); },
+        [](TextBufferView& v, bool f) { move_by_classes(v, f, !f, word_classes); },
+        [](TextBufferView& v, bool f) { move_by_line_boundaries(v, f, f); },
+        [](TextBufferView& v, bool f) { move_by_lines(v, f, f, true); },
+        [](TextBufferView& v, bool f) { move_by_whole_lines(v, f); },
+        [](TextBufferView& v, bool f) { add_line_carets(v, f); },
+        [](TextBufferView& v, bool f) { move_by_pages(v, f, !f); },
+        [](TextBufferView& v, bool f) { move_to_line_begin(v, f); },
+        [](TextBufferView& v, bool f) { move_to_line_end(v, f); },
+        [](TextBufferView& v, bool f) { move_to_hard_line_begin(v, f); },
+        [](TextBufferView& v, bool f) { move_to_hard_line_end(v, f); },
+        [](TextBufferView& v, bool f) { move_to_text_begin(v, f); },
+        [](TextBufferView& v, bool f) { move_to_text_end(v, f); },
+        [](TextBufferView& v, bool f) { move_to_bracket(v, f, !f); },
+        [](TextBufferView& v, bool f) { scroll_by_lines(v, f, true, f ? 3 : -3, 2); },
+    };
+    open(U"");
+    for (size_t i = 0; i < std::size(moves); ++i) {
+        for (bool forward : {false, true}) {
+            put_caret(0);
+            moves[i](*view, forward);
+            ASSERT_EQ(view->selection().size(), 1u) << "move " << i;
+            EXPECT_EQ(view->selection()[0].a, 0) << "move " << i;
+            EXPECT_EQ(view->selection()[0].b, 0) << "move " << i;
+            view->edit_selection() = SelectionSet();
+            moves[i](*view, forward);
+            EXPECT_TRUE(view->selection().empty()) << "move " << i << " without a selection";
+        }
+    }
 }
 
 }  // namespace
