@@ -214,4 +214,26 @@ TEST_F(caret_movement_cases, every_move_keeps_a_caret_in_an_empty_text_where_it_
     }
 }
 
+TEST_F(caret_movement_cases, a_line_move_past_the_first_or_last_line_changes_something_only_with_a_limit) {
+    // "ab\ncd": 0..2 the first line, 3..5 the last.
+    struct limit_case {
+        int64_t caret;
+        bool forward, extend, limit;
+        bool changes;
+        int64_t to;
+    } const cases[] = {
+        {4, true, false, false, false, 4}, {4, true, false, true, true, 5},  {4, true, true, false, true, 5},
+        {5, true, false, true, false, 5},  {1, false, false, false, false, 1}, {1, false, false, true, true, 0},
+        {1, false, true, false, true, 0},  {0, false, true, true, false, 0},  {1, true, false, false, true, 4},
+    };
+    open(U"ab\ncd");
+    for (limit_case const& c : cases) {
+        put_caret(c.caret);
+        EXPECT_EQ(lines_move_changes(*view, c.forward, c.extend, c.limit), c.changes) << "from " << c.caret;
+        EXPECT_EQ(caret(), c.caret) << "asking moves nothing";
+        EXPECT_EQ(move_by_lines(*view, c.forward, c.extend, c.limit), c.changes) << "from " << c.caret;
+        EXPECT_EQ(caret(), c.to) << "from " << c.caret;
+    }
+}
+
 }  // namespace
