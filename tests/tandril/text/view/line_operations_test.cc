@@ -97,7 +97,8 @@ TEST(line_operations, chains_match_the_model) {
         buffer->insert(0, text, true, true);
         SP<TextBufferView> view = buffer->create_view(nullptr, true);
         int64_t const size = buffer->size();
-        view->edit_selection() = random_selection(random, size, 30);
+        // Few regions often lie within one line each, where splitting gives words.
+        view->edit_selection() = random_selection(random, size, round % 3 == 0 ? 2 : 30);
         view->regions()[bookmarks].regions = random_selection(random, size, 4);
 
         std::vector<std::string> ops;
