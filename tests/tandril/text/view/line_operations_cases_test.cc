@@ -1,6 +1,6 @@
 // Hand-picked cases of the line operations: brackets while joining, the last
 // line without a newline, adjacent lines moving as one block, and a
-// read-only buffer left alone.
+// read-only buffer left alone; one undo takes an operation back.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,13 @@ TEST(line_operations_cases, table) {
                       convert_utf32_to_utf8(u32substring(read_only ? c.before : c.after)))
                 << c.name << (read_only ? " (read-only)" : "");
             EXPECT_EQ(got, read_only ? c.selection : c.selected) << c.name << (read_only ? " (read-only)" : "");
+            // The whole operation is one undo group.
+            if (!read_only && text != c.before) {
+                buffer->undo(view.get());
+                EXPECT_EQ(convert_utf32_to_utf8(u32substring(buffer->substr(SelectionRegion(0, buffer->size())))),
+                          convert_utf32_to_utf8(u32substring(c.before)))
+                    << c.name << " undone";
+            }
         }
     }
 }
