@@ -15,6 +15,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/duplicate_lines.h"
 #include "tandril/text/view/join_lines.h"
+#include "tandril/text/view/selected_lines.h"
 #include "tandril/text/view/split_selection_into_lines.h"
 #include "tandril/text/view/swap_lines.h"
 #include "tandril/text/view/trim_trailing_white_space.h"
@@ -80,6 +81,32 @@ TEST(line_operations_cases, table) {
                     << c.name << " undone";
             }
         }
+    }
+}
+
+TEST(line_operations_cases, lines_of_a_region) {
+    // "ab\ncd\nef": lines [0, 2), [3, 5), [6, 8).
+    struct region_case {
+        SelectionRegion region;
+        spans lines;
+    } const regions[] = {
+        {{1, 1}, {{0, 2}}},
+        {{1, 4}, {{0, 2}, {3, 5}}},
+        {{4, 1}, {{0, 2}, {3, 5}}},
+        {{1, 3}, {{0, 2}}},
+        {{3, 3}, {{3, 5}}},
+        {{7, 8}, {{6, 8}}},
+        {{-4, 40}, {{0, 2}, {3, 5}, {6, 8}}},
+    };
+    init_core();
+    SyntaxLoader loader;
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
+    buffer->insert(0, U"ab\ncd\nef", true, true);
+    SP<TextBufferView> view = buffer->create_view(nullptr, true);
+    for (region_case const& c : regions) {
+        spans got;
+        for (SelectionRegion const& r : lines_of_region(*view, c.region)) got.emplace_back(r.a, r.b);
+        EXPECT_EQ(got, c.lines) << c.region.a << ".." << c.region.b;
     }
 }
 
