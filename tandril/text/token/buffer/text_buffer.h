@@ -525,8 +525,8 @@ public:
     void set_reference_document(u32substring reference);
 
     // One "trim_trailing_white_space" edit erasing the spaces and tabs at
-    // line ends: of the modified lines only, or of every line but those of
-    // `keep_caret_lines`'s carets when given.
+    // line ends: of the modified lines only, or of every line; the white
+    // space before each of `keep_caret_lines`'s carets stays when given.
     void trim_trailing_white_space(bool only_modified, TextBufferView const* keep_caret_lines);
     // One "ensure_newline_at_eof" edit when the text does not end with one.
     void ensure_newline_at_eof();

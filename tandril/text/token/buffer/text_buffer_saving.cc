@@ -154,6 +154,24 @@ void TextBuffer::trim_for_save(TextBufferView* view) {
     trim_trailing_white_space(trim_only_modified_white_space(), mode == 2 ? view : nullptr);
 }
 
+namespace {
+
+// A blank run that reaches a caret starts at that caret instead, so the
+// white space before the caret stays: the caret is the first region ending
+// at or after the run's start.
+void keep_white_space_before_carets(SelectionSet const& selection, std::vector<SelectionRegion>* blanks) {
+    std::vector<SelectionRegion> kept;
+    for (SelectionRegion blank : *blanks) {
+        auto caret = std::lower_bound(selection.begin(), selection.end(), blank.begin(),
+                                      [](SelectionRegion const& r, int64_t p) { return r.end() < p; });
+        if (caret != selection.end() && blank.end() >= caret->end()) blank = SelectionRegion(caret->end(), blank.end());
+        if (!blank.empty()) kept.push_back(blank);
+    }
+    *blanks = std::move(kept);
+}
+
+}  // namespace
+
 void TextBuffer::trim_trailing_white_space(bool only_modified, TextBufferView const* keep_caret_lines) {
     // Without tracking the modified lines are unknown: nothing is trimmed
     // rather than every line.
@@ -170,12 +188,6 @@ void TextBuffer::trim_trailing_white_space(bool only_modified, TextBufferView co
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (keep_caret_lines) {
-        for (SelectionRegion const& region : keep_caret_lines->selection()) {
-            std::erase(rows, row_col(region.b).row);
-        }
-    }
-
     std::vector<SelectionRegion> blanks;
     for (int64_t row : rows) {
         int64_t const start = text_point(row, 0, true);
@@ -184,6 +196,7 @@ void TextBuffer::trim_trailing_white_space(bool only_modified, TextBufferView co
         while (blank > start && is_blank(char_at(blank - 1))) --blank;
         if (blank < end) blanks.emplace_back(blank, end);
     }
+    if (keep_caret_lines) keep_white_space_before_carets(keep_caret_lines->selection(), &blanks);
     if (blanks.empty()) return;
     begin_edit("trim_trailing_white_space");
     // From the last line up, so that the earlier regions stay where they are.

@@ -291,13 +291,29 @@ TEST_F(SavingTest, trimming_only_modified_lines_trims_nothing_without_tracking) 
     EXPECT_EQ(f.text(), U"a  \nb  \n");
 }
 
-TEST_F(SavingTest, not_on_caret_leaves_the_caret_lines_alone) {
-    f.buffer->insert(0, U"a  \nb  \nc  ", true, true);
-    SP<TextBufferView> view = f.buffer->create_view(nullptr, false);
-    view->view_selection->selection.clear();
-    view->view_selection->selection.add(SelectionRegion(6, 6));
-    f.buffer->trim_trailing_white_space(false, view.get());
-    EXPECT_EQ(f.text(), U"a\nb  \nc");
+TEST_F(SavingTest, not_on_caret_keeps_the_white_space_before_each_caret) {
+    // "a  \nb  \nc  ": the blank runs are [1, 3), [5, 7) and [9, 11).
+    struct caret_case {
+        int64_t caret;
+        std::u32string after;
+    } const cases[] = {
+        {6, U"a\nb \nc"},
+        {7, U"a\nb  \nc"},
+        {5, U"a\nb\nc"},
+        {4, U"a\nb\nc"},
+        {11, U"a\nb\nc  "},
+        {10, U"a\nb\nc "},
+    };
+    for (caret_case const& c : cases) {
+        SelectionRegion whole(0, f.buffer->size());
+        f.buffer->erase(whole);
+        f.buffer->insert(0, U"a  \nb  \nc  ", true, true);
+        SP<TextBufferView> view = f.buffer->create_view(nullptr, false);
+        view->view_selection->selection.clear();
+        view->view_selection->selection.add(SelectionRegion(c.caret, c.caret));
+        f.buffer->trim_trailing_white_space(false, view.get());
+        EXPECT_EQ(f.text(), c.after) << "caret " << c.caret;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The line and white-space operations against the Python model in
+// line_operations_model.py, over random texts, multi-region selections and
+// a named region set standing for bookmarks, each case a chain of
+// operations compared after every step.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "core/settings.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/duplicate_lines.h"
+#include "tandril/text/view/join_lines.h"
+#include "tandril/text/view/split_selection_into_lines.h"
+#include "tandril/text/view/swap_lines.h"
+#include "tandril/text/view/trim_trailing_white_space.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::vector<std::u32string> const pieces = {
+    U" ", U"  ", U"\t", U"\n", U"\n", U"\n", U"x", U"ab", U"camelCase", U"snake_case", U"(", U")", U"[", U"]",
+    U"{", U"}", U",", U".", U"-", U"é", U"e\u0301", U"日本", U"\U0001F600", U"  \n", U"\t\n  ", U"foo(",
+};
+
+char const* const operations[] = {
+    "split_selection_into_lines", "join_lines",      "duplicate_line",
+    "swap_line_up",               "swap_line_down",  "trim_trailing_white_space",
+    "trim_trailing_white_space_not_on_caret",
+};
+
+void run(TextBufferView& view, std::string const& op) {
+    if (op == "split_selection_into_lines") split_selection_into_lines(view);
+    if (op == "join_lines") join_lines(view);
+    if (op == "duplicate_line") duplicate_lines(view);
+    if (op == "swap_line_up") swap_lines_up(view);
+    if (op == "swap_line_down") swap_lines_down(view);
+    if (op == "trim_trailing_white_space") trim_trailing_white_space(view, true, false);
+    if (op == "trim_trailing_white_space_not_on_caret") trim_trailing_white_space(view, false, false);
+}
+
+std::string code_points(std::u32string const& text) {
+    std::string out = "[";
+    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
+    return out + "]";
+}
+
+std::string pairs(SelectionSet const& set) {
+    std::string out = "[";
+    for (size_t i = 0; i < set.size(); ++i) {
+        out += (i ? ",[" : "[") + std::to_string(set[i].a) + "," + std::to_string(set[i].b) + "]";
+    }
+    return out + "]";
+}
+
+std::string chars(std::u32string const& text) {
+    std::string out = "\"";
+    for (char32_t c : text) {
+        char buffer[16];
+        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+        out += buffer;
+    }
+    return out + "\"";
+}
+
+constexpr uint32_t bookmarks = 7;
+
+SelectionSet random_selection(std::mt19937& random, int64_t size, size_t most) {
+    SelectionSet set;
+    for (size_t n = 1 + random() % most; n > 0; --n) {
+        int64_t const a = static_cast<int64_t>(random() % (size + 1));
+        int64_t b = a;
+        if (random() % 2) b = static_cast<int64_t>(random() % (size + 1));
+        set.add(SelectionRegion(a, b));
+    }
+    return set;
+}
+
+TEST(line_operations, chains_match_the_model) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
+    init_core();
+    SyntaxLoader loader;
+    std::mt19937 random(6113);
+    std::ostringstream input;
+    std::vector<std::string> ours, where;
+    for (int round = 0; round < 600; ++round) {
+        SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
+        std::u32string text;
+        for (int n = static_cast<int>(random() % 30); n > 0; --n) text += pieces[random() % pieces.size()];
+        buffer->insert(0, text, true, true);
+        SP<TextBufferView> view = buffer->create_view(nullptr, true);
+        int64_t const size = buffer->size();
+        // Few regions often lie within one line each, where splitting gives words.
+        view->edit_selection() = random_selection(random, size, round % 3 == 0 ? 2 : 30);
+        view->regions()[bookmarks].regions = random_selection(random, size, 4);
+
+        std::vector<std::string> ops;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) ops.push_back(operations[random() % 7]);
+        input << "{\"text\":" << code_points(text) << ",\"sel\":" << pairs(view->selection())
+              << ",\"marks\":" << pairs(view->regions()[bookmarks].regions)
+              << ",\"seps\":" << chars(buffer->word_separators()) << ",\"subs\":" << chars(buffer->sub_word_separators())
+              << ",\"ops\":[";
+        std::string start = "text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" selection " +
+                            pairs(view->selection()) + " marks " + pairs(view->regions()[bookmarks].regions);
+        std::string steps;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            input << (i ? ",\"" : "\"") << ops[i] << "\"";
+            run(*view, ops[i]);
+            steps += " " + ops[i];
+            ours.push_back("[" + code_points(buffer->substr(SelectionRegion(0, buffer->size()))) + "," +
+                           pairs(view->selection()) + "," + pairs(view->regions()[bookmarks].regions) + "]");
+            where.push_back(start + " after" + steps);
+        }
+        input << "]}\n";
+    }
+
+    auto const model = test_support::run_command(
+        {"python3", test_support::source_dir() + "/tests/tandril/text/view/line_operations_model.py"}, input.str());
+    ASSERT_EQ(model.exit_status, 0);
+    std::istringstream lines(model.out);
+    std::string expected;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, expected));
+        EXPECT_EQ(ours[i], expected) << where[i];
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
