@@ -11,16 +11,20 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ref_counted.h"
 #include "render/geometry.h"
+#include "tandril/text/syntax/style.h"
 #include "tandril/text/token/selection/selection_region.h"
+#include "tandril/text/token/selection/selection_set.h"
 #include "tandril/text/token/storage/fold_data.h"
 
 struct ViewStyle;
 class Styler;
 class PhantomObject;
+class UnicodeFont;
 
 // How a hit test picks rows: the nearest row, rounding as when moving up,
 // rounding as when moving down.
@@ -33,16 +37,84 @@ struct visible_layout_item {
     vec2 position;
 };
 
+// One named region set as the text area draws it. The style and the
+// regions belong to the caller and live only through the draw.
+struct region_draw_item {
+    Style const* style = nullptr;
+    // A second fill switch: off for "region." scopes.
+    bool fill_with_style = true;
+    bool draw_empty = false;
+    // Empty regions drawn as wide marks.
+    bool empty_as_overwrite = false;
+    bool outline = false;
+    bool fill = false;
+    // Red in the low byte.
+    uint32_t fill_color = 0;
+    uint32_t outline_color = 0;
+    // UnderlineKind.
+    uint8_t underline = 0;
+    SelectionSet const* regions = nullptr;
+};
+
+// Flags of a text-area draw.
+namespace token_draw_flags {
+inline constexpr uint32_t focused = 2;
+inline constexpr uint32_t overwrite = 4;
+inline constexpr uint32_t find_matches_selection = 8;
+inline constexpr uint32_t zoomed = 16;
+inline constexpr uint32_t tabs_kept = 32;
+}  // namespace token_draw_flags
+
 // What one draw of the text area is given.
 struct token_draw_request {
     uint32_t flags = 0;
     rect area;
     std::vector<SelectionRegion> selection;
-    std::vector<SelectionRegion> region_items;
+    std::vector<region_draw_item> items;
     SelectionRegion bracket_region{-1, -1};
     SelectionRegion tag_name_regions[2] = {{-1, -1}, {-1, -1}};
+    double viewport_height = 0;
     ViewStyle const* style = nullptr;
     Styler const* styler = nullptr;
+};
+
+// A gutter icon on the line starting at `line_start`.
+struct gutter_icon {
+    int64_t line_start = 0;
+    uint32_t texture = 0;
+    // Red in the low byte.
+    uint32_t color = 0;
+
+    friend bool operator==(gutter_icon const&, gutter_icon const&) = default;
+};
+
+// What the gutter is drawn with besides its icons and line lists.
+struct default_gutter_renderer {
+    bool focused = false;
+    // For relative line numbers; -1 when they are not shown.
+    int64_t current_row = -1;
+    ViewStyle const* style = nullptr;
+    bool reference_document_set = false;
+    UnicodeFont* font = nullptr;
+    double width = 0;
+    // LineChange values, one per region of `diff_lines`.
+    std::vector<uint32_t> diff_markers;
+    std::vector<SelectionRegion> diff_lines;
+    double line_number_column_width = 0;
+    // The row of the first visible line.
+    int64_t first_diff_row = 0;
+};
+
+// A line as a pair of text points: its start, and its start again or, with
+// wrapping, the point after its line break.
+using gutter_line = std::pair<int64_t, int64_t>;
+
+struct gutter_draw_request {
+    rect area;
+    default_gutter_renderer gutter;
+    std::vector<gutter_icon> icons;
+    std::vector<gutter_line> caret_lines;
+    std::vector<gutter_line> selection_lines;
 };
 
 class TokenRenderer : public ref_counted {
@@ -67,6 +139,8 @@ public:
                                                           rect const& layout_rect) = 0;
     virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;
     virtual void draw(token_draw_request const& request) = 0;
+    virtual void draw_gutter(gutter_draw_request const& request) = 0;
+    virtual void draw_line_highlights(rect const& area, std::vector<gutter_line> const& lines) = 0;
 
     // What the renderer was made with.
     virtual FoldData const* folds() const = 0;

@@ -105,6 +105,20 @@ void layout_token_renderer::visible_layout_items(rect const& layout_rect, std::v
 void layout_token_renderer::draw(token_draw_request const& request) {
     ++draws;
     last_request = request;
+    item_styles.clear();
+    item_regions.clear();
+    for (region_draw_item& item : last_request.items) {
+        item_styles.push_back(item.style ? *item.style : Style());
+        item_regions.push_back(item.regions ? *item.regions : SelectionSet());
+        item.style = nullptr;
+        item.regions = nullptr;
+    }
+}
+
+void layout_token_renderer::draw_gutter(gutter_draw_request const& request) { last_gutter_request = request; }
+
+void layout_token_renderer::draw_line_highlights(rect const&, std::vector<gutter_line> const& lines) {
+    line_highlights = lines;
 }
 
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,

@@ -32,15 +32,23 @@ public:
                                                   rect const& layout_rect) override;
     void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) override;
     void draw(token_draw_request const& request) override;
+    void draw_gutter(gutter_draw_request const& request) override;
+    void draw_line_highlights(rect const& area, std::vector<gutter_line> const& lines) override;
 
     FoldData const* folds() const override { return folds_.get(); }
     float layout_width() const override { return layout_width_; }
     float mini_diff_width() const override { return mini_diff_width_; }
     std::string const& color_scheme_name() const override { return color_scheme_; }
 
-    // The draws asked for so far, the last one kept.
+    // The draws asked for so far, the last one kept. The items' styles and
+    // regions are the caller's, gone after the draw: copies of them are kept
+    // beside it, one per item.
     int draw_count() const { return draws; }
     token_draw_request const& last_draw() const { return last_request; }
+    std::vector<Style> const& last_item_styles() const { return item_styles; }
+    std::vector<SelectionSet> const& last_item_regions() const { return item_regions; }
+    gutter_draw_request const& last_gutter() const { return last_gutter_request; }
+    std::vector<gutter_line> const& last_line_highlights() const { return line_highlights; }
 
 private:
     uint32_t layout_index();
@@ -54,6 +62,10 @@ private:
     UnicodeFont* font;
     int draws = 0;
     token_draw_request last_request;
+    std::vector<Style> item_styles;
+    std::vector<SelectionSet> item_regions;
+    gutter_draw_request last_gutter_request;
+    std::vector<gutter_line> line_highlights;
 };
 
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,

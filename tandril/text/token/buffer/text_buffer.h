@@ -158,6 +158,9 @@ public:
     // The tracker follows the text: the buffer has a source or a reference
     // document, and the reference is short enough to track.
     bool is_tracking() const;
+    // A reference document was given (set_reference_document or
+    // reset_reference_document), not only taken from the source.
+    bool reference_document_set() const { return reference_set; }
     // The current text becomes the reference the tracker measures against.
     void reset_reference_document();
 

@@ -1,0 +1,14 @@
+#pragma once
+// Preparing one paint of a view's gutter and of its line highlights: the
+// region icons, the mini-diff markers, the current row for relative line
+// numbers and the lines of the selection; the view's renderer then draws
+// them.
+
+#include "render/geometry.h"
+
+class TextBufferView;
+
+// `width` is the caller's gutter width. An empty area gets no icons,
+// markers or lines.
+void draw_gutter(TextBufferView& view, rect const& area, bool focused, double width);
+void draw_line_highlights(TextBufferView& view, rect const& area);

@@ -1,0 +1,34 @@
+#include "tandril/text/view/draw_text_area.h"
+
+#include <cmath>
+#include <deque>
+#include <optional>
+
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/bracket_highlight.h"
+#include "tandril/text/view/occurrence_highlight.h"
+#include "tandril/text/view/region_draw_items.h"
+
+void draw_text_area(TextBufferView& view, rect const& area, bool focused) {
+    if (!view.renderer) return;
+    token_draw_request request;
+    request.area = area;
+    request.bracket_region = bracket_highlight(view);
+
+    std::deque<Style> styles;
+    append_region_draw_items(view, &styles, &request.items);
+    SelectionSet occurrences;
+    if (std::optional<region_draw_item> item = occurrence_draw_item(view, view.visible_region(), &occurrences))
+        request.items.push_back(*item);
+
+    if (focused) request.flags |= token_draw_flags::focused;
+    if (view.overwrite) request.flags |= token_draw_flags::overwrite;
+    if (view.find_matches_selection) request.flags |= token_draw_flags::find_matches_selection;
+    if (std::fabs(view.zoom_level - 1.0f) > 0.001f) request.flags |= token_draw_flags::zoomed;
+    if (!view.buffer->translate_tabs_to_spaces()) request.flags |= token_draw_flags::tabs_kept;
+    request.selection = view.selection().regions();
+    request.viewport_height = view.viewport_size.y;
+    request.style = &view.style;
+    request.styler = view.color_scheme.get();
+    view.renderer->draw(request);
+}
