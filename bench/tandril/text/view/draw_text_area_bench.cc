@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/init_core.h"
@@ -36,12 +37,15 @@ struct screen {
         for (int64_t i = 0; i < line_count; ++i) text += one;
         buffer->insert(0, u32substring(text), true, false);
         view = buffer->create_view(&fonts, false);
+        view->get_settings()->set("word_wrap", value::make_bool(false));
+        view->get_settings()->notify_changed();
         view->viewport_size = {800, 600};
         double const y = static_cast<double>(first_row) * view->line_height().first;
         view->set_viewport_state({0, y}, {0, y});
         int64_t const word = buffer->text_point(first_row + 3, word_start, true);
         view->edit_selection() = SelectionSet(SelectionRegion(word, word + word_length));
         draw_text_area(*view, {0, 0, 800, 600}, true);
+        if (!view->renderer || view->view_selection->occurrences.empty()) std::abort();
     }
 
     SyntaxLoader loader;
