@@ -52,7 +52,9 @@ void append_region_draw_items(TextBufferView& view, std::deque<Style>* styles, s
             } else {
                 if (!has_background) std::swap(record.foreground, record.background);
                 item.fill_color = item.outline_color = record.background.to_rgba32();
-                if (!(flags & region_no_fill))
+                // A scope without a background of its own fills with its
+                // foreground: there is nothing to mix.
+                if (!(flags & region_no_fill) && has_background)
                     item.fill_color = mix(scoped.background, 0.75f, globals.background, 0.25f).to_rgba32();
             }
         }

@@ -99,7 +99,8 @@ TEST(draw_text_area, colours_each_kind_of_region_set) {
         // quarters of it and a quarter of the scheme background.
         {"markup.changed", 0, true, true, true, 0xff0808c7u, 0xff0000ffu, 0},
         {"markup.changed", region_no_fill, false, false, true, 0xff0000ffu, 0xff0000ffu, 0},
-        // Without a background the foreground is what outlines it.
+        // Without a background the foreground is what fills and outlines it.
+        {"string", 0, true, true, true, 0xff00ff00u, 0xff00ff00u, 0},
         {"string", region_no_fill | region_no_outline, false, false, false, 0xff00ff00u, 0xff00ff00u, 0},
         {"string", region_highlight_colors | region_squiggly_underline, true, true, true, 0xff00c0c0u, 0xff00c0c0u,
          2},
