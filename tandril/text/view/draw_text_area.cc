@@ -1,5 +1,6 @@
 #include "tandril/text/view/draw_text_area.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -8,12 +9,16 @@
 #include "tandril/text/view/bracket_highlight.h"
 #include "tandril/text/view/occurrence_highlight.h"
 #include "tandril/text/view/region_draw_items.h"
+#include "tandril/text/view/tag_highlight.h"
 
 void draw_text_area(TextBufferView& view, rect const& area, bool focused) {
     if (!view.renderer) return;
     token_draw_request request;
     request.area = area;
     request.bracket_region = bracket_highlight(view);
+    std::array<SelectionRegion, 2> const tags = tag_highlight(view);
+    request.tag_name_regions[0] = tags[0];
+    request.tag_name_regions[1] = tags[1];
 
     std::deque<Style> styles;
     append_region_draw_items(view, &styles, &request.items);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/view/view_drawing_fixture.h"
 
@@ -53,6 +55,70 @@ TEST(draw_text_area, marks_no_bracket_pair_for_a_selection_several_carets_or_whe
     v.select({{2, 2}});
     v.view->style.match_brackets = false;
     EXPECT_EQ(paint(v).bracket_region, SelectionRegion(-1, -1));
+}
+
+// A markup syntax written for these tests: tags are "meta.tag" from "<" to
+// ">", with their punctuation and names scoped.
+char const markup_syntax[] = R"(%YAML 1.2
+---
+name: Markup
+scope: text.markup
+contexts:
+  main:
+    - match: '<'
+      scope: punctuation.definition.tag.begin.markup
+      push: tag
+  tag:
+    - meta_scope: meta.tag.markup
+    - match: '[A-Za-z]+'
+      scope: entity.name.tag.markup
+    - match: '>'
+      scope: punctuation.definition.tag.end.markup
+      pop: true
+)";
+
+struct markup_view {
+    explicit markup_view(std::string const& text) : v(text) {
+        resources.files["Packages/Markup/Markup.corvane-syntax"].bytes = markup_syntax;
+        v.buffer->set_syntax(syntaxes.get_syntax(substring("Packages/Markup/Markup.corvane-syntax")));
+    }
+    test_support::memory_resource_loader resources;
+    SyntaxLoader syntaxes{&resources};
+    drawing_view v;
+};
+
+TEST(draw_text_area, marks_the_names_of_the_tag_pair_around_a_caret_inside_a_tag) {
+    //                      0         1         2         3
+    //                      0123456789012345678901234567890123456
+    markup_view m("<a><b>text</a> <div>x</div> plain <p>");
+    SelectionRegion const none(-1, -1);
+    struct case_ {
+        int64_t caret;
+        bool match_tags;
+        SelectionRegion opening, closing;
+    };
+    case_ const cases[] = {
+        // The unclosed b is passed over: the a tags pair.
+        {2, true, {1, 2}, {12, 13}},
+        {12, true, {1, 2}, {12, 13}},
+        {17, true, {16, 19}, {23, 26}},
+        {2, false, none, none},
+        // Between tags, even inside a pair, and in a tag without a partner.
+        {7, true, none, none},
+        {20, true, none, none},
+        {30, true, none, none},
+        {36, true, none, none},
+    };
+    for (case_ const& c : cases) {
+        m.v.view->style.match_tags = c.match_tags;
+        m.v.select({{c.caret, c.caret}});
+        token_draw_request const& request = paint(m.v);
+        EXPECT_EQ(request.tag_name_regions[0], c.opening) << c.caret;
+        EXPECT_EQ(request.tag_name_regions[1], c.closing) << c.caret;
+    }
+    m.v.view->style.match_tags = true;
+    m.v.select({{2, 2}, {17, 17}});
+    EXPECT_EQ(paint(m.v).tag_name_regions[0], none);
 }
 
 TEST(draw_text_area, passes_the_view_state_as_flags) {
