@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,48 @@ TEST(draw_gutter, diff_markers_stay_inside_the_view_when_no_hunk_crosses_its_edg
                                                           v.buffer->text_point(11, 0, true) - 1));
     EXPECT_EQ(gutter.diff_markers[2], static_cast<uint32_t>(LineChange::modified));
     EXPECT_EQ(gutter.diff_markers[4], static_cast<uint32_t>(LineChange::unchanged));
+}
+
+// Random changed rows and windows: each row in view is marked as changed
+// or not, and when the row below the view is changed, one more marker
+// covers the rest of its run of changed rows.
+TEST(draw_gutter, diff_markers_of_random_windows_follow_the_changed_rows) {
+    std::mt19937 random(108);
+    int const rows = 40;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<int> changed;
+        for (int row = 0; row < rows; ++row)
+            if (random() % 5 < 2) changed.push_back(row);
+        auto is_changed = [&](int row) { return std::find(changed.begin(), changed.end(), row) != changed.end(); };
+        drawing_view v(numbered_lines(rows, " changed", changed));
+        v.buffer->set_reference_document(u32(numbered_lines(rows, "", {})));
+        int const first = static_cast<int>(random() % 36);
+        int const count = 1 + static_cast<int>(random() % 10);
+        v.show_rows(first, count);
+        int const last = std::min(first + count - 1, rows);
+
+        auto row_start = [&](int row) { return v.buffer->text_point(row, 0, true); };
+        auto row_end = [&](int row) { return v.buffer->line_end(row_start(row)); };
+        std::vector<SelectionRegion> expected_lines;
+        std::vector<uint32_t> expected_markers;
+        for (int row = first; row <= last; ++row) {
+            expected_lines.push_back({row_start(row), row_end(row)});
+            expected_markers.push_back(static_cast<uint32_t>(is_changed(row) ? LineChange::modified
+                                                                               : LineChange::unchanged));
+        }
+        if (is_changed(last + 1)) {
+            int run_end = last + 1;
+            while (is_changed(run_end + 1)) ++run_end;
+            expected_lines.push_back({row_start(last + 1), row_end(run_end)});
+            expected_markers.push_back(static_cast<uint32_t>(LineChange::modified));
+        }
+        default_gutter_renderer const& gutter = paint(v).gutter;
+        std::string const context = "round " + std::to_string(round) + " rows " + std::to_string(first) + "-" +
+                                    std::to_string(last);
+        EXPECT_EQ(gutter.diff_lines, expected_lines) << context;
+        EXPECT_EQ(gutter.diff_markers, expected_markers) << context;
+        EXPECT_EQ(gutter.first_diff_row, first) << context;
+    }
 }
 
 TEST(draw_gutter, the_mini_diff_shows_as_the_style_says_once_changes_are_tracked) {
