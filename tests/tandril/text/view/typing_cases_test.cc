@@ -131,8 +131,6 @@ typing_case const cases[] = {
     {"insert_at_two_carets_beyond_the_end", "abc", {{1, 1}, {10, 10}, {20, 20}}, typing(U"x"), "axbcx",
      {{2, 2}, {5, 5}}},
     {"backspace_beyond_the_end", "abc", {{10, 10}}, backspace, "abc", {{10, 10}}},
-    {"single_selection_keeps_the_first", "abcdef", {{1, 2}, {4, 4}, {5, 6}}, single_selection, "abcdef",
-     {{1, 2}}},
     {"erase_the_selection", "abcdef", {{1, 2}, {3, 3}, {6, 4}}, erase_selection, "acd", {{1, 1}, {2, 2}, {3, 3}}},
     {"replace_every_region", "ab cd", {{0, 2}, {3, 3}}, [](TextBufferView& v) { replace_selection_text(v, U"\t"); },
      "      cd", {{4, 4}, {6, 6}}},
@@ -152,9 +150,6 @@ TEST_P(typing_cases, give_the_text_and_selection_worked_out) {
 
 TEST_P(typing_cases, leave_a_read_only_buffer_untouched) {
     typing_case const& c = GetParam();
-    if (c.operation.target<void (*)(TextBufferView&)>() &&
-        *c.operation.target<void (*)(TextBufferView&)>() == single_selection)
-        GTEST_SKIP() << "changes the selection only";
     plain_view v(c.text, c.selection);
     v.buffer->read_only = true;
     c.operation(*v.view);
@@ -163,6 +158,13 @@ TEST_P(typing_cases, leave_a_read_only_buffer_untouched) {
 
 INSTANTIATE_TEST_SUITE_P(rows, typing_cases, testing::ValuesIn(cases),
                          [](auto const& info) { return std::string(info.param.name); });
+
+TEST(single_selection, keeps_the_first_region_as_one_undo_step) {
+    plain_view v("abcdef", {{1, 2}, {4, 4}, {6, 5}});
+    single_selection(*v.view);
+    EXPECT_EQ(v.selection(), (regions{{1, 2}}));
+    EXPECT_EQ(v.buffer->last_command().command, "single_selection");
+}
 
 TEST(typing_counts, replacing_the_selection_gives_the_characters_inserted) {
     plain_view v("ab cd", {{0, 2}, {3, 3}});
