@@ -1,6 +1,7 @@
 #include "tandril/text/view/character_deletion.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/automatic_white_space.h"
@@ -72,15 +73,27 @@ int64_t tab_stop_after(TextBufferView const& view, int64_t a) {
 void delete_at_carets(TextBufferView& view, bool forward, bool to_tab_stop) {
     TextBuffer& buffer = *view.buffer;
     bool const by_tab_stop = tab_stop_mode(buffer, to_tab_stop) && every_caret_in_indentation(view, forward);
-    SelectionSet const carets = view.selection();
-    buffer.begin_batched_shift();
-    for (size_t i = carets.size(); i-- > 0;) {
-        int64_t const a = carets[i].b;
+    // The ranges are measured on the text as it is, before any erasure.
+    std::vector<SelectionRegion> ranges;
+    for (SelectionRegion const& caret : view.selection()) {
+        int64_t const a = caret.b;
         if (a > buffer.size()) continue;
         if (forward)
-            erase_range(buffer, a, by_tab_stop ? tab_stop_after(view, a) : step_forward(view, a));
+            ranges.emplace_back(a, by_tab_stop ? tab_stop_after(view, a) : step_forward(view, a));
         else
-            erase_range(buffer, by_tab_stop ? tab_stop_before(view, a) : step_backward(view, a), a);
+            ranges.emplace_back(by_tab_stop ? tab_stop_before(view, a) : step_backward(view, a), a);
+    }
+    // Steps from neighbouring carets can overlap (a caret inside a combining
+    // sequence, or spaces to one tab stop); a range never reaches into the
+    // one erased after it, which would take text beyond both.
+    int64_t limit = buffer.size();
+    buffer.begin_batched_shift();
+    for (size_t i = ranges.size(); i-- > 0;) {
+        int64_t const first = ranges[i].a;
+        int64_t const last = std::min(ranges[i].b, limit);
+        if (first >= last) continue;
+        erase_range(buffer, first, last);
+        limit = first;
     }
     buffer.end_batched_shift();
 }
