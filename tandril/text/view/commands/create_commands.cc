@@ -40,8 +40,8 @@ struct command_slot {
     maker make;  // null while the command is not built yet
 };
 
-// Every command in list order. The order matters only where a name repeats,
-// which the plug-ins' commands rely on by coming last.
+// Every command of the list, in its order; a command that is not built yet
+// has no maker and is skipped until its row is filled in.
 command_slot const command_order[] = {
     {"insert", false, make<insert_command>},
     {"append", false, make<append_command>},
