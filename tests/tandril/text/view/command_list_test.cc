@@ -106,7 +106,8 @@ TEST(command_list, a_plugin_command_named_like_a_built_in_one_replaces_it) {
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(0, 4)));
 
     std::vector<std::string> const names = built_names(rig);
-    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"insert", "plugin_only"}));
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"insert", "plugin_only"}));
 }
 
 TEST(command_list, clearing_the_table_builds_it_again_on_the_next_lookup) {

@@ -44,7 +44,9 @@ struct command_rig {
         layer->notify_changed();
     }
 
-    bool run(char const* name, char const* args = "null") { return control->run_command(name, test_support::json(args)); }
+    bool run(char const* name, char const* args = "null") {
+        return control->run_command(name, test_support::json(args));
+    }
 
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->substr({0, buffer->size()}))); }
 

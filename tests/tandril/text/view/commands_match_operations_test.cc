@@ -71,7 +71,9 @@ std::vector<dispatch_case> const cases = {
      [](TextBufferView& v) {
          move_by_classes(v, false, false, point_class::word_begin | point_class::punct_end | point_class::empty_line);
      }},
-    {"move", R"({"by":"stops","forward":true,"sub_word_begin":true,"sub_word_end":true,"line_begin":true,"line_end":true,"word_end":true,"punct_begin":true})",
+    {"move",
+     R"({"by":"stops","forward":true,"sub_word_begin":true,"sub_word_end":true,"line_begin":true,)"
+     R"("line_end":true,"word_end":true,"punct_begin":true})",
      [](TextBufferView& v) { move_by_classes(v, true, false, 2 | 4 | 16 | 32 | 64 | 128); }},
     {"move", R"({"by":"stops","forward":true,"word_begin":true,"sub_word_separators":"_"})",
      [](TextBufferView& v) { move_by_classes_with(v, true, false, point_class::word_begin, U"", U"_"); }},
@@ -79,7 +81,8 @@ std::vector<dispatch_case> const cases = {
      [](TextBufferView& v) { move_by_classes_with(v, true, true, point_class::word_end, U" .(", U""); }},
     {"move", R"({"by":"stops","forward":false,"word_begin":true,"word_separators":"é,"})",
      [](TextBufferView& v) { move_by_classes_with(v, false, false, point_class::word_begin, U"é,", U""); }},
-    {"move", R"({"by":"words","forward":true})", [](TextBufferView& v) { move_by_classes(v, true, false, word_classes); }},
+    {"move", R"({"by":"words","forward":true})",
+     [](TextBufferView& v) { move_by_classes(v, true, false, word_classes); }},
     {"move", R"({"by":"wordends","forward":true,"extend":true})",
      [](TextBufferView& v) { move_by_classes(v, true, true, word_end_classes); }},
     {"move", R"({"by":"word_ends","forward":false})",
@@ -102,7 +105,8 @@ std::vector<dispatch_case> const cases = {
     {"move", R"({"by":"wholelines","forward":true,"extend":false})",
      [](TextBufferView& v) { move_by_whole_lines(v, true); }},
     {"move", R"({"by":"pages","forward":true})", [](TextBufferView& v) { move_by_pages(v, true, false); }},
-    {"move", R"({"by":"pages","forward":false,"extend":true})", [](TextBufferView& v) { move_by_pages(v, false, true); }},
+    {"move", R"({"by":"pages","forward":false,"extend":true})",
+     [](TextBufferView& v) { move_by_pages(v, false, true); }},
     {"move_to", R"({"to":"bol"})", [](TextBufferView& v) { move_to_line_begin(v, false); }},
     {"move_to", R"({"to":"hardbol","extend":true})", [](TextBufferView& v) { move_to_hard_line_begin(v, true); }},
     {"move_to", R"({"to":"eol","extend":true})", [](TextBufferView& v) { move_to_line_end(v, true); }},

@@ -88,8 +88,8 @@ TEST(movement_commands, vertical_moves_work_the_auto_complete_list_while_it_is_s
     char const* const up = R"({"by":"lines","forward":false})";
     row const rows[] = {
         {"first item, down", {true, 3, 0, false}, false, down, 1, false},
-        {"ignoring the list", {true, 3, 0, false}, false, R"({"by":"lines","forward":true,"ignore_auto_complete":true})",
-         0, true},
+        {"ignoring the list", {true, 3, 0, false}, false,
+         R"({"by":"lines","forward":true,"ignore_auto_complete":true})", 0, true},
         {"no list", {false, 3, 0, false}, false, down, 0, true},
         {"middle item, up", {true, 3, 1, true}, false, up, 0, false},
         {"last item, down, untouched", {true, 3, 2, false}, false, down, 2, true},

@@ -67,7 +67,8 @@ TEST(typing_commands, append_keeps_tabs_only_when_asked) {
         command_rig rig(U"");
         rig.set_buffer_setting("translate_tabs_to_spaces", value::make_bool(true));
         rig.set_buffer_setting("tab_size", value::make_int(4));
-        rig.run("append", disable ? R"({"characters":"\tx","disable_tab_translation":true})" : R"({"characters":"\tx"})");
+        rig.run("append",
+                disable ? R"({"characters":"\tx","disable_tab_translation":true})" : R"({"characters":"\tx"})");
         EXPECT_EQ(rig.text(), disable ? "\tx" : "    x");
     }
 }
