@@ -26,11 +26,12 @@ bool starts_with_recorded(TextBufferView& view, int64_t line_start, int64_t leng
     return false;
 }
 
+// Regions are ordered and apart, so only the first one ending at or after
+// `first` can have an end in [first, last].
 bool caret_on(SelectionSet const& selection, int64_t first, int64_t last) {
-    for (SelectionRegion const& region : selection)
-        if ((first <= region.a && region.a <= last) || (first <= region.b && region.b <= last))
-            return true;
-    return false;
+    auto const region = selection.upper_bound(first - 1);
+    if (region == selection.end()) return false;
+    return region->end() <= last || (first <= region->begin() && region->begin() <= last);
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "tandril/text/view/commands/create_commands.h"
+
+#include "plugin/plugin_loader.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/commands/bound_text_command.h"
+#include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/commands/movement_commands.h"
+#include "tandril/text/view/commands/selection_commands.h"
+#include "tandril/text/view/commands/typing_commands.h"
+#include "tandril/text/view/indent_lines.h"
+#include "tandril/text/view/join_lines.h"
+#include "tandril/text/view/single_selection.h"
+#include "tandril/text/view/split_selection_into_lines.h"
+
+namespace {
+
+using maker = command* (*)(text_control_interface& control, char const* name);
+
+template <class T>
+command* make(text_control_interface& control, char const*) {
+    return new T(control);
+}
+
+// A bound_text_command running `operation` on the view.
+template <void (*operation)(TextBufferView&)>
+command* bind(text_control_interface& control, char const* name) {
+    return new bound_text_command(control, name, [](SP<TextBufferView> const& view) { operation(*view); });
+}
+
+void indent_with_tab(TextBufferView& view) { indent_lines(view, U"\t"); }
+void ensure_newline_at_eof_of(TextBufferView& view) { view.buffer->ensure_newline_at_eof(); }
+
+command* make_toggle_overwrite(text_control_interface& control, char const* name) {
+    return new bound_text_command(control, name, [&control](SP<TextBufferView> const&) { control.toggle_overwrite(); });
+}
+
+struct command_slot {
+    char const* name;
+    bool left_out_of_widgets;
+    maker make;  // null while the command is not built yet
+};
+
+// Every command of the list, in its order; a command that is not built yet
+// has no maker and is skipped until its row is filled in.
+command_slot const command_order[] = {
+    {"insert", false, make<insert_command>},
+    {"append", false, make<append_command>},
+    {"overwrite", false, make<overwrite_command>},
+    {"left_delete", false, make<left_delete_command>},
+    {"right_delete", false, make<right_delete_command>},
+    {"delete_word", false, make<delete_word_command>},
+    {"select_all", false, make<select_all_command>},
+    {"invert_selection", false, make<invert_selection_command>},
+    {"move", false, make<move_command>},
+    {"move_to", false, make<move_to_command>},
+    {"scroll_lines", false, make<scroll_lines_command>},
+    {"select_lines", false, make<select_lines_command>},
+    {"undo", false, nullptr},
+    {"redo", false, nullptr},
+    {"soft_undo", false, nullptr},
+    {"soft_redo", false, nullptr},
+    {"redo_or_repeat", false, nullptr},
+    {"repeat", false, nullptr},
+    {"cut", false, nullptr},
+    {"copy", false, nullptr},
+    {"copy_as_html", false, nullptr},
+    {"paste", false, nullptr},
+    {"paste_and_indent", false, nullptr},
+    {"expand_selection", false, nullptr},
+    {"split_selection_into_lines", false, bind<split_selection_into_lines>},
+    {"single_selection", false, bind<single_selection>},
+    {"toggle_overwrite", false, make_toggle_overwrite},
+    {"start_record_macro", true, nullptr},
+    {"stop_record_macro", true, nullptr},
+    {"toggle_record_macro", true, nullptr},
+    {"run_macro", true, nullptr},
+    {"save_macro", true, nullptr},
+    {"run_macro_file", false, nullptr},
+    {"run_inline_macro", false, nullptr},
+    {"indent", false, bind<indent_with_tab>},
+    {"unindent", false, bind<unindent_lines>},
+    {"reindent", false, nullptr},
+    {"join_lines", false, bind<join_lines>},
+    {"close_tag", false, nullptr},
+    {"fold_tag_attributes", true, nullptr},
+    {"insert_snippet", false, nullptr},
+    {"expand_snippet", false, nullptr},
+    {"next_field", false, nullptr},
+    {"prev_field", false, nullptr},
+    {"clear_fields", false, nullptr},
+    {"set_setting", false, nullptr},
+    {"toggle_setting", false, nullptr},
+    {"set_file_type", true, nullptr},
+    {"assign_file_type", true, nullptr},
+    {"set_line_ending", true, nullptr},
+    {"revert", true, nullptr},
+    {"set_encoding", true, nullptr},
+    {"reopen", true, nullptr},
+    {"auto_complete", false, nullptr},
+    {"commit_completion", false, nullptr},
+    {"insert_completion", false, nullptr},
+    {"hide_auto_complete", false, nullptr},
+    {"replace_completion_with_tab", false, nullptr},
+    {"replace_completion_with_auto_complete", false, nullptr},
+    {"replace_completion_with_next_completion", false, nullptr},
+    {"replace_completion_with_prev_completion", false, nullptr},
+    {"auto_complete_open_link", false, nullptr},
+    {"hide_popup", false, nullptr},
+    {"toggle_bookmark", true, nullptr},
+    {"next_bookmark", true, nullptr},
+    {"prev_bookmark", true, nullptr},
+    {"clear_bookmarks", true, nullptr},
+    {"select_all_bookmarks", true, nullptr},
+    {"select_bookmark", true, nullptr},
+    {"context_menu", false, nullptr},
+    {"drag_select", false, nullptr},
+    {"paste_selection_clipboard", false, nullptr},
+    {"correct_spelling", false, nullptr},
+    {"add_word", false, nullptr},
+    {"ignore_word", false, nullptr},
+    {"next_misspelling", false, nullptr},
+    {"prev_misspelling", false, nullptr},
+    {"mark_undo_groups_for_gluing", false, nullptr},
+    {"maybe_mark_undo_groups_for_gluing", false, nullptr},
+    {"unmark_undo_groups_for_gluing", false, nullptr},
+    {"glue_marked_undo_groups", false, nullptr},
+    {"expand_selection_to_paragraph", false, nullptr},
+    {"wrap_lines", false, nullptr},
+    {"duplicate_line", false, nullptr},
+    {"swap_line_up", false, nullptr},
+    {"swap_line_down", false, nullptr},
+    {"next_modification", false, nullptr},
+    {"prev_modification", false, nullptr},
+    {"revert_modification", false, nullptr},
+    {"revert_hunk", false, nullptr},
+    {"toggle_inline_diff", false, nullptr},
+    {"trim_trailing_white_space", false, nullptr},
+    {"ensure_newline_at_eof", false, bind<ensure_newline_at_eof_of>},
+    {"detect_indentation", false, nullptr},
+    {"open_context_url", false, nullptr},
+    {"fold", false, nullptr},
+    {"fold_all", false, nullptr},
+    {"fold_by_level", false, nullptr},
+    {"unfold", false, nullptr},
+    {"unfold_all", false, nullptr},
+};
+
+}  // namespace
+
+void create_commands(text_control_interface& control, std::vector<command*>* out) {
+    SP<TextBufferView> const& view = control.current_view();
+    bool const widget = view && is_widget(*view);
+    for (command_slot const& slot : command_order) {
+        if (!slot.make || (widget && slot.left_out_of_widgets)) continue;
+        out->push_back(slot.make(control, slot.name));
+    }
+    if (plugin_loader* plugins = control.plugin_handler()) plugins->create_text_commands(control, out);
+}

@@ -1,0 +1,94 @@
+// Indentation while typing key by key through the "insert" command of a
+// control's table, over the team-written demo syntax and its meta
+// information: what the operations do when typing runs as commands, each key
+// its own edit.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/init_core.h"
+#include "core/settings.h"
+#include "core/utf_conversions.h"
+#include "render/mock_fonts.h"
+#include "tandril/text/syntax/meta_info_store.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/headless_text_control.h"
+
+namespace {
+
+struct demo_control {
+    demo_control() {
+        init_core();
+        store = files.make_store();
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
+        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
+        SP<TextBufferView> view = buffer->create_view(&fonts, true);
+        set("tab_size", value::make_int(4));
+        set("auto_indent", value::make_bool(true));
+        set("smart_indent", value::make_bool(true));
+        set("translate_tabs_to_spaces", value::make_bool(false));
+        set("trim_automatic_white_space", value::make_bool(true));
+        view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        control = SP<headless_text_control>(new headless_text_control(view, {}));
+    }
+
+    void set(char const* key, value v) {
+        buffer->get_settings()->set(key, std::move(v));
+        buffer->get_settings()->notify_changed();
+    }
+
+    void type(std::string const& keys) {
+        for (char32_t key : convert_utf8_to_utf32(substring(keys))) {
+            value args;
+            args.set_object()["characters"] = value(convert_utf32_to_utf8(u32substring(&key, &key + 1)));
+            ASSERT_TRUE(control->run_command("insert", args));
+        }
+    }
+
+    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
+
+    preferences_testing::preferences_files files;
+    MockFontFactory fonts;
+    std::unique_ptr<MetaInfoStore> store;
+    SyntaxLoader loader{&files.loader};
+    SP<TextBuffer> buffer;
+    SP<headless_text_control> control;
+};
+
+}  // namespace
+
+TEST(indentation_commands, typing_through_the_command_table_indents_as_the_rules_say) {
+    struct row {
+        char const* name;
+        char const* before;  // already in the buffer, the caret at its end
+        char const* typed;
+        bool indent_to_bracket;
+        char const* expected;
+    };
+    // Worked out by hand from the demo's rules: "{" indents the next line,
+    // a leading "}" takes the untouched automatic indentation back, "if (...)"
+    // indents one line only, an open parenthesis indents (or aligns after
+    // itself with indent_to_bracket), "#" lines are passed over, and an
+    // automatic line left empty is trimmed when the caret leaves it.
+    row const rows[] = {
+        {"brace block", "", "{\nx\n}", false, "{\n\tx\n}"},
+        {"one line after if", "", "if (x)\ny\nz", false, "if (x)\n\ty\nz"},
+        {"brace after if", "", "if (x)\n{\ny\n}", false, "if (x)\n{\n\ty\n}"},
+        {"open parenthesis", "", "call(a,\nb)\nc", false, "call(a,\n\tb)\nc"},
+        {"aligned to the parenthesis", "", "call(a,\nb)\nc", true, "call(a,\n     b)\nc"},
+        {"unindented line passed over", "{\n#x", "\ny", false, "{\n#x\n\ty"},
+        {"empty automatic line trimmed", "", "{\n\nx", false, "{\n\n\tx"},
+    };
+    for (row const& r : rows) {
+        demo_control demo;
+        demo.set("indent_to_bracket", value::make_bool(r.indent_to_bracket));
+        demo.buffer->insert(0, convert_utf8_to_utf32(substring(r.before)), true, true);
+        demo.control->view->edit_selection() = SelectionSet(SelectionRegion(demo.buffer->size(), demo.buffer->size()));
+        demo.type(r.typed);
+        EXPECT_EQ(demo.text(), r.expected) << r.name;
+    }
+}
