@@ -18,6 +18,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/automatic_white_space.h"
+#include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 
 namespace {
@@ -48,45 +49,7 @@ struct typing_view {
     // Typing the text key by key.
     void type(std::string const& typed) {
         for (char32_t const key : u32(typed))
-            insert(std::u32string(1, key));
-    }
-
-    // What inserting does at every caret: the text piece by piece up to each
-    // newline, the new line's indentation, then the two passes.
-    void insert(std::u32string const& text) {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t const newline = text.find(U'\n', start);
-            size_t const end = newline == std::u32string::npos ? text.size() : newline + 1;
-            std::u32string const piece = text.substr(start, end - start);
-            start = end;
-            buffer->begin_batched_shift();
-            SelectionSet const before = view->selection();
-            for (size_t i = before.size(); i-- > 0;) {
-                SelectionRegion region = before[i];
-                buffer->replace(region, piece, false);
-            }
-            buffer->end_batched_shift();
-            carets_at_ends();
-            if (piece.back() != U'\n')
-                continue;
-            std::vector<SelectionRegion> recorded;
-            buffer->begin_batched_shift();
-            SelectionSet const carets = view->selection();
-            for (size_t i = carets.size(); i-- > 0;)
-                indent_new_line(*view, carets[i].b, &recorded);
-            buffer->end_batched_shift();
-            add_automatic_regions(*view, recorded);
-        }
-        prune_automatic_white_space(*view);
-        reindent_automatic_white_space(*view);
-    }
-
-    void carets_at_ends() {
-        SelectionSet carets;
-        for (SelectionRegion const& region : view->selection())
-            carets.add(SelectionRegion(region.end(), region.end()));
-        view->edit_selection() = carets;
+            insert_text(*view, std::u32string(1, key));
     }
 
     void move_caret(int64_t point) {
@@ -109,25 +72,46 @@ struct typing_view {
 // Each expected text follows from the demo's rules by hand: a line that is
 // "{" indents the next one by a tab, a leading "}" takes a level off,
 // "if (...)" indents only the next line.
+// A "#" line does not count as the line above; "{" at the start of a line
+// after "if (...)" stops its one-line indent; with "indent_to_bracket" a line
+// inside open parentheses starts after the parenthesis.
 struct typing_case {
     char const* name;
-    char const* typed;
+    char const* before;  // already in the buffer, the caret at its end
+    char const* typed;   // key by key, or at once when pasted
+    bool pasted;
+    bool indent_to_bracket;
     char const* expected;
 };
 
 typing_case const typing_cases[] = {
-    {"brace_block", "{\nx\n}", "{\n\tx\n}"},
-    {"plain_lines_keep_the_indentation", "{\na\nb\n", "{\n\ta\n\tb\n\t"},
-    {"one_line_indent_after_if", "if (x)\ny\nz", "if (x)\n\ty\nz"},
-    {"open_parenthesis", "call(a,\nb)\nc", "call(a,\n\tb)\nc"},
+    {"brace_block", "", "{\nx\n}", false, false, "{\n\tx\n}"},
+    {"plain_lines_keep_the_indentation", "", "{\na\nb\n", false, false, "{\n\ta\n\tb\n\t"},
+    {"one_line_indent_after_if", "", "if (x)\ny\nz", false, false, "if (x)\n\ty\nz"},
+    {"open_parenthesis", "", "call(a,\nb)\nc", false, false, "call(a,\n\tb)\nc"},
+    {"open_parenthesis_to_the_bracket", "", "call(a,\nb)\nc", false, true, "call(a,\n     b)\nc"},
+    {"brace_after_if_is_not_indented", "", "if (x)\n{\ny\n}", false, false, "if (x)\n{\n\ty\n}"},
+    {"unindented_line_is_passed_over", "{\n#x", "\ny", false, false, "{\n#x\n\ty"},
+    {"indented_line_end_copies", "\tfoo", "\n", false, false, "\tfoo\n\t"},
+    {"paste_indents_every_line", "\tx", "a\nb\nc", true, false, "\txa\n\tb\n\tc"},
+    // The passes run once the whole text is in: by then the caret has left
+    // the "}" line, whose automatic tab is no longer recomputed.
+    {"paste_a_block", "", "{\nx\n}\ny", true, false, "{\n\tx\n\t}\n\ty"},
 };
 
 class typing_indentation : public testing::TestWithParam<typing_case> {};
 
 TEST_P(typing_indentation, indents_as_the_lines_call_for) {
+    typing_case const& c = GetParam();
     typing_view v;
-    v.type(GetParam().typed);
-    EXPECT_EQ(v.text(), GetParam().expected);
+    v.set("indent_to_bracket", value::make_bool(c.indent_to_bracket));
+    v.buffer->insert(0, u32(c.before), true, true);
+    v.view->edit_selection() = SelectionSet(SelectionRegion(v.buffer->size(), v.buffer->size()));
+    if (c.pasted)
+        insert_text(*v.view, u32(c.typed));
+    else
+        v.type(c.typed);
+    EXPECT_EQ(v.text(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, typing_indentation, testing::ValuesIn(typing_cases),
@@ -153,7 +137,7 @@ TEST(automatic_white_space, typing_at_two_carets_recomputes_both_lines) {
 
 TEST(automatic_white_space, inserting_several_lines_at_once) {
     typing_view v;
-    v.insert(U"{\nx\n");
+    insert_text(*v.view, U"{\nx\n");
     EXPECT_EQ(v.text(), "{\n\tx\n\t");
 }
 
