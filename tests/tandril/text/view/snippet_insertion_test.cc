@@ -16,6 +16,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/expand_snippet.h"
+#include "tandril/text/view/insert_text.h"
 #include "tandril/text/view/snippet_field_walking.h"
 
 namespace {
@@ -47,22 +48,12 @@ struct snippet_view {
         expand_snippet(*view, 0, u32(body), arguments, nullptr);
     }
 
-    // A key press: the text replaces every region, the carets end behind
-    // it, all inside one edit as typing does.
+    // Key presses, each its own edit as a typing command runs it.
     void type(std::string const& typed) {
         for (char32_t const key : u32(typed)) {
             edit_scope edit(*view, "insert");
-            buffer->begin_batched_shift();
-            SelectionSet const before = view->selection();
-            for (size_t i = before.size(); i-- > 0;) {
-                SelectionRegion region = before[i];
-                buffer->replace(region, std::u32string(1, key), false);
-            }
-            buffer->end_batched_shift();
-            SelectionSet carets;
-            for (SelectionRegion const& region : view->selection())
-                carets.add(SelectionRegion(region.end(), region.end()));
-            view->edit_selection() = carets;
+            std::u32string const pressed(1, key);
+            insert_text(*view, pressed);
         }
     }
 
