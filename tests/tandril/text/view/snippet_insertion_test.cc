@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
+#include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -18,6 +20,7 @@
 #include "tandril/text/view/expand_snippet.h"
 #include "tandril/text/view/insert_text.h"
 #include "tandril/text/view/snippet_field_walking.h"
+#include "tests/support/memory_resource_loader.h"
 
 namespace {
 
@@ -191,6 +194,34 @@ TEST_P(erasing, removes_only_what_it_may) {
 
 INSTANTIATE_TEST_SUITE_P(cases, erasing, testing::ValuesIn(erase_cases),
                          [](testing::TestParamInfo<erase_case> const& info) { return info.param.name; });
+
+// The meta information's shell variables at the region win over both the
+// caller's variables and the editor's own.
+TEST(snippet_insertion, shell_variables_win_over_arguments_and_editor_variables) {
+    register_plist_keys();
+    test_support::memory_resource_loader resources;
+    resources.files["Packages/Team/Plain.tmPreferences"].bytes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>scope</key>
+	<string>text.plain</string>
+	<key>settings</key>
+	<dict>
+		<key>shellVariables</key>
+		<array>
+			<dict><key>name</key><string>TM_TAB_SIZE</string><key>value</key><string>from meta</string></dict>
+			<dict><key>name</key><string>CUSTOM</string><key>value</key><string>meta</string></dict>
+		</array>
+	</dict>
+</dict>
+</plist>
+)";
+    MetaInfoStore store(&resources);
+    snippet_view v("");
+    expand_snippet(*v.view, 0, U"$TM_TAB_SIZE|$CUSTOM|$OTHER|$TM_SCOPE", {{U"CUSTOM", U"given"}, {U"OTHER", U"kept"}},
+                   &store);
+    EXPECT_EQ(v.text(), "from meta|meta|kept|text.plain ");
+}
 
 TEST(snippet_insertion, read_only_buffer_is_left_alone) {
     snippet_view v("ab");
