@@ -1,0 +1,44 @@
+#include "tandril/text/view/wrap_lines.h"
+
+#include "core/settings.h"
+#include "core/value.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/edit_scope.h"
+#include "tandril/text/view/paragraphs.h"
+#include "tandril/text/view/wrap_paragraph.h"
+
+namespace {
+
+constexpr int64_t default_wrap_width = 78;
+
+// An integer setting, or the first element of an array setting; 0 when
+// absent or of another kind.
+int64_t first_number(settings const& layer, substring key) {
+    value const* found = layer.get(key);
+    if (found && found->kind() == vkARRAY && !found->as_array().empty()) found = &found->as_array().front();
+    long number = 0;
+    if (found && found->is_number()) found->copy_to(&number);
+    return number;
+}
+
+}  // namespace
+
+int64_t wrap_lines_width(TextBufferView const& view, int64_t width) {
+    if (width != 0) return width;
+    if (settings const* layer = view.get_settings().get()) {
+        if (int64_t const wrap_width = first_number(*layer, "wrap_width")) return wrap_width;
+        if (int64_t const ruler = first_number(*layer, "rulers")) return ruler;
+    }
+    return default_wrap_width;
+}
+
+void wrap_lines(TextBufferView& view, int64_t width) {
+    TextBuffer& buffer = *view.buffer;
+    if (refuses_text_operations(buffer)) return;
+    int64_t const wrap_width = wrap_lines_width(view, width);
+    SelectionSet const paragraphs = paragraphs_to_wrap(view);
+    edit_scope edit(view, "wrap_lines");
+    buffer.begin_batched_shift();
+    for (size_t i = paragraphs.size(); i-- > 0;) wrap_paragraph(view, paragraphs[i], wrap_width);
+    buffer.end_batched_shift();
+}
