@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
-class TextBufferView;
+class paragraph_text;
 
-// Punctuation, "+" or ">": the characters that mark lists and quotes.
-bool is_marker_character(char32_t c);
 // Only tabs, newlines and spaces.
-bool is_blank_line(TextBufferView const& view, int64_t point);
+bool is_blank_line(paragraph_text const& text, int64_t point);
 // Every character that is not a tab or space is in a comment; an empty line
 // counts when its end is.
-bool line_is_comment(TextBufferView const& view, int64_t point);
+bool line_is_comment(paragraph_text const& text, int64_t point);
 // Only white space, punctuation other than brackets, and comment
 // punctuation: a line of dashes, stars or slashes.
-bool is_separator_line(TextBufferView const& view, int64_t point);
+bool is_separator_line(paragraph_text const& text, int64_t point);
 // A list or quote marker before the line's first word, such as "- " or "> ".
-bool starts_with_marker(TextBufferView const& view, int64_t point);
+bool starts_with_marker(paragraph_text const& text, int64_t point);

@@ -3,79 +3,88 @@
 #include <algorithm>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/paragraph_lines.h"
+#include "tandril/text/view/paragraph_text.h"
 
 namespace {
 
-// Whether a line may join the paragraph of a first line whose comment-ness
-// is `comment`; `both_ways` keeps text lines out of comment paragraphs and
-// comment lines out of text paragraphs.
-bool joins(TextBufferView const& view, int64_t point, bool comment, bool both_ways) {
-    if (!comment && !both_ways) return true;
-    return line_is_comment(view, point) == comment;
-}
-
 struct paragraph_rules {
-    bool (*ends_paragraph)(TextBufferView const&, int64_t);
+    bool (*ends_paragraph)(paragraph_text const&, int64_t);
+    // Comment lines and text lines kept apart both ways, and list items
+    // starting paragraphs.
     bool wrapping;
 };
 
-SelectionRegion paragraph_with(TextBufferView const& view, SelectionRegion region, paragraph_rules rules) {
-    int64_t const size = view.buffer->size();
-    int64_t first = line_begin(view, region.begin());
-    bool const comment = line_is_comment(view, first);
-    bool const first_is_marker = rules.wrapping && starts_with_marker(view, first);
-    if (!rules.ends_paragraph(view, first) && !first_is_marker) {
+// Whether a line may join the paragraph of a first line whose comment-ness
+// is `comment`.
+bool joins(paragraph_text const& text, int64_t point, bool comment, paragraph_rules rules) {
+    if (!comment && !rules.wrapping) return true;
+    return line_is_comment(text, point) == comment;
+}
+
+SelectionRegion paragraph_with(paragraph_text const& text, SelectionRegion region, paragraph_rules rules) {
+    int64_t first = text.line_begin(region.begin());
+    bool const comment = line_is_comment(text, first);
+    bool const first_is_marker = rules.wrapping && starts_with_marker(text, first);
+    if (!rules.ends_paragraph(text, first) && !first_is_marker) {
         while (first > 0) {
-            int64_t const previous = line_begin(view, first - 1);
-            if (rules.ends_paragraph(view, previous) || !joins(view, previous, comment, rules.wrapping)) break;
+            int64_t const previous = text.line_begin(first - 1);
+            if (rules.ends_paragraph(text, previous) || !joins(text, previous, comment, rules)) break;
             first = previous;
-            if (rules.wrapping && starts_with_marker(view, previous)) break;
+            // A list item above is the paragraph's first line.
+            if (rules.wrapping && starts_with_marker(text, previous)) break;
         }
     }
-    int64_t last = line_begin(view, region.end());
-    if (!rules.ends_paragraph(view, last)) {
-        while (line_end(view, last) < size) {
-            int64_t const next = full_line_end(view, last);
-            if (rules.ends_paragraph(view, next) || !joins(view, next, comment, rules.wrapping)) break;
-            if (rules.wrapping && starts_with_marker(view, next)) break;
+    int64_t last = text.line_begin(region.end());
+    if (!rules.ends_paragraph(text, last)) {
+        while (text.line_end(last) < text.size()) {
+            int64_t const next = text.full_line_end(last);
+            if (rules.ends_paragraph(text, next) || !joins(text, next, comment, rules)) break;
+            if (rules.wrapping && starts_with_marker(text, next)) break;
             last = next;
         }
     }
-    return SelectionRegion(first, full_line_end(view, last));
+    return SelectionRegion(first, text.full_line_end(last));
 }
 
-SelectionSet expand_each(TextBufferView const& view, SelectionRegion (*around)(TextBufferView const&, SelectionRegion)) {
+paragraph_rules const plain_rules{is_blank_line, false};
+paragraph_rules const wrapping_rules{is_separator_line, true};
+
+SelectionSet expand_each(TextBufferView const& view, paragraph_rules rules) {
+    paragraph_text const text(*view.buffer);
     SelectionSet result;
-    for (SelectionRegion const& region : view.selection()) result.add(around(view, region));
+    for (SelectionRegion const& region : view.selection()) result.add(paragraph_with(text, region, rules));
     return result;
 }
 
 }  // namespace
 
 SelectionRegion paragraph_around(TextBufferView const& view, SelectionRegion region) {
-    return paragraph_with(view, region, {is_blank_line, false});
+    return paragraph_with(paragraph_text(*view.buffer), region, plain_rules);
 }
 
-SelectionSet expand_to_paragraphs(TextBufferView const& view) { return expand_each(view, paragraph_around); }
+SelectionSet expand_to_paragraphs(TextBufferView const& view) { return expand_each(view, plain_rules); }
 
 SelectionRegion wrap_paragraph_around(TextBufferView const& view, SelectionRegion region) {
-    return paragraph_with(view, region, {is_separator_line, true});
+    return paragraph_with(paragraph_text(*view.buffer), region, wrapping_rules);
 }
 
-SelectionSet expand_to_wrap_paragraphs(TextBufferView const& view) { return expand_each(view, wrap_paragraph_around); }
+SelectionSet expand_to_wrap_paragraphs(TextBufferView const& view) { return expand_each(view, wrapping_rules); }
 
 SelectionSet paragraphs_to_wrap(TextBufferView const& view) {
+    return paragraphs_to_wrap(view, paragraph_text(*view.buffer));
+}
+
+SelectionSet paragraphs_to_wrap(TextBufferView const& view, paragraph_text const& text) {
     SelectionSet result;
     for (SelectionRegion const& region : view.selection()) {
-        int64_t const limit = full_line_end(view, region.end());
+        int64_t const limit = text.full_line_end(region.end());
         int64_t point = region.begin();
         // At least the paragraph at the start, so that a caret at the end of
         // the text still has its paragraph.
         do {
-            SelectionRegion const paragraph = wrap_paragraph_around(view, SelectionRegion(point, point));
-            if (!is_separator_line(view, paragraph.begin())) result.add(paragraph);
+            SelectionRegion const paragraph = paragraph_with(text, SelectionRegion(point, point), wrapping_rules);
+            if (!is_separator_line(text, paragraph.begin())) result.add(paragraph);
             point = std::max(paragraph.end(), point + 1);
         } while (point < limit);
     }

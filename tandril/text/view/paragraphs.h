@@ -7,6 +7,7 @@
 #include "tandril/text/token/selection/selection_set.h"
 
 class TextBufferView;
+class paragraph_text;
 
 // Full lines, the last newline included. A comment line's paragraph stops
 // at code; a code line's takes the comments next to it in.
@@ -18,3 +19,5 @@ SelectionRegion wrap_paragraph_around(TextBufferView const& view, SelectionRegio
 SelectionSet expand_to_wrap_paragraphs(TextBufferView const& view);
 // Every wrap paragraph a selection region touches, separator lines left out.
 SelectionSet paragraphs_to_wrap(TextBufferView const& view);
+// Over a copy of the text that the caller goes on using.
+SelectionSet paragraphs_to_wrap(TextBufferView const& view, paragraph_text const& text);

@@ -4,6 +4,7 @@
 #include "core/value.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/edit_scope.h"
+#include "tandril/text/view/paragraph_text.h"
 #include "tandril/text/view/paragraphs.h"
 #include "tandril/text/view/wrap_paragraph.h"
 
@@ -36,9 +37,10 @@ void wrap_lines(TextBufferView& view, int64_t width) {
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer)) return;
     int64_t const wrap_width = wrap_lines_width(view, width);
-    SelectionSet const paragraphs = paragraphs_to_wrap(view);
+    paragraph_text const text(buffer);
+    SelectionSet const paragraphs = paragraphs_to_wrap(view, text);
     edit_scope edit(view, "wrap_lines");
     buffer.begin_batched_shift();
-    for (size_t i = paragraphs.size(); i-- > 0;) wrap_paragraph(view, paragraphs[i], wrap_width);
+    for (size_t i = paragraphs.size(); i-- > 0;) wrap_paragraph(view, text, paragraphs[i], wrap_width);
     buffer.end_batched_shift();
 }

@@ -5,28 +5,26 @@
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/edit_scope.h"
-#include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/paragraph_characters.h"
 #include "tandril/text/view/paragraph_lines.h"
+#include "tandril/text/view/paragraph_text.h"
 
 namespace {
 
 // The first line that is not a separator, and the end of the lines that
 // follow it up to a separator or a list item; an empty region when the
 // paragraph holds no such line.
-SelectionRegion lines_to_wrap(TextBufferView const& view, SelectionRegion paragraph) {
-    TextBuffer const& buffer = *view.buffer;
-    int64_t const size = buffer.size();
-    int64_t end = std::clamp<int64_t>(paragraph.end(), 0, size);
-    if (end > 0 && buffer.char_at(end - 1) == '\n') --end;
-    int64_t first = line_begin(view, paragraph.begin());
-    while (first < end && is_separator_line(view, first)) first = full_line_end(view, first);
+SelectionRegion lines_to_wrap(paragraph_text const& text, SelectionRegion paragraph) {
+    int64_t end = std::clamp<int64_t>(paragraph.end(), 0, text.size());
+    if (end > 0 && text.at(end - 1) == '\n') --end;
+    int64_t first = text.line_begin(paragraph.begin());
+    while (first < end && is_separator_line(text, first)) first = text.full_line_end(first);
     if (first >= end) return SelectionRegion(first, first);
-    int64_t last_end = line_end(view, first);
+    int64_t last_end = text.line_end(first);
     while (last_end < end) {
         int64_t const next = last_end + 1;
-        if (is_separator_line(view, next) || starts_with_marker(view, next)) break;
-        last_end = line_end(view, next);
+        if (is_separator_line(text, next) || starts_with_marker(text, next)) break;
+        last_end = text.line_end(next);
     }
     return SelectionRegion(first, last_end);
 }
@@ -39,21 +37,21 @@ struct line_prefix {
 
 // Comment punctuation is kept, a block comment's opening becomes spaces,
 // list and quote markers become spaces, white space is kept.
-line_prefix prefix_of_line(TextBuffer& buffer, int64_t first) {
+line_prefix prefix_of_line(paragraph_text const& text, int64_t first) {
     line_prefix prefix;
-    int64_t const size = buffer.size();
+    int64_t const size = text.size();
     int64_t p = first;
     while (p < size) {
-        char32_t const c = buffer.char_at(p);
+        char32_t const c = text.at(p);
         if (c == '\n') {
             prefix.text += ' ';
             break;
         }
         if (is_paragraph_bracket(c)) break;
-        if (is_comment_punctuation(buffer, p)) {
-            if (c == '/' && buffer.match_selector(p, "comment.block")) {
+        if (text.is_comment_punctuation(p)) {
+            if (c == '/' && text.matches(p, "comment.block")) {
                 prefix.text += U"  ";
-                p += p + 1 < size && buffer.char_at(p + 1) != '\n' ? 2 : 1;
+                p += p + 1 < size && text.at(p + 1) != '\n' ? 2 : 1;
             } else {
                 prefix.text += c;
                 ++p;
@@ -81,8 +79,8 @@ struct joined_lines {
 
 // Every newline, with one space before it and the indentation, quote
 // markers and comment punctuation after it, becomes one space.
-joined_lines join_lines_of(TextBuffer& buffer, SelectionRegion lines, int64_t prefix_end) {
-    std::u32string const original = buffer.substr(lines);
+joined_lines join_lines_of(paragraph_text const& text, SelectionRegion lines, int64_t prefix_end) {
+    std::u32string_view const original = text.substr(lines);
     joined_lines joined;
     joined.text.reserve(original.size());
     joined.body = original.size();
@@ -101,7 +99,7 @@ joined_lines join_lines_of(TextBuffer& buffer, SelectionRegion lines, int64_t pr
         while (i < original.size()) {
             char32_t const after = original[i];
             bool const passed = after == '\t' || is_space(after) || after == '>' ||
-                                is_comment_punctuation(buffer, lines.begin() + static_cast<int64_t>(i));
+                                text.is_comment_punctuation(lines.begin() + static_cast<int64_t>(i));
             if (!passed) break;
             ++i;
         }
@@ -178,15 +176,19 @@ std::u32string break_lines(std::u32string text, size_t start, std::u32string con
 }  // namespace
 
 void wrap_paragraph(TextBufferView& view, SelectionRegion paragraph, int64_t width) {
+    wrap_paragraph(view, paragraph_text(*view.buffer), paragraph, width);
+}
+
+void wrap_paragraph(TextBufferView& view, paragraph_text const& text, SelectionRegion paragraph, int64_t width) {
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || width < 0) return;
-    SelectionRegion lines = lines_to_wrap(view, paragraph);
+    SelectionRegion lines = lines_to_wrap(text, paragraph);
     if (lines.empty()) return;
-    line_prefix const prefix = prefix_of_line(buffer, lines.begin());
+    line_prefix const prefix = prefix_of_line(text, lines.begin());
     if (width < static_cast<int64_t>(prefix.text.size()) + extra_tab_columns(prefix.text, buffer)) return;
-    joined_lines joined = join_lines_of(buffer, lines, prefix.scan_end);
+    joined_lines joined = join_lines_of(text, lines, prefix.scan_end);
     std::u32string const wrapped = break_lines(std::move(joined.text), joined.body, prefix.text, width, buffer);
-    if (wrapped == buffer.substr(lines)) return;
+    if (wrapped == text.substr(lines)) return;
     edit_scope edit(view, "wrap_lines");
     buffer.replace(lines, u32substring(wrapped), true);
 }

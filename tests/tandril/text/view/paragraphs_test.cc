@@ -8,6 +8,7 @@
 
 #include "tandril/text/view/in_doc_comment.h"
 #include "tandril/text/view/paragraph_lines.h"
+#include "tandril/text/view/paragraph_text.h"
 #include "tandril/text/view/paragraphs.h"
 #include "tests/tandril/text/view/paragraph_view.h"
 
@@ -53,18 +54,19 @@ TEST(ParagraphLinesTest, KindsOfLines) {
         // The line sits between two code lines so that its end is not the
         // text's.
         paragraph_view v(std::string("int a;\n") + c.line + "\nint b;\n", "Para", false);
+        paragraph_text const text(*v.buffer);
         int64_t const point = 7;
-        EXPECT_EQ(line_is_comment(*v.view, point), c.comment) << '"' << c.line << '"';
-        EXPECT_EQ(is_separator_line(*v.view, point), c.separator) << '"' << c.line << '"';
-        EXPECT_EQ(starts_with_marker(*v.view, point), c.marker) << '"' << c.line << '"';
+        EXPECT_EQ(line_is_comment(text, point), c.comment) << '"' << c.line << '"';
+        EXPECT_EQ(is_separator_line(text, point), c.separator) << '"' << c.line << '"';
+        EXPECT_EQ(starts_with_marker(text, point), c.marker) << '"' << c.line << '"';
     }
 }
 
 TEST(ParagraphLinesTest, EmptyLineCountsByTheScopeAtItsEnd) {
     paragraph_view inside("/* a\n\nb */\n", "Para", false);
-    EXPECT_TRUE(line_is_comment(*inside.view, 5));
+    EXPECT_TRUE(line_is_comment(paragraph_text(*inside.buffer), 5));
     paragraph_view outside("int a;\n\nint b;\n", "Para", false);
-    EXPECT_FALSE(line_is_comment(*outside.view, 7));
+    EXPECT_FALSE(line_is_comment(paragraph_text(*outside.buffer), 7));
 }
 
 struct expansion_case {
