@@ -1,6 +1,7 @@
 // The units that selections grow to: words, the four line units, brackets
-// (kinds, strings and comments), the smaller of scope and brackets, and
-// indentation blocks, over the team-written "Para" syntax. Each case
+// (kinds, strings and comments), the smaller of scope and brackets,
+// indentation blocks and tags, over the team-written "Para" and "Markup"
+// syntaxes. Each case
 // applies its unit again and again and lists the selections in turn.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "tandril/text/view/expand_to_indentation.h"
 #include "tandril/text/view/expand_to_lines.h"
 #include "tandril/text/view/expand_to_scope_or_brackets.h"
+#include "tandril/text/view/expand_to_tags.h"
 #include "tandril/text/view/expand_to_words.h"
 #include "tests/tandril/text/view/paragraph_view.h"
 
@@ -32,6 +34,7 @@ unit const lines_without_eol{"line_without_eol", expand_to_lines_without_eol};
 unit const selected_lines{"line_strict", expand_to_selected_lines};
 unit const scope_or_brackets{"scope", expand_to_scope_or_brackets};
 unit const indentation{"indentation", expand_to_indentation};
+unit const tags{"tag", expand_to_tags};
 unit brackets(uint32_t kinds) {
     return {"brackets", [kinds](TextBufferView& view) { expand_to_brackets_all(view, kinds); }};
 }
@@ -42,6 +45,7 @@ struct chain_case {
     unit expand;
     char const* text;  // "|" a caret, "«" "»" a selection
     std::vector<char const*> steps;  // the selected text after each step
+    char const* syntax = "Para";
 };
 
 std::vector<chain_case> const chain_cases = {
@@ -74,11 +78,16 @@ std::vector<chain_case> const chain_cases = {
     {"indentation_block", indentation, "a\n\tb\n\t|c\n\t\td\ne", {"\tb\n\tc\n\t\td\n"}},
     {"indentation_of_the_anchor_line", indentation, "a\n\tb\n\t\t|c\n\t\td\n\te", {"\t\tc\n\t\td\n"}},
     {"indentation_level_zero_unchanged", indentation, "a|\n\tb\n", {""}},
+
+    {"tag_contents_element_then_outer_contents", tags, "<a>z<b>x|y</b></a>",
+     {"xy", "<b>xy</b>", "z<b>xy</b>", "<a>z<b>xy</b></a>", "<a>z<b>xy</b></a>"}, "Markup"},
+    {"tag_only_where_there_is_one", tags, "a|b <b>x|y</b>", {"|xy"}, "Markup"},
+    {"tag_none_leaves_the_selection", tags, "a«b»c <b>", {"b"}, "Markup"},
 };
 
 TEST(ExpandSelectionTargetsTest, Chains) {
     for (chain_case const& c : chain_cases) {
-        paragraph_view v(c.text);
+        paragraph_view v(c.text, c.syntax);
         v.set("tab_size", value::make_int(4));
         for (size_t i = 0; i < c.steps.size(); ++i) {
             c.expand.expand(*v.view);

@@ -76,7 +76,8 @@ struct paragraph_view {
     // The selected texts joined by "|".
     std::string selected() const {
         std::string out;
-        for (SelectionRegion const& region : view->selection()) out += (out.empty() ? "" : "|") + text_of(region);
+        SelectionSet const& selection = view->selection();
+        for (size_t i = 0; i < selection.size(); ++i) out += (i ? "|" : "") + text_of(selection[i]);
         return out;
     }
 
