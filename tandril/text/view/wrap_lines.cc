@@ -12,11 +12,11 @@ namespace {
 
 constexpr int64_t default_wrap_width = 78;
 
-// An integer setting, or the first element of an array setting; 0 when
-// absent or of another kind.
-int64_t first_number(settings const& layer, substring key) {
+// An integer setting; 0 when absent or of another kind. With `or_first`,
+// the first element of an array setting too.
+int64_t number_setting(settings const& layer, substring key, bool or_first) {
     value const* found = layer.get(key);
-    if (found && found->kind() == vkARRAY && !found->as_array().empty()) found = &found->as_array().front();
+    if (or_first && found && found->kind() == vkARRAY && !found->as_array().empty()) found = &found->as_array().front();
     long number = 0;
     if (found && found->is_number()) found->copy_to(&number);
     return number;
@@ -27,8 +27,8 @@ int64_t first_number(settings const& layer, substring key) {
 int64_t wrap_lines_width(TextBufferView const& view, int64_t width) {
     if (width != 0) return width;
     if (settings const* layer = view.get_settings().get()) {
-        if (int64_t const wrap_width = first_number(*layer, "wrap_width")) return wrap_width;
-        if (int64_t const ruler = first_number(*layer, "rulers")) return ruler;
+        if (int64_t const wrap_width = number_setting(*layer, "wrap_width", false)) return wrap_width;
+        if (int64_t const ruler = number_setting(*layer, "rulers", true)) return ruler;
     }
     return default_wrap_width;
 }
