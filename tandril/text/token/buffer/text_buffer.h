@@ -56,6 +56,7 @@ class SyntaxLoader;
 class TextBufferSelection;
 class TextBufferView;
 struct text_edit;
+struct tag_info;
 struct undo_snapshot;
 
 // A snippet field whose text is derived from another field by a regular
@@ -452,6 +453,14 @@ public:
     int32_t bracket_balance(SelectionRegion const& region, uint32_t mask, int64_t* out);
     // "-(comment, string)", parsed on first use.
     cached_selector& bracket_exclusion_selector();
+
+    // Tags (tag_search.h). tag_at searches the whole text; a match_tag
+    // limit of 0 means the whole text.
+    bool tag_at(int64_t position, bool forward, tag_info* out);
+    bool match_tag(int64_t position, int64_t limit, tag_info* opening, tag_info* closing,
+                   bool skip_enclosing_opening);
+    bool find_closing_tag(int64_t limit, tag_info const& opening, tag_info* closing);
+    bool unclosed_tag_before(int64_t position, tag_info* opening);
 
     // Lines end at their newline or at the end of the text.
     int64_t line_start(int64_t position) const;
