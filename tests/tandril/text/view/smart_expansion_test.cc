@@ -1,0 +1,155 @@
+// Smart expansion chains over team-written fixture syntaxes: each case
+// starts from a region and lists the regions that repeated expansion
+// gives, as texts of the fixture, so a wrong step shows what it selected.
+
+#include "tandril/text/view/smart_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "core/settings.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/memory_resource_loader.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+std::string fixture(std::string const& name) {
+    std::ifstream in(test_support::source_dir() + "/tests/tandril/text/view/fixtures/smart_expansion/" + name,
+                     std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct smart_view {
+    smart_view(std::string const& syntax, std::string const& text) {
+        init_core();
+        register_plist_keys();
+        for (char const* name : {"Smart.corvane-syntax", "Markup.corvane-syntax"})
+            files.files[std::string("Packages/Fixture/") + name].bytes = fixture(name);
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
+        buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, true);
+        buffer->set_syntax(loader.get_syntax("Packages/Fixture/" + syntax));
+        view = buffer->create_view(nullptr, true);
+    }
+    std::string text(SelectionRegion r) const { return convert_utf32_to_utf8(u32substring(buffer->substr(r))); }
+    // The n-th occurrence of the text, with the caret `caret` characters
+    // into it when given, else the whole occurrence.
+    SelectionRegion find(std::string const& what, int caret = -1) const {
+        std::string const all = convert_utf32_to_utf8(u32substring(buffer->storage().text()));
+        int64_t const at = static_cast<int64_t>(all.find(what));
+        EXPECT_NE(at, -1) << what;
+        if (caret >= 0) return {at + caret, at + caret};
+        return {at, at + static_cast<int64_t>(what.size())};
+    }
+
+    test_support::memory_resource_loader files;
+    SyntaxLoader loader{&files};
+    SP<TextBuffer> buffer;
+    SP<TextBufferView> view;
+};
+
+struct chain_case {
+    char const* name;
+    char const* syntax;
+    char const* text;
+    // Where the chain starts: the text `from`, or a caret `caret`
+    // characters into it.
+    char const* from;
+    int caret;
+    // The text each step selects.
+    std::vector<std::string> steps;
+};
+
+constexpr char const* call = "total = compute(first, \"hello world\", last)\ndone\n";
+constexpr char const* comments = "run\n// first note\n// second note\nrun\n";
+
+chain_case const chains[] = {
+    {"a string's contents, its quotes, the argument with its comma, the brackets' contents, the brackets, the line, "
+     "the whole text",
+     "Smart.corvane-syntax",
+     call,
+     "hello",
+     3,
+     {"hello world", "\"hello world\"", "\"hello world\",", "first, \"hello world\", last",
+      "(first, \"hello world\", last)", "total = compute(first, \"hello world\", last)", call}},
+    {"an argument grows to its comma, then to the brackets' contents",
+     "Smart.corvane-syntax",
+     call,
+     "first",
+     2,
+     {"first", "first,", "first, \"hello world\", last"}},
+    {"an identifier outside brackets, then the line up to the call's closing bracket",
+     "Smart.corvane-syntax",
+     call,
+     "total",
+     2,
+     {"total", "total = compute(first, \"hello world\", last)", call}},
+    {"a line comment's text, after the marker, with the marker, with its neighbour, the whole text",
+     "Smart.corvane-syntax",
+     comments,
+     "second note",
+     -1,
+     {" second note", "// second note", "// first note\n// second note", comments}},
+    {"a block comment's text, between the delimiters, with them",
+     "Smart.corvane-syntax",
+     "x = /* some text */ y\n",
+     "text",
+     -1,
+     {" some text ", "/* some text */"}},
+    {"three-character block comment delimiters",
+     "Smart.corvane-syntax",
+     "x = /** doc text **/ y\n",
+     "text",
+     -1,
+     {" doc text ", "/** doc text **/"}},
+    {"after a closing bracket, the pair ending there",
+     "Smart.corvane-syntax",
+     "f(a, b) + g\n",
+     "f(a, b)",
+     7,
+     {"(a, b)"}},
+    {"before spaces and an opening bracket, up to the pair's end",
+     "Smart.corvane-syntax",
+     "go  (a, b)\n",
+     "go",
+     2,
+     {"  (a, b)"}},
+    {"an empty pair after the region",
+     "Smart.corvane-syntax",
+     "f() + g\n",
+     "f()",
+     3,
+     {"()"}},
+    {"an HTML line's contents, then the enclosing tag's contents, then its element",
+     "Markup.corvane-syntax",
+     "<div>\n  <p>hello</p>\n</div>\n",
+     "hello",
+     2,
+     {"hello", "<p>hello", "<p>hello</p>", "\n  <p>hello</p>\n", "<div>\n  <p>hello</p>\n</div>"}},
+};
+
+TEST(smart_expansion, chains) {
+    for (chain_case const& c : chains) {
+        SCOPED_TRACE(c.name);
+        smart_view v(c.syntax, c.text);
+        SelectionRegion region = v.find(c.from, c.caret);
+        for (std::string const& expected : c.steps) {
+            region = smart_expand_region(*v.view, region);
+            ASSERT_EQ(v.text(region), expected);
+        }
+    }
+}
+
+}  // namespace
