@@ -232,17 +232,14 @@ void smart_step::line_comment_rule() {
             lo = line_lo;
             hi = line_hi;
         } else {
+            // A neighbour that adds nothing ends the growth too: an empty
+            // last line after a comment counts as a comment line.
             for (bool grew = true; grew;) {
-                grew = false;
                 int64_t const s = line_begin(lo), t = line_end(hi - 1);
-                if (previous_line_is_comment(s)) {
-                    lo = line_content_start(s - 1);
-                    grew = true;
-                }
-                if (next_line_is_comment(t)) {
-                    hi = line_content_end(t + 1);
-                    grew = true;
-                }
+                int64_t const before_lo = lo, before_hi = hi;
+                if (previous_line_is_comment(s)) lo = line_content_start(s - 1);
+                if (next_line_is_comment(t)) hi = line_content_end(t + 1);
+                grew = lo != before_lo || hi != before_hi;
             }
         }
     } else {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,12 +133,14 @@ chain_case const chains[] = {
      "f()",
      3,
      {"()"}},
-    {"an HTML line's contents, then the enclosing tag's contents, then its element",
+    {"an HTML line's contents, the enclosing tag's contents, its element from the line before, the element; then "
+     "nothing larger",
      "Markup.corvane-syntax",
      "<div>\n  <p>hello</p>\n</div>\n",
      "hello",
      2,
-     {"hello", "<p>hello", "<p>hello</p>", "\n  <p>hello</p>\n", "<div>\n  <p>hello</p>\n</div>"}},
+     {"hello", "<p>hello", "<p>hello</p>", "\n  <p>hello</p>\n", "<div>\n  <p>hello</p>\n",
+      "<div>\n  <p>hello</p>\n</div>", "<div>\n  <p>hello</p>\n</div>"}},
 };
 
 TEST(smart_expansion, chains) {
@@ -149,6 +152,76 @@ TEST(smart_expansion, chains) {
             region = smart_expand_region(*v.view, region);
             ASSERT_EQ(v.text(region), expected);
         }
+    }
+}
+
+// Random texts of the code syntax: words, operators, separators,
+// accessors, strings, both kinds of comment and nested calls over several
+// lines, with parentheses mostly balanced.
+std::string random_code(std::mt19937& random, int depth = 0) {
+    static char const* const pieces[] = {"a", "bc", "x1", " ", "  ", " = ", "+", "*", ",", ", ", ";", ".", "\n",
+                                         "\n  ", "\"w v\"", "\"\"", "// w v\n", "/* w */", "/** w **/", "-"};
+    std::string out;
+    for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n) {
+        unsigned const pick = random() % 24;
+        if (pick >= 20 && depth < 3)
+            out += "(" + random_code(random, depth + 1) + (random() % 12 ? ")" : "");
+        else
+            out += pieces[pick % 20];
+    }
+    return out;
+}
+
+std::string code_points(std::u32string const& text) {
+    std::string out = "[";
+    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(static_cast<uint32_t>(text[i]));
+    return out + "]";
+}
+
+std::string json_text(substring text) {
+    std::string out = "\"";
+    for (char c : text.str()) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return out + "\"";
+}
+
+std::string pair_text(SelectionRegion r) { return "[" + std::to_string(r.begin()) + "," + std::to_string(r.end()) + "]"; }
+
+TEST(smart_expansion, random_chains_agree_with_a_python_model) {
+    std::mt19937 random(31);
+    constexpr int steps = 5;
+    std::string input;
+    std::vector<std::string> ours, where;
+    for (int round = 0; round < 300; ++round) {
+        std::string const code = random_code(random) + random_code(random);
+        smart_view v("Smart.corvane-syntax", code);
+        int64_t const size = v.buffer->size();
+        std::string scopes;
+        for (int64_t p = 0; p <= size; ++p) scopes += (p ? "," : "") + json_text(v.buffer->scope_name(p));
+        for (int start = 0; start < 3; ++start) {
+            int64_t const a = static_cast<int64_t>(random() % static_cast<unsigned>(size + 1));
+            int64_t const b = start == 0 ? a : static_cast<int64_t>(random() % static_cast<unsigned>(size + 1));
+            SelectionRegion region(a, b);
+            input += "{\"text\":" + code_points(v.buffer->storage().text()) + ",\"scopes\":[" + scopes +
+                     "],\"start\":[" + std::to_string(a) + "," + std::to_string(b) +
+                     "],\"steps\":" + std::to_string(steps) + "}\n";
+            std::string chain = "[";
+            for (int i = 0; i < steps; ++i) {
+                region = smart_expand_region(*v.view, region);
+                chain += (i ? "," : "") + pair_text(region);
+            }
+            ours.push_back(chain + "]");
+            where.push_back(json_text(code) + " from " + pair_text({a, b}));
+        }
+    }
+    auto const model = test_support::run_command(
+        {"python3", test_support::source_dir() + "/tests/tandril/text/view/smart_expansion_model.py"}, input);
+    ASSERT_EQ(model.exit_status, 0);
+    std::istringstream lines(model.out);
+    std::string expected;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_TRUE(std::getline(lines, expected));
+        EXPECT_EQ(ours[i], expected) << where[i];
+        if (HasFailure()) break;
     }
 }
 
