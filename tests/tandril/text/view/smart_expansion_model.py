@@ -87,7 +87,7 @@ class Text:
     def brackets(self, r):
         """Growing to brackets: the pair when r is its inside, the outer pair
         when r is a whole pair, else the inside of the pair around it; (0, 0)
-        when there is none."""
+        when there is none (also when only one end of r has a pair)."""
         s, e = min(r), max(r)
         if self.open(s - 1) and self.close(e):
             return cover((s, e), (0 if s < 2 else s - 1, min(e + 1, self.n)))
@@ -95,9 +95,11 @@ class Text:
             pair = self.enclosing(s)
         elif self.open(s) and self.close(e - 1):
             outer = self.enclosing(s - 1 if s > 0 else e + 1)
-            return cover((s, e), outer if outer else (0, 0))
+            return cover((s, e), outer) if outer else (0, 0)
         else:
-            pair = cover(self.enclosing(s) or (0, 0), self.enclosing(e) or (0, 0))
+            # Without a pair at either end, nothing encloses the region.
+            x, y = self.enclosing(s), self.enclosing(e)
+            pair = cover(x, y) if x and y else None
         if not pair or pair[0] == pair[1]:
             return (0, 0)
         return (pair[0] + 1, pair[1] - 1)
