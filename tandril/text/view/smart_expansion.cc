@@ -375,3 +375,9 @@ void smart_step::part_of_line() {
 SelectionRegion smart_expand_region(TextBufferView& view, SelectionRegion region) {
     return smart_step(view, region).run();
 }
+
+void smart_expand_selection(TextBufferView& view) {
+    SelectionSet grown;
+    for (SelectionRegion const& region : view.selection()) grown.add(smart_expand_region(view, region));
+    view.edit_selection() = std::move(grown);
+}

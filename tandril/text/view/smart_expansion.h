@@ -12,3 +12,5 @@ class TextBufferView;
 
 // The grown region, from its smaller to its larger end; changes nothing.
 SelectionRegion smart_expand_region(TextBufferView& view, SelectionRegion region);
+// Every selection region grown by one step; results that meet merge.
+void smart_expand_selection(TextBufferView& view);

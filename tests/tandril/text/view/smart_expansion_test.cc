@@ -155,6 +155,16 @@ TEST(smart_expansion, chains) {
     }
 }
 
+TEST(smart_expansion, every_region_of_the_selection_grows_and_results_that_meet_merge) {
+    smart_view v("Smart.corvane-syntax", call);
+    SelectionRegion const first = v.find("first", 1), hello = v.find("hello", 1), world = v.find("world", 2);
+    v.view->edit_selection() = SelectionSet(std::vector<SelectionRegion>{first, hello, world});
+    smart_expand_selection(*v.view);
+    std::vector<std::string> texts;
+    for (SelectionRegion const& r : v.view->selection()) texts.push_back(v.text(r));
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "hello world"}));
+}
+
 // Random texts of the code syntax: words, operators, separators,
 // accessors, strings, both kinds of comment and nested calls over several
 // lines, with parentheses mostly balanced.
