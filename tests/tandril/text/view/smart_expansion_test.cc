@@ -103,6 +103,14 @@ chain_case const chains[] = {
      "second note",
      -1,
      {" second note", "// second note", "// first note\n// second note", comments}},
+    // The empty last line after the comment counts as a comment line; it
+    // is taken in once, and the growth stops there.
+    {"a line comment ending the text",
+     "Smart.corvane-syntax",
+     "run\n// last note\n",
+     "last note",
+     -1,
+     {" last note", "// last note", "// last note\n", "run\n// last note\n"}},
     {"a block comment's text, between the delimiters, with them",
      "Smart.corvane-syntax",
      "x = /* some text */ y\n",
