@@ -75,8 +75,10 @@ std::u32string const nested =
 TEST(fold_operations, the_demo_blocks_are_where_the_cases_expect) {
     demo_view demo(nested);
     regions const blocks = foldable_regions(*demo.view, {0, demo.buffer->size()});
-    ASSERT_GE(blocks.size(), 4u);
+    ASSERT_EQ(blocks.size(), 5u);
     EXPECT_EQ(regions(blocks.begin(), blocks.begin() + 4), (regions{{5, 60}, {17, 27}, {44, 54}, {70, 76}}));
+    // The last one, which folding by level passes over.
+    EXPECT_EQ(demo.buffer->row_col(blocks[4].a).row, demo.buffer->row_col(blocks[4].b).row);
 }
 
 TEST(fold_operations, a_caret_folds_its_block_and_then_the_enclosing_one) {
