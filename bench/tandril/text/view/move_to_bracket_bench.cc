@@ -16,6 +16,7 @@
 #include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/init_core.h"
 #include "core/settings.h"
+#include "core/value.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -106,7 +107,12 @@ void bracket_scan(benchmark::State& state) {
 void bracket_ours(benchmark::State& state) {
     init_core();
     SyntaxLoader loader;
-    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
+    SP<settings> layer(new settings);
+    // Parentheses alone count by default; the scan counts all three kinds.
+    layer->set("match_brackets_square", value::make_bool(true));
+    layer->set("match_brackets_braces", value::make_bool(true));
+    layer->notify_changed();
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, nullptr));
     buffer->insert(0, bracket_text(), true, true);
     SP<TextBufferView> view = buffer->create_view(nullptr, true);
     int64_t const caret = middle();
