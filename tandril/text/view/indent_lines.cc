@@ -4,19 +4,15 @@
 #include <vector>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/scrolling.h"
 
-namespace {
-
-bool refuses_edits(TextBufferView const& view) { return view.buffer->read_only || view.buffer->is_loading(); }
-
-}  // namespace
-
 void indent_lines(TextBufferView& view, u32substring unit) {
     TextBuffer& buffer = *view.buffer;
-    if (refuses_edits(view))
+    if (refuses_text_operations(buffer))
         return;
+    edit_scope edit(view, "indent");
     SelectionSet const old = view.selection();
     view.edit_selection() = SelectionSet();
     int64_t last_row = -1;
@@ -53,8 +49,9 @@ void indent_lines(TextBufferView& view, u32substring unit) {
 
 void unindent_lines(TextBufferView& view) {
     TextBuffer& buffer = *view.buffer;
-    if (refuses_edits(view))
+    if (refuses_text_operations(buffer))
         return;
+    edit_scope edit(view, "unindent");
     SelectionSet const old = view.selection();
     std::vector<int64_t> line_starts;
     for (SelectionRegion const& region : old) {

@@ -103,9 +103,9 @@ double median_of(std::vector<double> seconds) {
     return seconds.empty() ? 0 : seconds[seconds.size() / 2];
 }
 
+// init_core runs before one is made: its files intern their keys.
 struct demo_document {
     demo_document() {
-        init_core();
         store = files.make_store();
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
         buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
@@ -130,6 +130,7 @@ struct demo_document {
 };
 
 void reindent_ours(benchmark::State& state) {
+    init_core();
     std::vector<double> seconds;
     for (auto _ : state) {
         state.PauseTiming();
