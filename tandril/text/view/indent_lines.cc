@@ -7,12 +7,14 @@
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/scrolling.h"
+#include "tandril/text/view/selection_helpers.h"
 
 void indent_lines(TextBufferView& view, u32substring unit) {
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer))
         return;
     edit_scope edit(view, "indent");
+    keep_selection_in_text(view);
     SelectionSet const old = view.selection();
     view.edit_selection() = SelectionSet();
     int64_t last_row = -1;
@@ -48,6 +50,7 @@ void indent_lines(TextBufferView& view, u32substring unit) {
 }
 
 void unindent_lines(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer))
         return;

@@ -6,6 +6,7 @@
 #include "tandril/text/view/auto_indent.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ std::vector<SelectionRegion> lines_to_reindent(TextBufferView const& view, Selec
 }  // namespace
 
 void reindent_lines(TextBufferView& view, bool single_line, bool force_indent) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer))
         return;

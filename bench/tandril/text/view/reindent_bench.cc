@@ -206,7 +206,7 @@ void reindent_python(benchmark::State& state) {
 }
 
 BENCHMARK(reindent_ours)->Name("reindent_100k_lines/ours")->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(reindent_vim)->Name("reindent_100k_lines/vim_cindent")->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(reindent_vim)->Name("reindent_100k_lines/vim_cindent")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(reindent_python)->Name("reindent_100k_lines/python_model")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
