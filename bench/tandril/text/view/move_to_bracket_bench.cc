@@ -7,8 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <iterator>
 #include <chrono>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,12 +51,7 @@ int64_t middle() {
     return static_cast<int64_t>(at + 1);
 }
 
-double median_of(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds.empty() ? 0 : seconds[seconds.size() / 2];
-}
-
-double scan_median_seconds = 0;
+double scan_median_ms = 0;
 
 // The floor: count brackets outwards from the caret until each side's
 // depth drops below zero.
@@ -100,8 +96,8 @@ void bracket_scan(benchmark::State& state) {
         state.SetIterationTime(took.count());
         seconds.push_back(took.count());
     }
-    scan_median_seconds = median_of(seconds);
     report_median_and_tail(state, std::move(seconds));
+    scan_median_ms = state.counters["median_ms"];
 }
 
 void bracket_ours(benchmark::State& state) {
@@ -129,9 +125,8 @@ void bracket_ours(benchmark::State& state) {
         state.SetIterationTime(took.count());
         seconds.push_back(took.count());
     }
-    double const ours = median_of(seconds);
-    if (scan_median_seconds > 0) state.counters["ours_over_scan"] = ours / scan_median_seconds;
     report_median_and_tail(state, std::move(seconds));
+    if (scan_median_ms > 0) state.counters["ours_over_scan"] = state.counters["median_ms"] / scan_median_ms;
 }
 
 BENCHMARK(bracket_scan)->Name("move_to_bracket_10MB/plain_scan")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -95,13 +94,8 @@ std::string const& c_like_text() {
     return text;
 }
 
-// Our median, kept for the ratios the peers' runs print.
-double our_median_seconds = 0;
-
-double median_of(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds.empty() ? 0 : seconds[seconds.size() / 2];
-}
+// Our median in milliseconds, kept for the ratios the peers' runs print.
+double our_median_ms = 0;
 
 // init_core runs before one is made: its files intern their keys.
 struct demo_document {
@@ -149,8 +143,8 @@ void reindent_ours(benchmark::State& state) {
         document.reset();
         state.ResumeTiming();
     }
-    our_median_seconds = median_of(seconds);
     report_median_and_tail(state, std::move(seconds));
+    our_median_ms = state.counters["median_ms"];
 }
 
 std::string write_text_file(std::string const& name) {
@@ -178,9 +172,9 @@ void timed_peer(benchmark::State& state, char const* program, Run run) {
         state.SetIterationTime(took.count());
         seconds.push_back(took.count());
     }
-    double const theirs = median_of(seconds);
-    if (our_median_seconds > 0 && theirs > 0) state.counters["ours_over_peer"] = our_median_seconds / theirs;
     report_median_and_tail(state, std::move(seconds));
+    double const theirs = state.counters["median_ms"];
+    if (our_median_ms > 0 && theirs > 0) state.counters["ours_over_peer"] = our_median_ms / theirs;
 }
 
 void reindent_vim(benchmark::State& state) {
