@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <iterator>
 #include <chrono>
-#include <utility>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/tandril/text/lexer/timed_runs.h"

@@ -9,12 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/tandril/text/lexer/timed_runs.h"
