@@ -1,11 +1,13 @@
 #include "tandril/text/view/automatic_white_space.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_indent.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ bool caret_on(SelectionSet const& selection, int64_t first, int64_t last) {
 
 void indent_new_line(TextBufferView& view, int64_t a, std::vector<SelectionRegion>* out) {
     TextBuffer& buffer = *view.buffer;
+    a = std::min(a, buffer.size());
     if (refuses_edits(view) || a <= 0)
         return;
     int64_t const above_start = line_begin(view, a - 1);
@@ -65,6 +68,7 @@ void add_automatic_regions(TextBufferView& view, std::vector<SelectionRegion> co
 }
 
 void prune_automatic_white_space(TextBufferView& view) {
+    keep_selection_in_text(view);
     if (refuses_edits(view))
         return;
     TextBuffer& buffer = *view.buffer;
@@ -97,6 +101,7 @@ void prune_automatic_white_space(TextBufferView& view) {
 }
 
 void reindent_automatic_white_space(TextBufferView& view) {
+    keep_selection_in_text(view);
     if (refuses_edits(view))
         return;
     TextBuffer& buffer = *view.buffer;

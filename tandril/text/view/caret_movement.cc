@@ -61,6 +61,7 @@ SelectionSet lines_moved(TextBufferView const& view, bool forward, bool extend, 
 }  // namespace
 
 void move_by_characters(TextBufferView& view, bool forward, bool extend) {
+    keep_selection_in_text(view);
     if (view.selection().empty()) return;
     SelectionSet moved;
     for (SelectionRegion const& r : view.selection()) {
@@ -79,18 +80,21 @@ bool can_move_by_characters(TextBufferView const& view, bool forward) {
 }
 
 void move_by_classes(TextBufferView& view, bool forward, bool extend, uint32_t mask) {
+    keep_selection_in_text(view);
     move_carets(view, extend, true,
                 [&](int64_t caret) { return find_class(view, caret, forward, mask); });
 }
 
 void move_by_classes_with(TextBufferView& view, bool forward, bool extend, uint32_t mask,
                           std::u32string_view separators, std::u32string_view sub_separators) {
+    keep_selection_in_text(view);
     move_carets(view, extend, true, [&](int64_t caret) {
         return find_class(view, caret, forward, mask, separators, sub_separators);
     });
 }
 
 void move_by_line_boundaries(TextBufferView& view, bool forward, bool extend) {
+    keep_selection_in_text(view);
     int64_t const size = view.buffer->size();
     move_carets(view, extend, true, [&](int64_t caret) {
         if (forward) {
@@ -103,6 +107,7 @@ void move_by_line_boundaries(TextBufferView& view, bool forward, bool extend) {
 }
 
 bool move_by_lines(TextBufferView& view, bool forward, bool extend, bool limit) {
+    keep_selection_in_text(view);
     SelectionSet const moved = lines_moved(view, forward, extend, limit);
     bool const changed = moved != view.selection();
     finish(view, moved, false);
@@ -114,6 +119,7 @@ bool lines_move_changes(TextBufferView const& view, bool forward, bool extend, b
 }
 
 void move_by_whole_lines(TextBufferView& view, bool forward) {
+    keep_selection_in_text(view);
     SelectionSet moved;
     for (SelectionRegion const& r : view.selection()) {
         // A region ending at a line start leaves that line out.
@@ -133,6 +139,7 @@ void move_by_whole_lines(TextBufferView& view, bool forward) {
 }
 
 void add_line_carets(TextBufferView& view, bool forward) {
+    keep_selection_in_text(view);
     SelectionSet added = view.selection();
     for (SelectionRegion const& r : view.selection()) {
         int64_t start = r.b;
@@ -150,6 +157,7 @@ void add_line_carets(TextBufferView& view, bool forward) {
 }
 
 void move_to_line_begin(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     SelectionSet moved;
     for (SelectionRegion const& r : view.selection()) {
         int64_t const caret = r.b;
@@ -166,6 +174,7 @@ void move_to_line_begin(TextBufferView& view, bool extend) {
 }
 
 void move_to_line_end(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     SelectionSet moved;
     for (SelectionRegion const& r : view.selection()) {
         int64_t const caret = r.b;
@@ -179,23 +188,28 @@ void move_to_line_end(TextBufferView& view, bool extend) {
 }
 
 void move_to_hard_line_begin(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     move_carets(view, extend, true, [&](int64_t caret) { return line_begin(view, caret); });
 }
 
 void move_to_hard_line_end(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     move_carets(view, extend, true, [&](int64_t caret) { return line_end(view, caret); });
 }
 
 void move_to_text_begin(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     move_carets(view, extend, true, [](int64_t) { return int64_t{0}; });
 }
 
 void move_to_text_end(TextBufferView& view, bool extend) {
+    keep_selection_in_text(view);
     int64_t const size = view.buffer->size();
     move_carets(view, extend, true, [size](int64_t) { return size; });
 }
 
 void move_to_bracket(TextBufferView& view, bool extend, bool force_outer) {
+    keep_selection_in_text(view);
     uint32_t const mask = view.buffer->bracket_mask();
     move_carets(view, extend, true, [&](int64_t d) {
         SelectionRegion const pair = view.buffer->find_enclosing_brackets(d, mask, bracket_search_limit);

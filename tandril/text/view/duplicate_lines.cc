@@ -6,8 +6,10 @@
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/scrolling.h"
 #include "tandril/text/view/selected_lines.h"
+#include "tandril/text/view/selection_helpers.h"
 
 void duplicate_lines(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || view.selection().empty()) return;
     edit_scope edit(view, "duplicate_line");

@@ -4,19 +4,17 @@
 #include <vector>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/scrolling.h"
-
-namespace {
-
-bool refuses_edits(TextBufferView const& view) { return view.buffer->read_only || view.buffer->is_loading(); }
-
-}  // namespace
+#include "tandril/text/view/selection_helpers.h"
 
 void indent_lines(TextBufferView& view, u32substring unit) {
     TextBuffer& buffer = *view.buffer;
-    if (refuses_edits(view))
+    if (refuses_text_operations(buffer))
         return;
+    edit_scope edit(view, "indent");
+    keep_selection_in_text(view);
     SelectionSet const old = view.selection();
     view.edit_selection() = SelectionSet();
     int64_t last_row = -1;
@@ -52,9 +50,11 @@ void indent_lines(TextBufferView& view, u32substring unit) {
 }
 
 void unindent_lines(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
-    if (refuses_edits(view))
+    if (refuses_text_operations(buffer))
         return;
+    edit_scope edit(view, "unindent");
     SelectionSet const old = view.selection();
     std::vector<int64_t> line_starts;
     for (SelectionRegion const& region : old) {

@@ -6,6 +6,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void trim_selected_line_ends(TextBufferView& view) {
 }  // namespace
 
 void join_lines(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || view.selection().empty()) return;
     edit_scope edit(view, "join_lines");

@@ -14,6 +14,7 @@ vec2 layout_near(TextBufferView const& view, int64_t point, double xpos) {
 
 int64_t line_step(TextBufferView const& view, int64_t point, int64_t lines, bool clamp, double xpos) {
     int64_t const size = view.buffer->size();
+    point = std::clamp<int64_t>(point, 0, size);
     if (lines == 0) return point;
     if (clamp && lines < 0 && point == 0) return 0;
     if (clamp && lines > 0 && point == size) return size;

@@ -8,8 +8,10 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/line_step.h"
 #include "tandril/text/view/scrolling.h"
+#include "tandril/text/view/selection_helpers.h"
 
 bool move_by_pages(TextBufferView& view, bool forward, bool extend) {
+    keep_selection_in_text(view);
     double const line_height = view.line_height().first;
     if (line_height <= 0) return false;
     double const top = view.viewport_target.y;
@@ -73,6 +75,7 @@ void keep_caret_visible(TextBufferView& view, double top) {
 }  // namespace
 
 void scroll_by_lines(TextBufferView& view, bool by_pages, bool keep_caret, double vertical, double horizontal) {
+    keep_selection_in_text(view);
     double const line_height = view.line_height().first;
     if (line_height <= 0) return;
     vec2 const largest = view.max_viewport_position();

@@ -1,5 +1,7 @@
 #include "tandril/text/view/point_classes.h"
 
+#include <algorithm>
+
 #include "core/case_mapping.h"
 #include "core/settings.h"
 #include "core/value.h"
@@ -60,6 +62,7 @@ bool password_mode(TextBufferView const& view) {
 uint32_t classify_point(TextBufferView const& view, int64_t point, std::u32string_view separators,
                         std::u32string_view sub_separators) {
     TextBuffer& buffer = *view.buffer;
+    point = std::clamp<int64_t>(point, 0, buffer.size());
     character_kinds const k{separators, sub_separators};
     char32_t const pp = char_or_nul(buffer, point - 2);
     char32_t const p = char_or_nul(buffer, point - 1);

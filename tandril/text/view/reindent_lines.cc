@@ -4,7 +4,9 @@
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_indent.h"
+#include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -42,13 +44,22 @@ std::vector<SelectionRegion> lines_to_reindent(TextBufferView const& view, Selec
 }  // namespace
 
 void reindent_lines(TextBufferView& view, bool single_line, bool force_indent) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
-    if (buffer.read_only || buffer.is_loading())
+    if (refuses_text_operations(buffer))
         return;
+    // One undo step, and one snapshot of the view's regions rather than one
+    // for every line changed.
+    edit_scope edit(view, "reindent");
     bool any_non_empty = false;
     std::vector<SelectionRegion> const lines = lines_to_reindent(view, view.selection(), single_line, &any_non_empty);
     bool const forced = single_line && force_indent && !any_non_empty;
     int64_t shift = 0;
+    // Every later change lies after a line's new indentation, so the
+    // regions recorded for it need no shifting and join the set at the end
+    // (which then holds only the regions it had before while the lines
+    // change).
+    std::vector<SelectionRegion> automatic;
     for (SelectionRegion const& line : lines) {
         int64_t const start = line.begin() + shift;
         std::u32string const ws = line_indentation_text(view, start);
@@ -63,7 +74,12 @@ void reindent_lines(TextBufferView& view, bool single_line, bool force_indent) {
         SelectionRegion old(start, after_ws);
         buffer.erase(old);
         if (!forced_tab)
-            view.regions()[region_key_autows].regions.add(SelectionRegion(start, start + n, static_cast<double>(n)));
+            automatic.emplace_back(start, start + n, static_cast<double>(n));
         shift += n - static_cast<int64_t>(ws.size());
     }
+    if (automatic.empty())
+        return;
+    SelectionSet& set = view.regions()[region_key_autows].regions;
+    for (SelectionRegion const& region : automatic)
+        set.add(region);
 }

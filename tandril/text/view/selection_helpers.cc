@@ -17,7 +17,21 @@ bool has_two_non_empty_regions(TextBufferView const& view) {
     return std::count_if(regions.begin(), regions.end(), [](SelectionRegion const& r) { return !r.empty(); }) >= 2;
 }
 
+void keep_selection_in_text(TextBufferView& view) {
+    SelectionSet const& selection = view.selection();
+    int64_t const size = view.buffer->size();
+    auto outside = [size](int64_t p) { return p < 0 || p > size; };
+    if (std::none_of(selection.begin(), selection.end(),
+                     [&](SelectionRegion const& r) { return outside(r.a) || outside(r.b); }))
+        return;
+    SelectionSet inside;
+    for (SelectionRegion const& r : selection)
+        inside.add(SelectionRegion(std::clamp<int64_t>(r.a, 0, size), std::clamp<int64_t>(r.b, 0, size), r.xpos));
+    view.edit_selection() = std::move(inside);
+}
+
 void clear_horizontal_positions(TextBufferView& view) {
+    keep_selection_in_text(view);
     SelectionSet& selection = view.edit_selection();
     for (uint32_t i = 0; i < selection.size(); ++i) {
         SelectionRegion r = selection[i];
@@ -31,6 +45,7 @@ void select_whole_buffer(TextBufferView& view) {
 }
 
 void invert_selection(TextBufferView& view) {
+    keep_selection_in_text(view);
     SelectionSet gaps;
     int64_t previous_end = 0;
     for (SelectionRegion const& r : view.selection()) {

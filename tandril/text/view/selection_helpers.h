@@ -8,6 +8,11 @@ bool has_non_empty_selection(TextBufferView const* view);
 bool view_has_selection(TextBufferView const* view);
 bool has_two_non_empty_regions(TextBufferView const& view);
 
+// Moves regions reaching outside the text into it (merging those that then
+// meet), so that a selection set from outside acts as its clamped copy;
+// leaves a selection inside the text alone. Operations call it first.
+void keep_selection_in_text(TextBufferView& view);
+
 void clear_horizontal_positions(TextBufferView& view);
 // The one region {0, size}.
 void select_whole_buffer(TextBufferView& view);

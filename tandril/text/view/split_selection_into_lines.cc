@@ -7,6 +7,7 @@
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/point_classes.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void add_words(TextBufferView const& view, SelectionRegion const& region, std::v
 }  // namespace
 
 void split_selection_into_lines(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || view.selection().empty()) return;
     edit_scope edit(view, "split_selection_into_lines");

@@ -9,6 +9,7 @@
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/scrolling.h"
 #include "tandril/text/view/selected_lines.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ SelectionSet moved_selection(SelectionSet const& selection, std::vector<Selectio
 }  // namespace
 
 void swap_lines_up(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || view.selection().empty()) return;
     std::vector<SelectionRegion> const blocks = line_blocks(view);
@@ -115,6 +117,7 @@ void swap_lines_up(TextBufferView& view) {
 }
 
 void swap_lines_down(TextBufferView& view) {
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer) || view.selection().empty()) return;
     std::vector<SelectionRegion> const blocks = line_blocks(view);

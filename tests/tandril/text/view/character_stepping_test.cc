@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/init_core.h"
+#include "core/unicode/char_class_tables.h"
 #include "core/settings.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -54,6 +55,32 @@ TEST_F(stepping, one_step_crosses_one_cluster) {
         EXPECT_EQ(step_forward(*view, after), after + 1) << c.name;
         EXPECT_EQ(step_backward(*view, 1), 0) << c.name;
     }
+}
+
+// The one table of extending ranges drives stepping: the first and last
+// code point of every range ride on the character before them, and the
+// code points just outside a range (when no other range holds them) are
+// characters of their own.
+TEST_F(stepping, every_extending_range_rides_on_the_character_before) {
+    auto extending = [](char32_t c) {
+        for (size_t i = 0; i < std::size(combining_bounds); i += 2)
+            if (c >= combining_bounds[i] && c < combining_bounds[i + 1]) return true;
+        return false;
+    };
+    for (size_t i = 0; i < std::size(combining_bounds); i += 2) {
+        char32_t const first = combining_bounds[i], last = combining_bounds[i + 1] - 1;
+        for (char32_t c : {first, last, char32_t(first - 1), char32_t(last + 1)}) {
+            if (c >= 0x110000 || c == 0x200D || c == U'\n' || (c >= 0x1F1E6 && c <= 0x1F1FF)) continue;
+            SP<TextBufferView> view = view_of(std::u32string(U"a") + c + U"b");
+            int64_t const expected = extending(c) ? 2 : 1;
+            EXPECT_EQ(step_forward(*view, 0), expected) << "U+" << std::hex << static_cast<uint32_t>(c);
+            EXPECT_EQ(step_backward(*view, 2), 2 - expected) << "U+" << std::hex << static_cast<uint32_t>(c);
+        }
+    }
+    // The ranges the stepping rules name.
+    for (char32_t c : {char32_t(0x0300), char32_t(0x1F3FB), char32_t(0x1F3FF), char32_t(0xE0100), char32_t(0xE01EF)})
+        EXPECT_TRUE(extending(c)) << "U+" << std::hex << static_cast<uint32_t>(c);
+    EXPECT_FALSE(extending(0x02FF));
 }
 
 TEST_F(stepping, two_flags_are_two_steps) {

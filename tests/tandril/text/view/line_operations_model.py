@@ -1,8 +1,12 @@
 """Line and white-space operations on a text and a selection, for the
 differential test. One JSON case a line on stdin: text (code points), sel
-([a, b] pairs), marks (a named region set), seps, subs, ops. For each op, one
-JSON line [text, sel, marks] on stdout."""
+([a, b] pairs), marks (a named region set), seps, subs, ops. An op is a line
+operation's name or a caret movement as the caret movement model takes it.
+For each op, one JSON line [text, sel, marks] on stdout, sel as [a, b, xpos]
+triples."""
 
+import importlib.util
+import io
 import json
 import os
 import sys
@@ -11,23 +15,38 @@ import sys
 _here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(_here, "point_classes_model.py")) as f:
     exec(f.read().split("\nfor line in sys.stdin")[0])
+# Caret movements come from their own model, loaded with an empty stdin
+# since it reads its cases when loaded.
+_spec = importlib.util.spec_from_file_location("caret_movement_model",
+                                               os.path.join(_here, "caret_movement_model.py"))
+movement_model = importlib.util.module_from_spec(_spec)
+_real_stdin, sys.stdin = sys.stdin, io.StringIO("")
+_spec.loader.exec_module(movement_model)
+sys.stdin = _real_stdin
 
 WORD_BEGIN, WORD_END = 1, 2
 BLANK = " \t"
 
 
+NO_XPOS = -1.0
+
+
 def begin(r):
-    return min(r)
+    return min(r[0], r[1])
 
 
 def end(r):
-    return max(r)
+    return max(r[0], r[1])
+
+
+def xpos(r):
+    return r[2] if len(r) > 2 else NO_XPOS
 
 
 class State:
     def __init__(self, case):
         self.t = "".join(chr(c) for c in case["text"])
-        self.sel = [tuple(r) for r in case["sel"]]
+        self.sel = [(a, b, NO_XPOS) for a, b in case["sel"]]
         self.marks = [tuple(r) for r in case["marks"]]
         self.case = case
 
@@ -66,7 +85,9 @@ class State:
     # Edits, shifting the selection and the marks as the buffer does: an
     # erased or replaced range collapses to its start (its end moves past the
     # new text), and text put in at a region's start pushes it (an empty
-    # region too), at its end leaves it.
+    # region too), at its end leaves it. The selection forgets its
+    # horizontal positions on every erasure and on an insertion that is not
+    # past its last region; the marks keep theirs.
     def replace(self, a, b, s):
         n = len(s)
 
@@ -77,26 +98,33 @@ class State:
 
         def moved(r):
             x, y = erased(r[0]), erased(r[1])
+            tail = tuple(r[2:])
             if n == 0 or b > a:
-                return (x, y)
+                return (x, y) + tail
             if x == y:
-                return (x + n, x + n) if a <= x else (x, y)
+                return ((x + n, x + n) if a <= x else (x, y)) + tail
             lo, hi = min(x, y), max(x, y)
             if a <= lo:
                 lo += n
             if a < hi:
                 hi += n
-            return (lo, hi) if x <= y else (hi, lo)
+            return ((lo, hi) if x <= y else (hi, lo)) + tail
 
+        forgets = b > a or (self.sel and end(self.sel[-1]) >= a)
         self.t = self.t[:a] + s + self.t[b:]
         self.sel = without_repeats([moved(r) for r in self.sel])
         self.marks = without_repeats([moved(r) for r in self.marks])
+        if forgets:
+            self.forget_xpos()
+
+    def forget_xpos(self):
+        self.sel = [(r[0], r[1], NO_XPOS) for r in self.sel]
 
 
 def without_repeats(regions):
     out = []
     for r in regions:
-        if not out or out[-1] != r:
+        if not out or out[-1][:2] != r[:2]:
             out.append(r)
     return out
 
@@ -105,7 +133,7 @@ def normalized(regions):
     """The selection set's merging insert, region by region: overlapping
     regions merge, an empty one touching or inside another is swallowed;
     the merged region takes the added one's direction (forward when it is
-    empty)."""
+    empty) and horizontal position."""
     out = []
     for r in regions:
         a, b = begin(r), end(r)
@@ -117,7 +145,7 @@ def normalized(regions):
                 a, b = min(a, qa), max(b, qb)
             else:
                 rest.append(q)
-        rest.append((a, b) if forward else (b, a))
+        rest.append(((a, b) if forward else (b, a)) + tuple(r[2:]))
         out = sorted(rest, key=lambda q: (begin(q), end(q)))
     return out
 
@@ -143,7 +171,8 @@ def split_selection_into_lines(st):
                 pieces.append((start, last))
         else:
             pieces.extend(st.split_newlines(begin(r), end(r)))
-    st.sel = normalized(pieces) if pieces else [(begin(st.sel[0]), begin(st.sel[0]))]
+    pieces = [(a, b, NO_XPOS) for a, b in pieces]
+    st.sel = normalized(pieces) if pieces else [(begin(st.sel[0]), begin(st.sel[0]), NO_XPOS)]
 
 
 def join_lines(st):
@@ -153,7 +182,7 @@ def join_lines(st):
     for r in st.sel:
         if r[0] == r[1]:
             e = st.line_end(r[1])
-            moved.append((e, e))
+            moved.append((e, e, NO_XPOS))
             concerned.append((st.line_begin(e), e))
             any_empty = True
             continue
@@ -191,6 +220,9 @@ def join_lines(st):
             blank -= 1
         if blank < e:
             st.replace(blank, e, "")
+    # Both passes are batched shifts, which move the selection, and so make
+    # it forget its horizontal positions, even when they changed nothing.
+    st.forget_xpos()
 
 
 def duplicate_line(st):
@@ -198,7 +230,7 @@ def duplicate_line(st):
     st.sel = []
     result = []
     shift = 0
-    for a, b in original:
+    for a, b, x in original:
         a, b = a + shift, b + shift
         if a == b:
             la, lb = st.selected_lines((a, b))
@@ -211,7 +243,7 @@ def duplicate_line(st):
             at = end((a, b))
         st.replace(at, at, text)
         shift += len(text)
-        result.append((a + len(text), b + len(text)))
+        result.append((a + len(text), b + len(text), x))
     st.sel = normalized(result)
 
 
@@ -275,7 +307,7 @@ def swap(st, up):
     for r in sel:
         for i, blk in enumerate(blocks):
             if inside(blk, r):
-                r = (max(0, min(r[0] + offsets[i], n)), max(0, min(r[1] + offsets[i], n)))
+                r = (max(0, min(r[0] + offsets[i], n)), max(0, min(r[1] + offsets[i], n)), xpos(r))
                 break
         moved.append(r)
     st.sel = normalized(moved)
@@ -316,10 +348,20 @@ OPS = {
     "trim_trailing_white_space_not_on_caret": lambda st: trim_trailing_white_space(st, False),
 }
 
+
+def move(st, op):
+    mover = movement_model.Mover({"text": [ord(c) for c in st.t], "seps": st.case["seps"], "subs": st.case["subs"],
+                                  "password": False, "non_source": True})
+    st.sel = mover.run(st.sel, op)
+
+
 for line in sys.stdin:
     case = json.loads(line)
     st = State(case)
     for op in case["ops"]:
-        OPS[op](st)
-        print(json.dumps([[ord(c) for c in st.t], [list(r) for r in st.sel], [list(r) for r in st.marks]],
-                         separators=(",", ":")))
+        if isinstance(op, dict):
+            move(st, op)
+        else:
+            OPS[op](st)
+        print(json.dumps([[ord(c) for c in st.t], [[r[0], r[1]] for r in st.sel], [list(r) for r in st.marks]],
+                         separators=(",", ":")), "xpos", " ".join("%.17g" % xpos(r) for r in st.sel))

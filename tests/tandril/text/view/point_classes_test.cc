@@ -1,7 +1,8 @@
 // Point classes, character stepping and word regions at random positions of
 // random texts, against the Python model written from the rules
 // (point_classes_model.py), with default and custom separators, sub-word
-// separators and password mode.
+// separators and password mode, in plain text and in source code (where
+// angle brackets are plain separators).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "tandril/text/view/point_classes.h"
 #include "tandril/text/view/point_search.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/syntax/preferences_files.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ TEST(point_classes, random_positions_match_the_model) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
     init_core();
     SyntaxLoader loader;
+    preferences_testing::preferences_files files;
+    SyntaxLoader demo_loader(&files.loader);
     std::mt19937 random(6104);
     std::ostringstream input;
     std::vector<point_answer> ours;
@@ -80,10 +84,18 @@ TEST(point_classes, random_positions_match_the_model) {
         if (setting.words) layer->set("word_separators", value(setting.words));
         layer->set("sub_word_separators", value(setting.sub_words));
         layer->notify_changed();
-        SP<TextBuffer> buffer(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, nullptr));
+        bool const source = round % 3 == 1;
+        SP<TextBuffer> buffer(
+            new TextBuffer(SP<settings>(layer), source ? &demo_loader : &loader, nullptr, nullptr, nullptr));
         std::u32string text;
         for (int n = static_cast<int>(random() % 40); n > 0; --n) text += pieces[random() % pieces.size()];
         buffer->insert(0, text, true, true);
+        if (source) {
+            buffer->set_syntax(demo_loader.get_syntax(preferences_testing::demo_syntax_path));
+            if (!text.empty()) {
+                ASSERT_TRUE(buffer->scope_name_at(0)->text().begins_with(substring("source.demo")));
+            }
+        }
         SP<TextBufferView> view = buffer->create_view(nullptr, true);
         bool const password = round % 7 == 3;
         if (password) view->get_settings()->set("password", value::make_bool(true));
@@ -92,14 +104,15 @@ TEST(point_classes, random_positions_match_the_model) {
         for (int n = 0; n < 60; ++n) points.push_back(static_cast<int64_t>(random() % (text.size() + 1)));
         input << "{\"text\":" << json_string(text) << ",\"seps\":" << json_chars(buffer->word_separators())
               << ",\"subs\":" << json_chars(buffer->sub_word_separators())
-              << ",\"password\":" << (password ? "true" : "false") << ",\"non_source\":true,\"points\":[";
+              << ",\"password\":" << (password ? "true" : "false")
+              << ",\"non_source\":" << (source ? "false" : "true") << ",\"points\":[";
         for (size_t i = 0; i < points.size(); ++i) {
             int64_t const p = points[i];
             input << (i ? "," : "") << p;
             ours.push_back({classify_point(*view, p), step_forward(*view, p), step_backward(*view, p),
                             word_from_point(*view, p), word_at_point_if_inside(*view, p)});
             where.push_back("text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" at " + std::to_string(p) +
-                            (password ? " (password)" : ""));
+                            (password ? " (password)" : "") + (source ? " (source)" : ""));
         }
         input << "]}\n";
         positions += points.size();

@@ -1,6 +1,7 @@
 // Bracket matching over lexed text: the cases worked out by hand, and random
 // bracket texts with comments and strings against a naive matcher that reads
-// each character's scope from the storage one position at a time.
+// each character's scope from the storage one position at a time, short ones
+// and long ones whose runs fill many blocks.
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,84 @@ TEST_F(bracket_search_test, RandomTextsAgreeWithNaiveMatcher) {
                       naive_balance(t, std::min(a, b), std::max(a, b), mask, &want))
                 << "text '" << text << "' region " << a << "," << b << " mask " << mask;
             EXPECT_EQ(got, want) << "text '" << text << "' region " << a << "," << b << " mask " << mask;
+        }
+    }
+}
+
+// The naive matcher's definition with running sums per kind, so that texts
+// of many blocks can be checked: sums[k][p] is the sign total before p.
+struct summed_text {
+    explicit summed_text(naive_text const& t) : t(t) {
+        int64_t const size = static_cast<int64_t>(t.text.size());
+        for (int k = 0; k < 4; ++k) {
+            sums[k].assign(size + 1, 0);
+            for (int64_t p = 0; p < size; ++p) sums[k][p + 1] = sums[k][p] + t.sign(p, k);
+        }
+    }
+
+    SelectionRegion enclosing(int64_t point, uint32_t mask, int64_t distance) const {
+        int64_t const size = static_cast<int64_t>(t.text.size());
+        point = std::clamp<int64_t>(point, 0, size);
+        int64_t const low = std::max<int64_t>(point - distance, 0);
+        int64_t const high = std::min<int64_t>(point + distance, size);
+        auto enabled = [&](int k) { return (mask >> k) & 1; };
+        bool opening_at = false, closing_before = false;
+        for (int k = 0; k < 4; ++k) {
+            if (!enabled(k)) continue;
+            opening_at |= point < size && t.sign(point, k) > 0;
+            closing_before |= point > 0 && t.sign(point - 1, k) < 0;
+        }
+        int64_t const start = opening_at ? point + 1 : closing_before ? point - 1 : point;
+        int64_t close = -1, open = -1;
+        int close_kind = -1, open_kind = -1;
+        for (int64_t c = start; c < high && close < 0; ++c)
+            for (int k = 0; k < 4 && close < 0; ++k)
+                if (enabled(k) && t.sign(c, k) < 0 && sums[k][c + 1] - sums[k][start] == -1)
+                    close = c, close_kind = k;
+        for (int64_t o = start - 1; o >= low && open < 0; --o)
+            for (int k = 0; k < 4 && open < 0; ++k)
+                if (enabled(k) && t.sign(o, k) > 0 && sums[k][start] - sums[k][o] == 1) open = o, open_kind = k;
+        if (close_kind < 0 || close_kind != open_kind) return {0, 0};
+        return {open, close + 1};
+    }
+
+    naive_text const& t;
+    std::vector<int> sums[4];
+};
+
+TEST_F(bracket_search_test, LongTextsAgreeWithNaiveMatcher) {
+    static char const* const parts[] = {"(", ")", "[", "]", "{", "}", "<", ">", "(", ")", "(", ")",
+                                        "x", " ", "\n", "/*", "*/", "\"", "word", "  two words"};
+    std::mt19937 rng(20261227);
+    int const rounds = property_iterations(6);
+    for (int round = 0; round < rounds; ++round) {
+        std::string text;
+        while (text.size() < 30000) text += parts[rng() % std::size(parts)];
+        auto storage = fresh_storage(toy.handle, u32(text.c_str()));
+        naive_text t{storage->text(), {}};
+        for (int64_t p = 0; p < static_cast<int64_t>(t.text.size()); ++p) {
+            std::string const name = storage->scope_name_at(p)->text().str();
+            t.counted.push_back(name.find("comment") == std::string::npos &&
+                                name.find("string") == std::string::npos);
+        }
+        summed_text const summed(t);
+        int64_t const size = storage->size();
+        for (int probe = 0; probe < 200; ++probe) {
+            int64_t const point = static_cast<int64_t>(rng() % (size + 3)) - 1;
+            uint32_t const mask = 1 + rng() % 15;
+            int64_t const distance = rng() % 4 ? size : static_cast<int64_t>(rng() % 3000);
+            EXPECT_EQ(find_enclosing_brackets(storage.get(), point, mask, distance, counts),
+                      summed.enclosing(point, mask, distance))
+                << "round " << round << " point " << point << " mask " << mask << " distance " << distance;
+
+            int64_t const a = static_cast<int64_t>(rng() % (size + 1));
+            int64_t const b = static_cast<int64_t>(rng() % (size + 1));
+            int64_t got = -7, want = -7;
+            EXPECT_EQ(bracket_balance(storage.get(), {a, b}, mask, counts, &got),
+                      naive_balance(t, std::min(a, b), std::max(a, b), mask, &want))
+                << "round " << round << " region " << a << "," << b << " mask " << mask;
+            EXPECT_EQ(got, want) << "round " << round << " region " << a << "," << b << " mask " << mask;
+            if (HasFailure()) return;
         }
     }
 }
