@@ -10,6 +10,7 @@
 #include "tandril/text/view/erase_selection.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/scrolling.h"
+#include "tandril/text/view/selection_helpers.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ bool any_non_empty(SelectionSet const& selection) {
 void delete_character(TextBufferView& view, bool forward, bool to_tab_stop) {
     TextBuffer& buffer = *view.buffer;
     if (refuses_text_operations(buffer)) return;
+    keep_selection_in_text(view);
     if (any_non_empty(view.selection())) {
         erase_selection(view);
     } else {
