@@ -23,6 +23,7 @@
 #include "tandril/text/view/caret_movement.h"
 #include "tandril/text/view/point_classes.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/view/model_lines.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
 
 namespace {
@@ -104,11 +105,6 @@ std::string shown(SelectionSet const& selection) {
     return out;
 }
 
-struct step_record {
-    std::string ours;
-    std::string where;
-};
-
 TEST(caret_movement, random_steps_match_the_model) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
     init_core();
@@ -116,7 +112,7 @@ TEST(caret_movement, random_steps_match_the_model) {
     fixed_font_factory fonts;
     std::mt19937 random(6114);
     std::ostringstream input;
-    std::vector<step_record> steps;
+    std::vector<std::string> ours, where;
     for (int round = 0; round < 300; ++round) {
         bool const exact_layout = round % 2 == 0;
         auto const& pieces = exact_layout ? layout_pieces : all_pieces;
@@ -156,22 +152,13 @@ TEST(caret_movement, random_steps_match_the_model) {
             op->run(*view, forward, extend);
             history += std::string(" {") + op->json + (forward ? " forward" : " backward") +
                        (extend ? " extend}" : "}");
-            steps.push_back({shown(view->selection()),
-                             "text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" after" + history});
+            ours.push_back(shown(view->selection()));
+            where.push_back("text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" after" + history);
         }
         input << "]}\n";
     }
 
-    auto const model = test_support::run_command(
-        {"python3", test_support::source_dir() + "/tests/tandril/text/view/caret_movement_model.py"}, input.str());
-    ASSERT_EQ(model.exit_status, 0);
-    std::istringstream lines(model.out);
-    for (step_record const& step : steps) {
-        std::string expected;
-        ASSERT_TRUE(std::getline(lines, expected));
-        EXPECT_EQ(step.ours, expected) << step.where;
-        if (HasFailure()) break;
-    }
+    test_support::expect_model_lines("caret_movement_model.py", input.str(), ours, where);
 }
 
 }  // namespace

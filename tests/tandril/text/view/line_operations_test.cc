@@ -31,6 +31,7 @@
 #include "tandril/text/view/trim_trailing_white_space.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
+#include "tests/tandril/text/view/model_lines.h"
 
 namespace {
 
@@ -182,16 +183,7 @@ TEST(line_operations, chains_match_the_model) {
         input << "]}\n";
     }
 
-    auto const model = test_support::run_command(
-        {"python3", test_support::source_dir() + "/tests/tandril/text/view/line_operations_model.py"}, input.str());
-    ASSERT_EQ(model.exit_status, 0);
-    std::istringstream lines(model.out);
-    std::string expected;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_TRUE(std::getline(lines, expected));
-        EXPECT_EQ(ours[i], expected) << where[i];
-        if (HasFailure()) break;
-    }
+    test_support::expect_model_lines("line_operations_model.py", input.str(), ours, where);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/view/model_lines.h"
 
 namespace {
 
@@ -231,16 +232,7 @@ TEST(smart_expansion, random_chains_agree_with_a_python_model) {
             where.push_back(json_text(code) + " from " + pair_text({a, b}));
         }
     }
-    auto const model = test_support::run_command(
-        {"python3", test_support::source_dir() + "/tests/tandril/text/view/smart_expansion_model.py"}, input);
-    ASSERT_EQ(model.exit_status, 0);
-    std::istringstream lines(model.out);
-    std::string expected;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_TRUE(std::getline(lines, expected));
-        EXPECT_EQ(ours[i], expected) << where[i];
-        if (HasFailure()) break;
-    }
+    test_support::expect_model_lines("smart_expansion_model.py", input, ours, where);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/expand_snippet.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/view/model_lines.h"
 
 namespace {
 
@@ -103,16 +104,7 @@ TEST(snippet_insertion, random_cases_match_the_model) {
         cases.push_back(line);
     }
 
-    auto const model = test_support::run_command(
-        {"python3", test_support::source_dir() + "/tests/tandril/text/view/snippet_insertion_model.py"}, input.str());
-    ASSERT_EQ(model.exit_status, 0);
-    std::istringstream lines(model.out);
-    std::string expected;
-    for (size_t i = 0; i < results.size(); ++i) {
-        ASSERT_TRUE(std::getline(lines, expected));
-        EXPECT_EQ(results[i], expected) << cases[i];
-        if (HasFailure()) break;
-    }
+    test_support::expect_model_lines("snippet_insertion_model.py", input.str(), results, cases);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tandril/text/view/delete_word_regions.h"
 #include "tandril/text/view/insert_text.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/view/model_lines.h"
 
 namespace {
 
@@ -175,16 +176,7 @@ TEST(typing_and_deleting, chains_match_the_model) {
         input << "]}\n";
     }
 
-    auto const model = test_support::run_command(
-        {"python3", test_support::source_dir() + "/tests/tandril/text/view/typing_model.py"}, input.str());
-    ASSERT_EQ(model.exit_status, 0);
-    std::istringstream lines(model.out);
-    std::string expected;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_TRUE(std::getline(lines, expected));
-        EXPECT_EQ(ours[i], expected) << where[i];
-        if (HasFailure()) break;
-    }
+    test_support::expect_model_lines("typing_model.py", input.str(), ours, where);
 }
 
 }  // namespace
