@@ -78,22 +78,6 @@ std::vector<operation> const operations = {
     {"\"op\":\"select_lines\"", true, [](TextBufferView& v, bool f, bool) { add_line_carets(v, f); }},
 };
 
-std::string json_code_points(std::u32string const& text) {
-    std::string out = "[";
-    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
-    return out + "]";
-}
-
-std::string json_chars(std::u32string const& text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        char buffer[8];
-        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
-        out += buffer;
-    }
-    return out + "\"";
-}
-
 std::string shown(SelectionSet const& selection) {
     std::string out;
     for (SelectionRegion const& r : selection) {
@@ -135,8 +119,8 @@ TEST(caret_movement, random_steps_match_the_model) {
         }
         view->edit_selection() = SelectionSet(regions);
 
-        input << "{\"text\":" << json_code_points(text) << ",\"seps\":" << json_chars(buffer->word_separators())
-              << ",\"subs\":" << json_chars(buffer->sub_word_separators())
+        input << "{\"text\":" << test_support::model_code_points(text) << ",\"seps\":" << test_support::model_chars(buffer->word_separators())
+              << ",\"subs\":" << test_support::model_chars(buffer->sub_word_separators())
               << ",\"password\":false,\"non_source\":true,\"regions\":[";
         for (size_t i = 0; i < regions.size(); ++i)
             input << (i ? "," : "") << "[" << regions[i].a << "," << regions[i].b << "]";

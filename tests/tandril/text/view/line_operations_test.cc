@@ -78,28 +78,12 @@ void run(TextBufferView& view, std::string const& op) {
     if (op == "trim_trailing_white_space_not_on_caret") trim_trailing_white_space(view, false, false);
 }
 
-std::string code_points(std::u32string const& text) {
-    std::string out = "[";
-    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
-    return out + "]";
-}
-
 std::string pairs(SelectionSet const& set) {
     std::string out = "[";
     for (size_t i = 0; i < set.size(); ++i) {
         out += (i ? ",[" : "[") + std::to_string(set[i].a) + "," + std::to_string(set[i].b) + "]";
     }
     return out + "]";
-}
-
-std::string chars(std::u32string const& text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        char buffer[16];
-        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
-        out += buffer;
-    }
-    return out + "\"";
 }
 
 std::string xpos_list(SelectionSet const& set) {
@@ -150,9 +134,9 @@ TEST(line_operations, chains_match_the_model) {
         view->edit_selection() = random_selection(random, size, round % 3 == 0 ? 2 : 30);
         view->regions()[bookmarks].regions = random_selection(random, size, 4);
 
-        input << "{\"text\":" << code_points(text) << ",\"sel\":" << pairs(view->selection())
+        input << "{\"text\":" << test_support::model_code_points(text) << ",\"sel\":" << pairs(view->selection())
               << ",\"marks\":" << pairs(view->regions()[bookmarks].regions)
-              << ",\"seps\":" << chars(buffer->word_separators()) << ",\"subs\":" << chars(buffer->sub_word_separators())
+              << ",\"seps\":" << test_support::model_chars(buffer->word_separators()) << ",\"subs\":" << test_support::model_chars(buffer->sub_word_separators())
               << ",\"ops\":[";
         std::string start = "text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" selection " +
                             pairs(view->selection()) + " marks " + pairs(view->regions()[bookmarks].regions);
@@ -175,7 +159,7 @@ TEST(line_operations, chains_match_the_model) {
                 run(*view, op);
                 steps += " " + op;
             }
-            ours.push_back("[" + code_points(buffer->substr(SelectionRegion(0, buffer->size()))) + "," +
+            ours.push_back("[" + test_support::model_code_points(buffer->substr(SelectionRegion(0, buffer->size()))) + "," +
                            pairs(view->selection()) + "," + pairs(view->regions()[bookmarks].regions) + "] " +
                            xpos_list(view->selection()));
             where.push_back(start + " after" + steps);

@@ -1,10 +1,11 @@
 #pragma once
-// Runs one of the Python models beside these tests on the given input and
-// expects its output lines to equal ours, one per step; stops at the first
-// step that differs, naming where it happened.
+// What the view tests share with the Python models beside them: the forms
+// texts are written in for the models, and the line-by-line comparison of a
+// model's answers with ours.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,27 @@
 
 namespace test_support {
 
+// A text as a JSON array of its code points.
+inline std::string model_code_points(std::u32string const& text) {
+    std::string out = "[";
+    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
+    return out + "]";
+}
+
+// A text as a Python string literal with one \u escape per code point.
+inline std::string model_chars(std::u32string const& text) {
+    std::string out = "\"";
+    for (char32_t c : text) {
+        char buffer[16];
+        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+        out += buffer;
+    }
+    return out + "\"";
+}
+
+// Runs one of the models on the given input and expects its output lines to
+// equal ours, one per step; stops at the first step that differs, naming
+// where it happened.
 inline void expect_model_lines(std::string const& model, std::string const& input,
                                std::vector<std::string> const& ours, std::vector<std::string> const& where) {
     command_output const run =

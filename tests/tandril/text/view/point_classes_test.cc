@@ -22,6 +22,7 @@
 #include "tandril/text/view/point_classes.h"
 #include "tandril/text/view/point_search.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/view/model_lines.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 
 namespace {
@@ -43,23 +44,6 @@ struct separator_setting {
 
 separator_setting const separator_settings[] = {
     {nullptr, ""}, {nullptr, "_"}, {" .()", "-_"}, {"\t ,<>", ""}, {"", "_x"}};
-
-std::string json_string(std::u32string const& text) {
-    std::string out = "[";
-    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
-    return out + "]";
-}
-
-// The setting as a Python string literal of code points.
-std::string json_chars(std::u32string const& text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        char buffer[8];
-        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
-        out += buffer;
-    }
-    return out + "\"";
-}
 
 struct point_answer {
     uint32_t classes;
@@ -102,8 +86,8 @@ TEST(point_classes, random_positions_match_the_model) {
 
         std::vector<int64_t> points;
         for (int n = 0; n < 60; ++n) points.push_back(static_cast<int64_t>(random() % (text.size() + 1)));
-        input << "{\"text\":" << json_string(text) << ",\"seps\":" << json_chars(buffer->word_separators())
-              << ",\"subs\":" << json_chars(buffer->sub_word_separators())
+        input << "{\"text\":" << test_support::model_code_points(text) << ",\"seps\":" << test_support::model_chars(buffer->word_separators())
+              << ",\"subs\":" << test_support::model_chars(buffer->sub_word_separators())
               << ",\"password\":" << (password ? "true" : "false")
               << ",\"non_source\":" << (source ? "false" : "true") << ",\"points\":[";
         for (size_t i = 0; i < points.size(); ++i) {

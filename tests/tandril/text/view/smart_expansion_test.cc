@@ -191,12 +191,6 @@ std::string random_code(std::mt19937& random, int depth = 0) {
     return out;
 }
 
-std::string code_points(std::u32string const& text) {
-    std::string out = "[";
-    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(static_cast<uint32_t>(text[i]));
-    return out + "]";
-}
-
 std::string json_text(substring text) {
     std::string out = "\"";
     for (char c : text.str()) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
@@ -220,7 +214,7 @@ TEST(smart_expansion, random_chains_agree_with_a_python_model) {
             int64_t const a = static_cast<int64_t>(random() % static_cast<unsigned>(size + 1));
             int64_t const b = start == 0 ? a : static_cast<int64_t>(random() % static_cast<unsigned>(size + 1));
             SelectionRegion region(a, b);
-            input += "{\"text\":" + code_points(v.buffer->storage().text()) + ",\"scopes\":[" + scopes +
+            input += "{\"text\":" + test_support::model_code_points(v.buffer->storage().text()) + ",\"scopes\":[" + scopes +
                      "],\"start\":[" + std::to_string(a) + "," + std::to_string(b) +
                      "],\"steps\":" + std::to_string(steps) + "}\n";
             std::string chain = "[";

@@ -37,22 +37,6 @@ std::vector<std::u32string> const text_pieces = {
 std::vector<std::u32string> const typed_pieces = {U"a", U"Z", U" ", U"\t", U"\n", U"(", U"é", U"😀", U"\u0301",
                                                    U"ab\ncd", U"\t\n", U"x\n\ny", U"  "};
 
-std::string code_points(std::u32string const& text) {
-    std::string out = "[";
-    for (size_t i = 0; i < text.size(); ++i) out += (i ? "," : "") + std::to_string(uint32_t(text[i]));
-    return out + "]";
-}
-
-std::string chars(std::u32string const& text) {
-    std::string out = "\"";
-    for (char32_t c : text) {
-        char buffer[16];
-        snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
-        out += buffer;
-    }
-    return out + "\"";
-}
-
 std::string triples(SelectionSet const& set) {
     std::string out = "[";
     for (size_t i = 0; i < set.size(); ++i)
@@ -106,7 +90,7 @@ step random_step(std::mt19937& random) {
         std::u32string text = typed_pieces[random() % typed_pieces.size()];
         if (random() % 3 == 0) text += typed_pieces[random() % typed_pieces.size()];
         bool const overwrite = random() % 2;
-        return {std::string("\"op\":\"") + (overwrite ? "overwrite" : "insert") + "\",\"arg\":" + code_points(text),
+        return {std::string("\"op\":\"") + (overwrite ? "overwrite" : "insert") + "\",\"arg\":" + test_support::model_code_points(text),
                 [=](TextBufferView& v) { overwrite ? overwrite_text(v, text) : insert_text(v, text); }};
     }
     case 2:
@@ -151,8 +135,8 @@ TEST(typing_and_deleting, chains_match_the_model) {
         view->edit_selection() = round % 4 == 0 ? carets_in_indentation(random, text)
                                                 : random_selection(random, buffer->size(), round % 3 == 0 ? 2 : 30);
 
-        input << "{\"text\":" << code_points(text) << ",\"seps\":" << chars(buffer->word_separators())
-              << ",\"subs\":" << chars(buffer->sub_word_separators()) << ",\"tab_size\":" << tab_size
+        input << "{\"text\":" << test_support::model_code_points(text) << ",\"seps\":" << test_support::model_chars(buffer->word_separators())
+              << ",\"subs\":" << test_support::model_chars(buffer->sub_word_separators()) << ",\"tab_size\":" << tab_size
               << ",\"translate\":" << flag(translate) << ",\"tab_stops\":" << flag(tab_stops) << ",\"steps\":[";
         std::string const start = "text \"" + convert_utf32_to_utf8(u32substring(text)) + "\" tab size " +
                                   std::to_string(tab_size) + " translate " + flag(translate) + " tab stops " +
@@ -170,7 +154,7 @@ TEST(typing_and_deleting, chains_match_the_model) {
             input << (i ? "," : "") << "{\"regions\":" << triples(view->selection()) << "," << next.json << "}";
             steps += " selection " + triples(view->selection()) + " then {" + next.json + "}";
             next.run(*view);
-            ours.push_back("[" + code_points(buffer->text()) + "," + triples(view->selection()) + "]");
+            ours.push_back("[" + test_support::model_code_points(buffer->text()) + "," + triples(view->selection()) + "]");
             where.push_back(start + steps);
         }
         input << "]}\n";
