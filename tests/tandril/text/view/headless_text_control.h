@@ -41,14 +41,10 @@ public:
     }
     ~headless_text_control() override { view->control = nullptr; }
 
-    // Looks the command up and runs it when enabled; false when there is no
-    // such command or it is disabled.
-    bool run_command(substring name, value const& args = value()) {
-        command* found = find_command(name);
-        if (!found || !found->is_enabled(args, nullptr)) return false;
-        found->run(args, nullptr);
-        return true;
-    }
+    // The table's own lookup and run, without a command context; false when
+    // there is no such command or it is disabled.
+    using control::run_command;
+    bool run_command(substring name, value const& args = value()) { return run_command(name, args, nullptr); }
 
     SP<TextBufferView> const& current_view() override { return view; }
     command* find_command(substring name) override { return control::find_command(name); }
