@@ -12,6 +12,12 @@
 
 namespace {
 
+std::string_view trimmed_scope(substring scope) {
+    std::string_view text(scope.begin, scope.end - scope.begin);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
 void report_faulty_selector(syntax_test_run& run, syntax_test_assertion const& assertion, char const* error) {
     int32_t const width = digit_count(assertion.assertion_line);
     std::string out = test_location(run.path, assertion.assertion_line, assertion.after_run_column);
@@ -74,7 +80,8 @@ void check_scope_assertion(syntax_test_run& run, syntax_test_assertion const& as
         out.append(stop - start, '^');
         // Padded so that the scopes line up after the last run.
         out.append(end_column - stop + 1, ' ');
-        if (token.scope) out += token.scope->text().str();
+        // Interned names end with a space, which the path leaves out.
+        if (token.scope) out += trimmed_scope(token.scope->text());
         out += '\n';
     }
     run.result.messages.push_back(std::move(out));
