@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "core/string_buffer.h"
 #include "tandril/text/services/syntax_test_file.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/services/random_syntax_test_files.h"
 
 namespace {
 
@@ -41,52 +41,9 @@ std::string describe(result<syntax_test_file, std::string> const& read) {
     return out.str();
 }
 
-class file_maker {
-public:
-    explicit file_maker(unsigned seed) : random(seed) {}
-
-    std::string make() {
-        std::string const marker = pick({"//", "#", "§", "--"});
-        std::string const ending = pick({"\n", "\r\n", "\r"});
-        std::string text = chance(8) ? "\xEF\xBB\xBF" : "";
-        text += header(marker) + ending;
-        for (int n = below(7); n > 0; --n) text += line(marker) + ending;
-        if (chance(4)) text += line(marker);
-        return text;
-    }
-
-private:
-    std::string header(std::string const& marker) {
-        std::string out = pick({"", " ", "\t"});
-        if (!chance(12)) out += marker;
-        out += pick({" ", "", "  "});
-        out += chance(12) ? "SYNTAX TES" : "SYNTAX TEST";
-        for (int n = below(3); n > 0; --n)
-            out += pick({" ", "\t"}) + pick({"reindent", "partial-symbols", "reindent-unchanged", "reindent-unindented",
-                                             "fast", "é"});
-        out += pick({" \"Packages/A/A.corvane-syntax\"", "\"Packages/B\"", " \"Packages/C", "", " \"é\""});
-        out += pick({"", "", " */", " §§", "  --  "});
-        return out;
-    }
-
-    std::string line(std::string const& marker) {
-        std::string out = pick({"", "", " ", "  ", "\t"});
-        if (chance(2)) out += marker;
-        for (int n = below(6); n > 0; --n)
-            out += pick({" ", "^", "^^^", "@", "@@", "<-", "a", "é", "\t", "x.y", " */", "§§", "ü", "--", "\"n\""});
-        return out;
-    }
-
-    std::string pick(std::vector<std::string> const& choices) { return choices[below(choices.size())]; }
-    int below(std::size_t n) { return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random); }
-    bool chance(int one_in) { return below(one_in) == 0; }
-
-    std::mt19937 random;
-};
-
 TEST(syntax_test_file, random_files_read_as_the_model_reads_them) {
     std::vector<std::string> files;
-    file_maker maker(20261227);
+    syntax_test_testing::file_maker maker(20261227, "Packages/A/A.corvane-syntax");
     for (int i = 0; i < 3000; ++i) files.push_back(maker.make());
     files.push_back("");
     std::string input = "[";
