@@ -31,7 +31,7 @@ struct syntax_test_run {
     std::string_view path;
     syntax_test_file const& file;
     TextBuffer& buffer;
-    syntax_test_result& result;
+    syntax_test_result& outcome;
 };
 
 // Appends the message of a failing scope assertion.

@@ -44,7 +44,7 @@ void compare(syntax_test_run& run, TextBuffer const& buffer, std::vector<std::u3
              char const* error) {
     std::vector<std::u32string> const got = lines_of(buffer.text());
     std::size_t const compared = std::max(wanted.size(), got.size());
-    run.result.assertion_count += static_cast<int32_t>(compared) + 1;
+    run.outcome.assertion_count += static_cast<int32_t>(compared) + 1;
     std::u32string const missing;
     for (std::size_t i = 0; i < compared; ++i) {
         std::u32string const& before = i < wanted.size() ? wanted[i] : missing;
@@ -59,7 +59,7 @@ void compare(syntax_test_run& run, TextBuffer const& buffer, std::vector<std::u3
         append_source_line(out, width, line, without_line_feed(before));
         out += "after reindent:\n";
         append_source_line(out, width, line, without_line_feed(after));
-        run.result.messages.push_back(std::move(out));
+        run.outcome.messages.push_back(std::move(out));
     }
 }
 

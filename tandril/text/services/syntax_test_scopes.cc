@@ -26,7 +26,7 @@ void report_faulty_selector(syntax_test_run& run, syntax_test_assertion const& a
     append_marker_line(out, width, assertion.text_column, character_count(assertion.text), '^');
     out += error;
     out += '\n';
-    run.result.messages.push_back(std::move(out));
+    run.outcome.messages.push_back(std::move(out));
 }
 
 }  // namespace
@@ -84,5 +84,5 @@ void check_scope_assertion(syntax_test_run& run, syntax_test_assertion const& as
         if (token.scope) out += trimmed_scope(token.scope->text());
         out += '\n';
     }
-    run.result.messages.push_back(std::move(out));
+    run.outcome.messages.push_back(std::move(out));
 }

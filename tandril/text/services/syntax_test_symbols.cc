@@ -53,7 +53,7 @@ bool read_symbol_string(syntax_test_run& run, syntax_test_assertion const& asser
     append_marker_line(out, width, column, 1, '^');
     out += s.error ? s.error : "expected a string starting and ending with \"";
     out += '\n';
-    run.result.messages.push_back(std::move(out));
+    run.outcome.messages.push_back(std::move(out));
     return false;
 }
 
@@ -66,7 +66,7 @@ void report_unknown_specifier(syntax_test_run& run, syntax_test_assertion const&
     append_source_line(out, width, assertion.assertion_line, run.file.lines[assertion.assertion_line - 1]);
     append_marker_line(out, width, assertion.text_column, character_count(word), '^');
     out += "expected one of `none`, `local-definition`, `global-definition`, `definition` or `reference`\n";
-    run.result.messages.push_back(std::move(out));
+    run.outcome.messages.push_back(std::move(out));
 }
 
 class symbol_assertion {
@@ -107,7 +107,7 @@ private:
         std::string out = test_location(run.path, assertion.tested_line, assertion.column);
         out += "\nerror: symbol " + symbol_description(expected, word) + what;
         append_lines(out);
-        run.result.messages.push_back(std::move(out));
+        run.outcome.messages.push_back(std::move(out));
     }
 
     void report_difference(char const* opening, std::string const& found, std::string const& wanted,
@@ -123,7 +123,7 @@ private:
         out += '\n';
         if (symbol.name != symbol.text)
             out += "note: the symbol `" + symbol.text + "` was transformed into `" + symbol.name + "`.\n";
-        run.result.messages.push_back(std::move(out));
+        run.outcome.messages.push_back(std::move(out));
     }
 
     void append_lines(std::string& out) const {
@@ -189,7 +189,7 @@ void report_unexpected_symbols(syntax_test_run& run, syntax_test_symbols const& 
         return std::tie(x.begin, x.order) < std::tie(y.begin, y.order);
     });
     for (unexpected const& each : found) {
-        ++run.result.assertion_count;
+        ++run.outcome.assertion_count;
         row_column const at = run.buffer.row_col(each.begin);
         int32_t const line = static_cast<int32_t>(at.row + 1);
         int32_t const column = static_cast<int32_t>(at.column + 1);
@@ -202,6 +202,6 @@ void report_unexpected_symbols(syntax_test_run& run, syntax_test_symbols const& 
         out += "this `";
         out += each.word;
         out += "` is not tested for\n";
-        run.result.messages.push_back(std::move(out));
+        run.outcome.messages.push_back(std::move(out));
     }
 }
