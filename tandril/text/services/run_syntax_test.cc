@@ -78,7 +78,8 @@ syntax_test_result run_syntax_test(std::string_view path, std::string_view bytes
 
     // Fresh settings without parents: the buffer's built-in defaults apply.
     auto make_buffer = [&](std::u32string const& contents) {
-        SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, color_schemes, &meta_info, nullptr));
+        SP<TextBuffer> buffer(
+            new TextBuffer(SP<settings>(new settings), &syntaxes, color_schemes, &meta_info, nullptr));
         buffer->set_syntax(syntax);
         buffer->insert(0, u32substring(contents), true, false);
         return buffer;

@@ -44,7 +44,9 @@ void check_scope_assertion(syntax_test_run& run, syntax_test_assertion const& as
     std::vector<scoped_region> const runs = buffer.extract_tokens_with_scopes(SelectionRegion(first, last));
 
     // 1-based columns of the tested line.
-    auto column = [&](int64_t position) { return static_cast<int32_t>(std::max(position, line_start) - line_start + 1); };
+    auto column = [&](int64_t position) {
+        return static_cast<int32_t>(std::max(position, line_start) - line_start + 1);
+    };
     std::vector<bool> mismatched(assertion.column - 1 + assertion.length, false);
     bool any_mismatch = false;
     bool matched = false;
