@@ -18,7 +18,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/tandril/text/syntax/completion_test_loader.h"
+#include "tests/tandril/text/services/services_test_loader.h"
 #include "tests/tandril/text/syntax/spelling_rig.h"
 
 namespace {
@@ -33,7 +33,7 @@ constexpr char snippet_b[] = "Packages/B/two.corvane-snippet";
 constexpr char plain_text_indent[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>scope</key><string>text.plain</string>
-<key>settings</key><dict><key>increaseIndentPattern</key><string>\{$</string></dict>
+<key>settings</key><dict><key>increaseIndentPattern</key><string>^.*\{\s*$</string></dict>
 </dict></plist>)";
 
 std::string snippet(std::string const& trigger) {
@@ -63,11 +63,11 @@ protected:
         register_plist_keys();
         set_notification_manager(new NotificationManager(true));
         test_support::serve_res_urls(&resources);
-        resources.files["Packages/Text/Indent.tmPreferences"] = plain_text_indent;
-        resources.files[dictionary_path] = "1\nzyxwv\n";
-        resources.files["Packages/Words/tiny.aff"] = "SET UTF-8\n";
-        resources.files[snippet_a] = snippet("one");
-        resources.files[snippet_b] = snippet("two");
+        resources.files["Packages/Text/Indent.tmPreferences"].bytes = plain_text_indent;
+        resources.files[dictionary_path].bytes = "1\nzyxwv\n";
+        resources.files["Packages/Words/tiny.aff"].bytes = "SET UTF-8\n";
+        resources.files[snippet_a].bytes = snippet("one");
+        resources.files[snippet_b].bytes = snippet("two");
     }
     void TearDown() override {
         services.reset();
@@ -93,12 +93,12 @@ protected:
     static SP<settings> buffer_settings(char const* syntax) {
         SP<settings> layer(new settings);
         layer->set("spell_check", value::make_bool(true));
-        layer->set("dictionaries", value(value_array{value(std::string(dictionary_path))}));
+        layer->set("dictionary", value(std::string(dictionary_path)));
         if (syntax) layer->set("syntax", value(std::string(syntax)));
         return layer;
     }
 
-    completion_test::loader resources;
+    services_test::loader resources;
     std::unique_ptr<settings_loader> settings_files;
     std::unique_ptr<TextServices> services;
 };
@@ -118,6 +118,7 @@ TEST_F(TextServicesTest, create_buffer_wires_every_service) {
     // scope the meta information answers for.
     SP<TextBuffer> plain = services->create_buffer(buffer_settings(nullptr));
     EXPECT_EQ(plain->storage().syntax_handle(), services->syntax_loader->default_syntax().get());
+    plain->insert(0, U"if {", true, true);
     EXPECT_TRUE(plain->indentation_rules().increases_indent(U"if {", plain->scope_name_at(0), true));
     EXPECT_FALSE(plain->indentation_rules().increases_indent(U"if (", plain->scope_name_at(0), true));
 
@@ -155,7 +156,7 @@ TEST_F(TextServicesTest, context_holds_the_services) {
 }
 
 TEST_F(TextServicesTest, ignored_snippets_follow_the_preferences) {
-    resources.files[preferences_path] = R"({"ignored_snippets": ["Packages/A/one.corvane-snippet"]})";
+    resources.files[preferences_path].bytes = R"({"ignored_snippets": ["Packages/A/one.corvane-snippet"]})";
     make(true);
     services->snippets->load_all();
     drain();
@@ -190,7 +191,7 @@ TEST_F(TextServicesTest, added_words_are_saved_to_the_preferences) {
     drain();
     auto const saved = resources.files.find(preferences_path);
     ASSERT_NE(saved, resources.files.end());
-    EXPECT_NE(saved->second.find("qqword"), std::string::npos) << saved->second;
+    EXPECT_NE(saved->second.bytes.find("qqword"), std::string::npos) << saved->second.bytes;
 }
 
 TEST_F(TextServicesTest, buffers_and_views_outlive_the_container) {
@@ -201,7 +202,9 @@ TEST_F(TextServicesTest, buffers_and_views_outlive_the_container) {
     SP<TextBuffer> buffer = services->create_buffer(buffer_settings(syntax));
     SP<TextBufferView> view = buffer->create_view(&fonts, true);
     buffer->insert(0, U"if {\n", true, true);
-    ASSERT_NE(buffer->storage().syntax_handle(), services->syntax_loader->default_syntax().get());
+    SP<SyntaxHandle> const plain = services->syntax_loader->default_syntax();
+    ASSERT_NE(buffer->storage().syntax_handle(), plain.get());
+    ASSERT_TRUE(buffer->indentation_rules().increases_indent(U"if {", buffer->scope_name_at(0), true));
     // A buffer already gone is only a dead reference to the container.
     services->create_buffer(nullptr);
 
@@ -210,7 +213,7 @@ TEST_F(TextServicesTest, buffers_and_views_outlive_the_container) {
     EXPECT_FALSE(buffer->has_services());
     EXPECT_EQ(buffer->color_schemes(), nullptr);
     EXPECT_TRUE(buffer->storage().spelling_dictionaries().empty());
-    EXPECT_EQ(buffer->storage().syntax_handle()->path, SyntaxLoader::plain_text_path);
+    EXPECT_EQ(buffer->storage().syntax_handle(), plain.get());
     EXPECT_FALSE(buffer->indentation_rules().increases_indent(U"if {", buffer->scope_name_at(0), true));
 
     // The buffer still reads its settings, edits and serves its view.
@@ -218,7 +221,7 @@ TEST_F(TextServicesTest, buffers_and_views_outlive_the_container) {
     buffer->get_settings()->set("tab_size", value::make_int(3));
     buffer->get_settings()->notify_changed();
     EXPECT_EQ(buffer->tab_size(), 3);
-    EXPECT_EQ(buffer->storage().scope_name(0).str(), "text.plain");
+    EXPECT_EQ(buffer->storage().syntax_handle(), plain.get());
     buffer->insert(buffer->size(), U"more", true, true);
     EXPECT_EQ(buffer->size(), 9);
     buffer->detach_services();
