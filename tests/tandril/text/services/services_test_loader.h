@@ -19,7 +19,10 @@ namespace services_test {
 
 class loader final : public test_support::memory_resource_loader {
 public:
-    loader() { init_core(); }
+    loader() {
+        init_core();
+        searches_skip_cache = true;
+    }
 
     // Writes the file and announces it in a batch of its own, as a save does.
     void save(std::string const& path, std::string const& bytes) {
