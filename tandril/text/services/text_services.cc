@@ -1,10 +1,15 @@
 #include "tandril/text/services/text_services.h"
 
+#include <string>
 #include <utility>
 
 #include "core/settings_loader.h"
 #include "core/value.h"
 
+namespace {
+
+// The strings of the "ignored_snippets" array; other entries, and any other
+// kind of value, are passed over.
 std::vector<std::string> ignored_snippet_patterns(settings const& preferences) {
     std::vector<std::string> patterns;
     value const* list = preferences.get("ignored_snippets");
@@ -14,6 +19,8 @@ std::vector<std::string> ignored_snippet_patterns(settings const& preferences) {
     }
     return patterns;
 }
+
+}  // namespace
 
 TextServices::TextServices(::resource_loader* resources, ::settings_loader* settings, menu_registry* menus,
                            ::window_factory* windows, bool with_editing_services)
@@ -43,10 +50,7 @@ void TextServices::start() {
     dictionaries->set_settings(preferences);
     dictionaries->on_words_saved = [this] { settings_loader->save(preferences_name); };
     read_ignored_snippets(*preferences);
-    // The chain stays cached in the settings loader, so the raw pointer the
-    // listener reads through lives as long as the listener.
-    settings* const chain = preferences.get();
-    preferences->add_on_change(this, [this, chain] { read_ignored_snippets(*chain); });
+    preferences->add_on_change(this, [this] { read_ignored_snippets(*settings_loader->load(preferences_name)); });
 }
 
 void TextServices::read_ignored_snippets(settings const& preferences) {

@@ -11,7 +11,6 @@
 // Main thread only.
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -75,7 +74,3 @@ private:
     // Every buffer made here; the dead ones are dropped as new ones come.
     std::vector<weak_ref<TextBuffer>> buffers;
 };
-
-// The "ignored_snippets" patterns: the array's strings, other entries and
-// any other kind of value passed over.
-std::vector<std::string> ignored_snippet_patterns(settings const& preferences);
