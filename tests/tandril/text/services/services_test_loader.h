@@ -52,7 +52,9 @@ public:
         for (auto const& [path, entry] : files) {
             if (path != user_path && leaf_name(path) == name) out->push_back(info_of(path, entry, arena));
         }
-        if (auto user = files.find(user_path); user != files.end()) out->push_back(info_of(user_path, user->second, arena));
+        if (auto user = files.find(user_path); user != files.end()) {
+            out->push_back(info_of(user_path, user->second, arena));
+        }
     }
     void add_listener(void* owner, resource_change_listener* listener) override { listeners.add(owner, listener); }
     void remove_listener(resource_change_listener* listener) override { listeners.remove(listener); }
