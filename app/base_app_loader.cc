@@ -4,10 +4,13 @@
 #include "app/resources/http_url_protocol.h"
 #include "app/resources/resource_protocol.h"
 #include "core/main_thread_queue.h"
+#include "core/named_notifications.h"
 #include "core/settings.h"
+#include "core/settings_loader.h"
 #include "core/url_protocol.h"
 #include "platform/global_settings.h"
 #include "render/interface_settings.h"
+#include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 
 namespace {
@@ -46,14 +49,31 @@ void apply_interface_settings(settings const& preferences) {
 
 }  // namespace
 
-base_app_loader::base_app_loader(resource_loader* resources) : files(&px_main_work_queue(), initial_io_workers) {
+base_app_loader::base_app_loader(resource_loader* resources)
+    : resources(resources), files(&px_main_work_queue(), initial_io_workers) {
     register_url_protocol(new file_protocol(&files));
     register_url_protocol(new http_url_protocol(&files));
     register_url_protocol(new https_url_protocol(&files));
     register_url_protocol(new resource_protocol(resources));
 }
 
-base_app_loader::~base_app_loader() { clear_url_protocols(); }
+base_app_loader::~base_app_loader() {
+    remove_notification_listeners(this);
+    services.reset();
+    clear_url_protocols();
+}
+
+void base_app_loader::create_text_services(settings_loader* settings, menu_registry* menus) {
+    if (services) return;
+    services = std::make_unique<TextServices>(resources, settings, menus, &windows, true);
+    add_notification_listener(this, SyntaxLoader::reload_notification, [settings](void*) {
+        settings->load(TextServices::preferences_name)->notify_changed();
+    });
+}
+
+void base_app_loader::start_text_services() {
+    if (services) services->start();
+}
 
 void base_app_loader::load_global_settings(settings const& preferences) {
     int io_workers = 0;

@@ -9,18 +9,24 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/init_core.h"
+#include "core/named_notifications.h"
 #include "core/read_file.h"
 #include "core/resource_loader.h"
 #include "core/settings.h"
+#include "core/settings_loader.h"
 #include "core/string_buffer.h"
 #include "core/tempfile.h"
 #include "core/thread.h"
 #include "core/url_protocol.h"
 #include "platform/global_settings.h"
 #include "render/interface_settings.h"
+#include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tests/core/run_main_queue.h"
 #include "tests/support/empty_resource_loader.h"
+#include "tests/tandril/text/services/services_test_loader.h"
 
 namespace {
 
@@ -260,4 +266,32 @@ TEST(base_app_loader_threads, asks_windows_for_opengl_only_when_hardware_acceler
         loader.load_global_settings(preferences);
         EXPECT_EQ((loader.window_factory()->extra_flags & px_window_opengl) != 0, s.opengl);
     }
+}
+
+TEST(base_app_loader_threads, owns_the_text_services_and_hands_them_file_settings_reloads) {
+    init_core();
+    register_plist_keys();
+    services_test::loader resources;
+    settings_loader settings_files(&resources, nullptr);
+    SP<settings> preferences = settings_files.load(TextServices::preferences_name);
+    int changes = 0;
+    preferences->add_on_change(&changes, [&changes] { ++changes; });
+    {
+        base_app_loader loader(&resources);
+        EXPECT_EQ(loader.text_services(), nullptr);
+        post_notification(SyntaxLoader::reload_notification, nullptr);
+        EXPECT_EQ(changes, 0);
+
+        loader.create_text_services(&settings_files, nullptr);
+        ASSERT_NE(loader.text_services(), nullptr);
+        EXPECT_NE(loader.text_services()->snippets, nullptr);
+        EXPECT_EQ(loader.text_services()->window_factory, loader.window_factory());
+        loader.start_text_services();
+        post_notification(SyntaxLoader::reload_notification, nullptr);
+        EXPECT_EQ(changes, 1);
+        run_main_queue();
+    }
+    post_notification(SyntaxLoader::reload_notification, nullptr);
+    EXPECT_EQ(changes, 1);
+    preferences->clear_on_change(&changes);
 }

@@ -37,6 +37,12 @@ FoldingRules::FoldingRules(MetaInfoStore* store) : store(store), arena(std::make
 
 FoldingRules::~FoldingRules() = default;
 
+void FoldingRules::detach_store() {
+    store_changes.reset();
+    store = nullptr;
+    clear_caches();
+}
+
 void FoldingRules::set_mode(int32_t mode) {
     if (mode == mode_) return;
     mode_ = mode;

@@ -68,6 +68,9 @@ public:
 
     // A fold_mode; a different one forgets every answer.
     void set_mode(int32_t mode);
+    // Stops observing the store and answers as without one from now on,
+    // for a buffer whose store is about to go.
+    void detach_store();
     int32_t mode() const { return mode_; }
     // Forgets the answers per scope and the compiled rules.
     void clear_caches();

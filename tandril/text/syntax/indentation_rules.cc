@@ -35,6 +35,12 @@ IndentationRules::IndentationRules(MetaInfoStore* store) : store(store) {
 
 IndentationRules::~IndentationRules() = default;
 
+void IndentationRules::detach_store() {
+    store_changes.reset();
+    store = nullptr;
+    clear_caches();
+}
+
 void IndentationRules::clear_caches() {
     for (auto& answers : pattern_answers) answers = {};
     for (auto& answers : switch_answers) answers = {};

@@ -45,6 +45,9 @@ public:
 
     // Forgets the answers per scope; the compiled patterns stay.
     void clear_caches();
+    // Stops observing the store and answers as without one from now on,
+    // for a buffer whose store is about to go.
+    void detach_store();
     // Pattern texts compiled so far, faulty ones included.
     unsigned long compiled_pattern_count() const { return compiled.size(); }
 

@@ -70,11 +70,29 @@ TextBuffer::~TextBuffer() {
     load_start = 0;
 }
 
+void TextBuffer::detach_services() {
+    if (!syntax_loader) return;
+    if (dictionaries) dictionaries->remove_listener(this);
+    dictionaries = nullptr;
+    color_schemes_ = nullptr;
+    indentation_rules_.detach_store();
+    folding_rules_->detach_store();
+    // The loader's plain text is shared and outlives the loader.
+    if (storage_->syntax_handle() != syntax_loader->default_syntax().get()) {
+        storage_->set_syntax(syntax_loader->default_syntax());
+        forget_scope_answers();
+        for (TextBufferView* view : views_) view->syntax_changed();
+        rebuild_inline_diff();
+    }
+    syntax_loader = nullptr;
+    read_settings();
+}
+
 void TextBuffer::read_settings() {
     read_text_buffer_settings(*settings_, &settings_values);
     text_buffer_settings const& read = settings_values;
 
-    if (!read.syntax.empty()) {
+    if (!read.syntax.empty() && syntax_loader) {
         SP<SyntaxHandle> handle = syntax_loader->get_syntax(read.syntax);
         if (handle.get() != storage_->syntax_handle()) {
             storage_->set_syntax(handle);

@@ -85,6 +85,12 @@ public:
                MetaInfoStore* meta_info, DictionaryManager* dictionaries);
     ~TextBuffer() override;
 
+    // Lets go of the services the buffer was made with, which are about to
+    // be destroyed: from now on it is plain text, unchecked for spelling and
+    // without meta information or colour schemes, as if made without them.
+    void detach_services();
+    bool has_services() const { return syntax_loader != nullptr; }
+
     uint32_t id() const { return id_; }
 
     // Settings.
