@@ -111,14 +111,25 @@ class Buffer:
         if preserve:
             replacement = preserve_case(self.text[a:b], replacement)
         self.text = self.text[:a] + replacement + self.text[b:]
-        # Selection regions follow the edit.
+        # The buffer moves what follows a replacement by its net change in
+        # length at the match's start: an insertion there, or an erasure.
         delta = len(replacement) - (b - a)
 
-        def shift(p):
-            return p + delta if p >= b else (a if p > a else p)
+        # Text inserted where a region ends goes after it; where one starts,
+        # or at a caret, before it.
+        def shift(p, at_end):
+            if delta >= 0:
+                return p + delta if p > a or (p == a and not at_end) else p
+            return p + delta if p >= a - delta else (a if p > a else p)
 
-        self.sel = [(shift(x), shift(y)) for x, y in self.sel]
-        self.within = [(shift(x), shift(y)) for x, y in self.within]
+        def follow(region):
+            x, y = region
+            if x == y:
+                return (shift(x, False), shift(y, False))
+            return (shift(x, x > y), shift(y, y > x))
+
+        self.sel = [follow(r) for r in self.sel]
+        self.within = [follow(r) for r in self.within]
 
     def replace_next(self, find, replacement, options):
         reverse = options & REVERSE

@@ -100,7 +100,7 @@ void run(TextBufferView& view, operation const& op) {
     if (op.kind == "replace_all") replace_all(view, within, find, with, op.options);
 }
 
-TEST(find_replace, chains_match_the_model_over_python_re) {
+TEST(find_replace_model, chains_match_python_re) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
     init_core();
     set_notification_manager(new NotificationManager(true));
