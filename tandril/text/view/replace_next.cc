@@ -29,7 +29,8 @@ void replace_next(TextBufferView& view, SelectionSet const& within, std::u32stri
 
     int64_t from = reverse ? m + 1 : m - 1;
     bool allow_at_start = false;
-    if ((options & find_regex) && has_look_behind(text)) {
+    bool const looks_behind = (options & find_regex) && has_look_behind(text);
+    if (looks_behind) {
         // A search starting at m cannot see the text a look-behind needs, so
         // it starts at the neighbouring match on the other side instead.
         uint32_t const other_way = (options ^ find_reverse) & ~uint32_t(find_wrap);
@@ -39,8 +40,22 @@ void replace_next(TextBufferView& view, SelectionSet const& within, std::u32stri
     }
 
     std::vector<std::u32string> expansions;
-    SelectionRegion const match =
+    SelectionRegion match =
         find_in_buffer(view, within, text, from, allow_at_start, options, &replacement, &expansions);
+    if (looks_behind && !reverse) {
+        // Searching from the match before the selection can take that match
+        // again (a look-behind that holds where nothing before is seen, or
+        // a search inside the selection); the one wanted starts at m or
+        // later. Each round starts past the last, and a wrapped match, which
+        // lies before the start, ends the rounds.
+        while (match.a >= 0 && match.begin() < m &&
+               (match.begin() > from || (allow_at_start && match.begin() == from))) {
+            from = match.begin();
+            allow_at_start = false;
+            expansions.clear();
+            match = find_in_buffer(view, within, text, from, false, options, &replacement, &expansions);
+        }
+    }
     if (match.a < 0) return;
     edit_scope edit(view, "");
     if (match == current && !expansions.empty()) {

@@ -116,7 +116,8 @@ TEST(find_replace_model, chains_match_python_re) {
         SP<TextBufferView> view = buffer->create_view(nullptr, true);
         auto const size = static_cast<int64_t>(text.size());
         view->edit_selection() = random_regions(random, size, 1 + random() % 2);
-        if (random() % 3 == 0) view->regions()[region_key_findarea].regions = random_regions(random, size, 1 + random() % 2);
+        if (random() % 3 == 0)
+            view->regions()[region_key_findarea].regions = random_regions(random, size, 1 + random() % 2);
 
         input << "{\"text\": " << json_string(text) << ", \"sel\": " << json_regions(view->selection())
               << ", \"within\": " << json_regions(view->regions()[region_key_findarea].regions) << ", \"ops\": [";

@@ -175,6 +175,27 @@ TEST_F(find_replace, replace_with_a_look_behind_replaces_the_selected_match) {
     EXPECT_EQ(selected(*view), (spans{{1, 2}}));
 }
 
+TEST_F(find_replace, replace_with_a_look_behind_does_not_go_back_to_the_match_before) {
+    // From the start of the match before the selection, a look-behind that
+    // holds there (nothing before it is seen) or a search inside the
+    // selection takes that match again.
+    struct look_behind_case {
+        std::u32string text;
+        spans selection, within;
+        std::u32string pattern, with, text_after;
+    } const cases[] = {
+        {U"foo foo", {{4, 7}}, {}, U"(?<!x)foo", U"bar", U"foo bar"},
+        {U"foo foo foo", {{8, 11}}, {}, U"(?<!x)foo", U"bar", U"foo foo bar"},
+        {U"abab", {{3, 4}}, {{0, 4}}, U"(?<=a)b", U"X", U"abaX"},
+        {U"ab ab", {{4, 5}}, {{0, 5}}, U"(?<!x)b", U"X", U"ab aX"},
+    };
+    for (look_behind_case const& c : cases) {
+        SP<TextBufferView> view = view_of(c.text, c.selection);
+        replace_next(*view, set_of(c.within), c.pattern, c.with, find_regex | find_wrap);
+        EXPECT_EQ(buffer->text(), c.text_after) << convert_utf32_to_utf8(u32substring(c.text));
+    }
+}
+
 TEST_F(find_replace, replacing_backwards_expands_the_replacement_for_the_selected_match) {
     SP<TextBufferView> view = view_of(U"a1 b2 c3", {{3, 5}});
     replace_next(*view, {}, U"(\\w)(\\d)", U"$2$1", find_regex | find_reverse);
