@@ -512,8 +512,8 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     if (text.empty() || position < 0 || position > size()) return;
     lex_before_edit(position);
     int64_t const length = size();
-    cursor.valid = false;
-    // An insertion empties no phantom; the vector only shifts.
+    // An insertion empties no phantom; the vector only shifts. The tree is
+    // left as it is, so the locate cursor still holds.
     std::vector<PhantomEntry> removed;
     shift_phantoms(SelectionRegion(position, position), static_cast<int64_t>(text.length()), &removed);
 
@@ -597,7 +597,6 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
     lex_before_edit(s);
-    cursor.valid = false;
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;
     bool const reordered = shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);

@@ -15,10 +15,11 @@ constexpr int64_t cursor_window = 125951;
 // Blocks this small are always scanned from their first run.
 constexpr uint32_t short_block_runs = 7;
 
-int64_t metric_characters(text_counts const& c) { return c.characters; }
-int64_t metric_line_breaks(text_counts const& c) { return c.line_breaks; }
-int64_t metric_utf8(text_counts const& c) { return c.utf8; }
-int64_t metric_utf16(text_counts const& c) { return c.utf16; }
+// Each metric is a type of its own, so that every descent inlines its reads.
+constexpr auto metric_characters = [](text_counts const& c) { return c.characters; };
+constexpr auto metric_line_breaks = [](text_counts const& c) { return int64_t{c.line_breaks}; };
+constexpr auto metric_utf8 = [](text_counts const& c) { return c.utf8; };
+constexpr auto metric_utf16 = [](text_counts const& c) { return c.utf16; };
 
 text_counts counts_of_character(char32_t c) {
     text_counts counts;
