@@ -19,6 +19,8 @@ struct headless_text_control_options {
     // Stored as the view setting "is_widget", which the command list reads.
     bool widget = false;
     plugin_loader* plugins = nullptr;
+    SnippetManager const* snippets = nullptr;
+    MetaInfoStore const* meta = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -62,6 +64,8 @@ public:
     }
     void layout_scroll_container() override { ++scroll_layouts; }
     plugin_loader* plugin_handler() override { return options.plugins; }
+    SnippetManager const* snippet_manager() override { return options.snippets; }
+    MetaInfoStore const* meta_info_store() override { return options.meta; }
 
     bool auto_complete_shown() override { return list.shown; }
     bool auto_complete_at_first() override { return list.highlighted == 0; }
