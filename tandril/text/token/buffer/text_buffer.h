@@ -477,6 +477,17 @@ public:
     SelectionRegion changed_lines_extent(SelectionRegion const& region) const;
     SelectionSet hunks(SelectionRegion const& region, std::vector<hunk_record>* records = nullptr) const;
     void modified_regions(SelectionSet* out) const;
+    // The modified regions that meet the region, cut to it; an empty one
+    // (deleted text) is kept where it lies inside or at an end.
+    SelectionSet modified_regions_within(SelectionRegion const& region) const;
+    // The cover of the changed-line hunks around the region; the region
+    // itself when there is none.
+    SelectionRegion hunk_around(SelectionRegion const& region) const;
+    // What gives the modifications meeting the regions their reference
+    // text back, in position order; nothing while not tracking.
+    std::vector<RevertEdit> revert_pieces(SelectionSet const& regions) const;
+    // Whether a line of the region differs from the reference text.
+    bool has_hunk_in(SelectionRegion const& lines) const;
 
     // Phantoms. Ids start at 1 and are never given twice; each change fires
     // the phantom listeners.

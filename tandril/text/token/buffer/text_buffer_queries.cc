@@ -79,6 +79,45 @@ SelectionSet TextBuffer::hunks(SelectionRegion const& region, std::vector<hunk_r
 
 void TextBuffer::modified_regions(SelectionSet* out) const { ::modified_regions(change_tracker_, out); }
 
+SelectionSet TextBuffer::modified_regions_within(SelectionRegion const& region) const {
+    SelectionSet within;
+    if (!is_tracking()) return within;
+    SelectionSet all;
+    modified_regions(&all);
+    int64_t const lo = region.begin(), hi = region.end();
+    for (SelectionRegion const& m : all) {
+        if (m.empty()) {
+            if (lo <= m.begin() && m.begin() <= hi) within.add(m);
+            continue;
+        }
+        int64_t const begin = std::max(lo, m.begin()), end = std::min(hi, m.end());
+        if (begin < end) within.add({begin, end});
+    }
+    return within;
+}
+
+SelectionRegion TextBuffer::hunk_around(SelectionRegion const& region) const {
+    if (!is_tracking()) return region;
+    SelectionSet const around = hunks(region);
+    if (around.empty()) return region;
+    return {around[0].begin(), around[around.size() - 1].end()};
+}
+
+std::vector<RevertEdit> TextBuffer::revert_pieces(SelectionSet const& regions) const {
+    if (!is_tracking()) return {};
+    return change_tracker_.revert_edits(regions);
+}
+
+bool TextBuffer::has_hunk_in(SelectionRegion const& lines) const {
+    if (!is_tracking()) return false;
+    int64_t const begin = std::clamp<int64_t>(lines.begin(), 0, size());
+    int64_t const end = std::clamp<int64_t>(lines.end(), 0, size());
+    SelectionSet const split = split_by_newlines({line_start(begin), line_end(end)});
+    for (LineChange kind : change_tracker_.line_change_kinds(split))
+        if (kind != LineChange::unchanged) return true;
+    return false;
+}
+
 int64_t TextBuffer::add_phantom(uint64_t key, SelectionRegion const& region, SP<PhantomObject> object,
                                 uint8_t layout_kind) {
     int64_t const id = ++phantom_id_counter;
