@@ -100,7 +100,9 @@ TEST(expansion_commands, every_expansion_is_an_undo_step_of_its_own) {
     rig.view->edit_selection() = SelectionSet(SelectionRegion(6, 6));
     for (int i = 0; i < 3; ++i) rig.run("expand_selection", R"({"to":"line_prev"})");
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(2, 7)));
-    EXPECT_EQ(rig.undo_groups(), std::vector<std::string>(3, format_edit_command_string("expand_selection", test_support::json(R"({"to":"line_prev"})"))));
+    std::string const name =
+        format_edit_command_string("expand_selection", test_support::json(R"({"to":"line_prev"})"));
+    EXPECT_EQ(rig.undo_groups(), std::vector<std::string>(3, name));
     rig.buffer->soft_undo(rig.view.get());
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(4, 7)));
 }

@@ -73,9 +73,9 @@ TEST(snippet_commands, insert_snippet_takes_a_path_or_a_body_and_string_variable
         ASSERT_TRUE(rig.run("insert_snippet", r.args)) << r.args;
         EXPECT_EQ(rig.text(), r.text_after) << r.args;
         bool const changed = rig.text() != "ab";
-        EXPECT_EQ(rig.undo_groups(),
-                  changed ? std::vector<std::string>{format_edit_command_string("insert_snippet", test_support::json(r.args))} : std::vector<std::string>{})
-            << r.args;
+        std::vector<std::string> const groups = {
+            format_edit_command_string("insert_snippet", test_support::json(r.args))};
+        EXPECT_EQ(rig.undo_groups(), changed ? groups : std::vector<std::string>{}) << r.args;
         if (!changed) continue;
         rig.buffer->undo(rig.view.get());
         EXPECT_EQ(rig.text(), "ab") << r.args;
