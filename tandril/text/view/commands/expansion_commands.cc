@@ -15,6 +15,8 @@
 
 namespace {
 
+// The units that need nothing but the view; "brackets" also takes the
+// bracket kinds.
 struct unit_name {
     char const* name;
     void (*expand)(TextBufferView&);
@@ -28,7 +30,6 @@ unit_name const unit_names[] = {
     {"word", expand_to_words},
     {"scope", expand_to_scope_or_brackets},
     {"smart", smart_expand_selection},
-    {"brackets", nullptr},  // takes the bracket kinds
     {"tag", expand_to_tags},
     {"indentation", expand_to_indentation},
 };
@@ -58,13 +59,13 @@ uint32_t bracket_kinds(TextBufferView const& view, value const& args) {
 void expand_selection_command::run_text(SP<TextBufferView> const& view, value const& args) {
     substring to;
     if (args.kind() != vkOBJECT || !args.get_member("to", &to)) return;
+    if (to == "brackets") {
+        expand_to_brackets_all(*view, bracket_kinds(*view, args));
+        return;
+    }
     for (unit_name const& unit : unit_names) {
         if (to != unit.name) continue;
-        if (unit.expand) {
-            unit.expand(*view);
-        } else {
-            expand_to_brackets_all(*view, bracket_kinds(*view, args));
-        }
+        unit.expand(*view);
         return;
     }
 }
