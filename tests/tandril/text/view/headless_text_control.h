@@ -2,7 +2,8 @@
 // A text control with no window, for command tests: it shows one view, builds
 // its command table from the built-in list (plus an optional plug-in hook),
 // and keeps what the commands asked of it (redraws, layouts, overwrite mode)
-// along with a fake auto-complete list the test sets up.
+// along with a fake auto-complete list the test sets up; the snippet services
+// are the ones the test gives, if any.
 
 #include <utility>
 #include <vector>
