@@ -44,6 +44,7 @@ public:
     }
     ~headless_text_control() override { view->control = nullptr; }
 
+    using control::run_command;
     // Looks the command up and runs it when enabled; false when there is no
     // such command or it is disabled.
     bool run_command(substring name, value const& args = value()) {

@@ -114,7 +114,7 @@ TEST(line_commands, swaps_are_disabled_where_the_buffer_takes_no_edit) {
             ASSERT_NE(swap, nullptr) << name;
             EXPECT_EQ(swap->is_enabled(value(), nullptr), r.enabled) << name << " " << r.state;
             EXPECT_EQ(rig.run(name), r.enabled) << name << " " << r.state;
-            if (r.enabled) EXPECT_EQ(rig.undo_groups().size(), 1u) << name;
+            EXPECT_EQ(rig.undo_groups().size(), r.enabled ? 1u : 0u) << name << " " << r.state;
         }
     }
 }
