@@ -7,6 +7,8 @@
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
+#include "tandril/text/view/commands/undo_commands.h"
+#include "tandril/text/view/commands/xbound_command.h"
 #include "tandril/text/view/indent_lines.h"
 #include "tandril/text/view/join_lines.h"
 #include "tandril/text/view/single_selection.h"
@@ -29,6 +31,12 @@ command* bind(text_control_interface& control, char const* name) {
 
 void indent_with_tab(TextBufferView& view) { indent_lines(view, U"\t"); }
 void ensure_newline_at_eof_of(TextBufferView& view) { view.buffer->ensure_newline_at_eof(); }
+
+// An xbound_command running a gluing step on the view's buffer.
+template <void (TextBuffer::*step)()>
+command* glue(text_control_interface& control, char const* name) {
+    return new xbound_command(control, name, [](SP<TextBufferView> const& view) { (*view->buffer.*step)(); });
+}
 
 command* make_toggle_overwrite(text_control_interface& control, char const* name) {
     return new bound_text_command(control, name, [&control](SP<TextBufferView> const&) { control.toggle_overwrite(); });
@@ -55,12 +63,12 @@ command_slot const command_order[] = {
     {"move_to", false, make<move_to_command>},
     {"scroll_lines", false, make<scroll_lines_command>},
     {"select_lines", false, make<select_lines_command>},
-    {"undo", false, nullptr},
-    {"redo", false, nullptr},
-    {"soft_undo", false, nullptr},
-    {"soft_redo", false, nullptr},
-    {"redo_or_repeat", false, nullptr},
-    {"repeat", false, nullptr},
+    {"undo", false, make<undo_command>},
+    {"redo", false, make<redo_command>},
+    {"soft_undo", false, make<soft_undo_command>},
+    {"soft_redo", false, make<soft_redo_command>},
+    {"redo_or_repeat", false, make<redo_or_repeat_command>},
+    {"repeat", false, make<repeat_command>},
     {"cut", false, nullptr},
     {"copy", false, nullptr},
     {"copy_as_html", false, nullptr},
@@ -120,10 +128,10 @@ command_slot const command_order[] = {
     {"ignore_word", false, nullptr},
     {"next_misspelling", false, nullptr},
     {"prev_misspelling", false, nullptr},
-    {"mark_undo_groups_for_gluing", false, nullptr},
-    {"maybe_mark_undo_groups_for_gluing", false, nullptr},
-    {"unmark_undo_groups_for_gluing", false, nullptr},
-    {"glue_marked_undo_groups", false, nullptr},
+    {"mark_undo_groups_for_gluing", false, glue<&TextBuffer::mark_undo_groups_for_gluing>},
+    {"maybe_mark_undo_groups_for_gluing", false, glue<&TextBuffer::maybe_mark_undo_groups_for_gluing>},
+    {"unmark_undo_groups_for_gluing", false, glue<&TextBuffer::unmark_undo_groups_for_gluing>},
+    {"glue_marked_undo_groups", false, glue<&TextBuffer::glue_marked_undo_groups>},
     {"expand_selection_to_paragraph", false, nullptr},
     {"wrap_lines", false, nullptr},
     {"duplicate_line", false, nullptr},
