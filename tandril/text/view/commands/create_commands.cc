@@ -4,6 +4,8 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/commands/macro_commands.h"
+#include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
@@ -13,6 +15,7 @@
 #include "tandril/text/view/join_lines.h"
 #include "tandril/text/view/single_selection.h"
 #include "tandril/text/view/split_selection_into_lines.h"
+#include "ui/commands/bound_command.h"
 
 namespace {
 
@@ -36,6 +39,18 @@ void ensure_newline_at_eof_of(TextBufferView& view) { view.buffer->ensure_newlin
 template <void (TextBuffer::*step)()>
 command* glue(text_control_interface& control, char const* name) {
     return new xbound_command(control, name, [](SP<TextBufferView> const& view) { (*view->buffer.*step)(); });
+}
+
+command* make_start_record_macro(text_control_interface& control, char const* name) {
+    return new bound_command(name, [&control] {
+        if (SP<TextBufferView> const view = control.current_view()) start_macro_recording(*view);
+    });
+}
+
+command* make_stop_record_macro(text_control_interface& control, char const* name) {
+    return new bound_command(name, [&control] {
+        if (SP<TextBufferView> const view = control.current_view()) stop_macro_recording(*view);
+    });
 }
 
 command* make_toggle_overwrite(text_control_interface& control, char const* name) {
@@ -78,13 +93,13 @@ command_slot const command_order[] = {
     {"split_selection_into_lines", false, bind<split_selection_into_lines>},
     {"single_selection", false, bind<single_selection>},
     {"toggle_overwrite", false, make_toggle_overwrite},
-    {"start_record_macro", true, nullptr},
-    {"stop_record_macro", true, nullptr},
-    {"toggle_record_macro", true, nullptr},
-    {"run_macro", true, nullptr},
+    {"start_record_macro", true, make_start_record_macro},
+    {"stop_record_macro", true, make_stop_record_macro},
+    {"toggle_record_macro", true, make<toggle_record_macro_command>},
+    {"run_macro", true, make<run_macro_command>},
     {"save_macro", true, nullptr},
-    {"run_macro_file", false, nullptr},
-    {"run_inline_macro", false, nullptr},
+    {"run_macro_file", false, make<run_macro_file_command>},
+    {"run_inline_macro", false, make<run_inline_macro_command>},
     {"indent", false, bind<indent_with_tab>},
     {"unindent", false, bind<unindent_lines>},
     {"reindent", false, nullptr},

@@ -1,7 +1,7 @@
 #include "tandril/text/view/commands/undo_commands.h"
 
-#include "core/notification_manager.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/commands/command_status.h"
 #include "tandril/text/view/commands/named_command_caption.h"
 #include "tandril/text/view/commands/repeat_last_command.h"
 #include "tandril/text/view/scrolling.h"
@@ -27,10 +27,6 @@ TextBuffer* buffer_of(text_control_interface& control) {
 // the user just took back.
 bool undone_last(TextBuffer const& buffer) { return buffer.is_text_restored(); }
 
-void show_status(std::string const& text) {
-    if (has_notification_manager()) notification_manager()->set_status(text);
-}
-
 // "Undo: Insert Characters" before undoing, then the step.
 void step_with_status(text_control_interface& control, value_map const* context, char const* verb,
                       std::string const& command_string, void (*step)(TextBufferView&)) {
@@ -38,7 +34,7 @@ void step_with_status(text_control_interface& control, value_map const* context,
     if (!view) return;
     std::string caption;
     bool const named = named_command_caption(control, command_string, context, &caption);
-    show_status(named ? std::string(verb) + ": " + caption : std::string(verb));
+    show_command_status(named ? std::string(verb) + ": " + caption : std::string(verb));
     step(*view);
 }
 

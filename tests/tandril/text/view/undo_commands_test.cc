@@ -162,12 +162,14 @@ TEST_F(UndoCommands, unrepeatable_changes_are_logged) {
 TEST_F(UndoCommands, maybe_mark_keeps_an_earlier_mark_and_mark_moves_it) {
     struct row {
         char const* second_mark;
-        std::vector<std::string> groups_after_glue;
+        std::vector<std::string> group_names_after_glue;
+        char const* text_after_one_undo;
     };
-    // The marks come before "a" and before "b"; "c" is typed after both.
+    // The first mark comes before typing "a", the second after it; then "b"
+    // is typed and the line indented.
     row const rows[] = {
-        {"maybe_mark_undo_groups_for_gluing", {"sequence"}},
-        {"mark_undo_groups_for_gluing", {"insert {\"characters\": \"a\"}", "sequence"}},
+        {"maybe_mark_undo_groups_for_gluing", {"sequence"}, ""},
+        {"mark_undo_groups_for_gluing", {"insert", "sequence"}, "a"},
     };
     for (row const& r : rows) {
         command_rig rig(U"");
@@ -175,13 +177,18 @@ TEST_F(UndoCommands, maybe_mark_keeps_an_earlier_mark_and_mark_moves_it) {
         type(rig, "a");
         rig.run(r.second_mark);
         type(rig, "b");
-        type(rig, "c");
+        rig.run("indent");
         rig.run("glue_marked_undo_groups");
-        std::vector<std::string> groups = rig.undo_groups();
-        for (std::string& g : groups) {
-            if (g.rfind("sequence", 0) == 0) g = "sequence";
+        std::vector<std::string> names;
+        for (std::string const& group : rig.undo_groups()) {
+            substring name;
+            value args;
+            ASSERT_TRUE(parse_command_string(substring(group), &name, &args)) << group;
+            names.push_back(name.str());
         }
-        EXPECT_EQ(groups, r.groups_after_glue) << r.second_mark;
+        EXPECT_EQ(names, r.group_names_after_glue) << r.second_mark;
+        rig.run("undo");
+        EXPECT_EQ(rig.text(), r.text_after_one_undo) << r.second_mark;
     }
 }
 
