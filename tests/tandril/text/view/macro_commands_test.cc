@@ -208,7 +208,9 @@ TEST_F(MacroCommands, macro_files_run_from_local_urls_only) {
         EXPECT_EQ(rig.text(), r.text_after) << r.file;
         EXPECT_EQ(status(), r.status) << r.file;
         for (std::string const& line : r.logs) EXPECT_FALSE(log.containing(line).empty()) << r.file << ": " << line;
-        if (std::string(r.file).find("object") != std::string::npos) EXPECT_TRUE(log.lines.empty());
+        if (std::string(r.file).find("object") != std::string::npos) {
+            EXPECT_TRUE(log.lines.empty());
+        }
     }
 }
 
@@ -219,7 +221,9 @@ TEST_F(MacroCommands, a_parse_failure_names_its_position) {
     rig.run("run_macro_file", R"({"file": "Packages/User/broken.corvane-macro"})");
     std::vector<std::string> const lines = log.containing("Unable to parse macro: ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" at 2:"), std::string::npos) << lines[0];
+    // The reader counts lines and byte columns from 0: the stray '}' of the
+    // second line.
+    EXPECT_NE(lines[0].find(" at 1:12"), std::string::npos) << lines[0];
 }
 
 TEST_F(MacroCommands, run_macro_file_is_captioned_by_the_file_name) {
