@@ -2,7 +2,8 @@
 // What the text commands ask of the text control that owns them: its current
 // view, its command table, whether it takes newlines, overwrite mode, redraws,
 // the auto-complete list as vertical moves work it, the scroll container's
-// layout and the plug-ins that add commands. Interface only: the commands
+// layout, the plug-ins that add commands, and the snippet manager and meta
+// information store that the snippet commands use. Interface only: the commands
 // call it, the text control implements it.
 //
 // The control sits below the buffer and the views here, so the view and the
@@ -13,6 +14,8 @@
 #include "core/ref_counted.h"
 #include "core/substring.h"
 
+class MetaInfoStore;
+class SnippetManager;
 class TextBufferView;
 class command;
 class plugin_loader;
@@ -41,6 +44,9 @@ public:
     virtual void layout_scroll_container() = 0;
     // Null when the control has no plug-in handler.
     virtual plugin_loader* plugin_handler() = 0;
+    // Null when the control has none.
+    virtual SnippetManager const* snippet_manager() = 0;
+    virtual MetaInfoStore const* meta_info_store() = 0;
 
     // The auto-complete list: whether it is shown, whether its highlighted
     // item is the first or the last, whether the user moved the highlight

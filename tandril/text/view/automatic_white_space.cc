@@ -11,6 +11,10 @@ namespace {
 
 SelectionSet& automatic_regions(TextBufferView& view) { return view.regions()[region_key_autows].regions; }
 
+// Looked up without adding an empty set: a new region key counts as a change
+// of the view, which would keep an undo group that changed nothing.
+bool has_automatic_regions(TextBufferView& view) { return view.regions().count(region_key_autows) != 0; }
+
 bool refuses_edits(TextBufferView const& view) { return view.buffer->read_only || view.buffer->is_loading(); }
 
 int64_t recorded_length(SelectionRegion const& region) { return static_cast<int64_t>(std::fabs(region.xpos)); }
@@ -67,6 +71,8 @@ void add_automatic_regions(TextBufferView& view, std::vector<SelectionRegion> co
 void prune_automatic_white_space(TextBufferView& view) {
     if (refuses_edits(view))
         return;
+    if (!has_automatic_regions(view))
+        return;
     TextBuffer& buffer = *view.buffer;
     for (size_t i = automatic_regions(view).size(); i-- > 0;) {
         SelectionSet& automatic = automatic_regions(view);
@@ -98,6 +104,8 @@ void prune_automatic_white_space(TextBufferView& view) {
 
 void reindent_automatic_white_space(TextBufferView& view) {
     if (refuses_edits(view))
+        return;
+    if (!has_automatic_regions(view))
         return;
     TextBuffer& buffer = *view.buffer;
     for (size_t i = automatic_regions(view).size(); i-- > 0;) {

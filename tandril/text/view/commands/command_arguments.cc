@@ -15,6 +15,13 @@ double float_argument(value const& args, substring key, double fallback) {
     return result;
 }
 
+int64_t int_argument(value const& args, substring key, int64_t fallback) {
+    value const* member;
+    long result = fallback;
+    if (args.find_member(key, &member)) member->copy_to(&result);
+    return result;
+}
+
 bool bool_view_setting(TextBufferView const& view, substring key, bool fallback) {
     value const* setting = view.get_settings()->get(key);
     return setting && setting->kind() == vkBOOL ? setting->as_bool() : fallback;

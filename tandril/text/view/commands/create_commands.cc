@@ -4,13 +4,17 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/commands/expansion_commands.h"
+#include "tandril/text/view/commands/line_commands.h"
 #include "tandril/text/view/commands/macro_commands.h"
 #include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
+#include "tandril/text/view/commands/snippet_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
 #include "tandril/text/view/commands/undo_commands.h"
 #include "tandril/text/view/commands/xbound_command.h"
+#include "tandril/text/view/fold_tag_attributes.h"
 #include "tandril/text/view/indent_lines.h"
 #include "tandril/text/view/join_lines.h"
 #include "tandril/text/view/single_selection.h"
@@ -89,7 +93,7 @@ command_slot const command_order[] = {
     {"copy_as_html", false, nullptr},
     {"paste", false, nullptr},
     {"paste_and_indent", false, nullptr},
-    {"expand_selection", false, nullptr},
+    {"expand_selection", false, make<expand_selection_command>},
     {"split_selection_into_lines", false, bind<split_selection_into_lines>},
     {"single_selection", false, bind<single_selection>},
     {"toggle_overwrite", false, make_toggle_overwrite},
@@ -102,15 +106,15 @@ command_slot const command_order[] = {
     {"run_inline_macro", false, make<run_inline_macro_command>},
     {"indent", false, bind<indent_with_tab>},
     {"unindent", false, bind<unindent_lines>},
-    {"reindent", false, nullptr},
+    {"reindent", false, make<reindent_command>},
     {"join_lines", false, bind<join_lines>},
-    {"close_tag", false, nullptr},
-    {"fold_tag_attributes", true, nullptr},
-    {"insert_snippet", false, nullptr},
-    {"expand_snippet", false, nullptr},
-    {"next_field", false, nullptr},
-    {"prev_field", false, nullptr},
-    {"clear_fields", false, nullptr},
+    {"close_tag", false, make<close_tag_command>},
+    {"fold_tag_attributes", true, bind<fold_tag_attributes>},
+    {"insert_snippet", false, make<insert_snippet_command>},
+    {"expand_snippet", false, make<expand_snippet_command>},
+    {"next_field", false, make<next_field_command>},
+    {"prev_field", false, make<prev_field_command>},
+    {"clear_fields", false, make<clear_fields_command>},
     {"set_setting", false, nullptr},
     {"toggle_setting", false, nullptr},
     {"set_file_type", true, nullptr},
@@ -147,11 +151,11 @@ command_slot const command_order[] = {
     {"maybe_mark_undo_groups_for_gluing", false, glue<&TextBuffer::maybe_mark_undo_groups_for_gluing>},
     {"unmark_undo_groups_for_gluing", false, glue<&TextBuffer::unmark_undo_groups_for_gluing>},
     {"glue_marked_undo_groups", false, glue<&TextBuffer::glue_marked_undo_groups>},
-    {"expand_selection_to_paragraph", false, nullptr},
-    {"wrap_lines", false, nullptr},
-    {"duplicate_line", false, nullptr},
-    {"swap_line_up", false, nullptr},
-    {"swap_line_down", false, nullptr},
+    {"expand_selection_to_paragraph", false, make<expand_selection_to_paragraph_command>},
+    {"wrap_lines", false, make<wrap_lines_command>},
+    {"duplicate_line", false, make<duplicate_selections_command>},
+    {"swap_line_up", false, make<swap_line_up_command>},
+    {"swap_line_down", false, make<swap_line_down_command>},
     {"next_modification", false, nullptr},
     {"prev_modification", false, nullptr},
     {"revert_modification", false, nullptr},

@@ -189,6 +189,10 @@ TEST(command_list, every_command_runs_on_an_empty_buffer_with_any_arguments) {
         R"({"to":"bol","extend":true})",
         R"({"amount":-1e300})",
         R"({"characters":"","force":true,"scroll_to_end":true})",
+        R"({"to":"smart","brackets":"]","markup_aware":true})",
+        R"({"to":"line_prev","width":-3,"single_line":false,"insert_slash":true})",
+        R"({"contents":"${1:x}$0","name":"Packages/none.corvane-snippet","V":"v"})",
+        R"({"contents":"${1:x} $2"})",
     };
     for (bool field : {false, true}) {
         command_rig rig(U"", {.multi_line = !field, .widget = field});

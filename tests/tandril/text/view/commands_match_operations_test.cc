@@ -14,16 +14,30 @@
 
 #include "tandril/text/view/caret_movement.h"
 #include "tandril/text/view/character_deletion.h"
+#include "tandril/text/view/close_tag.h"
 #include "tandril/text/view/delete_word_regions.h"
+#include "tandril/text/view/duplicate_lines.h"
 #include "tandril/text/view/edit_scope.h"
+#include "tandril/text/view/expand_to_brackets.h"
+#include "tandril/text/view/expand_to_indentation.h"
+#include "tandril/text/view/expand_to_lines.h"
+#include "tandril/text/view/expand_to_scope_or_brackets.h"
+#include "tandril/text/view/expand_to_tags.h"
+#include "tandril/text/view/expand_to_words.h"
+#include "tandril/text/view/fold_tag_attributes.h"
 #include "tandril/text/view/indent_lines.h"
 #include "tandril/text/view/insert_text.h"
 #include "tandril/text/view/join_lines.h"
 #include "tandril/text/view/page_movement.h"
+#include "tandril/text/view/paragraphs.h"
 #include "tandril/text/view/point_classes.h"
+#include "tandril/text/view/reindent_lines.h"
 #include "tandril/text/view/selection_helpers.h"
 #include "tandril/text/view/single_selection.h"
+#include "tandril/text/view/smart_expansion.h"
 #include "tandril/text/view/split_selection_into_lines.h"
+#include "tandril/text/view/swap_lines.h"
+#include "tandril/text/view/wrap_lines.h"
 #include "tests/tandril/text/view/command_rig.h"
 
 using namespace command_testing;
@@ -123,6 +137,45 @@ std::vector<dispatch_case> const cases = {
     {"join_lines", "null", join_lines},
     {"ensure_newline_at_eof", "null", [](TextBufferView& v) { v.buffer->ensure_newline_at_eof(); }},
     {"toggle_overwrite", "null", [](TextBufferView& v) { v.overwrite = !v.overwrite; }},
+    {"reindent", "null", [](TextBufferView& v) { reindent_lines(v, true, true); }},
+    {"reindent", R"({"single_line":false})", [](TextBufferView& v) { reindent_lines(v, false, true); }},
+    {"reindent", R"({"force_indent":false,"single_line":"no"})",
+     [](TextBufferView& v) { reindent_lines(v, true, false); }},
+    {"wrap_lines", "null", [](TextBufferView& v) { wrap_lines(v, 0); }},
+    {"wrap_lines", R"({"width":7})", [](TextBufferView& v) { wrap_lines(v, 7); }},
+    {"wrap_lines", R"({"width":12.9})", [](TextBufferView& v) { wrap_lines(v, 12); }},
+    {"wrap_lines", R"({"width":"7"})", [](TextBufferView& v) { wrap_lines(v, 0); }},
+    {"duplicate_line", "null", duplicate_lines},
+    {"swap_line_up", "null", swap_lines_up},
+    {"swap_line_down", "{}", swap_lines_down},
+    {"close_tag", "null", [](TextBufferView& v) { close_tag(v, false); }},
+    {"close_tag", R"({"insert_slash":true})", [](TextBufferView& v) { close_tag(v, true); }},
+    {"fold_tag_attributes", "null", fold_tag_attributes},
+    {"expand_selection", R"({"to":"line"})", expand_to_full_lines},
+    {"expand_selection", R"({"to":"line_prev"})", expand_to_lines_upwards},
+    {"expand_selection", R"({"to":"line_without_eol"})", expand_to_lines_without_eol},
+    {"expand_selection", R"({"to":"line_strict"})", expand_to_selected_lines},
+    {"expand_selection", R"({"to":"word"})", expand_to_words},
+    {"expand_selection", R"({"to":"scope"})", expand_to_scope_or_brackets},
+    {"expand_selection", R"({"to":"smart"})", smart_expand_selection},
+    {"expand_selection", R"({"to":"tag"})", expand_to_tags},
+    {"expand_selection", R"({"to":"indentation"})", expand_to_indentation},
+    {"expand_selection", R"({"to":"brackets"})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, v.buffer->bracket_mask()); }},
+    {"expand_selection", R"({"to":"brackets","brackets":"("})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, 1); }},
+    {"expand_selection", R"({"to":"brackets","brackets":"]"})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, 2); }},
+    {"expand_selection", R"({"to":"brackets","brackets":"{"})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, 4); }},
+    {"expand_selection", R"({"to":"brackets","brackets":">"})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, 8); }},
+    {"expand_selection", R"({"to":"brackets","brackets":"[]"})",
+     [](TextBufferView& v) { expand_to_brackets_all(v, v.buffer->bracket_mask()); }},
+    {"expand_selection", R"({"to":"paragraph"})", [](TextBufferView&) {}},
+    {"expand_selection_to_paragraph", "null", [](TextBufferView& v) { v.edit_selection() = expand_to_paragraphs(v); }},
+    {"expand_selection_to_paragraph", R"({"markup_aware":true})",
+     [](TextBufferView& v) { v.edit_selection() = expand_to_wrap_paragraphs(v); }},
 };
 
 std::vector<std::u32string> const pieces = {
@@ -154,6 +207,7 @@ TEST(commands_match_operations, random_steps) {
         for (command_rig* rig : {&by_command, &by_operation}) {
             rig->set_buffer_setting("translate_tabs_to_spaces", value::make_bool(tab_stops));
             rig->set_buffer_setting("auto_indent", value::make_bool(round % 3 == 0));
+            rig->set_buffer_setting("match_brackets_square", value::make_bool(round % 4 < 2));
         }
         int64_t const size = static_cast<int64_t>(text.size());
         std::vector<SelectionRegion> regions;

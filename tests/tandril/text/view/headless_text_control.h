@@ -2,7 +2,8 @@
 // A text control with no window, for command tests: it shows one view, builds
 // its command table from the built-in list (plus an optional plug-in hook),
 // and keeps what the commands asked of it (redraws, layouts, overwrite mode)
-// along with a fake auto-complete list the test sets up.
+// along with a fake auto-complete list the test sets up; the snippet services
+// are the ones the test gives, if any.
 
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ struct headless_text_control_options {
     // Stored as the view setting "is_widget", which the command list reads.
     bool widget = false;
     plugin_loader* plugins = nullptr;
+    SnippetManager const* snippets = nullptr;
+    MetaInfoStore const* meta = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -62,6 +65,8 @@ public:
     }
     void layout_scroll_container() override { ++scroll_layouts; }
     plugin_loader* plugin_handler() override { return options.plugins; }
+    SnippetManager const* snippet_manager() override { return options.snippets; }
+    MetaInfoStore const* meta_info_store() override { return options.meta; }
 
     bool auto_complete_shown() override { return list.shown; }
     bool auto_complete_at_first() override { return list.highlighted == 0; }
