@@ -122,18 +122,29 @@ TEST_F(UndoCommands, after_undoing_everything_redo_or_repeat_has_nothing_to_do) 
 }
 
 TEST_F(UndoCommands, repeat_runs_a_merged_change_as_often_as_it_was_merged) {
-    command_rig rig(U"x\n");
-    rig.run("indent");
-    rig.run("indent");
-    undo_command_record const last = rig.buffer->last_modifying_command();
-    ASSERT_EQ(last.command, "indent");
-    ASSERT_EQ(last.repeat, 2u);
-    ASSERT_EQ(rig.text(), "\t\tx\n");
-    ASSERT_TRUE(rig.run("repeat"));
-    EXPECT_EQ(rig.text(), "\t\t\t\tx\n");
-    // The repetition is a group of its own, so one undo takes back just it.
-    rig.run("undo");
-    EXPECT_EQ(rig.text(), "\t\tx\n");
+    struct row {
+        char const* command;
+        char const* text_after_two_runs;
+        char const* text_after_repeat;
+    };
+    row const rows[] = {
+        {"duplicate_line", "x\nx\nx\n", "x\nx\nx\nx\nx\n"},
+        {"indent", "\t\tx\n", "\t\t\t\tx\n"},
+    };
+    for (row const& r : rows) {
+        command_rig rig(U"x\n");
+        rig.run(r.command);
+        rig.run(r.command);
+        undo_command_record const last = rig.buffer->last_modifying_command();
+        ASSERT_EQ(last.command, r.command);
+        ASSERT_EQ(last.repeat, 2u) << r.command;
+        ASSERT_EQ(rig.text(), r.text_after_two_runs) << r.command;
+        ASSERT_TRUE(rig.run("repeat")) << r.command;
+        EXPECT_EQ(rig.text(), r.text_after_repeat) << r.command;
+        // The repetition is a group of its own, so one undo takes back just it.
+        rig.run("undo");
+        EXPECT_EQ(rig.text(), r.text_after_two_runs) << r.command;
+    }
 }
 
 TEST_F(UndoCommands, unrepeatable_changes_are_logged) {
