@@ -114,6 +114,7 @@ TEST_F(MacroCommands, a_recording_of_nothing_keeps_the_previous_macro) {
     std::string const before = store_text();
     command_rig rig(U"xyz");
     rig.run("toggle_record_macro");
+    EXPECT_EQ(status(), "Starting to record macro...");
     EXPECT_EQ(rig.control->find_command("toggle_record_macro")->caption(value(), nullptr), "Stop Recording Macro");
     EXPECT_FALSE(rig.run("run_macro"));  // not while recording
     rig.run("move", R"({"by":"characters","forward":true})");
@@ -122,6 +123,16 @@ TEST_F(MacroCommands, a_recording_of_nothing_keeps_the_previous_macro) {
     EXPECT_EQ(status(), "Stopped recording macro");
     EXPECT_EQ(store_text(), before);
     EXPECT_EQ(rig.control->find_command("toggle_record_macro")->caption(value(), nullptr), "Record Macro");
+}
+
+TEST_F(MacroCommands, starting_again_drops_the_steps_recorded_so_far) {
+    command_rig rig(U"");
+    rig.run("start_record_macro");
+    type(rig, "ab ");
+    rig.run("start_record_macro");
+    type(rig, "cd");
+    rig.run("stop_record_macro");
+    EXPECT_EQ(store_text(), R"([{"args": {"characters": "cd"}, "command": "insert"}])");
 }
 
 TEST_F(MacroCommands, the_played_macro_is_one_undo_group) {
