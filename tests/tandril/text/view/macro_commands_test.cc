@@ -135,6 +135,21 @@ TEST_F(MacroCommands, starting_again_drops_the_steps_recorded_so_far) {
     EXPECT_EQ(store_text(), R"([{"args": {"characters": "cd"}, "command": "insert"}])");
 }
 
+TEST_F(MacroCommands, a_step_that_does_not_parse_is_logged_but_counted) {
+    command_rig rig(U"");
+    rig.run("start_record_macro");
+    // An edit under a name that is not a command string, as a plug-in may make.
+    rig.buffer->begin_edit("broken {");
+    rig.buffer->insert(0, U"z", true, true);
+    rig.buffer->end_edit(rig.view.get(), true, false);
+    type(rig, "a");
+    test_support::log_lines log;
+    rig.run("stop_record_macro");
+    EXPECT_TRUE(log.has("Unable to parse command"));
+    EXPECT_EQ(status(), "Recorded macro with 2 commands");
+    EXPECT_EQ(store_text(), R"([{"args": {"characters": "a"}, "command": "insert"}])");
+}
+
 TEST_F(MacroCommands, the_played_macro_is_one_undo_group) {
     command_rig rig(U"");
     EXPECT_FALSE(rig.run("run_macro"));  // the store is empty
