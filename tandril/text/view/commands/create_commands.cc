@@ -6,15 +6,20 @@
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/expansion_commands.h"
 #include "tandril/text/view/commands/line_commands.h"
+#include "tandril/text/view/commands/macro_commands.h"
+#include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/snippet_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
+#include "tandril/text/view/commands/undo_commands.h"
+#include "tandril/text/view/commands/xbound_command.h"
 #include "tandril/text/view/fold_tag_attributes.h"
 #include "tandril/text/view/indent_lines.h"
 #include "tandril/text/view/join_lines.h"
 #include "tandril/text/view/single_selection.h"
 #include "tandril/text/view/split_selection_into_lines.h"
+#include "ui/commands/bound_command.h"
 
 namespace {
 
@@ -33,6 +38,24 @@ command* bind(text_control_interface& control, char const* name) {
 
 void indent_with_tab(TextBufferView& view) { indent_lines(view, U"\t"); }
 void ensure_newline_at_eof_of(TextBufferView& view) { view.buffer->ensure_newline_at_eof(); }
+
+// An xbound_command running a gluing step on the view's buffer.
+template <void (TextBuffer::*step)()>
+command* glue(text_control_interface& control, char const* name) {
+    return new xbound_command(control, name, [](SP<TextBufferView> const& view) { (*view->buffer.*step)(); });
+}
+
+command* make_start_record_macro(text_control_interface& control, char const* name) {
+    return new bound_command(name, [&control] {
+        if (SP<TextBufferView> const view = control.current_view()) start_macro_recording(*view);
+    });
+}
+
+command* make_stop_record_macro(text_control_interface& control, char const* name) {
+    return new bound_command(name, [&control] {
+        if (SP<TextBufferView> const view = control.current_view()) stop_macro_recording(*view);
+    });
+}
 
 command* make_toggle_overwrite(text_control_interface& control, char const* name) {
     return new bound_text_command(control, name, [&control](SP<TextBufferView> const&) { control.toggle_overwrite(); });
@@ -59,12 +82,12 @@ command_slot const command_order[] = {
     {"move_to", false, make<move_to_command>},
     {"scroll_lines", false, make<scroll_lines_command>},
     {"select_lines", false, make<select_lines_command>},
-    {"undo", false, nullptr},
-    {"redo", false, nullptr},
-    {"soft_undo", false, nullptr},
-    {"soft_redo", false, nullptr},
-    {"redo_or_repeat", false, nullptr},
-    {"repeat", false, nullptr},
+    {"undo", false, make<undo_command>},
+    {"redo", false, make<redo_command>},
+    {"soft_undo", false, make<soft_undo_command>},
+    {"soft_redo", false, make<soft_redo_command>},
+    {"redo_or_repeat", false, make<redo_or_repeat_command>},
+    {"repeat", false, make<repeat_command>},
     {"cut", false, nullptr},
     {"copy", false, nullptr},
     {"copy_as_html", false, nullptr},
@@ -74,13 +97,13 @@ command_slot const command_order[] = {
     {"split_selection_into_lines", false, bind<split_selection_into_lines>},
     {"single_selection", false, bind<single_selection>},
     {"toggle_overwrite", false, make_toggle_overwrite},
-    {"start_record_macro", true, nullptr},
-    {"stop_record_macro", true, nullptr},
-    {"toggle_record_macro", true, nullptr},
-    {"run_macro", true, nullptr},
+    {"start_record_macro", true, make_start_record_macro},
+    {"stop_record_macro", true, make_stop_record_macro},
+    {"toggle_record_macro", true, make<toggle_record_macro_command>},
+    {"run_macro", true, make<run_macro_command>},
     {"save_macro", true, nullptr},
-    {"run_macro_file", false, nullptr},
-    {"run_inline_macro", false, nullptr},
+    {"run_macro_file", false, make<run_macro_file_command>},
+    {"run_inline_macro", false, make<run_inline_macro_command>},
     {"indent", false, bind<indent_with_tab>},
     {"unindent", false, bind<unindent_lines>},
     {"reindent", false, make<reindent_command>},
@@ -124,10 +147,10 @@ command_slot const command_order[] = {
     {"ignore_word", false, nullptr},
     {"next_misspelling", false, nullptr},
     {"prev_misspelling", false, nullptr},
-    {"mark_undo_groups_for_gluing", false, nullptr},
-    {"maybe_mark_undo_groups_for_gluing", false, nullptr},
-    {"unmark_undo_groups_for_gluing", false, nullptr},
-    {"glue_marked_undo_groups", false, nullptr},
+    {"mark_undo_groups_for_gluing", false, glue<&TextBuffer::mark_undo_groups_for_gluing>},
+    {"maybe_mark_undo_groups_for_gluing", false, glue<&TextBuffer::maybe_mark_undo_groups_for_gluing>},
+    {"unmark_undo_groups_for_gluing", false, glue<&TextBuffer::unmark_undo_groups_for_gluing>},
+    {"glue_marked_undo_groups", false, glue<&TextBuffer::glue_marked_undo_groups>},
     {"expand_selection_to_paragraph", false, make<expand_selection_to_paragraph_command>},
     {"wrap_lines", false, make<wrap_lines_command>},
     {"duplicate_line", false, make<duplicate_selections_command>},
