@@ -109,7 +109,6 @@ std::u32string auto_indent_for(TextBufferView& view, int64_t a, bool primary_onl
         reference_end = opening_line_end(view, pos, mode, reference_search_limit);
         ref = text_of(view, line_begin(view, reference_end), reference_end);
     }
-    bool const keep_level = v > 0 || keeps_level_after_balance(view, reference_end, mode, primary_only);
 
     if (!is_blank(current) && rules.is_unindented_line(current, buffer.scope_name_at(c)))
         return own;
@@ -119,7 +118,9 @@ std::u32string auto_indent_for(TextBufferView& view, int64_t a, bool primary_onl
     bool const dec = rules.decreases_indent(current, current_scope, primary_only);
     bool const brk = rules.bracket_indents_next_line(ref, buffer.scope_name_at(reference_end));
     int64_t const tab_size = buffer.tab_size();
-    if (!inc && !keep_level && v <= 0 && !brk)
+    // The level test walks further up the text, so it runs only when nothing
+    // else already decides the level.
+    if (!inc && v <= 0 && !brk && !keeps_level_after_balance(view, reference_end, mode, primary_only))
         result = remove_indent_level(std::move(result), tab_size);
     if (inc && !dec) {
         result += U'\t';

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "tandril/text/token/buffer/field_reach.h"
+
 namespace {
 
 // Annotations follow one edit: those inside an erased range (ends included)
@@ -124,15 +126,9 @@ void TextBufferSelection::shift_batch(batched_edit_list const& edits) {
 
 void TextBufferSelection::drop_fields_if_left() {
     if (field_regions.empty()) return;
+    field_reach const reach(field_regions);
     for (SelectionRegion const& r : selection) {
-        bool inside = false;
-        for (SelectionRegion const& field : field_regions) {
-            if (r.intersectsOrAdjacentIfEmpty(field)) {
-                inside = true;
-                break;
-            }
-        }
-        if (!inside) {
+        if (!reach.holds(r)) {
             clear_fields();
             return;
         }

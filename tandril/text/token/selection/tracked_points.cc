@@ -18,9 +18,16 @@ uint32_t TrackedPoints::add(std::vector<int64_t> const& positions) {
     std::vector<tracked_point> block;
     block.reserve(positions.size());
     uint32_t id = first_id;
-    for (int64_t p : positions) block.push_back({p, id++, 0});
+    for (int64_t p : positions) {
+        block.push_back({p, id++, 0});
+        highest_ = std::max(highest_, p);
+    }
+    auto const from = static_cast<size_t>(place - points_.begin());
     points_.insert(place, block.begin(), block.end());
     next_id_ = static_cast<int32_t>(id);
+    // The block and every point stored behind it have moved.
+    index_by_id_.resize(id);
+    for (size_t i = from; i < points_.size(); ++i) index_by_id_[points_[i].id] = static_cast<uint32_t>(i);
     return first_id;
 }
 
@@ -35,24 +42,26 @@ void TrackedPoints::set_sticky(uint32_t id, uint8_t sticky) {
 }
 
 size_t TrackedPoints::index_of(uint32_t id) const {
-    auto it = std::find_if(points_.begin(), points_.end(), [id](tracked_point const& p) { return p.id == id; });
-    return static_cast<size_t>(it - points_.begin());
+    return id < index_by_id_.size() ? index_by_id_[id] : points_.size();
 }
 
 void TrackedPoints::clear() {
     points_.clear();
+    index_by_id_.clear();
+    highest_ = -1;
     next_id_ = 0;
 }
 
 void TrackedPoints::shift(int64_t pos, int64_t delta, bool stay) {
+    if (delta == 0 || pos > highest_ || (delta < 0 && pos == highest_)) return;
+    highest_ = -1;
     if (delta < 0) {
         for (tracked_point& p : points_) {
-            if (p.position <= pos) continue;
-            p.position = p.position < pos - delta ? pos : p.position + delta;
+            if (p.position > pos) p.position = p.position < pos - delta ? pos : p.position + delta;
+            highest_ = std::max(highest_, p.position);
         }
         return;
     }
-    if (delta == 0) return;
     bool moving = false;  // a sticky point at pos has gone behind the text
     for (tracked_point& p : points_) {
         if (p.position > pos) {
@@ -61,6 +70,7 @@ void TrackedPoints::shift(int64_t pos, int64_t delta, bool stay) {
             if (!moving && p.sticky == 1 && !stay) moving = true;
             if (moving) p.position += delta;
         }
+        highest_ = std::max(highest_, p.position);
     }
 }
 

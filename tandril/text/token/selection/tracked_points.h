@@ -69,5 +69,11 @@ private:
     size_t index_of(uint32_t id) const;
 
     std::vector<tracked_point> points_;
+    // By id: where that point is stored. Ids run from 0 to next_id_ - 1 and
+    // are never removed one by one, so every id below next_id_ has a point.
+    std::vector<uint32_t> index_by_id_;
+    // The highest position of any point, -1 when there is none: edits behind
+    // it move nothing, which is every edit of an expansion at many carets.
+    int64_t highest_ = -1;
     int32_t next_id_ = 0;
 };

@@ -57,6 +57,27 @@ TEST(tracked_points, find_and_the_placeholder) {
     EXPECT_EQ(points.find(9).sticky, 0);
 }
 
+// Blocks added in front of earlier points move them in storage; find must
+// still name each point by its id, as a scan of the stored points does.
+TEST(tracked_points, find_follows_points_moved_by_later_blocks) {
+    std::mt19937 rng(17);
+    TrackedPoints points;
+    for (int block = 0; block < 40; ++block) {
+        std::vector<int64_t> positions(1 + rng() % 4);
+        for (int64_t& p : positions) p = static_cast<int64_t>(rng() % 50);
+        points.add(positions);
+        if (block == 25) points.clear();
+        TrackedPoints const copy = points;
+        for (uint32_t id = 0; id < static_cast<uint32_t>(points.next_id()) + 2; ++id) {
+            tracked_point scanned{};
+            for (tracked_point const& p : points.points())
+                if (p.id == id) scanned = p;
+            ASSERT_EQ(points.find(id), scanned) << "id " << id << " after block " << block;
+            ASSERT_EQ(copy.find(id), scanned) << "id " << id << " in a copy after block " << block;
+        }
+    }
+}
+
 TEST(tracked_points, clear_restarts_the_ids) {
     TrackedPoints points;
     points.add({1, 2, 3});
