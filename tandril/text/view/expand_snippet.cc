@@ -85,8 +85,9 @@ struct replaced_region {
     int64_t inserted = 0;
 };
 
-// The edits as the buffer would list them in one batch made from the last
-// region to the first; the insertions moved the carets at their place.
+// The edits as the buffer lists them in a batch made from the last region
+// to the first: at each place the erasure, then the insertion, which takes
+// a caret at the place along behind the new text.
 batched_edit_list edit_list(std::vector<replaced_region> const& replaced) {
     batched_edit_list edits;
     for (size_t i = replaced.size(); i-- > 0;) {
