@@ -1,12 +1,15 @@
 #include "tandril/text/view/expand_snippet.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/token/selection/batched_edit_list.h"
 #include "tandril/text/view/automatic_white_space.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/scrolling.h"
@@ -74,6 +77,27 @@ std::u32string line_indentation(TextBuffer const& buffer, int64_t point) {
     return indentation;
 }
 
+// Where a region's text went, in the text as it was before the first
+// region, and how much was erased and inserted there.
+struct replaced_region {
+    int64_t start = 0;
+    int64_t erased = 0;
+    int64_t inserted = 0;
+};
+
+// The edits as the buffer lists them in a batch made from the last region
+// to the first: at each place the erasure, then the insertion, which takes
+// a caret at the place along behind the new text.
+batched_edit_list edit_list(std::vector<replaced_region> const& replaced) {
+    batched_edit_list edits;
+    for (size_t i = replaced.size(); i-- > 0;) {
+        replaced_region const& r = replaced[i];
+        if (r.erased > 0) edits.add(r.start, -r.erased, false);
+        if (r.inserted > 0) edits.add(r.start, r.inserted, false);
+    }
+    return edits;
+}
+
 void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_counts, std::u32string_view body,
                        snippet_variables const& variables, MetaInfoStore const* meta) {
     TextBuffer& buffer = *view.buffer;
@@ -85,6 +109,12 @@ void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_c
     std::u32string const tab_spaces(static_cast<size_t>(std::max(buffer.tab_size(), 0)), U' ');
     SelectionSet area;
     SnippetFields fresh;
+    // The view's selection is set aside while the regions are filled and
+    // shifted once at the end by the whole list of edits: shifting every
+    // region on every insertion is quadratic in the number of carets.
+    SelectionSet held;
+    std::swap(held, state.selection);
+    std::vector<replaced_region> replaced;
     // What the regions so far added to the text, and where the last
     // inserted text ends: a later region erases nothing in front of it.
     int64_t offset = 0;
@@ -96,7 +126,9 @@ void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_c
 
         int64_t const start = std::max({region.begin() - erase_counts[i], inserted_end, int64_t(0)});
         SelectionRegion erased(start, region.end());
+        int64_t const size_before = buffer.size();
         buffer.erase(erased);
+        int64_t const erased_count = size_before - buffer.size();
 
         if (translate) widen_character(expansion, U'\t', tab_spaces);
         std::u32string const indentation = line_indentation(buffer, start);
@@ -131,9 +163,13 @@ void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_c
             }
         }
 
+        replaced.push_back({start - offset, erased_count, inserted});
         offset += inserted - (region.end() - start);
         inserted_end = start + inserted;
     }
+
+    std::swap(held, state.selection);
+    state.selection.apply_changes(edit_list(replaced), std::nullopt, true);
 
     state.edit_snippet_fields().replace_current(fresh);
     state.snippet_fields.mark_current(state.tracked_points);
