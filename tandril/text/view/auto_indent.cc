@@ -55,9 +55,13 @@ bool keeps_level_after_balance(TextBufferView& view, int64_t reference_end, uint
 
 int64_t previous_indent_line(TextBufferView& view, int64_t s, bool, std::u32string* out) {
     IndentationRules& rules = view.buffer->indentation_rules();
-    while (s > 0) {
-        s = line_begin(view, s - 1);
-        int64_t const e = line_end(view, s);
+    // Past the first line looked at, each line ends just before the start of
+    // the one below it.
+    int64_t e = line_end(view, s - 1);
+    for (bool first = true; s > 0; first = false) {
+        if (!first)
+            e = s - 1;
+        s = line_begin(view, e);
         std::u32string line = text_of(view, s, e);
         if (is_blank(line) || rules.is_unindented_line(line, view.buffer->scope_name_at(e)))
             continue;
@@ -86,19 +90,23 @@ std::u32string line_indentation_text(TextBufferView const& view, int64_t point) 
 }
 
 std::u32string auto_indent_for(TextBufferView& view, int64_t a, bool primary_only) {
-    TextBuffer& buffer = *view.buffer;
-    IndentationRules& rules = buffer.indentation_rules();
     int64_t const c = line_begin(view, a);
     int64_t const d = line_end(view, a);
-    std::u32string const current = text_of(view, c, d);
+    return auto_indent_for_line(view, c, d, text_of(view, c, d), primary_only);
+}
+
+std::u32string auto_indent_for_line(TextBufferView& view, int64_t c, int64_t d, std::u32string const& current,
+                                    bool primary_only) {
+    TextBuffer& buffer = *view.buffer;
+    IndentationRules& rules = buffer.indentation_rules();
     std::u32string const own = leading_white_space_of(current);
 
     std::u32string prev;
     int64_t const e = previous_indent_line(view, c, primary_only, &prev);
-    if (e == c || rules.preserves_indent(buffer.scope_name_at(d)))
+    ScopeName const* current_scope = buffer.scope_name_at(d);
+    if (e == c || rules.preserves_indent(current_scope))
         return own;
 
-    ScopeName const* current_scope = buffer.scope_name_at(d);
     uint32_t const mode = (rules.indents_parens(current_scope) ? bracket_parentheses : 0u) |
                           (rules.indents_square_brackets(current_scope) ? bracket_square : 0u);
     std::u32string ref = prev;
