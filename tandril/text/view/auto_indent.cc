@@ -21,6 +21,28 @@ bool is_blank(std::u32string const& line) {
     return leading_white_space(line.data(), line.data() + line.size()) == line.data() + line.size();
 }
 
+// The previous counting line as [start, end), both 0 when there is none.
+SelectionRegion counting_line_above(TextBufferView& view, int64_t s, std::u32string* out) {
+    IndentationRules& rules = view.buffer->indentation_rules();
+    // Past the first line looked at, each line ends just before the start of
+    // the one below it.
+    int64_t e = line_end(view, s - 1);
+    for (bool first = true; s > 0; first = false) {
+        if (!first)
+            e = s - 1;
+        s = line_begin(view, e);
+        std::u32string line = text_of(view, s, e);
+        if (is_blank(line) || rules.is_unindented_line(line, view.buffer->scope_name_at(e)))
+            continue;
+        if (out)
+            *out = std::move(line);
+        return {s, e};
+    }
+    if (out)
+        out->clear();
+    return {0, 0};
+}
+
 // The end of the line holding the opening bracket that matches the closing
 // one at `closing`.
 int64_t opening_line_end(TextBufferView& view, int64_t closing, uint32_t mode, int64_t limit) {
@@ -34,12 +56,13 @@ int64_t opening_line_end(TextBufferView& view, int64_t closing, uint32_t mode, i
 // counting line above it.
 bool keeps_level_after_balance(TextBufferView& view, int64_t reference_end, uint32_t mode, bool primary_only) {
     int64_t const b = line_begin(view, reference_end);
-    int64_t const c = previous_indent_line(view, b, primary_only, nullptr);
+    SelectionRegion const counting = counting_line_above(view, b, nullptr);
+    int64_t const c = counting.b;
     if (c == b)
         return true;
     int64_t i = c;
     int64_t low = 0;
-    if (view.buffer->bracket_balance({line_begin(view, c), c}, mode, &low) < 0)
+    if (view.buffer->bracket_balance({counting.a, c}, mode, &low) < 0)
         i = opening_line_end(view, low, mode, outer_search_limit);
     int64_t const j = line_begin(view, i);
     std::u32string const above = text_of(view, j, i);
@@ -54,20 +77,7 @@ bool keeps_level_after_balance(TextBufferView& view, int64_t reference_end, uint
 }  // namespace
 
 int64_t previous_indent_line(TextBufferView& view, int64_t s, bool, std::u32string* out) {
-    IndentationRules& rules = view.buffer->indentation_rules();
-    while (s > 0) {
-        s = line_begin(view, s - 1);
-        int64_t const e = line_end(view, s);
-        std::u32string line = text_of(view, s, e);
-        if (is_blank(line) || rules.is_unindented_line(line, view.buffer->scope_name_at(e)))
-            continue;
-        if (out)
-            *out = std::move(line);
-        return e;
-    }
-    if (out)
-        out->clear();
-    return 0;
+    return counting_line_above(view, s, out).b;
 }
 
 std::u32string remove_indent_level(std::u32string indentation, int64_t tab_size) {
@@ -86,25 +96,30 @@ std::u32string line_indentation_text(TextBufferView const& view, int64_t point) 
 }
 
 std::u32string auto_indent_for(TextBufferView& view, int64_t a, bool primary_only) {
-    TextBuffer& buffer = *view.buffer;
-    IndentationRules& rules = buffer.indentation_rules();
     int64_t const c = line_begin(view, a);
     int64_t const d = line_end(view, a);
-    std::u32string const current = text_of(view, c, d);
+    return auto_indent_for_line(view, c, d, text_of(view, c, d), primary_only);
+}
+
+std::u32string auto_indent_for_line(TextBufferView& view, int64_t c, int64_t d, std::u32string const& current,
+                                    bool primary_only) {
+    TextBuffer& buffer = *view.buffer;
+    IndentationRules& rules = buffer.indentation_rules();
     std::u32string const own = leading_white_space_of(current);
 
     std::u32string prev;
-    int64_t const e = previous_indent_line(view, c, primary_only, &prev);
-    if (e == c || rules.preserves_indent(buffer.scope_name_at(d)))
+    SelectionRegion const counting = counting_line_above(view, c, &prev);
+    int64_t const e = counting.b;
+    ScopeName const* current_scope = buffer.scope_name_at(d);
+    if (e == c || rules.preserves_indent(current_scope))
         return own;
 
-    ScopeName const* current_scope = buffer.scope_name_at(d);
     uint32_t const mode = (rules.indents_parens(current_scope) ? bracket_parentheses : 0u) |
                           (rules.indents_square_brackets(current_scope) ? bracket_square : 0u);
     std::u32string ref = prev;
     int64_t reference_end = e;
     int64_t pos = 0;
-    int32_t const v = buffer.bracket_balance({line_begin(view, e), e}, mode, &pos);
+    int32_t const v = buffer.bracket_balance({counting.a, e}, mode, &pos);
     if (v < 0) {
         reference_end = opening_line_end(view, pos, mode, reference_search_limit);
         ref = text_of(view, line_begin(view, reference_end), reference_end);

@@ -21,3 +21,8 @@ std::u32string line_indentation_text(TextBufferView const& view, int64_t point);
 // The indentation for the line holding the point. `primary_only` leaves
 // the batch patterns out (set while typing).
 std::u32string auto_indent_for(TextBufferView& view, int64_t point, bool primary_only);
+
+// The same for the line [line_start, line_stop) whose text, `line`, the
+// caller already holds.
+std::u32string auto_indent_for_line(TextBufferView& view, int64_t line_start, int64_t line_stop,
+                                    std::u32string const& line, bool primary_only);

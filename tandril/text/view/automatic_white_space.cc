@@ -126,7 +126,7 @@ void reindent_automatic_white_space(TextBufferView& view) {
         if (!untouched)
             continue;
         int64_t const w = indentation_width(line.data(), line.data() + line.size(), buffer.tab_size());
-        std::u32string const wanted = auto_indent_for(view, e, true);
+        std::u32string const wanted = auto_indent_for_line(view, d, e, line, true);
         if (indentation_width(wanted.data(), wanted.data() + wanted.size(), buffer.tab_size()) == w)
             continue;
         SelectionRegion old(c, c + h);
