@@ -25,41 +25,23 @@
 #include "tests/support/hex_text.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace {
 
 std::u32string u32(std::string const& text) { return convert_utf8_to_utf32(substring(text)); }
 std::string utf8(std::u32string const& text) { return convert_utf32_to_utf8(u32substring(text)); }
 
-struct demo_view {
-    explicit demo_view(std::string const& text, bool with_store = true) {
-        init_core();
-        store = files.make_store();
-        buffer = SP<TextBuffer>(
-            new TextBuffer(SP<settings>(new settings), &loader, nullptr, with_store ? store.get() : nullptr, nullptr));
-        buffer->insert(0, u32(text), true, true);
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        view = buffer->create_view(&fonts, true);
+struct demo_view : demo_syntax_view {
+    explicit demo_view(std::string const& text, bool with_store = true) : demo_syntax_view(u32(text), with_store) {
         set("tab_size", value::make_int(4));
         set("smart_indent", value::make_bool(true));
         set("indent_to_bracket", value::make_bool(false));
         set("translate_tabs_to_spaces", value::make_bool(false));
     }
 
-    void set(char const* key, value v) {
-        buffer->get_settings()->set(key, std::move(v));
-        buffer->get_settings()->notify_changed();
-    }
-
     std::string text() const { return utf8(buffer->text()); }
     int64_t last_line_start() const { return buffer->line_start(buffer->size()); }
-
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
 };
 
 // Each indentation is worked out by hand from the rules: the nearest

@@ -20,30 +20,21 @@
 #include "tandril/text/view/automatic_white_space.h"
 #include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace {
 
 std::u32string u32(std::string const& text) { return convert_utf8_to_utf32(substring(text)); }
 std::string utf8(std::u32string const& text) { return convert_utf32_to_utf8(u32substring(text)); }
 
-struct typing_view {
+struct typing_view : demo_syntax_view {
     typing_view() {
-        init_core();
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        view = buffer->create_view(&fonts, true);
         set("tab_size", value::make_int(4));
         set("auto_indent", value::make_bool(true));
         set("smart_indent", value::make_bool(true));
         set("translate_tabs_to_spaces", value::make_bool(false));
         set("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-    }
-
-    void set(char const* key, value v) {
-        buffer->get_settings()->set(key, std::move(v));
-        buffer->get_settings()->notify_changed();
     }
 
     // Typing the text key by key.
@@ -60,13 +51,6 @@ struct typing_view {
 
     std::string text() const { return utf8(buffer->text()); }
     SelectionSet const& automatic() { return view->regions()[region_key_autows].regions; }
-
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
 };
 
 // Each expected text follows from the demo's rules by hand: a line that is

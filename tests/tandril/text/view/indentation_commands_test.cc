@@ -16,17 +16,13 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/headless_text_control.h"
 
 namespace {
 
-struct demo_control {
+struct demo_control : demo_syntax_view {
     demo_control() {
-        init_core();
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        SP<TextBufferView> view = buffer->create_view(&fonts, true);
         set("tab_size", value::make_int(4));
         set("auto_indent", value::make_bool(true));
         set("smart_indent", value::make_bool(true));
@@ -34,11 +30,6 @@ struct demo_control {
         set("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
         control = SP<headless_text_control>(new headless_text_control(view, {}));
-    }
-
-    void set(char const* key, value v) {
-        buffer->get_settings()->set(key, std::move(v));
-        buffer->get_settings()->notify_changed();
     }
 
     void type(std::string const& keys) {
@@ -51,11 +42,6 @@ struct demo_control {
 
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
 
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
     SP<headless_text_control> control;
 };
 
