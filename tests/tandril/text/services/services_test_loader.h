@@ -12,6 +12,7 @@
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "core/path_functions.h"
+#include "tests/support/answer_on_main_thread.h"
 #include "tests/support/kept_listeners.h"
 #include "tests/support/memory_resource_loader.h"
 
@@ -36,15 +37,7 @@ public:
         if (auto found = files.find(path.str()); found != files.end() && found->second.bytes.size() <= max_size) {
             bytes = found->second.bytes;
         }
-        px_run_on_main_thread(
-            [path = path.str(), bytes = std::move(bytes), callback] {
-                char const* data = bytes ? bytes->data() : nullptr;
-                size_t const size = bytes ? bytes->size() : 0;
-                callback->on_worker(path, data, size);
-                callback->on_requester(path, data, size);
-                delete callback;
-            },
-            0);
+        test_support::answer_on_main_thread(path.str(), std::move(bytes), callback);
     }
     // Every file of that name, in path order, the user's copy last.
     void find_resource_variants(substring name, bool, std::vector<file_info>* out, memory_arena* arena) override {

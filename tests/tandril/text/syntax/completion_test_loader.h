@@ -17,6 +17,7 @@
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
 #include "core/wildcard_match.h"
+#include "tests/support/answer_on_main_thread.h"
 #include "tests/support/empty_resource_loader.h"
 #include "tests/support/kept_listeners.h"
 
@@ -46,15 +47,7 @@ public:
         if (auto found = files.find(path.str()); found != files.end() && found->second.size() <= max_size) {
             bytes = found->second;
         }
-        px_run_on_main_thread(
-            [path = path.str(), bytes = std::move(bytes), callback] {
-                char const* data = bytes ? bytes->data() : nullptr;
-                size_t const size = bytes ? bytes->size() : 0;
-                callback->on_worker(path, data, size);
-                callback->on_requester(path, data, size);
-                delete callback;
-            },
-            0);
+        test_support::answer_on_main_thread(path.str(), std::move(bytes), callback);
     }
     bool resource_exists(substring path, resource_volume const*) override { return files.count(path.str()) != 0; }
     void find_resources(substring pattern, std::vector<file_info>* results, memory_arena* arena) override {
