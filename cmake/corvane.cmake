@@ -53,6 +53,13 @@ function(corvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
+# With the precompiled header g++ 12 reports its known false -Warray-bounds
+# and -Wstringop-overflow findings inside libstdc++'s std::string copies
+# (inlined into test bodies) as if they were ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(CORVANE_TEST_PCH_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
+endif()
+
 # corvane_tests(NAME [DEPS lib...] [LABELS label...]): every *_test.cc of the
 # current folder becomes one GoogleTest program registered with CTest.
 #
@@ -82,14 +89,10 @@ function(corvane_tests name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/thread_label_check.cc)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
-  # GoogleTest and GoogleMock are most of every test file's compile time.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # With the precompiled header g++ 12 reports its known false -Warray-bounds
-    # and -Wstringop-overflow findings inside libstdc++'s std::string copies
-    # (inlined into test bodies) as if they were ours.
-    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
-  endif()
+  # One precompiled header serves every program: a copy each would cost
+  # over a hundred megabytes of disk per test program.
+  target_precompile_headers(${name} REUSE_FROM test_support)
+  target_compile_options(${name} PRIVATE ${CORVANE_TEST_PCH_OPTIONS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(test_programs ${name})
   # The oracles' Python modules come from Debian packages, which serve only
