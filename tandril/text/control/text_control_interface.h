@@ -14,6 +14,7 @@
 #include "core/ref_counted.h"
 #include "core/substring.h"
 
+class DictionaryManager;
 class MetaInfoStore;
 class SnippetManager;
 class TextBufferView;
@@ -57,4 +58,8 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Spelling commands: the dictionaries and word lists the control's
+    // buffers check with; null when it has none.
+    virtual DictionaryManager* dictionary_manager() = 0;
 };

@@ -2,15 +2,19 @@
 
 #include "plugin/plugin_loader.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/commands/bookmark_commands.h"
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/expansion_commands.h"
+#include "tandril/text/view/commands/fold_commands.h"
 #include "tandril/text/view/commands/line_commands.h"
 #include "tandril/text/view/commands/macro_commands.h"
 #include "tandril/text/view/commands/macro_recording.h"
+#include "tandril/text/view/commands/modification_commands.h"
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/snippet_commands.h"
+#include "tandril/text/view/commands/spelling_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
 #include "tandril/text/view/commands/undo_commands.h"
 #include "tandril/text/view/commands/xbound_command.h"
@@ -133,20 +137,20 @@ command_slot const command_order[] = {
     {"replace_completion_with_prev_completion", false, nullptr},
     {"auto_complete_open_link", false, nullptr},
     {"hide_popup", false, nullptr},
-    {"toggle_bookmark", true, nullptr},
-    {"next_bookmark", true, nullptr},
-    {"prev_bookmark", true, nullptr},
-    {"clear_bookmarks", true, nullptr},
-    {"select_all_bookmarks", true, nullptr},
-    {"select_bookmark", true, nullptr},
+    {"toggle_bookmark", true, make<toggle_bookmark_command>},
+    {"next_bookmark", true, make<next_bookmark_command>},
+    {"prev_bookmark", true, make<prev_bookmark_command>},
+    {"clear_bookmarks", true, make<clear_bookmarks_command>},
+    {"select_all_bookmarks", true, make<select_all_bookmarks_command>},
+    {"select_bookmark", true, make<select_bookmark_command>},
     {"context_menu", false, nullptr},
     {"drag_select", false, nullptr},
     {"paste_selection_clipboard", false, nullptr},
-    {"correct_spelling", false, nullptr},
-    {"add_word", false, nullptr},
-    {"ignore_word", false, nullptr},
-    {"next_misspelling", false, nullptr},
-    {"prev_misspelling", false, nullptr},
+    {"correct_spelling", false, make<correct_spelling_command>},
+    {"add_word", false, make<add_word_command>},
+    {"ignore_word", false, make<ignore_word_command>},
+    {"next_misspelling", false, make<next_misspelling_command>},
+    {"prev_misspelling", false, make<prev_misspelling_command>},
     {"mark_undo_groups_for_gluing", false, glue<&TextBuffer::mark_undo_groups_for_gluing>},
     {"maybe_mark_undo_groups_for_gluing", false, glue<&TextBuffer::maybe_mark_undo_groups_for_gluing>},
     {"unmark_undo_groups_for_gluing", false, glue<&TextBuffer::unmark_undo_groups_for_gluing>},
@@ -156,20 +160,20 @@ command_slot const command_order[] = {
     {"duplicate_line", false, make<duplicate_selections_command>},
     {"swap_line_up", false, make<swap_line_up_command>},
     {"swap_line_down", false, make<swap_line_down_command>},
-    {"next_modification", false, nullptr},
-    {"prev_modification", false, nullptr},
-    {"revert_modification", false, nullptr},
-    {"revert_hunk", false, nullptr},
-    {"toggle_inline_diff", false, nullptr},
+    {"next_modification", false, make<next_modification_command>},
+    {"prev_modification", false, make<prev_modification_command>},
+    {"revert_modification", false, make<revert_modification_command>},
+    {"revert_hunk", false, make<revert_hunk_command>},
+    {"toggle_inline_diff", false, make<toggle_inline_diff_command>},
     {"trim_trailing_white_space", false, nullptr},
     {"ensure_newline_at_eof", false, bind<ensure_newline_at_eof_of>},
     {"detect_indentation", false, nullptr},
     {"open_context_url", false, nullptr},
-    {"fold", false, nullptr},
-    {"fold_all", false, nullptr},
-    {"fold_by_level", false, nullptr},
-    {"unfold", false, nullptr},
-    {"unfold_all", false, nullptr},
+    {"fold", false, make<fold_command>},
+    {"fold_all", false, make<fold_all_command>},
+    {"fold_by_level", false, make<fold_by_level_command>},
+    {"unfold", false, make<unfold_command>},
+    {"unfold_all", false, make<unfold_all_command>},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ struct headless_text_control_options {
     plugin_loader* plugins = nullptr;
     SnippetManager const* snippets = nullptr;
     MetaInfoStore const* meta = nullptr;
+    DictionaryManager* dictionaries = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -76,6 +77,8 @@ public:
         list.highlighted = (list.highlighted + list.items - 1) % list.items;
         list.moved_by_user = true;
     }
+
+    DictionaryManager* dictionary_manager() override { return options.dictionaries; }
 
     SP<TextBufferView> view;
     headless_text_control_options options;

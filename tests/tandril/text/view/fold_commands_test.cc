@@ -1,0 +1,151 @@
+// The fold commands through a control's table, over the team-written demo
+// syntax whose braces fold: folding everything and opening it all again
+// gives the view back as it was, folding by level replaces the folds there
+// were, and the unfold commands are enabled only while something is folded.
+
+#include "tandril/text/view/commands/fold_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "core/settings.h"
+#include "core/value.h"
+#include "render/mock_fonts.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/view_folds.h"
+#include "tests/support/json_values.h"
+#include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/headless_text_control.h"
+
+using test_support::json;
+
+namespace {
+
+using regions = std::vector<SelectionRegion>;
+
+// Blocks fold from just after "{" to the end of their last inner line:
+// top (5, 60) holding alpha (17, 27) and beta (44, 54), other (70, 76), and
+// one that opens and closes on the last line.
+std::u32string const nested =
+    U"top {\n"
+    U"    alpha {\n"
+    U"        x\n"
+    U"    }\n"
+    U"    beta {\n"
+    U"        y\n"
+    U"    }\n"
+    U"}\n"
+    U"other {\n"
+    U"    z\n"
+    U"}\n"
+    U"inline { q }\n";
+
+struct fold_rig {
+    fold_rig() {
+        init_core();
+        store = files.make_store();
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
+        buffer->insert(0, nested, true, true);
+        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
+        buffer->get_settings()->set("fold_style", value("by_meta_info"));
+        buffer->get_settings()->notify_changed();
+        view = buffer->create_view(&fonts, true);
+        view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        control = SP<headless_text_control>(new headless_text_control(view, {}));
+    }
+    bool run(char const* name, char const* args = "null") { return control->run_command(name, json(args)); }
+    bool enabled(char const* name) { return control->find_command(name)->is_enabled(value()); }
+    void select(regions r) { view->edit_selection() = SelectionSet(r); }
+    regions folds() const { return folded_regions(*view).regions(); }
+    // Where every point of the text is laid out.
+    std::vector<std::pair<double, double>> placements() const {
+        std::vector<std::pair<double, double>> out;
+        for (int64_t point = 0; point <= buffer->size(); ++point) {
+            vec2 const at = view->text_to_layout(point);
+            out.push_back({at.x, at.y});
+        }
+        return out;
+    }
+
+    preferences_testing::preferences_files files;
+    MockFontFactory fonts;
+    std::unique_ptr<MetaInfoStore> store;
+    SyntaxLoader loader{&files.loader};
+    SP<TextBuffer> buffer;
+    SP<TextBufferView> view;
+    SP<headless_text_control> control;
+};
+
+TEST(fold_commands, folding_everything_then_unfolding_everything_restores_the_view) {
+    fold_rig rig;
+    auto const unfolded = rig.placements();
+    EXPECT_FALSE(rig.enabled("unfold"));
+    EXPECT_FALSE(rig.enabled("unfold_all"));
+
+    ASSERT_TRUE(rig.run("fold_all"));
+    // Only the outermost blocks fold; what they hold goes with them.
+    ASSERT_EQ(rig.folds().size(), 3u);
+    EXPECT_EQ(regions(rig.folds().begin(), rig.folds().begin() + 2), (regions{{5, 60}, {70, 76}}));
+    EXPECT_NE(rig.placements(), unfolded);
+    EXPECT_TRUE(rig.enabled("unfold"));
+    EXPECT_TRUE(rig.enabled("unfold_all"));
+
+    ASSERT_TRUE(rig.run("unfold_all"));
+    EXPECT_EQ(rig.folds(), regions{});
+    EXPECT_EQ(rig.placements(), unfolded);
+    EXPECT_EQ(rig.buffer->storage().text(), nested);
+    EXPECT_FALSE(rig.enabled("unfold_all"));
+    EXPECT_FALSE(rig.run("unfold_all"));
+}
+
+TEST(fold_commands, folding_by_level_replaces_the_folds_there_were) {
+    struct level_case {
+        char const* args;
+        regions carets;
+        regions folds;
+    };
+    // Beforehand the line of "x" is folded inside alpha, and other's block.
+    regions const before = {{19, 25}, {70, 76}};
+    level_case const cases[] = {
+        {R"({"level": 2})", {{0, 0}}, {{17, 27}, {44, 54}}},
+        // A caret inside a block spares it.
+        {R"({"level": 2})", {{20, 20}}, {{44, 54}}},
+        {R"({"level": 1})", {{0, 0}}, {{5, 60}, {70, 76}}},
+        {R"({"level": 1})", {{30, 30}, {72, 72}}, {}},
+        {R"({"level": 3})", {{0, 0}}, {}},
+        // Without a level nothing changes.
+        {R"({})", {{0, 0}}, before},
+        {R"({"level": "2"})", {{0, 0}}, before},
+    };
+    for (level_case const& c : cases) {
+        fold_rig rig;
+        ASSERT_TRUE(fold(*rig.view, before));
+        rig.select(c.carets);
+        ASSERT_TRUE(rig.run("fold_by_level", c.args));
+        EXPECT_EQ(rig.folds(), c.folds) << c.args << " " << c.carets[0];
+        EXPECT_EQ(rig.view->selection().regions(), c.carets) << c.args;
+    }
+}
+
+TEST(fold_commands, fold_and_unfold_select_what_they_changed) {
+    fold_rig rig;
+    rig.select({{20, 20}, {74, 74}});
+    ASSERT_TRUE(rig.run("fold"));
+    EXPECT_EQ(rig.folds(), (regions{{17, 27}, {70, 76}}));
+    EXPECT_EQ(rig.view->selection().regions(), (regions{{17, 27}, {70, 76}}));
+
+    // A caret on the line of alpha's fold, outside it, opens that one only.
+    rig.select({{14, 14}});
+    ASSERT_TRUE(rig.run("unfold"));
+    EXPECT_EQ(rig.folds(), (regions{{70, 76}}));
+    EXPECT_EQ(rig.view->selection().regions(), (regions{{17, 27}}));
+    EXPECT_EQ(rig.buffer->storage().text(), nested);
+}
+
+}  // namespace
