@@ -33,7 +33,7 @@ bool select_bookmark_command::is_enabled(value const& args) {
 bool select_bookmark_command::is_visible(value const& args) {
     int64_t index;
     SP<TextBufferView> const& view = control.current_view();
-    return view && given_int_argument(args, "index", &index) &&
+    return view && text_command::is_visible(args) && given_int_argument(args, "index", &index) &&
            (index == 0 || bookmark_index_valid(*view, bookmark_set_name(args), index));
 }
 

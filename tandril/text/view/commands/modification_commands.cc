@@ -32,6 +32,7 @@ void revert_modification_command::run_text(SP<TextBufferView> const& view, value
 bool hunk_command::is_visible(value const& args) {
     SP<TextBufferView> const& view = control.current_view();
     SelectionRegion line;
+    if (!modification_command::is_visible(args)) return false;
     if (!view || !line_under_event(*view, args, &line)) return true;
     return has_modifications(*view) && view->buffer->has_hunk_in(line);
 }

@@ -146,10 +146,14 @@ TEST(command_list, a_platform_argument_hides_commands_meant_for_other_systems) {
         {"{\"platform\":7}", true},
         {"{\"characters\":\"x\",\"platform\":\"Linux \"}", false},
     };
+    // Menu entries shown only for the item their arguments pick.
+    std::set<std::string> const shown_only_when_picked = {"select_bookmark"};
     command_rig rig(U"");
     for (std::string const& name : built_names(rig)) {
         command* c = rig.control->find_command(name);
-        for (row const& r : rows) EXPECT_EQ(c->is_visible(json(r.args), nullptr), r.visible) << name << " " << r.args;
+        bool const picked = !shown_only_when_picked.count(name);
+        for (row const& r : rows)
+            EXPECT_EQ(c->is_visible(json(r.args), nullptr), r.visible && picked) << name << " " << r.args;
         EXPECT_FALSE(c->is_checked(json("{}"))) << name;
     }
 }

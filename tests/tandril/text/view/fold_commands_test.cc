@@ -90,8 +90,9 @@ TEST(fold_commands, folding_everything_then_unfolding_everything_restores_the_vi
 
     ASSERT_TRUE(rig.run("fold_all"));
     // Only the outermost blocks fold; what they hold goes with them.
-    ASSERT_EQ(rig.folds().size(), 3u);
-    EXPECT_EQ(regions(rig.folds().begin(), rig.folds().begin() + 2), (regions{{5, 60}, {70, 76}}));
+    regions const folded = rig.folds();
+    ASSERT_EQ(folded.size(), 3u);
+    EXPECT_EQ(regions(folded.begin(), folded.begin() + 2), (regions{{5, 60}, {70, 76}}));
     EXPECT_NE(rig.placements(), unfolded);
     EXPECT_TRUE(rig.enabled("unfold"));
     EXPECT_TRUE(rig.enabled("unfold_all"));
@@ -117,7 +118,9 @@ TEST(fold_commands, folding_by_level_replaces_the_folds_there_were) {
         // A caret inside a block spares it.
         {R"({"level": 2})", {{20, 20}}, {{44, 54}}},
         {R"({"level": 1})", {{0, 0}}, {{5, 60}, {70, 76}}},
-        {R"({"level": 1})", {{30, 30}, {72, 72}}, {}},
+        // Deeper blocks than the level fold too, unless a caret is in them.
+        {R"({"level": 1})", {{30, 30}}, {{17, 27}, {44, 54}, {70, 76}}},
+        {R"({"level": 1})", {{20, 20}, {50, 50}, {72, 72}}, {}},
         {R"({"level": 3})", {{0, 0}}, {}},
         // Without a level nothing changes.
         {R"({})", {{0, 0}}, before},
@@ -140,8 +143,8 @@ TEST(fold_commands, fold_and_unfold_select_what_they_changed) {
     EXPECT_EQ(rig.folds(), (regions{{17, 27}, {70, 76}}));
     EXPECT_EQ(rig.view->selection().regions(), (regions{{17, 27}, {70, 76}}));
 
-    // A caret on the line of alpha's fold, outside it, opens that one only.
-    rig.select({{14, 14}});
+    // A caret at alpha's fold opens that one only.
+    rig.select({{17, 17}});
     ASSERT_TRUE(rig.run("unfold"));
     EXPECT_EQ(rig.folds(), (regions{{70, 76}}));
     EXPECT_EQ(rig.view->selection().regions(), (regions{{17, 27}}));
