@@ -16,6 +16,6 @@ bool line_under_event(TextBufferView const& view, value const& args, SelectionRe
     rect const area = view.text_area(view.gutter_width(), placed.x0, placed.y0, placed.x1, placed.y1);
     vec2 const in_text = {x - area.x0 + view.viewport_displayed.x, y - area.y0 + view.viewport_displayed.y};
     int64_t const point = view.text_point_at(in_text);
-    *line = full_line_region(view, SelectionRegion(point, point));
+    *line = line_region(view, SelectionRegion(point, point));
     return true;
 }

@@ -39,7 +39,7 @@ struct changed_rig : command_rig {
         buffer->insert(12, U"X", true, false);
         scale_before = set_ui_scale(2);
         // Placed two lines down in its window and scrolled down by one line.
-        line = view->line_height().first;
+        line = view->text_to_layout(buffer->text_point(1, 0, true)).y - view->text_to_layout(0).y;
         control->set_frame({30, 2 * line, 430, 2 * line + 200});
         view->set_viewport_state({0, line}, {0, line});
     }
@@ -58,6 +58,7 @@ struct changed_rig : command_rig {
     bool changed(int row) const { return text().substr(buffer->text_point(row, 0, true), 1) == "X"; }
     command* find(char const* name) { return control->find_command(name); }
 
+    // The height of a row.
     double line = 0;
     double scale_before = 1;
 };
@@ -103,8 +104,11 @@ TEST(modification_commands, the_hunk_commands_show_for_the_line_under_the_event)
         {R"({"prefer_hide": true})", true, "Toggle Diff Hunk"},
         {rig.event_on_line(8), true, "Show Diff Hunk"},
         {rig.event_on_line(3), true, "Show Diff Hunk"},
+        // Unchanged lines, next to changed ones or not.
+        {rig.event_on_line(2), false, "Show Diff Hunk"},
         {rig.event_on_line(5), false, "Show Diff Hunk"},
-        {rig.event_on_line(6), false, "Show Diff Hunk"},
+        {rig.event_on_line(7), false, "Show Diff Hunk"},
+        {rig.event_on_line(9), false, "Show Diff Hunk"},
     };
     for (shown_case const& c : cases) {
         value const args = json(c.args.c_str());
@@ -127,6 +131,8 @@ TEST(modification_commands, revert_hunk_reverts_the_line_under_the_event_or_the_
         {events.event_on_line(3), 40, false, true},
         // Over an unchanged line nothing is reverted, whatever the caret.
         {events.event_on_line(6), 40, true, true},
+        {events.event_on_line(7), 40, true, true},
+        {events.event_on_line(2), 40, true, true},
         {"null", 40, true, false},
         {"{}", 14, false, true},
     };
