@@ -12,7 +12,8 @@ bool line_under_event(TextBufferView const& view, value const& args, SelectionRe
     double y = 0;
     event_position(*event, &x, &y);
     // A view no control shows sits at the window's origin.
-    rect const placed = view.control ? view.control->rect_in_window() : rect{0, 0, view.viewport_size.x, view.viewport_size.y};
+    rect const placed =
+        view.control ? view.control->rect_in_window() : rect{0, 0, view.viewport_size.x, view.viewport_size.y};
     rect const area = view.text_area(view.gutter_width(), placed.x0, placed.y0, placed.x1, placed.y1);
     vec2 const in_text = {x - area.x0 + view.viewport_displayed.x, y - area.y0 + view.viewport_displayed.y};
     int64_t const point = view.text_point_at(in_text);

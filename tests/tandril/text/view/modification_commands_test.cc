@@ -26,7 +26,11 @@ using regions = std::vector<SelectionRegion>;
 // Lines "l00" to "l11", four characters each with the newline.
 std::u32string twelve_lines() {
     std::u32string text;
-    for (int n = 0; n < 12; ++n) text += U"l" + std::u32string(1, U'0' + n / 10) + std::u32string(1, U'0' + n % 10) + U"\n";
+    for (int n = 0; n < 12; ++n) {
+        char32_t const row[] = {U'l', static_cast<char32_t>(U'0' + n / 10), static_cast<char32_t>(U'0' + n % 10),
+                                   U'\n'};
+        text.append(row, 4);
+    }
     return text;
 }
 

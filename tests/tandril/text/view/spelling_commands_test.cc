@@ -44,8 +44,8 @@ TEST(spelling_commands, a_correction_replaces_its_region_and_scrolls_to_it) {
     command_rig rig(long_text());
     int64_t const begin = 44 * 5;
     ASSERT_EQ(rig.view->viewport_target.y, 0);
-    std::string const args =
-        R"({"begin": )" + std::to_string(begin) + R"(, "end": )" + std::to_string(begin + 4) + R"(, "correction": "wrong"})";
+    std::string const args = R"({"begin": )" + std::to_string(begin) + R"(, "end": )" + std::to_string(begin + 4) +
+                             R"(, "correction": "wrong"})";
     ASSERT_TRUE(rig.run("correct_spelling", args.c_str()));
     EXPECT_EQ(rig.text().substr(begin, 6), "wrong\n");
     EXPECT_EQ(rig.text().size(), long_text().size() + 1);
