@@ -19,6 +19,7 @@ class SnippetManager;
 class TextBufferView;
 class command;
 class plugin_loader;
+struct px_window_t;
 
 class text_control_interface {
 public:
@@ -57,4 +58,7 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Dialogs and file commands: the window the control is in, null when none.
+    virtual px_window_t* window() = 0;
 };

@@ -77,6 +77,8 @@ public:
         list.moved_by_user = true;
     }
 
+    px_window_t* window() override { return nullptr; }
+
     SP<TextBufferView> view;
     headless_text_control_options options;
     fake_auto_complete_list list;
