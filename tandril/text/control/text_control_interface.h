@@ -16,6 +16,7 @@
 
 class MetaInfoStore;
 class SnippetManager;
+class SyntaxCatalogue;
 class TextBufferView;
 class command;
 class plugin_loader;
@@ -61,4 +62,10 @@ public:
 
     // Dialogs and file commands: the window the control is in, null when none.
     virtual px_window_t* window() = 0;
+    // Null when the control has none.
+    virtual SyntaxCatalogue* syntax_catalogue() = 0;
+    // Makes the path the buffer's "syntax" setting and links the buffer's
+    // settings layers for it anew; with `notify`, tells the layer's
+    // listeners.
+    virtual void assign_syntax(substring syntax_path, bool notify) = 0;
 };
