@@ -22,6 +22,14 @@ using test_support::json;
 
 namespace {
 
+char const windows_1252_args[] = R"-({"encoding":"Western (Windows 1252)"})-";
+
+// The buffer keeps line feeds only.
+std::string unix_text(std::string text) {
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 struct FileCommands : ::testing::Test {
     FileCommands() : folder(buffer_io_testing::make_folder()), path(std::string(folder->path()) + "/doc.txt") {}
 
@@ -29,7 +37,7 @@ struct FileCommands : ::testing::Test {
     void load_file(std::string const& bytes) {
         write_bytes(path, bytes);
         rig.buffer->load(std::make_unique<buffer_io_testing::file_source>(path));
-        ASSERT_EQ(rig.text(), bytes);
+        ASSERT_EQ(rig.text(), unix_text(bytes));
         ASSERT_FALSE(rig.buffer->is_dirty());
     }
 
@@ -138,7 +146,7 @@ TEST_F(FileCommands, reopen_of_a_dirty_buffer_asks_first_and_a_cancel_keeps_the_
     type_at_start("x");
     write_bytes(path, "other\n");
 
-    EXPECT_TRUE(rig.run("reopen", R"({"encoding":"Western (Windows 1252)"})"));
+    EXPECT_TRUE(rig.run("reopen", windows_1252_args));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message,
               "Reopening will revert any unsaved changes. Are you sure you want to discard all unsaved changes?");
@@ -158,7 +166,7 @@ TEST_F(FileCommands, reopen_of_a_dirty_buffer_reloads_with_the_encoding_once_con
     type_at_start("x");
     write_bytes(path, "caf\xe9\n");
 
-    rig.run("reopen", R"({"encoding":"Western (Windows 1252)"})");
+    rig.run("reopen", windows_1252_args);
     EXPECT_EQ(rig.text(), "xon disk\n") << "nothing before the answer";
     run_main_queue();
     EXPECT_EQ(rig.text(), "caf\xc3\xa9\n");
@@ -170,7 +178,7 @@ TEST_F(FileCommands, reopen_of_a_clean_buffer_reloads_at_once) {
     test_support::scripted_dialogs dialogs;
     load_file("on disk\n");
     write_bytes(path, "caf\xe9\n");
-    rig.run("reopen", R"({"encoding":"Western (Windows 1252)"})");
+    rig.run("reopen", windows_1252_args);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(rig.text(), "caf\xc3\xa9\n");
 }

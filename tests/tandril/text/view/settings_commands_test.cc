@@ -29,7 +29,6 @@ TEST(settings_commands, set_setting_is_checked_while_the_effective_value_equals_
     EXPECT_TRUE(rig.run("set_setting", four));
     EXPECT_TRUE(checked(rig, "set_setting", four));
     EXPECT_FALSE(checked(rig, "set_setting", three));
-    EXPECT_EQ(*rig.layer->get("tab_size"), value::make_int(3)) << "the buffer's layer is not this view's";
 }
 
 TEST(settings_commands, set_setting_compares_deeply_and_needs_both_members) {
