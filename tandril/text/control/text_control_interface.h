@@ -17,9 +17,11 @@
 class DictionaryManager;
 class MetaInfoStore;
 class SnippetManager;
+class SyntaxCatalogue;
 class TextBufferView;
 class command;
 class plugin_loader;
+struct px_window_t;
 
 class text_control_interface {
 public:
@@ -62,4 +64,12 @@ public:
     // Spelling commands: the dictionaries and word lists the control's
     // buffers check with; null when it has none.
     virtual DictionaryManager* dictionary_manager() = 0;
+    // Dialogs and file commands: the window the control is in, null when none.
+    virtual px_window_t* window() = 0;
+    // Null when the control has none.
+    virtual SyntaxCatalogue* syntax_catalogue() = 0;
+    // Makes the path the buffer's "syntax" setting and links the buffer's
+    // settings layers for it anew; with `notify`, tells the layer's
+    // listeners.
+    virtual void assign_syntax(substring syntax_path, bool notify) = 0;
 };
