@@ -39,6 +39,7 @@ struct read_request {
     bool wants_extra;
 };
 
+clipboard_backend* backend = nullptr;
 px_selection_callback* primary_owner = nullptr;
 bool setting_primary = false;
 
@@ -106,6 +107,7 @@ bool offer(GtkClipboard* clipboard, GdkAtom mime_type, GtkClipboardGetFunc get, 
 
 void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_type, substring extra_key,
                       substring extra_data) {
+    if (backend) return backend->set_text(kind, text, mime_type, extra_key, extra_data);
     if (kind == px_find_buffer) return;
     auto* record = new write_record{std::string(text.begin, text.end), nullptr};
     if (!mime_type.empty()) record->mime_type = gdk_api.gdk_atom_intern(std::string(mime_type.begin, mime_type.end).c_str(), FALSE);
@@ -121,6 +123,10 @@ void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_typ
 
 bool px_get_clipboard_async(px_clipboard_callback callback, void* user_data, px_clipboard_kind kind,
                             substring extra_key) {
+    if (backend)
+        return backend->request_text(kind, extra_key, [callback, user_data](std::string const& text, std::string const& extra) {
+            callback(user_data, text, extra);
+        });
     if (kind == px_find_buffer) return false;
     auto* request = new read_request{callback, user_data, key_matches(extra_key)};
     gtk_api.gtk_clipboard_request_text(clipboard_of(kind), text_received, request);
@@ -138,9 +144,9 @@ bool px_get_clipboard(px_clipboard_kind kind, std::string* text, substring extra
     return true;
 }
 
-bool request_clipboard_text(px_clipboard_kind kind, substring extra_key,
-                            function<void(std::string const& text, std::string const& extra) &&>&& done) {
-    using callable = function<void(std::string const&, std::string const&) &&>;
+bool request_clipboard_text(px_clipboard_kind kind, substring extra_key, clipboard_text_callback&& done) {
+    if (backend) return backend->request_text(kind, extra_key, std::move(done));
+    using callable = clipboard_text_callback;
     auto* held = new callable(std::move(done));
     auto const call = [](void* data, std::string const& text, std::string const& extra) {
         auto* held = static_cast<callable*>(data);
@@ -165,3 +171,7 @@ void px_set_primary_selection_owner(px_window_t* window, px_selection_callback* 
 }
 
 px_selection_callback* px_primary_selection_owner() { return primary_owner; }
+
+void install_clipboard_backend(clipboard_backend* installed) { backend = installed; }
+
+clipboard_backend* installed_clipboard_backend() { return backend; }
