@@ -9,13 +9,17 @@
 // The control sits below the buffer and the views here, so the view and the
 // commands are only named.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ref_counted.h"
 #include "core/substring.h"
 
 class MetaInfoStore;
+class SelectionSet;
 class SnippetManager;
+class SyntaxCatalogue;
 class TextBufferView;
 class command;
 class plugin_loader;
@@ -57,4 +61,16 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Clipboard: a reference that keeps the control alive while a paste
+    // waits for the clipboard; the syntax catalogue (null when none);
+    // making a path the buffer's syntax; pasting the primary selection at a
+    // window point (nothing left of the text area), the caret after it; and
+    // the regions' text as HTML in the colour scheme's styles, flags 1
+    // enclosing tags, 2 minihtml, 4 no font size, 8 no font family.
+    virtual SP<ref_counted> counted_reference() = 0;
+    virtual SyntaxCatalogue* syntax_catalogue() = 0;
+    virtual void assign_syntax(substring path, bool notify) = 0;
+    virtual void paste_at_point(int64_t x, int64_t y) = 0;
+    virtual std::string styled_text_html(TextBufferView& view, SelectionSet const& regions, uint32_t flags) = 0;
 };

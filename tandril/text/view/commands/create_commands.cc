@@ -3,6 +3,7 @@
 #include "plugin/plugin_loader.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/bound_text_command.h"
+#include "tandril/text/view/commands/clipboard_commands.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/expansion_commands.h"
 #include "tandril/text/view/commands/line_commands.h"
@@ -88,11 +89,11 @@ command_slot const command_order[] = {
     {"soft_redo", false, make<soft_redo_command>},
     {"redo_or_repeat", false, make<redo_or_repeat_command>},
     {"repeat", false, make<repeat_command>},
-    {"cut", false, nullptr},
-    {"copy", false, nullptr},
-    {"copy_as_html", false, nullptr},
-    {"paste", false, nullptr},
-    {"paste_and_indent", false, nullptr},
+    {"cut", false, make<cut_command>},
+    {"copy", false, make<copy_command>},
+    {"copy_as_html", false, make<copy_as_html_command>},
+    {"paste", false, make<paste_command>},
+    {"paste_and_indent", false, make<paste_and_indent_command>},
     {"expand_selection", false, make<expand_selection_command>},
     {"split_selection_into_lines", false, bind<split_selection_into_lines>},
     {"single_selection", false, bind<single_selection>},
@@ -141,7 +142,7 @@ command_slot const command_order[] = {
     {"select_bookmark", true, nullptr},
     {"context_menu", false, nullptr},
     {"drag_select", false, nullptr},
-    {"paste_selection_clipboard", false, nullptr},
+    {"paste_selection_clipboard", false, make<paste_selection_clipboard_command>},
     {"correct_spelling", false, nullptr},
     {"add_word", false, nullptr},
     {"ignore_word", false, nullptr},

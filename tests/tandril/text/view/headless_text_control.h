@@ -3,8 +3,10 @@
 // its command table from the built-in list (plus an optional plug-in hook),
 // and keeps what the commands asked of it (redraws, layouts, overwrite mode)
 // along with a fake auto-complete list the test sets up; the snippet services
-// are the ones the test gives, if any.
+// are the ones the test gives, if any. Its HTML rendering is a plain
+// deterministic stand-in that shows which regions and flags it was given.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/create_commands.h"
+#include "tandril/text/view/paste_request.h"
 #include "ui/commands/command.h"
 #include "ui/control/control.h"
 
@@ -22,6 +25,7 @@ struct headless_text_control_options {
     plugin_loader* plugins = nullptr;
     SnippetManager const* snippets = nullptr;
     MetaInfoStore const* meta = nullptr;
+    SyntaxCatalogue* catalogue = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -77,9 +81,37 @@ public:
         list.moved_by_user = true;
     }
 
+    // Clipboard
+    SP<ref_counted> counted_reference() override { return SP<ref_counted>(this); }
+    SyntaxCatalogue* syntax_catalogue() override { return options.catalogue; }
+    void assign_syntax(substring path, bool notify) override {
+        assigned_syntaxes.push_back(path.str());
+        view->get_settings()->set("syntax", value(path.str()));
+        if (notify) view->get_settings()->notify_changed();
+    }
+    // No gutter: the text area starts at x = 0.
+    void paste_at_point(int64_t x, int64_t y) override {
+        if (x < 0) return;
+        int64_t const point = view->text_point_at({static_cast<double>(x), static_cast<double>(y)});
+        SP<TextBufferView> shown = view;
+        request_paste(*this, point, px_primary_selection, false, is_multi_line(), "",
+                      [shown, point](int64_t inserted) {
+                          shown->edit_selection() = SelectionSet(SelectionRegion(point + inserted, point + inserted));
+                      });
+    }
+    // "<html flags=F>" then "[a,b]" and the text of each region.
+    std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override {
+        std::string html = "<html flags=" + std::to_string(flags) + ">";
+        for (SelectionRegion const& region : regions)
+            html += "[" + std::to_string(region.begin()) + "," + std::to_string(region.end()) + "]" +
+                    shown.buffer->substr_utf8(region);
+        return html;
+    }
+
     SP<TextBufferView> view;
     headless_text_control_options options;
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+    std::vector<std::string> assigned_syntaxes;
 };
