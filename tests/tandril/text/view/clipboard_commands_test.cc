@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/binary_stream.h"
 #include "core/notification_manager.h"
+#include "plugin/plugin_loader.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/view/clipboard_extra_record.h"
 #include "tests/platform/test_clipboard_backend.h"
@@ -350,7 +352,7 @@ TEST_F(ClipboardSyntax, only_an_empty_editor_buffer_takes_the_copied_syntax) {
     EXPECT_EQ(syntax_of(widget), "");
 
     command_rig with_file(U"", {.catalogue = catalogue.get()});
-    with_file.buffer->set_source(std::make_unique<named_source>("/tmp/a.txt", "a.txt"));
+    with_file.buffer->set_source(std::make_unique<text_buffer_testing::named_source>("/tmp/a.txt", "a.txt"));
     copy_and_paste(json_syntax, with_file, "#!/bin/bash\necho");
     EXPECT_EQ(syntax_of(with_file), bash_syntax);  // the first line still names one
     EXPECT_EQ(with_file.control->assigned_syntaxes, std::vector<std::string>{bash_syntax});
