@@ -1,18 +1,17 @@
 #include "tandril/text/view/copy_as_html.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/clipboard.h"
 #include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 
 void copy_as_html(text_control_interface& control, TextBufferView& view, uint32_t flags) {
     SelectionSet const& selection = view.selection();
-    bool const some_selected = std::any_of(selection.begin(), selection.end(), [](auto const& r) { return !r.empty(); });
     SelectionSet regions;
-    if (some_selected) {
+    if (has_non_empty_selection(&view)) {
         regions = selection;
     } else {
         for (SelectionRegion const& caret : selection) regions.add(full_line_region(view, caret));

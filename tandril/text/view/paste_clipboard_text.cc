@@ -48,15 +48,6 @@ std::vector<int64_t> apply_replacements(TextBuffer& buffer, std::vector<replacem
     return inserted;
 }
 
-std::vector<std::u32string> split_at_newlines(std::u32string const& text) {
-    std::vector<std::u32string> pieces;
-    size_t start = 0;
-    for (size_t newline; (newline = text.find(U'\n', start)) != std::u32string::npos; start = newline + 1)
-        pieces.push_back(text.substr(start, newline - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 bool only_blanks(std::u32string const& text) { return text.find_first_not_of(U" \t") == std::u32string::npos; }
 
 std::u32string text_before_on_line(TextBufferView const& view, int64_t point) {

@@ -13,6 +13,15 @@ bool is_blank(std::u32string const& piece) { return leading_blanks(piece) == pie
 
 }  // namespace
 
+std::vector<std::u32string> split_at_newlines(std::u32string const& text) {
+    std::vector<std::u32string> pieces;
+    size_t start = 0;
+    for (size_t newline; (newline = text.find(U'\n', start)) != std::u32string::npos; start = newline + 1)
+        pieces.push_back(text.substr(start, newline - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 size_t common_indentation(std::vector<std::u32string> const& pieces) {
     bool found = false;
     std::u32string candidate;

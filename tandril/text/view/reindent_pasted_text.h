@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The pieces a pasted text is handled in: split at its newlines, so that a
+// text ending in one gives an empty last piece.
+std::vector<std::u32string> split_at_newlines(std::u32string const& text);
+
 // The length of the longest run of leading spaces and tabs that every piece
 // with anything but spaces and tabs starts with.
 size_t common_indentation(std::vector<std::u32string> const& pieces);

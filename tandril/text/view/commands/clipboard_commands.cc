@@ -1,7 +1,5 @@
 #include "tandril/text/view/commands/clipboard_commands.h"
 
-#include <algorithm>
-
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/command_status.h"
@@ -9,6 +7,7 @@
 #include "tandril/text/view/copy_to_clipboard.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/paste_request.h"
+#include "tandril/text/view/selection_helpers.h"
 #include "ui/commands/edit_command_string.h"
 #include "ui/commands/event_arguments.h"
 
@@ -22,11 +21,9 @@ bool takes_edits(text_control_interface& control) {
 }  // namespace
 
 bool copy_command::is_enabled(value const&) {
-    SP<TextBufferView> const& view = control.current_view();
-    if (!view || view->selection().empty()) return false;
-    SelectionSet const& selection = view->selection();
-    bool const some_selected = std::any_of(selection.begin(), selection.end(), [](auto const& r) { return !r.empty(); });
-    return some_selected || bool_view_setting(*view, "copy_with_empty_selection", true);
+    TextBufferView const* view = control.current_view().get();
+    if (!view_has_selection(view)) return false;
+    return has_non_empty_selection(view) || bool_view_setting(*view, "copy_with_empty_selection", true);
 }
 
 void copy_command::run_text(SP<TextBufferView> const& view, value const&) {

@@ -21,15 +21,6 @@
 
 namespace {
 
-std::vector<std::u32string> split_at_newlines(std::u32string const& text) {
-    std::vector<std::u32string> pieces;
-    size_t start = 0;
-    for (size_t newline; (newline = text.find(U'\n', start)) != std::u32string::npos; start = newline + 1)
-        pieces.push_back(text.substr(start, newline - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 std::string random_blanks(std::mt19937& random, int most) {
     std::string blanks;
     for (int n = static_cast<int>(random() % (most + 1)); n > 0; --n) blanks += random() % 4 ? ' ' : '\t';
