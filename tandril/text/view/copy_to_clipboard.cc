@@ -7,6 +7,7 @@
 #include "tandril/text/view/erase_selection.h"
 #include "tandril/text/view/expand_to_lines.h"
 #include "tandril/text/view/line_helpers.h"
+#include "tandril/text/view/selection_helpers.h"
 #include "tandril/text/view/syntax_setting.h"
 
 namespace {
@@ -46,6 +47,7 @@ std::string character_count_text(int64_t count) {
 }
 
 int64_t copy_to_clipboard(TextBufferView& view, px_clipboard_kind kind, bool cut) {
+    keep_selection_in_text(view);
     SelectionSet const selection = view.selection();
     if (selection.empty()) return 0;
     bool whole_lines = true;

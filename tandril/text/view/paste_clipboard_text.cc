@@ -18,6 +18,7 @@
 #include "tandril/text/view/reindent_pasted_text.h"
 #include "tandril/text/view/replace_selection_text.h"
 #include "tandril/text/view/scrolling.h"
+#include "tandril/text/view/selection_helpers.h"
 #include "tandril/text/view/syntax_setting.h"
 #include "ui/commands/command.h"
 
@@ -158,6 +159,7 @@ void settle_new_buffer(paste_request const& request, TextBufferView& view,
 int64_t paste_into(paste_request const& request, TextBufferView& view, std::u32string text,
                    clipboard_extra_record const& record) {
     if (text.empty()) return 0;
+    keep_selection_in_text(view);
     TextBuffer& buffer = *view.buffer;
     if (buffer.size() == 0) take_copied_syntax(*request.control, view, record.syntax);
     normalize_line_endings(&text);
