@@ -43,7 +43,9 @@ clipboard_backend* backend = nullptr;
 px_selection_callback* primary_owner = nullptr;
 bool setting_primary = false;
 
+// Null without a display.
 GtkClipboard* clipboard_of(px_clipboard_kind kind) {
+    if (!gdk_api.gdk_display_get_default()) return nullptr;
     return gtk_api.gtk_clipboard_get(gdk_api.gdk_atom_intern(kind == px_clipboard ? "CLIPBOARD" : "PRIMARY", FALSE));
 }
 
@@ -109,9 +111,11 @@ void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_typ
                       substring extra_data) {
     if (backend) return backend->set_text(kind, text, mime_type, extra_key, extra_data);
     if (kind == px_find_buffer) return;
+    // Null without a display: there is nowhere to put the text.
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return;
     auto* record = new write_record{std::string(text.begin, text.end), nullptr};
     if (!mime_type.empty()) record->mime_type = gdk_api.gdk_atom_intern(std::string(mime_type.begin, mime_type.end).c_str(), FALSE);
-    GtkClipboard* clipboard = clipboard_of(kind);
     // GTK calls no clear callback for data it never took.
     if (!offer(clipboard, record->mime_type, get_written_text, clear_written_text, record)) delete record;
     gtk_api.gtk_clipboard_set_can_store(clipboard, nullptr, 0);
@@ -128,15 +132,21 @@ bool px_get_clipboard_async(px_clipboard_callback callback, void* user_data, px_
             callback(user_data, text, extra);
         });
     if (kind == px_find_buffer) return false;
+    // Without a display GTK would never answer, and the caller would wait
+    // for good.
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return false;
     auto* request = new read_request{callback, user_data, key_matches(extra_key)};
-    gtk_api.gtk_clipboard_request_text(clipboard_of(kind), text_received, request);
+    gtk_api.gtk_clipboard_request_text(clipboard, text_received, request);
     return true;
 }
 
 bool px_get_clipboard(px_clipboard_kind kind, std::string* text, substring extra_key, std::string* extra) {
     if (kind == px_find_buffer) return false;
     text->clear();
-    gchar* received = gtk_api.gtk_clipboard_wait_for_text(clipboard_of(kind));
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return false;
+    gchar* received = gtk_api.gtk_clipboard_wait_for_text(clipboard);
     if (!received) return false;
     *text = received;
     g_free(received);
@@ -166,7 +176,8 @@ void px_set_primary_selection_owner(px_window_t* window, px_selection_callback* 
         owner->selection_claimed();
     }
     setting_primary = true;
-    offer(clipboard_of(px_primary_selection), nullptr, get_primary_text, clear_primary, owner);
+    if (GtkClipboard* clipboard = clipboard_of(px_primary_selection))
+        offer(clipboard, nullptr, get_primary_text, clear_primary, owner);
     setting_primary = false;
 }
 

@@ -28,7 +28,8 @@ void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_typ
 
 using px_clipboard_callback = void (*)(void* user_data, std::string const& text, std::string const& extra);
 
-// False for the find buffer (no call back); otherwise the callback runs
+// False for the find buffer and when there is no display (no call back);
+// otherwise the callback runs
 // later, exactly once: empty text when there is none, the extra data when the
 // key matches and the text is the one written with it.
 bool px_get_clipboard_async(px_clipboard_callback callback, void* user_data, px_clipboard_kind kind,
