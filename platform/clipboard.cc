@@ -39,10 +39,13 @@ struct read_request {
     bool wants_extra;
 };
 
+clipboard_backend* backend = nullptr;
 px_selection_callback* primary_owner = nullptr;
 bool setting_primary = false;
 
+// Null without a display.
 GtkClipboard* clipboard_of(px_clipboard_kind kind) {
+    if (!gdk_api.gdk_display_get_default()) return nullptr;
     return gtk_api.gtk_clipboard_get(gdk_api.gdk_atom_intern(kind == px_clipboard ? "CLIPBOARD" : "PRIMARY", FALSE));
 }
 
@@ -106,10 +109,13 @@ bool offer(GtkClipboard* clipboard, GdkAtom mime_type, GtkClipboardGetFunc get, 
 
 void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_type, substring extra_key,
                       substring extra_data) {
+    if (backend) return backend->set_text(kind, text, mime_type, extra_key, extra_data);
     if (kind == px_find_buffer) return;
+    // Null without a display: there is nowhere to put the text.
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return;
     auto* record = new write_record{std::string(text.begin, text.end), nullptr};
     if (!mime_type.empty()) record->mime_type = gdk_api.gdk_atom_intern(std::string(mime_type.begin, mime_type.end).c_str(), FALSE);
-    GtkClipboard* clipboard = clipboard_of(kind);
     // GTK calls no clear callback for data it never took.
     if (!offer(clipboard, record->mime_type, get_written_text, clear_written_text, record)) delete record;
     gtk_api.gtk_clipboard_set_can_store(clipboard, nullptr, 0);
@@ -121,16 +127,26 @@ void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_typ
 
 bool px_get_clipboard_async(px_clipboard_callback callback, void* user_data, px_clipboard_kind kind,
                             substring extra_key) {
+    if (backend)
+        return backend->request_text(kind, extra_key, [callback, user_data](std::string const& text, std::string const& extra) {
+            callback(user_data, text, extra);
+        });
     if (kind == px_find_buffer) return false;
+    // Without a display GTK would never answer, and the caller would wait
+    // for good.
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return false;
     auto* request = new read_request{callback, user_data, key_matches(extra_key)};
-    gtk_api.gtk_clipboard_request_text(clipboard_of(kind), text_received, request);
+    gtk_api.gtk_clipboard_request_text(clipboard, text_received, request);
     return true;
 }
 
 bool px_get_clipboard(px_clipboard_kind kind, std::string* text, substring extra_key, std::string* extra) {
     if (kind == px_find_buffer) return false;
     text->clear();
-    gchar* received = gtk_api.gtk_clipboard_wait_for_text(clipboard_of(kind));
+    GtkClipboard* clipboard = clipboard_of(kind);
+    if (!clipboard) return false;
+    gchar* received = gtk_api.gtk_clipboard_wait_for_text(clipboard);
     if (!received) return false;
     *text = received;
     g_free(received);
@@ -138,9 +154,9 @@ bool px_get_clipboard(px_clipboard_kind kind, std::string* text, substring extra
     return true;
 }
 
-bool request_clipboard_text(px_clipboard_kind kind, substring extra_key,
-                            function<void(std::string const& text, std::string const& extra) &&>&& done) {
-    using callable = function<void(std::string const&, std::string const&) &&>;
+bool request_clipboard_text(px_clipboard_kind kind, substring extra_key, clipboard_text_callback&& done) {
+    if (backend) return backend->request_text(kind, extra_key, std::move(done));
+    using callable = clipboard_text_callback;
     auto* held = new callable(std::move(done));
     auto const call = [](void* data, std::string const& text, std::string const& extra) {
         auto* held = static_cast<callable*>(data);
@@ -160,8 +176,13 @@ void px_set_primary_selection_owner(px_window_t* window, px_selection_callback* 
         owner->selection_claimed();
     }
     setting_primary = true;
-    offer(clipboard_of(px_primary_selection), nullptr, get_primary_text, clear_primary, owner);
+    if (GtkClipboard* clipboard = clipboard_of(px_primary_selection))
+        offer(clipboard, nullptr, get_primary_text, clear_primary, owner);
     setting_primary = false;
 }
 
 px_selection_callback* px_primary_selection_owner() { return primary_owner; }
+
+void install_clipboard_backend(clipboard_backend* installed) { backend = installed; }
+
+clipboard_backend* installed_clipboard_backend() { return backend; }

@@ -1,13 +1,15 @@
 #pragma once
 // Text on the desktop clipboard and the X11 primary selection, with an
 // optional extra MIME type and an in-process extra record that a later read
-// of the same text gets back. Main thread.
+// of the same text gets back. Main thread. The writes and the asynchronous
+// reads go to the installed clipboard_backend when there is one.
 
 #include <string>
 
 #include "core/function.h"
 #include "core/string_buffer.h"
 #include "core/substring.h"
+#include "platform/clipboard_backend.h"
 
 class px_selection_callback;
 struct px_window_t;
@@ -26,19 +28,20 @@ void px_set_clipboard(px_clipboard_kind kind, substring text, substring mime_typ
 
 using px_clipboard_callback = void (*)(void* user_data, std::string const& text, std::string const& extra);
 
-// False for the find buffer (no call back); otherwise the callback runs
+// False for the find buffer and when there is no display (no call back);
+// otherwise the callback runs
 // later, exactly once: empty text when there is none, the extra data when the
 // key matches and the text is the one written with it.
 bool px_get_clipboard_async(px_clipboard_callback callback, void* user_data, px_clipboard_kind kind,
                             substring extra_key);
 
-// Blocking read; false when there is no text (or for the find buffer). The
-// extra data is appended to `extra`.
+// Blocking read of the desktop's clipboard (never a backend's); false when
+// there is no text (or for the find buffer). The extra data is appended to
+// `extra`.
 bool px_get_clipboard(px_clipboard_kind kind, std::string* text, substring extra_key, std::string* extra);
 
 // The asynchronous read with a callable; false when the read is refused.
-bool request_clipboard_text(px_clipboard_kind kind, substring extra_key,
-                            function<void(std::string const& text, std::string const& extra) &&>&& done);
+bool request_clipboard_text(px_clipboard_kind kind, substring extra_key, clipboard_text_callback&& done);
 
 // Makes `owner` the supplier of the primary selection, asked for its text
 // only when another program wants it. Only from a window with the focus.

@@ -9,6 +9,8 @@
 // The control sits below the buffer and the views here, so the view and the
 // commands are only named.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -16,6 +18,7 @@
 
 class DictionaryManager;
 class MetaInfoStore;
+class SelectionSet;
 class SnippetManager;
 class SyntaxCatalogue;
 class TextBufferView;
@@ -72,4 +75,12 @@ public:
     // settings layers for it anew; with `notify`, tells the layer's
     // listeners.
     virtual void assign_syntax(substring syntax_path, bool notify) = 0;
+    // Clipboard: a reference that keeps the control alive while a paste
+    // waits for the clipboard; pasting the primary selection at a
+    // window point (nothing left of the text area), the caret after it; and
+    // the regions' text as HTML in the colour scheme's styles, flags 1
+    // enclosing tags, 2 minihtml, 4 no font size, 8 no font family.
+    virtual SP<ref_counted> counted_reference() = 0;
+    virtual void paste_at_point(int64_t x, int64_t y) = 0;
+    virtual std::string styled_text_html(TextBufferView& view, SelectionSet const& regions, uint32_t flags) = 0;
 };

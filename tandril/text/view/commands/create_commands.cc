@@ -4,6 +4,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/bookmark_commands.h"
 #include "tandril/text/view/commands/bound_text_command.h"
+#include "tandril/text/view/commands/clipboard_commands.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/expansion_commands.h"
 #include "tandril/text/view/commands/file_commands.h"
@@ -96,11 +97,11 @@ command_slot const command_order[] = {
     {"soft_redo", false, make<soft_redo_command>},
     {"redo_or_repeat", false, make<redo_or_repeat_command>},
     {"repeat", false, make<repeat_command>},
-    {"cut", false, nullptr},
-    {"copy", false, nullptr},
-    {"copy_as_html", false, nullptr},
-    {"paste", false, nullptr},
-    {"paste_and_indent", false, nullptr},
+    {"cut", false, make<cut_command>},
+    {"copy", false, make<copy_command>},
+    {"copy_as_html", false, make<copy_as_html_command>},
+    {"paste", false, make<paste_command>},
+    {"paste_and_indent", false, make<paste_and_indent_command>},
     {"expand_selection", false, make<expand_selection_command>},
     {"split_selection_into_lines", false, bind<split_selection_into_lines>},
     {"single_selection", false, bind<single_selection>},
@@ -149,7 +150,7 @@ command_slot const command_order[] = {
     {"select_bookmark", true, make<select_bookmark_command>},
     {"context_menu", false, nullptr},
     {"drag_select", false, nullptr},
-    {"paste_selection_clipboard", false, nullptr},
+    {"paste_selection_clipboard", false, make<paste_selection_clipboard_command>},
     {"correct_spelling", false, make<correct_spelling_command>},
     {"add_word", false, make<add_word_command>},
     {"ignore_word", false, make<ignore_word_command>},

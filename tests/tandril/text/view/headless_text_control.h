@@ -4,7 +4,10 @@
 // and keeps what the commands asked of it (redraws, layouts, overwrite mode)
 // along with a fake auto-complete list the test sets up; the snippet services,
 // syntax catalogue and settings loader are the ones the test gives, if any.
+// Its HTML rendering is a plain deterministic stand-in that shows which
+// regions and flags it was given.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/buffer_settings_layers.h"
 #include "tandril/text/view/commands/create_commands.h"
+#include "tandril/text/view/paste_request.h"
 #include "ui/commands/command.h"
 #include "ui/control/control.h"
 
@@ -87,6 +91,7 @@ public:
     px_window_t* window() override { return nullptr; }
     SyntaxCatalogue* syntax_catalogue() override { return options.catalogue; }
     void assign_syntax(substring syntax_path, bool notify) override {
+        assigned_syntaxes.push_back(syntax_path.str());
         settings& layer = *view->buffer->get_settings();
         if (options.settings_files) {
             link_buffer_settings(layer, *options.settings_files, syntax_path, nullptr, nullptr);
@@ -95,10 +100,31 @@ public:
         }
         if (notify) layer.notify_changed();
     }
+    // Clipboard
+    SP<ref_counted> counted_reference() override { return SP<ref_counted>(this); }
+    // No gutter: the text area starts at x = 0.
+    void paste_at_point(int64_t x, int64_t y) override {
+        if (x < 0) return;
+        int64_t const point = view->text_point_at({static_cast<double>(x), static_cast<double>(y)});
+        SP<TextBufferView> shown = view;
+        request_paste(*this, point, px_primary_selection, false, is_multi_line(), "",
+                      [shown, point](int64_t inserted) {
+                          shown->edit_selection() = SelectionSet(SelectionRegion(point + inserted, point + inserted));
+                      });
+    }
+    // "<html flags=F>" then "[a,b]" and the text of each region.
+    std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override {
+        std::string html = "<html flags=" + std::to_string(flags) + ">";
+        for (SelectionRegion const& region : regions)
+            html += "[" + std::to_string(region.begin()) + "," + std::to_string(region.end()) + "]" +
+                    shown.buffer->substr_utf8(region);
+        return html;
+    }
 
     SP<TextBufferView> view;
     headless_text_control_options options;
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+    std::vector<std::string> assigned_syntaxes;
 };
