@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,7 +99,7 @@ batched_edit_list edit_list(std::vector<replaced_region> const& replaced) {
     return edits;
 }
 
-void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_counts, std::u32string_view body,
+void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_counts, snippet_level const& body,
                        snippet_variables const& variables, MetaInfoStore const* meta) {
     TextBuffer& buffer = *view.buffer;
     std::vector<SelectionRegion> const regions = view.selection().regions();
@@ -119,10 +120,11 @@ void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_c
     // inserted text ends: a later region erases nothing in front of it.
     int64_t offset = 0;
     int64_t inserted_end = 0;
+    std::set<std::u32string> const names = snippet_variable_names(body);
     for (size_t i = 0; i < regions.size(); ++i) {
         SelectionRegion const region(regions[i].a + offset, regions[i].b + offset);
         snippet_expansion expansion;
-        if (!expand_snippet_body(body, snippet_region_variables(view, region, variables, meta), &expansion)) continue;
+        expand_snippet_level(body, snippet_region_variables(view, region, variables, meta, names), &expansion);
 
         int64_t const start = std::max({region.begin() - erase_counts[i], inserted_end, int64_t(0)});
         SelectionRegion erased(start, region.end());
@@ -179,23 +181,27 @@ void expand_at_regions(TextBufferView& view, std::vector<int64_t> const& erase_c
     reindent_automatic_white_space(view);
 }
 
-bool can_expand(TextBufferView const& view, std::u32string_view body) {
+// The body's tree when the view takes text and the body tokenises.
+std::optional<snippet_level> tokenized_for(TextBufferView const& view, std::u32string_view body) {
     snippet_level root;
-    return !refuses_text_operations(*view.buffer) && tokenize_snippet(body, &root) == snippet_parsed;
+    if (refuses_text_operations(*view.buffer) || tokenize_snippet(body, &root) != snippet_parsed) return std::nullopt;
+    return root;
 }
 
 }  // namespace
 
 void expand_snippet(TextBufferView& view, int64_t erase_count, std::u32string_view body,
                     snippet_variables const& variables, MetaInfoStore const* meta) {
-    if (!can_expand(view, body)) return;
+    std::optional<snippet_level> const root = tokenized_for(view, body);
+    if (!root) return;
     std::vector<int64_t> const erase_counts(view.selection().size(), std::max<int64_t>(erase_count, 0));
-    expand_at_regions(view, erase_counts, body, variables, meta);
+    expand_at_regions(view, erase_counts, *root, variables, meta);
 }
 
 void expand_snippet_after_trigger(TextBufferView& view, u32substring trigger, std::u32string_view body,
                                   snippet_variables const& variables, MetaInfoStore const* meta) {
-    if (!can_expand(view, body)) return;
+    std::optional<snippet_level> const root = tokenized_for(view, body);
+    if (!root) return;
     auto const length = static_cast<int64_t>(trigger.length());
     std::vector<int64_t> erase_counts;
     for (SelectionRegion const& region : view.selection()) {
@@ -204,5 +210,5 @@ void expand_snippet_after_trigger(TextBufferView& view, u32substring trigger, st
                                              std::u32string_view(trigger.begin, trigger.length());
         erase_counts.push_back(typed ? length : 0);
     }
-    expand_at_regions(view, erase_counts, body, variables, meta);
+    expand_at_regions(view, erase_counts, *root, variables, meta);
 }

@@ -86,7 +86,13 @@ bool expand_snippet_body(std::u32string_view body, snippet_variables const& vari
     *expansion = snippet_expansion();
     snippet_level root;
     if (tokenize_snippet(body, &root) != snippet_parsed) return false;
+    expand_snippet_level(root, variables, expansion);
+    return true;
+}
 
+void expand_snippet_level(snippet_level const& root, snippet_variables const& variables,
+                          snippet_expansion* expansion) {
+    *expansion = snippet_expansion();
     snippet_field_map fields;
     expand_snippet_nodes(root, variables, &expansion->text, &expansion->positions, &fields);
     // A field written only as mirrors whose regexes do not compile has
@@ -102,5 +108,19 @@ bool expand_snippet_body(std::u32string_view body, snippet_variables const& vari
         link_transforms(&field);
         expansion->fields.push_back(std::move(field));
     }
-    return true;
+}
+
+std::set<std::u32string> snippet_variable_names(snippet_level const& root) {
+    std::set<std::u32string> names;
+    std::vector<snippet_level const*> pending{&root};
+    while (!pending.empty()) {
+        snippet_level const* level = pending.back();
+        pending.pop_back();
+        for (snippet_node const& node : *level) {
+            if (node.kind != snippet_node::dollar_kind) continue;
+            names.insert(node.text);
+            if (!node.children.empty()) pending.push_back(&node.children);
+        }
+    }
+    return names;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,14 @@ void expand_snippet_nodes(snippet_level const& level, snippet_variables const& v
 // empty, when the body does not tokenise.
 bool expand_snippet_body(std::u32string_view body, snippet_variables const& variables,
                          snippet_expansion* expansion);
+// The same for a body already tokenised, which a caller expanding it at many
+// places tokenises once.
+void expand_snippet_level(snippet_level const& root, snippet_variables const& variables,
+                          snippet_expansion* expansion);
+
+// Every name the tree's $ expressions look up, fields and variables alike
+// (a variable may shadow a field), so that a caller fills in only those.
+std::set<std::u32string> snippet_variable_names(snippet_level const& root);
 
 // The value rewritten by the node's transform: the value itself when the
 // node has none or the transform fails (which is logged).
