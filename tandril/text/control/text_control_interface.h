@@ -17,6 +17,7 @@
 class MetaInfoStore;
 class SnippetManager;
 class TextBufferView;
+class auto_complete_window;
 class command;
 class plugin_loader;
 
@@ -57,4 +58,16 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Popups and the pointer: hiding the popup at the caret, the text
+    // context menu at a window position in pixels ((-1, -1): under the last
+    // caret), mouse selection by characters or lines, by words and by
+    // columns, and the auto-complete popup (null while no list is shown).
+    virtual void hide_popup() = 0;
+    virtual void show_context_menu(double x, double y) = 0;
+    virtual void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                             double y) = 0;
+    virtual void drag_select_words(int button, bool additive, bool subtractive, double x, double y) = 0;
+    virtual void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) = 0;
+    virtual auto_complete_window* auto_complete_popup() = 0;
 };

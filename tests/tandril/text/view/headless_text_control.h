@@ -5,6 +5,8 @@
 // along with a fake auto-complete list the test sets up; the snippet services
 // are the ones the test gives, if any.
 
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,9 +79,40 @@ public:
         list.moved_by_user = true;
     }
 
+    // Popups and the pointer, recorded as one line each.
+    void hide_popup() override { pointer_calls.push_back("hide_popup"); }
+    void show_context_menu(double x, double y) override {
+        pointer_calls.push_back("context_menu " + numbers({x, y}));
+    }
+    void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                     double y) override {
+        pointer_calls.push_back("drag " + numbers({double(button), double(additive), double(subtractive),
+                                                   double(extend), double(by_lines), x, y}));
+    }
+    void drag_select_words(int button, bool additive, bool subtractive, double x, double y) override {
+        pointer_calls.push_back("words " + numbers({double(button), double(additive), double(subtractive), x, y}));
+    }
+    void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) override {
+        pointer_calls.push_back("columns " + numbers({double(button), double(additive), double(subtractive), x, y}));
+    }
+    auto_complete_window* auto_complete_popup() override { return popup; }
+
+    static std::string numbers(std::initializer_list<double> list) {
+        std::string out;
+        for (double n : list) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%g", out.empty() ? "" : " ", n);
+            out += text;
+        }
+        return out;
+    }
+
     SP<TextBufferView> view;
     headless_text_control_options options;
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+    std::vector<std::string> pointer_calls;
+    // The test's popup, not owned.
+    auto_complete_window* popup = nullptr;
 };
