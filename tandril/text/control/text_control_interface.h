@@ -19,6 +19,7 @@ class SnippetManager;
 class TextBufferView;
 class command;
 class plugin_loader;
+struct undo_change_id;
 
 class text_control_interface {
 public:
@@ -57,4 +58,8 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Auto-complete commit: the buffer's change id when the list's live query
+    // was made; false when no list is live.
+    virtual bool auto_complete_query_change_id(undo_change_id* out) = 0;
 };

@@ -5,6 +5,7 @@
 // along with a fake auto-complete list the test sets up; the snippet services
 // are the ones the test gives, if any.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,4 +83,12 @@ public:
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+
+    // Auto-complete commit: the live query's change id, when the test gives one.
+    bool auto_complete_query_change_id(undo_change_id* out) override {
+        if (!live_query) return false;
+        *out = *live_query;
+        return true;
+    }
+    std::optional<undo_change_id> live_query;
 };
