@@ -20,6 +20,7 @@ class TextBufferView;
 class auto_complete_window;
 class command;
 class plugin_loader;
+struct undo_change_id;
 
 class text_control_interface {
 public:
@@ -58,6 +59,10 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Auto-complete commit: the buffer's change id when the list's live query
+    // was made; false when no list is live.
+    virtual bool auto_complete_query_change_id(undo_change_id* out) = 0;
 
     // Popups and the pointer: hiding the popup at the caret, the text
     // context menu at a window position in pixels ((-1, -1): under the last

@@ -6,6 +6,7 @@
 // are the ones the test gives, if any.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,15 @@ public:
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+
+    // Auto-complete commit: the live query's change id, when the test gives one.
+    bool auto_complete_query_change_id(undo_change_id* out) override {
+        if (!live_query) return false;
+        *out = *live_query;
+        return true;
+    }
+    std::optional<undo_change_id> live_query;
+
     std::vector<std::string> pointer_calls;
     // The test's popup, not owned.
     auto_complete_window* popup = nullptr;
