@@ -9,6 +9,7 @@
 #include "tandril/text/view/commands/macro_commands.h"
 #include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/movement_commands.h"
+#include "tandril/text/view/commands/pointer_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/snippet_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
@@ -139,8 +140,8 @@ command_slot const command_order[] = {
     {"clear_bookmarks", true, nullptr},
     {"select_all_bookmarks", true, nullptr},
     {"select_bookmark", true, nullptr},
-    {"context_menu", false, nullptr},
-    {"drag_select", false, nullptr},
+    {"context_menu", false, make<context_menu_command>},
+    {"drag_select", false, make<drag_select_command>},
     {"paste_selection_clipboard", false, nullptr},
     {"correct_spelling", false, nullptr},
     {"add_word", false, nullptr},
@@ -164,7 +165,7 @@ command_slot const command_order[] = {
     {"trim_trailing_white_space", false, nullptr},
     {"ensure_newline_at_eof", false, bind<ensure_newline_at_eof_of>},
     {"detect_indentation", false, nullptr},
-    {"open_context_url", false, nullptr},
+    {"open_context_url", false, make<open_context_url_command>},
     {"fold", false, nullptr},
     {"fold_all", false, nullptr},
     {"fold_by_level", false, nullptr},

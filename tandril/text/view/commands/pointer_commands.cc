@@ -81,7 +81,9 @@ std::string open_context_url_command::caption(value const& args) {
     return url.empty() ? "Open URL" : "Open " + url;
 }
 
-bool open_context_url_command::is_visible(value const& args) { return !url_at_event(args).empty(); }
+bool open_context_url_command::is_visible(value const& args) {
+    return command::is_visible(args) && !url_at_event(args).empty();
+}
 
 void open_context_url_command::run(value const& args) {
     std::string const url = openable_url(url_at_event(args));

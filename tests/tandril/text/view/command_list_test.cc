@@ -149,7 +149,10 @@ TEST(command_list, a_platform_argument_hides_commands_meant_for_other_systems) {
     command_rig rig(U"");
     for (std::string const& name : built_names(rig)) {
         command* c = rig.control->find_command(name);
-        for (row const& r : rows) EXPECT_EQ(c->is_visible(json(r.args), nullptr), r.visible) << name << " " << r.args;
+        // open_context_url shows only with an address under an "event".
+        bool const needs_address = name == "open_context_url";
+        for (row const& r : rows)
+            EXPECT_EQ(c->is_visible(json(r.args), nullptr), r.visible && !needs_address) << name << " " << r.args;
         EXPECT_FALSE(c->is_checked(json("{}"))) << name;
     }
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The pane under a completion list: a label with the kind name of the
+// highlighted row beside a line of minihtml with its details.
+
+#include <string>
+
+#include "core/ref_counted.h"
+
+class html_line_control;
+
+class popup_details_pane : public virtual ref_counted {
+public:
+    virtual void set_kind_name(std::string const& text) = 0;
+    virtual html_line_control& details_text() = 0;
+    // Pixels, laid out at `width`.
+    virtual double preferred_height(double width) = 0;
+};
