@@ -48,7 +48,7 @@ void gather_snippets(SnippetManager const& snippets, completion_query_request co
         entry.kind_letter = letter_from_kind(symbol_kind::snippet);
         entry.kind = static_cast<uint8_t>(symbol_kind::snippet);
         entry.format = completion_format_snippet;
-        entry.origin = completion_origin_snippet_file;
+        entry.origin = completion_from_snippet_file;
         entry.flags = completion_exact_first;
         substring const annotation = snippet->description.empty() ? snippet->path : snippet->description;
         completion_texts const texts{convert_utf32_to_utf8(snippet->tab_trigger, &trigger), annotation, {},

@@ -73,7 +73,7 @@ void add_completion_file_record(completion_merge_input& input, completion_file_e
     entry.kind_letter = record.kind_letter;
     entry.kind = static_cast<uint8_t>(record.kind);
     entry.format = completion_format_snippet;
-    entry.origin = completion_origin_completion_file;
+    entry.origin = completion_from_completion_file;
     completion_texts const texts{trigger, annotation, record.details, record.contents, record.kind_name};
     if (!set_completion_texts(&entry, texts, nullptr)) return;
     add_completion_entry(&out->entries, index, entry, &out->arena);
@@ -83,7 +83,7 @@ void add_buffer_word(completion_merge_input& input, u32substring word, string_bu
                      completion_trigger_index* index, completion_data* out) {
     if (input.exclusions.find(word) != input.exclusions.end().position()) return;
     completion_entry entry;
-    entry.origin = completion_origin_buffer_word;
+    entry.origin = completion_from_buffer_words;
     if (!set_completion_texts(&entry, {convert_utf32_to_utf8(word, scratch), {}, {}, {}, {}}, nullptr)) return;
     add_completion_entry(&out->entries, index, entry, &out->arena);
 }
