@@ -19,12 +19,12 @@ enum completion_format : uint8_t {
 };
 
 // Where an entry came from.
-enum completion_origin : uint8_t {
-    completion_origin_project_index = 1,
-    completion_origin_plugin = 2,
-    completion_origin_buffer_word = 3,
-    completion_origin_completion_file = 4,
-    completion_origin_snippet_file = 5,
+enum completion_entry_origin : uint8_t {
+    completion_from_project_index = 1,
+    completion_from_plugin = 2,
+    completion_from_buffer_words = 3,
+    completion_from_completion_file = 4,
+    completion_from_snippet_file = 5,
 };
 
 // completion_entry::flags.

@@ -13,6 +13,7 @@
 #include "core/function.h"
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
+#include "plugin/completion_entry.h"
 #include "tandril/text/token/buffer/undo_change_id.h"
 #include "tandril/text/token/selection/selection_region.h"
 
@@ -25,8 +26,6 @@ class completion_query;
 class plugin_handler;
 class selection_history_store;
 class text_control_interface;
-struct completion_data;
-struct completion_entry;
 
 // Bits given to auto_complete_handler::init.
 enum auto_complete_flag : uint32_t {
@@ -91,6 +90,8 @@ public:
     SP<TextBufferView> const& shown_view() const { return view; }
     auto_complete_source* shown_source() const { return source.get(); }
     std::vector<completion_entry> const& result_entries() const { return entries; }
+    // The buffer's change count when the list was opened.
+    uint32_t opened_change_count() const { return change_count; }
     int64_t query_start_point() const { return query_start; }
     undo_change_id live_query_change_id() const { return query_change_id; }
     selection_history_store* history_store() const { return history; }
@@ -113,8 +114,9 @@ private:
     bool user_selected = false;
     bool explicit_request = false;
     bool mini = false;
-    // At most one: the entry kept when the list was hidden on focus loss.
-    std::vector<completion_entry> preserved_entry;
+    // Kept when the list was hidden on focus loss; present when its trigger
+    // is not empty.
+    completion_entry preserved_entry;
     memory_arena preserved_arena{256};
     int32_t commit_depth = 0;
     int64_t query_start = 0;

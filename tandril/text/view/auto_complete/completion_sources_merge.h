@@ -8,14 +8,21 @@
 #include "core/basic_hash_set.h"
 #include "core/memory_arena.h"
 #include "core/substring.h"
+#include "core/u32substring.h"
 #include "plugin/completion_entry.h"
 #include "tandril/text/syntax/completion_file_entry.h"
 
-// Words that are not offered as buffer words, UTF-32.
-using completion_exclusions = basic_hash_set<std::u32string>;
+struct u32string_hash_traits {
+    static unsigned long hash(u32substring word) { return hash_value(word); }
+    static bool equal(std::u32string const& stored, u32substring word) { return u32substring(stored) == word; }
+};
 
-// Trigger text to the index of the entry that first offered it.
-using completion_trigger_index = basic_hash_map<std::string, unsigned long>;
+// Words that are not offered as buffer words, UTF-32.
+using completion_exclusions = basic_hash_set<std::u32string, u32string_hash_traits>;
+
+// Trigger text to the index of the entry that first offered it; the keys
+// view the stored entries' triggers.
+using completion_trigger_index = basic_hash_map<substring, unsigned long>;
 
 // Appends the entry, or folds it into an earlier one with the same trigger
 // when both only insert their trigger: a bare newcomer is dropped, and a
@@ -25,18 +32,16 @@ using completion_trigger_index = basic_hash_map<std::string, unsigned long>;
 void add_completion_entry(std::vector<completion_entry>* entries, completion_trigger_index* trigger_index,
                           completion_entry const& entry, memory_arena* arena);
 
-// What the merge task is given; it reads nothing else.
+// What the merge task is given; it reads nothing else. The snippet entries'
+// and the records' texts are in the result's arena already: the records are
+// copied out of the completion files' store on the main thread, since a
+// reload may free the store's own texts while the merge runs.
 struct completion_merge_input {
     bool snippets_only = false;
     std::u32string word_separators;
     completion_data plugin_results;
-    // Texts in `snippet_arena`.
     std::vector<completion_entry> snippet_entries;
-    memory_arena snippet_arena{4096};
-    // Copies of the store's records, texts in `record_arena`: a reload of
-    // the completion files may free the store's own while the merge runs.
     std::vector<completion_file_entry> completion_file_records;
-    memory_arena record_arena{4096};
     // Nearest and most frequent first; texts in `word_arena`.
     std::vector<u32substring> words;
     memory_arena word_arena{4096};
@@ -44,5 +49,6 @@ struct completion_merge_input {
 };
 
 // The merge task's body: plug-in entries, snippets, completion-file records
-// and buffer words, in that order, into `out`'s entries and arena.
+// and buffer words, in that order, into `out`'s entries and arena (whose
+// flags it leaves alone).
 void merge_completions(completion_merge_input& input, completion_data* out);

@@ -20,7 +20,7 @@ struct canned_completion {
     uint8_t kind = 0;
     char32_t kind_letter = 0;
     uint8_t format = completion_format_text;
-    uint8_t origin = completion_origin_plugin;
+    uint8_t origin = completion_from_plugin;
     uint8_t flags = 0;
     float weight = 0;
 };
