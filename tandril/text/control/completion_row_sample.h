@@ -3,14 +3,14 @@
 // label and the annotation label, laid out as the list lays its rows out.
 // Lengths in pixels.
 
-#include <bitset>
 #include <string>
 
+#include "core/fuzzy_match.h"
 #include "core/ref_counted.h"
 
 class completion_row_sample : public virtual ref_counted {
 public:
-    virtual void set_trigger(std::string const& text, std::bitset<192> const& matched) = 0;
+    virtual void set_trigger(std::string const& text, match_positions const& matched) = 0;
     virtual void set_annotation(std::string const& text) = 0;
     // The annotation label's preferred width.
     virtual double annotation_width() = 0;

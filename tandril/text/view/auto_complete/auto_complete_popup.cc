@@ -121,7 +121,7 @@ std::string trigger_for_lookup(std::string const& trigger) {
     return end == std::string::npos ? std::string() : trigger.substr(0, end + 1);
 }
 
-std::string completion_details_html(completion_row_texts const& row, definition_count const& definitions) {
+std::string completion_details_html(completion_row_texts const& row, completion_definitions const& definitions) {
     std::string html = row.details;
     if (definitions.count >= 1) {
         if (!html.empty()) html += " | ";
@@ -142,7 +142,9 @@ void auto_complete_window::show_details(int row) {
     completion_row_texts const texts = services.row_texts(row);
     popup_details_pane& pane = popup_->details_pane();
     pane.set_kind_name(texts.kind_name);
-    definition_count const definitions = services.definitions(trigger_for_lookup(texts.trigger), texts.origin);
+    std::string const symbol = trigger_for_lookup(texts.trigger);
+    completion_definitions const definitions =
+        services.definitions ? services.definitions(symbol, texts.origin) : completion_definitions{};
     pane.details_text().set_html(completion_details_html(texts, definitions));
 }
 
@@ -150,7 +152,7 @@ void auto_complete_window::open_link() {
     std::string const target = popup_->details_pane().details_text().first_link_target();
     substring const link(target);
     if (link.begins_with("corv:")) {
-        services.run_command(target.substr(5));
+        if (services.run_command) services.run_command(target.substr(5));
     } else if (link.begins_with("http://") || link.begins_with("https://")) {
         px_show_uri(target.c_str());
     }

@@ -16,23 +16,18 @@
 #include "core/ref_counted.h"
 #include "render/geometry.h"
 #include "tandril/text/control/popup_font.h"
+#include "tandril/text/view/auto_complete/completion_lookups.h"
 #include "tandril/text/view/auto_complete/completion_row_texts.h"
 
 class list_control_interface;
 class text_control_popup_window;
-
-// How many definitions a symbol has, under which name.
-struct definition_count {
-    std::string symbol;
-    int count = 0;
-};
 
 // What the popup asks of its owner: the texts of a row, the definitions of
 // a trigger (from the given origin), and running a command string through
 // the application's command path.
 struct auto_complete_popup_services {
     function<completion_row_texts(int row)> row_texts;
-    function<definition_count(std::string const& trigger, uint8_t origin)> definitions;
+    completion_definition_lookup definitions;
     function<void(std::string const& command)> run_command;
 };
 
@@ -91,4 +86,4 @@ private:
 // definition and kind lookups want it.
 std::string trigger_for_lookup(std::string const& trigger);
 // The details pane's minihtml for a row.
-std::string completion_details_html(completion_row_texts const& row, definition_count const& definitions);
+std::string completion_details_html(completion_row_texts const& row, completion_definitions const& definitions);

@@ -3,13 +3,14 @@
 // characters, the annotation, the details (minihtml), the kind's name (its
 // description, else the kind's default name) and where the entry came from.
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 
+#include "core/fuzzy_match.h"
+
 struct completion_row_texts {
     std::string trigger{};
-    std::bitset<192> matched{};
+    match_positions matched{};
     std::string annotation{};
     std::string details{};
     std::string kind_name{};

@@ -29,10 +29,10 @@ struct popup_rig {
     popup_rig() : list(new recording_list), window(new recording_popup_window) {
         auto_complete_popup_services services;
         services.row_texts = [this](int row) { return rows.at(row); };
-        services.definitions = [this](std::string const& trigger, uint8_t origin) {
-            asked.push_back(trigger + "/" + std::to_string(origin));
-            auto found = definitions.find(trigger);
-            return found == definitions.end() ? definition_count{} : found->second;
+        services.definitions = [this](substring trigger, uint8_t origin) {
+            asked.push_back(trigger.str() + "/" + std::to_string(origin));
+            auto found = definitions.find(trigger.str());
+            return found == definitions.end() ? completion_definitions{} : found->second;
         };
         services.run_command = [this](std::string const& command) { commands.push_back(command); };
         popup = SP<auto_complete_window>(new auto_complete_window(
@@ -55,7 +55,7 @@ struct popup_rig {
     SP<recording_popup_window> window;
     SP<auto_complete_window> popup;
     std::vector<completion_row_texts> rows;
-    std::map<std::string, definition_count> definitions;
+    std::map<std::string, completion_definitions> definitions;
     std::vector<std::string> asked;
     std::vector<std::string> commands;
 };
@@ -189,7 +189,7 @@ TEST(auto_complete_popup, hangs_the_trigger_text_at_its_anchor_and_reveals_on_op
 TEST(auto_complete_popup, details_texts) {
     struct row {
         completion_row_texts texts;
-        definition_count definitions;
+        completion_definitions definitions;
         char const* html;
     };
     row const rows[] = {

@@ -96,7 +96,7 @@ public:
 class measuring_row : public completion_row_sample {
 public:
     explicit measuring_row(double advance) : advance(advance) {}
-    void set_trigger(std::string const& text, std::bitset<192> const&) override { trigger = text; }
+    void set_trigger(std::string const& text, match_positions const&) override { trigger = text; }
     void set_annotation(std::string const& text) override { annotation = text; }
     double annotation_width() override { return advance * annotation.size(); }
     double preferred_width(double available) override {
