@@ -88,9 +88,11 @@ TEST(command_order, the_built_commands_follow_the_fixed_order) {
     EXPECT_TRUE(in_order(field_names, widget_order));
     for (std::string const& name : field_names) EXPECT_FALSE(editor_only.count(name)) << name;
     // What the field lacks is editor-only.
-    for (std::string const& name : editor_names)
-        if (std::find(field_names.begin(), field_names.end(), name) == field_names.end())
+    for (std::string const& name : editor_names) {
+        if (std::find(field_names.begin(), field_names.end(), name) == field_names.end()) {
             EXPECT_TRUE(editor_only.count(name)) << name;
+        }
+    }
 }
 
 TEST(command_order, completion_popup_and_pointer_commands_are_made_in_both_lists) {

@@ -15,6 +15,7 @@
 #include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/create_commands.h"
+#include "tests/tandril/text/view/recording_popup_parts.h"
 #include "ui/commands/command.h"
 #include "ui/control/control.h"
 
@@ -97,6 +98,18 @@ public:
         pointer_calls.push_back("columns " + numbers({double(button), double(additive), double(subtractive), x, y}));
     }
     auto_complete_window* auto_complete_popup() override { return popup; }
+    // Recorded parts; the last ones made stay reachable.
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        made_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
+        return made_list;
+    }
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
+        made_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+        return made_popup;
+    }
+    void run_command_string(substring command) override { pointer_calls.push_back("run " + command.str()); }
+    // Seven pixels a byte.
+    double phantom_label_width(substring text, popup_font const&) override { return 7.0 * text.length(); }
 
     static std::string numbers(std::initializer_list<double> list) {
         std::string out;
@@ -125,4 +138,6 @@ public:
     std::vector<std::string> pointer_calls;
     // The test's popup, not owned.
     auto_complete_window* popup = nullptr;
+    SP<popup_testing::recording_list> made_list;
+    SP<popup_testing::recording_popup_window> made_popup;
 };
