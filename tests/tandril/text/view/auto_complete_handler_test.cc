@@ -349,3 +349,24 @@ TEST(auto_complete_handler, results_after_a_hide_or_a_newer_request_change_nothi
               substring("prance"));
     EXPECT_EQ(twice.text(), "pr");
 }
+
+TEST(auto_complete_handler, a_request_for_newer_text_waits_for_the_running_query_to_find_nothing) {
+    for (bool finds_something : {false, true}) {
+        SCOPED_TRACE(finds_something);
+        completion_rig rig(finds_something ? words({"print", "private"}) : std::vector<canned_completion>(), "p");
+        rig.plugins.delay_ms = 100;
+        rig.control->show_auto_complete(false, auto_complete_include_snippets, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), auto_complete_handler::querying);
+        // Typing while the query runs asks again for the newer text: the
+        // request is parked, not run over the running query.
+        rig.type("r");
+        rig.advance(60);
+        EXPECT_EQ(rig.plugins.requests.size(), 1u);
+        rig.advance(200);
+        // Only a query that found nothing lets the parked request run.
+        ASSERT_EQ(rig.plugins.requests.size(), finds_something ? 1u : 2u);
+        if (!finds_something) EXPECT_EQ(rig.plugins.requests[1].current_prefix, "pr");
+        else EXPECT_TRUE(rig.active());
+    }
+}
