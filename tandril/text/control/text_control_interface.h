@@ -9,6 +9,8 @@
 // The control sits below the buffer and the views here, so the view and the
 // commands are only named.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -21,7 +23,6 @@ class auto_complete_window;
 class list_control_interface;
 class table_data_source;
 class text_control_popup_window;
-struct popup_font;
 class command;
 class plugin_loader;
 struct undo_change_id;
@@ -79,12 +80,16 @@ public:
     virtual void drag_select_words(int button, bool additive, bool subtractive, double x, double y) = 0;
     virtual void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) = 0;
     virtual auto_complete_window* auto_complete_popup() = 0;
-    // The drawn parts of the completion popup: a list showing `rows`, a
-    // popup hung from the text point `anchor` with the text's left edge at
-    // `horizontal_offset`, a command string run through the application's
-    // command path, and the width of a preview phantom's label.
+    // Auto-complete requests: a list asked for by typing or by a command,
+    // committed and closed; whether the control has the keyboard focus, and
+    // its background colour (packed RGBA; false when it paints none).
+    virtual void show_auto_complete(bool typing, uint32_t flags, std::string const& default_text) = 0;
+    virtual void commit_completion() = 0;
+    virtual void hide_auto_complete() = 0;
+    virtual bool has_keyboard_focus() = 0;
+    virtual bool background_colour(uint32_t* out) = 0;
+    // The drawn parts of the completion popup: a list showing the rows and
+    // the popup hung from a text point of the current view.
     virtual SP<list_control_interface> make_completion_list(table_data_source* rows) = 0;
-    virtual SP<text_control_popup_window> make_completion_popup(double horizontal_offset, int64_t anchor) = 0;
-    virtual void run_command_string(substring command) = 0;
-    virtual double phantom_label_width(substring text, popup_font const& font) = 0;
+    virtual SP<text_control_popup_window> make_completion_popup(int64_t anchor) = 0;
 };

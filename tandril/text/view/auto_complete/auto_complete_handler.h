@@ -14,6 +14,9 @@
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
 #include "plugin/completion_entry.h"
+#include "tandril/text/view/auto_complete/completion_lookups.h"
+#include "tandril/text/view/auto_complete/completion_row_texts.h"
+#include "ui/rows/table_control_handler.h"
 #include "tandril/text/token/buffer/undo_change_id.h"
 #include "tandril/text/token/selection/selection_region.h"
 
@@ -38,7 +41,7 @@ enum auto_complete_flag : uint32_t {
     auto_complete_commit_single = 0x200,
 };
 
-class auto_complete_handler {
+class auto_complete_handler : public table_control_handler {
 public:
     // What init's callback is told.
     enum init_result : int {
@@ -50,7 +53,7 @@ public:
 
     auto_complete_handler(text_control_interface* control, selection_history_store* history,
                           SnippetManager const* snippets, completion_loader* completions, plugin_handler* plugins);
-    ~auto_complete_handler();
+    ~auto_complete_handler() override;
     auto_complete_handler(auto_complete_handler const&) = delete;
     auto_complete_handler& operator=(auto_complete_handler const&) = delete;
 
@@ -84,7 +87,16 @@ public:
     bool is_user_selected() const { return user_selected; }
 
     void reposition();
+    // The text sheet's lookups; either may be empty.
+    void set_lookups(completion_definition_lookup definition_lookup, completion_kind_lookup kind_lookup);
     void on_style_changed();
+
+    // What the popup shows of a row.
+    completion_row_texts row_texts(int row);
+
+    // table_control_handler: the highlighted row's details; a click commits.
+    void on_selection_changed(int row) override;
+    bool on_row_event(int row, input_event const& event) override;
 
     // For the commit (its texts and where the list started).
     SP<TextBufferView> const& shown_view() const { return view; }
@@ -101,6 +113,11 @@ private:
     void on_results(completion_data&& data, int64_t word_start, bool mini_mode, bool commit_single, int preserve_order,
                     std::u32string const& prefix, undo_change_id change_id, function<void(init_result) &&> callback);
     void abandon_query();
+    // A "corv:" link of the details pane.
+    void run_link_command(std::string const& command_string);
+    // The lookups as the rows ask them (empty when the handler has none).
+    completion_definition_lookup forward_definitions();
+    completion_kind_lookup forward_kinds();
     void erase_preview_phantoms();
 
     text_control_interface* const control;
@@ -128,8 +145,10 @@ private:
     std::vector<completion_entry> entries;
     memory_arena entries_arena;
     uint32_t result_flags = 0;
-    std::vector<int32_t> widest_triggers;
-    std::vector<int32_t> widest_annotations;
+    completion_definition_lookup definitions;
+    completion_kind_lookup kinds;
+    std::vector<int> widest_triggers;
+    std::vector<int> widest_annotations;
     SP<completion_query> pending_query;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // A text control with no window, for command tests: it shows one view, builds
 // its command table from the built-in list (plus an optional plug-in hook),
-// and keeps what the commands asked of it (redraws, layouts, overwrite mode)
-// along with a fake auto-complete list the test sets up; the snippet services
-// are the ones the test gives, if any.
+// and keeps what the commands asked of it (redraws, layouts, overwrite mode).
+// Its auto-complete list runs the control's real logic over recorded popup
+// parts, unless a test shows a stand-in list; the snippet and completion
+// services are the ones the test gives, if any.
 
 #include <cstdio>
 #include <optional>
@@ -11,13 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf_conversions.h"
 #include "core/value.h"
 #include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tandril/text/view/commands/create_commands.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 #include "ui/commands/command.h"
 #include "ui/control/control.h"
+#include "ui/control/messages.h"
 
 struct headless_text_control_options {
     bool multi_line = true;
@@ -26,9 +30,13 @@ struct headless_text_control_options {
     plugin_loader* plugins = nullptr;
     SnippetManager const* snippets = nullptr;
     MetaInfoStore const* meta = nullptr;
+    // What the auto-complete list reads: history, snippets, completion
+    // files, plug-ins.
+    auto_complete_services completion_services = {};
 };
 
-// An auto-complete list of `items` rows with one highlighted.
+// A stand-in auto-complete list of `items` rows with one highlighted, for
+// tests of the moves alone.
 struct fake_auto_complete_list {
     bool shown = false;
     int items = 0;
@@ -68,15 +76,20 @@ public:
     SnippetManager const* snippet_manager() override { return options.snippets; }
     MetaInfoStore const* meta_info_store() override { return options.meta; }
 
-    bool auto_complete_shown() override { return list.shown; }
-    bool auto_complete_at_first() override { return list.highlighted == 0; }
-    bool auto_complete_at_last() override { return list.highlighted == list.items - 1; }
-    bool auto_complete_highlight_moved() override { return list.moved_by_user; }
+    // The real list answers, unless the test shows a fake one.
+    bool auto_complete_shown() override { return list.shown || completion.shown(); }
+    bool auto_complete_at_first() override { return list.shown ? list.highlighted == 0 : completion.at_first(); }
+    bool auto_complete_at_last() override {
+        return list.shown ? list.highlighted == list.items - 1 : completion.at_last();
+    }
+    bool auto_complete_highlight_moved() override { return list.shown ? list.moved_by_user : completion.highlight_moved(); }
     void auto_complete_highlight_next() override {
+        if (!list.shown) return completion.highlight_next();
         list.highlighted = (list.highlighted + 1) % list.items;
         list.moved_by_user = true;
     }
     void auto_complete_highlight_previous() override {
+        if (!list.shown) return completion.highlight_previous();
         list.highlighted = (list.highlighted + list.items - 1) % list.items;
         list.moved_by_user = true;
     }
@@ -98,18 +111,6 @@ public:
         pointer_calls.push_back("columns " + numbers({double(button), double(additive), double(subtractive), x, y}));
     }
     auto_complete_window* auto_complete_popup() override { return popup; }
-    // Recorded parts; the last ones made stay reachable.
-    SP<list_control_interface> make_completion_list(table_data_source*) override {
-        made_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
-        return made_list;
-    }
-    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
-        made_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
-        return made_popup;
-    }
-    void run_command_string(substring command) override { pointer_calls.push_back("run " + command.str()); }
-    // Seven pixels a byte.
-    double phantom_label_width(substring text, popup_font const&) override { return 7.0 * text.length(); }
 
     static std::string numbers(std::initializer_list<double> list) {
         std::string out;
@@ -138,6 +139,42 @@ public:
     std::vector<std::string> pointer_calls;
     // The test's popup, not owned.
     auto_complete_window* popup = nullptr;
-    SP<popup_testing::recording_list> made_list;
-    SP<popup_testing::recording_popup_window> made_popup;
+
+    // Auto-complete requests, through the logic the real control runs.
+    void show_auto_complete(bool typing, uint32_t flags, std::string const& default_text) override {
+        completion.show(typing, flags, default_text);
+    }
+    void commit_completion() override { completion.commit_completion(); }
+    void hide_auto_complete() override { completion.hide(); }
+    bool has_keyboard_focus() override { return focused; }
+    bool background_colour(uint32_t*) override { return false; }
+    // Recorded parts: the last list and popup made stay for the test to read.
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        last_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
+        return last_list;
+    }
+    SP<text_control_popup_window> make_completion_popup(int64_t) override {
+        last_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+        return last_popup;
+    }
+    bool query_context(context_query const& query) override {
+        bool answer = false;
+        if (completion.answers_context(query, &answer)) return answer;
+        return control::query_context(query);
+    }
+    // Typing as keys do: one "insert", the list following the edit, then the
+    // typing trigger for the first character.
+    bool type(std::string const& characters) {
+        value args;
+        args.set_object()["characters"] = value(characters);
+        if (!run_command("insert", args)) return false;
+        completion.on_selection_modified();
+        if (!characters.empty()) completion.on_typed(convert_utf8_to_utf32(substring(characters))[0]);
+        return true;
+    }
+
+    bool focused = true;
+    SP<popup_testing::recording_list> last_list;
+    SP<popup_testing::recording_popup_window> last_popup;
+    text_control_auto_complete completion{this, options.completion_services};
 };
