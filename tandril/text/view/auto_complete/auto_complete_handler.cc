@@ -205,19 +205,20 @@ void auto_complete_handler::init(uint32_t init_flags, uint32_t count, function<v
     pending_query = start_completion_query(view, std::move(request), completion_stores{snippets, completions}, plugins);
     int const mode = preserve_order_mode(*view);
     if (init_flags & auto_complete_explicit) explicit_request = true;
-    pending_query->callback = [this, word_start, preview = mini, commit_single = (init_flags & auto_complete_commit_single) != 0,
-                               mode, prefix, id = buffer.change_id(),
+    bool const commit_single = init_flags & auto_complete_commit_single;
+    pending_query->callback = [this, word_start, preview = mini, commit_single, mode, id = buffer.change_id(),
                                callback = std::move(callback)](completion_data&& data) mutable {
-        on_results(std::move(data), word_start, preview, commit_single, mode, prefix, id, std::move(callback));
+        on_results(std::move(data), word_start, preview, commit_single, mode, id, std::move(callback));
     };
     show_point(*view, caret, 4);
 }
 
 void auto_complete_handler::on_results(completion_data&& data, int64_t word_start, bool mini_mode,
-                                       bool commit_single, int preserve_order, std::u32string const& prefix,
-                                       undo_change_id change_id, function<void(init_result) &&> callback) {
-    (void)prefix;
+                                       bool commit_single, int preserve_order, undo_change_id change_id,
+                                       function<void(init_result) &&> callback) {
     SP<TextBufferView> const keep = view;
+    // The shown rows point into the old texts until the new list replaces them.
+    memory_arena const old_texts = std::move(entries_arena);
     entries = std::move(data.entries);
     entries_arena = std::move(data.arena);
     result_flags = data.flags;
@@ -285,7 +286,9 @@ int auto_complete_handler::update_filter() {
     if (!(s <= query_start && query_start <= c) || c - s > 1024) return 0;
 
     std::string const typed = buffer.substr_utf8({s, c});
-    int32_t const remembered = user_selected ? source->entry_of_row(source->selected_row()) : -1;
+    int const selected = source->selected_row();
+    int const remembered =
+        user_selected && selected >= 0 && selected < source->row_count() ? source->entry_of_row(selected) : -1;
     bool const requery = (result_flags & requery_on_typing) && typed != source->filter_text();
     int const r = source->set_filter(typed, c - query_start);
     if (r == 2) typed_filters.assign(1, typed);
@@ -297,11 +300,11 @@ int auto_complete_handler::update_filter() {
     uint32_t colour = 0;
     if (control->background_colour(&colour)) window->set_base_colour(colour);
 
-    int32_t row = remembered >= 0 ? source->row_of_entry(remembered) : -1;
+    int row = remembered >= 0 ? source->row_of_entry(remembered) : -1;
     if (row < 0) {
         user_selected = false;
-        row = history && bool_view_setting(*view, "auto_complete_use_history", true) ? source->row_from_history(*history)
-                                                                                     : 0;
+        bool const use_history = history && bool_view_setting(*view, "auto_complete_use_history", true);
+        row = use_history ? source->row_from_history(*history) : 0;
     }
     source->select_row(row, 0);
 
@@ -309,8 +312,9 @@ int auto_complete_handler::update_filter() {
     if (source->row_count() == 1) {
         completion_entry const& only = entries[source->entry_of_row(0)];
         substring const completion = only.completion_text();
-        bool const inserts_trigger = (only.format == completion_format_text || only.format == completion_format_snippet) &&
-                                     (completion.empty() || completion == only.trigger_text());
+        bool const inserts_trigger =
+            (only.format == completion_format_text || only.format == completion_format_snippet) &&
+            (completion.empty() || completion == only.trigger_text());
         std::u32string const typed32 = convert_utf8_to_utf32(substring(typed));
         std::u32string const trigger32 = convert_utf8_to_utf32(only.trigger_text());
         if (inserts_trigger && completion_overlap(typed32, trigger32) == trigger32) return 0;

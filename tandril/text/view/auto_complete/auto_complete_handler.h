@@ -111,7 +111,7 @@ public:
 
 private:
     void on_results(completion_data&& data, int64_t word_start, bool mini_mode, bool commit_single, int preserve_order,
-                    std::u32string const& prefix, undo_change_id change_id, function<void(init_result) &&> callback);
+                    undo_change_id change_id, function<void(init_result) &&> callback);
     void abandon_query();
     // A "corv:" link of the details pane.
     void run_link_command(std::string const& command_string);

@@ -20,7 +20,8 @@ int weight_bonus(float weight, int preserve_order) {
 
 void make_row(completion_entry const& entry, int preserve_order, memory_arena* arena, filter_entry* out_entry,
               completion_row_info* out_info) {
-    *out_entry = make_filter_entry(entry.trigger_text(), entry.trigger_text(), (entry.flags & completion_exact_first) != 0,
+    bool const exact = entry.flags & completion_exact_first;
+    *out_entry = make_filter_entry(entry.trigger_text(), entry.trigger_text(), exact,
                                    weight_bonus(entry.weight, preserve_order), preserve_order != 0, arena);
     completion_row_info& info = *out_info;
     info.annotation = entry.annotation_text();

@@ -82,7 +82,9 @@ public:
     bool auto_complete_at_last() override {
         return list.shown ? list.highlighted == list.items - 1 : completion.at_last();
     }
-    bool auto_complete_highlight_moved() override { return list.shown ? list.moved_by_user : completion.highlight_moved(); }
+    bool auto_complete_highlight_moved() override {
+        return list.shown ? list.moved_by_user : completion.highlight_moved();
+    }
     void auto_complete_highlight_next() override {
         if (!list.shown) return completion.highlight_next();
         list.highlighted = (list.highlighted + 1) % list.items;
