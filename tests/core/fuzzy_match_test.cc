@@ -75,8 +75,10 @@ TEST(fuzzy_match, described_cases) {
         {"a.b", "a.b", w, fuzzy_no_exact_shortcut,
          (250 + w0) + std::max(0, 190 + w1) + std::max(0, 250 + w2) - 750},
         {"abcdef", "abcdef", zero, fuzzy_no_exact_shortcut, 250 + 190 + 175 + 160 + 145 + 145 - 1500},
+        // The run counter stops at 3, so from the sixth character on the run
+        // no longer reads as starting at the first element.
         {"abcdef", "abcdef", zero, fuzzy_no_exact_shortcut | fuzzy_start_bonus,
-         250 + 160 + 140 + 120 + 100 + 100 - 1500},
+         250 + 160 + 140 + 120 + 100 + 145 - 1500},
         {"AB", "ab", zero, fuzzy_fold_case, -500},
         {"AB", "ab", zero, fuzzy_fold_case | fuzzy_no_exact_shortcut, (250 + 15) + (190 + 15) - 500},
     };

@@ -26,6 +26,7 @@ public:
     struct ranked_entry {
         int32_t score;
         int32_t entry_index;
+        friend bool operator==(ranked_entry const&, ranked_entry const&) = default;
     };
 
     // What set_filter did.
