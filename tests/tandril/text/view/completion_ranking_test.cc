@@ -263,6 +263,97 @@ TEST(completion_ranking, history_looks_only_at_the_first_32_rows) {
     EXPECT_EQ(source->row_from_history(history), 31);
 }
 
+struct recording_subscriber : table_data_source::subscriber {
+    std::vector<std::string> calls;
+    void begin_changes() override { calls.push_back("begin"); }
+    void end_changes() override { calls.push_back("end"); }
+    void rows_inserted(int first, int count, bool, value const&) override {
+        calls.push_back("inserted " + std::to_string(first) + " " + std::to_string(count));
+    }
+    void rows_removed(int first, int count, bool, value const&) override {
+        calls.push_back("removed " + std::to_string(first) + " " + std::to_string(count));
+    }
+    void rows_changed(int first, int count) override {
+        calls.push_back("changed " + std::to_string(first) + " " + std::to_string(count));
+    }
+    void reload() override { calls.push_back("reload"); }
+    void reveal_row(int row, int a, int b) override {
+        calls.push_back("reveal " + std::to_string(row) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+TEST(completion_ranking, the_list_hears_of_each_change) {
+    auto source = make_source({{"print"}, {"private"}, {"pop"}, {"zoo"}});
+    recording_subscriber list;
+    source->set_subscriber(&list);
+    source->set_filter("p", 0);
+    source->set_filter("z", 0);
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"begin", "removed 0 4", "inserted 0 3", "end", "begin",
+                                                     "removed 0 3", "inserted 0 1", "end"}));
+    source->set_filter("", 0);
+    list.calls.clear();
+    source->select_row(2, 0);
+    source->select_row(4, 0);
+    source->select_row(-1, 0);
+    source->move_selection(-5, false, true);
+    source->move_selection(+9, false, false);
+    EXPECT_EQ(source->selected_row(), 3);
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"begin", "changed 0 1", "changed 2 1", "end", "reveal 2 1 0",
+                                                     "begin", "changed 2 1", "changed 0 1", "end", "reveal 0 1 1",
+                                                     "begin", "changed 0 1", "changed 3 1", "end"}));
+}
+
+TEST(completion_ranking, widest_rows) {
+    std::vector<completion> completions = {{"ab", completion_origin_plugin, false, false, 0, "long annotation"},
+                                           {"abcdef", completion_origin_plugin, false, false, 0, "x"},
+                                           {"abc\xc3\xa9\xc3\xa9", completion_origin_plugin, false, false, 0, ""}};
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) many.push_back("a" + std::string(static_cast<std::size_t>(i % 4), 'q'));
+    for (auto const& m : many) completions.push_back({m.c_str()});
+    auto source = make_source(completions);
+    recording_subscriber list;
+    source->set_subscriber(&list);
+    bool details = true;
+    std::vector<int> triggers;
+    std::vector<int> annotations;
+    source->widest_rows(&details, &triggers, &annotations);
+    EXPECT_FALSE(details);
+    ASSERT_EQ(triggers.size(), 32u);
+    ASSERT_EQ(annotations.size(), 32u);
+    // Characters, not bytes: "abcéé" (7 bytes) is shorter than "abcdef".
+    EXPECT_EQ(triggers[0], 1);
+    EXPECT_EQ(annotations[0], 0);
+    EXPECT_EQ(annotations[1], 1);
+    for (std::size_t i = 1; i < triggers.size(); ++i) {
+        auto length = [&](int row) {
+            filter_entry const& e = source->entry(source->entry_of_row(row));
+            return std::count_if(e.text, e.text + e.text_length, [](char c) { return (c & 0xc0) != 0x80; });
+        };
+        EXPECT_GE(length(triggers[i - 1]), length(triggers[i]));
+    }
+    EXPECT_EQ(list.calls.back(), "reload");
+}
+
+TEST(completion_ranking, details_from_the_definition_lookup) {
+    memory_arena arena;
+    std::vector<filter_entry> entries;
+    std::vector<completion_row_info> infos(3);
+    for (char const* t : {"alpha", "beta", "gamma"}) entries.push_back(make_filter_entry(t, t, false, 0, true, &arena));
+    std::vector<std::string> asked;
+    completion_definition_lookup lookup = [&asked](substring trigger, uint8_t) {
+        asked.push_back(trigger.str());
+        return completion_definitions{trigger.str(), trigger.str() == "beta" ? 2 : 0};
+    };
+    SP<auto_complete_source> source(new auto_complete_source(std::move(entries), std::move(infos), std::move(arena),
+                                                             "auto_complete", nullptr, std::move(lookup), nullptr));
+    bool details = false;
+    std::vector<int> triggers;
+    std::vector<int> annotations;
+    source->widest_rows(&details, &triggers, &annotations);
+    EXPECT_TRUE(details);
+    EXPECT_EQ(asked, (std::vector<std::string>{"alpha", "beta"}));
+}
+
 // Words from syllables, so that many share prefixes and scores tie often.
 std::vector<std::string> generated_identifiers(int n) {
     char const* const syllables[] = {"get", "set", "pr", "int", "val", "ue", "_", "x", "buf", "fer", "Map", "it"};
