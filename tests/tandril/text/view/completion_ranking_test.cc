@@ -141,6 +141,9 @@ TEST(completion_ranking, overlap) {
         {U"foo.bar", U"foo.bar", U"foo.bar"},
         {U"xyz", U"abc", U"xyz"},
         {U"obj.pritn", U"print", U"pritn"},
+        // "b.c" could begin the trigger, though "y." is not in it.
+        {U"y.b.c", U"bxb.c", U"b.c"},
+        {U"y.q.c", U"bxb.c", U"c"},
         {U"", U"abc", U""},
     };
     for (auto const& c : cases)
