@@ -170,7 +170,7 @@ void auto_complete_source::notify_selection(int old_row) {
     subscriber_->end_changes();
 }
 
-void auto_complete_source::select_row(int row, int flag) {
+void auto_complete_source::select_row_internal(int row, int flag) {
     if (row < 0 || row >= row_count_) return;
     int const old_row = selected_row_;
     selected_row_ = row;

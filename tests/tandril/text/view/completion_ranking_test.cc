@@ -295,14 +295,16 @@ TEST(completion_ranking, the_list_hears_of_each_change) {
                                                      "removed 0 3", "inserted 0 1", "end"}));
     source->set_filter("", 0);
     list.calls.clear();
-    source->select_row(2, 0);
-    source->select_row(4, 0);
+    source->select_row_internal(2, 0);
+    source->select_row_internal(4, 0);
     source->select_row(-1, 0);
+    source->select_row(1, 0x40);
     source->move_selection(-5, false, true);
     source->move_selection(+9, false, false);
     EXPECT_EQ(source->selected_row(), 3);
     EXPECT_EQ(list.calls, (std::vector<std::string>{"begin", "changed 0 1", "changed 2 1", "end", "reveal 2 1 0",
-                                                     "begin", "changed 2 1", "changed 0 1", "end", "reveal 0 1 1",
+                                                     "begin", "changed 2 1", "changed 1 1", "end", "reveal 1 1 1",
+                                                     "begin", "changed 1 1", "changed 0 1", "end", "reveal 0 1 1",
                                                      "begin", "changed 0 1", "changed 3 1", "end"}));
 }
 
