@@ -123,7 +123,7 @@ void auto_complete_source::score_ranked(int count) {
         ranked_[i].score = score_completion(filter_, entries_[entry], infos_[entry], strict_, matcher_flags_);
     };
     task_pool* pool = pool_ ? pool_ : global_task_pool();
-    if (!pool) {
+    if (!pool || count <= scoring_grain) {
         for (int i = 0; i < count; ++i) score(i);
         return;
     }
