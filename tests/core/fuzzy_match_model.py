@@ -68,18 +68,24 @@ class Matcher:
         F = firsts[0]
         NONE = L + 1
 
+        # next[i]: the next position up to L holding the same element
+        next_same = {}
+        for i in range(F, L + 1):
+            next_same[i] = next((j for j in range(i + 1, L + 1) if self.key(c[j]) == self.key(c[i])), NONE)
+
         def nxt(i):
-            for j in range(i + 1, L + 1):
-                if self.key(c[j]) == self.key(c[i]):
-                    return j
-            return NONE
+            return next_same[i]
+
+        # following[j][q]: the first position after q holding filter character j
+        following = []
+        for j in range(m):
+            row = [NONE] * (L + 2)
+            for q in range(L - 1, -1, -1):
+                row[q] = q + 1 if self.same(c[q + 1], f[j]) else row[q + 1]
+            following.append(row)
 
         def after(j, q):
-            # first occurrence of filter character j after position q
-            for p in range(q + 1, L + 1):
-                if self.same(c[p], f[j]):
-                    return p
-            return NONE
+            return following[j][q] if q <= L else NONE
 
         pos = [F]
         for j in range(1, m):

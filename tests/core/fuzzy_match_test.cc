@@ -75,8 +75,10 @@ TEST(fuzzy_match, described_cases) {
         {"a.b", "a.b", w, fuzzy_no_exact_shortcut,
          (250 + w0) + std::max(0, 190 + w1) + std::max(0, 250 + w2) - 750},
         {"abcdef", "abcdef", zero, fuzzy_no_exact_shortcut, 250 + 190 + 175 + 160 + 145 + 145 - 1500},
+        // The run counter stops at 3, so from the sixth character on the run
+        // no longer reads as starting at the first element.
         {"abcdef", "abcdef", zero, fuzzy_no_exact_shortcut | fuzzy_start_bonus,
-         250 + 160 + 140 + 120 + 100 + 100 - 1500},
+         250 + 160 + 140 + 120 + 100 + 145 - 1500},
         {"AB", "ab", zero, fuzzy_fold_case, -500},
         {"AB", "ab", zero, fuzzy_fold_case | fuzzy_no_exact_shortcut, (250 + 15) + (190 + 15) - 500},
     };
@@ -177,13 +179,17 @@ std::vector<random_case> random_cases(std::mt19937* random) {
         // Long texts draw from two letters only, so that many alignments exist.
         unsigned const letters = length > 100 ? 2 : static_cast<unsigned>(alphabet.size());
         for (unsigned i = 0; i < length; ++i) c.candidate += alphabet[(*random)() % letters];
-        unsigned const filter_length = (*random)() % (length > 100 ? 9 : 5);
+        unsigned const filter_length = (*random)() % (length > 100 ? 24 : 5);
         for (unsigned i = 0; i < filter_length; ++i) {
             bool const from_candidate = !c.candidate.empty() && (*random)() % 4 != 0;
             c.filter += from_candidate ? c.candidate[(*random)() % c.candidate.size()] : alphabet[(*random)() % letters];
         }
         c.weights.resize(length);
-        if (k % 3 == 0) {
+        if (length > 100 && k % 100 == 0) {
+            // Even weights leave many alignments of equal cost, which the
+            // search's limits then cut short.
+            for (auto& w : c.weights) w = static_cast<int8_t>((*random)() % 3);
+        } else if (k % 3 == 0) {
             for (auto& w : c.weights) w = static_cast<int8_t>(static_cast<int>((*random)() % 256) - 128);
         } else if (c.wide) {
             fuzzy_weights(c.candidate.data(), length, c.weights.data());

@@ -23,6 +23,7 @@ class auto_complete_window;
 class list_control_interface;
 class table_data_source;
 class text_control_popup_window;
+struct popup_font;
 class command;
 class plugin_loader;
 struct undo_change_id;
@@ -88,8 +89,13 @@ public:
     virtual void hide_auto_complete() = 0;
     virtual bool has_keyboard_focus() = 0;
     virtual bool background_colour(uint32_t* out) = 0;
-    // The drawn parts of the completion popup: a list showing the rows and
-    // the popup hung from a text point of the current view.
+
+    // The drawn parts of the completion popup: a list showing `rows`, a
+    // popup hung from the text point `anchor` with the text's left edge at
+    // `horizontal_offset`, a command string run through the application's
+    // command path, and the width of a preview phantom's label.
     virtual SP<list_control_interface> make_completion_list(table_data_source* rows) = 0;
-    virtual SP<text_control_popup_window> make_completion_popup(int64_t anchor) = 0;
+    virtual SP<text_control_popup_window> make_completion_popup(double horizontal_offset, int64_t anchor) = 0;
+    virtual void run_command_string(substring command) = 0;
+    virtual double phantom_label_width(substring text, popup_font const& font) = 0;
 };

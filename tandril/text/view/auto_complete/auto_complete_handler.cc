@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/command_string.h"
 #include "core/selection_history_store.h"
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
@@ -13,11 +12,8 @@
 #include "tandril/text/view/auto_complete/auto_complete_handler_rows.h"
 #include "tandril/text/view/auto_complete/completion_ranking.h"
 #include "platform/interfaces/input_event.h"
-#include "tandril/text/control/text_control_popup_window.h"
 #include "tandril/text/view/auto_complete/auto_complete_phantom.h"
-#include "tandril/text/view/auto_complete/auto_complete_popup.h"
-#include "tandril/text/view/auto_complete/read_popup_font.h"
-#include "ui/rows/list_control_interface.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "tandril/text/view/auto_complete/completion_commit.h"
 #include "tandril/text/view/auto_complete/completion_sources.h"
 #include "tandril/text/view/commands/command_arguments.h"
@@ -60,17 +56,6 @@ int preserve_order_mode(TextBufferView const& view) {
 
 SelectionSet& auto_complete_regions(TextBufferView& view) { return view.regions()[region_key_auto_complete].regions; }
 
-// The lookups know symbols, so they are asked only about words, without the
-// punctuation a trigger may end in.
-bool names_symbol(uint8_t origin) {
-    return origin == completion_from_project_index || origin == completion_from_buffer_words;
-}
-
-substring symbol_of(substring trigger) {
-    while (!trigger.empty() && substring(" .[]():->").find(trigger.end[-1])) --trigger.end;
-    return trigger;
-}
-
 }  // namespace
 
 uint64_t auto_complete_phantom_key() {
@@ -111,7 +96,7 @@ auto_complete_handler::auto_complete_handler(text_control_interface* control, se
 auto_complete_handler::~auto_complete_handler() { hide(); }
 
 auto_complete_handler::list_state auto_complete_handler::state() const {
-    if (window) return window->popup().is_open() ? visible : built;
+    if (window) return window->is_open() ? visible : built;
     return pending_query ? querying : idle;
 }
 
@@ -121,17 +106,20 @@ void auto_complete_handler::set_lookups(completion_definition_lookup definition_
     kinds = std::move(kind_lookup);
 }
 
+// The lookups know symbols: they are asked only about words, without the
+// punctuation a trigger may end in.
 completion_definition_lookup auto_complete_handler::forward_definitions() {
     if (!definitions) return completion_definition_lookup();
     return [this](substring trigger, uint8_t origin) {
-        return names_symbol(origin) ? definitions(symbol_of(trigger), origin) : completion_definitions();
+        if (!is_word_origin(origin)) return completion_definitions();
+        return definitions(trigger_for_lookup(trigger.str()), origin);
     };
 }
 
 completion_kind_lookup auto_complete_handler::forward_kinds() {
     if (!kinds) return completion_kind_lookup();
     return [this](substring trigger, uint8_t origin) {
-        return names_symbol(origin) ? kinds(symbol_of(trigger), origin) : completion_kind();
+        return is_word_origin(origin) ? kinds(trigger_for_lookup(trigger.str()), origin) : completion_kind();
     };
 }
 
@@ -205,19 +193,20 @@ void auto_complete_handler::init(uint32_t init_flags, uint32_t count, function<v
     pending_query = start_completion_query(view, std::move(request), completion_stores{snippets, completions}, plugins);
     int const mode = preserve_order_mode(*view);
     if (init_flags & auto_complete_explicit) explicit_request = true;
-    pending_query->callback = [this, word_start, preview = mini, commit_single = (init_flags & auto_complete_commit_single) != 0,
-                               mode, prefix, id = buffer.change_id(),
+    bool const commit_single = init_flags & auto_complete_commit_single;
+    pending_query->callback = [this, word_start, preview = mini, commit_single, mode, id = buffer.change_id(),
                                callback = std::move(callback)](completion_data&& data) mutable {
-        on_results(std::move(data), word_start, preview, commit_single, mode, prefix, id, std::move(callback));
+        on_results(std::move(data), word_start, preview, commit_single, mode, id, std::move(callback));
     };
     show_point(*view, caret, 4);
 }
 
 void auto_complete_handler::on_results(completion_data&& data, int64_t word_start, bool mini_mode,
-                                       bool commit_single, int preserve_order, std::u32string const& prefix,
-                                       undo_change_id change_id, function<void(init_result) &&> callback) {
-    (void)prefix;
+                                       bool commit_single, int preserve_order, undo_change_id change_id,
+                                       function<void(init_result) &&> callback) {
     SP<TextBufferView> const keep = view;
+    // The shown rows point into the old texts until the new list replaces them.
+    memory_arena const old_texts = std::move(entries_arena);
     entries = std::move(data.entries);
     entries_arena = std::move(data.arena);
     result_flags = data.flags;
@@ -233,24 +222,16 @@ void auto_complete_handler::on_results(completion_data&& data, int64_t word_star
         completion_font_callback(), forward_definitions(), forward_kinds()));
     source->set_matcher_flags(35);
     source->set_strict(preserve_order == 2);
-    SP<list_control_interface> list = control->make_completion_list(source.get());
     uint32_t const visible_rows = (result_flags & tall_list) ? popup_tall_visible_rows : popup_visible_rows;
     if (window) {
-        window->replace_list(list, word_start, visible_rows);
+        window->replace_list(source, word_start, visible_rows);
         for (std::string const& typed : typed_filters) source->set_filter(typed, 0);
     } else {
-        auto_complete_popup_services services;
-        services.row_texts = [this](int row) { return row_texts(row); };
-        services.definitions = forward_definitions();
-        services.run_command = [this](std::string const& command_string) { run_link_command(command_string); };
-        window = SP<auto_complete_window>(new auto_complete_window(list, control->make_completion_popup(word_start),
-                                                                   std::move(services), read_popup_font(*view),
-                                                                   word_start, visible_rows));
+        window = SP<auto_complete_window>(
+            new auto_complete_window(source, control, forward_definitions(), word_start, visible_rows));
         user_selected = false;
     }
-    window->popup().set_theme_class("popup_control auto_complete_popup");
-    window->list().set_theme_class("auto_complete");
-    window->list().set_rows_fill_width(true);
+    window->set_list_classes();
 
     if (update_filter() == 0 || source->row_count() == 0) {
         pending_query = SP<completion_query>();
@@ -264,7 +245,7 @@ void auto_complete_handler::on_results(completion_data&& data, int64_t word_star
         return;
     }
     window->show_details(source->selected_row());
-    window->list().set_handler(this);
+    window->set_list_handler(this);
     bool const shown_now =
         mini_mode || window->update_layout(widest_triggers, widest_annotations, view->viewport_size.x);
     pending_query = SP<completion_query>();
@@ -285,7 +266,9 @@ int auto_complete_handler::update_filter() {
     if (!(s <= query_start && query_start <= c) || c - s > 1024) return 0;
 
     std::string const typed = buffer.substr_utf8({s, c});
-    int32_t const remembered = user_selected ? source->entry_of_row(source->selected_row()) : -1;
+    int const selected = source->selected_row();
+    int const remembered =
+        user_selected && selected >= 0 && selected < source->row_count() ? source->entry_of_row(selected) : -1;
     bool const requery = (result_flags & requery_on_typing) && typed != source->filter_text();
     int const r = source->set_filter(typed, c - query_start);
     if (r == 2) typed_filters.assign(1, typed);
@@ -297,11 +280,11 @@ int auto_complete_handler::update_filter() {
     uint32_t colour = 0;
     if (control->background_colour(&colour)) window->set_base_colour(colour);
 
-    int32_t row = remembered >= 0 ? source->row_of_entry(remembered) : -1;
+    int row = remembered >= 0 ? source->row_of_entry(remembered) : -1;
     if (row < 0) {
         user_selected = false;
-        row = history && bool_view_setting(*view, "auto_complete_use_history", true) ? source->row_from_history(*history)
-                                                                                     : 0;
+        bool const use_history = history && bool_view_setting(*view, "auto_complete_use_history", true);
+        row = use_history ? source->row_from_history(*history) : 0;
     }
     source->select_row(row, 0);
 
@@ -309,19 +292,19 @@ int auto_complete_handler::update_filter() {
     if (source->row_count() == 1) {
         completion_entry const& only = entries[source->entry_of_row(0)];
         substring const completion = only.completion_text();
-        bool const inserts_trigger = (only.format == completion_format_text || only.format == completion_format_snippet) &&
-                                     (completion.empty() || completion == only.trigger_text());
+        bool const inserts_trigger =
+            (only.format == completion_format_text || only.format == completion_format_snippet) &&
+            (completion.empty() || completion == only.trigger_text());
         std::u32string const typed32 = convert_utf8_to_utf32(substring(typed));
         std::u32string const trigger32 = convert_utf8_to_utf32(only.trigger_text());
         if (inserts_trigger && completion_overlap(typed32, trigger32) == trigger32) return 0;
     }
 
-    if (window->popup().is_open()) reposition();
+    if (window->is_open()) reposition();
     if (mini) {
         erase_preview_phantoms();
         if (row >= 0 && row < source->row_count()) {
-            if (SP<auto_complete_phantom> phantom = make_preview_phantom(
-                    *view, c, convert_utf8_to_utf32(substring(typed)), row_texts(row), phantom_width_measure()))
+            if (SP<auto_complete_phantom> phantom = make_preview_phantom(*view, c, typed, *source, row, *control))
                 buffer.add_phantom(auto_complete_phantom_key(), SelectionRegion(c, c), std::move(phantom), 4);
         }
     }
@@ -357,14 +340,14 @@ void auto_complete_handler::reposition() {
     SelectionSet const& carets = auto_complete_regions(*view);
     if (!carets.empty() && bool_view_setting(*view, "word_wrap", false) &&
         view->text_to_layout(carets[0].b).y != view->text_to_layout(query_start).y)
-        window->popup().move_anchor(carets[0].b);
+        window->move_anchor(carets[0].b);
     window->update_layout(widest_triggers, widest_annotations, view->viewport_size.x);
 }
 
 void auto_complete_handler::hide() {
     abandon_query();
     if (!window) return;
-    window->list().set_handler(nullptr);
+    window->set_list_handler(nullptr);
     window->close();
     window = SP<auto_complete_window>();
     source = SP<auto_complete_source>();
@@ -397,7 +380,7 @@ bool auto_complete_handler::hide_keeping_preview(uint32_t* out_flags) {
     int64_t s = c;
     while (s > 0 && !ends_token(view->buffer->char_at(s - 1))) --s;
     SP<auto_complete_phantom> phantom =
-        make_preview_phantom(*view, c, view->buffer->substr({s, c}), row_texts(row), phantom_width_measure());
+        make_preview_phantom(*view, c, view->buffer->substr_utf8({s, c}), *source, row, *control);
     hide();
     if (phantom) view->buffer->add_phantom(auto_complete_phantom_key(), SelectionRegion(c, c), std::move(phantom), 4);
     return true;
@@ -447,32 +430,6 @@ bool auto_complete_handler::is_last_row_selected() const {
 void auto_complete_handler::on_style_changed() {
     uint32_t colour = 0;
     if (window && control->background_colour(&colour)) window->set_base_colour(colour);
-}
-
-completion_row_texts auto_complete_handler::row_texts(int row) {
-    completion_row_texts texts;
-    if (!source || row < 0 || row >= source->row_count()) return texts;
-    int const index = source->entry_of_row(row);
-    completion_entry const& entry = entries[index];
-    texts.trigger = entry.trigger_text().str();
-    texts.matched = completion_match_positions(source->filter(), source->entry(index));
-    texts.annotation = entry.annotation_text().str();
-    texts.details = entry.details_text().str();
-    texts.origin = entry.origin;
-    texts.kind_name = entry.kind_description_text().str();
-    // A bare word learns its kind from the text sheet, when it can tell.
-    if (entry.is_bare() && kinds && names_symbol(entry.origin))
-        texts.kind_name = kinds(symbol_of(entry.trigger_text()), entry.origin).description;
-    return texts;
-}
-
-void auto_complete_handler::run_link_command(std::string const& command_string) {
-    substring name;
-    value args;
-    if (!parse_command_string(command_string, &name, &args)) return;
-    if (command* found = control->find_command(name)) {
-        if (found->is_enabled(args, nullptr)) found->run(args, nullptr);
-    }
 }
 
 void auto_complete_handler::on_selection_changed(int row) {

@@ -15,7 +15,6 @@
 #include "core/ref_counted.h"
 #include "plugin/completion_entry.h"
 #include "tandril/text/view/auto_complete/completion_lookups.h"
-#include "tandril/text/view/auto_complete/completion_row_texts.h"
 #include "ui/rows/table_control_handler.h"
 #include "tandril/text/token/buffer/undo_change_id.h"
 #include "tandril/text/token/selection/selection_region.h"
@@ -91,9 +90,6 @@ public:
     void set_lookups(completion_definition_lookup definition_lookup, completion_kind_lookup kind_lookup);
     void on_style_changed();
 
-    // What the popup shows of a row.
-    completion_row_texts row_texts(int row);
-
     // table_control_handler: the highlighted row's details; a click commits.
     void on_selection_changed(int row) override;
     bool on_row_event(int row, input_event const& event) override;
@@ -111,10 +107,8 @@ public:
 
 private:
     void on_results(completion_data&& data, int64_t word_start, bool mini_mode, bool commit_single, int preserve_order,
-                    std::u32string const& prefix, undo_change_id change_id, function<void(init_result) &&> callback);
+                    undo_change_id change_id, function<void(init_result) &&> callback);
     void abandon_query();
-    // A "corv:" link of the details pane.
-    void run_link_command(std::string const& command_string);
     // The lookups as the rows ask them (empty when the handler has none).
     completion_definition_lookup forward_definitions();
     completion_kind_lookup forward_kinds();

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/parallel_for.h"
-#include "tandril/text/view/auto_complete/completion_ranking.h"
 #include "core/task_pool.h"
 
 namespace {
@@ -20,7 +19,8 @@ int weight_bonus(float weight, int preserve_order) {
 
 void make_row(completion_entry const& entry, int preserve_order, memory_arena* arena, filter_entry* out_entry,
               completion_row_info* out_info) {
-    *out_entry = make_filter_entry(entry.trigger_text(), entry.trigger_text(), (entry.flags & completion_exact_first) != 0,
+    bool const exact = entry.flags & completion_exact_first;
+    *out_entry = make_filter_entry(entry.trigger_text(), entry.trigger_text(), exact,
                                    weight_bonus(entry.weight, preserve_order), preserve_order != 0, arena);
     completion_row_info& info = *out_info;
     info.annotation = entry.annotation_text();
@@ -52,32 +52,4 @@ completion_rows make_completion_rows(std::vector<completion_entry> const& entrie
     });
     for (auto& arena : arenas) rows.arena.attach(std::move(*arena));
     return rows;
-}
-
-match_positions completion_match_positions(std::vector<filter_variant> const& filter, filter_entry const& entry) {
-    substring const weights(reinterpret_cast<char const*>(entry.weights),
-                            reinterpret_cast<char const*>(entry.weights) + entry.match_length);
-    bool const wide = entry.flags & filter_entry::wide;
-    auto const* wide_match = static_cast<char32_t const*>(entry.match);
-    auto const* byte_match = static_cast<char const*>(entry.match);
-    match_positions best_positions;
-    int best = fuzzy_no_match;
-    for (size_t j = 0; j < filter.size(); ++j) {
-        int const k = wide ? match_tail(filter[j], u32substring(wide_match, wide_match + entry.match_length))
-                           : match_tail(filter[j], substring(byte_match, byte_match + entry.match_length));
-        if (k < 0) continue;
-        std::u32string const& tail = filter[j].tails[k];
-        match_positions positions;
-        int score = wide ? fuzzy_match_positions(tail, u32substring(wide_match, wide_match + entry.match_length),
-                                                 weights, &positions, auto_complete_source::default_matcher_flags)
-                         : fuzzy_match_positions(tail, substring(byte_match, byte_match + entry.match_length),
-                                                 weights, &positions, auto_complete_source::default_matcher_flags);
-        if (score == fuzzy_no_match) continue;
-        if (j > 0) score += 50;
-        if (score < best) {
-            best = score;
-            best_positions = positions;
-        }
-    }
-    return best_positions;
 }

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "core/filter_entry.h"
-#include "core/fuzzy_match.h"
 #include "core/memory_arena.h"
 #include "plugin/completion_entry.h"
-#include "tandril/text/view/auto_complete/completion_ranking_filter.h"
 #include "tandril/text/view/auto_complete/completion_row_info.h"
 
 class task_pool;
@@ -27,7 +25,3 @@ struct completion_rows {
 // each worker in an arena of its own.
 completion_rows make_completion_rows(std::vector<completion_entry> const& entries, int preserve_order,
                                      task_pool* pool);
-
-// The trigger characters the best-scoring variant of the typed text matched
-// (a transposed variant counting worse), as the list marks them.
-match_positions completion_match_positions(std::vector<filter_variant> const& filter, filter_entry const& entry);

@@ -2,6 +2,7 @@
 
 #include "core/utf_conversions.h"
 #include "render/color_models.h"
+#include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/completion_ranking_filter.h"
 #include "tandril/text/view/auto_complete/read_popup_font.h"
@@ -50,4 +51,13 @@ SP<auto_complete_phantom> make_preview_phantom(TextBufferView& view, int64_t car
     return SP<auto_complete_phantom>(new auto_complete_phantom(text, shifted_down(row.matched, covered), std::move(font),
                                                                static_cast<float>(view.line_height().first),
                                                                std::move(measure_width)));
+}
+
+SP<auto_complete_phantom> make_preview_phantom(TextBufferView& view, int64_t caret, std::string const& typed,
+                                               auto_complete_source const& source, int row,
+                                               text_control_interface& control) {
+    return make_preview_phantom(view, caret, convert_utf8_to_utf32(substring(typed)), completion_row_texts_of(source, row),
+                                [&control](auto_complete_phantom const& phantom) {
+                                    return control.phantom_label_width(phantom.text(), phantom.font());
+                                });
 }

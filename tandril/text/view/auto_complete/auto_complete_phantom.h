@@ -16,6 +16,8 @@
 
 class TextBufferView;
 class auto_complete_phantom;
+class auto_complete_source;
+class text_control_interface;
 
 // The preferred width of the phantom's label, in pixels; the text control
 // measures it with the label it draws.
@@ -55,3 +57,8 @@ private:
 // background) of the style at the caret.
 SP<auto_complete_phantom> make_preview_phantom(TextBufferView& view, int64_t caret, std::u32string const& typed,
                                                completion_row_texts const& row, phantom_width_measure measure_width);
+// The same for a row of the source, typed text in UTF-8, measured by the
+// control.
+SP<auto_complete_phantom> make_preview_phantom(TextBufferView& view, int64_t caret, std::string const& typed,
+                                               auto_complete_source const& source, int row,
+                                               text_control_interface& control);

@@ -71,7 +71,8 @@ typing_trigger typing_trigger_for(TextBufferView& view, char32_t typed, bool lis
     typing_trigger trigger;
     TextBuffer& buffer = *view.buffer;
     SelectionSet const& selection = view.selection();
-    if (buffer.read_only || buffer.is_loading() || selection.empty() || bool_view_setting(view, "command_mode", false)) return trigger;
+    if (buffer.read_only || buffer.is_loading() || selection.empty()) return trigger;
+    if (bool_view_setting(view, "command_mode", false)) return trigger;
     if (typed != '\t' && typed != '\n' && typed < ' ') return trigger;
 
     if ((typed == '\t' || typed == '\n' || typed == ' ') && list_exists) trigger.hide_list = true;

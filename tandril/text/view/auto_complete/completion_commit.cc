@@ -135,13 +135,12 @@ void apply_completion(TextBufferView& view, MetaInfoStore const* meta, text_cont
     }
 }
 
-void run_insert_completion(text_control_interface& control, value const& args) {
-    SP<TextBufferView> const view = control.current_view();
-    if (!view) return;
+void run_insert_completion(text_control_interface& control, TextBufferView& view, value const& args) {
     std::string trigger, format, completion;
-    args.get_member("trigger", &trigger);
+    // Without the trigger the covered text is unknown; without the completion
+    // there is nothing to insert.
+    if (!args.get_member("trigger", &trigger) || !args.get_member("completion", &completion)) return;
     args.get_member("format", &format);
-    args.get_member("completion", &completion);
     std::u32string const trigger32 = convert_utf8_to_utf32(trigger);
     std::u32string const completion32 = convert_utf8_to_utf32(completion);
     completion_to_apply applied;
@@ -156,5 +155,5 @@ void run_insert_completion(text_control_interface& control, value const& args) {
         from_value(*given_id, &applied.query_change_id) && control.auto_complete_query_change_id(&live_id)) {
         applied.revert_to_query = live_id == applied.query_change_id;
     }
-    apply_completion(*view, control.meta_info_store(), control, applied);
+    apply_completion(view, control.meta_info_store(), control, applied);
 }

@@ -38,7 +38,7 @@ void apply_completion(TextBufferView& view, MetaInfoStore const* meta, text_cont
                       completion_to_apply const& completion);
 
 // The body of "insert_completion": reads the arguments and applies them to
-// the control's view. A keep_prefix command completion reverts only when its
+// the view. A keep_prefix command completion reverts only when its
 // "query_change_id" is the control's live auto-complete query; a replayed or
 // repeated commit erases the covered text instead.
-void run_insert_completion(text_control_interface& control, value const& args);
+void run_insert_completion(text_control_interface& control, TextBufferView& view, value const& args);

@@ -123,7 +123,7 @@ void auto_complete_source::score_ranked(int count) {
         ranked_[i].score = score_completion(filter_, entries_[entry], infos_[entry], strict_, matcher_flags_);
     };
     task_pool* pool = pool_ ? pool_ : global_task_pool();
-    if (!pool) {
+    if (!pool || count <= scoring_grain) {
         for (int i = 0; i < count; ++i) score(i);
         return;
     }
@@ -170,7 +170,7 @@ void auto_complete_source::notify_selection(int old_row) {
     subscriber_->end_changes();
 }
 
-void auto_complete_source::select_row(int row, int flag) {
+void auto_complete_source::select_row_internal(int row, int flag) {
     if (row < 0 || row >= row_count_) return;
     int const old_row = selected_row_;
     selected_row_ = row;

@@ -26,6 +26,7 @@ public:
     struct ranked_entry {
         int32_t score;
         int32_t entry_index;
+        friend bool operator==(ranked_entry const&, ranked_entry const&) = default;
     };
 
     // What set_filter did.
@@ -90,12 +91,16 @@ public:
     void set_subscriber(subscriber* s) override { subscriber_ = s; }
     SP<control> create_row_control(int row) override;
     int row_count() override { return row_count_; }
-    void select_row(int row, int flag) override;
+    // The list's own selection reveals the row with flag 1.
+    void select_row(int row, int) override { select_row_internal(row, 1); }
     bool has_selection() override { return true; }
     bool is_selected(int row) override { return row == selected_row_; }
     bool move_selection(int delta, int extend) override { return move_selection(delta, extend != 0, true); }
 
     bool move_selection(int delta, bool extend, bool reveal);
+    // Selects a row below row_count() and reveals it, handing `flag` to the
+    // list (the handler passes 0); other rows are ignored.
+    void select_row_internal(int row, int flag);
 
 private:
     void recalculate_filter();

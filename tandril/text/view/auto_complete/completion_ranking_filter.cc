@@ -131,6 +131,12 @@ std::u32string completion_overlap(u32substring typed, u32substring trigger) {
     return {};
 }
 
+int completion_bonus(double weight, bool strict) {
+    double const scaled = weight * (strict ? 2000.0 : 50.0);
+    if (!(scaled > 0)) return 0;
+    return scaled >= 128 ? 128 : static_cast<int>(scaled);
+}
+
 int score_completion(std::vector<filter_variant> const& filter, filter_entry const& entry,
                      completion_row_info const& info, bool strict, unsigned int matcher_flags) {
     int best = fuzzy_no_match;

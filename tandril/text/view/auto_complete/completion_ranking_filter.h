@@ -40,6 +40,11 @@ int match_tail(filter_variant const& variant, substring candidate);
 // The suffix of the typed text that the trigger covers.
 std::u32string completion_overlap(u32substring typed, u32substring trigger);
 
+// The bonus byte of an entry from its weight: the integer part of the
+// weight times 50 (2000 when the order is strict), at most 128. Negative
+// weights (and NaN) count as 0.
+int completion_bonus(double weight, bool strict);
+
 // Lower is better; fuzzy_no_match for none, completion_weak_match for a
 // match too weak to show.
 int score_completion(std::vector<filter_variant> const& filter, filter_entry const& entry,

@@ -8,11 +8,10 @@
 
 // Where a completion entry came from.
 enum completion_origin : uint8_t {
-    completion_origin_plugin = 0,
     completion_origin_project_index = 1,
-    completion_origin_completion_file = 2,
+    completion_origin_plugin = 2,
     completion_origin_buffer_word = 3,
-    completion_origin_api = 4,
+    completion_origin_completion_file = 4,
     completion_origin_snippet = 5,
 };
 

@@ -8,6 +8,8 @@
 
 #include "core/fuzzy_match.h"
 
+class auto_complete_source;
+
 struct completion_row_texts {
     std::string trigger{};
     match_positions matched{};
@@ -16,3 +18,9 @@ struct completion_row_texts {
     std::string kind_name{};
     uint8_t origin = 0;
 };
+
+// The texts of a row of the source (row below its row count). The matched
+// characters are those of the best-scoring variant of the filter, a
+// transposed one counting 50 worse; the kind name is the row's kind
+// description.
+completion_row_texts completion_row_texts_of(auto_complete_source const& source, int row);

@@ -117,8 +117,8 @@ void text_control_auto_complete::commit_completion() {
                        ends_completion_word(view, after) && auto_complete_selector_matches(view, caret);
     hide();
     if (!opens) return;
-    reopen_after_commit(auto_complete_trigger_fires(view, before, caret, true) ? 0
-                                                                               : auto_complete_likely | auto_complete_mini);
+    bool const triggered = auto_complete_trigger_fires(view, before, caret, true);
+    reopen_after_commit(triggered ? 0 : auto_complete_likely | auto_complete_mini);
 }
 
 void text_control_auto_complete::reopen_after_commit(uint32_t flags) {

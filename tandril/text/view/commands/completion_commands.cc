@@ -6,7 +6,7 @@
 #include "core/main_thread_queue.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/auto_complete_handler.h"
-#include "tandril/text/view/auto_complete/auto_complete_popup.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "tandril/text/view/auto_complete/completion_commit.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/insert_text.h"
@@ -47,8 +47,8 @@ void auto_complete_command::run(value const& args) {
 
 void commit_completion_command::run(value const&) { control.commit_completion(); }
 
-void insert_completion_command::run_text(SP<TextBufferView> const&, value const& args) {
-    run_insert_completion(control, args);
+void insert_completion_command::run_text(SP<TextBufferView> const& view, value const& args) {
+    run_insert_completion(control, *view, args);
 }
 
 void hide_auto_complete_command::run(value const&) {

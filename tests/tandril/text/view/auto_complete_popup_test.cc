@@ -2,7 +2,7 @@
 // within its limits and its reluctance to shrink, the rows it shows beside
 // a details pane, where it hangs, the details texts and their links.
 
-#include "tandril/text/view/auto_complete/auto_complete_popup.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/filter_entry.h"
 #include "render/ui_scale.h"
+#include "tandril/text/view/auto_complete/completion_ranking.h"
 #include "tests/platform/desktop_integration/recording_uri_backend.h"
+#include "tests/tandril/text/view/command_rig.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 #include "ui/rows/table_control_handler.h"
 
@@ -287,4 +290,43 @@ TEST(auto_complete_popup, the_base_colour_reaches_the_list_and_the_body) {
     rig.popup->set_base_colour(0xff202020);
     EXPECT_EQ(rig.list->base_colour, 0xff202020u);
     EXPECT_EQ(rig.window->base_colour, 0xff202020u);
+}
+
+TEST(auto_complete_popup, made_for_a_control_it_reads_the_source_rows_and_hangs_after_the_gutter) {
+    command_testing::command_rig rig(U"pri");
+    std::vector<filter_entry> entries;
+    std::vector<completion_row_info> infos;
+    memory_arena arena(256);
+    for (char const* trigger : {"print", "private"}) {
+        entries.push_back(make_filter_entry(trigger, trigger, false, 0, true, &arena));
+        completion_row_info info;
+        info.annotation = "note";
+        info.kind_description = "Function";
+        info.origin = 2;
+        infos.push_back(info);
+    }
+    SP<auto_complete_source> source(new auto_complete_source(std::move(entries), std::move(infos), std::move(arena),
+                                                             "auto_complete", {}, {}, {}));
+    source->set_filter("pri", 0);
+    SP<auto_complete_window> popup(new auto_complete_window(
+        source, rig.control.get(), [](substring symbol, uint8_t) { return completion_definitions{symbol.str(), 1}; },
+        2, popup_visible_rows));
+    popup->set_list_classes();
+    EXPECT_EQ(rig.control->made_list->theme_class, "auto_complete");
+    EXPECT_TRUE(rig.control->made_list->fills_width);
+    EXPECT_EQ(rig.control->made_popup->theme_class, "popup_control auto_complete_popup");
+    popup->show_details_pane(true);
+    popup->show_details(0);
+    EXPECT_EQ(rig.control->made_popup->pane->kind_name, "Function");
+    EXPECT_EQ(rig.control->made_popup->pane->html.html,
+              "<a href='corv:auto_complete_goto_definition {&quot;symbol&quot;: &quot;print&quot;}'>Definition</a>");
+    popup->open_link();
+    rig.control->made_popup->pane->html.link_target = "corv:auto_complete_goto_definition {\"symbol\":\"print\"}";
+    popup->open_link();
+    EXPECT_EQ(rig.control->pointer_calls,
+              std::vector<std::string>{"run auto_complete_goto_definition {\"symbol\":\"print\"}"});
+    completion_row_texts const texts = completion_row_texts_of(*source, 0);
+    EXPECT_EQ(texts.trigger, "print");
+    EXPECT_EQ(texts.annotation, "note");
+    for (unsigned i = 0; i < 5; ++i) EXPECT_EQ(texts.matched.test(i), i < 3) << i;
 }

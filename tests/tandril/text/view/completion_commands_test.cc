@@ -11,7 +11,7 @@
 
 #include "core/main_thread_queue.h"
 #include "plugin/plugin_loader.h"
-#include "tandril/text/view/auto_complete/auto_complete_popup.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/text_command.h"
 #include "tandril/text/view/insert_text.h"

@@ -82,7 +82,9 @@ public:
     bool auto_complete_at_last() override {
         return list.shown ? list.highlighted == list.items - 1 : completion.at_last();
     }
-    bool auto_complete_highlight_moved() override { return list.shown ? list.moved_by_user : completion.highlight_moved(); }
+    bool auto_complete_highlight_moved() override {
+        return list.shown ? list.moved_by_user : completion.highlight_moved();
+    }
     void auto_complete_highlight_next() override {
         if (!list.shown) return completion.highlight_next();
         list.highlighted = (list.highlighted + 1) % list.items;
@@ -111,6 +113,18 @@ public:
         pointer_calls.push_back("columns " + numbers({double(button), double(additive), double(subtractive), x, y}));
     }
     auto_complete_window* auto_complete_popup() override { return popup; }
+    // Recorded parts; the last ones made stay reachable.
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        made_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
+        return made_list;
+    }
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
+        made_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+        return made_popup;
+    }
+    void run_command_string(substring command) override { pointer_calls.push_back("run " + command.str()); }
+    // Seven pixels a byte.
+    double phantom_label_width(substring text, popup_font const&) override { return 7.0 * text.length(); }
 
     static std::string numbers(std::initializer_list<double> list) {
         std::string out;
@@ -148,15 +162,6 @@ public:
     void hide_auto_complete() override { completion.hide(); }
     bool has_keyboard_focus() override { return focused; }
     bool background_colour(uint32_t*) override { return false; }
-    // Recorded parts: the last list and popup made stay for the test to read.
-    SP<list_control_interface> make_completion_list(table_data_source*) override {
-        last_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
-        return last_list;
-    }
-    SP<text_control_popup_window> make_completion_popup(int64_t) override {
-        last_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
-        return last_popup;
-    }
     bool query_context(context_query const& query) override {
         bool answer = false;
         if (completion.answers_context(query, &answer)) return answer;
@@ -173,8 +178,9 @@ public:
         return true;
     }
 
+    SP<popup_testing::recording_list> made_list;
+    SP<popup_testing::recording_popup_window> made_popup;
+
     bool focused = true;
-    SP<popup_testing::recording_list> last_list;
-    SP<popup_testing::recording_popup_window> last_popup;
     text_control_auto_complete completion{this, options.completion_services};
 };

@@ -19,7 +19,10 @@
 #include "tandril/text/view/auto_complete/completion_lookups.h"
 #include "tandril/text/view/auto_complete/completion_row_texts.h"
 
+class auto_complete_source;
 class list_control_interface;
+class table_control_handler;
+class text_control_interface;
 class text_control_popup_window;
 
 // What the popup asks of its owner: the texts of a row, the definitions of
@@ -37,14 +40,25 @@ uint32_t const popup_tall_visible_rows = 16;
 
 class auto_complete_window : public ref_counted {
 public:
-    // Over parts the text control made; the services read the rows.
+    // The popup of the control's view for the source's rows, its parts
+    // made by the control.
+    auto_complete_window(SP<auto_complete_source> source, text_control_interface* control,
+                         completion_definition_lookup definitions, int64_t anchor, uint32_t visible_rows);
+    // Over given parts and services, which read the rows.
     auto_complete_window(SP<list_control_interface> list, SP<text_control_popup_window> popup,
                          auto_complete_popup_services services, popup_font font, int64_t anchor,
                          uint32_t visible_rows);
     ~auto_complete_window() override;
 
     // New completions while the popup is open.
+    void replace_list(SP<auto_complete_source> source, int64_t anchor, uint32_t visible_rows);
     void replace_list(SP<list_control_interface> list, int64_t anchor, uint32_t visible_rows);
+    // The window's and the list's theme classes, and rows as wide as the list.
+    void set_list_classes();
+    // Null detaches the list from its handler.
+    void set_list_handler(table_control_handler* handler);
+    void move_anchor(int64_t point);
+    bool is_open();
     void show_details_pane(bool wanted);
     bool details_shown() const { return details_visible; }
     // Sizes, places and opens the popup from the rows that measure widest;
@@ -75,6 +89,9 @@ private:
     SP<list_control_interface> list_;
     SP<text_control_popup_window> popup_;
     auto_complete_popup_services services;
+    // The source the rows come from, when made from one.
+    SP<auto_complete_source> source_;
+    text_control_interface* control = nullptr;
     popup_font font;
     int64_t anchor_;
     uint32_t visible_rows_;

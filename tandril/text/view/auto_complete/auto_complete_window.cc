@@ -1,4 +1,4 @@
-#include "tandril/text/view/auto_complete/auto_complete_popup.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,11 @@
 #include "render/ui_scale.h"
 #include "tandril/text/control/completion_row_sample.h"
 #include "tandril/text/control/popup_details_pane.h"
+#include "tandril/text/control/text_control_interface.h"
 #include "tandril/text/control/text_control_popup_window.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/auto_complete/completion_ranking.h"
+#include "tandril/text/view/auto_complete/read_popup_font.h"
 #include "tandril/text/view/auto_complete/html_escape.h"
 #include "ui/rows/list_control_interface.h"
 #include "ui/rows/table_control_handler.h"
@@ -22,6 +26,19 @@ namespace {
 double const shrink_step = 100;
 
 }  // namespace
+
+auto_complete_window::auto_complete_window(SP<auto_complete_source> source, text_control_interface* control,
+                                           completion_definition_lookup definitions, int64_t anchor,
+                                           uint32_t visible_rows)
+    : auto_complete_window(control->make_completion_list(source.get()),
+                           control->make_completion_popup(control->current_view()->gutter_width(), anchor), {},
+                           read_popup_font(*control->current_view()), anchor, visible_rows) {
+    source_ = std::move(source);
+    this->control = control;
+    services.row_texts = [this](int row) { return completion_row_texts_of(*source_, row); };
+    services.definitions = std::move(definitions);
+    services.run_command = [control](std::string const& command) { control->run_command_string(command); };
+}
 
 auto_complete_window::auto_complete_window(SP<list_control_interface> list, SP<text_control_popup_window> popup,
                                            auto_complete_popup_services services, popup_font font, int64_t anchor,
@@ -52,6 +69,27 @@ void auto_complete_window::replace_list(SP<list_control_interface> list, int64_t
     anchor_ = anchor;
     popup_->move_anchor(anchor);
 }
+
+void auto_complete_window::replace_list(SP<auto_complete_source> source, int64_t anchor, uint32_t visible_rows) {
+    SP<list_control_interface> list = control->make_completion_list(source.get());
+    source_ = std::move(source);
+    replace_list(std::move(list), anchor, visible_rows);
+}
+
+void auto_complete_window::set_list_classes() {
+    popup_->set_theme_class("popup_control auto_complete_popup");
+    list_->set_theme_class("auto_complete");
+    list_->set_rows_fill_width(true);
+}
+
+void auto_complete_window::set_list_handler(table_control_handler* handler) { list_->set_handler(handler); }
+
+void auto_complete_window::move_anchor(int64_t point) {
+    anchor_ = point;
+    popup_->move_anchor(point);
+}
+
+bool auto_complete_window::is_open() { return popup_->is_open(); }
 
 void auto_complete_window::show_details_pane(bool wanted) {
     if (wanted == details_visible) return;
