@@ -59,26 +59,33 @@ unsigned long last_path_component(T const* text, unsigned long length) {
     return 0;
 }
 
-// Path-form weights of the text, one per element, each within -128..127.
-// Returns the element count.
+namespace fuzzy_detail {
+
+// Path rows favour the last path component and treat '/' and '\' as
+// separators; plain rows (names) do neither; completion rows are plain rows
+// whose first element is cheaper still.
+enum class weight_form { path, plain, completion };
+
 template <class T>
-unsigned long fuzzy_weights(T const* text, unsigned long length, int8_t* out) {
-    using namespace fuzzy_detail;
+unsigned long form_weights(T const* text, unsigned long length, int8_t* out, weight_form form, bool first_bonus) {
     constexpr int word_start = -85;
     constexpr int after_dot = -40;
+    bool const path = form == weight_form::path;
 
     int separators = 0;
-    for (unsigned long i = 0; i < length; ++i) separators += is_path_separator(text[i]);
-    unsigned long const last_component = last_path_component(text, length);
+    if (path)
+        for (unsigned long i = 0; i < length; ++i) separators += is_path_separator(text[i]);
+    unsigned long const last_component = path ? last_path_component(text, length) : 0;
 
-    // Word starts of the last component: alphanumerics after a separator,
-    // and capitals after a non-capital.
+    // Word starts of the last component: elements after a separator
+    // (alphanumerics only, for paths), and capitals after a non-capital.
     int words = 0;
     bool after_separator = true;
     bool after_upper = false;
     for (unsigned long i = last_component; i < length; ++i) {
         T const c = text[i];
-        if ((is_alphanumeric(c) && after_separator) || (is_upper(c) && !after_upper)) ++words;
+        bool const starts = path ? is_alphanumeric(c) : !is_blank(c) && c != '-' && c != ':' && c != '_';
+        if ((starts && after_separator) || (is_upper(c) && !after_upper)) ++words;
         after_separator = is_blank(c) || c == '-' || c == '.' || c == ':' || c == '_';
         after_upper = is_upper(c);
     }
@@ -102,18 +109,20 @@ unsigned long fuzzy_weights(T const* text, unsigned long length, int8_t* out) {
             ends_word = is_blank(next) || next == '-' || next == ':' || next == '_' || next == '.' ||
                         is_path_separator(next) || (is_upper(next) && !upper);
         }
-        long const weight = static_cast<long>(i - segment_start) + separators + 3 * segments +
-                            (i < last_component ? directory_term : words) +
-                            (upper && !after_upper ? word_start : start_bonus) + (ends_word ? -1 : 0);
+        long weight = static_cast<long>(i - segment_start) + separators + 3 * segments +
+                      (i < last_component ? directory_term : words) +
+                      (upper && !after_upper ? word_start : start_bonus) + (ends_word ? -1 : 0);
+        if (form == weight_form::completion && i == 0) weight += first_bonus ? -50 : -10;
         out[i] = static_cast<int8_t>(std::clamp(weight, -128L, 127L));
 
-        if (is_path_separator(c)) {
+        bool const path_separator = path && is_path_separator(c);
+        if (path_separator) {
             segments = 0;
             segment_start = i + 1;
             --directory_term;
         }
         after_upper = upper;
-        if (c == '-' || c == ':' || c == '_' || is_path_separator(c)) {
+        if (c == '-' || c == ':' || c == '_' || path_separator) {
             start_bonus = word_start;
             ++segments;
             segment_start = i + 1;
@@ -126,4 +135,26 @@ unsigned long fuzzy_weights(T const* text, unsigned long length, int8_t* out) {
         }
     }
     return length;
+}
+
+}  // namespace fuzzy_detail
+
+// Path-form weights of the text, one per element, each within -128..127.
+// Returns the element count.
+template <class T>
+unsigned long fuzzy_weights(T const* text, unsigned long length, int8_t* out) {
+    return fuzzy_detail::form_weights(text, length, out, fuzzy_detail::weight_form::path, false);
+}
+
+// Weights for names: no path components, and '/' is an ordinary element.
+template <class T>
+unsigned long fuzzy_plain_weights(T const* text, unsigned long length, int8_t* out) {
+    return fuzzy_detail::form_weights(text, length, out, fuzzy_detail::weight_form::plain, false);
+}
+
+// Weights for completions: the plain form, with the first element cheaper
+// by 50 with `first_bonus`, else by 10.
+template <class T>
+unsigned long fuzzy_completion_weights(T const* text, unsigned long length, int8_t* out, bool first_bonus) {
+    return fuzzy_detail::form_weights(text, length, out, fuzzy_detail::weight_form::completion, first_bonus);
 }

@@ -8,7 +8,17 @@
 
 #include "platform/gtk_tables.inc"
 
+namespace {
+uri_backend* installed_backend = nullptr;
+}  // namespace
+
+void px_set_uri_backend(uri_backend* backend) { installed_backend = backend; }
+
 void px_show_uri(char const* uri) {
+    if (installed_backend) {
+        installed_backend->show_uri(uri);
+        return;
+    }
     gtk_api.gtk_show_uri(gdk_api.gdk_screen_get_default(), uri, gtk_api.gtk_get_current_event_time(), nullptr);
 }
 

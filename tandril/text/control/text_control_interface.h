@@ -22,9 +22,15 @@ class SelectionSet;
 class SnippetManager;
 class SyntaxCatalogue;
 class TextBufferView;
+class auto_complete_window;
+class list_control_interface;
+class table_data_source;
+class text_control_popup_window;
+struct popup_font;
 class command;
 class plugin_loader;
 struct px_window_t;
+struct undo_change_id;
 
 class text_control_interface {
 public:
@@ -83,4 +89,37 @@ public:
     virtual SP<ref_counted> counted_reference() = 0;
     virtual void paste_at_point(int64_t x, int64_t y) = 0;
     virtual std::string styled_text_html(TextBufferView& view, SelectionSet const& regions, uint32_t flags) = 0;
+
+    // Auto-complete commit: the buffer's change id when the list's live query
+    // was made; false when no list is live.
+    virtual bool auto_complete_query_change_id(undo_change_id* out) = 0;
+
+    // Popups and the pointer: hiding the popup at the caret, the text
+    // context menu at a window position in pixels ((-1, -1): under the last
+    // caret), mouse selection by characters or lines, by words and by
+    // columns, and the auto-complete popup (null while no list is shown).
+    virtual void hide_popup() = 0;
+    virtual void show_context_menu(double x, double y) = 0;
+    virtual void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                             double y) = 0;
+    virtual void drag_select_words(int button, bool additive, bool subtractive, double x, double y) = 0;
+    virtual void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) = 0;
+    virtual auto_complete_window* auto_complete_popup() = 0;
+    // Auto-complete requests: a list asked for by typing or by a command,
+    // committed and closed; whether the control has the keyboard focus, and
+    // its background colour (packed RGBA; false when it paints none).
+    virtual void show_auto_complete(bool typing, uint32_t flags, std::string const& default_text) = 0;
+    virtual void commit_completion() = 0;
+    virtual void hide_auto_complete() = 0;
+    virtual bool has_keyboard_focus() = 0;
+    virtual bool background_colour(uint32_t* out) = 0;
+
+    // The drawn parts of the completion popup: a list showing `rows`, a
+    // popup hung from the text point `anchor` with the text's left edge at
+    // `horizontal_offset`, a command string run through the application's
+    // command path, and the width of a preview phantom's label.
+    virtual SP<list_control_interface> make_completion_list(table_data_source* rows) = 0;
+    virtual SP<text_control_popup_window> make_completion_popup(double horizontal_offset, int64_t anchor) = 0;
+    virtual void run_command_string(substring command) = 0;
+    virtual double phantom_label_width(substring text, popup_font const& font) = 0;
 };

@@ -6,6 +6,7 @@
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/clipboard_commands.h"
 #include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/commands/completion_commands.h"
 #include "tandril/text/view/commands/expansion_commands.h"
 #include "tandril/text/view/commands/file_commands.h"
 #include "tandril/text/view/commands/file_type_commands.h"
@@ -15,6 +16,7 @@
 #include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/modification_commands.h"
 #include "tandril/text/view/commands/movement_commands.h"
+#include "tandril/text/view/commands/pointer_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
 #include "tandril/text/view/commands/settings_commands.h"
 #include "tandril/text/view/commands/snippet_commands.h"
@@ -132,24 +134,24 @@ command_slot const command_order[] = {
     {"revert", true, make<revert_command>},
     {"set_encoding", true, make<set_encoding_command>},
     {"reopen", true, make<reopen_command>},
-    {"auto_complete", false, nullptr},
-    {"commit_completion", false, nullptr},
-    {"insert_completion", false, nullptr},
-    {"hide_auto_complete", false, nullptr},
-    {"replace_completion_with_tab", false, nullptr},
-    {"replace_completion_with_auto_complete", false, nullptr},
-    {"replace_completion_with_next_completion", false, nullptr},
-    {"replace_completion_with_prev_completion", false, nullptr},
-    {"auto_complete_open_link", false, nullptr},
-    {"hide_popup", false, nullptr},
+    {"auto_complete", false, make<auto_complete_command>},
+    {"commit_completion", false, make<commit_completion_command>},
+    {"insert_completion", false, make<insert_completion_command>},
+    {"hide_auto_complete", false, make<hide_auto_complete_command>},
+    {"replace_completion_with_tab", false, make<replace_completion_with_tab_command>},
+    {"replace_completion_with_auto_complete", false, make<replace_completion_with_auto_complete_command>},
+    {"replace_completion_with_next_completion", false, make<replace_completion_with_next_completion_command>},
+    {"replace_completion_with_prev_completion", false, make<replace_completion_with_prev_completion_command>},
+    {"auto_complete_open_link", false, make<auto_complete_open_link_command>},
+    {"hide_popup", false, make<hide_popup_command>},
     {"toggle_bookmark", true, make<toggle_bookmark_command>},
     {"next_bookmark", true, make<next_bookmark_command>},
     {"prev_bookmark", true, make<prev_bookmark_command>},
     {"clear_bookmarks", true, make<clear_bookmarks_command>},
     {"select_all_bookmarks", true, make<select_all_bookmarks_command>},
     {"select_bookmark", true, make<select_bookmark_command>},
-    {"context_menu", false, nullptr},
-    {"drag_select", false, nullptr},
+    {"context_menu", false, make<context_menu_command>},
+    {"drag_select", false, make<drag_select_command>},
     {"paste_selection_clipboard", false, make<paste_selection_clipboard_command>},
     {"correct_spelling", false, make<correct_spelling_command>},
     {"add_word", false, make<add_word_command>},
@@ -173,7 +175,7 @@ command_slot const command_order[] = {
     {"trim_trailing_white_space", false, make<trim_trailing_white_space_command>},
     {"ensure_newline_at_eof", false, bind<ensure_newline_at_eof_of>},
     {"detect_indentation", false, make<detect_indentation_command>},
-    {"open_context_url", false, nullptr},
+    {"open_context_url", false, make<open_context_url_command>},
     {"fold", false, make<fold_command>},
     {"fold_all", false, make<fold_all_command>},
     {"fold_by_level", false, make<fold_by_level_command>},
