@@ -1,13 +1,15 @@
 #pragma once
 // The dialogs with a move-only callable in place of a callback and its user
 // data: the callable is moved into a heap record that the dialog's single
-// call back runs and then frees.
+// call back runs and then frees. The save and OK/cancel dialogs go to the
+// installed dialog backend when there is one.
 
 #include <utility>
 #include <vector>
 
 #include "core/function.h"
 #include "core/substring.h"
+#include "platform/dialogs/dialog_backend.h"
 #include "platform/dialogs/dialog_results.h"
 #include "platform/dialogs/file_dialogs.h"
 #include "platform/dialogs/message_dialogs.h"
@@ -39,6 +41,8 @@ inline void open_file_dialog(px_window_t* window, std::vector<px_file_type> cons
 
 inline void save_file_dialog(px_window_t* window, std::vector<px_file_type> const& file_types, substring folder,
                              substring default_name, substring extension, path_callable::callable done) {
+    if (dialog_backend* backend = installed_dialog_backend())
+        return backend->save_file(window, file_types, folder, default_name, extension, std::move(done));
     px_save_file_dialog(window, file_types, folder, default_name, extension, path_callable::trampoline,
                         path_callable::record(std::move(done)));
 }
@@ -57,6 +61,8 @@ inline void show_unsaved_changes_dialog(px_window_t* window, char const* message
 
 inline void ok_cancel_dialog(px_window_t* window, char const* message, char const* title, char const* ok_label,
                              confirmation_callable::callable done) {
+    if (dialog_backend* backend = installed_dialog_backend())
+        return backend->ok_cancel(window, message, title, ok_label, std::move(done));
     px_ok_cancel_dialog(window, message, title, ok_label, confirmation_callable::trampoline,
                         confirmation_callable::record(std::move(done)));
 }

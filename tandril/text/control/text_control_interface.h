@@ -16,9 +16,11 @@
 
 class MetaInfoStore;
 class SnippetManager;
+class SyntaxCatalogue;
 class TextBufferView;
 class command;
 class plugin_loader;
+struct px_window_t;
 
 class text_control_interface {
 public:
@@ -57,4 +59,13 @@ public:
     virtual bool auto_complete_highlight_moved() = 0;
     virtual void auto_complete_highlight_next() = 0;
     virtual void auto_complete_highlight_previous() = 0;
+
+    // Dialogs and file commands: the window the control is in, null when none.
+    virtual px_window_t* window() = 0;
+    // Null when the control has none.
+    virtual SyntaxCatalogue* syntax_catalogue() = 0;
+    // Makes the path the buffer's "syntax" setting and links the buffer's
+    // settings layers for it anew; with `notify`, tells the layer's
+    // listeners.
+    virtual void assign_syntax(substring syntax_path, bool notify) = 0;
 };

@@ -1,8 +1,6 @@
 #pragma once
-// The settings a file's buffer is made on: a fresh layer over the base file
-// settings, the user's preferences, the window's layer, the settings file
-// named after the file's syntax and the window's late layer, in that order,
-// so that a later parent wins; "syntax" is set to the file's syntax.
+// The settings a file's buffer is made on: a fresh layer linked for the
+// file's syntax (link_buffer_settings), with "syntax" set to it.
 
 #include "core/ref_counted.h"
 #include "core/settings.h"

@@ -5,14 +5,18 @@
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/commands/expansion_commands.h"
+#include "tandril/text/view/commands/file_commands.h"
+#include "tandril/text/view/commands/file_type_commands.h"
 #include "tandril/text/view/commands/line_commands.h"
 #include "tandril/text/view/commands/macro_commands.h"
 #include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/movement_commands.h"
 #include "tandril/text/view/commands/selection_commands.h"
+#include "tandril/text/view/commands/settings_commands.h"
 #include "tandril/text/view/commands/snippet_commands.h"
 #include "tandril/text/view/commands/typing_commands.h"
 #include "tandril/text/view/commands/undo_commands.h"
+#include "tandril/text/view/commands/white_space_commands.h"
 #include "tandril/text/view/commands/xbound_command.h"
 #include "tandril/text/view/fold_tag_attributes.h"
 #include "tandril/text/view/indent_lines.h"
@@ -115,14 +119,14 @@ command_slot const command_order[] = {
     {"next_field", false, make<next_field_command>},
     {"prev_field", false, make<prev_field_command>},
     {"clear_fields", false, make<clear_fields_command>},
-    {"set_setting", false, nullptr},
-    {"toggle_setting", false, nullptr},
-    {"set_file_type", true, nullptr},
-    {"assign_file_type", true, nullptr},
-    {"set_line_ending", true, nullptr},
-    {"revert", true, nullptr},
-    {"set_encoding", true, nullptr},
-    {"reopen", true, nullptr},
+    {"set_setting", false, make<set_option_command>},
+    {"toggle_setting", false, make<toggle_option_command>},
+    {"set_file_type", true, make<set_file_type_command>},
+    {"assign_file_type", true, make<assign_file_type_command>},
+    {"set_line_ending", true, make<set_line_ending_command>},
+    {"revert", true, make<revert_command>},
+    {"set_encoding", true, make<set_encoding_command>},
+    {"reopen", true, make<reopen_command>},
     {"auto_complete", false, nullptr},
     {"commit_completion", false, nullptr},
     {"insert_completion", false, nullptr},
@@ -161,9 +165,9 @@ command_slot const command_order[] = {
     {"revert_modification", false, nullptr},
     {"revert_hunk", false, nullptr},
     {"toggle_inline_diff", false, nullptr},
-    {"trim_trailing_white_space", false, nullptr},
+    {"trim_trailing_white_space", false, make<trim_trailing_white_space_command>},
     {"ensure_newline_at_eof", false, bind<ensure_newline_at_eof_of>},
-    {"detect_indentation", false, nullptr},
+    {"detect_indentation", false, make<detect_indentation_command>},
     {"open_context_url", false, nullptr},
     {"fold", false, nullptr},
     {"fold_all", false, nullptr},

@@ -2,15 +2,17 @@
 // A text control with no window, for command tests: it shows one view, builds
 // its command table from the built-in list (plus an optional plug-in hook),
 // and keeps what the commands asked of it (redraws, layouts, overwrite mode)
-// along with a fake auto-complete list the test sets up; the snippet services
-// are the ones the test gives, if any.
+// along with a fake auto-complete list the test sets up; the snippet services,
+// syntax catalogue and settings loader are the ones the test gives, if any.
 
 #include <utility>
 #include <vector>
 
 #include "core/value.h"
 #include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/buffer_settings_layers.h"
 #include "tandril/text/view/commands/create_commands.h"
 #include "ui/commands/command.h"
 #include "ui/control/control.h"
@@ -22,6 +24,9 @@ struct headless_text_control_options {
     plugin_loader* plugins = nullptr;
     SnippetManager const* snippets = nullptr;
     MetaInfoStore const* meta = nullptr;
+    SyntaxCatalogue* catalogue = nullptr;
+    // Without a loader, assign_syntax only stores "syntax".
+    settings_loader* settings_files = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -75,6 +80,18 @@ public:
     void auto_complete_highlight_previous() override {
         list.highlighted = (list.highlighted + list.items - 1) % list.items;
         list.moved_by_user = true;
+    }
+
+    px_window_t* window() override { return nullptr; }
+    SyntaxCatalogue* syntax_catalogue() override { return options.catalogue; }
+    void assign_syntax(substring syntax_path, bool notify) override {
+        settings& layer = *view->buffer->get_settings();
+        if (options.settings_files) {
+            link_buffer_settings(layer, *options.settings_files, syntax_path, nullptr, nullptr);
+        } else {
+            layer.set("syntax", value(syntax_path.str()));
+        }
+        if (notify) layer.notify_changed();
     }
 
     SP<TextBufferView> view;

@@ -1,0 +1,29 @@
+#pragma once
+// Where the confirmation and save dialogs go: the desktop's own dialogs
+// unless a backend is installed, as tests do to answer them from a script.
+// Main thread only.
+
+#include <vector>
+
+#include "core/function.h"
+#include "core/substring.h"
+#include "platform/dialogs/dialog_results.h"
+
+struct px_window_t;
+
+class dialog_backend {
+public:
+    virtual ~dialog_backend() = default;
+
+    // Each calls `done` exactly once, on this or a later main-queue turn.
+    virtual void ok_cancel(px_window_t* window, char const* message, char const* title, char const* ok_label,
+                           function<void(bool) &&> done) = 0;
+    virtual void save_file(px_window_t* window, std::vector<px_file_type> const& file_types, substring folder,
+                           substring default_name, substring extension,
+                           function<void(path_result const&) &&> done) = 0;
+};
+
+// Null (the start) means the desktop's dialogs. The backend is not owned and
+// must stay alive while installed.
+void install_dialog_backend(dialog_backend* backend);
+dialog_backend* installed_dialog_backend();

@@ -1,0 +1,63 @@
+#pragma once
+// A dialog backend for tests, installed while it lives: it records what each
+// dialog showed and answers on a later turn of the main queue, as the
+// desktop's non-blocking dialogs do, with the next scripted answer (cancel
+// once the script runs out).
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/main_thread_queue.h"
+#include "platform/dialogs/dialog_backend.h"
+
+namespace test_support {
+
+struct shown_dialog {
+    px_window_t* window = nullptr;
+    std::string message;
+    std::string title;
+    std::string ok_label;
+    std::string default_name;
+    std::string folder;
+    std::string extension;
+};
+
+class scripted_dialogs : public dialog_backend {
+public:
+    scripted_dialogs() { install_dialog_backend(this); }
+    ~scripted_dialogs() override { install_dialog_backend(nullptr); }
+    scripted_dialogs(scripted_dialogs const&) = delete;
+    scripted_dialogs& operator=(scripted_dialogs const&) = delete;
+
+    void ok_cancel(px_window_t* window, char const* message, char const* title, char const* ok_label,
+                   function<void(bool) &&> done) override {
+        shown.push_back({window, text_of(message), text_of(title), text_of(ok_label), {}, {}, {}});
+        bool const answer = !confirmations.empty() && confirmations.front();
+        if (!confirmations.empty()) confirmations.pop_front();
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
+
+    void save_file(px_window_t* window, std::vector<px_file_type> const&, substring folder, substring default_name,
+                   substring extension, function<void(path_result const&) &&> done) override {
+        shown.push_back({window, {}, {}, {}, default_name.str(), folder.str(), extension.str()});
+        path_result answer;
+        if (!saved_paths.empty()) {
+            answer = {true, saved_paths.front()};
+            saved_paths.pop_front();
+        }
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
+
+    // The answers, first asked first answered.
+    std::deque<bool> confirmations;
+    std::deque<std::string> saved_paths;
+
+    std::vector<shown_dialog> shown;
+
+private:
+    static std::string text_of(char const* text) { return text ? text : ""; }
+};
+
+}  // namespace test_support
