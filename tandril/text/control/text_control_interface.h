@@ -20,6 +20,7 @@ class SyntaxCatalogue;
 class TextBufferView;
 class command;
 class plugin_loader;
+class resource_loader;
 struct px_window_t;
 
 class text_control_interface {
@@ -68,4 +69,8 @@ public:
     // settings layers for it anew; with `notify`, tells the layer's
     // listeners.
     virtual void assign_syntax(substring syntax_path, bool notify) = 0;
+
+    // Macros: the loader that resolves resource paths to folders on disk;
+    // null when the control has none.
+    virtual resource_loader* resources() = 0;
 };

@@ -27,6 +27,7 @@ struct headless_text_control_options {
     SyntaxCatalogue* catalogue = nullptr;
     // Without a loader, assign_syntax only stores "syntax".
     settings_loader* settings_files = nullptr;
+    resource_loader* resources = nullptr;
 };
 
 // An auto-complete list of `items` rows with one highlighted.
@@ -99,4 +100,6 @@ public:
     fake_auto_complete_list list;
     int redraws = 0;
     int scroll_layouts = 0;
+
+    resource_loader* resources() override { return options.resources; }
 };
