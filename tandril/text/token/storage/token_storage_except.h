@@ -30,7 +30,7 @@ result<SelectionSet> findAll(TokenStorage const& storage, std::u32string const& 
 // `first_window` characters, instead of listing every match.
 result<SelectionRegion> findLastBefore(TokenStorage const& storage, std::u32string const& pattern, uint32_t flags,
                                        int64_t point, std::u32string const* format,
-                                       std::vector<std::u32string>* formatted, int64_t first_window = 65536);
+                                       std::vector<std::u32string>* formatted, int64_t first_window = 4096);
 
 // The regions are searched in order, each as a text of its own whose ends
 // are line ends only where the storage's are.
