@@ -86,7 +86,8 @@ SelectionRegion find_in_buffer(TextBufferView& view, SelectionSet const& within,
         }
     } else if (reverse) {
         bool wrapped = false;
-        result<SelectionRegion> last = find_previous(buffer, pattern, flags, start, wrap, format_given, &texts, &wrapped);
+        result<SelectionRegion> last =
+            find_previous(buffer, pattern, flags, start, wrap, format_given, &texts, &wrapped);
         if (!last.ok()) {
             set_status_message(last.error().message);
             return no_match;

@@ -77,6 +77,16 @@ flag::match_flag_type format_flags_of(uint32_t flags) {
     return flags & REGEX_LITERAL ? flag::format_literal : flag::format_default;
 }
 
+// The literal's match at `start` ({-1, -1} when start is -1), its format
+// appended to `formatted` when that is given: a literal's format is taken
+// as written.
+SelectionRegion literal_found(literal_scan const& scan, int64_t start, std::u32string const* format,
+                              std::vector<std::u32string>* formatted) {
+    if (start < 0) return {-1, -1};
+    if (formatted) formatted->push_back(*format);
+    return {start, start + static_cast<int64_t>(scan.length())};
+}
+
 int64_t line_start_at(TokenStorage const& storage, int64_t position) {
     return storage.text_point(storage.row_of(position), 0, true);
 }
@@ -171,10 +181,8 @@ result<SelectionRegion> findFrom(TokenStorage const& storage, std::u32string con
     bool const formatting = formats(format, formatted);
     SelectionRegion const none(-1, -1);
     if (takes_literal_path(pattern, flags, formatting)) {
-        int64_t const start = literal_scan(pattern, flags & REGEX_IGNORE_CASE).find(storage, point);
-        if (start < 0) return none;
-        if (formatting) formatted->push_back(*format);
-        return SelectionRegion(start, start + static_cast<int64_t>(pattern.size()));
+        literal_scan const scan(pattern, flags & REGEX_IGNORE_CASE);
+        return literal_found(scan, scan.find(storage, point), format, formatting ? formatted : nullptr);
     }
     try {
         utf32_boost_regex const regex = compile(pattern, flags);
@@ -226,17 +234,17 @@ result<SelectionRegion> findLastBefore(TokenStorage const& storage, std::u32stri
     SelectionRegion const none(-1, -1);
     if (takes_literal_path(pattern, flags, formatting)) {
         literal_scan const scan(pattern, flags & REGEX_IGNORE_CASE);
-        int64_t const start = search_back_by_lines(storage, point, first_window, [&](int64_t lo, int64_t hi, int64_t before) {
+        int64_t const start = search_back_by_lines(storage, point, first_window, [&](int64_t lo, int64_t hi,
+                                                                                    int64_t before) {
             return last_literal_match_before(storage, scan, lo, hi, before);
         });
-        if (start < 0) return none;
-        if (formatting) formatted->push_back(*format);
-        return SelectionRegion(start, start + static_cast<int64_t>(scan.length()));
+        return literal_found(scan, start, format, formatting ? formatted : nullptr);
     }
     try {
         utf32_boost_regex const regex = compile(pattern, flags);
         storage_match last;
-        int64_t const start = search_back_by_lines(storage, point, first_window, [&](int64_t lo, int64_t hi, int64_t before) {
+        int64_t const start = search_back_by_lines(storage, point, first_window, [&](int64_t lo, int64_t hi,
+                                                                                    int64_t before) {
             return last_regex_match_before(storage, regex, lo, hi, before, &last);
         });
         if (start < 0) return none;
