@@ -29,6 +29,7 @@ class text_control_popup_window;
 struct popup_font;
 class command;
 class plugin_loader;
+class resource_loader;
 struct px_window_t;
 struct undo_change_id;
 
@@ -122,4 +123,8 @@ public:
     virtual SP<text_control_popup_window> make_completion_popup(double horizontal_offset, int64_t anchor) = 0;
     virtual void run_command_string(substring command) = 0;
     virtual double phantom_label_width(substring text, popup_font const& font) = 0;
+
+    // Macros: the loader that resolves resource paths to folders on disk;
+    // null when the control has none.
+    virtual resource_loader* resources() = 0;
 };

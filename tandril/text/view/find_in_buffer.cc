@@ -34,6 +34,18 @@ int64_t pick_match(SelectionSet const& matches, int64_t start, bool allow_at_sta
     return reverse ? count - 1 : 0;
 }
 
+// The last match starting before `start`; with `wrap`, the last of all when
+// none does.
+result<SelectionRegion> find_previous(TextBuffer const& buffer, std::u32string const& pattern, uint32_t flags,
+                                      int64_t start, bool wrap, std::u32string const* format,
+                                      std::vector<std::u32string>* texts, bool* wrapped) {
+    result<SelectionRegion> found = buffer.find_last_before(pattern, flags, start, format, texts);
+    if (!found.ok() || found.value().a >= 0 || !wrap) return found;
+    found = buffer.find_last_before(pattern, flags, buffer.size() + 1, format, texts);
+    *wrapped = found.ok() && found.value().a >= 0;
+    return found;
+}
+
 }  // namespace
 
 std::string unable_to_find_message(std::u32string const& pattern, bool in_selection) {
@@ -58,10 +70,8 @@ SelectionRegion find_in_buffer(TextBufferView& view, SelectionSet const& within,
 
     std::vector<std::u32string> texts;
     SelectionRegion found = no_match;
-    if (reverse || in_selection) {
-        result<SelectionSet> matches = in_selection
-                                           ? buffer.find_all_within(pattern, flags, within, format_given, &texts)
-                                           : buffer.find_all(pattern, flags, format_given, &texts);
+    if (in_selection) {
+        result<SelectionSet> matches = buffer.find_all_within(pattern, flags, within, format_given, &texts);
         if (!matches.ok()) {
             set_status_message(matches.error().message);
             return no_match;
@@ -74,6 +84,17 @@ SelectionRegion find_in_buffer(TextBufferView& view, SelectionSet const& within,
             if (format_given) expansions->push_back(std::move(texts[static_cast<size_t>(i)]));
             if (wrapped) set_status_message(wrap_message(in_selection));
         }
+    } else if (reverse) {
+        bool wrapped = false;
+        result<SelectionRegion> last =
+            find_previous(buffer, pattern, flags, start, wrap, format_given, &texts, &wrapped);
+        if (!last.ok()) {
+            set_status_message(last.error().message);
+            return no_match;
+        }
+        found = last.value();
+        if (found.a >= 0 && format_given) expansions->push_back(std::move(texts.back()));
+        if (wrapped) set_status_message(wrap_message(false));
     } else {
         int64_t const size = buffer.size();
         int64_t point = 0;

@@ -1,10 +1,12 @@
 // Find all and replace all of a whole word found once on each of 388,000
 // identical lines (15 MB), against grep -o -w and sed on the same file, and
-// find previous from the end of that text (it collects every match) against
-// find next. Each iteration is timed on its own: median and 90th percentile.
+// find previous from the end of that text against find next, with the ratio
+// of their medians. Each iteration is timed on its own: median and 90th
+// percentile.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -124,11 +126,46 @@ void find_next(benchmark::State& state) {
     });
 }
 
+double seconds_of(auto body) {
+    auto const start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Find previous from the end and find next from the start taken in turns,
+// so that both see the same machine; the counter is previous over next.
+void find_previous_over_next(benchmark::State& state) {
+    init_core();
+    loaded l;
+    int64_t const end = l.buffer->size();
+    uint32_t const options = find_whole_word | find_case_sensitive;
+    std::vector<double> previous;
+    std::vector<double> next;
+    for (auto _ : state) {
+        previous.push_back(seconds_of([&] {
+            l.view->edit_selection() = SelectionSet(SelectionRegion(end, end));
+            if (!find_and_select(*l.view, {}, U"word", options | find_reverse)) std::abort();
+        }));
+        next.push_back(seconds_of([&] {
+            l.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+            if (!find_and_select(*l.view, {}, U"word", options)) std::abort();
+        }));
+        state.SetIterationTime(previous.back() + next.back());
+    }
+    state.counters["previous_over_next"] = median_of(previous) / median_of(next);
+}
+
 BENCHMARK(find_all_ours)->Name("find_all_388k_lines/ours")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_all_grep)->Name("find_all_388k_lines/grep")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(replace_all_ours)->Name("replace_all_388k_lines/ours")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(replace_all_sed)->Name("replace_all_388k_lines/sed")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_previous)->Name("find_388k_lines/previous_from_end")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_next)->Name("find_388k_lines/next_from_start")->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(find_previous_over_next)->Name("find_388k_lines/previous_over_next")->UseManualTime()->Iterations(101)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -386,6 +386,11 @@ public:
                                   std::vector<std::u32string>* formatted) const {
         return findAll(*storage_, pattern, flags, format, formatted);
     }
+    result<SelectionRegion> find_last_before(std::u32string const& pattern, uint32_t flags, int64_t point,
+                                             std::u32string const* format,
+                                             std::vector<std::u32string>* formatted) const {
+        return findLastBefore(*storage_, pattern, flags, point, format, formatted);
+    }
     result<SelectionSet> find_all_within(std::u32string const& pattern, uint32_t flags, SelectionSet const& regions,
                                          std::u32string const* format,
                                          std::vector<std::u32string>* formatted) const {

@@ -73,8 +73,9 @@ uint64_t literal_scan::mask_of(char32_t c) const {
     return 0;
 }
 
-int64_t literal_scan::find(TokenStorage const& storage, int64_t from) const {
-    from = std::clamp<int64_t>(from, 0, storage.size());
+int64_t literal_scan::find(TokenStorage const& storage, int64_t from, int64_t to) const {
+    to = std::clamp<int64_t>(to, 0, storage.size());
+    from = std::clamp<int64_t>(from, 0, to);
     RunPosition const start = storage.locate(from);
     TokenBlock const* block = start.block;
     uint32_t run = start.run;
@@ -88,12 +89,13 @@ int64_t literal_scan::find(TokenStorage const& storage, int64_t from) const {
         // the next ones.
         if (run + prefetch_distance < block->run_count) __builtin_prefetch(block->runs[run + prefetch_distance]);
         char32_t const* characters = r->characters();
-        uint32_t const n = r->length;
+        uint32_t const n = static_cast<uint32_t>(std::min<int64_t>(r->length, to - run_start));
         while (i < n) {
             if (!state && (i = skip_to_start(characters, i, n)) == n) break;
             state = ((state << 1) | 1) & mask_of(characters[i++]);
             if (state & last) return run_start + i - static_cast<int64_t>(length_);
         }
+        if (n < r->length) break;
         run_start += n;
         i = 0;
         step_forward(&block, &run);

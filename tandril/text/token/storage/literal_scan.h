@@ -24,7 +24,9 @@ public:
     // The start of the first match that begins at or after `from`, -1 when
     // there is none. Scanning on from a match's end finds the matches that
     // do not overlap it.
-    int64_t find(TokenStorage const& storage, int64_t from) const;
+    int64_t find(TokenStorage const& storage, int64_t from) const { return find(storage, from, storage.size()); }
+    // The same for matches that end at or before `to`.
+    int64_t find(TokenStorage const& storage, int64_t from, int64_t to) const;
 
 private:
     // Bit k set where pattern character k equals c (c lowered when case is

@@ -112,7 +112,7 @@ command_slot const command_order[] = {
     {"stop_record_macro", true, make_stop_record_macro},
     {"toggle_record_macro", true, make<toggle_record_macro_command>},
     {"run_macro", true, make<run_macro_command>},
-    {"save_macro", true, nullptr},
+    {"save_macro", true, make<save_macro_command>},
     {"run_macro_file", false, make<run_macro_file_command>},
     {"run_inline_macro", false, make<run_inline_macro_command>},
     {"indent", false, bind<indent_with_tab>},

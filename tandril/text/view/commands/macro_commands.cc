@@ -2,12 +2,15 @@
 
 #include "core/json_reader.h"
 #include "core/log.h"
+#include "core/resource_loader.h"
 #include "core/string_buffer.h"
 #include "core/url_protocol.h"
+#include "platform/dialogs/dialog_wrappers.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/command_status.h"
 #include "tandril/text/view/commands/macro_recording.h"
 #include "tandril/text/view/commands/run_macro_commands.h"
+#include "tandril/text/view/commands/save_macro_file.h"
 #include "tandril/text/view/macro_store.h"
 
 namespace {
@@ -63,6 +66,17 @@ void run_recorded_macro(text_control_interface& control) {
 bool run_macro_command::is_enabled(value const&) { return !macro_store().empty() && !is_recording(control); }
 
 void run_macro_command::run_text(SP<TextBufferView> const&, value const&) { run_recorded_macro(control); }
+
+void save_macro_command::run_text(SP<TextBufferView> const&, value const&) {
+    px_window_t* const window = control.window();
+    if (!window || macro_store().empty()) return;
+    string_buffer folder;
+    if (resource_loader* resources = control.resources()) resources->resolve_path("Packages/User", &folder);
+    save_file_dialog(window, {{"Macro", {"corvane-macro"}}}, folder.str(), {}, "corvane-macro",
+                     [](path_result const& chosen) {
+                         if (chosen.has_value) save_macro_file(chosen.path);
+                     });
+}
 
 std::string run_macro_file_command::caption(value const& args) {
     std::string file;

@@ -1,6 +1,6 @@
 #pragma once
 // The macro commands beyond the two recording ones: toggling the recording,
-// playing the store, and playing a macro file or an inline list. The players
+// playing the store, saving it, and playing a macro file or an inline list. The players
 // are text commands, so a whole macro runs inside one edit and undoes as one
 // group named after the command that played it.
 
@@ -47,6 +47,16 @@ class run_inline_macro_command : public text_command {
 public:
     using text_command::text_command;
     char const* name() const override { return "run_inline_macro"; }
+    void run_text(SP<TextBufferView> const& view, value const& args) override;
+};
+
+// Asks where to save the macro store, in a save dialog starting in the
+// user's package folder, and saves it there; nothing when the store is
+// empty or the control is in no window.
+class save_macro_command : public text_command {
+public:
+    using text_command::text_command;
+    char const* name() const override { return "save_macro"; }
     void run_text(SP<TextBufferView> const& view, value const& args) override;
 };
 

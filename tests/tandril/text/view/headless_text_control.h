@@ -42,6 +42,7 @@ struct headless_text_control_options {
     // What the auto-complete list reads: history, snippets, completion
     // files, plug-ins.
     auto_complete_services completion_services = {};
+    resource_loader* resources = nullptr;
 };
 
 // A stand-in auto-complete list of `items` rows with one highlighted, for
@@ -227,4 +228,6 @@ public:
 
     bool focused = true;
     text_control_auto_complete completion{this, options.completion_services};
+
+    resource_loader* resources() override { return options.resources; }
 };

@@ -1,13 +1,16 @@
 // Macros through the command table: recording typed text into the store,
-// playing it back as one undo group, the saved file as Python's json reads
-// it, macro files read by URL, bad steps skipped, and the nesting limit.
+// playing it back as one undo group, the save dialog answered from a script
+// and the saved file as Python's json reads it, macro files read by URL, bad
+// steps skipped, and the nesting limit.
 
 #include "tandril/text/view/commands/macro_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/json_writer.h"
 #include "core/notification_manager.h"
@@ -16,6 +19,9 @@
 #include "tandril/text/view/commands/save_macro_file.h"
 #include "tandril/text/view/macro_store.h"
 #include "tests/support/log_lines.h"
+#include "tests/core/run_main_queue.h"
+#include "tests/platform/dialogs/scripted_dialogs.h"
+#include "tests/support/empty_resource_loader.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/view/command_rig.h"
@@ -24,6 +30,40 @@ using namespace command_testing;
 using test_support::json;
 
 namespace {
+
+// Resolves "Packages/User" to a folder of its own and nothing else.
+class user_folder_loader : public test_support::empty_resource_loader {
+public:
+    explicit user_folder_loader(std::string folder) : folder(std::move(folder)) {}
+    bool resolve_path(substring path, string_buffer* out) override {
+        if (path.str() != "Packages/User") return false;
+        out->append(substring(folder));
+        return true;
+    }
+
+private:
+    std::string folder;
+};
+
+// A headless control that is in a window, as save_macro needs.
+class windowed_control : public headless_text_control {
+public:
+    using headless_text_control::headless_text_control;
+    px_window_t* window() override { return reinterpret_cast<px_window_t*>(&window_stand_in); }
+
+    char window_stand_in = 0;
+};
+
+// For each step of a saved macro file, its member names as the file lists
+// them; then the file as a sorted compact value.
+std::string saved_file_as_python_reads_it(std::string const& path) {
+    return test_support::run_python(
+        "import json, sys\n"
+        "steps = json.load(open(sys.argv[1]), object_pairs_hook=lambda pairs: pairs)\n"
+        "print(json.dumps([[key for key, _ in step] for step in steps]))\n"
+        "print(json.dumps(json.load(open(sys.argv[1])), sort_keys=True))\n",
+        {}, {path});
+}
 
 // The texts the fake protocols serve, by whole URL.
 std::map<std::string, std::string>& served_files() {
@@ -184,14 +224,63 @@ TEST_F(MacroCommands, the_saved_file_reads_back_in_python_with_args_first) {
     std::string const path = folder.path() + "/typed.corvane-macro";
     ASSERT_TRUE(save_macro_file(path));
     EXPECT_EQ(status(), "Saved " + path);
-    std::string const read = test_support::run_python(
-        "import json, sys\n"
-        "steps = json.load(open(sys.argv[1]), object_pairs_hook=lambda pairs: pairs)\n"
-        "print(json.dumps([[key for key, _ in step] for step in steps]))\n"
-        "print(json.dumps(json.load(open(sys.argv[1])), sort_keys=True))\n",
-        {}, {path});
-    EXPECT_EQ(read,
+    EXPECT_EQ(saved_file_as_python_reads_it(path),
               "[[\"args\", \"command\"], [\"args\", \"command\"]]\n" + store_text() + "\n");
+}
+
+struct SaveMacroCommand : MacroCommands {
+    SaveMacroCommand() : user_folder(folder.path() + "/User"), loader(user_folder) {
+        headless_text_control_options options;
+        options.resources = &loader;
+        rig.control = nullptr;
+        rig.control = SP<headless_text_control>(new windowed_control(rig.view, options));
+    }
+
+    test_support::temporary_folder folder;
+    std::string const user_folder;
+    user_folder_loader loader;
+    command_rig rig{U""};
+    test_support::scripted_dialogs dialogs;
+};
+
+TEST_F(SaveMacroCommand, the_chosen_path_gets_the_store_as_python_reads_it) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "no python3";
+    record("ab cd");
+    std::string const path = folder.path() + "/chosen.corvane-macro";
+    dialogs.saved_paths = {path};
+    EXPECT_TRUE(rig.run("save_macro"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].window, rig.control->window());
+    EXPECT_EQ(dialogs.shown[0].folder, user_folder);
+    EXPECT_EQ(dialogs.shown[0].extension, "corvane-macro");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing before the answer";
+    run_main_queue();
+    EXPECT_EQ(status(), "Saved " + path);
+    EXPECT_EQ(saved_file_as_python_reads_it(path),
+              "[[\"args\", \"command\"], [\"args\", \"command\"]]\n" + store_text() + "\n");
+    EXPECT_TRUE(rig.undo_groups().empty()) << "saving edits nothing";
+}
+
+TEST_F(SaveMacroCommand, a_cancelled_dialog_writes_nothing) {
+    record("ab");
+    rig.run("save_macro");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    run_main_queue();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_EQ(status().find("Saved"), std::string::npos) << status();
+}
+
+TEST_F(SaveMacroCommand, shows_no_dialog_for_an_empty_store_or_outside_a_window) {
+    dialogs.saved_paths = {folder.path() + "/empty.corvane-macro", folder.path() + "/headless.corvane-macro"};
+    rig.run("save_macro");
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    record("a");
+    command_rig headless(U"");
+    headless.run("save_macro");
+    EXPECT_TRUE(dialogs.shown.empty());
+    run_main_queue();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST_F(MacroCommands, a_failed_save_is_reported_as_an_error) {
