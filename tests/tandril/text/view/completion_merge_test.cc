@@ -16,6 +16,7 @@
 #include "core/string_buffer.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
+#include "tandril/text/view/auto_complete/completion_sources_check.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/view/model_lines.h"
 
@@ -135,10 +136,41 @@ TEST(CompletionMerge, MatchesTheModelOnRandomCases) {
         write_value(value(std::move(described)), &line);
         input << line.str() << "\n";
         merge_completions(merge, &out);
+        EXPECT_EQ(check_completion_data(out), "") << "seed " << seed;
         std::string merged;
         for (completion_entry const& e : out.entries) merged += (merged.empty() ? "" : ";") + describe(e);
         ours.push_back(merged);
         where.push_back("seed " + std::to_string(seed) + ": " + line.str());
     }
     test_support::expect_model_lines("completion_merge_model.py", input.str(), ours, where);
+}
+
+TEST(CompletionMerge, TheCheckerNamesBrokenLists) {
+    struct row {
+        char const* name;
+        std::vector<completion_texts> texts;
+        uint8_t origin;
+        char const* problem;
+    };
+    row const rows[] = {
+        {"a sound list", {{"ab", "x", {}, {}, {}}, {"ab", "y", {}, {}, {}}, {"b", {}, {}, {}, {}}}, completion_from_plugin, ""},
+        {"a bare repeat", {{"ab", {}, {}, {}, {}}, {"ab", {}, {}, {}, {}}}, completion_from_plugin,
+         "entry 1 (\"ab\") is bare and repeats an earlier trigger"},
+        {"a folded entry with its completion", {{"ab", {}, {}, "ab", {}}}, completion_from_plugin,
+         "entry 0 (\"ab\") is folded by its trigger but keeps its completion"},
+        {"no trigger", {{{}, "x", {}, {}, {}}}, completion_from_plugin, "entry 0 has no trigger"},
+        {"an unknown origin", {{"ab", {}, {}, {}, {}}}, 9, "entry 0 (\"ab\") has an unknown origin"},
+        // Snippet-file entries are never folded.
+        {"snippet entries", {{"ab", {}, {}, "ab", {}}, {"ab", {}, {}, "ab", {}}}, completion_from_snippet_file, ""},
+    };
+    for (row const& r : rows) {
+        completion_data data;
+        for (completion_texts const& t : r.texts) {
+            completion_entry e;
+            e.origin = r.origin;
+            ASSERT_TRUE(set_completion_texts(&e, t, &data.arena));
+            data.entries.push_back(e);
+        }
+        EXPECT_EQ(check_completion_data(data), r.problem) << r.name;
+    }
 }
