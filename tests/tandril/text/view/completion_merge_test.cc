@@ -100,7 +100,9 @@ TEST(CompletionMerge, MatchesTheModelOnRandomCases) {
         memory_arena records;
         value_array plugin, snippets, files, words, exclusions;
         int const count = std::uniform_int_distribution<int>(0, 8)(r.random);
-        for (int i = 0; i < count; ++i) merge.plugin_results.entries.push_back(r.entry(&merge.plugin_results.arena, &plugin));
+        for (int i = 0; i < count; ++i) {
+            merge.plugin_results.entries.push_back(r.entry(&merge.plugin_results.arena, &plugin));
+        }
         for (int i = 0; i < count / 2; ++i) {
             completion_entry e = r.entry(&out.arena, &snippets);
             e.origin = completion_from_snippet_file;
@@ -153,7 +155,10 @@ TEST(CompletionMerge, TheCheckerNamesBrokenLists) {
         char const* problem;
     };
     row const rows[] = {
-        {"a sound list", {{"ab", "x", {}, {}, {}}, {"ab", "y", {}, {}, {}}, {"b", {}, {}, {}, {}}}, completion_from_plugin, ""},
+        {"a sound list",
+         {{"ab", "x", {}, {}, {}}, {"ab", "y", {}, {}, {}}, {"b", {}, {}, {}, {}}},
+         completion_from_plugin,
+         ""},
         {"a bare repeat", {{"ab", {}, {}, {}, {}}, {"ab", {}, {}, {}, {}}}, completion_from_plugin,
          "entry 1 (\"ab\") is bare and repeats an earlier trigger"},
         {"a folded entry with its completion", {{"ab", {}, {}, "ab", {}}}, completion_from_plugin,

@@ -80,7 +80,8 @@ struct completion_sources_rig {
     }
 
     SP<completion_query> start(completion_query_request const& r, bool with_plugins = true) {
-        return start_completion_query(buffer.view, r, {&snippets, completions.get()}, with_plugins ? &plugins : nullptr);
+        plugin_handler* const handler = with_plugins ? &plugins : nullptr;
+        return start_completion_query(buffer.view, r, {&snippets, completions.get()}, handler);
     }
 
     completion_data run(completion_query_request const& r, bool with_plugins = true) {

@@ -289,10 +289,9 @@ TEST(CompletionSourcesThreads, EntriesTooLongForTheirFieldsAreSkippedOrCut) {
     rig.add_snippet("Packages/Team/a.corvane-snippet", "pr" + long_trigger, "<$1>");
     rig.add_snippet("Packages/Team/b.corvane-snippet", "prb", long_body);
     rig.add_snippet("Packages/Team/c.corvane-snippet", "prc", "<$1>", long_annotation);
-    rig.load_completion_files(
-        {{"Packages/Team/T.corvane-completions",
-          R"({"completions": [{"trigger": "prd", "contents": ")" + long_body + R"("}, {"trigger": "pre", "details": ")" +
-              long_body + R"(x"}]})"}});
+    std::string const file = R"({"completions": [{"trigger": "prd", "contents": ")" + long_body +
+                             R"("}, {"trigger": "pre", "details": ")" + long_body + R"(x"}]})";
+    rig.load_completion_files({{"Packages/Team/T.corvane-completions", file}});
     completion_data const data = rig.run(rig.request(U"pr", {.include_snippets = true}));
     std::vector<std::string> triggers;
     for (completion_entry const& e : data.entries) triggers.push_back(e.trigger_text().str());
