@@ -26,7 +26,7 @@ struct random_case {
     explicit random_case(unsigned seed) : random(seed) {}
 
     template <class T>
-    T const& pick(std::vector<T> const& from) {
+    T pick(std::vector<T> const& from) {
         return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
     }
 
@@ -38,8 +38,10 @@ struct random_case {
         e.kind = static_cast<uint8_t>(pick<int>({0, 0, 0, 3}));
         e.kind_letter = pick<char32_t>({0, 0, 0, U'f'});
         e.origin = completion_from_plugin;
-        completion_texts const texts{trigger, pick<std::string>({"", "", "x", "y"}), pick<std::string>({"", "", "d"}),
-                                     completion, pick<std::string>({"", "", "K"})};
+        std::string const annotation = pick<std::string>({"", "", "x", "y"});
+        std::string const details = pick<std::string>({"", "", "d"});
+        std::string const kind_description = pick<std::string>({"", "", "K"});
+        completion_texts const texts{trigger, annotation, details, completion, kind_description};
         EXPECT_TRUE(set_completion_texts(&e, texts, arena));
         described->push_back(value(value_map{
             {"trigger", value(texts.trigger)},
