@@ -33,7 +33,10 @@ struct completion_rig : demo_syntax_view {
     explicit completion_rig(std::vector<canned_completion> entries, char const* text = "") : demo_syntax_view() {
         virtual_now = 1000;
         px_main_work_queue().set_clock(virtual_clock);
-        set_notification_manager(new NotificationManager(true));
+        // The first of the rigs alive at once keeps the status line.
+        owns_notifications = !has_notification_manager();
+        if (owns_notifications) set_notification_manager(new NotificationManager(true));
+        notification_manager()->clear_status();
         set("auto_complete_selector", value("source - comment"));
         plugins.entries = std::move(entries);
         buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, true);
@@ -48,7 +51,7 @@ struct completion_rig : demo_syntax_view {
         control = SP<headless_text_control>();
         px_main_work_queue().clear();
         px_main_work_queue().set_clock(time_now_milliseconds);
-        destroy_notification_manager();
+        if (owns_notifications) destroy_notification_manager();
     }
 
     // Runs what is due now on the main queue; false when nothing was.
@@ -92,6 +95,7 @@ struct completion_rig : demo_syntax_view {
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
     static std::string status() { return notification_manager()->current_status(); }
 
+    bool owns_notifications = false;
     fake_plugin_handler plugins;
     selection_history_store history{16};
     SP<headless_text_control> control;
