@@ -22,21 +22,25 @@ substring weight_range(std::vector<int8_t> const& weights) {
     return substring(w, w + weights.size());
 }
 
-// Both forms over a byte candidate; they must agree on the score.
-matched match_bytes(std::u32string const& filter, std::string const& candidate, std::vector<int8_t> const& weights,
-                    unsigned flags) {
+// Both forms over a byte (std::string) or UTF-32 candidate; they must agree
+// on the score.
+template <class Candidate>
+matched match_both(std::u32string const& filter, Candidate const& candidate, std::vector<int8_t> const& weights,
+                   unsigned flags) {
     matched result{};
     result.score = fuzzy_match_positions(filter, candidate, weight_range(weights), &result.positions, flags);
     EXPECT_EQ(result.score, fuzzy_score(filter, candidate, weight_range(weights), flags));
     return result;
 }
 
+matched match_bytes(std::u32string const& filter, std::string const& candidate, std::vector<int8_t> const& weights,
+                    unsigned flags) {
+    return match_both(filter, candidate, weights, flags);
+}
+
 matched match_wide(std::u32string const& filter, std::u32string const& candidate, std::vector<int8_t> const& weights,
                    unsigned flags) {
-    matched result{};
-    result.score = fuzzy_match_positions(filter, candidate, weight_range(weights), &result.positions, flags);
-    EXPECT_EQ(result.score, fuzzy_score(filter, candidate, weight_range(weights), flags));
-    return result;
+    return match_both(filter, candidate, weights, flags);
 }
 
 std::u32string widen(std::string const& s) { return std::u32string(s.begin(), s.end()); }

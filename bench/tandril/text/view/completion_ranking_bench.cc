@@ -112,7 +112,7 @@ void ranking_fzy(benchmark::State& state) {
     std::string list;
     for (auto const& name : identifiers()) list += name + "\n";
     std::vector<double> start_up;
-    for (int i = 0; i < 15; ++i) start_up.push_back(fzy_seconds(query, ""));
+    for (int i = 0; i < 31; ++i) start_up.push_back(fzy_seconds(query, ""));
     std::sort(start_up.begin(), start_up.end());
     double const start_up_median = start_up[start_up.size() / 2];
     state.counters["start_up_ms"] = start_up_median * 1e3;

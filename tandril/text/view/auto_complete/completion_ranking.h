@@ -103,6 +103,8 @@ public:
     void select_row_internal(int row, int flag);
 
 private:
+    friend std::string check_auto_complete_source(auto_complete_source const& source);
+
     void recalculate_filter();
     void refine_filter();
     // Scores ranked_[0..count) in place, in parallel.

@@ -1,4 +1,5 @@
 #include "tandril/text/view/auto_complete/completion_ranking.h"
+#include "tandril/text/view/auto_complete/completion_ranking_check.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,7 @@ TEST(completion_ranking, strict_order_keeps_entries_and_hides_weak_matches) {
         if (s <= -50 * 4) expected.emplace_back(e.text, e.text_length);
     }
     EXPECT_EQ(shown(*strict), expected);
+    EXPECT_EQ(check_auto_complete_source(*strict), "");
     // "apxrin" matches, but weakly; "pan" does not match at all.
     EXPECT_EQ(std::count(expected.begin(), expected.end(), "apxrin"), 0);
     EXPECT_NE(std::find(expected.begin(), expected.end(), "print"), expected.end());
@@ -213,6 +215,7 @@ TEST(completion_ranking, set_filter_refines_forward_and_recalculates_otherwise) 
     EXPECT_EQ(shown(*source).size(), 3u);
     EXPECT_EQ(source->set_filter("po", 0), auto_complete_source::filter_refined);
     EXPECT_EQ(shown(*source), (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(check_auto_complete_source(*source), "");
 }
 
 TEST(completion_ranking, history_preselection) {
@@ -421,6 +424,7 @@ TEST(completion_ranking_threads, the_same_rows_with_one_and_eight_workers) {
         std::vector<auto_complete_source::ranked_entry> const rows = rows_of(*single);
         EXPECT_TRUE(rows == rows_of(*parallel));
         EXPECT_TRUE(rows == expected_rows(*single));
+        EXPECT_EQ(check_auto_complete_source(*parallel), "");
     }
 }
 
