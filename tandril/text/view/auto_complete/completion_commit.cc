@@ -16,6 +16,8 @@
 
 namespace {
 
+u32substring text_of(std::u32string_view text) { return u32substring(text.data(), text.data() + text.size()); }
+
 char const* format_name(uint8_t format) {
     switch (format) {
         case completion_format_text: return "text";
@@ -48,7 +50,7 @@ int64_t token_start(TextBuffer const& buffer, int64_t end) {
 
 // How many characters before `end` the trigger replaces.
 int64_t covered_length(TextBuffer const& buffer, int64_t end, completion_to_apply const& completion) {
-    u32substring const trigger(completion.trigger.data(), completion.trigger.data() + completion.trigger.size());
+    u32substring const trigger = text_of(completion.trigger);
     std::u32string const typed = buffer.substr({token_start(buffer, end), end});
     std::u32string const covered = completion_overlap(typed, trigger);
     if (!completion.must_insert) return static_cast<int64_t>(covered.size());
@@ -66,7 +68,7 @@ int64_t covered_length(TextBuffer const& buffer, int64_t end, completion_to_appl
 void replace_covered_text(TextBufferView& view, completion_to_apply const& completion) {
     TextBuffer& buffer = *view.buffer;
     std::vector<SelectionRegion> const regions(view.selection().begin(), view.selection().end());
-    u32substring const text(completion.completion.data(), completion.completion.data() + completion.completion.size());
+    u32substring const text = text_of(completion.completion);
     buffer.begin_batched_shift();
     for (size_t i = regions.size(); i-- > 0;) {
         int64_t const end = regions[i].end();
@@ -87,7 +89,7 @@ command* find_command_upwards(TextBufferView const& view, text_control_interface
 
 void run_completion_command(TextBufferView const& view, text_control_interface& control,
                             std::u32string_view completion) {
-    std::string const text = convert_utf32_to_utf8(u32substring(completion.data(), completion.data() + completion.size()));
+    std::string const text = convert_utf32_to_utf8(text_of(completion));
     substring name;
     value args;
     if (!parse_command_string(text, &name, &args)) return;

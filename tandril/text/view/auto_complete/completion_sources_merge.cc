@@ -9,15 +9,13 @@ namespace {
 
 substring stored_copy(substring text, memory_arena* arena) { return arena ? dupstr(text, arena) : text; }
 
-void point_at(char const** field, substring text) { *field = text.begin; }
-
 void copy_texts_into(completion_entry* entry, memory_arena* arena) {
     if (!arena) return;
-    point_at(&entry->trigger, dupstr(entry->trigger_text(), arena));
-    point_at(&entry->annotation, dupstr(entry->annotation_text(), arena));
-    point_at(&entry->details, dupstr(entry->details_text(), arena));
-    point_at(&entry->completion, dupstr(entry->completion_text(), arena));
-    point_at(&entry->kind_description, dupstr(entry->kind_description_text(), arena));
+    entry->trigger = dupstr(entry->trigger_text(), arena).begin;
+    entry->annotation = dupstr(entry->annotation_text(), arena).begin;
+    entry->details = dupstr(entry->details_text(), arena).begin;
+    entry->completion = dupstr(entry->completion_text(), arena).begin;
+    entry->kind_description = dupstr(entry->kind_description_text(), arena).begin;
 }
 
 void append_entry(std::vector<completion_entry>* entries, completion_entry entry, memory_arena* arena) {

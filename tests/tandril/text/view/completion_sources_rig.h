@@ -3,6 +3,9 @@
 // plug-in handler, team-written snippet files and completion files), with a
 // query run to its delivery on the main queue.
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/syntax/completion_loader.h"
 #include "tandril/text/view/auto_complete/completion_sources.h"
+#include "tandril/text/view/auto_complete/completion_sources_check.h"
 #include "tandril/text/view/snippet_manager.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/tandril/text/syntax/completion_test_loader.h"
@@ -76,15 +80,18 @@ struct completion_sources_rig {
     }
 
     SP<completion_query> start(completion_query_request const& r, bool with_plugins = true) {
-        return start_completion_query(buffer.view, r, {&snippets, completions.get()}, with_plugins ? &plugins : nullptr);
+        plugin_handler* const handler = with_plugins ? &plugins : nullptr;
+        return start_completion_query(buffer.view, r, {&snippets, completions.get()}, handler);
     }
 
     completion_data run(completion_query_request const& r, bool with_plugins = true) {
         SP<completion_query> const query = start(r, with_plugins);
         std::optional<completion_data> result;
         query->callback = [&result](completion_data&& data) { result = std::move(data); };
-        run_until(&px_main_work_queue(), [&result] { return result.has_value(); });
-        return result ? std::move(*result) : completion_data();
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [&result] { return result.has_value(); }));
+        if (!result) return completion_data();
+        EXPECT_EQ(check_completion_data(*result), "");
+        return std::move(*result);
     }
 
     command_testing::command_rig buffer;

@@ -267,20 +267,17 @@ TEST(CompletionSourcesThreads, ThePluginHandlerIsAskedWithBothPrefixesAndTheCare
 TEST(CompletionSourcesThreads, AnAbandonedQueryDeliversNothing) {
     completion_sources_rig rig(U"printf\npr");
     rig.plugins.entries = {plugin_entry("println")};
-    rig.plugins.delay_ms = 5;
-    SP<completion_query> query = rig.start(rig.request(U"pr"));
+    SP<completion_query> const query = rig.start(rig.request(U"pr"));
     bool delivered = false;
     query->callback = [&delivered](completion_data&&) { delivered = true; };
-    // What the handler does on a hide.
+    // What the handler does on a hide, before the plug-ins have answered.
     query->callback = {};
     query->cancelled = 1;
-    query = nullptr;
-    for (int round = 0; round < 3; ++round) {
-        bool later = false;
-        px_run_on_main_thread([&later] { later = true; }, 20);
-        run_until(&px_main_work_queue(), [&later] { return later; });
-    }
+    // The plug-in answer, the merge and the delivery each hold the query
+    // while they are pending.
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&query] { return query->reference_count() == 1; }));
     EXPECT_FALSE(delivered);
+    EXPECT_EQ(rig.plugins.requests.size(), 1u);
 }
 
 TEST(CompletionSourcesThreads, EntriesTooLongForTheirFieldsAreSkippedOrCut) {
@@ -292,10 +289,9 @@ TEST(CompletionSourcesThreads, EntriesTooLongForTheirFieldsAreSkippedOrCut) {
     rig.add_snippet("Packages/Team/a.corvane-snippet", "pr" + long_trigger, "<$1>");
     rig.add_snippet("Packages/Team/b.corvane-snippet", "prb", long_body);
     rig.add_snippet("Packages/Team/c.corvane-snippet", "prc", "<$1>", long_annotation);
-    rig.load_completion_files(
-        {{"Packages/Team/T.corvane-completions",
-          R"({"completions": [{"trigger": "prd", "contents": ")" + long_body + R"("}, {"trigger": "pre", "details": ")" +
-              long_body + R"(x"}]})"}});
+    std::string const file = R"({"completions": [{"trigger": "prd", "contents": ")" + long_body +
+                             R"("}, {"trigger": "pre", "details": ")" + long_body + R"(x"}]})";
+    rig.load_completion_files({{"Packages/Team/T.corvane-completions", file}});
     completion_data const data = rig.run(rig.request(U"pr", {.include_snippets = true}));
     std::vector<std::string> triggers;
     for (completion_entry const& e : data.entries) triggers.push_back(e.trigger_text().str());
