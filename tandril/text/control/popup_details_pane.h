@@ -5,12 +5,15 @@
 #include <string>
 
 #include "core/ref_counted.h"
+#include "tandril/text/control/popup_font.h"
 
 class html_line_control;
 
 class popup_details_pane : public virtual ref_counted {
 public:
     virtual void set_kind_name(std::string const& text) = 0;
+    // The font and colour of both the label and the details.
+    virtual void set_font(popup_font const& font) = 0;
     virtual html_line_control& details_text() = 0;
     // Pixels, laid out at `width`.
     virtual double preferred_height(double width) = 0;

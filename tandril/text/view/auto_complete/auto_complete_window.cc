@@ -49,8 +49,7 @@ auto_complete_window::auto_complete_window(SP<list_control_interface> list, SP<t
       anchor_(anchor),
       visible_rows_(visible_rows) {
     install_list(std::move(list));
-    popup_->details_pane().details_text().set_font(this->font.face, this->font.size, this->font.flags);
-    popup_->details_pane().details_text().set_text_colour(this->font.colour);
+    popup_->details_pane().set_font(this->font);
 }
 
 auto_complete_window::~auto_complete_window() = default;

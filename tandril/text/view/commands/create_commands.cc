@@ -4,6 +4,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/commands/completion_commands.h"
 #include "tandril/text/view/commands/expansion_commands.h"
 #include "tandril/text/view/commands/line_commands.h"
 #include "tandril/text/view/commands/macro_commands.h"
@@ -124,16 +125,16 @@ command_slot const command_order[] = {
     {"revert", true, nullptr},
     {"set_encoding", true, nullptr},
     {"reopen", true, nullptr},
-    {"auto_complete", false, nullptr},
-    {"commit_completion", false, nullptr},
-    {"insert_completion", false, nullptr},
-    {"hide_auto_complete", false, nullptr},
-    {"replace_completion_with_tab", false, nullptr},
-    {"replace_completion_with_auto_complete", false, nullptr},
-    {"replace_completion_with_next_completion", false, nullptr},
-    {"replace_completion_with_prev_completion", false, nullptr},
-    {"auto_complete_open_link", false, nullptr},
-    {"hide_popup", false, nullptr},
+    {"auto_complete", false, make<auto_complete_command>},
+    {"commit_completion", false, make<commit_completion_command>},
+    {"insert_completion", false, make<insert_completion_command>},
+    {"hide_auto_complete", false, make<hide_auto_complete_command>},
+    {"replace_completion_with_tab", false, make<replace_completion_with_tab_command>},
+    {"replace_completion_with_auto_complete", false, make<replace_completion_with_auto_complete_command>},
+    {"replace_completion_with_next_completion", false, make<replace_completion_with_next_completion_command>},
+    {"replace_completion_with_prev_completion", false, make<replace_completion_with_prev_completion_command>},
+    {"auto_complete_open_link", false, make<auto_complete_open_link_command>},
+    {"hide_popup", false, make<hide_popup_command>},
     {"toggle_bookmark", true, nullptr},
     {"next_bookmark", true, nullptr},
     {"prev_bookmark", true, nullptr},

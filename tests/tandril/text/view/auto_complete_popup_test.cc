@@ -226,7 +226,9 @@ TEST(auto_complete_popup, show_details_fills_the_pane_from_the_lookup) {
     rig.popup->show_details(1);
     EXPECT_EQ(rig.window->pane->kind_name, "");
     EXPECT_EQ(rig.window->pane->html.html, "<em>No details</em>");
-    EXPECT_EQ(rig.window->pane->html.face, "Fixed");
+    EXPECT_EQ(rig.window->pane->font.face, "Fixed");
+    EXPECT_EQ(rig.window->pane->font.flags, 4u);
+    EXPECT_EQ(rig.window->pane->font.colour, 0xff336699u);
 }
 
 TEST(auto_complete_popup, lookups_get_the_trigger_without_trailing_punctuation) {

@@ -83,10 +83,12 @@ public:
 class recording_details_pane : public popup_details_pane {
 public:
     void set_kind_name(std::string const& text) override { kind_name = text; }
+    void set_font(popup_font const& f) override { font = f; }
     html_line_control& details_text() override { return html; }
     double preferred_height(double) override { return height; }
 
     std::string kind_name;
+    popup_font font;
     recording_html_line html;
     double height = 0;
 };
