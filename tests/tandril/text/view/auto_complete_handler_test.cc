@@ -443,3 +443,22 @@ TEST(auto_complete_handler, mini_mode_previews_without_opening_the_popup) {
     asked.settle();
     EXPECT_EQ(asked.state(), auto_complete_handler::visible);
 }
+
+TEST(auto_complete_handler, the_commit_command_inserts_the_highlighted_row_and_closes_the_list) {
+    completion_rig rig(words({"print", "private"}));
+    rig.type("p");
+    rig.type("r");
+    rig.advance(50);
+    ASSERT_TRUE(rig.active());
+    auto_complete_handler& handler = rig.control->completion.handler;
+    handler.select_next();
+    auto_complete_source* source = handler.shown_source();
+    std::string const chosen =
+        handler.result_entries()[source->entry_of_row(source->selected_row())].trigger_text().str();
+    ASSERT_TRUE(rig.control->run_command("commit_completion"));
+    EXPECT_EQ(rig.text(), chosen);
+    EXPECT_EQ(rig.state(), auto_complete_handler::idle);
+    ASSERT_EQ(rig.history.size(), 1u);
+    EXPECT_EQ(rig.history.at(0).key, "pr");
+    EXPECT_EQ(rig.history.at(0).value, chosen);
+}
