@@ -33,7 +33,10 @@ struct completion_rig : demo_syntax_view {
     explicit completion_rig(std::vector<canned_completion> entries, char const* text = "") : demo_syntax_view() {
         virtual_now = 1000;
         px_main_work_queue().set_clock(virtual_clock);
-        set_notification_manager(new NotificationManager(true));
+        // The first of the rigs alive at once keeps the status line.
+        owns_notifications = !has_notification_manager();
+        if (owns_notifications) set_notification_manager(new NotificationManager(true));
+        notification_manager()->clear_status();
         set("auto_complete_selector", value("source - comment"));
         plugins.entries = std::move(entries);
         buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, true);
@@ -48,7 +51,7 @@ struct completion_rig : demo_syntax_view {
         control = SP<headless_text_control>();
         px_main_work_queue().clear();
         px_main_work_queue().set_clock(time_now_milliseconds);
-        destroy_notification_manager();
+        if (owns_notifications) destroy_notification_manager();
     }
 
     // Runs what is due now on the main queue; false when nothing was.
@@ -92,6 +95,7 @@ struct completion_rig : demo_syntax_view {
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
     static std::string status() { return notification_manager()->current_status(); }
 
+    bool owns_notifications = false;
     fake_plugin_handler plugins;
     selection_history_store history{16};
     SP<headless_text_control> control;
@@ -366,7 +370,95 @@ TEST(auto_complete_handler, a_request_for_newer_text_waits_for_the_running_query
         rig.advance(200);
         // Only a query that found nothing lets the parked request run.
         ASSERT_EQ(rig.plugins.requests.size(), finds_something ? 1u : 2u);
-        if (!finds_something) EXPECT_EQ(rig.plugins.requests[1].current_prefix, "pr");
-        else EXPECT_TRUE(rig.active());
+        if (finds_something) {
+            EXPECT_TRUE(rig.active());
+        } else {
+            EXPECT_EQ(rig.plugins.requests[1].current_prefix, "pr");
+        }
     }
+}
+
+TEST(auto_complete_handler, committing_opens_a_new_list_where_the_text_before_the_caret_asks_for_one) {
+    struct row {
+        char const* name;
+        char const* text;
+        int64_t caret;
+        char const* settings;
+        bool reopens;
+        bool likely;
+    };
+    row const rows[] = {
+        {"after a separator, before a space", "foo. x", 4, "{}", true, true},
+        {"after a separator, before a separator", "foo.)", 4, "{}", true, true},
+        {"a trigger for the separator asks plainly", "foo. x", 4, R"({"auto_complete_triggers":[{"characters":"."}]})",
+         true, false},
+        {"the end of the text does not count", "foo.", 4, "{}", false, false},
+        {"after a letter", "foo x", 3, "{}", false, false},
+        {"before a letter", "foo.x", 4, "{}", false, false},
+        {"after a newline", "foo\n x", 4, "{}", false, false},
+        {"where the selector does not match", "# foo. x", 6, "{}", false, false},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.name);
+        completion_rig rig(words({"print"}), r.text);
+        value const settings = test_support::json(r.settings);
+        for (auto const& [key, v] : settings.as_object()) rig.set(std::string(key).c_str(), v);
+        rig.view->edit_selection() = SelectionSet(SelectionRegion(r.caret, r.caret));
+        rig.control->commit_completion();
+        rig.settle();
+        ASSERT_EQ(rig.plugins.requests.size(), r.reopens ? 1u : 0u);
+        if (r.reopens) {
+            EXPECT_EQ(rig.plugins.requests[0].likely, r.likely);
+        }
+    }
+
+    // Without the focus the list only closes.
+    completion_rig unfocused(words({"print"}), "foo. x");
+    unfocused.view->edit_selection() = SelectionSet(SelectionRegion(4, 4));
+    unfocused.control->focused = false;
+    unfocused.control->commit_completion();
+    unfocused.settle();
+    EXPECT_TRUE(unfocused.plugins.requests.empty());
+}
+
+TEST(auto_complete_handler, mini_mode_previews_without_opening_the_popup) {
+    completion_rig rig(words({"print", "private"}));
+    rig.set("mini_auto_complete", value::make_bool(true));
+    rig.type("p");
+    rig.type("r");
+    rig.advance(50);
+    EXPECT_EQ(rig.state(), auto_complete_handler::built);
+    ASSERT_NE(rig.control->made_popup, nullptr);
+    EXPECT_FALSE(rig.control->made_popup->open);
+    context_query primed;
+    primed.key = substring("auto_complete_primed");
+    bool answer = true;
+    EXPECT_TRUE(rig.control->completion.answers_context(primed, &answer));
+    EXPECT_FALSE(answer);
+
+    // An explicit request is never a preview.
+    completion_rig asked(words({"print", "private"}), "pr");
+    asked.set("mini_auto_complete", value::make_bool(true));
+    asked.control->show_auto_complete(false, auto_complete_include_snippets, "");
+    asked.settle();
+    EXPECT_EQ(asked.state(), auto_complete_handler::visible);
+}
+
+TEST(auto_complete_handler, the_commit_command_inserts_the_highlighted_row_and_closes_the_list) {
+    completion_rig rig(words({"print", "private"}));
+    rig.type("p");
+    rig.type("r");
+    rig.advance(50);
+    ASSERT_TRUE(rig.active());
+    auto_complete_handler& handler = rig.control->completion.handler;
+    handler.select_next();
+    auto_complete_source* source = handler.shown_source();
+    std::string const chosen =
+        handler.result_entries()[source->entry_of_row(source->selected_row())].trigger_text().str();
+    ASSERT_TRUE(rig.control->run_command("commit_completion"));
+    EXPECT_EQ(rig.text(), chosen);
+    EXPECT_EQ(rig.state(), auto_complete_handler::idle);
+    ASSERT_EQ(rig.history.size(), 1u);
+    EXPECT_EQ(rig.history.at(0).key, "pr");
+    EXPECT_EQ(rig.history.at(0).value, chosen);
 }
