@@ -65,7 +65,7 @@ SP<auto_complete_source> make_list() {
     for (auto const& name : identifiers()) {
         entries.push_back(make_filter_entry(name, name, false, 0, true, &arena));
         completion_row_info info;
-        info.origin = completion_origin_buffer_word;
+        info.origin = completion_from_buffer_words;
         infos.push_back(info);
     }
     return SP<auto_complete_source>(new auto_complete_source(std::move(entries), std::move(infos), std::move(arena),

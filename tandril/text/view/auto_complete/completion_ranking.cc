@@ -210,7 +210,7 @@ int auto_complete_source::row_from_history(selection_history_store const& histor
             int const entry = rows_[row].entry_index;
             std::string_view const trigger(entries_[entry].text, entries_[entry].text_length);
             completion_row_info const& info = infos_[entry];
-            bool const named = info.origin == completion_origin_snippet
+            bool const named = info.origin == completion_from_snippet_file
                                    ? pair.value == std::string(trigger) + "\t" + info.annotation.str()
                                    : pair.value == trigger;
             if (!named) continue;

@@ -5,15 +5,7 @@
 #include <cstdint>
 
 #include "core/substring.h"
-
-// Where a completion entry came from.
-enum completion_origin : uint8_t {
-    completion_origin_project_index = 1,
-    completion_origin_plugin = 2,
-    completion_origin_buffer_word = 3,
-    completion_origin_completion_file = 4,
-    completion_origin_snippet = 5,
-};
+#include "plugin/completion_entry.h"
 
 struct completion_row_info {
     substring annotation;
@@ -28,5 +20,5 @@ struct completion_row_info {
 
 // Words found by looking, not offered by a source: only a few of them show.
 inline bool is_word_origin(uint8_t origin) {
-    return origin == completion_origin_project_index || origin == completion_origin_buffer_word;
+    return origin == completion_from_project_index || origin == completion_from_buffer_words;
 }

@@ -16,7 +16,7 @@ namespace {
 
 struct completion {
     char const* trigger;
-    uint8_t origin = completion_origin_plugin;
+    uint8_t origin = completion_from_plugin;
     bool exact = false;
     bool plain = false;
     int bonus = 0;
@@ -63,9 +63,9 @@ TEST(completion_ranking, an_empty_filter_keeps_entry_order_with_eight_words) {
     std::vector<completion> completions;
     std::vector<std::string> const words = {"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"};
     completions.push_back({"first"});
-    for (auto const& w : words) completions.push_back({w.c_str(), completion_origin_buffer_word});
-    completions.push_back({"index", completion_origin_project_index});
-    completions.push_back({"last", completion_origin_snippet});
+    for (auto const& w : words) completions.push_back({w.c_str(), completion_from_buffer_words});
+    completions.push_back({"index", completion_from_project_index});
+    completions.push_back({"last", completion_from_snippet_file});
     auto source = make_source(completions);
     EXPECT_EQ(shown(*source),
               (std::vector<std::string>{"first", "w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "last"}));
@@ -160,9 +160,9 @@ TEST(completion_ranking, the_tail_after_a_dot_is_scored) {
 }
 
 TEST(completion_ranking, an_exact_snippet_trigger_comes_first) {
-    auto source = make_source({{"print", completion_origin_plugin, false, false, 128},
+    auto source = make_source({{"print", completion_from_plugin, false, false, 128},
                                {"printer"},
-                               {"print", completion_origin_snippet, true}});
+                               {"print", completion_from_snippet_file, true}});
     source->set_filter("print", 0);
     ASSERT_GE(source->row_count(), 2);
     EXPECT_EQ(source->entry_of_row(0), 2);
@@ -173,10 +173,10 @@ TEST(completion_ranking, an_exact_snippet_trigger_comes_first) {
 }
 
 TEST(completion_ranking, a_plain_trigger_typed_in_full_does_not_match) {
-    auto plain = make_source({{"print", completion_origin_plugin, false, true}});
+    auto plain = make_source({{"print", completion_from_plugin, false, true}});
     plain->set_filter("print", 0);
     EXPECT_EQ(plain->row_count(), 0);
-    auto inserting_more = make_source({{"print", completion_origin_plugin, false, false}});
+    auto inserting_more = make_source({{"print", completion_from_plugin, false, false}});
     inserting_more->set_filter("print", 0);
     EXPECT_EQ(inserting_more->row_count(), 1);
 }
@@ -222,7 +222,7 @@ TEST(completion_ranking, history_preselection) {
     auto source = make_source({{"main"},
                                {"map"},
                                {"match"},
-                               {"mat", completion_origin_snippet, false, false, 0, "matrix"}});
+                               {"mat", completion_from_snippet_file, false, false, 0, "matrix"}});
     source->set_filter("obj.ma", 0);
     ASSERT_EQ(source->row_count(), 4);
     auto row_named = [&](char const* trigger) {
@@ -312,9 +312,9 @@ TEST(completion_ranking, the_list_hears_of_each_change) {
 }
 
 TEST(completion_ranking, widest_rows) {
-    std::vector<completion> completions = {{"ab", completion_origin_plugin, false, false, 0, "long annotation"},
-                                           {"abcdef", completion_origin_plugin, false, false, 0, "x"},
-                                           {"abc\xc3\xa9\xc3\xa9", completion_origin_plugin, false, false, 0, ""}};
+    std::vector<completion> completions = {{"ab", completion_from_plugin, false, false, 0, "long annotation"},
+                                           {"abcdef", completion_from_plugin, false, false, 0, "x"},
+                                           {"abc\xc3\xa9\xc3\xa9", completion_from_plugin, false, false, 0, ""}};
     std::vector<std::string> many;
     for (int i = 0; i < 40; ++i) many.push_back("a" + std::string(static_cast<std::size_t>(i % 4), 'q'));
     for (auto const& m : many) completions.push_back({m.c_str()});
@@ -409,7 +409,7 @@ TEST(completion_ranking_threads, the_same_rows_with_one_and_eight_workers) {
     std::vector<std::string> const names = generated_identifiers(4000);
     std::vector<completion> completions;
     for (unsigned i = 0; i < names.size(); ++i)
-        completions.push_back({names[i].c_str(), i % 5 == 0 ? completion_origin_buffer_word : completion_origin_plugin});
+        completions.push_back({names[i].c_str(), i % 5 == 0 ? completion_from_buffer_words : completion_from_plugin});
     task_pool one(0);
     task_pool eight(7);
     auto single = make_source(completions);
