@@ -7,21 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/init_core.h"
-#include "core/settings.h"
 #include "core/value.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/view/view_folds.h"
 #include "tests/support/json_values.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
 #include "tests/tandril/text/view/headless_text_control.h"
+#include "tests/tandril/text/view/nested_blocks_view.h"
 
 using test_support::json;
 
@@ -29,40 +23,14 @@ namespace {
 
 using regions = std::vector<SelectionRegion>;
 
-// Blocks fold from just after "{" to the end of their last inner line:
-// top (5, 60) holding alpha (17, 27) and beta (44, 54), other (70, 76), and
-// one that opens and closes on the last line.
-std::u32string const nested =
-    U"top {\n"
-    U"    alpha {\n"
-    U"        x\n"
-    U"    }\n"
-    U"    beta {\n"
-    U"        y\n"
-    U"    }\n"
-    U"}\n"
-    U"other {\n"
-    U"    z\n"
-    U"}\n"
-    U"inline { q }\n";
-
-struct fold_rig {
+struct fold_rig : nested_blocks_view {
     fold_rig() {
-        init_core();
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->insert(0, nested, true, true);
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        buffer->get_settings()->set("fold_style", value("by_meta_info"));
-        buffer->get_settings()->notify_changed();
-        view = buffer->create_view(&fonts, true);
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
         control = SP<headless_text_control>(new headless_text_control(view, {}));
     }
     bool run(char const* name, char const* args = "null") { return control->run_command(name, json(args)); }
     bool enabled(char const* name) { return control->find_command(name)->is_enabled(value()); }
     void select(regions r) { view->edit_selection() = SelectionSet(r); }
-    regions folds() const { return folded_regions(*view).regions(); }
     // Where every point of the text is laid out.
     std::vector<std::pair<double, double>> placements() const {
         std::vector<std::pair<double, double>> out;
@@ -73,12 +41,6 @@ struct fold_rig {
         return out;
     }
 
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
     SP<headless_text_control> control;
 };
 
@@ -100,7 +62,7 @@ TEST(fold_commands, folding_everything_then_unfolding_everything_restores_the_vi
     ASSERT_TRUE(rig.run("unfold_all"));
     EXPECT_EQ(rig.folds(), regions{});
     EXPECT_EQ(rig.placements(), unfolded);
-    EXPECT_EQ(rig.buffer->storage().text(), nested);
+    EXPECT_EQ(rig.buffer->storage().text(), nested_blocks);
     EXPECT_FALSE(rig.enabled("unfold_all"));
     EXPECT_FALSE(rig.run("unfold_all"));
 }
@@ -148,7 +110,7 @@ TEST(fold_commands, fold_and_unfold_select_what_they_changed) {
     ASSERT_TRUE(rig.run("unfold"));
     EXPECT_EQ(rig.folds(), (regions{{70, 76}}));
     EXPECT_EQ(rig.view->selection().regions(), (regions{{17, 27}}));
-    EXPECT_EQ(rig.buffer->storage().text(), nested);
+    EXPECT_EQ(rig.buffer->storage().text(), nested_blocks);
 }
 
 }  // namespace

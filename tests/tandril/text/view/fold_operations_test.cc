@@ -5,36 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/init_core.h"
-#include "core/settings.h"
-#include "core/value.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/fold_operations.h"
-#include "tandril/text/view/view_folds.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/nested_blocks_view.h"
 
 namespace {
 
 using regions = std::vector<SelectionRegion>;
 
-struct demo_view {
-    explicit demo_view(std::u32string const& text) {
-        init_core();
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->insert(0, text, true, true);
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        buffer->get_settings()->set("fold_style", value("by_meta_info"));
-        buffer->get_settings()->notify_changed();
-        view = buffer->create_view(&fonts, true);
-    }
+struct demo_view : nested_blocks_view {
     // The position just after the n-th occurrence of the text.
     int64_t after(std::u32string const& what, int n = 1) const {
         std::u32string const all = buffer->storage().text();
@@ -45,35 +28,10 @@ struct demo_view {
     int64_t before(std::u32string const& what, int n = 1) const {
         return after(what, n) - static_cast<int64_t>(what.size());
     }
-    regions folds() const { return folded_regions(*view).regions(); }
-
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
 };
 
-// Blocks fold from just after "{" to the end of their last inner line:
-// top (5, 60), alpha (17, 27), beta (44, 54), other (70, 76); the block on
-// the last line opens and closes on one row.
-std::u32string const nested =
-    U"top {\n"
-    U"    alpha {\n"
-    U"        x\n"
-    U"    }\n"
-    U"    beta {\n"
-    U"        y\n"
-    U"    }\n"
-    U"}\n"
-    U"other {\n"
-    U"    z\n"
-    U"}\n"
-    U"inline { q }\n";
-
 TEST(fold_operations, the_demo_blocks_are_where_the_cases_expect) {
-    demo_view demo(nested);
+    demo_view demo;
     regions const blocks = foldable_regions(*demo.view, {0, demo.buffer->size()});
     ASSERT_EQ(blocks.size(), 5u);
     EXPECT_EQ(regions(blocks.begin(), blocks.begin() + 4), (regions{{5, 60}, {17, 27}, {44, 54}, {70, 76}}));
@@ -82,7 +40,7 @@ TEST(fold_operations, the_demo_blocks_are_where_the_cases_expect) {
 }
 
 TEST(fold_operations, a_caret_folds_its_block_and_then_the_enclosing_one) {
-    demo_view demo(nested);
+    demo_view demo;
     SelectionSet const first = fold_regions(*demo.view, SelectionSet(SelectionRegion(20, 20)));
     EXPECT_EQ(first.regions(), (regions{{17, 27}}));
     EXPECT_EQ(demo.folds(), (regions{{17, 27}}));
@@ -112,7 +70,7 @@ TEST(fold_operations, regions_fold_themselves_or_the_block_around_them) {
         {{{27, 27}}, {{17, 27}}, {{17, 27}}},
     };
     for (fold_case const& c : cases) {
-        demo_view demo(nested);
+        demo_view demo;
         EXPECT_EQ(fold_regions(*demo.view, SelectionSet(c.asked)).regions(), c.result) << c.asked[0];
         EXPECT_EQ(demo.folds(), c.folds) << c.asked[0];
     }
@@ -135,7 +93,7 @@ TEST(fold_operations, unfolding_opens_what_a_caret_touches_or_what_lies_on_its_l
         {{{18, 18}, {70, 70}}, {{19, 25}, {70, 76}}, {}},
     };
     for (unfold_case const& c : cases) {
-        demo_view demo(nested);
+        demo_view demo;
         ASSERT_TRUE(fold(*demo.view, regions{{19, 25}, {70, 76}}));
         EXPECT_EQ(unfold_regions(*demo.view, SelectionSet(c.asked)).regions(), c.result) << c.asked[0];
         EXPECT_EQ(demo.folds(), c.folds_left) << c.asked[0];
@@ -157,7 +115,7 @@ TEST(fold_operations, folding_by_level_spares_blocks_holding_a_caret) {
         {3, {}, {}},
     };
     for (level_case const& c : cases) {
-        demo_view demo(nested);
+        demo_view demo;
         // Folds made before are opened first.
         ASSERT_TRUE(fold(*demo.view, SelectionRegion(70, 76)));
         SelectionSet const folded = fold_by_level(*demo.view, SelectionSet(c.carets), c.level);
