@@ -9,20 +9,12 @@
 #include "core/work_item.h"
 #include "core/work_queue.h"
 #include "platform/window/work_queue_timer_scheduler.h"
+#include "tests/core/run_queue_until.h"
 
 namespace {
 
 // Runs what is due, as the queue's runner would.
-int run_due(work_queue* queue) {
-    std::vector<work_queue::due_item> due;
-    int64_t next = 0;
-    queue->extract_ready_items(&due, &next);
-    for (auto& item : due) {
-        (*item.second)();
-        delete item.second;
-    }
-    return static_cast<int>(due.size());
-}
+int run_due(work_queue* queue) { return run_due_items(queue); }
 
 struct held : ref_counted {};
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/main_thread_queue.h"
-#include "ui/observe/observer.h"
+#include "tests/core/run_queue_until.h"
 #include "tests/tandril/text/syntax/catalogue_fixture.h"
+#include "ui/observe/observer.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ int64_t virtual_now = 0;
 int64_t virtual_clock() { return virtual_now; }
 
 // Runs what is due on the main queue at the virtual time.
-void run_due() {
-    std::vector<work_queue::due_item> items;
-    int64_t next_due = 0;
-    px_main_work_queue().extract_ready_items(&items, &next_due);
-    for (auto& [due, item] : items) {
-        (*item)();
-        delete item;
-    }
-}
+void run_due() { run_due_items(&px_main_work_queue()); }
 
 class rescans : public catalogue_test::catalogue_fixture {
 protected:

@@ -17,6 +17,7 @@
 #include "core/selection_history_store.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/view/auto_complete/completion_ranking.h"
+#include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
@@ -57,15 +58,10 @@ struct completion_rig : demo_syntax_view {
     // Runs what is due now on the main queue; false when nothing was.
     // `waiting` tells whether later items are queued.
     static bool run_due(bool* waiting) {
-        std::vector<work_queue::due_item> items;
         int64_t next_due = 0;
-        px_main_work_queue().extract_ready_items(&items, &next_due);
-        for (auto& [due, item] : items) {
-            (*item)();
-            delete item;
-        }
+        int const ran = run_due_items(&px_main_work_queue(), &next_due);
         *waiting = next_due != 0;
-        return !items.empty();
+        return ran > 0;
     }
 
     // Moves the clock on one millisecond at a time.
