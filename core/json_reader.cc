@@ -451,6 +451,19 @@ struct parse_buffers {
 bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers);
 bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers);
 
+// The number at cur (a '-' or a digit) with its source position; false when
+// it is incomplete.
+bool parse_number_at(scanner& s, value* out) {
+    int32_t const position = value::make_source_position(s.line, s.column());
+    unsigned long const taken = parse_number(s.cur, s.end, out);
+    if (taken == 0) return false;
+    s.cur += taken;
+    out->set_source_position(position);
+    return true;
+}
+
+bool starts_number(char c) { return c == '-' || is_digit(c); }
+
 bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
     if (depth > max_value_depth) {
         s.set_error("Maximum stack depth exceeded");
@@ -477,10 +490,8 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
         char c = *s.cur;
         // Numbers first: they are the most common scalars, and no word
         // starts like one.
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            unsigned long taken = parse_number(s.cur, s.end, out);
-            if (taken == 0) return false;
-            s.cur += taken;
+        if (starts_number(c)) {
+            return parse_number_at(s, out);
         } else if (starts_with_word(s, "null", 4)) {
             out->set_null();
             s.cur += 4;
@@ -535,7 +546,13 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             ++s.cur;
             break;
         }
-        if (!parse_value_at(s, depth + 1, &elements.emplace_back(), buffers)) {
+        // Arrays of numbers (coordinates, tables) take theirs without the
+        // general dispatch, which has nothing to add below the depth limit.
+        value& element = elements.emplace_back();
+        bool const read = depth < max_value_depth && starts_number(*s.cur)
+                              ? parse_number_at(s, &element)
+                              : parse_value_at(s, depth + 1, &element, buffers);
+        if (!read) {
             s.set_error("Expected value");
             return false;
         }

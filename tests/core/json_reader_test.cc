@@ -21,9 +21,10 @@ struct error_case {
     int column;
 };
 
-std::string nested(int depth, char const* open, char const* close) {
+std::string nested(int depth, char const* open, char const* close, char const* inner = "") {
     std::string text;
     for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
     for (int i = 0; i < depth; ++i) text += close;
     return text;
 }
@@ -92,6 +93,9 @@ TEST(json_reader, errors_carry_message_line_and_column) {
         {"\xEF\xBB\xBF\xEF\xBB\xBF", "Expected value", 0, 0},
         {nested(513, "[", "]"), "Maximum stack depth exceeded", 0, 512},
         {nested(513, "{\"k\":", "}"), "Maximum stack depth exceeded", 0, 512 * 5},
+        // A number is a value of its own depth, in arrays as elsewhere.
+        {nested(512, "[", "]", "1"), "Maximum stack depth exceeded", 0, 512},
+        {nested(510, "[", "]", "[1, -]"), "Expected value", 0, 510 + 4},
         {"\n" + nested(300, "[{\"a\":", "}]"), "Maximum stack depth exceeded", 1, 256 * 6},
     };
     for (error_case const& c : cases) {
@@ -392,6 +396,12 @@ TEST(json_reader, depth_limit_is_inclusive) {
     EXPECT_EQ(parse_ok(nested(512, "[", "]")).kind(), vkARRAY);
     // 511 objects and a scalar member at depth 512.
     EXPECT_EQ(parse_ok(nested(511, "{\"k\":", "}").insert(511 * 5, "1")).kind(), vkOBJECT);
+    // 511 arrays and a number element at depth 512, with its position.
+    value const deep = parse_ok(nested(511, "[", "]", "1"));
+    value const* element = &deep;
+    while (element->kind() == vkARRAY) element = &element->as_array().at(0);
+    EXPECT_EQ(element->as_int(), 1);
+    EXPECT_EQ(element->source_position(), value::make_source_position(0, 511));
 }
 
 // The line and byte column of every offset of a text, a line break being

@@ -107,9 +107,11 @@ SP<SyntaxHandle> plain_text_syntax() {
 }
 
 // Loads the file into a plain-text storage; *peak_kb becomes the larger of
-// itself and the resident memory the load added at its peak, and
-// *characters the storage's size. False when the load did not complete.
-bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* peak_kb, int64_t* characters) {
+// itself and the resident memory the load added at its peak, *characters
+// the storage's size and *held_bytes what the storage says it holds. False
+// when the load did not complete.
+bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* peak_kb, int64_t* characters,
+               double* held_bytes) {
     bench_source source(path, 0, 16777216);
     reset_peak();
     long const before = status_kb("VmRSS:");
@@ -117,6 +119,7 @@ bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* p
     if (!run_until(&px_main_work_queue(), [&] { return source.done; }) || !source.storage) return false;
     *peak_kb = std::max(*peak_kb, double(status_kb("VmHWM:") - before));
     *characters = source.storage->size();
+    *held_bytes = double(source.storage->allocated_bytes());
     return true;
 }
 
@@ -127,8 +130,9 @@ void bm_load_ours(benchmark::State& state, bool utf16) {
     SP<SyntaxHandle> const plain = plain_text_syntax();
     double peak_kb = 0;
     int64_t characters = 0;
+    double held_bytes = 0;
     for (auto _ : state) {
-        if (!load_once(path, plain, &peak_kb, &characters)) {
+        if (!load_once(path, plain, &peak_kb, &characters, &held_bytes)) {
             state.SkipWithError("the load did not complete");
             break;
         }
@@ -185,32 +189,50 @@ void bm_utf16_iconv(benchmark::State& state) {
     bm_tool(state, true, {"iconv", "-f", "UTF-16LE", "-t", "UTF-32LE"});
 }
 
+// The bytes of distinct modules that went into python_source_file.
+size_t& python_library_bytes() {
+    static size_t bytes = 0;
+    return bytes;
+}
+
 // About 100 MB of real source: the Python standard library's modules in
-// UTF-8 concatenated, over again until the size is reached. Empty when python3 or
-// the library is missing.
+// UTF-8 concatenated, over again until the size is reached. The system's
+// interpreter names the library, so that the file does not change with
+// whichever python3 comes first on PATH; installed packages are not part of
+// it. Since interning shares repeated runs, library_mb tells how much of
+// the file is distinct. Empty when python3 or the library is missing.
 std::string const& python_source_file() {
     static std::string path;
     if (!path.empty()) return path;
+    std::string const python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     test_support::command_output const library = test_support::run_command(
-        {"python3", "-c", "import sysconfig; print(sysconfig.get_paths()['stdlib'])"});
+        {python, "-c", "import sysconfig; print(sysconfig.get_paths()['stdlib'])"});
     std::string folder = library.out.substr(0, library.out.find('\n'));
     if (library.exit_status != 0 || folder.empty()) return path;
     std::vector<std::filesystem::path> modules;
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(
-             folder, std::filesystem::directory_options::skip_permission_denied))
-        if (entry.is_regular_file() && entry.path().extension() == ".py") modules.push_back(entry.path());
+    for (auto entry = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied);
+         entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+        std::string const leaf = entry->path().filename().string();
+        if (entry->is_directory() && (leaf == "site-packages" || leaf == "dist-packages")) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file() && entry->path().extension() == ".py") {
+            modules.push_back(entry->path());
+        }
+    }
     std::sort(modules.begin(), modules.end());
     if (modules.empty()) return path;
     std::string const target = std::string(bench_folder()->path()) + "/python_source";
     std::ofstream out(target, std::ios::binary);
     size_t written = 0;
-    for (size_t i = 0; written < 100u * 1024 * 1024; i = (i + 1) % modules.size()) {
-        std::ifstream in(modules[i], std::ios::binary);
+    for (size_t visited = 0; written < 100u * 1024 * 1024; ++visited) {
+        std::ifstream in(modules[visited % modules.size()], std::ios::binary);
         std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // The few modules in other encodings would make iconv stop.
         if (bytes.empty() || convert_utf8_to_utf32(substring(bytes)).empty()) continue;
         out.write(bytes.data(), std::streamsize(bytes.size()));
         written += bytes.size();
+        if (visited < modules.size()) python_library_bytes() += bytes.size();
     }
     path = target;
     return path;
@@ -244,9 +266,10 @@ void bm_python_source_alternating(benchmark::State& state) {
     std::vector<double> vim_times;
     double peak_kb = 0;
     int64_t characters = 0;
+    double held_bytes = 0;
     bool ok = true;
     for (auto _ : state) {
-        ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters); }, &ok));
+        ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters, &held_bytes); }, &ok));
         iconv_times.push_back(seconds_of([&] { return run_quietly(iconv); }, &ok));
         vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok));
         if (!ok) return state.SkipWithError("a load or a tool failed");
@@ -257,6 +280,8 @@ void bm_python_source_alternating(benchmark::State& state) {
     state.counters["over_iconv"] = median_of(ours) / median_of(iconv_times);
     state.counters["over_vim"] = median_of(ours) / median_of(vim_times);
     state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
+    state.counters["held_per_char"] = held_bytes / double(std::max<int64_t>(characters, 1));
+    state.counters["library_mb"] = double(python_library_bytes()) / 1e6;
 }
 
 // 1, 10 and 100 MB.
