@@ -1,6 +1,7 @@
 // A completion query over 50,000 plug-in entries and a buffer of 100,000
-// distinct words: the main thread's share (gathering the buffer words and
-// submitting the merge) against the merge task's own time.
+// distinct words: the main thread's share (copying the buffer's text for
+// its words and submitting the merge) against the merge task's own time,
+// which picks the words out of that copy.
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,9 @@ void bm_merge_task(benchmark::State& state) {
         completion_merge_input input;
         input.word_separators = r.buffer->word_separators();
         input.plugin_results = plugin_results();
-        r.buffer->collect_completion_words(r.buffer->size(), 0, &input.words, &input.word_arena);
+        r.buffer->copy_completion_word_text(&input.word_text);
+        input.pick_words = true;
+        input.word_position = r.buffer->size();
         completion_data out;
         state.ResumeTiming();
         merge_completions(input, &out);

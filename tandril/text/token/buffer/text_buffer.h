@@ -54,6 +54,7 @@ class SyntaxHandle;
 class SymbolSettings;
 class SyntaxLoader;
 class TextBufferSelection;
+struct completion_word_text;
 class TextBufferView;
 struct text_edit;
 struct tag_info;
@@ -457,6 +458,9 @@ public:
     // Words of the document for completion; hyphens join words here.
     void collect_completion_words(int64_t position, unsigned long minimum_length, std::vector<u32substring>* out,
                                   memory_arena* arena);
+    // What those words are picked out of, for a worker to pick them
+    // (completion_word_text.h).
+    void copy_completion_word_text(completion_word_text* out);
     // The resource path of the compiled syntax; false, leaving out alone,
     // before the syntax is compiled.
     bool compiled_syntax_path(std::string* out) const;

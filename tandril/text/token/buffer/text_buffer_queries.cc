@@ -6,6 +6,7 @@
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/storage/bracket_search.h"
+#include "tandril/text/token/storage/completion_word_text.h"
 #include "tandril/text/token/storage/line_helpers.h"
 
 row_column TextBuffer::row_col_utf8(int64_t position) const {
@@ -24,9 +25,15 @@ void TextBuffer::extract_completions(int64_t position, u32substring prefix, std:
 
 void TextBuffer::collect_completion_words(int64_t position, unsigned long minimum_length,
                                           std::vector<u32substring>* out, memory_arena* arena) {
+    completion_word_text copied;
+    copy_completion_word_text(&copied);
+    ::collect_completion_words(copied, minimum_length, position, arena, out);
+}
+
+void TextBuffer::copy_completion_word_text(completion_word_text* out) {
     std::u32string separators = word_separators();
     if (size_t const hyphen = separators.find(U'-'); hyphen != std::u32string::npos) separators.erase(hyphen, 1);
-    storage_->collect_completion_words(out, minimum_length, position, u32substring(separators), arena);
+    storage_->copy_completion_word_text(u32substring(separators), out);
 }
 
 bool TextBuffer::compiled_syntax_path(std::string* out) const {

@@ -59,6 +59,7 @@
 
 class OutStream;
 class SelectionSet;
+struct completion_word_text;
 class notification_target;
 
 // A stretch of text with the scope of its first run.
@@ -255,6 +256,9 @@ public:
     // separator that holds the position adds none.
     void collect_completion_words(std::vector<u32substring>* out, unsigned long minimum_length, int64_t position,
                                   u32substring separators, memory_arena* arena);
+    // What collect_completion_words picks the words out of, copied so that
+    // a worker can do that part (completion_word_text.h).
+    void copy_completion_word_text(u32substring separators, completion_word_text* out);
     // Every run split into scoped words (see scoped_word.h), in text order.
     // The pieces point into the runs and live until the next edit.
     std::vector<ScopedWord> words_with_scopes();

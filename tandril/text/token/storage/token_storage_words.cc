@@ -6,6 +6,7 @@
 
 #include "core/basic_hash_set.h"
 #include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/token/storage/completion_word_text.h"
 #include "tandril/text/token/storage/run_walk.h"
 #include "tandril/text/token/storage/token_storage.h"
 
@@ -86,21 +87,48 @@ void TokenStorage::extract_completions(int64_t position, u32substring prefix, u3
     for (auto const& entry : ranked) out->push_back(entry.second.str());
 }
 
+void TokenStorage::copy_completion_word_text(u32substring separators, completion_word_text* out) {
+    lex_up_to(size());
+    out->separators = separator_set(separators);
+    out->document_size = size();
+    out->text.clear();
+    out->text.reserve(static_cast<size_t>(size()));
+    out->stretch_ends.clear();
+    for (TokenBlock const* b = tree.first; b; b = b->next) {
+        for (uint32_t i = 0; i < b->run_count; ++i) {
+            TokenRun const* run = b->runs[i];
+            if (run->is_phantom() || run->length == 0) continue;
+            out->text.append(run->characters(), run->length);
+            if (is_separator(out->separators, run->characters()[run->length - 1]))
+                out->stretch_ends.push_back(static_cast<int64_t>(out->text.size()));
+        }
+    }
+    int64_t const end = static_cast<int64_t>(out->text.size());
+    if (out->stretch_ends.empty() ? end > 0 : out->stretch_ends.back() != end) out->stretch_ends.push_back(end);
+}
+
 void TokenStorage::collect_completion_words(std::vector<u32substring>* out, unsigned long minimum_length,
                                             int64_t position, u32substring separators, memory_arena* arena) {
-    lex_up_to(size());
-    bool const weighted = position >= 0 && position <= size();
-    std::u32string const set = separator_set(separators);
+    completion_word_text copied;
+    copy_completion_word_text(separators, &copied);
+    ::collect_completion_words(copied, minimum_length, position, arena, out);
+}
+
+void collect_completion_words(completion_word_text const& copied, unsigned long minimum_length, int64_t position,
+                              memory_arena* arena, std::vector<u32substring>* out) {
+    bool const weighted = position >= 0 && position <= copied.document_size;
+    std::u32string const& set = copied.separators;
     auto trimmed = [&set](char32_t c) { return c == U'-' || is_separator(set, c); };
 
     score_map scores;
-    std::u32string chunk;
-    int64_t chunk_start = 0;
-    auto take_chunk = [&](int64_t chunk_end) {
-        bool const holds_position = chunk_start <= position && position <= chunk_end;
-        double const score = weighted && position != chunk_end ? 1 / std::fabs(double(chunk_end - position)) : 1;
-        char32_t const* at = chunk.data();
-        char32_t const* end = at + chunk.size();
+    int64_t stretch_start = 0;
+    for (int64_t const stretch_end : copied.stretch_ends) {
+        bool const holds_position = stretch_start <= position && position <= stretch_end;
+        double const score =
+            weighted && position != stretch_end ? 1 / std::fabs(double(stretch_end - position)) : 1;
+        char32_t const* at = copied.text.data() + stretch_start;
+        char32_t const* end = copied.text.data() + stretch_end;
+        stretch_start = stretch_end;
         while (at < end && trimmed(*at)) ++at;
         while (end > at && trimmed(end[-1])) --end;
         while (!holds_position && at < end) {
@@ -111,21 +139,7 @@ void TokenStorage::collect_completion_words(std::vector<u32substring>* out, unsi
                           [arena](u32substring t) { return dupstr(t, arena); });
             at = word_end == end ? end : word_end + 1;
         }
-        chunk.clear();
-        chunk_start = chunk_end;
-    };
-
-    int64_t run_start = 0;
-    for (TokenBlock const* b = tree.first; b; b = b->next) {
-        for (uint32_t i = 0; i < b->run_count; ++i) {
-            TokenRun const* run = b->runs[i];
-            if (run->is_phantom() || run->length == 0) continue;
-            chunk.append(run->characters(), run->length);
-            run_start += run->length;
-            if (is_separator(set, run->characters()[run->length - 1])) take_chunk(run_start);
-        }
     }
-    if (!chunk.empty()) take_chunk(run_start);
 
     std::vector<std::pair<double, u32substring>> ranked;
     for (auto const& entry : scores)

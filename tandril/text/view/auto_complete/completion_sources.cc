@@ -121,8 +121,10 @@ void completion_query::query_completions(TextBufferView& view, completion_query_
     input.word_separators = buffer.word_separators();
     if (more_than_plugins && bool_view_setting(view, "auto_complete_include_words", true) &&
         !(data.flags & no_word_completions) && !request.locations.empty()) {
-        buffer.collect_completion_words(request.locations.back(), minimum_word_length, &input.words,
-                                        &input.word_arena);
+        buffer.copy_completion_word_text(&input.word_text);
+        input.pick_words = true;
+        input.word_position = request.locations.back();
+        input.minimum_word_length = minimum_word_length;
     }
     input.plugin_results = std::move(plugin_results);
     submit_merge(self, std::move(input));

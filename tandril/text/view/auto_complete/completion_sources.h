@@ -2,7 +2,8 @@
 // A completion query: the candidates of one auto-complete request, from the
 // plug-ins and the project index (through the plug-in handler), snippets,
 // completion files and the words of the buffer. Gathering runs on the main
-// thread; the merge that folds duplicates runs as one task on the task pool,
+// thread (for the buffer words only a copy of the text); picking the words
+// and the merge that folds duplicates run as one task on the task pool,
 // and the result comes back on the main thread through the callback.
 
 #include <atomic>

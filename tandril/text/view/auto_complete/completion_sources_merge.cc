@@ -115,6 +115,10 @@ void add_completion_entry(std::vector<completion_entry>* entries, completion_tri
 }
 
 void merge_completions(completion_merge_input& input, completion_data* out) {
+    if (input.pick_words) {
+        collect_completion_words(input.word_text, input.minimum_word_length, input.word_position, &input.word_arena,
+                                 &input.words);
+    }
     completion_trigger_index index;
     if (!input.snippets_only) {
         out->entries.reserve(input.plugin_results.entries.size() + input.snippet_entries.size() +

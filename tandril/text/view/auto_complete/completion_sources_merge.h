@@ -10,6 +10,7 @@
 #include "core/substring.h"
 #include "core/u32substring.h"
 #include "plugin/completion_entry.h"
+#include "tandril/text/token/storage/completion_word_text.h"
 #include "tandril/text/syntax/completion_file_entry.h"
 
 struct u32string_hash_traits {
@@ -42,13 +43,19 @@ struct completion_merge_input {
     completion_data plugin_results;
     std::vector<completion_entry> snippet_entries;
     std::vector<completion_file_entry> completion_file_records;
-    // Nearest and most frequent first; texts in `word_arena`.
+    // Nearest and most frequent first; texts in `word_arena`. The merge
+    // picks them out of `word_text` first when `pick_words` is set: the main
+    // thread only copies the text.
     std::vector<u32substring> words;
     memory_arena word_arena{4096};
+    bool pick_words = false;
+    completion_word_text word_text;
+    int64_t word_position = -1;
+    unsigned long minimum_word_length = 0;
     completion_exclusions exclusions;
 };
 
-// The merge task's body: plug-in entries, snippets, completion-file records
-// and buffer words, in that order, into `out`'s entries and arena (whose
+// The merge task's body: the buffer words picked when asked, then plug-in
+// entries, snippets, completion-file records and buffer words, in that order, into `out`'s entries and arena (whose
 // flags it leaves alone).
 void merge_completions(completion_merge_input& input, completion_data* out);
