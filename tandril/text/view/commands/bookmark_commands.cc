@@ -2,7 +2,6 @@
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/command_arguments.h"
-#include "tandril/text/view/commands/given_int_argument.h"
 
 substring bookmark_set_name(value const& args) {
     substring name = "bookmarks";

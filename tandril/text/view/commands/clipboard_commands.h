@@ -5,6 +5,7 @@
 // and in macro recordings. A paste only asks the clipboard; its text lands
 // later in an edit named after the paste command.
 
+#include "tandril/text/view/commands/control_command.h"
 #include "tandril/text/view/commands/text_command.h"
 
 // Some selection region, and either text selected or the view setting
@@ -65,13 +66,10 @@ public:
 // "event" {"x", "y"}: the primary selection pasted at that window point;
 // (0, 0) without one. A plain command: the control's paste opens its own
 // edit.
-class paste_selection_clipboard_command : public command {
+class paste_selection_clipboard_command : public control_command {
 public:
-    explicit paste_selection_clipboard_command(text_control_interface& control) : control(control) {}
+    using control_command::control_command;
     char const* name() const override { return "paste_selection_clipboard"; }
     using command::run;
     void run(value const& args) override;
-
-private:
-    text_control_interface& control;
 };

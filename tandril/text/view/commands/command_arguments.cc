@@ -16,10 +16,17 @@ double float_argument(value const& args, substring key, double fallback) {
 }
 
 int64_t int_argument(value const& args, substring key, int64_t fallback) {
-    value const* member;
-    long result = fallback;
-    if (args.find_member(key, &member)) member->copy_to(&result);
+    int64_t result = fallback;
+    given_int_argument(args, key, &result);
     return result;
+}
+
+bool given_int_argument(value const& args, substring key, int64_t* out) {
+    value const* member;
+    long read;
+    if (!args.find_member(key, &member) || !member->copy_to(&read)) return false;
+    *out = read;
+    return true;
 }
 
 bool bool_view_setting(TextBufferView const& view, substring key, bool fallback) {

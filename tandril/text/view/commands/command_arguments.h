@@ -13,6 +13,9 @@ class TextBufferView;
 bool bool_argument(value const& args, substring key, bool fallback);
 double float_argument(value const& args, substring key, double fallback);
 int64_t int_argument(value const& args, substring key, int64_t fallback);
+// A required integer: false, with `out` untouched, when the member is absent
+// or not a number.
+bool given_int_argument(value const& args, substring key, int64_t* out);
 
 // A view setting that is not a boolean counts as `fallback`.
 bool bool_view_setting(TextBufferView const& view, substring key, bool fallback);

@@ -3,24 +3,16 @@
 // "insert_completion" are plain commands: they open no edit of their own
 // and are never recorded; most hand over to the control.
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/view/commands/control_command.h"
 #include "tandril/text/view/commands/text_command.h"
 #include "ui/commands/command.h"
-
-class completion_command : public command {
-public:
-    explicit completion_command(text_control_interface& control) : control(control) {}
-
-protected:
-    text_control_interface& control;
-};
 
 // An explicit request for the list: "api_completions_only",
 // "snippets_only", "mini", "commit_single" and the "default" text typed
 // when nothing completes. Disabled on a loading or read-only buffer.
-class auto_complete_command : public completion_command {
+class auto_complete_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "auto_complete"; }
     using command::is_enabled;
     using command::run;
@@ -29,9 +21,9 @@ public:
 };
 
 // Commits the highlighted completion.
-class commit_completion_command : public completion_command {
+class commit_completion_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "commit_completion"; }
     using command::run;
     void run(value const& args) override;
@@ -48,27 +40,27 @@ public:
 
 // Hides the list on a later turn of the main queue, keeping the control
 // alive until then.
-class hide_auto_complete_command : public completion_command {
+class hide_auto_complete_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "hide_auto_complete"; }
     using command::run;
     void run(value const& args) override;
 };
 
 // Takes the completion back and types a tab instead.
-class replace_completion_with_tab_command : public completion_command {
+class replace_completion_with_tab_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "replace_completion_with_tab"; }
     using command::run;
     void run(value const& args) override;
 };
 
 // Takes the completion back and asks for the list.
-class replace_completion_with_auto_complete_command : public completion_command {
+class replace_completion_with_auto_complete_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "replace_completion_with_auto_complete"; }
     using command::run;
     void run(value const& args) override;
@@ -77,9 +69,9 @@ public:
 // Steps through the best completions a plug-in's "insert_best_completion"
 // inserts: the last one is taken back and the command runs again with the
 // next (or previous) "index". Enabled only right after such a command.
-class cycle_best_completion_command : public completion_command {
+class cycle_best_completion_command : public control_command {
 public:
-    cycle_best_completion_command(text_control_interface& control, int step) : completion_command(control), step(step) {}
+    cycle_best_completion_command(text_control_interface& control, int step) : control_command(control), step(step) {}
     using command::is_enabled;
     using command::run;
     bool is_enabled(value const& args) override;
@@ -104,18 +96,18 @@ public:
 };
 
 // Opens the first link of the shown list's details.
-class auto_complete_open_link_command : public completion_command {
+class auto_complete_open_link_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "auto_complete_open_link"; }
     using command::run;
     void run(value const& args) override;
 };
 
 // Hides the popup shown at the caret.
-class hide_popup_command : public completion_command {
+class hide_popup_command : public control_command {
 public:
-    using completion_command::completion_command;
+    using control_command::control_command;
     char const* name() const override { return "hide_popup"; }
     using command::run;
     void run(value const& args) override;

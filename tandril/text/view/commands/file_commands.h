@@ -3,13 +3,13 @@
 // line endings and encoding, reverting to the file and reopening it with
 // another encoding. Unknown line-ending and encoding names do nothing.
 
-#include "tandril/text/view/commands/view_command.h"
+#include "tandril/text/view/commands/control_command.h"
 
 // set_line_ending: "type" is "Windows", "Unix", "CR" or "LFCR", or the
 // short names "CRLF" and "LF"; checked while the buffer has that ending.
-class set_line_ending_command : public view_command {
+class set_line_ending_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "set_line_ending"; }
     using command::run;
     void run(value const& args) override;
@@ -18,9 +18,9 @@ public:
 
 // set_encoding: the encoding the file is written with next; the text is not
 // read again.
-class set_encoding_command : public view_command {
+class set_encoding_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "set_encoding"; }
     using command::is_enabled;
     using command::run;
@@ -28,9 +28,9 @@ public:
     void run(value const& args) override;
 };
 
-class revert_command : public view_command {
+class revert_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "revert"; }
     using command::is_enabled;
     using command::run;
@@ -40,9 +40,9 @@ public:
 
 // reopen: reads the file again with "encoding", after the user agrees to
 // lose unsaved changes when there are any.
-class reopen_command : public view_command {
+class reopen_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "reopen"; }
     using command::is_enabled;
     using command::run;

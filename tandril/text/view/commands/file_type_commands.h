@@ -3,13 +3,13 @@
 // every file with the same extension through the syntax catalogue. A
 // "syntax" of the form "scope:source.json" names the syntax by its scope.
 
-#include "tandril/text/view/commands/view_command.h"
+#include "tandril/text/view/commands/control_command.h"
 
 // set_file_type: checked while the buffer's "syntax" setting is "syntax"
 // exactly as given.
-class set_file_type_command : public view_command {
+class set_file_type_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "set_file_type"; }
     using command::run;
     void run(value const& args) override;
@@ -18,9 +18,9 @@ public:
 
 // assign_file_type: the file's extension, or its whole name when it has
 // none, maps to "syntax" from now on; enabled for a buffer with a file.
-class assign_file_type_command : public view_command {
+class assign_file_type_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "assign_file_type"; }
     using command::is_enabled;
     using command::run;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/view/commands/given_int_argument.h"
+#include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/fold_operations.h"
 #include "tandril/text/view/view_folds.h"
 

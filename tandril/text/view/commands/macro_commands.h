@@ -4,21 +4,18 @@
 // are text commands, so a whole macro runs inside one edit and undoes as one
 // group named after the command that played it.
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/view/commands/control_command.h"
 #include "tandril/text/view/commands/text_command.h"
 #include "ui/commands/command.h"
 
-class toggle_record_macro_command : public command {
+class toggle_record_macro_command : public control_command {
 public:
-    explicit toggle_record_macro_command(text_control_interface& control) : control(control) {}
+    using control_command::control_command;
     char const* name() const override { return "toggle_record_macro"; }
     using command::caption;
     using command::run;
     std::string caption(value const& args) override;
     void run(value const& args) override;
-
-private:
-    text_control_interface& control;
 };
 
 // Plays the macro store; disabled while the buffer records or the store is

@@ -8,22 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/view/commands/control_command.h"
 #include "ui/commands/command.h"
-
-class pointer_command : public command {
-public:
-    explicit pointer_command(text_control_interface& control) : control(control) {}
-
-protected:
-    text_control_interface& control;
-};
 
 // The text context menu at the event's position, or under the last caret
 // without one.
-class context_menu_command : public pointer_command {
+class context_menu_command : public control_command {
 public:
-    using pointer_command::pointer_command;
+    using control_command::control_command;
     char const* name() const override { return "context_menu"; }
     using command::run;
     void run(value const& args) override;
@@ -32,9 +24,9 @@ public:
 // Mouse selection: "event" (required) with "x", "y" and "button";
 // "additive", "subtractive", "extend"; "by" "normal" (or absent), "lines",
 // "words" or "columns". Additive and subtractive at once mean nothing.
-class drag_select_command : public pointer_command {
+class drag_select_command : public control_command {
 public:
-    using pointer_command::pointer_command;
+    using control_command::control_command;
     char const* name() const override { return "drag_select"; }
     using command::run;
     void run(value const& args) override;
@@ -43,9 +35,9 @@ public:
 // Opens the web address under the event with the desktop; visible only when
 // there is one, captioned after it. The last answer is kept for the
 // position and buffer state it was found at.
-class open_context_url_command : public pointer_command {
+class open_context_url_command : public control_command {
 public:
-    using pointer_command::pointer_command;
+    using control_command::control_command;
     char const* name() const override { return "open_context_url"; }
     using command::caption;
     using command::is_visible;

@@ -3,13 +3,13 @@
 // buffer's: a value set here applies to this view only. Input fields keep
 // their settings.
 
-#include "tandril/text/view/commands/view_command.h"
+#include "tandril/text/view/commands/control_command.h"
 
 // set_setting: stores "value" under "setting"; checked while the effective
 // value (own or inherited) equals it.
-class set_option_command : public view_command {
+class set_option_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "set_setting"; }
     using command::is_enabled;
     using command::run;
@@ -19,9 +19,9 @@ public:
 };
 
 // toggle_setting: stores the negation of the setting's current boolean.
-class toggle_option_command : public view_command {
+class toggle_option_command : public control_command {
 public:
-    using view_command::view_command;
+    using control_command::control_command;
     char const* name() const override { return "toggle_setting"; }
     using command::is_enabled;
     using command::run;

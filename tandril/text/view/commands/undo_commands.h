@@ -4,21 +4,13 @@
 // undo group or a macro step themselves. Their captions name the command
 // that would be undone, redone or repeated.
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/view/commands/control_command.h"
 #include "ui/commands/command.h"
 
-class history_command : public command {
-public:
-    explicit history_command(text_control_interface& control) : control(control) {}
-
-protected:
-    text_control_interface& control;
-};
-
 // undo and redo work only through the forms that take a context.
-class undo_command : public history_command {
+class undo_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "undo"; }
     using command::caption;
     using command::is_enabled;
@@ -28,9 +20,9 @@ public:
     bool is_enabled(value const& args) override;
 };
 
-class redo_command : public history_command {
+class redo_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "redo"; }
     using command::caption;
     using command::is_enabled;
@@ -40,9 +32,9 @@ public:
     bool is_enabled(value const& args) override;
 };
 
-class soft_undo_command : public history_command {
+class soft_undo_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "soft_undo"; }
     using command::caption;
     using command::is_enabled;
@@ -52,9 +44,9 @@ public:
     bool is_enabled(value const& args) override;
 };
 
-class soft_redo_command : public history_command {
+class soft_redo_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "soft_redo"; }
     using command::caption;
     using command::is_enabled;
@@ -66,9 +58,9 @@ public:
 
 // Redoes while there is something to redo, otherwise repeats the last change
 // unless that change was just undone.
-class redo_or_repeat_command : public history_command {
+class redo_or_repeat_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "redo_or_repeat"; }
     using command::caption;
     using command::is_enabled;
@@ -78,9 +70,9 @@ public:
     bool is_enabled(value const& args) override;
 };
 
-class repeat_command : public history_command {
+class repeat_command : public control_command {
 public:
-    using history_command::history_command;
+    using control_command::control_command;
     char const* name() const override { return "repeat"; }
     using command::caption;
     using command::is_enabled;
