@@ -19,17 +19,14 @@
 
 #include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/init_core.h"
-#include "core/settings.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/reindent_lines.h"
 #include "tests/support/hex_text.h"
 #include "tests/support/oracle.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace {
 
@@ -97,30 +94,17 @@ std::string const& c_like_text() {
 // Our median in milliseconds, kept for the ratios the peers' runs print.
 double our_median_ms = 0;
 
-// init_core runs before one is made: its files intern their keys.
-struct demo_document {
+// The settings are in place before the text goes in.
+struct demo_document : demo_syntax_view {
     demo_document() {
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
-        SP<settings> const layer = buffer->get_settings();
-        layer->set("tab_size", value::make_int(4));
-        layer->set("smart_indent", value::make_bool(true));
-        layer->set("indent_to_bracket", value::make_bool(true));
-        layer->set("translate_tabs_to_spaces", value::make_bool(false));
-        layer->notify_changed();
+        set("tab_size", value::make_int(4));
+        set("smart_indent", value::make_bool(true));
+        set("indent_to_bracket", value::make_bool(true));
+        set("translate_tabs_to_spaces", value::make_bool(false));
         buffer->insert(0, convert_utf8_to_utf32(substring(c_like_text())), true, true);
         // Lexing belongs to loading the file, not to reindenting it.
         buffer->scope_name_at(buffer->size() - 1);
-        view = buffer->create_view(&fonts, true);
     }
-
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
 };
 
 void reindent_ours(benchmark::State& state) {

@@ -7,42 +7,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "core/init_core.h"
-#include "core/settings.h"
 #include "core/value.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/insert_text.h"
 #include "tandril/text/view/replace_selection_text.h"
 #include "tests/support/median_and_tail.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace {
 
 constexpr int64_t carets = 10'000;
 
-// The core is set up (hash seeds) before the fixture files are read.
-struct core_ready {
-    core_ready() { init_core(); }
-};
-
-struct typing_rig : core_ready {
+struct typing_rig : demo_syntax_view {
     typing_rig() {
-        store = files.make_store();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, store.get(), nullptr));
-        buffer->set_syntax(loader.get_syntax(preferences_testing::demo_syntax_path));
         set("auto_indent", value::make_bool(true));
         set("tab_size", value::make_int(4));
         std::u32string text;
         for (int64_t i = 0; i < carets; ++i) text += U"\tif (x) {\n";
         buffer->insert(0, text, true, true);
-        view = buffer->create_view(&fonts, true);
         SelectionSet at_line_ends;
         for (int64_t i = 0; i < carets; ++i) {
             int64_t const end = (i + 1) * 10 - 1;
@@ -53,18 +39,6 @@ struct typing_rig : core_ready {
         edit_scope edit(*view, "insert");
         insert_text(*view, U"\n");
     }
-
-    void set(char const* key, value v) {
-        buffer->get_settings()->set(key, std::move(v));
-        buffer->get_settings()->notify_changed();
-    }
-
-    preferences_testing::preferences_files files;
-    MockFontFactory fonts;
-    std::unique_ptr<MetaInfoStore> store;
-    SyntaxLoader loader{&files.loader};
-    SP<TextBuffer> buffer;
-    SP<TextBufferView> view;
 };
 
 void bm_keystroke_with_automatic_white_space(benchmark::State& state) {
