@@ -73,24 +73,13 @@ void in_order(TokenBlock const* b, std::vector<TokenBlock const*>* out) {
     in_order(b->right, out);
 }
 
-// The counts of a subtree from the blocks' own counts; a clean block's
-// stored subtree counts must be its children's sums.
-text_counts summed_subtree(TokenBlock const* b, std::string* problem) {
-    if (!b) return {};
-    text_counts const below = summed_subtree(b->left, problem) + summed_subtree(b->right, problem);
-    if (!b->totals_dirty && !(b->subtree == below) && problem->empty())
-        *problem = "subtree counts of a clean block differ from their sums";
-    return below + b->own;
-}
-
 bool blank_run(TokenRun const* r) {
     return std::all_of(r->characters(), r->characters() + r->length,
                        [](char32_t c) { return c == U' ' || c == U'\t'; });
 }
 
-}  // namespace
-
-std::string check_token_block_tree(token_block_tree const& tree) {
+// The red-black rules and the chain.
+std::string check_block_links(token_block_tree const& tree) {
     if (!tree.root || tree.root->parent) return "no root, or the root has a parent";
     if (tree.root->colour != block_black) return "red root";
     std::string problem;
@@ -111,15 +100,20 @@ std::string check_token_block_tree(token_block_tree const& tree) {
     if (order != chain) return "in-order sequence differs from the block chain";
     if (chain.size() != tree.block_count) return "block count is wrong";
     if (std::find(chain.begin(), chain.end(), tree.hint) == chain.end()) return "hint block is not in the tree";
-    for (TokenBlock const* b : chain)
-        if (b->totals_dirty && b->parent && !b->parent->totals_dirty) return "dirty block below a clean one";
-    summed_subtree(tree.root, &problem);
-    return problem;
+    return {};
+}
+
+}  // namespace
+
+std::string check_token_block_tree(token_block_tree const& tree) {
+    std::string problem = check_block_links(tree);
+    if (!problem.empty()) return problem;
+    return check_block_count_index(tree.index, tree.first, tree.block_count);
 }
 
 std::string check_token_storage(TokenStorage const& storage) {
     token_block_tree const& tree = storage.blocks();
-    std::string problem = check_token_block_tree(tree);
+    std::string problem = check_block_links(tree);
     if (!problem.empty()) return problem;
     for (TokenBlock const* b = tree.first; b; b = b->next) {
         if (b->run_count > block_run_capacity) return "block holds more than 492 runs";
@@ -137,6 +131,9 @@ std::string check_token_storage(TokenStorage const& storage) {
             if (!same_counts(r->counts(), recount_run(r))) return "run counts differ from its characters";
         }
     }
+    // After the blocks' own counts, which the index is checked against.
+    problem = check_block_count_index(tree.index, tree.first, tree.block_count);
+    if (!problem.empty()) return problem;
     problem = check_relex_state(storage.relex_state_of());
     if (!problem.empty()) return problem;
     problem = check_text_format(storage.text_format_state());

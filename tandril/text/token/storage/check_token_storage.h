@@ -10,11 +10,11 @@
 class TokenStorage;
 
 // Red-black balance, parent links, the in-order chain, the block count, the
-// hint, the dirty flags, and the subtree counts of every clean block.
+// hint, and the count index against the blocks' own counts.
 std::string check_token_block_tree(token_block_tree const& tree);
 
 // The tree's rules, then each block's: capacity, owner, layout records, its
 // own counts against its runs, and the runs' line-break and blank rules;
-// then the re-lex state, the text format, the selector cache, the spelling
+// then the count index, the re-lex state, the text format, the selector cache, the spelling
 // marks, the phantom list and the layout fonts.
 std::string check_token_storage(TokenStorage const& storage);

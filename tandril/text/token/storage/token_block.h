@@ -12,6 +12,7 @@
 #include "tandril/text/token/storage/token_run.h"
 
 class TokenStorage;
+struct count_index_node;
 
 inline constexpr uint32_t block_run_capacity = 492;
 inline constexpr std::size_t token_block_bytes = 4096;
@@ -32,13 +33,11 @@ struct TokenBlock {
     uint32_t run_count = 0;
     // Counts of this block's runs.
     text_counts own;
-    // Counts of both child subtrees, this block excluded; stale while
-    // totals_dirty is set.
-    text_counts subtree;
-    uint8_t totals_dirty = 0;
     uint8_t layout_dirty = 0;
     uint8_t layout_dirty_below = 0;
     uint8_t layout_aggregates_dirty = 0;
+    // The count index node whose slot holds this block.
+    count_index_node* index_node = nullptr;
     TokenRun const* runs[block_run_capacity];
     // One per tracked layout, in layout-index order.
     std::vector<BlockLayoutRecord> layouts;

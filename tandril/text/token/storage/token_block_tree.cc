@@ -6,12 +6,6 @@ namespace {
 
 bool is_red(TokenBlock const* b) { return b && b->colour == block_red; }
 
-// After a change of structure below `block`: its ancestors' counts are stale.
-// Ancestors that are already dirty have dirty ancestors themselves.
-void mark_ancestors_dirty(TokenBlock* block) {
-    for (TokenBlock* p = block; p && !p->totals_dirty; p = p->parent) p->totals_dirty = 1;
-}
-
 // After a rotation that put y above x: the layout flags of both from their
 // new children; the ancestors above cover the same blocks as before.
 void turned_layout_flags(TokenBlock* x, TokenBlock* y) {
@@ -24,8 +18,8 @@ void turned_layout_flags(TokenBlock* x, TokenBlock* y) {
 
 }  // namespace
 
-token_block_tree::token_block_tree(TokenStorage* storage) : storage(storage) {
-    root = first = last = hint = new TokenBlock(storage);
+token_block_tree::token_block_tree(TokenStorage* storage)
+    : root(new TokenBlock(storage)), first(root), last(root), hint(root), storage(storage), index(root) {
     root->colour = block_black;
 }
 
@@ -46,28 +40,11 @@ void token_block_tree::reset() {
     root = first = last = hint = new TokenBlock(storage);
     root->colour = block_black;
     block_count = 1;
-}
-
-void token_block_tree::mark_totals_dirty(TokenBlock* block) { mark_ancestors_dirty(block); }
-
-void token_block_tree::update_totals(TokenBlock* block) {
-    if (!block || !block->totals_dirty) return;
-    update_totals(block->left);
-    update_totals(block->right);
-    block->subtree = subtree_total(block->left) + subtree_total(block->right);
-    block->totals_dirty = 0;
-}
-
-int64_t token_block_tree::text_node_offset(TokenBlock const* block) {
-    update_totals(root);
-    int64_t offset = subtree_total(block->left).characters;
-    for (TokenBlock const* b = block; b->parent; b = b->parent)
-        if (b == b->parent->right) offset += b->parent->own.characters + subtree_total(b->parent->left).characters;
-    return offset;
+    index.reset(root);
 }
 
 // Rotations change the subtrees of the two nodes turned; the ancestors above
-// keep the same text, but their flags must cover the two dirty nodes.
+// keep the same text, but their layout flags must cover the two nodes.
 void token_block_tree::rotate_left(TokenBlock* x) {
     TokenBlock* y = x->right;
     x->right = y->left;
@@ -75,9 +52,6 @@ void token_block_tree::rotate_left(TokenBlock* x) {
     transplant(x, y);
     y->left = x;
     x->parent = y;
-    x->totals_dirty = 1;
-    y->totals_dirty = 1;
-    mark_ancestors_dirty(y->parent);
     turned_layout_flags(x, y);
 }
 
@@ -88,9 +62,6 @@ void token_block_tree::rotate_right(TokenBlock* x) {
     transplant(x, y);
     y->right = x;
     x->parent = y;
-    x->totals_dirty = 1;
-    y->totals_dirty = 1;
-    mark_ancestors_dirty(y->parent);
     turned_layout_flags(x, y);
 }
 
@@ -115,6 +86,7 @@ TokenBlock* token_block_tree::insert_after(TokenBlock* block) {
     else
         last = z;
     block->next = z;
+    index.insert_next_to(block, z, true);
     // The leftmost place of the right subtree, or the right child.
     if (!block->right) {
         link_added(z, block, false);
@@ -133,6 +105,7 @@ TokenBlock* token_block_tree::insert_before(TokenBlock* block) {
     z->next = block;
     block->previous = z;
     first = z;
+    index.insert_next_to(block, z, false);
     link_added(z, block, true);
     return z;
 }
@@ -141,7 +114,6 @@ void token_block_tree::link_added(TokenBlock* z, TokenBlock* parent, bool as_lef
     ++block_count;
     (as_left ? parent->left : parent->right) = z;
     z->parent = parent;
-    mark_ancestors_dirty(parent);
     mark_layout_aggregates_dirty(parent);
     insert_fixup(z);
 }
@@ -200,6 +172,7 @@ void token_block_tree::erase(TokenBlock* z) {
     else
         last = z->previous;
     if (hint == z) hint = z->next ? z->next : z->previous;
+    index.erase(z);
 
     // Tree.
     TokenBlock* x;
@@ -233,16 +206,12 @@ void token_block_tree::erase(TokenBlock* z) {
         moved->colour = z->colour;
     }
     if (moved) {
-        moved->totals_dirty = 1;
-        mark_ancestors_dirty(moved->parent);
         // Its subtree is z's without z.
         moved->layout_dirty_below = z->layout_dirty_below;
         moved->layout_aggregates_dirty = 1;
         mark_layout_aggregates_dirty(moved->parent);
     }
     if (x_parent) {
-        x_parent->totals_dirty = 1;
-        mark_ancestors_dirty(x_parent->parent);
         x_parent->layout_aggregates_dirty = 1;
         mark_layout_aggregates_dirty(x_parent->parent);
     }

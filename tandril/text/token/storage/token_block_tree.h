@@ -1,12 +1,13 @@
 #pragma once
 // token_block_tree: the blocks of a token storage as a red-black tree ordered
 // by text position whose in-order sequence is the previous/next chain. Each
-// block counts its own runs and, lazily, its subtrees: changing a block marks
-// the path to the root dirty, and reading a subtree recomputes only the
-// dirty nodes below it.
+// block counts its own runs; the counts of stretches of blocks are the count
+// index's, whose dense nodes every descent by a count goes through. The
+// red-black links carry the layout records' subtree sums.
 
 #include <cstdint>
 
+#include "tandril/text/token/storage/block_count_index.h"
 #include "tandril/text/token/storage/text_counts.h"
 #include "tandril/text/token/storage/token_block.h"
 
@@ -23,6 +24,7 @@ struct token_block_tree {
     TokenBlock* hint;
     TokenStorage* storage;
     unsigned long block_count = 1;
+    block_count_index index;
 
     // Frees every block and starts again with one empty block.
     void reset();
@@ -33,23 +35,13 @@ struct token_block_tree {
     // Unlinks and frees a block that is not the only one.
     void erase(TokenBlock* block);
 
-    // Marks the block's subtree counts and its ancestors' stale.
-    static void mark_totals_dirty(TokenBlock* block);
-    // Brings the subtree counts of the block and every dirty node below up
-    // to date.
-    static void update_totals(TokenBlock* block);
-    // The counts of a clean block's whole subtree.
-    static text_counts subtree_total(TokenBlock const* block) {
-        return block ? block->own + block->subtree : text_counts();
-    }
+    // After the block's own counts changed.
+    void own_counts_changed(TokenBlock* block) { index.counts_changed(block); }
     // The counts of the whole text.
-    text_counts totals() {
-        update_totals(root);
-        return subtree_total(root);
-    }
+    text_counts totals() { return index.totals(); }
 
     // Position of the block's first character.
-    int64_t text_node_offset(TokenBlock const* block);
+    int64_t text_node_offset(TokenBlock const* block) { return index.characters_before(block); }
 
 private:
     void rotate_left(TokenBlock* x);

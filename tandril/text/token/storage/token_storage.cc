@@ -253,8 +253,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
 }
 
 void TokenStorage::changed_runs(TokenBlock* block) {
-    block->totals_dirty = 1;
-    token_block_tree::mark_totals_dirty(block->parent);
+    tree.own_counts_changed(block);
     mark_layout_dirty(block);
 }
 

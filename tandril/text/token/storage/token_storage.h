@@ -540,12 +540,12 @@ private:
     void fill_layout_runs(TokenBlock const* block, uint32_t index);
     void measure_record(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
     void propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params, int64_t first_position);
-    void update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<layout_params> const& params,
+    void update_layouts_in(TokenBlock* block, std::vector<layout_params> const& params,
                            std::vector<uint32_t> const& measured);
     void update_layout_aggregates(TokenBlock* block);
     void prepare_layout_queries();
     void hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
-                          int64_t first_position, hit_test* hit);
+                          hit_test* hit);
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
     layout_set layouts;

@@ -77,7 +77,6 @@ layout_handle TokenStorage::insert_item(LayoutItem const& item) {
         b->layout_aggregates_dirty = 1;
     }
     if (layout_measurable(index)) {
-        tree.totals();
         layout_params const params(items[index]);
         propagate_layout(tree.first, index, params, 0);
     }
@@ -183,7 +182,6 @@ void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, layout_pa
 void TokenStorage::update_layouts() {
     TokenBlock* const root = tree.root;
     if (!root->layout_dirty && !root->layout_dirty_below) return;
-    tree.totals();
     std::vector<layout_params> params;
     std::vector<uint32_t> measured;
     for (uint32_t i = 0; i < items.size(); ++i) {
@@ -191,22 +189,23 @@ void TokenStorage::update_layouts() {
         params.emplace_back(items[i]);
         measured.push_back(i);
     }
-    update_layouts_in(root, 0, params, measured);
+    update_layouts_in(root, params, measured);
 }
 
-void TokenStorage::update_layouts_in(TokenBlock* block, int64_t first_position, std::vector<layout_params> const& params,
+void TokenStorage::update_layouts_in(TokenBlock* block, std::vector<layout_params> const& params,
                                      std::vector<uint32_t> const& measured) {
     auto leads_to_dirty = [](TokenBlock const* b) { return b && (b->layout_dirty || b->layout_dirty_below); };
     bool const below = block->layout_dirty_below;
     block->layout_dirty_below = 0;
-    if (below && leads_to_dirty(block->left)) update_layouts_in(block->left, first_position, params, measured);
-    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
+    if (below && leads_to_dirty(block->left)) update_layouts_in(block->left, params, measured);
     if (block->layout_dirty) {
-        for (size_t k = 0; k < measured.size(); ++k) propagate_layout(block, measured[k], params[k], own_start);
+        if (!measured.empty()) {
+            int64_t const own_start = tree.text_node_offset(block);
+            for (size_t k = 0; k < measured.size(); ++k) propagate_layout(block, measured[k], params[k], own_start);
+        }
         block->layout_dirty = 0;
     }
-    if (below && leads_to_dirty(block->right))
-        update_layouts_in(block->right, own_start + block->own.characters, params, measured);
+    if (below && leads_to_dirty(block->right)) update_layouts_in(block->right, params, measured);
 }
 
 void TokenStorage::update_layout_aggregates(TokenBlock* block) {
@@ -272,26 +271,15 @@ layout_point TokenStorage::text_to_point_hinted(uint32_t index, int64_t position
 
 located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
     layout_params const params(items[index]);
-    // Down by characters to the block holding the character at the position.
-    TokenBlock* block = tree.root;
-    int64_t offset = position;
-    int64_t start = 0;
-    double top = 0;
-    for (;;) {
-        int64_t const left_characters = token_block_tree::subtree_total(block->left).characters;
-        if (offset < left_characters) {
-            block = block->left;
-            continue;
-        }
-        offset -= left_characters;
-        start += left_characters;
-        top += subtree_rows(record_of(block->left, index));
-        if (offset < block->own.characters) break;
-        offset -= block->own.characters;
-        start += block->own.characters;
-        top += block->layouts[index].rows_height;
-        block = block->right;
-    }
+    // The block holding the character at the position, and the rows of
+    // every block before it, up the tree from the block.
+    block_count_index::place const place = tree.index.descend(position, column_characters);
+    TokenBlock* const block = place.block;
+    int64_t const start = place.before.characters;
+    double top = subtree_rows(record_of(block->left, index));
+    for (TokenBlock const* b = block; b->parent; b = b->parent)
+        if (b == b->parent->right)
+            top += b->parent->layouts[index].rows_height + subtree_rows(record_of(b->parent->left, index));
     BlockLayoutRecord const& record = block->layouts[index];
     fill_layout_runs(block, index);
     located_position located =
@@ -299,7 +287,7 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
 
     // A position at the very start of a block behind a phantom at the end of
     // the blocks before: the walk of this block did not see the phantom.
-    if (offset == 0 && !block->runs[0]->is_phantom()) {
+    if (position == start && !block->runs[0]->is_phantom()) {
         TokenBlock const* before = block->previous;
         while (before && !before->run_count) before = before->previous;
         TokenRun const* const last = before ? before->runs[before->run_count - 1] : nullptr;
@@ -337,7 +325,7 @@ void TokenStorage::hit_test_walk(uint32_t index, hit_test* hit) {
     // give one first; the walk from the start offers them again, so the
     // outcome is the same, but now it passes by everything farther.
     if (hit->mode == hit_test::rows_from_above) seed_rows_from_above(index, params, hit);
-    hit_test_subtree(tree.root, index, params, 0, 0, hit);
+    hit_test_subtree(tree.root, index, params, 0, hit);
 }
 
 void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit) {
@@ -368,7 +356,7 @@ void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& par
 }
 
 void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
-                                    int64_t first_position, hit_test* hit) {
+                                    hit_test* hit) {
     if (!block) return;
     // Whether a part of the text from `part_top` down to `bottom` may hold a
     // better candidate than the one found.
@@ -382,15 +370,14 @@ void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_pa
     BlockLayoutRecord const& record = block->layouts[index];
     if (!worth_laying_out(top, top + subtree_rows(&record) + open_row_at_end(record))) return;
 
-    hit_test_subtree(block->left, index, params, top, first_position, hit);
+    hit_test_subtree(block->left, index, params, top, hit);
     double const own_top = top + subtree_rows(record_of(block->left, index));
-    int64_t const own_start = first_position + token_block_tree::subtree_total(block->left).characters;
     if (worth_laying_out(own_top, own_top + record.rows_height + record.open_row_height)) {
         fill_layout_runs(block, index);
-        hit_test_block(params, layouts.runs.data(), block->run_count, own_start, record.entry, own_top, hit);
+        hit_test_block(params, layouts.runs.data(), block->run_count, tree.text_node_offset(block), record.entry,
+                       own_top, hit);
     }
-    hit_test_subtree(block->right, index, params, own_top + record.rows_height, own_start + block->own.characters,
-                     hit);
+    hit_test_subtree(block->right, index, params, own_top + record.rows_height, hit);
 }
 
 int64_t TokenStorage::point_to_text(uint32_t index, layout_point point, hit_test::mode_t mode) {

@@ -15,11 +15,28 @@ constexpr int64_t cursor_window = 125951;
 // Blocks this small are always scanned from their first run.
 constexpr uint32_t short_block_runs = 7;
 
-// Each metric is a type of its own, so that every descent inlines its reads.
-constexpr auto metric_characters = [](text_counts const& c) { return c.characters; };
-constexpr auto metric_line_breaks = [](text_counts const& c) { return int64_t{c.line_breaks}; };
-constexpr auto metric_utf8 = [](text_counts const& c) { return c.utf8; };
-constexpr auto metric_utf16 = [](text_counts const& c) { return c.utf16; };
+// Each metric reads one of the counts, and names its column in the count
+// index.
+template <count_column Column>
+struct metric {
+    static constexpr count_column column = Column;
+    int64_t operator()(text_counts const& c) const {
+        if constexpr (Column == column_characters)
+            return c.characters;
+        else if constexpr (Column == column_utf8)
+            return c.utf8;
+        else if constexpr (Column == column_utf16)
+            return c.utf16;
+        else {
+            static_assert(Column == column_line_breaks);
+            return c.line_breaks;
+        }
+    }
+};
+constexpr metric<column_characters> metric_characters;
+constexpr metric<column_line_breaks> metric_line_breaks;
+constexpr metric<column_utf8> metric_utf8;
+constexpr metric<column_utf16> metric_utf16;
 
 text_counts counts_of_character(char32_t c) {
     text_counts counts;
@@ -27,14 +44,6 @@ text_counts counts_of_character(char32_t c) {
     counts.utf8 = utf8_units(c);
     counts.utf16 = utf16_units(c);
     return counts;
-}
-
-// Starts loading what a descent reads of a block: its links and counts in
-// the block's first two cache lines.
-void prefetch_descent_lines(TokenBlock const* block) {
-    if (!block) return;
-    __builtin_prefetch(block);
-    __builtin_prefetch(&block->subtree);
 }
 
 // The run index and start offset of the first run whose end lies after
@@ -64,27 +73,9 @@ uint32_t scan_backward(TokenBlock const* block, int64_t* start, int64_t offset) 
 // Descends to the block holding unit `target` of a metric (0 <= target <
 // the metric's total), adding up the counts of everything passed.
 template <class Metric>
-TokenStorage::block_place TokenStorage::descend(int64_t target, Metric metric) const {
-    tree.update_totals(tree.root);
-    TokenBlock* node = tree.root;
-    text_counts before;
-    for (;;) {
-        // Both children are loaded while the left one's counts decide, so a
-        // cold descent waits about once per level instead of three times.
-        prefetch_descent_lines(node->left);
-        prefetch_descent_lines(node->right);
-        text_counts left = token_block_tree::subtree_total(node->left);
-        if (target < metric(left)) {
-            node = node->left;
-            continue;
-        }
-        target -= metric(left);
-        before += left;
-        if (target < metric(node->own) || !node->right) return {node, before};
-        target -= metric(node->own);
-        before += node->own;
-        node = node->right;
-    }
+TokenStorage::block_place TokenStorage::descend(int64_t target, Metric) const {
+    block_count_index::place const found = tree.index.descend(target, Metric::column);
+    return {found.block, found.before};
 }
 
 RunPosition TokenStorage::scan_block(TokenBlock* block, int64_t offset, int64_t* run_in_block) const {

@@ -20,7 +20,7 @@ void TokenStorage::recheck_spelling() {
         for (uint32_t i = 0; i < b->run_count; ++i) marked += counts_of(b->runs[i]).misspellings;
         if (marked == b->own.misspellings) continue;
         b->own.misspellings = marked;
-        token_block_tree::mark_totals_dirty(b->parent);
+        tree.own_counts_changed(b);
     }
 }
 

@@ -29,13 +29,12 @@ inline text_counts counted_by_converters(char32_t const* begin, char32_t const* 
     return c;
 }
 
-// The tree's rules, and the subtree counts once brought up to date.
+// The tree's rules, and the count index's once brought up to date.
 inline std::string check_tree(token_block_tree const& tree) {
     std::string problem = check_token_block_tree(tree);
     if (!problem.empty()) return problem;
-    token_block_tree::update_totals(tree.root);
-    for (TokenBlock const* b = tree.first; b; b = b->next)
-        if (b->totals_dirty) return "totals still dirty after an update";
+    const_cast<token_block_tree&>(tree).totals();
+    if (tree.index.totals_stale()) return "count index still stale after an update";
     return check_token_block_tree(tree);
 }
 

@@ -64,9 +64,10 @@ TEST_F(token_storage, starts_with_one_empty_block) {
 TEST_F(token_storage, the_checker_names_the_broken_rule) {
     TokenStorage s(syntax);
     append_digit_runs(&s, 1000);
-    ASSERT_EQ(s.size(), 1000);  // brings the subtree counts up to date
+    ASSERT_EQ(s.size(), 1000);  // brings the count index up to date
     ASSERT_EQ(check_token_storage(s), "");
     token_block_tree& tree = const_cast<token_block_tree&>(s.blocks());
+    auto* index_root = const_cast<count_index_node*>(tree.index.root_node());
     TokenBlock* middle = tree.first->next;
     struct case_t {
         char const* broken;
@@ -76,8 +77,8 @@ TEST_F(token_storage, the_checker_names_the_broken_rule) {
         {"own counts differ from the runs", [&](int d) { middle->own.utf16 += d; }},
         {"red root", [&](int d) { tree.root->colour = d > 0 ? block_red : block_black; }},
         {"block count is wrong", [&](int d) { tree.block_count += d; }},
-        {"subtree counts of a clean block differ from their sums",
-         [&](int d) { tree.root->subtree.line_breaks += d; }},
+        {"count index slot differs from its blocks",
+         [&](int d) { index_root->counts[column_line_breaks][0] += d; }},
         {"hint block is not in the tree", [&](int d) { tree.hint = d > 0 ? nullptr : tree.first; }},
         {"blank flag is wrong", [&](int) { const_cast<TokenRun*>(middle->runs[3])->flags ^= run_all_blank; }},
     };
