@@ -7,8 +7,11 @@
 
 #include "tandril/text/token/storage/token_block.h"
 
-// Marks a block for layout and the path above it as leading to one.
+// Marks a block for layout and the path above it as leading to one. A
+// storage without layouts has nothing to measure, and a layout added later
+// is measured over every block.
 inline void mark_layout_dirty(TokenBlock* block) {
+    if (block->layouts.empty()) return;
     block->layout_dirty = 1;
     for (TokenBlock* p = block->parent; p && !p->layout_dirty_below; p = p->parent) p->layout_dirty_below = 1;
 }
