@@ -6,8 +6,9 @@
 // The tokens appended cover the line in order; none is longer than 255
 // characters and a line break is always a token of its own. The first token
 // stores the start context; it carries the resume barrier when the line was
-// lexed by the syntax's rules, and not when the line was too long for them
-// and came back as plain tokens. A token's provisional byte is set when it
+// lexed by the syntax's rules or the context has none, and not when the line
+// was too long for the rules and came back as plain tokens (the token
+// storage drops the barrier of lines without rules again). A token's provisional byte is set when it
 // lies inside a branch that may still be undone. A line that fails a branch
 // leaves the failure in the branch state for the caller to ask about.
 

@@ -1,7 +1,8 @@
 // One keystroke in a large document: a character typed inside a line at the
 // start, middle and end, and at random rows, of generated 1 MB to 1 GB source
-// files, lexed by the toy test lexer (comments and strings across lines) and
-// by the compiled pattern lexer running a small C-like grammar. The storage
+// files, lexed by the toy test lexer (comments and strings across lines), by
+// the compiled pattern lexer running a small C-like grammar, and as plain
+// text. The storage
 // lexes the touched line at once and leaves the rest for later, so the time
 // should not depend on where the line is or how large the text is.
 //
@@ -70,7 +71,7 @@ void c_like_grammar(linked_grammar& g) {
     g.pattern(quoted, action_pop, "\"", "punctuation.definition.string.end");
 }
 
-enum class lexer_kind { toy, compiled };
+enum class lexer_kind { toy, compiled, plain };
 
 struct document {
     SP<SyntaxHandle> syntax;
@@ -78,6 +79,11 @@ struct document {
     std::unique_ptr<TokenStorage> storage;
 
     document(std::size_t megabytes, lexer_kind kind) {
+        if (kind == lexer_kind::plain) {
+            syntax = SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+            fill(megabytes);
+            return;
+        }
         syntax = kind == lexer_kind::toy ? SP<SyntaxHandle>(new SyntaxHandle("Packages/Toy/Toy.corvane-syntax", "Toy"))
                                          : SP<SyntaxHandle>(new SyntaxHandle("Packages/C/C.corvane-syntax", "C"));
         syntax->lock.lock();
@@ -92,6 +98,10 @@ struct document {
             if (!compiled.ok()) std::abort();
         }
         syntax->lock.unlock();
+        fill(megabytes);
+    }
+
+    void fill(std::size_t megabytes) {
         storage = std::make_unique<TokenStorage>(syntax);
         lexer_scratch scratch;
         text_generator generator;
@@ -178,6 +188,11 @@ BENCHMARK(bm_keystroke<lexer_kind::toy>)
 BENCHMARK(bm_keystroke<lexer_kind::compiled>)
     ->Name("keystroke/compiled_grammar")
     ->ArgsProduct({{10, 100}, {0, 1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_keystroke<lexer_kind::plain>)
+    ->Name("keystroke/plain_text")
+    ->ArgsProduct({{1, 100}, {1, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
