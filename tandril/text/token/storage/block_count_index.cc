@@ -10,7 +10,7 @@ constexpr uint32_t fanout = count_index_fanout;
 // A node this small after an erase joins a neighbour that has room.
 constexpr uint32_t small_node = fanout / 4;
 
-uint32_t bits_below(uint32_t i) { return i >= 32 ? ~0u : (1u << i) - 1; }
+uint32_t bits_below(uint32_t i) { return (1u << i) - 1; }
 
 void set_slot(count_index_node* node, uint32_t i, text_counts const& c) {
     node->counts[column_characters][i] = c.characters;

@@ -16,6 +16,7 @@
 
 struct TokenBlock;
 
+// Measured at 8, 16 and 32 on the keystroke benchmark: alike within noise.
 inline constexpr unsigned count_index_fanout = 16;
 
 // The counts in the order of text_counts' members.
@@ -35,6 +36,7 @@ struct count_index_node {
     bool leaf_level = false;
     // Bit i: slot i no longer holds child i's counts.
     uint32_t stale_slots = 0;
+    static_assert(count_index_fanout < 32);
     void* children[count_index_fanout] = {};
     int64_t counts[column_count][count_index_fanout] = {};
 
