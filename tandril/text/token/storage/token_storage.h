@@ -549,4 +549,9 @@ private:
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
     layout_set layouts;
+
+    // An edit inside one line of plain text made without lexing the rest of
+    // the line (token_storage_plain_edit.cc); false, with nothing changed,
+    // when the general path must make it.
+    bool edit_plain_line(int64_t s, int64_t e, u32substring text);
 };

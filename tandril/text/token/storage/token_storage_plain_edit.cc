@@ -1,0 +1,196 @@
+// The edit most typing makes: characters typed or deleted inside one line of
+// plain text, after its first token. The general path in
+// token_storage_lexing.cc gathers the rest of the line, tokenises it and
+// matches the new tokens against the old runs from the line's end back; here
+// the tokens are made from the token before the edit only up to the first
+// boundary they share with the old runs after it.
+//
+// Both give the same runs. With no re-lex point, no phantom and nothing
+// pending in the branch state, a line of plain text holds the runs a fresh
+// lexing of it gives (the random edit tests compare every step with one),
+// and plain tokens depend only on their own text and the character after
+// them: from a boundary of the old runs past the edit, tokenising the new
+// text gives the old runs again, and the general path would find and keep
+// exactly them. The branch state sees the same calls as on the general
+// path, its walk back over provisional runs aside, which has nothing to do
+// when the line break before the line is not provisional.
+
+#include <algorithm>
+
+#include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/lexer/plain_text_context.h"
+#include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/token/storage/run_walk.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+// Runs walked back from an edit to its line's start; a longer line is found
+// by the row descents.
+constexpr uint32_t line_walk_runs = 64;
+// Old runs gathered after the edit before the general path takes over.
+constexpr uint32_t resync_runs = 16;
+
+// Nothing recorded can make text pending, reject an alternative an edit
+// touches or ask for lexing past the edit.
+bool branches_quiet(BranchState const& state) {
+    return state.open_branches.empty() && state.provisional_regions.empty() && state.continuations.empty() &&
+           state.rejected_ranges.empty() && state.inferior_ranges.empty() &&
+           (state.restart_at == -1 || state.pending_lines.empty());
+}
+
+}  // namespace
+
+bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
+    int64_t const length = size();
+    // An insertion at the end extends the last line in its own way.
+    if (s <= 0 || e > length || (s == e && s == length)) return false;
+    if (!relex.points.empty() || !phantoms.empty() || !branches_quiet(relex.branch_state)) return false;
+    if (std::find(text.begin, text.end, U'\n') != text.end) return false;
+
+    // Back from the run holding the character before the edit: lexing starts
+    // again at the first run before it that is not blank (the blank runs
+    // between, and that run's trailing-blank bit, may change), and the line
+    // starts after the line break further back.
+    RunPosition const held = locate(s - 1);
+    if (held.block->runs[held.run]->is_line_break()) return false;
+    TokenBlock const* block = held.block;
+    uint32_t index = held.run;
+    int64_t start = s - 1 - held.offset;
+    TokenBlock const* from_block = nullptr;
+    uint32_t from_index = 0;
+    int64_t from = -1;
+    int64_t line_start = -1;
+    TokenRun const* first_run = nullptr;
+    TokenRun const* line_break = nullptr;
+    for (uint32_t walked = 0; walked < line_walk_runs; ++walked) {
+        TokenBlock const* b = block;
+        uint32_t i = index;
+        step_back(&b, &i);
+        // The first line stores no context; the general path lexes it whole.
+        if (!b) return false;
+        TokenRun const* run = b->runs[i];
+        if (run->is_line_break()) {
+            line_start = start;
+            first_run = block->runs[index];
+            line_break = run;
+            break;
+        }
+        block = b;
+        index = i;
+        start -= run->length;
+        if (from == -1 && !(run->flags & run_all_blank)) {
+            from = start;
+            from_block = b;
+            from_index = i;
+        }
+    }
+    if (from == -1) return false;
+    if (line_start == -1) {
+        line_start = row_start(row_of(s));
+        if (line_start <= 0) return false;
+        RunPosition const first = locate(line_start);
+        first_run = first.block->runs[first.run];
+        TokenBlock const* b = first.block;
+        uint32_t i = first.run;
+        step_back(&b, &i);
+        line_break = b->runs[i];
+    }
+    // A line lexed whole from its start takes the general path, and so does
+    // a line whose context has rules or stands for a loaded syntax.
+    if (from <= line_start || first_run->context() != plain_text_context()) return false;
+    if (line_break->flags & run_provisional) return false;
+
+    // The new text from `from`: the old text up to the edit, the edit's
+    // text, and then old runs from the end of the edit, one at a time, until
+    // a token ends where an old run does.
+    std::u32string& window = relex.edited_lines;
+    window.clear();
+    block = from_block;
+    index = from_index;
+    int64_t at = from;
+    for (;;) {
+        TokenRun const* run = block->runs[index];
+        int64_t const end = at + run->length;
+        window.append(run->characters(), run->characters() + (std::min(end, s) - at));
+        if (end >= s) break;
+        at = end;
+        step_forward(&block, &index);
+    }
+    window.append(text.begin, text.end);
+    // On to the run holding the end of the edit; no line break may go.
+    while (block && at + block->runs[index]->length <= e) {
+        at += block->runs[index]->length;
+        step_forward(&block, &index);
+        if (block && at < e && block->runs[index]->is_line_break()) return false;
+    }
+
+    // Old run boundaries from the end of the edit on, with the run after
+    // each (null at the end of the text).
+    int64_t boundaries[resync_runs + 1];
+    TokenRun const* after[resync_runs + 1];
+    uint32_t boundary_count = 0;
+    auto run_here = [&]() -> TokenRun const* { return block ? block->runs[index] : nullptr; };
+    if (at == e) {
+        boundaries[0] = e;
+        after[0] = run_here();
+        boundary_count = 1;
+    }
+    int64_t const delta = static_cast<int64_t>(text.length()) - (e - s);
+    std::vector<LexedToken>& tokens = relex.token_buffer;
+    int64_t resync = -1;
+    TokenRun const* next = nullptr;
+    unsigned long kept = 0;
+    while (resync == -1) {
+        bool line_end = !block || block->runs[index]->is_line_break();
+        if (!line_end) {
+            if (boundary_count > resync_runs) return false;
+            TokenRun const* run = block->runs[index];
+            int64_t const begin = std::max(at, e);
+            window.append(run->characters() + (begin - at), run->characters() + run->length);
+            at += run->length;
+            step_forward(&block, &index);
+            boundaries[boundary_count] = at;
+            after[boundary_count] = run_here();
+            ++boundary_count;
+            line_end = !block || block->runs[index]->is_line_break();
+        }
+        // A token ending at the window's end may grow with the next
+        // character, except at the line's end.
+        tokens.clear();
+        plain_tokenise_without_context(u32substring(window), plain_text_context(), &tokens);
+        int64_t old_end = from - delta;
+        uint32_t b = 0;
+        for (unsigned long t = 0; t < tokens.size(); ++t) {
+            old_end += static_cast<int64_t>(tokens[t].characters.length());
+            if (old_end == at && !line_end) break;
+            while (b < boundary_count && boundaries[b] < old_end) ++b;
+            if (b == boundary_count || boundaries[b] != old_end) continue;
+            resync = old_end;
+            next = after[b];
+            kept = t + 1;
+            break;
+        }
+    }
+
+    // The tokens' provisional bytes, as marked by a branch state where
+    // nothing is pending.
+    for (unsigned long t = 0; t < kept; ++t) tokens[t].provisional = 0;
+    // The general path's calls to the branch state.
+    if (s == e) {
+        forget_branches_for_insertion(s, static_cast<int64_t>(text.length()), line_start);
+        relex.branch_state.start_initializing();
+    } else {
+        relex.branch_state.take_inferior_start(s, e);
+        relex.branch_state.take_rejected_start(s, e, delta);
+        if (!text.empty()) relex.branch_state.start_initializing();
+    }
+    relex.branch_state.set_initializing(line_start);
+
+    bool const blanks_follow = resync == length || !next || next->is_line_break() ||
+                               ((next->flags & run_all_blank) && (next->flags & run_trailing_blank));
+    RunPosition const place = erase_lexed_runs(from, resync);
+    add_tokens(place.block, place.run, tokens.data(), kept, blanks_follow);
+    finish_edit();
+    return true;
+}
