@@ -16,6 +16,7 @@
 // when the line break before the line is not provisional.
 
 #include <algorithm>
+#include <cstring>
 
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
@@ -109,6 +110,8 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     block = from_block;
     index = from_index;
     int64_t at = from;
+    // Old runs from the one at `from` up to the current one.
+    uint32_t walked_runs = 0;
     for (;;) {
         TokenRun const* run = block->runs[index];
         int64_t const end = at + run->length;
@@ -116,12 +119,14 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         if (end >= s) break;
         at = end;
         step_forward(&block, &index);
+        ++walked_runs;
     }
     window.append(text.begin, text.end);
     // On to the run holding the end of the edit; no line break may go.
     while (block && at + block->runs[index]->length <= e) {
         at += block->runs[index]->length;
         step_forward(&block, &index);
+        ++walked_runs;
         if (block && at < e && block->runs[index]->is_line_break()) return false;
     }
 
@@ -129,19 +134,22 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     // each (null at the end of the text).
     int64_t boundaries[resync_runs + 1];
     TokenRun const* after[resync_runs + 1];
+    uint32_t runs_before[resync_runs + 1];
     uint32_t boundary_count = 0;
-    auto run_here = [&]() -> TokenRun const* { return block ? block->runs[index] : nullptr; };
-    if (at == e) {
-        boundaries[0] = e;
-        after[0] = run_here();
-        boundary_count = 1;
-    }
+    auto add_boundary = [&] {
+        boundaries[boundary_count] = at;
+        after[boundary_count] = block ? block->runs[index] : nullptr;
+        runs_before[boundary_count] = walked_runs;
+        ++boundary_count;
+    };
+    if (at == e) add_boundary();
     int64_t const delta = static_cast<int64_t>(text.length()) - (e - s);
     std::vector<LexedToken>& tokens = relex.token_buffer;
     int64_t resync = -1;
     TokenRun const* next = nullptr;
+    uint32_t replaced_runs = 0;
     unsigned long kept = 0;
-    while (resync == -1) {
+    for (uint32_t appended = 0; resync == -1; ++appended) {
         bool line_end = !block || block->runs[index]->is_line_break();
         if (!line_end) {
             if (boundary_count > resync_runs) return false;
@@ -150,10 +158,12 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
             window.append(run->characters() + (begin - at), run->characters() + run->length);
             at += run->length;
             step_forward(&block, &index);
-            boundaries[boundary_count] = at;
-            after[boundary_count] = run_here();
-            ++boundary_count;
+            ++walked_runs;
+            add_boundary();
             line_end = !block || block->runs[index]->is_line_break();
+            // Most edits end inside the run that holds their end, and its
+            // end is sure with the run after it.
+            if (!line_end && appended == 0) continue;
         }
         // A token ending at the window's end may grow with the next
         // character, except at the line's end.
@@ -168,6 +178,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
             if (b == boundary_count || boundaries[b] != old_end) continue;
             resync = old_end;
             next = after[b];
+            replaced_runs = runs_before[b];
             kept = t + 1;
             break;
         }
@@ -189,8 +200,47 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
 
     bool const blanks_follow = resync == length || !next || next->is_line_break() ||
                                ((next->flags & run_all_blank) && (next->flags & run_trailing_blank));
-    RunPosition const place = erase_lexed_runs(from, resync);
-    add_tokens(place.block, place.run, tokens.data(), kept, blanks_follow);
+    auto* const target = const_cast<TokenBlock*>(from_block);
+    if (from_index + replaced_runs <= target->run_count &&
+        target->run_count - replaced_runs + kept <= block_run_capacity) {
+        replace_in_block(target, from_index, replaced_runs, from, kept, blanks_follow);
+    } else {
+        RunPosition const place = erase_lexed_runs(from, resync);
+        add_tokens(place.block, place.run, relex.token_buffer.data(), kept, blanks_follow);
+    }
     finish_edit();
     return true;
+}
+
+// Replaces `count` runs of the block from `index` on, the first starting at
+// `position`, by runs of the first `kept` tokens of the token buffer, as
+// add_tokens would make them after those runs were erased: without phantoms
+// and with no token of more than one piece, the runs are the tokens
+// interned. The locate cursor stays on the block when it was there.
+void TokenStorage::replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position,
+                                    unsigned long kept, bool blanks_follow) {
+    std::vector<TokenRun const*>& runs = relex.added_runs;
+    runs.resize(kept);
+    bool only_blanks_follow = blanks_follow;
+    for (unsigned long t = kept; t-- > 0;) {
+        TokenRun const* run = make_run(relex.token_buffer[t], only_blanks_follow);
+        runs[t] = run;
+        only_blanks_follow = only_blanks_follow && (run->flags & run_all_blank);
+    }
+    for (uint32_t i = index; i < index + count; ++i) block->own -= counts_of(block->runs[i]);
+    for (TokenRun const* run : runs) block->own += counts_of(run);
+    std::memmove(block->runs + index + kept, block->runs + index + count,
+                 (block->run_count - index - count) * sizeof(TokenRun const*));
+    std::memcpy(block->runs + index, runs.data(), kept * sizeof(TokenRun const*));
+    block->run_count = static_cast<uint32_t>(block->run_count - count + kept);
+    changed_runs(block);
+    tree.hint = block;
+    // The runs before `position` did not move.
+    if (cursor.valid && cursor.block == block && cursor.run >= index) {
+        cursor.run_in_block -= cursor.run_start - position;
+        cursor.run = index;
+        cursor.run_start = position;
+    } else {
+        cursor.valid = false;
+    }
 }
