@@ -1,9 +1,10 @@
 // The edit most typing makes: characters typed or deleted inside one line of
-// plain text, after its first token. The general path in
-// token_storage_lexing.cc gathers the rest of the line, tokenises it and
-// matches the new tokens against the old runs from the line's end back; here
-// the tokens are made from the token before the edit only up to the first
-// boundary they share with the old runs after it.
+// plain text. The general path in token_storage_lexing.cc gathers the rest
+// of the line, tokenises it and matches the new tokens against the old runs
+// from the line's end back, or lexes the whole line when the edit touches
+// its first token; here the tokens are made from the token before the edit
+// (or the line's start) only up to the first boundary they share with the
+// old runs after it.
 //
 // Both give the same runs. With no re-lex point, no phantom and nothing
 // pending in the branch state, a line of plain text holds the runs a fresh
@@ -11,9 +12,11 @@
 // and plain tokens depend only on their own text and the character after
 // them: from a boundary of the old runs past the edit, tokenising the new
 // text gives the old runs again, and the general path would find and keep
-// exactly them. The branch state sees the same calls as on the general
-// path, its walk back over provisional runs aside, which has nothing to do
-// when the line break before the line is not provisional.
+// exactly them; a line lexed whole ends where the next line's first run
+// stores the same plain context without a barrier, and leaves no re-lex
+// point there. The branch state sees the same calls as on the general path,
+// its walk back over provisional runs aside, which has nothing to do when
+// the line break before the line is not provisional.
 
 #include <algorithm>
 #include <cstring>
@@ -51,10 +54,9 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
 
     // Back from the run holding the character before the edit: lexing starts
     // again at the first run before it that is not blank (the blank runs
-    // between, and that run's trailing-blank bit, may change), and the line
-    // starts after the line break further back.
+    // between, and that run's trailing-blank bit, may change), or at the
+    // line's start, after the line break further back.
     RunPosition const held = locate(s - 1);
-    if (held.block->runs[held.run]->is_line_break()) return false;
     TokenBlock const* block = held.block;
     uint32_t index = held.run;
     int64_t start = s - 1 - held.offset;
@@ -62,18 +64,24 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     uint32_t from_index = 0;
     int64_t from = -1;
     int64_t line_start = -1;
-    TokenRun const* first_run = nullptr;
     TokenRun const* line_break = nullptr;
-    for (uint32_t walked = 0; walked < line_walk_runs; ++walked) {
+    if (block->runs[index]->is_line_break()) {
+        line_break = block->runs[index];
+        step_forward(&block, &index);
+        line_start = from = s;
+        from_block = block;
+        from_index = index;
+    }
+    for (uint32_t walked = 0; line_start == -1 && walked < line_walk_runs; ++walked) {
         TokenBlock const* b = block;
         uint32_t i = index;
         step_back(&b, &i);
-        // The first line stores no context; the general path lexes it whole.
+        // The first line stores no context; the general path lexes it whole
+        // in the syntax's main context.
         if (!b) return false;
         TokenRun const* run = b->runs[i];
         if (run->is_line_break()) {
             line_start = start;
-            first_run = block->runs[index];
             line_break = run;
             break;
         }
@@ -86,21 +94,29 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
             from_index = i;
         }
     }
-    if (from == -1) return false;
     if (line_start == -1) {
+        if (from == -1) return false;
         line_start = row_start(row_of(s));
         if (line_start <= 0) return false;
         RunPosition const first = locate(line_start);
-        first_run = first.block->runs[first.run];
-        TokenBlock const* b = first.block;
-        uint32_t i = first.run;
+        block = first.block;
+        index = first.run;
+        TokenBlock const* b = block;
+        uint32_t i = index;
         step_back(&b, &i);
         line_break = b->runs[i];
+    } else if (from == -1 || from == line_start) {
+        from = line_start;
+        from_block = block;
+        from_index = index;
     }
-    // A line lexed whole from its start takes the general path, and so does
-    // a line whose context has rules or stands for a loaded syntax.
-    if (from <= line_start || first_run->context() != plain_text_context()) return false;
+    // Only a line stored with the plain context; a context with rules, or
+    // one of a loaded syntax, takes the general path.
+    if (block->runs[index]->context() != plain_text_context()) return false;
     if (line_break->flags & run_provisional) return false;
+    // From the line's start the line is lexed whole, its first token storing
+    // the context.
+    bool const whole_line = from == line_start;
 
     // The new text from `from`: the old text up to the edit, the edit's
     // text, and then old runs from the end of the edit, one at a time, until
@@ -124,10 +140,10 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     window.append(text.begin, text.end);
     // On to the run holding the end of the edit; no line break may go.
     while (block && at + block->runs[index]->length <= e) {
+        if (at >= s && block->runs[index]->is_line_break()) return false;
         at += block->runs[index]->length;
         step_forward(&block, &index);
         ++walked_runs;
-        if (block && at < e && block->runs[index]->is_line_break()) return false;
     }
 
     // Old run boundaries from the end of the edit on, with the run after
@@ -176,17 +192,22 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
             if (old_end == at && !line_end) break;
             while (b < boundary_count && boundaries[b] < old_end) ++b;
             if (b == boundary_count || boundaries[b] != old_end) continue;
+            // The line's old first run stores the context, which only the
+            // new first token may store.
+            if (after[b] && after[b]->context()) continue;
             resync = old_end;
             next = after[b];
             replaced_runs = runs_before[b];
             kept = t + 1;
             break;
         }
+        if (resync == -1 && line_end) return false;
     }
 
     // The tokens' provisional bytes, as marked by a branch state where
     // nothing is pending.
     for (unsigned long t = 0; t < kept; ++t) tokens[t].provisional = 0;
+    if (whole_line) tokens[0].context = plain_text_context();
     // The general path's calls to the branch state.
     if (s == e) {
         forget_branches_for_insertion(s, static_cast<int64_t>(text.length()), line_start);
@@ -197,6 +218,10 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         if (!text.empty()) relex.branch_state.start_initializing();
     }
     relex.branch_state.set_initializing(line_start);
+    if (whole_line) {
+        relex.branch_state.after_restart(line_start);
+        relex.branch_state.clear_failure();
+    }
 
     bool const blanks_follow = resync == length || !next || next->is_line_break() ||
                                ((next->flags & run_all_blank) && (next->flags & run_trailing_blank));
