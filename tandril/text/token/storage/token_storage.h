@@ -554,6 +554,6 @@ private:
     // the line (token_storage_plain_edit.cc); false, with nothing changed,
     // when the general path must make it.
     bool edit_plain_line(int64_t s, int64_t e, u32substring text);
-    void replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position, unsigned long kept,
-                          bool blanks_follow);
+    void replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position, int64_t unchanged_end,
+                          unsigned long kept, bool blanks_follow);
 };

@@ -228,7 +228,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     auto* const target = const_cast<TokenBlock*>(from_block);
     if (from_index + replaced_runs <= target->run_count &&
         target->run_count - replaced_runs + kept <= block_run_capacity) {
-        replace_in_block(target, from_index, replaced_runs, from, kept, blanks_follow);
+        replace_in_block(target, from_index, replaced_runs, from, s, kept, blanks_follow);
     } else {
         RunPosition const place = erase_lexed_runs(from, resync);
         add_tokens(place.block, place.run, relex.token_buffer.data(), kept, blanks_follow);
@@ -241,14 +241,32 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
 // `position`, by runs of the first `kept` tokens of the token buffer, as
 // add_tokens would make them after those runs were erased: without phantoms
 // and with no token of more than one piece, the runs are the tokens
-// interned. The locate cursor stays on the block when it was there.
+// interned. The text before `unchanged_end` is the old text. The locate
+// cursor stays on the block when it was there.
 void TokenStorage::replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position,
-                                    unsigned long kept, bool blanks_follow) {
+                                    int64_t unchanged_end, unsigned long kept, bool blanks_follow) {
+    std::vector<LexedToken> const& tokens = relex.token_buffer;
+    // Leading tokens at the places of old runs of their length, in the old
+    // text: where the flags agree too, the old run is the one interning
+    // would find, and no lookup is needed.
+    unsigned long same = 0;
+    for (int64_t at = position; same < kept && same < count; ++same) {
+        auto const n = static_cast<int64_t>(tokens[same].characters.length());
+        if (block->runs[index + same]->length != n || at + n > unchanged_end) break;
+        at += n;
+    }
     std::vector<TokenRun const*>& runs = relex.added_runs;
     runs.resize(kept);
     bool only_blanks_follow = blanks_follow;
     for (unsigned long t = kept; t-- > 0;) {
-        TokenRun const* run = make_run(relex.token_buffer[t], only_blanks_follow);
+        LexedToken const& token = tokens[t];
+        run_request request;
+        request.characters = token.characters;
+        request.scope = token.scope;
+        request.context = token.context;
+        request.flags = only_blanks_follow ? run_trailing_blank : 0;
+        TokenRun const* const old = t < same ? block->runs[index + t] : nullptr;
+        TokenRun const* run = old && token_run_set::is_run_of(old, request) ? old : make_run(token, only_blanks_follow);
         runs[t] = run;
         only_blanks_follow = only_blanks_follow && (run->flags & run_all_blank);
     }
