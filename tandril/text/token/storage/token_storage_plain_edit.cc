@@ -31,7 +31,7 @@ namespace {
 
 // Runs walked back from an edit to its line's start; a longer line is found
 // by the row descents.
-constexpr uint32_t line_walk_runs = 64;
+constexpr uint32_t line_walk_runs = 256;
 // Old runs gathered after the edit before the general path takes over.
 constexpr uint32_t resync_runs = 16;
 

@@ -270,7 +270,7 @@ TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
     std::mt19937 rng(20261227);
     for (int round = 0; round < property_iterations(60); ++round) {
         bool const long_lines = round % 4 == 3;
-        std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % (long_lines ? 400 : 40)));
+        std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % (long_lines ? 1000 : 40)));
         if (long_lines) {
             std::erase(text, U'\n');
             text = U"a\n" + text + U"\nb " + text;
