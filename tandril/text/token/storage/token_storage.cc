@@ -255,7 +255,9 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
 void TokenStorage::changed_runs(TokenBlock* block) {
     block->totals_dirty = 1;
     token_block_tree::mark_totals_dirty(block->parent);
-    mark_layout_dirty(block);
+    // With no layout nothing is measured, and a layout added later measures
+    // every block.
+    if (layout_count()) mark_layout_dirty(block);
 }
 
 void TokenStorage::put_runs(TokenBlock* block, uint32_t index, TokenRun const* const* runs, uint32_t n) {
