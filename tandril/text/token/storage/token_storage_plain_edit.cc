@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "tandril/text/lexer/lexer_state.h"
-#include "tandril/text/lexer/plain_text_context.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/token/storage/run_walk.h"
 #include "tandril/text/token/storage/token_storage.h"
@@ -110,9 +109,11 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         from_block = block;
         from_index = index;
     }
-    // Only a line stored with the plain context; a context with rules, or
-    // one of a loaded syntax, takes the general path.
-    if (block->runs[index]->context() != plain_text_context()) return false;
+    // Only a line stored with a context without rules; one with rules takes
+    // the general path.
+    lexer_context const context = block->runs[index]->context();
+    if (!context || (context->syntax && context->syntax->lexer)) return false;
+    ScopeName const* const scope = context_scope(context);
     if (line_break->flags & run_provisional) return false;
     // From the line's start the line is lexed whole, its first token storing
     // the context.
@@ -184,7 +185,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         // A token ending at the window's end may grow with the next
         // character, except at the line's end.
         tokens.clear();
-        plain_tokenise_without_context(u32substring(window), plain_text_context(), &tokens);
+        plain_tokenise_without_context(u32substring(window), nullptr, &tokens);
         int64_t old_end = from - delta;
         uint32_t b = 0;
         for (unsigned long t = 0; t < tokens.size(); ++t) {
@@ -206,8 +207,13 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
 
     // The tokens' provisional bytes, as marked by a branch state where
     // nothing is pending.
-    for (unsigned long t = 0; t < kept; ++t) tokens[t].provisional = 0;
-    if (whole_line) tokens[0].context = plain_text_context();
+    // The tokens were cut without the context, whose other fields the lexer
+    // may change under the syntax's lock; its scope is the scope of all.
+    for (unsigned long t = 0; t < kept; ++t) {
+        tokens[t].scope = scope;
+        tokens[t].provisional = 0;
+    }
+    if (whole_line) tokens[0].context = context;
     // The general path's calls to the branch state.
     if (s == e) {
         forget_branches_for_insertion(s, static_cast<int64_t>(text.length()), line_start);
