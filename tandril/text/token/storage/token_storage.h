@@ -549,4 +549,11 @@ private:
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
 
     layout_set layouts;
+
+    // An edit inside one line of plain text made without lexing the rest of
+    // the line (token_storage_plain_edit.cc); false, with nothing changed,
+    // when the general path must make it.
+    bool edit_plain_line(int64_t s, int64_t e, u32substring text);
+    void replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position, int64_t unchanged_end,
+                          unsigned long kept, bool blanks_follow);
 };

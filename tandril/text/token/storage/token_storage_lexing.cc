@@ -510,6 +510,7 @@ void TokenStorage::lex_before_edit(int64_t position) {
 
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
     if (text.empty() || position < 0 || position > size()) return;
+    if (edit_plain_line(position, position, text)) return;
     lex_before_edit(position);
     int64_t const length = size();
     // An insertion empties no phantom; the vector only shifts. The tree is
@@ -596,6 +597,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t s = std::clamp<int64_t>(region.begin(), 0, length);
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
+    if (edit_plain_line(s, e, text)) return;
     lex_before_edit(s);
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;

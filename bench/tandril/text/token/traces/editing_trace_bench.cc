@@ -9,7 +9,8 @@
 // "ours" is the text buffer, "ours_view_tracking" the buffer with a view and
 // change tracking, "ours_storage" the token storage alone. The counter
 // us_per_edit is the time of one patch; repetitions give the median and the
-// slowest run.
+// slowest run. "intern_floor" is one run lookup per patch, the least an
+// edit of interned runs costs.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -306,6 +307,48 @@ void bm_replay(benchmark::State& state, std::string const& name) {
         benchmark::Counter(seconds * 1e6 / static_cast<double>(t.patches), benchmark::Counter::kAvgIterations);
 }
 
+// The floor of an interned-run storage: every edit interns at least the
+// token it changes, one hash and one table lookup. The end text's runs are
+// looked up again, as many as the trace has patches, cycling through them.
+void bm_intern_floor(benchmark::State& state, std::string const& name) {
+    init_core();
+    trace const& t = trace_of(name);
+    if (!t.problem.empty()) {
+        state.SkipWithError(t.problem.c_str());
+        return;
+    }
+    TokenStorage storage(plain_text_syntax());
+    lexer_scratch scratch;
+    storage.insert(0, u32substring(t.end_text), &scratch);
+    std::vector<TokenRun const*> runs;
+    storage.all_runs(&runs);
+    // Each run's token with its trailing-blank bit, so that every lookup
+    // finds the run.
+    std::vector<std::pair<LexedToken, bool>> tokens;
+    for (TokenRun const* run : runs) {
+        LexedToken token;
+        token.characters = run->text();
+        token.scope = run->scope;
+        token.context = run->context();
+        token.provisional = run->flags & run_provisional ? 1 : 0;
+        token.resume_barrier = run->flags & run_resume_barrier ? 1 : 0;
+        tokens.emplace_back(token, run->flags & run_trailing_blank);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        auto const begin = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < t.patches; ++i) {
+            auto const& [token, trailing_blank] = tokens[static_cast<size_t>(i) % tokens.size()];
+            benchmark::DoNotOptimize(storage.make_run(token, trailing_blank));
+        }
+        double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(took);
+        seconds += took;
+    }
+    state.counters["us_per_edit"] =
+        benchmark::Counter(seconds * 1e6 / static_cast<double>(t.patches), benchmark::Counter::kAvgIterations);
+}
+
 char const* const trace_names[] = {"automerge-paper", "rustcode", "seph-blog1", "sveltecomponent"};
 
 template <class Replay>
@@ -324,11 +367,23 @@ void register_replays(char const* peer) {
 
 }  // namespace
 
+void register_intern_floors() {
+    for (char const* name : trace_names) {
+        std::string const trace_name = name;
+        benchmark::RegisterBenchmark((std::string("editing_trace_") + name + "/intern_floor").c_str(),
+                                     [trace_name](benchmark::State& state) { bm_intern_floor(state, trace_name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(5);
+    }
+}
+
 int main(int argc, char** argv) {
     register_replays<buffer_replay<false>>("ours");
     register_replays<buffer_replay<true>>("ours_view_tracking");
     register_replays<storage_replay>("ours_storage");
     register_replays<gap_replay>("gap_buffer");
+    register_intern_floors();
     register_replays<string_replay>("u32string");
 #if defined(CORVANE_HAVE_GTK)
     register_replays<gtk_replay>("gtk_text_buffer");

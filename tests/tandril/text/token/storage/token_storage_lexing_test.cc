@@ -6,6 +6,7 @@
 
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/lexer/syntax_lexer.h"
+#include "tandril/text/syntax/syntax_loader.h"
 
 #include "tandril/text/lexer/plain_text_context.h"
 #include "tests/tandril/text/token/storage/branching_lexer.h"
@@ -233,10 +234,29 @@ TEST_F(lexing_test, a_keystroke_far_below_another_lexes_only_its_own_line) {
 
 // Random text of the pieces that decide where plain tokens end: blanks
 // joining a word or standing alone, tabs, brackets between word characters
-// or not, words longer than a run, characters above ASCII, line breaks.
+// or not, words longer than a run or one short of its limit, characters
+// above ASCII, line breaks and empty lines.
 std::u32string random_plain_text(std::mt19937& rng, int pieces) {
-    static std::u32string const parts[] = {U"ab", U"x", U" ", U"  ", U"\t", U"\n", U"(", U")", U"/",
-                                           U"<", U"]", U"é", U"9", U"-", U"\t ", std::u32string(300, U'z')};
+    static std::u32string const parts[] = {U"ab",
+                                           U"x",
+                                           U" ",
+                                           U"  ",
+                                           U"\t",
+                                           U"\n",
+                                           U"(",
+                                           U")",
+                                           U"/",
+                                           U"<",
+                                           U"]",
+                                           U"é",
+                                           U"9",
+                                           U"-",
+                                           U"\t ",
+                                           U"\n\n",
+                                           U"a(b",
+                                           U"y ",
+                                           std::u32string(254, U'q'),
+                                           std::u32string(300, U'z')};
     std::u32string text;
     for (int i = 0; i < pieces; ++i) text += parts[rng() % std::size(parts)];
     return text;
@@ -244,29 +264,41 @@ std::u32string random_plain_text(std::mt19937& rng, int pieces) {
 
 // An edit inside a line of plain text lexes only from the token before it;
 // the runs, their trailing-blank bits and stored contexts included, are
-// what a fresh lexing of the whole text gives after every step.
+// what a fresh lexing of the whole text gives after every step. Some rounds
+// have lines longer than a walk from the edit to the line's start.
 TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
-    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+    // The built-in plain context, and a loaded plain syntax's own one.
+    SyntaxLoader loader;
+    SP<SyntaxHandle> const syntaxes[] = {
+        SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text")),
+        loader.default_syntax()};
     std::mt19937 rng(20261227);
-    for (int round = 0; round < property_iterations(60); ++round) {
-        std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % 40));
-        auto storage = fresh_storage(plain, text);
-        for (int step = 0; step < 40; ++step) {
-            int64_t const n = static_cast<int64_t>(text.size());
-            int64_t const a = n ? static_cast<int64_t>(rng() % (n + 1)) : 0;
-            int64_t const b = std::min<int64_t>(n, a + static_cast<int64_t>(rng() % 6));
-            std::u32string const piece = random_plain_text(rng, static_cast<int>(rng() % 3));
-            if (rng() % 2) {
-                storage->insert(a, u32substring(piece), &scratch);
-                text.insert(static_cast<size_t>(a), piece);
-            } else {
-                storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
-                text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
+    for (SP<SyntaxHandle> const& plain : syntaxes) {
+        for (int round = 0; round < property_iterations(60); ++round) {
+            bool const long_lines = round % 4 == 3;
+            std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % (long_lines ? 1000 : 40)));
+            if (long_lines) {
+                std::erase(text, U'\n');
+                text = U"a\n" + text + U"\nb " + text;
             }
-            ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
-            auto fresh = fresh_storage(plain, text);
-            ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
-                << "round " << round << " step " << step;
+            auto storage = fresh_storage(plain, text);
+            for (int step = 0; step < 40; ++step) {
+                int64_t const n = static_cast<int64_t>(text.size());
+                int64_t const a = n ? static_cast<int64_t>(rng() % (n + 1)) : 0;
+                int64_t const b = std::min<int64_t>(n, a + static_cast<int64_t>(rng() % 6));
+                std::u32string const piece = random_plain_text(rng, static_cast<int>(rng() % 3));
+                if (rng() % 2) {
+                    storage->insert(a, u32substring(piece), &scratch);
+                    text.insert(static_cast<size_t>(a), piece);
+                } else {
+                    storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
+                    text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
+                }
+                ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
+                auto fresh = fresh_storage(plain, text);
+                ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
+                    << "round " << round << " step " << step;
+            }
         }
     }
 }
