@@ -137,14 +137,6 @@ TokenBlock* token_block_tree::insert_before(TokenBlock* block) {
     return z;
 }
 
-void token_block_tree::append(TokenBlock* z) {
-    z->previous = last;
-    last->next = z;
-    last = z;
-    // The last block is the rightmost, so it has no right child.
-    link_added(z, z->previous, false);
-}
-
 void token_block_tree::link_added(TokenBlock* z, TokenBlock* parent, bool as_left) {
     ++block_count;
     (as_left ? parent->left : parent->right) = z;

@@ -30,9 +30,6 @@ struct token_block_tree {
     // A new empty block right after (or before) `block` in text order.
     TokenBlock* insert_after(TokenBlock* block);
     TokenBlock* insert_before(TokenBlock* block);
-    // Links a block made by the caller, unlinked, after the last one; the
-    // tree owns it from then on.
-    void append(TokenBlock* block);
     // Unlinks and frees a block that is not the only one.
     void erase(TokenBlock* block);
 

@@ -63,20 +63,18 @@ TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, 
     if (recent.empty()) recent.resize(recent_count);
     recent_run& seen = recent[hash & (recent_count - 1)];
     if (seen.run && seen.hash == hash && traits::equal(seen.run, request)) return seen.run;
-    bool made = false;
-    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena, &made)};
+    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena)};
     return seen.run;
 }
 
-TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena,
-                                       bool* made) {
+TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena) {
     shard& s = shard_of(hash);
     lock_guard hold(&s.lock);
-    return find_or_make(&s, request, hash, arena, made);
+    return find_or_make(&s, request, hash, arena);
 }
 
 TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsigned long hash,
-                                      memory_arena* arena, bool* made) {
+                                      memory_arena* arena) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
     unsigned index;
@@ -100,6 +98,5 @@ TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsi
     run->misspellings = 0;
     if (length) std::memcpy(run->characters(), request.characters.begin, 4 * length);
     s->runs.insert_at(index, hash, run);
-    *made = true;
     return run;
 }

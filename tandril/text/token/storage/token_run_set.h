@@ -33,8 +33,8 @@ public:
     // The same with the request's hash_of already computed.
     TokenRun* intern(run_request const& request, unsigned long hash, memory_arena* arena);
     // The same for threads interning at once, each with its own arena, which
-    // must live as long as the set's runs. Sets *made when the run is new.
-    TokenRun* intern_shared(run_request const& request, unsigned long hash, memory_arena* arena, bool* made);
+    // must live as long as the set's runs.
+    TokenRun* intern_shared(run_request const& request, unsigned long hash, memory_arena* arena);
 
     // The hash interning uses for the request (its flags do not count).
     static unsigned long hash_of(run_request const& request);
@@ -72,8 +72,7 @@ private:
     shard const& shard_of(unsigned long hash) const { return shards[shard_index(hash)]; }
     // Looks the request up in its shard and makes the run when it is not
     // there; the caller holds the shard when others may use it.
-    static TokenRun* find_or_make(shard* s, run_request const& request, unsigned long hash, memory_arena* arena,
-                                  bool* made);
+    static TokenRun* find_or_make(shard* s, run_request const& request, unsigned long hash, memory_arena* arena);
 
     std::unique_ptr<shard[]> shards;
 

@@ -560,7 +560,7 @@ public:
     // Appends whole lines (the text ends with a line break) as inserting
     // them at the end would, lexed and interned on the pool in chunks of
     // about `chunk_characters`.
-    void append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters = 1 << 17);
+    void append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters = 1 << 14);
 
 private:
     friend class loaded_text_builder;

@@ -1,10 +1,12 @@
 // Building a loaded text on several threads. Lines of plain text are lexed
 // alone, so the text can be cut at line breaks into chunks that the pool's
-// tasks lex and intern at once, each into blocks of its own; the blocks are
-// then linked in text order on the calling thread. Every run is counted once,
-// when its chunk puts it in a block.
+// tasks lex and intern at once, each into a list of runs with their counts
+// summed as they come; the calling thread then fills the blocks in text
+// order, full as the one-thread load leaves them, taking each block's counts
+// from the sums without reading a run again.
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/parallel_for.h"
@@ -58,14 +60,49 @@ std::vector<u32substring> chunks_of(u32substring text, std::size_t chunk_charact
     return chunks;
 }
 
+// A run's counts, as interning computed them, packed in the bits they
+// need: its length, UTF-8 and UTF-16 units beyond one per character, and
+// whether it is a line break. A new run has no misspellings yet.
+using packed_counts = uint32_t;
+
+packed_counts pack(TokenRun const* run) {
+    run_counts const& c = run->counts();
+    return run->length | uint32_t(c.utf16_extra) << 8 | uint32_t(c.utf8_extra) << 16 | uint32_t(c.line_break) << 31;
+}
+
+static_assert(max_run_length < 256 && 3 * max_run_length < 1u << 15);
+
+// The counts of the runs, summed.
+text_counts sum_of(packed_counts const* begin, packed_counts const* end) {
+    int64_t characters = 0;
+    int64_t utf16_extra = 0;
+    int64_t utf8_extra = 0;
+    int32_t line_breaks = 0;
+    for (packed_counts const* p = begin; p != end; ++p) {
+        characters += *p & 0xFF;
+        utf16_extra += *p >> 8 & 0xFF;
+        utf8_extra += *p >> 16 & 0x7FFF;
+        line_breaks += static_cast<int32_t>(*p >> 31);
+    }
+    text_counts counts;
+    counts.characters = characters;
+    counts.utf8 = characters + utf8_extra;
+    counts.utf16 = characters + utf16_extra;
+    counts.line_breaks = line_breaks;
+    return counts;
+}
+
 }  // namespace
 
-// One chunk's runs, in blocks not yet linked, and the arena of the runs it
-// made.
+// One chunk's runs with their counts, and the arena of the runs it made.
+// Most chunks of a long text make few runs, so the arena starts small and
+// grows to the storage's block size.
 struct loaded_chunk {
+    loaded_chunk() { arena.set_block_size(256, 8192); }
     u32substring text;
-    memory_arena arena{8192};
-    std::vector<TokenBlock*> blocks;
+    memory_arena arena;
+    std::vector<TokenRun const*> runs;
+    std::vector<packed_counts> counts;
 };
 
 // Lexes and interns chunks; one per task, each with its own buffers.
@@ -120,18 +157,13 @@ private:
     TokenRun const* intern(run_request const& request, unsigned long hash) {
         recent_run& seen = recent[hash & (recent_count - 1)];
         if (seen.run && seen.hash == hash && token_run_set::is_run_of(seen.run, request)) return seen.run;
-        bool made = false;
-        seen = {hash, storage->run_set.intern_shared(request, hash, &chunk->arena, &made)};
+        seen = {hash, storage->run_set.intern_shared(request, hash, &chunk->arena)};
         return seen.run;
     }
 
     void put(TokenRun const* run) {
-        if (!block || block->run_count == block_run_capacity) {
-            block = new TokenBlock(storage);
-            chunk->blocks.push_back(block);
-        }
-        block->runs[block->run_count++] = run;
-        block->own += counts_of(run);
+        chunk->runs.push_back(run);
+        chunk->counts.push_back(pack(run));
     }
 
     struct recent_run {
@@ -143,7 +175,6 @@ private:
     TokenStorage* storage;
     lexer_context context;
     loaded_chunk* chunk;
-    TokenBlock* block = nullptr;
     std::vector<LexedToken> tokens;
     std::vector<unsigned long> hashes;
     std::vector<TokenRun const*> line_runs;
@@ -169,7 +200,14 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
     }
     std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
     std::vector<loaded_chunk> chunks(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) chunks[i].text = pieces[i];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        chunks[i].text = pieces[i];
+        // Source text has about one run in five characters. Made here, the
+        // lists leave the tasks' threads holding only the runs' memory.
+        std::size_t const expected = pieces[i].length() / 4 + 16;
+        chunks[i].runs.reserve(expected);
+        chunks[i].counts.reserve(expected);
+    }
     {
         held_syntax hold(syntax.get());
         lexer_context const context = plain_line_context(syntax.get());
@@ -177,18 +215,20 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
             loaded_text_builder(this, context, &chunks[i]).build();
         });
     }
-    // The first block stays empty until text comes; it goes once others
-    // hold the text.
-    TokenBlock* const empty_first = tree.first->run_count == 0 ? tree.first : nullptr;
+    TokenBlock* block = tree.last;
     for (loaded_chunk& chunk : chunks) {
         runs_arena.attach(std::move(chunk.arena));
-        for (TokenBlock* block : chunk.blocks) {
-            tree.append(block);
-            prepare_block(block);
+        std::size_t const n = chunk.runs.size();
+        for (std::size_t done = 0; done < n;) {
+            if (block->run_count == block_run_capacity) block = new_block_after(block);
+            std::size_t const k = std::min<std::size_t>(n - done, block_run_capacity - block->run_count);
+            std::memcpy(block->runs + block->run_count, chunk.runs.data() + done, k * sizeof(TokenRun const*));
+            block->run_count += static_cast<uint32_t>(k);
+            block->own += sum_of(chunk.counts.data() + done, chunk.counts.data() + done + k);
             changed_runs(block);
+            done += k;
         }
     }
-    if (empty_first && tree.block_count > 1) delete_block(empty_first);
     cursor.valid = false;
     tree.hint = tree.last;
     dcheck_sound();
