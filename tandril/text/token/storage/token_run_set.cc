@@ -42,12 +42,6 @@ unsigned long token_run_set::hash_of(run_request const& request) {
 
 token_run_set::token_run_set() : shards(new shard[shard_count]) {}
 
-unsigned long token_run_set::size() const {
-    unsigned long n = 0;
-    for (unsigned i = 0; i < shard_count; ++i) n += shards[i].runs.size();
-    return n;
-}
-
 unsigned long token_run_set::capacity() const {
     unsigned long n = 0;
     for (unsigned i = 0; i < shard_count; ++i) n += shards[i].runs.capacity();
@@ -56,6 +50,7 @@ unsigned long token_run_set::capacity() const {
 
 void token_run_set::clear() {
     for (unsigned i = 0; i < shard_count; ++i) shards[i].runs.clear();
+    count.store(0, std::memory_order_relaxed);
     recent.clear();
 }
 
@@ -98,5 +93,6 @@ TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsi
     run->misspellings = 0;
     if (length) std::memcpy(run->characters(), request.characters.begin, 4 * length);
     s->runs.insert_at(index, hash, run);
+    count.fetch_add(1, std::memory_order_relaxed);
     return run;
 }

@@ -5,6 +5,7 @@
 // into shards by hash, each with its own lock, so that the threads of a load
 // can intern into it at once.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     // hash reads first, so that a caller can overlap it with other work.
     void prefetch(unsigned long hash) const { shard_of(hash).runs.prefetch(hash); }
 
-    unsigned long size() const;
+    unsigned long size() const { return count.load(std::memory_order_relaxed); }
     unsigned long capacity() const;
     template <class Visit>
     void for_each(Visit visit) const {
@@ -72,9 +73,11 @@ private:
     shard const& shard_of(unsigned long hash) const { return shards[shard_index(hash)]; }
     // Looks the request up in its shard and makes the run when it is not
     // there; the caller holds the shard when others may use it.
-    static TokenRun* find_or_make(shard* s, run_request const& request, unsigned long hash, memory_arena* arena);
+    TokenRun* find_or_make(shard* s, run_request const& request, unsigned long hash, memory_arena* arena);
 
     std::unique_ptr<shard[]> shards;
+    // The runs in all shards, kept apart so that size() need not add them up.
+    std::atomic<unsigned long> count{0};
 
     // The run last interned for each hash of a few, by its low bits: a
     // text's common runs are found here without reaching into the table's
