@@ -1,5 +1,6 @@
 // Loading a file into a usable token storage (read, detect, decode, lex,
-// on a reader thread, handed back to the main thread) against cat and iconv
+// on a reader thread with the task pool lexing plain text, handed back to
+// the main thread) against cat and iconv
 // reading the same file into /dev/null, and on 100 MB of real source against
 // iconv and vim in alternating runs. The counter peak_mb is the resident
 // memory the load added at its peak, the most over the iterations, since the
