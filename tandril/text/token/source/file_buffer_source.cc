@@ -34,7 +34,7 @@ constexpr size_t contents_piece_characters = 32768;
 constexpr size_t first_line_limit = 1024;
 // Characters of whole lines handed to the task pool at a time; the text
 // waits decoded meanwhile, so this bounds the memory it takes.
-constexpr size_t batch_characters = 1 << 17;
+constexpr size_t batch_characters = 1 << 18;
 
 constexpr uint32_t stat_not_taken = 0;
 constexpr uint32_t stat_failed = 1;
