@@ -1,5 +1,6 @@
 // Loading a file into a usable token storage (read, detect, decode, lex,
-// on a reader thread, handed back to the main thread) against cat and iconv
+// on a reader thread with the task pool lexing plain text, handed back to
+// the main thread) against cat and iconv
 // reading the same file into /dev/null, and on 100 MB of real source against
 // iconv and vim in alternating runs. The counter peak_mb is the resident
 // memory the load added at its peak, the most over the iterations, since the
@@ -25,6 +26,7 @@
 
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
+#include "core/task_pool.h"
 #include "core/tempfile.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/source/file_buffer_source.h"
@@ -125,6 +127,7 @@ bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* p
 
 void bm_load_ours(benchmark::State& state, bool utf16) {
     init_core();
+    if (!global_task_pool()) init_task_pool();
     open_file_read_gate();
     std::string const& path = file_of(int(state.range(0)), utf16);
     SP<SyntaxHandle> const plain = plain_text_syntax();
@@ -255,6 +258,7 @@ double median_of(std::vector<double> v) {
 // character.
 void bm_python_source_alternating(benchmark::State& state) {
     init_core();
+    if (!global_task_pool()) init_task_pool();
     open_file_read_gate();
     std::string const& path = python_source_file();
     if (path.empty()) return state.SkipWithError("no Python standard library to read");

@@ -15,6 +15,7 @@
 #include "core/memory_allowance.h"
 #include "core/path_functions.h"
 #include "core/sstrerror.h"
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/encoding/decode_text.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr size_t piece_bytes = text_decoder::input_size;
 constexpr size_t contents_piece_characters = 32768;
 constexpr size_t first_line_limit = 1024;
+// Characters of whole lines handed to the task pool at a time; the text
+// waits decoded meanwhile, so this bounds the memory it takes.
+constexpr size_t batch_characters = 1 << 18;
 
 constexpr uint32_t stat_not_taken = 0;
 constexpr uint32_t stat_failed = 1;
@@ -126,6 +130,8 @@ struct file_load final : file_read_job {
     std::string contents;
     bool read_whole_file = false;
     uint64_t memory_allowance = 0;  // taken when reading starts
+    task_pool* pool = nullptr;      // while the pool builds the text
+    std::u32string batch;           // decoded text not yet appended
 
     void run(lexer_scratch* scratch) override {
         read(scratch);
@@ -142,6 +148,14 @@ struct file_load final : file_read_job {
     bool choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end);
     void append(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
         storage->insert(storage->size(), u32substring(begin, end), scratch);
+    }
+    // Appends decoded text, gathering whole lines for the pool when it can
+    // build them.
+    void add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch);
+    // Appends what is gathered on this thread.
+    void append_batch(lexer_scratch* scratch) {
+        append(batch.data(), batch.data() + batch.size(), scratch);
+        batch.clear();
     }
     void drop_storage() { storage.reset(); }
     // A text cut short must not pass for the file.
@@ -239,17 +253,35 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
             first_piece = false;
         }
         char32_t* const end = normalize_line_endings(begin, decoder.output_end, &line_state);
-        if (!syntax_chosen && chooser) {
-            if (!choose_syntax(decoder.encoding, begin, end)) break;
+        if (!syntax_chosen) {
+            if (chooser && !choose_syntax(decoder.encoding, begin, end)) break;
             syntax_chosen = true;
+            task_pool* const threads = global_task_pool();
+            if (threads && threads->worker_count() > 1 && storage->takes_loaded_lines()) pool = threads;
         }
-        append(begin, end, scratch);
+        add_text(begin, end, scratch);
     }
     if (cancelled) return;
+    append_batch(scratch);
     decoder.decode(0, true);
     append(decoder.output.get(), normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state),
            scratch);
     storage->set_encoding(decoder.encoding);
+}
+
+void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
+    if (!pool) return append(begin, end, scratch);
+    if (batch.empty()) batch.reserve(batch_characters + piece_bytes);
+    batch.append(begin, end);
+    if (batch.size() < batch_characters) return;
+    size_t const last_break = batch.rfind(U'\n');
+    if (last_break == std::u32string::npos) {
+        // A line this long is appended as it comes, as without the pool.
+        pool = nullptr;
+        return append_batch(scratch);
+    }
+    storage->append_loaded_lines(u32substring(batch.data(), batch.data() + last_break + 1), pool);
+    batch.erase(0, last_break + 1);
 }
 
 bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {

@@ -40,17 +40,40 @@ unsigned long token_run_set::hash_of(run_request const& request) {
     return hash_run(request.characters, request.scope, request.context);
 }
 
+token_run_set::token_run_set() : shards(new shard[shard_count]) {}
+
+unsigned long token_run_set::capacity() const {
+    unsigned long n = 0;
+    for (unsigned i = 0; i < shard_count; ++i) n += shards[i].runs.capacity();
+    return n;
+}
+
+void token_run_set::clear() {
+    for (unsigned i = 0; i < shard_count; ++i) shards[i].runs.clear();
+    count.store(0, std::memory_order_relaxed);
+    recent.clear();
+}
+
 TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
-    // A longer run cannot be represented; its characters would be lost.
-    if (request.characters.length() > max_run_length) std::abort();
     if (recent.empty()) recent.resize(recent_count);
     recent_run& seen = recent[hash & (recent_count - 1)];
     if (seen.run && seen.hash == hash && traits::equal(seen.run, request)) return seen.run;
+    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena)};
+    return seen.run;
+}
+
+TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena) {
+    shard& s = shard_of(hash);
+    lock_guard hold(&s.lock);
+    return find_or_make(&s, request, hash, arena);
+}
+
+TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsigned long hash,
+                                      memory_arena* arena) {
+    // A longer run cannot be represented; its characters would be lost.
+    if (request.characters.length() > max_run_length) std::abort();
     unsigned index;
-    if (runs.find_slot(hash, request, &index)) {
-        seen = {hash, runs.at(index)};
-        return seen.run;
-    }
+    if (s->runs.find_slot(hash, request, &index)) return s->runs.at(index);
 
     unsigned length = static_cast<unsigned>(request.characters.length());
     bool has_context = request.context != nullptr;
@@ -69,7 +92,7 @@ TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, 
     run->length = static_cast<uint8_t>(length);
     run->misspellings = 0;
     if (length) std::memcpy(run->characters(), request.characters.begin, 4 * length);
-    runs.insert_at(index, hash, run);
-    seen = {hash, run};
+    s->runs.insert_at(index, hash, run);
+    count.fetch_add(1, std::memory_order_relaxed);
     return run;
 }

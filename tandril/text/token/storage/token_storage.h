@@ -61,6 +61,7 @@ class OutStream;
 class SelectionSet;
 struct completion_word_text;
 class notification_target;
+class task_pool;
 
 // A stretch of text with the scope of its first run.
 struct scoped_region {
@@ -556,4 +557,17 @@ private:
     bool edit_plain_line(int64_t s, int64_t e, u32substring text);
     void replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position, int64_t unchanged_end,
                           unsigned long kept, bool blanks_follow);
+    // Building a loaded text on several threads.
+public:
+    // Whether append_loaded_lines can take the text that follows: the text
+    // so far is whole lines, the syntax lexes each line alone as plain
+    // text, and nothing measures or checks the runs made.
+    bool takes_loaded_lines() const;
+    // Appends whole lines (the text ends with a line break) as inserting
+    // them at the end would, lexed and interned on the pool in chunks of
+    // about `chunk_characters`.
+    void append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters = 1 << 14);
+
+private:
+    friend class loaded_text_builder;
 };

@@ -1,0 +1,235 @@
+// Building a loaded text on several threads. Lines of plain text are lexed
+// alone, so the text can be cut at line breaks into chunks that the pool's
+// tasks lex and intern at once, each into a list of runs with their counts
+// summed as they come; the calling thread then fills the blocks in text
+// order, full as the one-thread load leaves them, taking each block's counts
+// from the sums without reading a run again.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/parallel_for.h"
+#include "tandril/text/lexer/compiled_syntax.h"
+#include "tandril/text/lexer/plain_text_context.h"
+#include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+// The context every line starts in when the syntax lexes lines without
+// rules; null when it has rules, whose lines depend on the lines before.
+// The caller holds the handle's lock.
+lexer_context plain_line_context(SyntaxHandle* handle) {
+    lexer_context context = plain_text_context();
+    if (handle) {
+        handle->load();
+        CompiledSyntax const* compiled = handle->compiled();
+        if (compiled && compiled->main_context) context = compiled->main_context;
+    }
+    bool const rules = context->syntax && context->syntax->lexer;
+    return rules ? nullptr : context;
+}
+
+class held_syntax {
+public:
+    explicit held_syntax(SyntaxHandle* handle) : handle(handle) {
+        if (handle) handle->lock.lock();
+    }
+    ~held_syntax() {
+        if (handle) handle->lock.unlock();
+    }
+    held_syntax(held_syntax const&) = delete;
+    held_syntax& operator=(held_syntax const&) = delete;
+
+private:
+    SyntaxHandle* handle;
+};
+
+// The text cut into chunks of whole lines, each ending at the first line
+// break from `chunk_characters` on.
+std::vector<u32substring> chunks_of(u32substring text, std::size_t chunk_characters) {
+    std::vector<u32substring> chunks;
+    for (char32_t const* begin = text.begin; begin != text.end;) {
+        char32_t const* end = begin + std::min<std::size_t>(text.end - begin, chunk_characters);
+        if (end != text.end) end = std::find(end - 1, text.end, U'\n');
+        if (end != text.end) ++end;
+        chunks.emplace_back(begin, end);
+        begin = end;
+    }
+    return chunks;
+}
+
+// A run's counts, as interning computed them, packed in the bits they
+// need: its length, UTF-8 and UTF-16 units beyond one per character, and
+// whether it is a line break. A new run has no misspellings yet.
+using packed_counts = uint32_t;
+
+packed_counts pack(TokenRun const* run) {
+    run_counts const& c = run->counts();
+    return run->length | uint32_t(c.utf16_extra) << 8 | uint32_t(c.utf8_extra) << 16 | uint32_t(c.line_break) << 31;
+}
+
+static_assert(max_run_length < 256 && 3 * max_run_length < 1u << 15);
+
+// The counts of the runs, summed.
+text_counts sum_of(packed_counts const* begin, packed_counts const* end) {
+    int64_t characters = 0;
+    int64_t utf16_extra = 0;
+    int64_t utf8_extra = 0;
+    int32_t line_breaks = 0;
+    for (packed_counts const* p = begin; p != end; ++p) {
+        characters += *p & 0xFF;
+        utf16_extra += *p >> 8 & 0xFF;
+        utf8_extra += *p >> 16 & 0x7FFF;
+        line_breaks += static_cast<int32_t>(*p >> 31);
+    }
+    text_counts counts;
+    counts.characters = characters;
+    counts.utf8 = characters + utf8_extra;
+    counts.utf16 = characters + utf16_extra;
+    counts.line_breaks = line_breaks;
+    return counts;
+}
+
+}  // namespace
+
+// One chunk's runs with their counts, and the arena of the runs it made.
+// Most chunks of a long text make few runs, so the arena starts small and
+// grows to the storage's block size.
+struct loaded_chunk {
+    loaded_chunk() { arena.set_block_size(256, 8192); }
+    u32substring text;
+    memory_arena arena;
+    std::vector<TokenRun const*> runs;
+    std::vector<packed_counts> counts;
+};
+
+// Lexes and interns chunks; one per task, each with its own buffers.
+class loaded_text_builder {
+public:
+    loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk)
+        : storage(storage), context(context), chunk(chunk), recent(recent_count) {}
+
+    void build() {
+        char32_t const* const end = chunk->text.end;
+        for (char32_t const* line = chunk->text.begin; line != end;) {
+            char32_t const* line_end = std::find(line, end, U'\n');
+            if (line_end != end) ++line_end;
+            add_line(u32substring(line, line_end));
+            line = line_end;
+        }
+    }
+
+private:
+    // The line's tokens are hashed first, then interned from the end, so
+    // that each run knows whether only blanks follow it on its line.
+    void add_line(u32substring line) {
+        tokens.clear();
+        plain_tokenise(line, context, &tokens);
+        unsigned long const n = tokens.size();
+        hashes.resize(n);
+        for (unsigned long t = 0; t < n; ++t) hashes[t] = token_run_set::hash_of(request_of(tokens[t], false));
+        line_runs.resize(n);
+        bool only_blanks_follow = true;
+        for (unsigned long t = n; t-- > 0;) {
+            u32substring const characters = tokens[t].characters;
+            bool const line_break = characters.length() == 1 && characters[0] == U'\n';
+            TokenRun const* run = intern(request_of(tokens[t], !line_break && only_blanks_follow), hashes[t]);
+            only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
+            line_runs[t] = run;
+        }
+        for (TokenRun const* run : line_runs) put(run);
+    }
+
+    // Plain tokens are stored whole, with no flag but the trailing blank's.
+    static run_request request_of(LexedToken const& token, bool trailing_blank) {
+        run_request request;
+        request.characters = token.characters;
+        request.scope = token.scope;
+        request.context = token.context;
+        request.flags = trailing_blank ? run_trailing_blank : 0;
+        return request;
+    }
+
+    // A text's common runs are found in this task's own list of recent ones,
+    // without taking a shard's lock.
+    TokenRun const* intern(run_request const& request, unsigned long hash) {
+        recent_run& seen = recent[hash & (recent_count - 1)];
+        if (seen.run && seen.hash == hash && token_run_set::is_run_of(seen.run, request)) return seen.run;
+        seen = {hash, storage->run_set.intern_shared(request, hash, &chunk->arena)};
+        return seen.run;
+    }
+
+    void put(TokenRun const* run) {
+        chunk->runs.push_back(run);
+        chunk->counts.push_back(pack(run));
+    }
+
+    struct recent_run {
+        unsigned long hash = 0;
+        TokenRun* run = nullptr;
+    };
+    static constexpr unsigned recent_count = 1024;
+
+    TokenStorage* storage;
+    lexer_context context;
+    loaded_chunk* chunk;
+    std::vector<LexedToken> tokens;
+    std::vector<unsigned long> hashes;
+    std::vector<TokenRun const*> line_runs;
+    std::vector<recent_run> recent;
+};
+
+bool TokenStorage::takes_loaded_lines() const {
+    if (!phantoms.empty() || !relex.points.empty() || layout_count() != 0 || layouts.measuring_font() ||
+        !spelling.dictionaries().empty())
+        return false;
+    if (size() > 0 && char_at(size() - 1) != U'\n') return false;
+    held_syntax hold(syntax.get());
+    return plain_line_context(syntax.get()) != nullptr;
+}
+
+void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters) {
+    if (text.empty()) return;
+    if (size() == 0) {
+        // As the first insertion: nothing recorded of an earlier text holds.
+        relex.branch_state.forget_from(0);
+        relex.branch_state.rejected_ranges.clear();
+        relex.branch_state.set_initializing(0);
+    }
+    std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
+    std::vector<loaded_chunk> chunks(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        chunks[i].text = pieces[i];
+        // Source text has about one run in five characters. Made here, the
+        // lists leave the tasks' threads holding only the runs' memory.
+        std::size_t const expected = pieces[i].length() / 4 + 16;
+        chunks[i].runs.reserve(expected);
+        chunks[i].counts.reserve(expected);
+    }
+    {
+        held_syntax hold(syntax.get());
+        lexer_context const context = plain_line_context(syntax.get());
+        parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
+            loaded_text_builder(this, context, &chunks[i]).build();
+        });
+    }
+    TokenBlock* block = tree.last;
+    for (loaded_chunk& chunk : chunks) {
+        runs_arena.attach(std::move(chunk.arena));
+        std::size_t const n = chunk.runs.size();
+        for (std::size_t done = 0; done < n;) {
+            if (block->run_count == block_run_capacity) block = new_block_after(block);
+            std::size_t const k = std::min<std::size_t>(n - done, block_run_capacity - block->run_count);
+            std::memcpy(block->runs + block->run_count, chunk.runs.data() + done, k * sizeof(TokenRun const*));
+            block->run_count += static_cast<uint32_t>(k);
+            block->own += sum_of(chunk.counts.data() + done, chunk.counts.data() + done + k);
+            changed_runs(block);
+            done += k;
+        }
+    }
+    cursor.valid = false;
+    tree.hint = tree.last;
+    dcheck_sound();
+}
