@@ -438,6 +438,28 @@ namespace {
 struct parse_buffers {
     std::vector<std::unique_ptr<value_array>> elements;
     std::vector<std::unique_ptr<value_map::storage>> members;
+    // Per depth, the element count of the last array closed there and
+    // whether the one before had it too. Neighbouring arrays often share one
+    // size (coordinate pairs, rows of a table): while they do, an array
+    // reserves that many in its own block and fills it directly, moving to
+    // the buffer only if it outgrows them.
+    struct array_size_seen {
+        size_t size = 0;
+        bool repeated = false;
+    };
+    std::vector<array_size_seen> array_sizes;
+
+    size_t expected_array_size(int depth) const {
+        if (static_cast<size_t>(depth) >= array_sizes.size()) return 0;
+        array_size_seen const& seen = array_sizes[static_cast<size_t>(depth)];
+        return seen.repeated ? seen.size : 0;
+    }
+    void array_closed(int depth, size_t size) {
+        if (array_sizes.size() <= static_cast<size_t>(depth)) array_sizes.resize(static_cast<size_t>(depth) + 1);
+        array_size_seen& seen = array_sizes[static_cast<size_t>(depth)];
+        seen.repeated = seen.size == size;
+        seen.size = size;
+    }
 
     template <typename Buffer>
     static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
@@ -534,7 +556,8 @@ bool next_after_separator(scanner& s, char closing, bool* closed) {
 // cur is at the '['.
 bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers) {
     ++s.cur;
-    value_array& elements = parse_buffers::at_depth(buffers.elements, depth);
+    out.reserve(buffers.expected_array_size(depth));
+    value_array* elements = &out;
     bool closed = false;
     for (;;) {
         s.advance();
@@ -548,7 +571,12 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
         }
         // Arrays of numbers (coordinates, tables) take theirs without the
         // general dispatch, which has nothing to add below the depth limit.
-        value& element = elements.emplace_back();
+        if (elements == &out && out.size() == out.capacity()) {
+            elements = &parse_buffers::at_depth(buffers.elements, depth);
+            elements->assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+            out.clear();
+        }
+        value& element = elements->emplace_back();
         bool const read = depth < max_value_depth && starts_number(*s.cur)
                               ? parse_number_at(s, &element)
                               : parse_value_at(s, depth + 1, &element, buffers);
@@ -561,7 +589,12 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             return false;
         }
     }
-    out.assign(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+    buffers.array_closed(depth, elements->size());
+    if (elements != &out) {
+        out.assign(std::make_move_iterator(elements->begin()), std::make_move_iterator(elements->end()));
+    } else if (out.size() != out.capacity()) {
+        out.shrink_to_fit();
+    }
     return true;
 }
 
