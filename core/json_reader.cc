@@ -133,21 +133,21 @@ int read_unicode_escape(char const* p, char const* end) {
     return unit;
 }
 
-// Decodes the escape at p (a backslash) into `out` and returns the byte
-// after it, or null after recording its error (or none, for a backslash at
-// the end of the text) on the scanner.
-char const* decode_escape(scanner& s, char const* p, std::string* out) {
+// Decodes the escape at p (a backslash) to *out, moving *out past the bytes
+// written, and returns the byte after it, or null after recording its error
+// (or none, for a backslash at the end of the text) on the scanner.
+char const* decode_escape(scanner& s, char const* p, char** out) {
     if (p + 1 == s.end) return nullptr;
     char c = p[1];
     switch (c) {
     case '"':
     case '\\':
-    case '/': *out += c; return p + 2;
-    case 'b': *out += '\b'; return p + 2;
-    case 'f': *out += '\f'; return p + 2;
-    case 'n': *out += '\n'; return p + 2;
-    case 'r': *out += '\r'; return p + 2;
-    case 't': *out += '\t'; return p + 2;
+    case '/': *(*out)++ = c; return p + 2;
+    case 'b': *(*out)++ = '\b'; return p + 2;
+    case 'f': *(*out)++ = '\f'; return p + 2;
+    case 'n': *(*out)++ = '\n'; return p + 2;
+    case 'r': *(*out)++ = '\r'; return p + 2;
+    case 't': *(*out)++ = '\t'; return p + 2;
     case 'u': break;
     default: s.set_error("Invalid escape"); return nullptr;
     }
@@ -178,9 +178,8 @@ char const* decode_escape(scanner& s, char const* p, std::string* out) {
         s.set_error("Invalid codepoint");
         return nullptr;
     }
-    char utf8[4];
-    int n = convert_codepoint_to_utf8_return_len(code_point, utf8);
-    out->append(utf8, n);
+    int const length = convert_codepoint_to_utf8_return_len(code_point, *out);
+    *out += length;
     return p;
 }
 
@@ -313,9 +312,12 @@ bool parse_string(scanner& s, std::string* out) {
         s.cur = p + 1;
         return true;
     }
-    std::string text;
-    text.reserve(raw_string_length(s.cur + 1, s.end));
-    text.append(s.cur + 1, p);
+    // Decoded in place into a block of the raw length, which no escape
+    // exceeds, then cut to the bytes written.
+    std::string text(raw_string_length(s.cur + 1, s.end), '\0');
+    char* written = text.data();
+    std::memcpy(written, s.cur + 1, static_cast<size_t>(p - (s.cur + 1)));
+    written += p - (s.cur + 1);
     for (;;) {
         if (p == s.end) return false;
         if (*p == '"') break;
@@ -323,12 +325,14 @@ bool parse_string(scanner& s, std::string* out) {
             s.set_error("Unexpected newline");
             return false;
         }
-        p = decode_escape(s, p, &text);
+        p = decode_escape(s, p, &written);
         if (!p) return false;
         char const* run_end = find_string_special(p, s.end);
-        text.append(p, run_end);
+        std::memcpy(written, p, static_cast<size_t>(run_end - p));
+        written += run_end - p;
         p = run_end;
     }
+    text.resize(static_cast<size_t>(written - text.data()));
     *out = std::move(text);
     s.cur = p + 1;
     return true;
