@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -613,6 +615,22 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
     return true;
 }
 
+// A new member with the key at cur, or null when that is no string. A key
+// without escapes, the usual one, is built in place from its bytes.
+value_map::value_type* emplace_member(scanner& s, value_map::storage& members) {
+    if (s.cur != s.end && *s.cur == '"') {
+        char const* const key_end = find_string_special(s.cur + 1, s.end);
+        if (key_end != s.end && *key_end == '"') {
+            value_map::value_type& member = members.emplace_back(
+                std::piecewise_construct, std::forward_as_tuple(s.cur + 1, key_end), std::forward_as_tuple());
+            s.cur = key_end + 1;
+            return &member;
+        }
+    }
+    value_map::value_type& member = members.emplace_back();
+    return parse_string(s, &member.first) ? &member : nullptr;
+}
+
 // cur is at the '{'. Members are read in text order and sorted once; the
 // last of repeated keys wins.
 bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers) {
@@ -629,15 +647,15 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
             ++s.cur;
             break;
         }
-        value_map::value_type& member = members.emplace_back();
-        if (!parse_string(s, &member.first)) return false;
+        value_map::value_type* member = emplace_member(s, members);
+        if (!member) return false;
         s.advance();
         if (s.at_end() || *s.cur != ':') {
             s.set_error("Expected ':'");
             return false;
         }
         ++s.cur;
-        if (!parse_value_at(s, depth + 1, &member.second, buffers)) {
+        if (!parse_value_at(s, depth + 1, &member->second, buffers)) {
             s.set_error("Expected value");
             return false;
         }
