@@ -505,9 +505,17 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
     int line = s.line;
     int column = s.column();
     switch (*s.cur) {
-    case '"':
-        if (!parse_string(s, &out->set_string())) return false;
+    case '"': {
+        // A string without escapes, the usual one, is built in place.
+        char const* const string_end = find_string_special(s.cur + 1, s.end);
+        if (string_end != s.end && *string_end == '"') {
+            out->set_string(substring(s.cur + 1, string_end));
+            s.cur = string_end + 1;
+        } else if (!parse_string(s, &out->set_string())) {
+            return false;
+        }
         break;
+    }
     case '[':
         if (!parse_array(s, depth, out->set_array(), buffers)) return false;
         break;
