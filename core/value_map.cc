@@ -18,24 +18,42 @@ bool strictly_ascending(value_map::storage const& entries) {
     return true;
 }
 
-// An entry to sort with the first eight bytes of its key as a big-endian
-// number, zero-padded. Zero padding keeps the order: where two prefixes
-// differ, so do the keys, the same way; most comparisons end there, without
-// reaching into the entries.
+// An entry to sort with eight bytes of its key as a big-endian number,
+// zero-padded: those after the bytes that all keys of the object share.
+// Zero padding keeps the order: where two prefixes differ, so do the keys,
+// the same way; most comparisons end there, without reaching into the
+// entries.
 struct sort_item {
     uint64_t prefix;
     value_map::value_type* entry;
 };
 
-uint64_t key_prefix(std::string const& key) {
+uint64_t key_prefix(std::string const& key, size_t shared) {
     uint64_t word = 0;
-    if (key.size() >= 8) {
-        std::memcpy(&word, key.data(), 8);
+    if (key.size() >= shared + 8) {
+        std::memcpy(&word, key.data() + shared, 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         return word;
     }
-    for (size_t i = 0; i < key.size(); ++i) word |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+    for (size_t i = shared; i < key.size(); ++i)
+        word |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * (i - shared));
     return word;
+}
+
+// The length of the prefix all keys share. Only large objects look for it,
+// where keys often are numbered names ("package_1", "package_2").
+size_t shared_key_prefix(value_map::storage const& entries) {
+    std::string const& first = entries.front().first;
+    size_t shared = first.size();
+    for (value_map::value_type const& entry : entries) {
+        std::string const& key = entry.first;
+        if (key.size() < shared) shared = key.size();
+        size_t i = 0;
+        while (i < shared && key[i] == first[i]) ++i;
+        shared = i;
+        if (shared == 0) break;
+    }
+    return shared;
 }
 
 bool item_less(sort_item const& a, sort_item const& b) {
@@ -98,7 +116,8 @@ void value_map::move_from_unsorted(storage& source, repeated_key rule) {
         large_order.resize(source.size());
         order = large_order.data();
     }
-    for (size_t i = 0; i < source.size(); ++i) order[i] = {key_prefix(source[i].first), &source[i]};
+    size_t const shared = source.size() > insertion_sort_limit ? shared_key_prefix(source) : 0;
+    for (size_t i = 0; i < source.size(); ++i) order[i] = {key_prefix(source[i].first, shared), &source[i]};
     sort_item* const order_end = order + source.size();
     stable_sort_by_key(order, order_end);
     // Equal keys now sit together in input order; one of each run stays.
