@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -133,21 +135,21 @@ int read_unicode_escape(char const* p, char const* end) {
     return unit;
 }
 
-// Decodes the escape at p (a backslash) into `out` and returns the byte
-// after it, or null after recording its error (or none, for a backslash at
-// the end of the text) on the scanner.
-char const* decode_escape(scanner& s, char const* p, std::string* out) {
+// Decodes the escape at p (a backslash) to *out, moving *out past the bytes
+// written, and returns the byte after it, or null after recording its error
+// (or none, for a backslash at the end of the text) on the scanner.
+char const* decode_escape(scanner& s, char const* p, char** out) {
     if (p + 1 == s.end) return nullptr;
     char c = p[1];
     switch (c) {
     case '"':
     case '\\':
-    case '/': *out += c; return p + 2;
-    case 'b': *out += '\b'; return p + 2;
-    case 'f': *out += '\f'; return p + 2;
-    case 'n': *out += '\n'; return p + 2;
-    case 'r': *out += '\r'; return p + 2;
-    case 't': *out += '\t'; return p + 2;
+    case '/': *(*out)++ = c; return p + 2;
+    case 'b': *(*out)++ = '\b'; return p + 2;
+    case 'f': *(*out)++ = '\f'; return p + 2;
+    case 'n': *(*out)++ = '\n'; return p + 2;
+    case 'r': *(*out)++ = '\r'; return p + 2;
+    case 't': *(*out)++ = '\t'; return p + 2;
     case 'u': break;
     default: s.set_error("Invalid escape"); return nullptr;
     }
@@ -178,9 +180,8 @@ char const* decode_escape(scanner& s, char const* p, std::string* out) {
         s.set_error("Invalid codepoint");
         return nullptr;
     }
-    char utf8[4];
-    int n = convert_codepoint_to_utf8_return_len(code_point, utf8);
-    out->append(utf8, n);
+    int const length = convert_codepoint_to_utf8_return_len(code_point, *out);
+    *out += length;
     return p;
 }
 
@@ -313,9 +314,12 @@ bool parse_string(scanner& s, std::string* out) {
         s.cur = p + 1;
         return true;
     }
-    std::string text;
-    text.reserve(raw_string_length(s.cur + 1, s.end));
-    text.append(s.cur + 1, p);
+    // Decoded in place into a block of the raw length, which no escape
+    // exceeds, then cut to the bytes written.
+    std::string text(raw_string_length(s.cur + 1, s.end), '\0');
+    char* written = text.data();
+    std::memcpy(written, s.cur + 1, static_cast<size_t>(p - (s.cur + 1)));
+    written += p - (s.cur + 1);
     for (;;) {
         if (p == s.end) return false;
         if (*p == '"') break;
@@ -323,12 +327,14 @@ bool parse_string(scanner& s, std::string* out) {
             s.set_error("Unexpected newline");
             return false;
         }
-        p = decode_escape(s, p, &text);
+        p = decode_escape(s, p, &written);
         if (!p) return false;
         char const* run_end = find_string_special(p, s.end);
-        text.append(p, run_end);
+        std::memcpy(written, p, static_cast<size_t>(run_end - p));
+        written += run_end - p;
         p = run_end;
     }
+    text.resize(static_cast<size_t>(written - text.data()));
     *out = std::move(text);
     s.cur = p + 1;
     return true;
@@ -438,6 +444,28 @@ namespace {
 struct parse_buffers {
     std::vector<std::unique_ptr<value_array>> elements;
     std::vector<std::unique_ptr<value_map::storage>> members;
+    // Per depth, the element count of the last array closed there and
+    // whether the one before had it too. Neighbouring arrays often share one
+    // size (coordinate pairs, rows of a table): while they do, an array
+    // reserves that many in its own block and fills it directly, moving to
+    // the buffer only if it outgrows them.
+    struct array_size_seen {
+        size_t size = 0;
+        bool repeated = false;
+    };
+    std::vector<array_size_seen> array_sizes;
+
+    size_t expected_array_size(int depth) const {
+        if (static_cast<size_t>(depth) >= array_sizes.size()) return 0;
+        array_size_seen const& seen = array_sizes[static_cast<size_t>(depth)];
+        return seen.repeated ? seen.size : 0;
+    }
+    void array_closed(int depth, size_t size) {
+        if (array_sizes.size() <= static_cast<size_t>(depth)) array_sizes.resize(static_cast<size_t>(depth) + 1);
+        array_size_seen& seen = array_sizes[static_cast<size_t>(depth)];
+        seen.repeated = seen.size == size;
+        seen.size = size;
+    }
 
     template <typename Buffer>
     static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
@@ -477,9 +505,17 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
     int line = s.line;
     int column = s.column();
     switch (*s.cur) {
-    case '"':
-        if (!parse_string(s, &out->set_string())) return false;
+    case '"': {
+        // A string without escapes, the usual one, is built in place.
+        char const* const string_end = find_string_special(s.cur + 1, s.end);
+        if (string_end != s.end && *string_end == '"') {
+            out->set_string(substring(s.cur + 1, string_end));
+            s.cur = string_end + 1;
+        } else if (!parse_string(s, &out->set_string())) {
+            return false;
+        }
         break;
+    }
     case '[':
         if (!parse_array(s, depth, out->set_array(), buffers)) return false;
         break;
@@ -513,8 +549,19 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
 }
 
 // After an element or member: true at a comma, false with `*closed` set at
-// the closing bracket, false after recording the error otherwise.
-bool next_after_separator(scanner& s, char closing, bool* closed) {
+// the closing bracket, false after recording the error otherwise. A comma
+// right after the value, the usual case, is taken inline.
+bool next_after_blanks_and_separator(scanner& s, char closing, bool* closed);
+
+inline bool next_after_separator(scanner& s, char closing, bool* closed) {
+    if (s.cur != s.end && *s.cur == ',') {
+        ++s.cur;
+        return true;
+    }
+    return next_after_blanks_and_separator(s, closing, closed);
+}
+
+bool next_after_blanks_and_separator(scanner& s, char closing, bool* closed) {
     s.advance();
     if (s.at_end()) {
         s.set_error("Expected character");
@@ -534,7 +581,8 @@ bool next_after_separator(scanner& s, char closing, bool* closed) {
 // cur is at the '['.
 bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers) {
     ++s.cur;
-    value_array& elements = parse_buffers::at_depth(buffers.elements, depth);
+    out.reserve(buffers.expected_array_size(depth));
+    value_array* elements = &out;
     bool closed = false;
     for (;;) {
         s.advance();
@@ -548,7 +596,12 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
         }
         // Arrays of numbers (coordinates, tables) take theirs without the
         // general dispatch, which has nothing to add below the depth limit.
-        value& element = elements.emplace_back();
+        if (elements == &out && out.size() == out.capacity()) {
+            elements = &parse_buffers::at_depth(buffers.elements, depth);
+            elements->assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+            out.clear();
+        }
+        value& element = elements->emplace_back();
         bool const read = depth < max_value_depth && starts_number(*s.cur)
                               ? parse_number_at(s, &element)
                               : parse_value_at(s, depth + 1, &element, buffers);
@@ -561,8 +614,29 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             return false;
         }
     }
-    out.assign(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+    buffers.array_closed(depth, elements->size());
+    if (elements != &out) {
+        out.assign(std::make_move_iterator(elements->begin()), std::make_move_iterator(elements->end()));
+    } else if (out.size() != out.capacity()) {
+        out.shrink_to_fit();
+    }
     return true;
+}
+
+// A new member with the key at cur, or null when that is no string. A key
+// without escapes, the usual one, is built in place from its bytes.
+value_map::value_type* emplace_member(scanner& s, value_map::storage& members) {
+    if (s.cur != s.end && *s.cur == '"') {
+        char const* const key_end = find_string_special(s.cur + 1, s.end);
+        if (key_end != s.end && *key_end == '"') {
+            value_map::value_type& member = members.emplace_back(
+                std::piecewise_construct, std::forward_as_tuple(s.cur + 1, key_end), std::forward_as_tuple());
+            s.cur = key_end + 1;
+            return &member;
+        }
+    }
+    value_map::value_type& member = members.emplace_back();
+    return parse_string(s, &member.first) ? &member : nullptr;
 }
 
 // cur is at the '{'. Members are read in text order and sorted once; the
@@ -581,15 +655,15 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
             ++s.cur;
             break;
         }
-        value_map::value_type& member = members.emplace_back();
-        if (!parse_string(s, &member.first)) return false;
+        value_map::value_type* member = emplace_member(s, members);
+        if (!member) return false;
         s.advance();
         if (s.at_end() || *s.cur != ':') {
             s.set_error("Expected ':'");
             return false;
         }
         ++s.cur;
-        if (!parse_value_at(s, depth + 1, &member.second, buffers)) {
+        if (!parse_value_at(s, depth + 1, &member->second, buffers)) {
             s.set_error("Expected value");
             return false;
         }

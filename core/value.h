@@ -77,6 +77,8 @@ public:
     void set_bool(bool b);
     void set_double(double d);
     std::string& set_string();
+    // A string of these bytes, built in place.
+    void set_string(substring bytes);
     value_array& set_array();
     value_map& set_object();
 
@@ -204,6 +206,12 @@ inline void value::set_bool(bool b) {
     kind_ = vkBOOL;
     int_ = 0;
     bool_ = b;
+}
+
+inline void value::set_string(substring bytes) {
+    release();
+    kind_ = vkSTRING;
+    new (&string_) std::string(bytes.begin, bytes.length());
 }
 
 inline void value::set_double(double d) {

@@ -1,6 +1,8 @@
 #include "core/value_map.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <tuple>
@@ -9,10 +11,6 @@
 
 namespace {
 
-bool key_less(value_map::value_type const* a, value_map::value_type const* b) {
-    return value_key_less()(a->first, b->first);
-}
-
 bool strictly_ascending(value_map::storage const& entries) {
     for (size_t i = 1; i < entries.size(); ++i) {
         if (!value_key_less()(entries[i - 1].first, entries[i].first)) return false;
@@ -20,19 +18,61 @@ bool strictly_ascending(value_map::storage const& entries) {
     return true;
 }
 
+// An entry to sort with eight bytes of its key as a big-endian number,
+// zero-padded: those after the bytes that all keys of the object share.
+// Zero padding keeps the order: where two prefixes differ, so do the keys,
+// the same way; most comparisons end there, without reaching into the
+// entries.
+struct sort_item {
+    uint64_t prefix;
+    value_map::value_type* entry;
+};
+
+uint64_t key_prefix(std::string const& key, size_t shared) {
+    uint64_t word = 0;
+    if (key.size() >= shared + 8) {
+        std::memcpy(&word, key.data() + shared, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        return word;
+    }
+    for (size_t i = shared; i < key.size(); ++i)
+        word |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * (i - shared));
+    return word;
+}
+
+// The length of the prefix all keys share. Only large objects look for it,
+// where keys often are numbered names ("package_1", "package_2").
+size_t shared_key_prefix(value_map::storage const& entries) {
+    std::string const& first = entries.front().first;
+    size_t shared = first.size();
+    for (value_map::value_type const& entry : entries) {
+        std::string const& key = entry.first;
+        if (key.size() < shared) shared = key.size();
+        size_t i = 0;
+        while (i < shared && key[i] == first[i]) ++i;
+        shared = i;
+        if (shared == 0) break;
+    }
+    return shared;
+}
+
+bool item_less(sort_item const& a, sort_item const& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return value_key_less()(a.entry->first, b.entry->first);
+}
+
 // Objects are small; an insertion sort is stable and needs no buffer.
 constexpr size_t insertion_sort_limit = 32;
 
-void stable_sort_by_key(value_map::value_type** begin, value_map::value_type** end) {
+void stable_sort_by_key(sort_item* begin, sort_item* end) {
     if (end - begin > static_cast<long>(insertion_sort_limit)) {
-        std::stable_sort(begin, end, key_less);
+        std::stable_sort(begin, end, item_less);
         return;
     }
-    if (end - begin < 2) return;
-    for (value_map::value_type** i = begin + 1; i != end; ++i) {
-        value_map::value_type* moving = *i;
-        value_map::value_type** j = i;
-        for (; j != begin && key_less(moving, j[-1]); --j) *j = j[-1];
+    for (sort_item* i = begin + 1; i < end; ++i) {
+        sort_item const moving = *i;
+        sort_item* j = i;
+        for (; j != begin && item_less(moving, j[-1]); --j) *j = j[-1];
         *j = moving;
     }
 }
@@ -69,24 +109,25 @@ void value_map::move_from_unsorted(storage& source, repeated_key rule) {
     // The entries stay where they are; a list of pointers is sorted, so each
     // entry moves once, into its place.
     constexpr size_t small_count = 64;
-    value_type* small_order[small_count];
-    std::vector<value_type*> large_order;
-    value_type** order = small_order;
+    sort_item small_order[small_count];
+    std::vector<sort_item> large_order;
+    sort_item* order = small_order;
     if (source.size() > small_count) {
         large_order.resize(source.size());
         order = large_order.data();
     }
-    for (size_t i = 0; i < source.size(); ++i) order[i] = &source[i];
-    value_type** const order_end = order + source.size();
+    size_t const shared = source.size() > insertion_sort_limit ? shared_key_prefix(source) : 0;
+    for (size_t i = 0; i < source.size(); ++i) order[i] = {key_prefix(source[i].first, shared), &source[i]};
+    sort_item* const order_end = order + source.size();
     stable_sort_by_key(order, order_end);
     // Equal keys now sit together in input order; one of each run stays.
     // Entries already taken have lost their keys, so the first of a run is
     // recognised by the last entry kept.
-    for (value_type** i = order; i != order_end; ++i) {
+    for (sort_item* i = order; i != order_end; ++i) {
         bool repeated = rule == repeated_key::last_wins
-                            ? i + 1 != order_end && (*i)->first == i[1]->first
-                            : !entries_.empty() && entries_.back().first == (*i)->first;
-        if (!repeated) entries_.push_back(std::move(**i));
+                            ? i + 1 != order_end && i->entry->first == i[1].entry->first
+                            : !entries_.empty() && entries_.back().first == i->entry->first;
+        if (!repeated) entries_.push_back(std::move(*i->entry));
     }
 }
 

@@ -127,17 +127,25 @@ void bm_ours(benchmark::State& state, std::string const& name) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
 }
 
+constexpr unsigned rapidjson_lenient = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+
+// The peer in its default mode, whose doubles may be off by a unit in the
+// last place, or with kParseFullPrecisionFlag, correctly rounded like ours.
+template <unsigned flags = rapidjson_lenient>
 void bm_rapidjson(benchmark::State& state, std::string const& name) {
     json_file const& f = file_of(name);
     if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(f.text.data(),
-                                                                                            f.text.size());
+        document.Parse<flags>(f.text.data(), f.text.size());
         if (document.HasParseError()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
+}
+
+void bm_rapidjson_full_precision(benchmark::State& state, std::string const& name) {
+    bm_rapidjson<rapidjson_lenient | rapidjson::kParseFullPrecisionFlag>(state, name);
 }
 
 }  // namespace
@@ -148,6 +156,10 @@ BENCHMARK_CAPTURE(bm_ours, canada, std::string("canada.json"))
     ->Repetitions(5);
 BENCHMARK_CAPTURE(bm_rapidjson, canada, std::string("canada.json"))
     ->Name("json_file_canada/rapidjson")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(bm_rapidjson_full_precision, canada, std::string("canada.json"))
+    ->Name("json_file_canada/rapidjson_full_precision")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 BENCHMARK_CAPTURE(bm_ours, citm, std::string("citm_catalog.json"))

@@ -282,6 +282,29 @@ TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
     }
 }
 
+TEST(json_reader, coordinates_printed_to_17_digits_read_back_exactly) {
+    // Longitudes and latitudes as geographic files print them ("-65.613616999999977"):
+    // 17 significant digits, a sign, one point and no exponent. Each must
+    // read back as the double printed, and as from_chars reads it.
+    std::mt19937_64 rng(65);
+    std::uniform_real_distribution<double> coordinate(-180.0, 180.0);
+    for (int i = 0; i < 100000; ++i) {
+        double const d = coordinate(rng);
+        char text[64];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 17);
+        ASSERT_EQ(ec, std::errc());
+        *end = ',';
+        SCOPED_TRACE(std::string(text, end));
+        double expected = 0;
+        std::from_chars(text, end, expected);
+        ASSERT_EQ(expected, d);
+        value v;
+        ASSERT_EQ(parse_number(text, end + 1, &v), static_cast<unsigned long>(end - text));
+        ASSERT_EQ(v.kind(), vkDOUBLE);
+        EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(d));
+    }
+}
+
 TEST(json_reader, strings) {
     struct string_case {
         std::string text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -130,6 +131,32 @@ TEST(value_map, assigning_unsorted_entries_keeps_the_first_or_last_of_repeated_k
             m["stale"] = value();
             m.assign_unsorted(std::move(entries), rule);
             EXPECT_EQ(as_model(m), model) << count;
+        }
+    }
+}
+
+// Sorting looks at eight bytes of each key, after any prefix all keys
+// share, before the whole key: keys that end just before, at and after the
+// eighth byte, share it, or differ from each other only by NUL bytes there,
+// with and without a long shared prefix, which some keys end at.
+TEST(value_map, assigning_unsorted_keys_around_eight_bytes_matches_an_ordered_map) {
+    std::mt19937 rng(13);
+    static std::string const stems[] = {std::string("abcdefg"), std::string("abcdefg\0", 8), std::string("abcdefgh"),
+                                        std::string("abcdefgh\0", 9), std::string("abcdefg\xff"), std::string("abc"),
+                                        std::string("abc\0\0\0\0\0", 8), std::string("\xff\xff\xff\xff\xff\xff\xff\xff")};
+    for (std::string const shared : {"", "package_number_"}) {
+        for (int count : {2, 7, 32, 33, 200}) {
+            value_map::storage entries;
+            model_map model;
+            for (int i = 0; i < count; ++i) {
+                std::string key = shared + (rng() % 16 == 0 ? std::string() : stems[rng() % std::size(stems)]);
+                for (unsigned extra = rng() % 4; extra != 0; --extra) key += "a\0\x80"[rng() % 3];
+                entries.emplace_back(key, value::make_int(i));
+                model[key] = i;
+            }
+            value_map m;
+            m.assign_unsorted(std::move(entries), value_map::repeated_key::last_wins);
+            EXPECT_EQ(as_model(m), model) << count << " " << shared;
         }
     }
 }

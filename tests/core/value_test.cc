@@ -124,6 +124,18 @@ TEST(value, set_changes_kind_and_keeps_position) {
     EXPECT_EQ(v.source_position(), value::make_source_position(1, 2));
 }
 
+TEST(value, set_string_from_bytes_replaces_any_payload) {
+    std::string const bytes("long enough to leave the inline buffer\0, NUL kept", 49);
+    value const earlier[] = {value(), value::make_int(4), value::make_double(0.5), value(std::string(40, 'x')),
+                             value(value_array{value::make_int(1)}), value(value_map{{"k", value("v")}})};
+    for (value v : earlier) {
+        v.set_source_position(value::make_source_position(3, 4));
+        v.set_string(substring(bytes));
+        EXPECT_EQ(v, value(bytes));
+        EXPECT_EQ(v.source_position(), value::make_source_position(3, 4));
+    }
+}
+
 TEST(value, copy_to_numbers) {
     struct number_case {
         value v;
