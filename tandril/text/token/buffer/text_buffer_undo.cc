@@ -110,7 +110,8 @@ void TextBuffer::begin_edit(substring command) {
     ++nesting_depth;
     if (history.open_group()) return;
     capture_snapshot(&history.open(command));
-    edit_lexer_scratch = std::make_unique<lexer_scratch>();
+    // Kept from edit to edit: its buffers grow once, not per group.
+    if (!edit_lexer_scratch) edit_lexer_scratch = std::make_unique<lexer_scratch>();
     for (TextBufferView* view : views_) view->find_highlights_current = false;
 }
 
@@ -140,7 +141,6 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
         history.close(merge_next);
     }
     text_restored = false;
-    edit_lexer_scratch.reset();
 
     if (changed_text) {
         if (is_tracking()) rebuild_inline_diff();
@@ -186,13 +186,12 @@ bool TextBuffer::undo_step(undo_step_kind kind, TextBufferView* view) {
     if (refuses_undo() || nesting_depth > 0 || !source) return false;
     ++nesting_depth;
     capture_snapshot(&history.open_step(kind));
-    edit_lexer_scratch = std::make_unique<lexer_scratch>();
+    if (!edit_lexer_scratch) edit_lexer_scratch = std::make_unique<lexer_scratch>();
 
     apply_backwards(*source);
 
     bool const changed = history.finish_step(kind);
     nesting_depth = 0;
-    edit_lexer_scratch.reset();
     fire_text_listeners();
     if (changed) fire_modified_listeners(view);
     return changed;
