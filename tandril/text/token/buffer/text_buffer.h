@@ -309,7 +309,7 @@ public:
 
     // What the primitive edits record: whether a group is open, what a
     // primitive replaced (nothing when no group is open), and the lexer
-    // scratch of the outermost edit.
+    // scratch the edits share, made by the first one.
     bool has_open_group() const { return history.open_group() != nullptr; }
     void record_modification(int64_t a, int64_t b, u32substring old_text);
     lexer_scratch* edit_scratch() { return edit_lexer_scratch.get(); }

@@ -97,6 +97,8 @@ private:
 
     template <class... Passed>
     void call_matching(TextBufferView* view, Passed&&... args) {
+        // Most lists are empty on most edits: no iterator is registered then.
+        if (entries.empty()) return;
         // The entry is held while it runs, so that removing it from inside
         // its callback does not free the callable.
         for (auto it = entries.begin(), end = entries.end(); !(it == end); ++it) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,7 +141,11 @@ void TextBuffer::keep_fitting_groups(undo_stack& read, undo_stack& target) {
         if (before < 0) break;
         for (undo_view_state& state : group->before.views) {
             state.selection.clamp(0, before);
-            state.field_regions.clamp(0, before);
+            if (state.extras && !state.extras->field_regions.empty()) {
+                auto clamped = std::make_shared<undo_view_extras>(*state.extras);
+                clamped->field_regions.clamp(0, before);
+                state.extras = std::move(clamped);
+            }
         }
         text_size = before;
         kept.push_back(std::move(group));

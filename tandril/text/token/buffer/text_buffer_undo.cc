@@ -22,6 +22,18 @@ bool is_transient_region_key(uint32_t key) {
            key == region_key_scroll_position;
 }
 
+bool is_undone_region(uint32_t key, region_entry const& entry) {
+    return !is_transient_region_key(key) && !entry.undo_ignores;
+}
+
+// Whether a snapshot of the selection object needs more than its selection.
+bool has_extras(TextBufferSelection const& s) {
+    if (s.tracked_points != TrackedPoints() || s.snippet_fields != SnippetFields() || !s.field_regions.empty())
+        return true;
+    return std::any_of(s.regions.begin(), s.regions.end(),
+                       [](auto const& item) { return is_undone_region(item.first, item.second); });
+}
+
 // The selection object a snapshot entry names, when it is still one of the
 // buffer's.
 TextBufferSelection* find_selection(TextBuffer const& buffer, undo_view_state const& state) {
@@ -57,19 +69,23 @@ void restore_snapshot_views(TextBuffer const& buffer, undo_snapshot const& snaps
     for (undo_view_state const& state : snapshot.views) {
         TextBufferSelection* s = find_selection(buffer, state);
         if (!s) continue;
+        undo_view_extras const& rest = state.rest();
         replace_regions(s->selection, state.selection);
-        s->tracked_points = state.points;
-        s->snippet_fields = state.fields;
-        replace_regions(s->field_regions, state.field_regions);
+        s->tracked_points = rest.points;
+        s->snippet_fields = rest.fields;
+        replace_regions(s->field_regions, rest.field_regions);
         clear_undoable_regions(s->regions);
-        for (auto const& [key, entry] : state.regions) s->regions[key] = entry;
+        for (auto const& [key, entry] : rest.regions) s->regions[key] = entry;
     }
 }
 
 bool same_view_state(TextBuffer const& buffer, undo_view_state const& x, undo_view_state const& y) {
-    return find_selection(buffer, x) == find_selection(buffer, y) && x.selection == y.selection &&
-           x.points == y.points && x.fields == y.fields && x.field_regions == y.field_regions &&
-           x.regions == y.regions;
+    if (find_selection(buffer, x) != find_selection(buffer, y) || x.selection != y.selection) return false;
+    if (x.extras == y.extras) return true;
+    undo_view_extras const& a = x.rest();
+    undo_view_extras const& b = y.rest();
+    return a.points == b.points && a.fields == b.fields && a.field_regions == b.field_regions &&
+           a.regions == b.regions;
 }
 
 bool same_state(TextBuffer const& buffer, undo_snapshot const& x, undo_snapshot const& y) {
@@ -96,11 +112,15 @@ void TextBuffer::capture_snapshot(undo_snapshot* out) const {
         undo_view_state& v = out->views.emplace_back();
         v.owner = weak_ref<TextBufferSelection>(s);
         v.selection = s->selection;
-        v.points = s->tracked_points;
-        v.fields = s->snippet_fields;
-        v.field_regions = s->field_regions;
-        for (auto const& [key, entry] : s->regions) {
-            if (!is_transient_region_key(key) && !entry.undo_ignores) v.regions.emplace(key, entry);
+        if (has_extras(*s)) {
+            auto extras = std::make_shared<undo_view_extras>();
+            extras->points = s->tracked_points;
+            extras->fields = s->snippet_fields;
+            extras->field_regions = s->field_regions;
+            for (auto const& [key, entry] : s->regions) {
+                if (is_undone_region(key, entry)) extras->regions.emplace(key, entry);
+            }
+            v.extras = std::move(extras);
         }
         v.change_counter = s->change_counter();
     }
@@ -110,7 +130,8 @@ void TextBuffer::begin_edit(substring command) {
     ++nesting_depth;
     if (history.open_group()) return;
     capture_snapshot(&history.open(command));
-    edit_lexer_scratch = std::make_unique<lexer_scratch>();
+    // Kept from edit to edit: its buffers grow once, not per group.
+    if (!edit_lexer_scratch) edit_lexer_scratch = std::make_unique<lexer_scratch>();
     for (TextBufferView* view : views_) view->find_highlights_current = false;
 }
 
@@ -140,7 +161,6 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
         history.close(merge_next);
     }
     text_restored = false;
-    edit_lexer_scratch.reset();
 
     if (changed_text) {
         if (is_tracking()) rebuild_inline_diff();
@@ -186,13 +206,12 @@ bool TextBuffer::undo_step(undo_step_kind kind, TextBufferView* view) {
     if (refuses_undo() || nesting_depth > 0 || !source) return false;
     ++nesting_depth;
     capture_snapshot(&history.open_step(kind));
-    edit_lexer_scratch = std::make_unique<lexer_scratch>();
+    if (!edit_lexer_scratch) edit_lexer_scratch = std::make_unique<lexer_scratch>();
 
     apply_backwards(*source);
 
     bool const changed = history.finish_step(kind);
     nesting_depth = 0;
-    edit_lexer_scratch.reset();
     fire_text_listeners();
     if (changed) fire_modified_listeners(view);
     return changed;

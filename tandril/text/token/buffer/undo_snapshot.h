@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -16,15 +17,27 @@
 #include "tandril/text/token/selection/snippet_fields.h"
 #include "tandril/text/token/selection/tracked_points.h"
 
-struct undo_view_state {
-    weak_ref<TextBufferSelection> owner;
-    SelectionSet selection;
+// What a view holds only while a snippet or region sets are in use.
+struct undo_view_extras {
     TrackedPoints points;
     SnippetFields fields;
     SelectionSet field_regions;
     // Without the sets undo leaves alone and the transient keys.
     std::map<uint32_t, region_entry> regions;
+};
+
+struct undo_view_state {
+    weak_ref<TextBufferSelection> owner;
+    SelectionSet selection;
+    // Null when empty, as on most edits, so that a group keeps little more
+    // than the selection per view. Shared by copies, never changed.
+    std::shared_ptr<undo_view_extras const> extras;
     int32_t change_counter = 0;
+
+    undo_view_extras const& rest() const {
+        static undo_view_extras const none;
+        return extras ? *extras : none;
+    }
 };
 
 struct undo_snapshot {

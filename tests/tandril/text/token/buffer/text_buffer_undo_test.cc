@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/command_string.h"
 #include "core/value.h"
+#include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/buffer/buffer_views_fixture.h"
 
@@ -93,6 +95,112 @@ TEST(text_buffer_undo, undo_to_the_bottom_and_redo_to_the_top) {
             ASSERT_EQ(f.current(), states[g]) << "seed " << seed << " redo to " << g;
         }
         EXPECT_FALSE(f.b().can_redo());
+    }
+}
+
+// Everything of a view that undo gives back besides its selection: tracked
+// points, the snippet area and the region sets undo does not leave alone.
+struct view_extras {
+    std::vector<tracked_point> points;
+    std::vector<SelectionRegion> field_regions;
+    std::map<uint32_t, std::vector<SelectionRegion>> regions;
+
+    friend bool operator==(view_extras const&, view_extras const&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, view_extras const& e) {
+    out << "points";
+    for (tracked_point const& p : e.points) out << " " << p.id << "@" << p.position;
+    out << " fields";
+    for (SelectionRegion const& r : e.field_regions) out << r;
+    for (auto const& [key, regions] : e.regions) {
+        out << " key " << key << ":";
+        for (SelectionRegion const& r : regions) out << r;
+    }
+    return out;
+}
+
+struct full_state {
+    state text_and_selections;
+    std::vector<view_extras> extras;
+
+    friend bool operator==(full_state const&, full_state const&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, full_state const& s) {
+    out << s.text_and_selections;
+    for (view_extras const& e : s.extras) out << " {" << e << "}";
+    return out;
+}
+
+// Keys 1 and 2 are undone; key 3 is left alone by undo and so not compared.
+constexpr uint32_t undone_keys[] = {1, 2};
+constexpr uint32_t ignored_key = 3;
+
+full_state full_current(views_fixture& f) {
+    full_state s{f.current(), {}};
+    for (auto const& v : f.views) {
+        TextBufferSelection const& sel = *v->view_selection;
+        view_extras& e = s.extras.emplace_back();
+        e.points = sel.tracked_points.points();
+        e.field_regions = sel.field_regions.regions();
+        for (uint32_t key : undone_keys) {
+            auto found = sel.regions.find(key);
+            if (found != sel.regions.end()) e.regions[key] = found->second.regions.regions();
+        }
+    }
+    return s;
+}
+
+// Now and then gives a view region sets, tracked points or a snippet area,
+// or takes them away, so that groups see views with and without them.
+void random_extras(views_fixture& f, std::mt19937& rng) {
+    TextBufferSelection& sel = *f.views[rng() % f.views.size()]->view_selection;
+    int64_t const size = f.b().size();
+    switch (rng() % 6) {
+    case 0:
+    case 1: {
+        region_entry entry;
+        for (SelectionRegion const& r : random_regions(rng, size)) entry.regions.add(r);
+        uint32_t const key = rng() % 3 == 0 ? ignored_key : undone_keys[rng() % 2];
+        entry.undo_ignores = key == ignored_key;
+        sel.regions[key] = std::move(entry);
+        break;
+    }
+    case 2: sel.regions.clear(); break;
+    case 3: sel.tracked_points.add({static_cast<int64_t>(rng() % (size + 1))}); break;
+    case 4:
+        for (SelectionRegion const& r : sel.selection) sel.field_regions.add(r);
+        break;
+    default: break;
+    }
+}
+
+TEST(text_buffer_undo, undo_gives_back_region_sets_points_and_fields) {
+    int const cases = token_testing::property_iterations(20);
+    for (int seed = 0; seed < cases; ++seed) {
+        std::mt19937 rng(seed);
+        views_fixture f(3);
+        f.b().insert(0, u32("seed text\nsecond line"), true, false);
+        f.b().clear_undo_stack();
+        std::vector<full_state> states{full_current(f)};
+        int const groups = std::uniform_int_distribution<int>(1, 30)(rng);
+        for (int g = 0; g < groups; ++g) {
+            f.b().begin_edit(format_command_string("random_edit", value_map{}));
+            int const changes = std::uniform_int_distribution<int>(0, 2)(rng);
+            for (int k = 0; k < changes; ++k) random_extras(f, rng);
+            random_primitive(f, rng, longest_text);
+            f.b().end_edit(f.views[0].get(), false, false);
+            states.push_back(full_current(f));
+        }
+        for (int g = groups; g > 0; --g) {
+            f.b().undo(f.views[0].get());
+            ASSERT_EQ(full_current(f), states[g - 1]) << "seed " << seed << " undo to " << g - 1;
+        }
+        for (int g = 1; g <= groups; ++g) {
+            f.b().redo(f.views[1].get());
+            ASSERT_EQ(full_current(f), states[g]) << "seed " << seed << " redo to " << g;
+        }
     }
 }
 
