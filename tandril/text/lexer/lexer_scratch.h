@@ -1,7 +1,7 @@
 #pragma once
 // lexer_scratch: the match scratch one lexing caller keeps and hands, unchanged,
 // to every lex_line call, so that lexing does not allocate per line. A file
-// reader thread makes one when it starts; an edit makes one for its lexing.
+// reader thread makes one when it starts; a buffer keeps one for all its edits.
 // Only one lexing runs with a scratch at a time.
 
 #include "tandril/text/lexer/onig_regex.h"
