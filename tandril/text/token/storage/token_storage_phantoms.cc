@@ -6,7 +6,6 @@
 #include <numeric>
 #include <string>
 
-#include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/token/storage/block_layout_flags.h"
 #include "tandril/text/token/storage/run_walk.h"
@@ -66,11 +65,11 @@ char32_t character_at(RunPosition p) {
 }
 
 // Whether the line starting at a place is lexed without rules: its first
-// run holds a context of a syntax without a lexer.
+// run holds a context without the resume barrier, which only lines lexed
+// by rules keep.
 bool is_plain_line(RunPosition line_start) {
     TokenRun const* first = run_at(walk_phantom_runs(line_start, [](TokenRun const*) {}));
-    lexer_context const context = first ? first->context() : nullptr;
-    return context && !(context->syntax && context->syntax->lexer);
+    return first && first->context() && !(first->flags & run_resume_barrier);
 }
 
 bool is_line_break(TokenRun const* run) { return run->length == 1 && run->characters()[0] == U'\n'; }
