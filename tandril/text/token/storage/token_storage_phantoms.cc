@@ -3,6 +3,7 @@
 // the phantom goes), and the moves of phantoms for edits.
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "tandril/text/lexer/plain_tokenise.h"
@@ -54,15 +55,51 @@ LexedToken piece_of(TokenRun const* run, unsigned from, unsigned to) {
     return token;
 }
 
-// Whether two runs that a phantom kept apart may become one again.
-bool can_merge(TokenRun const* first, TokenRun const* second, std::u32string* joined) {
-    uint8_t const kept_flags = run_provisional | run_resume_barrier;
-    if (first->scope != second->scope || (first->flags & kept_flags) != (second->flags & kept_flags) ||
-        first->context() != second->context())
+// The first character of the text from a place on, phantoms skipped; 0 at
+// the end of the text.
+char32_t character_at(RunPosition p) {
+    TokenBlock const* block = p.block;
+    uint32_t index = p.run;
+    while (block && index < block->run_count && block->runs[index]->is_phantom()) step_forward(&block, &index);
+    return block && index < block->run_count ? block->runs[index]->characters()[0] : 0;
+}
+
+// Whether the line starting at a place is lexed without rules: its first
+// run holds a context without the resume barrier, which only lines lexed
+// by rules keep.
+bool is_plain_line(RunPosition line_start) {
+    TokenRun const* first = run_at(walk_phantom_runs(line_start, [](TokenRun const*) {}));
+    return first && first->context() && !(first->flags & run_resume_barrier);
+}
+
+bool is_line_break(TokenRun const* run) { return run->length == 1 && run->characters()[0] == U'\n'; }
+
+// Whether a run may be cut again together with the runs from `head` on
+// that a phantom kept apart: it continues head's token text, and only a
+// piece of head's own token keeps head's context.
+bool cuts_with(TokenRun const* head, TokenRun const* run) {
+    if (!run || run->is_phantom() || run->scope != head->scope ||
+        (run->flags & run_provisional) != (head->flags & run_provisional))
         return false;
-    joined->assign(first->characters(), first->length);
-    joined->append(second->characters(), second->length);
-    return is_plain_token(u32substring(*joined));
+    uint8_t const kept_flags = run_has_context | run_resume_barrier;
+    return (run->flags & kept_flags) == 0 ||
+           ((run->flags & kept_flags) == (head->flags & kept_flags) && run->context() == head->context());
+}
+
+// The lengths of the tokens a lexing of `text` gives, `next` being the
+// character after it (0 at the end); false when the last token would run
+// on past the text.
+bool cut_tokens(std::u32string* text, char32_t next, std::vector<unsigned long>* lengths) {
+    std::size_t const length = text->size();
+    if (next) text->push_back(next);
+    lengths->clear();
+    std::size_t at = 0;
+    while (at < length) {
+        lengths->push_back(split_token(u32substring(text->data() + at, text->data() + text->size())));
+        at += lengths->back();
+    }
+    text->resize(length);
+    return at == length;
 }
 
 }  // namespace
@@ -153,6 +190,7 @@ void TokenStorage::remove_phantoms_if(Test test) {
 
     std::vector<TokenRun const*> stretch_kept;
     std::u32string joined;
+    std::vector<unsigned long> lengths;
     // From the last to the first, one stretch of phantom runs per start.
     for (std::size_t r = removed.size(); r-- > 0;) {
         if (r + 1 < removed.size() && removed[r + 1].a == removed[r].a) continue;
@@ -168,16 +206,55 @@ void TokenStorage::remove_phantoms_if(Test test) {
             if (!removed_here(run)) stretch_kept.push_back(run);
         });
         RunPosition from = first;
-        if (stretch_kept.empty()) {
-            RunPosition previous = before(first);
-            TokenRun const* head = previous.block ? run_at(previous) : nullptr;
-            TokenRun const* tail = run_at(end);
-            if (head && tail && !head->is_phantom() && !tail->is_phantom() && can_merge(head, tail, &joined)) {
-                LexedToken token = piece_of(head, 0, head->length);
-                token.characters = u32substring(joined);
-                stretch_kept.push_back(make_run(token, tail->flags & run_trailing_blank));
+        RunPosition const previous = before(first);
+        TokenRun const* head = previous.block ? run_at(previous) : nullptr;
+        if (stretch_kept.empty() && head && !is_line_break(head) && cuts_with(head, run_at(end))) {
+            // The runs on both sides are cut again as one text, taking in
+            // the runs after while the last token runs on into them. A
+            // line lexed by rules has cuts of its own between the runs, so
+            // there only two runs that are one token join.
+            bool const plain_line = is_plain_line(locate(line_start_of(a)));
+            std::vector<TokenRun const*> taken{head};
+            joined.assign(head->characters(), head->length);
+            RunPosition stop = end;
+            do {
+                TokenRun const* run = run_at(stop);
+                taken.push_back(run);
+                joined.append(run->characters(), run->length);
+                stop = after(stop);
+            } while (!cut_tokens(&joined, character_at(stop), &lengths) && plain_line && cuts_with(head, run_at(stop)));
+            // A phantom still there cuts the last token, as lexing does.
+            std::size_t const cut_length = std::accumulate(lengths.begin(), lengths.end(), std::size_t{0});
+            if (cut_length > joined.size() && run_at(stop) && run_at(stop)->is_phantom())
+                lengths.back() -= cut_length - joined.size();
+            // Only the line's first run keeps its context.
+            bool const same_cuts =
+                lengths.size() == taken.size() &&
+                std::equal(lengths.begin(), lengths.end(), taken.begin(),
+                           [](unsigned long n, TokenRun const* run) { return n == run->length; }) &&
+                std::none_of(taken.begin() + 1, taken.end(), [](TokenRun const* run) { return run->context(); });
+            if (!same_cuts && (plain_line || lengths.size() == 1) &&
+                std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}) == joined.size()) {
+                // Backwards, so that each run knows whether only blanks
+                // follow it on its line.
+                TokenRun const* last = taken.back();
+                bool trailing = (last->flags & run_trailing_blank) || is_line_break(last);
+                std::size_t at = joined.size();
+                stretch_kept.resize(lengths.size());
+                for (std::size_t t = lengths.size(); t-- > 0;) {
+                    at -= lengths[t];
+                    LexedToken token = piece_of(head, 0, 0);
+                    token.characters = u32substring(joined.data() + at, joined.data() + at + lengths[t]);
+                    if (t > 0) {
+                        token.context = nullptr;
+                        token.resume_barrier = 0;
+                    }
+                    bool const line_break = lengths[t] == 1 && joined[at] == U'\n';
+                    stretch_kept[t] = make_run(token, trailing && !line_break);
+                    trailing = line_break || (trailing && (stretch_kept[t]->flags & run_all_blank));
+                }
                 from = previous;
-                end = after(end);
+                end = stop;
             }
         }
         RunPosition place = erase_runs(from, end);

@@ -262,6 +262,12 @@ std::u32string random_plain_text(std::mt19937& rng, int pieces) {
     return text;
 }
 
+// A phantom the storage without a layout never measures.
+struct no_size_phantom : PhantomObject {
+    std::pair<double, double> measure(TokenRun const*, double, double) override { return {0, 0}; }
+    bool size_changed() override { return false; }
+};
+
 // An edit inside a line of plain text lexes only from the token before it;
 // the runs, their trailing-blank bits and stored contexts included, are
 // what a fresh lexing of the whole text gives after every step. Some rounds
@@ -273,6 +279,7 @@ TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
         SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text")),
         loader.default_syntax()};
     std::mt19937 rng(20261227);
+    uint64_t next_phantom_id = 0;
     for (SP<SyntaxHandle> const& plain : syntaxes) {
         for (int round = 0; round < property_iterations(60); ++round) {
             bool const long_lines = round % 4 == 3;
@@ -294,7 +301,18 @@ TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
                     storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
                     text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
                 }
+                // Phantoms come at random places and go at random times;
+                // once none is left the runs are a fresh lexing's again.
+                if (rng() % 3 == 0) {
+                    int64_t const m = static_cast<int64_t>(text.size());
+                    int64_t const at = m ? static_cast<int64_t>(rng() % (m + 1)) : 0;
+                    SelectionRegion const region(at, std::min<int64_t>(m, at + static_cast<int64_t>(rng() % 3)));
+                    storage->add_phantom(rng() % 2, next_phantom_id++, region, SP<PhantomObject>(new no_size_phantom),
+                                         static_cast<uint8_t>(rng() % 3));
+                }
+                if (rng() % 4 == 0) storage->erase_phantoms(rng() % 2);
                 ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
+                if (!storage->phantom_entries().empty()) continue;
                 auto fresh = fresh_storage(plain, text);
                 ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
                     << "round " << round << " step " << step;
