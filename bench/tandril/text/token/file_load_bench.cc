@@ -34,6 +34,7 @@
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/source/kept_storage_source.h"
 
 extern char** environ;
 
@@ -90,20 +91,6 @@ long status_kb(char const* field) {
 // Resets the peak resident size to the current one.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-class bench_source : public FileBufferSource {
-public:
-    using FileBufferSource::FileBufferSource;
-    std::unique_ptr<TokenStorage> storage;
-    bool done = false;
-
-protected:
-    text_encoding fallback_encoding_of(TextBuffer*) override { return encoding_windows_1252; }
-    void finish_load(TextBuffer*, std::unique_ptr<TokenStorage> loaded) override {
-        storage = std::move(loaded);
-        done = true;
-    }
-};
-
 SP<SyntaxHandle> plain_text_syntax() {
     return SP<SyntaxHandle>(new SyntaxHandle("Packages/Text/Plain text.corvane-syntax", "Plain Text"));
 }
@@ -114,7 +101,7 @@ SP<SyntaxHandle> plain_text_syntax() {
 // when the load did not complete.
 bool load_once(std::string const& path, SP<SyntaxHandle> const& plain, double* peak_kb, int64_t* characters,
                double* held_bytes) {
-    bench_source source(path, 0, 16777216);
+    kept_storage_source source(path, 0, 16777216);
     reset_peak();
     long const before = status_kb("VmRSS:");
     source.load(nullptr, std::make_unique<TokenStorage>(plain));

@@ -18,40 +18,11 @@
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
+#include "tests/tandril/text/token/source/kept_storage_source.h"
+#include "tests/tandril/text/token/storage/run_fields.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
 namespace {
-
-class kept_source : public FileBufferSource {
-public:
-    using FileBufferSource::FileBufferSource;
-    std::unique_ptr<TokenStorage> storage;
-    bool done = false;
-
-protected:
-    text_encoding fallback_encoding_of(TextBuffer*) override { return encoding_windows_1252; }
-    void finish_load(TextBuffer*, std::unique_ptr<TokenStorage> loaded) override {
-        storage = std::move(loaded);
-        done = true;
-    }
-};
-
-struct run_fields {
-    std::u32string text;
-    ScopeName const* scope;
-    lexer_context context;
-    uint8_t flags;
-    friend bool operator==(run_fields const&, run_fields const&) = default;
-};
-
-std::vector<run_fields> runs_of(TokenStorage const& storage) {
-    std::vector<TokenRun const*> runs;
-    storage.all_runs(&runs);
-    std::vector<run_fields> fields;
-    for (TokenRun const* run : runs)
-        fields.push_back({std::u32string(run->characters(), run->length), run->scope, run->context(), run->flags});
-    return fields;
-}
 
 // About `bytes` of lines ending in CRLF, some blank, some with trailing
 // blanks, some outside ASCII, and a few longer than one run.
@@ -84,7 +55,7 @@ protected:
     std::unique_ptr<TokenStorage> loaded(std::string const& bytes) {
         std::string const path = std::string(folder->path()) + "/lines";
         write_bytes(path, bytes);
-        kept_source source(path, 0, 16777216);
+        kept_storage_source source(path, 0, 16777216);
         source.load(nullptr, std::make_unique<TokenStorage>(plain));
         EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return source.done; }));
         return std::move(source.storage);

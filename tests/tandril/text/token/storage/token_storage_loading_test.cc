@@ -8,28 +8,12 @@
 #include <vector>
 
 #include "core/task_pool.h"
+#include "tests/tandril/text/token/storage/run_fields.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
 namespace {
 
 using token_storage_check::check;
-
-struct run_fields {
-    std::u32string text;
-    ScopeName const* scope;
-    lexer_context context;
-    uint8_t flags;
-    friend bool operator==(run_fields const&, run_fields const&) = default;
-};
-
-std::vector<run_fields> runs_of(TokenStorage const& storage) {
-    std::vector<TokenRun const*> runs;
-    storage.all_runs(&runs);
-    std::vector<run_fields> fields;
-    for (TokenRun const* run : runs)
-        fields.push_back({std::u32string(run->characters(), run->length), run->scope, run->context(), run->flags});
-    return fields;
-}
 
 // Lines of the shapes plain tokens care about: runs of spaces and tabs,
 // blank and empty lines, brackets between words, text outside ASCII, runs
