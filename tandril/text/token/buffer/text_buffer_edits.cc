@@ -88,6 +88,19 @@ SelectionRegion transform_touch(text_edit const& edit) {
     return SelectionRegion(edit.start, edit.start);
 }
 
+// The tracker's neighbours of an edit, read from the text after it: the
+// characters before the edit's start and after its inserted text.
+class neighbours_after final : public edit_neighbours {
+public:
+    neighbours_after(TokenStorage const& storage, text_edit const& edit) : storage_(storage), edit_(edit) {}
+    char32_t before() const override { return storage_.char_at(edit_.start - 1); }
+    char32_t after() const override { return storage_.char_at(edit_.inserted_end()); }
+
+private:
+    TokenStorage const& storage_;
+    text_edit const& edit_;
+};
+
 }  // namespace
 
 std::u32string TextBuffer::translated(u32substring text, int64_t position, bool no_translate) const {
@@ -145,9 +158,6 @@ void TextBuffer::apply_edit(text_edit const& edit) {
     // the whole text they knew.
     if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
 
-    bool const tracking = is_tracking();
-    char32_t const before = tracking ? storage_->char_at(edit.start - 1) : 0;
-    char32_t const after = tracking ? storage_->char_at(edit.removed_end()) : 0;
     // The storage's replace needs text on both sides.
     if (edit.removed.empty()) {
         storage_->insert(edit.start, edit.inserted, edit_scratch());
@@ -156,10 +166,10 @@ void TextBuffer::apply_edit(text_edit const& edit) {
     } else {
         storage_->replace(SelectionRegion(edit.start, edit.removed_end()), edit.inserted, edit_scratch());
     }
-    if (tracking) {
+    if (is_tracking()) {
         change_tracker_.replace(static_cast<uint64_t>(edit.start), edit.removed.size(), edit.removed.data(),
                                 edit.removed.data() + edit.removed.size(), edit.inserted.data(),
-                                edit.inserted.data() + edit.inserted.size(), before, after);
+                                edit.inserted.data() + edit.inserted.size(), neighbours_after(*storage_, edit));
     }
 
     record_modification(edit.start, edit.inserted_end(), edit.removed);

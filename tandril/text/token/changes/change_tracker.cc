@@ -32,6 +32,18 @@ ChangeTracker::Piece inserted_text(char32_t const* first, char32_t const* last) 
     return p;
 }
 
+// Neighbours already read by the caller.
+class known_neighbours final : public edit_neighbours {
+public:
+    known_neighbours(char32_t before, char32_t after) : before_(before), after_(after) {}
+    char32_t before() const override { return before_; }
+    char32_t after() const override { return after_; }
+
+private:
+    char32_t before_;
+    char32_t after_;
+};
+
 }  // namespace
 
 ChangeTracker::ChangeTracker(ChangeTracker&& other) noexcept
@@ -108,13 +120,18 @@ void ChangeTracker::remove_piece(size_t index) {
 
 // Line feeds next to an insertion are kept so that line queries can tell
 // whether the inserted text starts or ends at a reference line break.
-void ChangeTracker::record_line_feed(char32_t c, bool in_reference, uint64_t reference_position) {
-    if (c == line_feed && in_reference)
+void ChangeTracker::record_line_feed(char32_t c, uint64_t reference_position) {
+    if (c == line_feed)
         reference_text_.add(reference_position, &c, &c + 1);
 }
 
 void ChangeTracker::insert(uint64_t position, char32_t const* first, char32_t const* last, char32_t char_before,
                            char32_t char_after) {
+    insert(position, first, last, known_neighbours(char_before, char_after));
+}
+
+void ChangeTracker::insert(uint64_t position, char32_t const* first, char32_t const* last,
+                           edit_neighbours const& neighbours) {
     if (first >= last)
         return;
     size_t const i = find_piece(position);
@@ -137,8 +154,14 @@ void ChangeTracker::insert(uint64_t position, char32_t const* first, char32_t co
             before_in_reference = a == 0;
         }
     }
-    auto record_before = [&] { record_line_feed(char_before, before_in_reference, h); };
-    auto record_after = [&] { record_line_feed(char_after, after_in_reference, g); };
+    auto record_before = [&] {
+        if (before_in_reference)
+            record_line_feed(neighbours.before(), h);
+    };
+    auto record_after = [&] {
+        if (after_in_reference)
+            record_line_feed(neighbours.after(), g);
+    };
 
     size_t current = i;
     if (a != 0 && pieces_[i].inserted()) {
@@ -256,8 +279,14 @@ void ChangeTracker::merge_after_erase(size_t p) {
 void ChangeTracker::replace(uint64_t position, uint64_t count, char32_t const* erased_first,
                             char32_t const* erased_last, char32_t const* first, char32_t const* last,
                             char32_t char_before, char32_t char_after) {
+    replace(position, count, erased_first, erased_last, first, last, known_neighbours(char_before, char_after));
+}
+
+void ChangeTracker::replace(uint64_t position, uint64_t count, char32_t const* erased_first,
+                            char32_t const* erased_last, char32_t const* first, char32_t const* last,
+                            edit_neighbours const& neighbours) {
     erase(position, count, erased_first, erased_last);
-    insert(position, first, last, char_before, char_after);
+    insert(position, first, last, neighbours);
 }
 
 // Normalisation turns inserted text that repeats the deleted reference

@@ -33,6 +33,18 @@ struct RevertEdit {
     std::u32string text;
 };
 
+// The text's characters just before and at an insertion's position, as
+// they were before it (0 outside the text). The tracker reads them only
+// when it keeps one, which spares most edits the reads.
+class edit_neighbours {
+public:
+    virtual char32_t before() const = 0;
+    virtual char32_t after() const = 0;
+
+protected:
+    ~edit_neighbours() = default;
+};
+
 class ChangeTracker {
 public:
     enum PieceKind : uint32_t { reference_piece = 0, inserted_piece = 1 };
@@ -65,6 +77,7 @@ public:
     // at `position` before the insertion (0 outside the text).
     void insert(uint64_t position, char32_t const* first, char32_t const* last, char32_t char_before,
                 char32_t char_after);
+    void insert(uint64_t position, char32_t const* first, char32_t const* last, edit_neighbours const& neighbours);
     // `count` characters at `position`, [erased_first, erased_last), were
     // erased.
     void erase(uint64_t position, uint64_t count, char32_t const* erased_first, char32_t const* erased_last);
@@ -72,6 +85,8 @@ public:
     // before and after the replaced region.
     void replace(uint64_t position, uint64_t count, char32_t const* erased_first, char32_t const* erased_last,
                  char32_t const* first, char32_t const* last, char32_t char_before, char32_t char_after);
+    void replace(uint64_t position, uint64_t count, char32_t const* erased_first, char32_t const* erased_last,
+                 char32_t const* first, char32_t const* last, edit_neighbours const& neighbours);
 
     // Index of the first piece whose end is >= position (a boundary belongs
     // to the earlier piece); the piece count when none.
@@ -99,7 +114,7 @@ private:
     // Both keep offsets of the pieces before `index` valid.
     void insert_piece(size_t index, Piece p);
     void remove_piece(size_t index);
-    void record_line_feed(char32_t c, bool in_reference, uint64_t reference_position);
+    void record_line_feed(char32_t c, uint64_t reference_position);
     // Joins the pieces that meet where erased text was, then normalises.
     void merge_after_erase(size_t p);
     // The steps of normalising around the inserted piece c; absorb_before

@@ -1,12 +1,14 @@
 // Random inserts, erases and replaces through a TextBuffer against a model:
 // a plain string edited by the same rules, three views' selections moved by
 // an independent copy of the shift rule, the change tracker's pieces, and a
-// mirror string rebuilt from the text listener's records.
+// mirror string rebuilt from the text listener's records, with a tracker of
+// its own fed the mirror's characters around each record.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,10 +127,28 @@ struct mirror_listener {
                 problems.push_back("b place of record at " + std::to_string(c.b));
             if (c.len_utf16 != len16 || c.len_utf8 != len8)
                 problems.push_back("removed lengths of record at " + std::to_string(c.a));
-            text.replace(static_cast<size_t>(c.a), static_cast<size_t>(c.b - c.a), u32(c.text));
+            std::u32string const inserted = u32(c.text);
+            char32_t const before = c.a > 0 ? text[static_cast<size_t>(c.a - 1)] : 0;
+            char32_t const after = c.b < static_cast<int64_t>(text.size()) ? text[static_cast<size_t>(c.b)] : 0;
+            std::u32string const erased = text.substr(static_cast<size_t>(c.a), static_cast<size_t>(c.b - c.a));
+            tracker.replace(static_cast<uint64_t>(c.a), erased.size(), erased.data(), erased.data() + erased.size(),
+                            inserted.data(), inserted.data() + inserted.size(), before, after);
+            text.replace(static_cast<size_t>(c.a), static_cast<size_t>(c.b - c.a), inserted);
         }
     }
+
+    ChangeTracker tracker;
 };
+
+// Pieces and every stored reference fragment, so that two trackers that
+// kept different line feeds differ.
+std::string tracker_state(ChangeTracker const& tracker) {
+    std::ostringstream out;
+    out << tracker << "\n";
+    for (ReferenceFragment const& f : tracker.reference_text().fragments())
+        out << f.offset << ":" << utf8(f.text) << "\n";
+    return out.str();
+}
 
 std::u32string random_text(std::mt19937& rng) {
     static char const* const pieces[] = {"a", "bc", " ", "\t", "\n", "x\ty", "\u00e9", "\u20ac", "\U0001F600",
@@ -178,7 +198,8 @@ TEST_P(text_buffer_random_edits, agree_with_the_model) {
         buffer.reset_reference_document();
         ASSERT_TRUE(buffer.is_tracking());
 
-        mirror_listener mirror{model, {}};
+        mirror_listener mirror{model, {}, {}};
+        mirror.tracker.reset(reference.size());
         buffer.add_text_listener(&mirror, [&mirror](std::vector<text_change> const& changes) {
             mirror.replay(changes);
         });
@@ -258,6 +279,8 @@ TEST_P(text_buffer_random_edits, agree_with_the_model) {
             ASSERT_EQ(utf8(change_tracker_testing::pieces_text(buffer.change_tracker(), reference)), utf8(model));
             ASSERT_EQ(utf8(mirror.text), utf8(model));
             ASSERT_TRUE(mirror.problems.empty()) << mirror.problems.front();
+            ASSERT_EQ(change_tracker_testing::check_invariants(buffer.change_tracker(), reference), "");
+            ASSERT_EQ(tracker_state(buffer.change_tracker()), tracker_state(mirror.tracker));
             for (int v = 0; v < 3; ++v) {
                 ASSERT_EQ(views[static_cast<size_t>(v)]->view_selection->selection.regions(),
                           expected[static_cast<size_t>(v)])
