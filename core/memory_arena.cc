@@ -88,6 +88,21 @@ void memory_arena::attach(memory_arena&& other) {
     other.blocks = other.cursor = other.limit = nullptr;
 }
 
+void memory_arena::attach_lending_rest(memory_arena* other) {
+    if (!other->blocks || other == this) return;
+    char* const rest = other->cursor;
+    char* const rest_limit = other->limit;
+    // attach would have this arena go on in the other's block when it has
+    // none of its own; the rest is the other's alone.
+    char* const own = cursor;
+    char* const own_limit = limit;
+    attach(std::move(*other));
+    cursor = own;
+    limit = own_limit;
+    other->cursor = rest;
+    other->limit = rest_limit;
+}
+
 substring dupstr(substring s, memory_arena* arena) {
     if (s.end <= s.begin) return substring();
     auto* copy = static_cast<char*>(arena->alloc(s.length()));

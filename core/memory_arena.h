@@ -54,6 +54,11 @@ public:
     // blocks. Allocation continues in this arena's current block, or in the
     // other's when this one had none.
     void attach(memory_arena&& other);
+    // Keeps the other arena's blocks alive in this one, but the other goes on
+    // allocating in the rest of its current block, which this arena now owns
+    // (and never allocates in): the other must not allocate again once this
+    // arena frees its blocks.
+    void attach_lending_rest(memory_arena* other);
 
 private:
     static char* align_up(char* p, unsigned long align) {

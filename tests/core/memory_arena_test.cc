@@ -145,6 +145,41 @@ TEST(memory_arena, attach_keeps_the_current_block) {
     EXPECT_EQ(arena.allocated_bytes(), 0u);
 }
 
+TEST(memory_arena, a_lender_goes_on_in_the_rest_of_its_block) {
+    memory_arena arena(4096);
+    fill(arena.alloc(100), 100, 'm');
+    memory_arena lender(1024);
+    char* a = fill(lender.alloc(100), 100, 'a');
+    unsigned long const total = arena.allocated_bytes() + lender.allocated_bytes();
+
+    arena.attach_lending_rest(&lender);
+    EXPECT_EQ(arena.allocated_bytes(), total);
+    EXPECT_EQ(lender.allocated_bytes(), 0u);
+    // The lender fills the rest of the block it gave away, then makes its own.
+    char* b = fill(lender.alloc(100), 100, 'b');
+    EXPECT_EQ(b, a + 100);
+    char* c = fill(lender.alloc(2000), 2000, 'c');
+    EXPECT_EQ(lender.allocated_bytes(), malloc_usable_size(c - 8));
+    // Each block has one owner: clearing the lender leaves the lent block
+    // to the arena (the sanitizer build sees a block freed twice or lost).
+    lender.clear();
+    EXPECT_EQ(std::string(a, 3) + std::string(b + 97, 3), "aaabbb");
+    arena.clear();
+}
+
+TEST(memory_arena, an_arena_without_blocks_takes_none_of_a_lent_rest) {
+    memory_arena lender(1024);
+    char* a = fill(lender.alloc(100), 100, 'a');
+    memory_arena arena(4096);
+    arena.attach_lending_rest(&lender);
+    char* mine = fill(arena.alloc(100), 100, 'm');
+    char* theirs = fill(lender.alloc(100), 100, 'b');
+    EXPECT_EQ(theirs, a + 100);
+    EXPECT_TRUE(mine + 100 <= a || a + 1024 <= mine) << "the arena allocated in the lent block";
+    EXPECT_EQ(std::string(a + 99, 2) + mine[0], "abm");
+    EXPECT_EQ(arena.allocated_bytes(), malloc_usable_size(a - 8) + malloc_usable_size(mine - 8));
+}
+
 TEST(memory_arena, copy_setup_takes_both_sizes) {
     memory_arena model;
     model.set_block_size(1024, 4096);

@@ -74,6 +74,7 @@ void TokenStorage::clear() {
     run_set.clear();
     layouts.forget_run_widths();
     runs_arena.clear();
+    loading_arenas.clear();
     cursor.valid = false;
     relex.points.clear();
     relex.replaced.clear();

@@ -570,4 +570,7 @@ public:
 
 private:
     friend class loaded_text_builder;
+    // The arenas the pool's threads make loaded runs in, by record; their
+    // blocks belong to runs_arena, and they only lend the rest of the last.
+    std::vector<memory_arena> loading_arenas;
 };

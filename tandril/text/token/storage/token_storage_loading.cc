@@ -94,22 +94,19 @@ text_counts sum_of(packed_counts const* begin, packed_counts const* end) {
 
 }  // namespace
 
-// One chunk's runs with their counts, and the arena of the runs it made.
-// Most chunks of a long text make few runs, so the arena starts small and
-// grows to the storage's block size.
+// One chunk's runs with their counts.
 struct loaded_chunk {
-    loaded_chunk() { arena.set_block_size(256, 8192); }
     u32substring text;
-    memory_arena arena;
     std::vector<TokenRun const*> runs;
     std::vector<packed_counts> counts;
 };
 
-// Lexes and interns chunks; one per task, each with its own buffers.
+// Lexes and interns chunks; one per task, each with its own buffers, making
+// its runs in the arena of the thread it runs on.
 class loaded_text_builder {
 public:
-    loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk)
-        : storage(storage), context(context), chunk(chunk), recent(recent_count) {}
+    loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk, memory_arena* arena)
+        : storage(storage), context(context), chunk(chunk), arena(arena), recent(recent_count) {}
 
     void build() {
         char32_t const* const end = chunk->text.end;
@@ -157,7 +154,7 @@ private:
     TokenRun const* intern(run_request const& request, unsigned long hash) {
         recent_run& seen = recent[hash & (recent_count - 1)];
         if (seen.run && seen.hash == hash && token_run_set::is_run_of(seen.run, request)) return seen.run;
-        seen = {hash, storage->run_set.intern_shared(request, hash, &chunk->arena)};
+        seen = {hash, storage->run_set.intern_shared(request, hash, arena)};
         return seen.run;
     }
 
@@ -175,6 +172,7 @@ private:
     TokenStorage* storage;
     lexer_context context;
     loaded_chunk* chunk;
+    memory_arena* arena;
     std::vector<LexedToken> tokens;
     std::vector<unsigned long> hashes;
     std::vector<TokenRun const*> line_runs;
@@ -200,6 +198,16 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
     }
     std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
     std::vector<loaded_chunk> chunks(pieces.size());
+    // One arena per record of the pool, which runs the tasks only on its
+    // records, and one more for any other thread. Each chunk's arena would
+    // leave the unused end of its last block to the storage; these lend the
+    // ends of theirs on to the next lines loaded, so that a whole load
+    // leaves only a few.
+    std::size_t const other_thread = pool->worker_count();
+    if (loading_arenas.size() < other_thread + 1) {
+        loading_arenas.resize(other_thread + 1);
+        for (memory_arena& arena : loading_arenas) arena.copy_setup_from(runs_arena);
+    }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         chunks[i].text = pieces[i];
         // Source text has about one run in five characters. Made here, the
@@ -212,12 +220,14 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
         held_syntax hold(syntax.get());
         lexer_context const context = plain_line_context(syntax.get());
         parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
-            loaded_text_builder(this, context, &chunks[i]).build();
+            std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
+            loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
         });
     }
+    // The storage owns every run made, whatever becomes of the arenas.
+    for (memory_arena& arena : loading_arenas) runs_arena.attach_lending_rest(&arena);
     TokenBlock* block = tree.last;
     for (loaded_chunk& chunk : chunks) {
-        runs_arena.attach(std::move(chunk.arena));
         std::size_t const n = chunk.runs.size();
         for (std::size_t done = 0; done < n;) {
             if (block->run_count == block_run_capacity) block = new_block_after(block);
