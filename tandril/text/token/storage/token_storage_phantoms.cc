@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/token/storage/block_layout_flags.h"
@@ -102,6 +104,94 @@ bool cut_tokens(std::u32string* text, char32_t next, std::vector<unsigned long>*
     return at == length;
 }
 
+std::size_t total(std::vector<unsigned long> const& lengths) {
+    return std::accumulate(lengths.begin(), lengths.end(), std::size_t{0});
+}
+
+// The entries at the end of a sorted span that start where the last one
+// does.
+std::span<PhantomEntry const> entries_at_last_start(std::span<PhantomEntry const> entries) {
+    std::size_t first = entries.size() - 1;
+    while (first > 0 && entries[first - 1].a == entries.back().a) --first;
+    return entries.subspan(first);
+}
+
+// Collects the phantom runs from `first` on but those of `removed`;
+// returns the place after all of them.
+RunPosition kept_phantom_runs(RunPosition first, std::span<PhantomEntry const> removed,
+                              std::vector<TokenRun const*>* kept) {
+    kept->clear();
+    return walk_phantom_runs(first, [&](TokenRun const* run) {
+        if (std::none_of(removed.begin(), removed.end(), [run](PhantomEntry const& e) { return e.token_run() == run; }))
+            kept->push_back(run);
+    });
+}
+
+// Runs that a phantom kept apart, joined into one text, and the lengths of
+// the tokens a lexing of that text gives.
+struct joined_cut {
+    std::vector<TokenRun const*> taken;
+    std::u32string text;
+    std::vector<unsigned long> lengths;
+    RunPosition stop;  // after the last run taken
+};
+
+// Joins `head` with the run at `end` and cuts their text again with the
+// character after it, taking in the runs after while the last token runs on
+// into them. A line lexed by rules has cuts of its own between the runs, so
+// there only two runs that are one token join.
+void cut_joined_runs(TokenRun const* head, RunPosition end, bool plain_line, joined_cut* cut) {
+    cut->taken.assign(1, head);
+    cut->text.assign(head->characters(), head->length);
+    cut->stop = end;
+    do {
+        TokenRun const* run = run_at(cut->stop);
+        cut->taken.push_back(run);
+        cut->text.append(run->characters(), run->length);
+        cut->stop = after(cut->stop);
+    } while (!cut_tokens(&cut->text, character_at(cut->stop), &cut->lengths) && plain_line &&
+             cuts_with(head, run_at(cut->stop)));
+    // A phantom still there cuts the last token, as lexing does.
+    std::size_t const cut_length = total(cut->lengths);
+    TokenRun const* next = run_at(cut->stop);
+    if (cut_length > cut->text.size() && next && next->is_phantom())
+        cut->lengths.back() -= cut_length - cut->text.size();
+}
+
+// Whether the new cuts replace the runs taken: they differ from them (only
+// the line's first run keeps its context), cover the text exactly, and on
+// a line lexed by rules make one token.
+bool cut_replaces_runs(joined_cut const& cut, bool plain_line) {
+    bool const same_cuts =
+        cut.lengths.size() == cut.taken.size() &&
+        std::equal(cut.lengths.begin(), cut.lengths.end(), cut.taken.begin(),
+                   [](unsigned long n, TokenRun const* run) { return n == run->length; }) &&
+        std::none_of(cut.taken.begin() + 1, cut.taken.end(), [](TokenRun const* run) { return run->context(); });
+    return !same_cuts && (plain_line || cut.lengths.size() == 1) && total(cut.lengths) == cut.text.size();
+}
+
+// The runs of the new cuts, with the scope and flags of the first run
+// taken; only the first keeps the line's context. Made backwards, so that
+// each run knows whether only blanks follow it on its line.
+void make_cut_runs(TokenStorage* storage, joined_cut const& cut, std::vector<TokenRun const*>* runs) {
+    TokenRun const* last = cut.taken.back();
+    bool trailing = (last->flags & run_trailing_blank) || is_line_break(last);
+    std::size_t at = cut.text.size();
+    runs->resize(cut.lengths.size());
+    for (std::size_t t = cut.lengths.size(); t-- > 0;) {
+        at -= cut.lengths[t];
+        LexedToken token = piece_of(cut.taken.front(), 0, 0);
+        token.characters = u32substring(cut.text.data() + at, cut.text.data() + at + cut.lengths[t]);
+        if (t > 0) {
+            token.context = nullptr;
+            token.resume_barrier = 0;
+        }
+        bool const line_break = cut.lengths[t] == 1 && cut.text[at] == U'\n';
+        (*runs)[t] = storage->make_run(token, trailing && !line_break);
+        trailing = line_break || (trailing && ((*runs)[t]->flags & run_all_blank));
+    }
+}
+
 }  // namespace
 
 RunPosition TokenStorage::first_phantom_before(RunPosition place) const {
@@ -188,77 +278,28 @@ void TokenStorage::remove_phantoms_if(Test test) {
     std::vector<PhantomEntry> removed = phantoms.remove_if(test);
     if (removed.empty()) return;
 
-    std::vector<TokenRun const*> stretch_kept;
-    std::u32string joined;
-    std::vector<unsigned long> lengths;
+    std::vector<TokenRun const*> runs;
+    joined_cut cut;
     // From the last to the first, one stretch of phantom runs per start.
-    for (std::size_t r = removed.size(); r-- > 0;) {
-        if (r + 1 < removed.size() && removed[r + 1].a == removed[r].a) continue;
-        int64_t const a = removed[r].a;
-        auto removed_here = [&](TokenRun const* run) {
-            for (std::size_t k = r + 1; k-- > 0 && removed[k].a == a;)
-                if (removed[k].token_run() == run) return true;
-            return false;
-        };
-        RunPosition const first = first_phantom_before(locate(a));
-        stretch_kept.clear();
-        RunPosition end = walk_phantom_runs(first, [&](TokenRun const* run) {
-            if (!removed_here(run)) stretch_kept.push_back(run);
-        });
-        RunPosition from = first;
-        RunPosition const previous = before(first);
+    for (std::span<PhantomEntry const> left(removed); !left.empty();) {
+        std::span<PhantomEntry const> const here = entries_at_last_start(left);
+        left = left.first(left.size() - here.size());
+        int64_t const a = here.front().a;
+        RunPosition from = first_phantom_before(locate(a));
+        RunPosition end = kept_phantom_runs(from, here, &runs);
+        RunPosition const previous = before(from);
         TokenRun const* head = previous.block ? run_at(previous) : nullptr;
-        if (stretch_kept.empty() && head && !is_line_break(head) && cuts_with(head, run_at(end))) {
-            // The runs on both sides are cut again as one text, taking in
-            // the runs after while the last token runs on into them. A
-            // line lexed by rules has cuts of its own between the runs, so
-            // there only two runs that are one token join.
+        if (runs.empty() && head && !is_line_break(head) && cuts_with(head, run_at(end))) {
             bool const plain_line = is_plain_line(locate(line_start_of(a)));
-            std::vector<TokenRun const*> taken{head};
-            joined.assign(head->characters(), head->length);
-            RunPosition stop = end;
-            do {
-                TokenRun const* run = run_at(stop);
-                taken.push_back(run);
-                joined.append(run->characters(), run->length);
-                stop = after(stop);
-            } while (!cut_tokens(&joined, character_at(stop), &lengths) && plain_line && cuts_with(head, run_at(stop)));
-            // A phantom still there cuts the last token, as lexing does.
-            std::size_t const cut_length = std::accumulate(lengths.begin(), lengths.end(), std::size_t{0});
-            if (cut_length > joined.size() && run_at(stop) && run_at(stop)->is_phantom())
-                lengths.back() -= cut_length - joined.size();
-            // Only the line's first run keeps its context.
-            bool const same_cuts =
-                lengths.size() == taken.size() &&
-                std::equal(lengths.begin(), lengths.end(), taken.begin(),
-                           [](unsigned long n, TokenRun const* run) { return n == run->length; }) &&
-                std::none_of(taken.begin() + 1, taken.end(), [](TokenRun const* run) { return run->context(); });
-            if (!same_cuts && (plain_line || lengths.size() == 1) &&
-                std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}) == joined.size()) {
-                // Backwards, so that each run knows whether only blanks
-                // follow it on its line.
-                TokenRun const* last = taken.back();
-                bool trailing = (last->flags & run_trailing_blank) || is_line_break(last);
-                std::size_t at = joined.size();
-                stretch_kept.resize(lengths.size());
-                for (std::size_t t = lengths.size(); t-- > 0;) {
-                    at -= lengths[t];
-                    LexedToken token = piece_of(head, 0, 0);
-                    token.characters = u32substring(joined.data() + at, joined.data() + at + lengths[t]);
-                    if (t > 0) {
-                        token.context = nullptr;
-                        token.resume_barrier = 0;
-                    }
-                    bool const line_break = lengths[t] == 1 && joined[at] == U'\n';
-                    stretch_kept[t] = make_run(token, trailing && !line_break);
-                    trailing = line_break || (trailing && (stretch_kept[t]->flags & run_all_blank));
-                }
+            cut_joined_runs(head, end, plain_line, &cut);
+            if (cut_replaces_runs(cut, plain_line)) {
+                make_cut_runs(this, cut, &runs);
                 from = previous;
-                end = stop;
+                end = cut.stop;
             }
         }
         RunPosition place = erase_runs(from, end);
-        insert_runs(place.block, place.run, stretch_kept);
+        insert_runs(place.block, place.run, runs);
     }
     dcheck_sound();
 }

@@ -48,6 +48,12 @@ std::ostream& operator<<(std::ostream& out, state const& s) {
 struct views_fixture : text_buffer_testing::views_fixture {
     using text_buffer_testing::views_fixture::views_fixture;
 
+    // Views over a text that undo does not take back.
+    views_fixture(int count, std::string const& text) : text_buffer_testing::views_fixture(count) {
+        b().insert(0, u32(text), true, false);
+        b().clear_undo_stack();
+    }
+
     state current() {
         state s{text(), {}};
         for (auto const& v : views) s.selections.push_back(v->view_selection->selection.regions());
@@ -71,9 +77,7 @@ TEST(text_buffer_undo, undo_to_the_bottom_and_redo_to_the_top) {
     int const cases = token_testing::property_iterations(20);
     for (int seed = 0; seed < cases; ++seed) {
         std::mt19937 rng(seed);
-        views_fixture f(3);
-        f.b().insert(0, u32("seed text\nsecond line"), true, false);
-        f.b().clear_undo_stack();
+        views_fixture f(3, "seed text\nsecond line");
         for (size_t i = 0; i < 3; ++i) f.set_selection(i, random_regions(rng, f.b().size()));
         state const first = f.current();
         std::vector<state> states{first};
@@ -180,9 +184,7 @@ TEST(text_buffer_undo, undo_gives_back_region_sets_points_and_fields) {
     int const cases = token_testing::property_iterations(20);
     for (int seed = 0; seed < cases; ++seed) {
         std::mt19937 rng(seed);
-        views_fixture f(3);
-        f.b().insert(0, u32("seed text\nsecond line"), true, false);
-        f.b().clear_undo_stack();
+        views_fixture f(3, "seed text\nsecond line");
         std::vector<full_state> states{full_current(f)};
         int const groups = std::uniform_int_distribution<int>(1, 30)(rng);
         for (int g = 0; g < groups; ++g) {
@@ -270,9 +272,7 @@ TEST(text_buffer_undo, random_walk_matches_the_history_model) {
     int const cases = token_testing::property_iterations(20);
     for (int seed = 0; seed < cases; ++seed) {
         std::mt19937 rng(1000 + seed);
-        views_fixture f(3);
-        f.b().insert(0, u32("walk\n"), true, false);
-        f.b().clear_undo_stack();
+        views_fixture f(3, "walk\n");
         history_model model;
         model.states.push_back(f.current());
         std::string trail;
