@@ -140,4 +140,33 @@ BENCHMARK_CAPTURE(parse_simdjson, strict, dialect::strict)
     ->Name("json_parse_settings_strict/simdjson")
     ->Unit(benchmark::kMillisecond);
 
+// What the settings file costs at least with our value model, whatever the
+// reader does: making and freeing the same tree with no text to read (a deep
+// copy of the parsed value), and the peer's own reading of the text with a
+// handler that keeps nothing. Their sum against the peer's whole parse is
+// the ratio no reader building `value` trees can go below.
+void copy_parsed_tree(benchmark::State& state) {
+    value parsed;
+    if (!parse_value(corpus(dialect::comments_and_trailing_commas), &parsed, nullptr, nullptr, nullptr))
+        return state.SkipWithError("parse failed");
+    for (auto _ : state) {
+        value copy = parsed;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+void scan_rapidjson_lenient(benchmark::State& state) {
+    std::string const& text = corpus(dialect::comments_and_trailing_commas);
+    for (auto _ : state) {
+        rapidjson::BaseReaderHandler<> keeps_nothing;
+        rapidjson::Reader reader;
+        rapidjson::StringStream in(text.c_str());
+        if (reader.Parse<rapidjson_lenient>(in, keeps_nothing).IsError()) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+BENCHMARK(copy_parsed_tree)->Name("json_settings_floor/ours_tree_copy_and_free")->Unit(benchmark::kMillisecond);
+BENCHMARK(scan_rapidjson_lenient)->Name("json_settings_floor/rapidjson_scan_only")->Unit(benchmark::kMillisecond);
+
 }  // namespace
