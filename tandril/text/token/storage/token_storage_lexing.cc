@@ -353,7 +353,9 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             }
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
-            // again later.
+            // again later. The search reads the text as it is after the
+            // erase.
+            at = erase_waiting_runs(at);
             if (r < position) restart_found = restart_before(r, position, lines.first().context);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) relex.branch_state.set_restart_at(restart_found);
@@ -376,7 +378,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     }
     forget_provisional(&relex.branch_state, position, position + n);
     mark_provisional(relex.branch_state, position, &relex.token_buffer);
-    add_tokens(at.block, at.run, relex.token_buffer.data(), relex.token_buffer.size());
+    put_lexed_tokens(at);
     if (normalise_junction) add_normalised_point(junction);
     if (restart_found != -1) add_normalised_point(restart_found);
 }
@@ -386,8 +388,40 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch) {
     relex.points.drop(line_start, line_end);
-    RunPosition at = erase_lexed_runs(line_start, line_end);
+    RunPosition at = erase_lexed_runs_later(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
+}
+
+RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
+    if (!phantoms.empty()) return erase_lexed_runs(from, to);
+    RunPosition const first = locate(from);
+    RunPosition end = locate(to);
+    // A line ending with its block.
+    if (end.run == 0 && end.block == first.block->next) end = {first.block, first.block->run_count, 0};
+    if (end.block != first.block) return erase_lexed_runs(from, to);
+    relex.replaced.clear();
+    int64_t at = 0;
+    for (uint32_t i = first.run; i < end.run; ++i) {
+        TokenRun const* run = first.block->runs[i];
+        relex.replaced.push_back({run, at});
+        at += run->length;
+    }
+    relex.replaced_length = at;
+    relex.waiting = {true, first, end, from};
+    return end;
+}
+
+RunPosition TokenStorage::erase_waiting_runs(RunPosition at) {
+    if (!relex.waiting.waiting) return at;
+    relex.waiting.waiting = false;
+    return erase_runs(relex.waiting.first, relex.waiting.end);
+}
+
+void TokenStorage::put_lexed_tokens(RunPosition at) {
+    std::vector<LexedToken> const& tokens = relex.token_buffer;
+    if (relex.waiting.waiting && replace_waiting_runs(tokens.data(), tokens.size())) return;
+    at = erase_waiting_runs(at);
+    add_tokens(at.block, at.run, tokens.data(), tokens.size());
 }
 
 // Where an edit at `position` may start lexing a line of plain text again,
@@ -627,7 +661,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         add_normalised_point(earliest);
     }
     if (from == m || !edit_inside_plain_line(from, e, w, context)) {
-        RunPosition at = erase_lexed_runs(from, w);
+        RunPosition at = erase_lexed_runs_later(from, w);
         lex_text(at, from, context, u32substring(gathered), scratch, from != m);
     }
     if (reordered) order_phantom_runs();
