@@ -60,6 +60,8 @@ void relex_point_set::insert_chunk(std::size_t k, chunk c) {
 
 void relex_point_set::erase_chunk(std::size_t k) {
     if (k < shift_from) --shift_from;
+    spare = std::move(chunks[k].points);
+    spare.clear();
     chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(k));
     if (chunks.empty()) shift_from = 0, waiting_shift = 0;
 }
@@ -73,7 +75,8 @@ void relex_point_set::pop_front() {
 
 void relex_point_set::insert(int64_t position) {
     if (chunks.empty()) {
-        chunks.push_back({0, position, {position}});
+        spare.push_back(position);
+        chunks.push_back({0, position, std::move(spare)});
         count = 1;
         shift_from = 0;
         waiting_shift = 0;

@@ -64,6 +64,9 @@ private:
     // offsets say.
     std::size_t shift_from = 0;
     int64_t waiting_shift = 0;
+    // The points of the last chunk erased, emptied: the next new chunk takes
+    // them, so that a line's point dropped and added again allocates nothing.
+    std::vector<int64_t> spare;
     // The chunk chunk_above found last, to try first next time.
     mutable std::size_t last_found = 0;
 

@@ -34,6 +34,14 @@ struct waiting_runs {
     int64_t position = 0;
 };
 
+// Where a line of one lexing pass starts: its context, and the tokens in
+// the token buffer before it.
+struct lexed_line_mark {
+    int64_t position;
+    lexer_context context;
+    unsigned long tokens;
+};
+
 struct relex_state {
     relex_point_set points;
     BranchState branch_state;
@@ -51,6 +59,8 @@ struct relex_state {
     std::vector<u32substring> token_pieces;
     std::vector<unsigned long> token_hashes;
     lexer_scratch scratch;
+    // The line starts of the pass under way.
+    std::vector<lexed_line_mark> line_marks;
     // The text of the lines an edit lexes again, with the edit made.
     std::u32string edited_lines;
     // The lines a pass lexes, copied out of the runs.

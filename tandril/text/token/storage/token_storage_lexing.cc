@@ -149,11 +149,10 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
 // that holds a branch point after a failure.
 class lexed_lines {
 public:
-    struct mark {
-        int64_t position;
-        lexer_context context;
-        unsigned long tokens;  // in the token buffer before the line
-    };
+    using mark = lexed_line_mark;
+
+    // Fills the storage given, which outlives it.
+    explicit lexed_lines(std::vector<mark>* storage) : marks(*storage) { marks.clear(); }
 
     void add(mark m) { marks.push_back(m); }
     mark const& first() const { return marks.front(); }
@@ -186,7 +185,7 @@ public:
     }
 
 private:
-    std::vector<mark> marks;
+    std::vector<mark>& marks;
 };
 
 }  // namespace
@@ -317,7 +316,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(context);
-        lexed_lines lines;
+        lexed_lines lines(&relex.line_marks);
         int restarts = 0;
         char32_t const* line = text.begin;
         int64_t line_position = position;
@@ -725,7 +724,7 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(stored_context(from));
         relex.branch_state.forget_lexed_from(from);
-        lexed_lines lines;
+        lexed_lines lines(&relex.line_marks);
         int restarts = 0;
         while (line_position < length) {
             int64_t const line_end = line_end_of(line_position);
