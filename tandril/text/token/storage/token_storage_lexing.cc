@@ -394,18 +394,21 @@ void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substr
 RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
     if (!phantoms.empty()) return erase_lexed_runs(from, to);
     RunPosition const first = locate(from);
-    RunPosition end = locate(to);
-    // A line ending with its block.
-    if (end.run == 0 && end.block == first.block->next) end = {first.block, first.block->run_count, 0};
-    if (end.block != first.block) return erase_lexed_runs(from, to);
+    if (first.offset != 0) return erase_lexed_runs(from, to);
+    // The runs up to `to`, found by walking them rather than by a lookup.
+    TokenBlock* const block = first.block;
     relex.replaced.clear();
     int64_t at = 0;
-    for (uint32_t i = first.run; i < end.run; ++i) {
-        TokenRun const* run = first.block->runs[i];
+    uint32_t i = first.run;
+    for (; i < block->run_count && at < to - from; ++i) {
+        TokenRun const* run = block->runs[i];
         relex.replaced.push_back({run, at});
         at += run->length;
     }
+    // Lines that go on in the next block are erased at once.
+    if (at != to - from) return erase_lexed_runs(from, to);
     relex.replaced_length = at;
+    RunPosition const end{block, i, 0};
     relex.waiting = {true, first, end, from};
     return end;
 }
