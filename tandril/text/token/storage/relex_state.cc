@@ -3,6 +3,7 @@
 std::string check_relex_state(relex_state const& state) {
     std::string problem = check_relex_point_set(state.points);
     if (!problem.empty()) return problem;
+    if (state.waiting.waiting) return "old runs left waiting for their replacement";
     int64_t previous = -1;
     for (replaced_run const& r : state.replaced) {
         if (!r.run) return "replaced run missing";

@@ -14,6 +14,7 @@
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/token/storage/relex_point_set.h"
+#include "tandril/text/token/storage/run_position.h"
 #include "tandril/text/token/storage/token_run.h"
 
 // A run of the text an edit lexes again, with its offset from the start of
@@ -21,6 +22,24 @@
 struct replaced_run {
     TokenRun const* run;
     int64_t start;
+};
+
+// The old runs of a line an edit lexes again, left in their block until
+// the new tokens replace them there: [first.run, end.run) of one block,
+// the first starting at `position`.
+struct waiting_runs {
+    bool waiting = false;
+    RunPosition first;
+    RunPosition end;
+    int64_t position = 0;
+};
+
+// Where a line of one lexing pass starts: its context, and the tokens in
+// the token buffer before it.
+struct lexed_line_mark {
+    int64_t position;
+    lexer_context context;
+    unsigned long tokens;
 };
 
 struct relex_state {
@@ -33,17 +52,21 @@ struct relex_state {
     // are the same after a keystroke.
     std::vector<replaced_run> replaced;
     int64_t replaced_length = 0;
+    // Set only while an edit lexes its lines.
+    waiting_runs waiting;
     // Scratch vectors of add_tokens.
     std::vector<TokenRun const*> added_runs;
     std::vector<u32substring> token_pieces;
     std::vector<unsigned long> token_hashes;
     lexer_scratch scratch;
+    // The line starts of the pass under way.
+    std::vector<lexed_line_mark> line_marks;
     // The text of the lines an edit lexes again, with the edit made.
     std::u32string edited_lines;
     // The lines a pass lexes, copied out of the runs.
     memory_arena line_arena{16384};
 };
 
-// The re-lex points' rules, and the replaced runs at ascending offsets
-// below their total length; empty when all hold.
+// The re-lex points' rules, the replaced runs at ascending offsets below
+// their total length, and no runs left waiting; empty when all hold.
 std::string check_relex_state(relex_state const& state);

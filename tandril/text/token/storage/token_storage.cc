@@ -126,6 +126,36 @@ run_request full_request_of(LexedToken const& token, bool trailing_blank) {
     return request;
 }
 
+// The replaced run at the same place as [from, to) of the new text of
+// `total` characters, by its distance from the end or else from the start,
+// when interning the request would give it. Both cursors only move back, as
+// the runs are made from the last.
+class replaced_run_finder {
+public:
+    replaced_run_finder(relex_state const& relex, int64_t total)
+        : old(relex.replaced), old_length(relex.replaced_length), total(total),
+          from_end(static_cast<long>(old.size()) - 1), from_start(from_end) {}
+
+    TokenRun const* find(run_request const& request, int64_t from, int64_t to) {
+        int64_t const after = total - to;
+        auto old_after = [&](long j) { return old_length - old[j].start - old[j].run->length; };
+        while (from_end >= 0 && old_after(from_end) < after) --from_end;
+        if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
+            return old[from_end].run;
+        while (from_start >= 0 && old[from_start].start > from) --from_start;
+        if (from_start >= 0 && old[from_start].start == from && token_run_set::is_run_of(old[from_start].run, request))
+            return old[from_start].run;
+        return nullptr;
+    }
+
+private:
+    std::vector<replaced_run> const& old;
+    int64_t const old_length;
+    int64_t const total;
+    long from_end;
+    long from_start;
+};
+
 }  // namespace
 
 TokenRun const* TokenStorage::make_run(LexedToken const& token, bool trailing_blank) {
@@ -168,23 +198,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
             runs.push_back(phantoms[--next_phantom].token_run());
     };
 
-    // The replaced run at the same place as [from, to) of the new text, by
-    // its distance from the end or else from the start, when interning the
-    // request would give it. Both cursors only move back, as the parts do.
-    std::vector<replaced_run> const& old = relex.replaced;
-    long from_end = static_cast<long>(old.size()) - 1;
-    long from_start = from_end;
-    auto reusable = [&](run_request const& request, int64_t from, int64_t to) -> TokenRun const* {
-        int64_t const after = total - to;
-        auto old_after = [&](long j) { return relex.replaced_length - old[j].start - old[j].run->length; };
-        while (from_end >= 0 && old_after(from_end) < after) --from_end;
-        if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
-            return old[from_end].run;
-        while (from_start >= 0 && old[from_start].start > from) --from_start;
-        if (from_start >= 0 && old[from_start].start == from && token_run_set::is_run_of(old[from_start].run, request))
-            return old[from_start].run;
-        return nullptr;
-    };
+    replaced_run_finder reusable(relex, total);
 
     std::vector<u32substring>& pieces = relex.token_pieces;
     // A load interns mostly new text, whose table lookups miss the cache:
@@ -231,7 +245,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
                 bool const trailing = !line_break && only_blanks_follow;
                 if (trailing) part.flags |= run_trailing_blank;
                 int64_t const part_start = end - static_cast<int64_t>(part.characters.length());
-                TokenRun const* run = reusable(part, part_start - start, end - start);
+                TokenRun const* run = reusable.find(part, part_start - start, end - start);
                 if (!run) {
                     bool const hashed = prefetch && hashes[t] && part.characters.begin == token.characters.begin &&
                                         part.characters.end == token.characters.end;
@@ -251,6 +265,73 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     relex.replaced.clear();
     std::reverse(runs.begin(), runs.end());
     return insert_runs(block, index, runs);
+}
+
+// add_tokens in place of the waiting runs, for tokens of one piece each
+// and no phantom: the runs are the tokens interned, or the replaced runs
+// interning would give. Only the runs that differ from the old ones at the
+// same place from either end are counted and moved, and the locate cursor
+// stays valid. False, with nothing changed, when the runs do not fit the
+// block, or when the text is mostly new and add_tokens interns it faster.
+bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long count) {
+    waiting_runs const waiting = relex.waiting;
+    TokenBlock* const block = waiting.first.block;
+    uint32_t const index = waiting.first.run;
+    uint32_t const old_count = waiting.end.run - index;
+    if (block->run_count - old_count + count > block_run_capacity) return false;
+    int64_t total = 0;
+    for (unsigned long t = 0; t < count; ++t) {
+        if (!is_one_piece(tokens[t].characters)) return false;
+        total += static_cast<int64_t>(tokens[t].characters.length());
+    }
+    if (2 * relex.replaced_length < total) return false;
+
+    replaced_run_finder reusable(relex, total);
+    std::vector<TokenRun const*>& runs = relex.added_runs;
+    runs.resize(count);
+    bool only_blanks_follow = true;
+    int64_t end = total;
+    for (unsigned long t = count; t-- > 0;) {
+        LexedToken const& token = tokens[t];
+        run_request request = full_request_of(token, false);
+        bool const line_break = token.characters.length() == 1 && token.characters[0] == U'\n';
+        if (!line_break && only_blanks_follow) request.flags |= run_trailing_blank;
+        int64_t const start = end - static_cast<int64_t>(token.characters.length());
+        TokenRun const* run = reusable.find(request, start, end);
+        if (!run) run = intern_run(request, token_run_set::hash_of(request));
+        runs[t] = run;
+        only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
+        end = start;
+    }
+
+    uint32_t const n = static_cast<uint32_t>(count);
+    uint32_t same_front = 0;
+    while (same_front < std::min(old_count, n) && block->runs[index + same_front] == runs[same_front]) ++same_front;
+    uint32_t same_back = 0;
+    while (same_back < std::min(old_count, n) - same_front &&
+           block->runs[index + old_count - 1 - same_back] == runs[n - 1 - same_back])
+        ++same_back;
+    for (uint32_t i = index + same_front; i < index + old_count - same_back; ++i) block->own -= counts_of(block->runs[i]);
+    for (uint32_t i = same_front; i < n - same_back; ++i) block->own += counts_of(runs[i]);
+    uint32_t const tail = index + old_count - same_back;
+    std::memmove(block->runs + index + n - same_back, block->runs + tail,
+                 (block->run_count - tail) * sizeof(TokenRun const*));
+    std::memcpy(block->runs + index + same_front, runs.data() + same_front,
+                (n - same_back - same_front) * sizeof(TokenRun const*));
+    block->run_count = block->run_count - old_count + n;
+    relex.waiting.waiting = false;
+    relex.replaced.clear();
+    changed_runs(block);
+    tree.hint = block;
+    // The runs before the first waiting one did not move.
+    if (cursor.valid && cursor.block == block && cursor.run >= index && index < block->run_count) {
+        cursor.run_in_block -= cursor.run_start - waiting.position;
+        cursor.run = index;
+        cursor.run_start = waiting.position;
+    } else {
+        cursor.valid = false;
+    }
+    return true;
 }
 
 void TokenStorage::changed_runs(TokenBlock* block) {

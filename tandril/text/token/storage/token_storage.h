@@ -557,6 +557,15 @@ private:
     bool edit_plain_line(int64_t s, int64_t e, u32substring text);
     void replace_in_block(TokenBlock* block, uint32_t index, uint32_t count, int64_t position, int64_t unchanged_end,
                           unsigned long kept, bool blanks_follow);
+    // erase_lexed_runs for lines whose runs lie in one block, without
+    // phantoms: the runs wait in place (relex.waiting) for the tokens that
+    // put_lexed_tokens makes of them; gives the place after them.
+    RunPosition erase_lexed_runs_later(int64_t from, int64_t to);
+    // Erases runs left waiting; gives the place of the erased runs, or `at`.
+    RunPosition erase_waiting_runs(RunPosition at);
+    // add_tokens of the token buffer at `at`, or in place of the waiting runs.
+    void put_lexed_tokens(RunPosition at);
+    bool replace_waiting_runs(LexedToken const* tokens, unsigned long count);
     // Building a loaded text on several threads.
 public:
     // Whether append_loaded_lines can take the text that follows: the text

@@ -149,11 +149,10 @@ void mark_provisional(BranchState const& state, int64_t position, std::vector<Le
 // that holds a branch point after a failure.
 class lexed_lines {
 public:
-    struct mark {
-        int64_t position;
-        lexer_context context;
-        unsigned long tokens;  // in the token buffer before the line
-    };
+    using mark = lexed_line_mark;
+
+    // Fills the storage given, which outlives it.
+    explicit lexed_lines(std::vector<mark>* storage) : marks(*storage) { marks.clear(); }
 
     void add(mark m) { marks.push_back(m); }
     mark const& first() const { return marks.front(); }
@@ -186,7 +185,7 @@ public:
     }
 
 private:
-    std::vector<mark> marks;
+    std::vector<mark>& marks;
 };
 
 }  // namespace
@@ -317,7 +316,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     {
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(context);
-        lexed_lines lines;
+        lexed_lines lines(&relex.line_marks);
         int restarts = 0;
         char32_t const* line = text.begin;
         int64_t line_position = position;
@@ -353,7 +352,9 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
             }
             // The branch began before this text, or it keeps failing: lexing
             // gives up here and the text from a safe line start on is lexed
-            // again later.
+            // again later. The search reads the text as it is after the
+            // erase.
+            at = erase_waiting_runs(at);
             if (r < position) restart_found = restart_before(r, position, lines.first().context);
             if (restart_found != -1 && restart_found >= position) restart_found = -1;
             if (restart_found != -1) relex.branch_state.set_restart_at(restart_found);
@@ -376,7 +377,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
     }
     forget_provisional(&relex.branch_state, position, position + n);
     mark_provisional(relex.branch_state, position, &relex.token_buffer);
-    add_tokens(at.block, at.run, relex.token_buffer.data(), relex.token_buffer.size());
+    put_lexed_tokens(at);
     if (normalise_junction) add_normalised_point(junction);
     if (restart_found != -1) add_normalised_point(restart_found);
 }
@@ -386,8 +387,43 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch) {
     relex.points.drop(line_start, line_end);
-    RunPosition at = erase_lexed_runs(line_start, line_end);
+    RunPosition at = erase_lexed_runs_later(line_start, line_end);
     lex_text(at, line_start, context, text, scratch);
+}
+
+RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
+    if (!phantoms.empty()) return erase_lexed_runs(from, to);
+    RunPosition const first = locate(from);
+    if (first.offset != 0) return erase_lexed_runs(from, to);
+    // The runs up to `to`, found by walking them rather than by a lookup.
+    TokenBlock* const block = first.block;
+    relex.replaced.clear();
+    int64_t at = 0;
+    uint32_t i = first.run;
+    for (; i < block->run_count && at < to - from; ++i) {
+        TokenRun const* run = block->runs[i];
+        relex.replaced.push_back({run, at});
+        at += run->length;
+    }
+    // Lines that go on in the next block are erased at once.
+    if (at != to - from) return erase_lexed_runs(from, to);
+    relex.replaced_length = at;
+    RunPosition const end{block, i, 0};
+    relex.waiting = {true, first, end, from};
+    return end;
+}
+
+RunPosition TokenStorage::erase_waiting_runs(RunPosition at) {
+    if (!relex.waiting.waiting) return at;
+    relex.waiting.waiting = false;
+    return erase_runs(relex.waiting.first, relex.waiting.end);
+}
+
+void TokenStorage::put_lexed_tokens(RunPosition at) {
+    std::vector<LexedToken> const& tokens = relex.token_buffer;
+    if (relex.waiting.waiting && replace_waiting_runs(tokens.data(), tokens.size())) return;
+    at = erase_waiting_runs(at);
+    add_tokens(at.block, at.run, tokens.data(), tokens.size());
 }
 
 // Where an edit at `position` may start lexing a line of plain text again,
@@ -627,7 +663,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         add_normalised_point(earliest);
     }
     if (from == m || !edit_inside_plain_line(from, e, w, context)) {
-        RunPosition at = erase_lexed_runs(from, w);
+        RunPosition at = erase_lexed_runs_later(from, w);
         lex_text(at, from, context, u32substring(gathered), scratch, from != m);
     }
     if (reordered) order_phantom_runs();
@@ -691,7 +727,7 @@ TokenStorage::relex_outcome TokenStorage::relex_from(int64_t point, int64_t targ
         syntax_lock lock(syntax.get());
         lexer_context c = lock.or_main(stored_context(from));
         relex.branch_state.forget_lexed_from(from);
-        lexed_lines lines;
+        lexed_lines lines(&relex.line_marks);
         int restarts = 0;
         while (line_position < length) {
             int64_t const line_end = line_end_of(line_position);

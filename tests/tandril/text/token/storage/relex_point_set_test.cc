@@ -93,4 +93,44 @@ TEST(relex_point_set, random_operations_match_a_sorted_vector) {
     }
 }
 
+// What keystrokes do to the points: a line's points dropped and the later
+// ones moved on by its new length, a point at its end, the same undone, and
+// now and then a keystroke that stays; the lines are far apart, or the same
+// one again. The values are compared after every step, since the later
+// chunks move only when a shift from another place comes.
+TEST(relex_point_set, keystrokes_at_random_lines_match_a_sorted_vector) {
+    std::mt19937_64 random(23);
+    auto below = [&](int64_t n) { return static_cast<int64_t>(random() % static_cast<uint64_t>(n)); };
+    relex_point_set set;
+    flat_points model;
+    for (int i = 0; i < 3000; ++i) {
+        int64_t const at = below(200'000);
+        set.insert(at);
+        model.insert(at);
+    }
+    int64_t line = 1000;
+    for (int step = 0; step < 4000; ++step) {
+        if (below(3) != 0) line = below(210'000);
+        int64_t const length = 10 + below(40);
+        int64_t const typed = 1 + below(3);
+        auto relex_line = [&](int64_t old_length, int64_t new_length) {
+            set.drop(line, line + old_length);
+            model.drop(line, line + old_length);
+            set.shift_after(line, new_length);
+            model.shift_after(line, new_length);
+            set.insert(line + new_length);
+            model.insert(line + new_length);
+        };
+        relex_line(length, length + typed);
+        if (below(4) != 0) relex_line(length + typed, length);
+        if (below(16) == 0 && !model.points.empty()) {
+            ASSERT_EQ(set.front(), model.points.front()) << "step " << step;
+            set.pop_front();
+            model.points.erase(model.points.begin());
+        }
+        ASSERT_EQ(check_relex_point_set(set), "") << "step " << step;
+        ASSERT_EQ(set.values(), model.points) << "step " << step;
+    }
+}
+
 }  // namespace

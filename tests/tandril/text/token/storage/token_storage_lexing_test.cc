@@ -488,6 +488,61 @@ TEST_F(lexing_test, random_edits_across_blocks_match_a_fresh_lexing) {
     random_edits(4242, std::max(1, property_iterations(120) / 20), 3000);
 }
 
+// Keystrokes as typing makes them: a few characters typed at one place and
+// erased again, then at another, in texts of several blocks. A line lexed
+// again whose runs stay in one block is replaced in place, from the place
+// the last keystroke left; lines at block ends, lines of many runs, typed
+// quotes and comment marks that change the contexts after them mid-line,
+// and re-lex points left near the edits by partial lexing all come by.
+// Every step holds the text and passes the checker, and the runs before a
+// lexed position are a fresh lexing's.
+TEST_F(lexing_test, keystrokes_typed_and_erased_match_a_fresh_lexing) {
+    struct keystroke_case {
+        char const* name;
+        int pieces;          // of random_toy_text
+        char const* typed;   // characters typed, one at a time
+    };
+    keystroke_case const cases[] = {
+        {"words in short lines", 3000, "xa b"},
+        {"context marks", 3000, "\"/*x"},
+        {"line breaks typed", 1500, "x\n "},
+        {"one block", 40, "\"*/x"},
+    };
+    for (keystroke_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(99);
+        std::u32string text = random_toy_text(rng, c.pieces);
+        auto storage = build(text);
+        std::u32string const typed = u32(c.typed);
+        for (int place = 0; place < property_iterations(60); ++place) {
+            int64_t at = static_cast<int64_t>(rng() % (text.size() + 1));
+            int const keystrokes = 1 + static_cast<int>(rng() % 4);
+            for (int k = 0; k < 2 * keystrokes; ++k) {
+                if (k < keystrokes) {
+                    std::u32string const one(1, typed[rng() % typed.size()]);
+                    storage->insert(at, u32substring(one), &scratch);
+                    text.insert(static_cast<size_t>(at), one);
+                    ++at;
+                } else if (at > 0 && rng() % 4 != 0) {
+                    storage->erase(SelectionRegion(at - 1, at), &scratch);
+                    text.erase(static_cast<size_t>(at - 1), 1);
+                    --at;
+                }
+                ASSERT_EQ(token_storage_check::check(*storage), "") << "place " << place << " keystroke " << k;
+            }
+            ASSERT_EQ(utf8(storage->text()), utf8(text)) << "place " << place;
+            if (rng() % 3 == 0) {
+                int64_t const t = static_cast<int64_t>(rng() % (text.size() + 1));
+                storage->lex_up_to(t);
+                auto fresh = build(text);
+                ASSERT_EQ(runs_up_to(*storage, t), runs_up_to(*fresh, t)) << "place " << place;
+            }
+        }
+        expect_lexed_as_fresh(storage.get(), text);
+        if (HasFailure()) return;
+    }
+}
+
 std::vector<ScopeName const*> scopes_of_row(TokenStorage& storage, int64_t row) {
     std::vector<ScopeName const*> scopes;
     int64_t const end = storage.text_point(row + 1, 0, false);
