@@ -246,8 +246,9 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         loaded_chunk& chunk = batch->chunks[i];
         chunk.text = pieces[i];
-        // Source text has about one run in six characters. Made here, the
-        // lists leave the tasks' threads holding only the runs' memory.
+        // Source text has about one run in six characters; the lists are
+        // reserved for one in five. Made here, they leave the tasks' threads
+        // holding only the runs' memory.
         std::size_t const expected = pieces[i].length() / 5 + 16;
         chunk.runs.reserve(expected);
         chunk.counts.reserve(expected);
