@@ -283,6 +283,7 @@ void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
 
 void TokenStorage::take_loaded_runs(loaded_batch* batch) {
     batch->wait();
+    run_set.release_retired();
     // The storage owns every run made, whatever becomes of the arenas.
     for (memory_arena& arena : loading_arenas) runs_arena.attach_lending_rest(&arena);
 }
