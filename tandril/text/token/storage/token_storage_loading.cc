@@ -124,13 +124,19 @@ public:
 
 private:
     // The line's tokens are hashed first, then interned from the end, so
-    // that each run knows whether only blanks follow it on its line.
+    // that each run knows whether only blanks follow it on its line. The
+    // table memory of those not among the recent runs is fetched for all of
+    // them at once, so that the loads overlap.
     void add_line(u32substring line) {
         tokens.clear();
         plain_tokenise(line, context, &tokens);
         unsigned long const n = tokens.size();
         hashes.resize(n);
-        for (unsigned long t = 0; t < n; ++t) hashes[t] = token_run_set::hash_of(request_of(tokens[t], false));
+        for (unsigned long t = 0; t < n; ++t) {
+            unsigned long const hash = token_run_set::hash_of(request_of(tokens[t], false));
+            hashes[t] = hash;
+            if (recent[hash & (recent_count - 1)].hash != hash) storage->run_set.prefetch(hash);
+        }
         line_runs.resize(n);
         bool only_blanks_follow = true;
         for (unsigned long t = n; t-- > 0;) {
