@@ -46,61 +46,65 @@ token_run_set::token_run_set() : shards(new shard[shard_count]) {}
 
 token_run_set::~token_run_set() { clear(); }
 
-token_run_set::run_table* token_run_set::make_table(unsigned long capacity) {
-    auto* table = new run_table;
-    table->mask = capacity - 1;
-    table->tags = new std::atomic<uint64_t>[capacity / 8]();
-    table->runs = new std::atomic<TokenRun*>[capacity]();
-    return table;
+token_run_set::run_table token_run_set::make_table(unsigned long capacity) {
+    unsigned long const groups = capacity / 8;
+    unsigned long const bytes = groups * sizeof(std::atomic<uint64_t>) + capacity * sizeof(std::atomic<TokenRun*>);
+    void* block = std::aligned_alloc(64, (bytes + 63) & ~63ul);
+    if (!block) std::abort();
+    auto* tags = static_cast<std::atomic<uint64_t>*>(block);
+    for (unsigned long i = 0; i < groups; ++i) new (tags + i) std::atomic<uint64_t>(0);
+    auto* runs = reinterpret_cast<std::atomic<TokenRun*>*>(tags + groups);
+    for (unsigned long i = 0; i < capacity; ++i) new (runs + i) std::atomic<TokenRun*>(nullptr);
+    return run_table{reinterpret_cast<uintptr_t>(block) | static_cast<uintptr_t>(__builtin_ctzl(capacity))};
 }
 
-void token_run_set::free_table(run_table* table) {
-    if (!table) return;
-    delete[] table->tags;
-    delete[] table->runs;
-    delete table;
+void token_run_set::free_table(run_table table) {
+    if (table) std::free(table.tags());
 }
 
-TokenRun* token_run_set::find_in(run_table const* table, run_request const& request, unsigned long hash) {
+TokenRun* token_run_set::find_in(run_table table, run_request const& request, unsigned long hash) {
     if (!table) return nullptr;
-    unsigned long const group_mask = table->mask / 8;
+    std::atomic<uint64_t> const* const tags = table.tags();
+    std::atomic<TokenRun*> const* const runs = table.runs();
+    unsigned long const group_mask = table.mask() / 8;
     uint64_t const pattern = tag_of(hash) * ones;
     unsigned long group = hash & group_mask;
     for (unsigned long step = 1;; group = (group + step++) & group_mask) {
-        uint64_t const word = table->tags[group].load(std::memory_order_acquire);
+        uint64_t const word = tags[group].load(std::memory_order_acquire);
         // Bytes equal to the tag, and a few next to them that are not; an
         // empty slot's byte is never among them.
         uint64_t const differ = word ^ pattern;
         for (uint64_t match = (differ - ones) & ~differ & tops; match; match &= match - 1) {
-            TokenRun* run = table->runs[8 * group + lowest_byte(match)].load(std::memory_order_relaxed);
+            TokenRun* run = runs[8 * group + lowest_byte(match)].load(std::memory_order_relaxed);
             if (equal(run, request)) return run;
         }
         if (~word & tops) return nullptr;
     }
 }
 
-void token_run_set::place(run_table* table, TokenRun* run, unsigned long hash) {
-    unsigned long const group_mask = table->mask / 8;
+void token_run_set::place(run_table table, TokenRun* run, unsigned long hash) {
+    std::atomic<uint64_t>* const tags = table.tags();
+    unsigned long const group_mask = table.mask() / 8;
     unsigned long group = hash & group_mask;
     for (unsigned long step = 1;; group = (group + step++) & group_mask) {
-        uint64_t const word = table->tags[group].load(std::memory_order_relaxed);
+        uint64_t const word = tags[group].load(std::memory_order_relaxed);
         if (uint64_t const empties = ~word & tops) {
             unsigned const slot = lowest_byte(empties);
-            table->runs[8 * group + slot].store(run, std::memory_order_relaxed);
-            table->tags[group].store(word | tag_of(hash) << (8 * slot), std::memory_order_release);
+            table.runs()[8 * group + slot].store(run, std::memory_order_relaxed);
+            tags[group].store(word | tag_of(hash) << (8 * slot), std::memory_order_release);
             return;
         }
     }
 }
 
 void token_run_set::insert(shard* s, TokenRun* run, unsigned long hash, bool shared) {
-    run_table* table = s->table.load(std::memory_order_relaxed);
-    unsigned long const capacity = table ? table->mask + 1 : 0;
+    run_table table = table_of(*s);
+    unsigned long const capacity = table ? table.mask() + 1 : 0;
     if (8 * (s->count + 1) > 7 * capacity) {
-        run_table* const grown = make_table(capacity ? 2 * capacity : 8);
+        run_table const grown = make_table(capacity ? 2 * capacity : 8);
         for (unsigned long slot = 0; slot < capacity; ++slot)
-            if (TokenRun* old = table->run_at(slot)) place(grown, old, hash_of_run(old));
-        s->table.store(grown, std::memory_order_release);
+            if (TokenRun* old = table.run_at(slot)) place(grown, old, hash_of_run(old));
+        s->table.store(grown.handle, std::memory_order_release);
         if (shared) {
             if (table) s->retired.push_back(table);
         } else {
@@ -115,22 +119,14 @@ void token_run_set::insert(shard* s, TokenRun* run, unsigned long hash, bool sha
 unsigned long token_run_set::capacity() const {
     unsigned long n = 0;
     for (unsigned i = 0; i < shard_count; ++i)
-        if (run_table const* table = shards[i].table.load(std::memory_order_acquire)) n += table->mask + 1;
+        if (run_table const table = table_of(shards[i])) n += table.mask() + 1;
     return n;
-}
-
-void token_run_set::prefetch(unsigned long hash) const {
-    run_table const* table = shard_of(hash).table.load(std::memory_order_acquire);
-    if (!table) return;
-    unsigned long const group = hash & (table->mask / 8);
-    __builtin_prefetch(&table->tags[group]);
-    __builtin_prefetch(&table->runs[8 * group]);
 }
 
 void token_run_set::release_retired() {
     for (unsigned i = 0; i < shard_count; ++i) {
         lock_guard hold(&shards[i].lock);
-        for (run_table* table : shards[i].retired) free_table(table);
+        for (run_table table : shards[i].retired) free_table(table);
         shards[i].retired.clear();
     }
 }
@@ -138,7 +134,7 @@ void token_run_set::release_retired() {
 void token_run_set::clear() {
     release_retired();
     for (unsigned i = 0; i < shard_count; ++i) {
-        free_table(shards[i].table.exchange(nullptr, std::memory_order_acq_rel));
+        free_table(run_table{shards[i].table.exchange(0, std::memory_order_acq_rel)});
         shards[i].count = 0;
     }
     count.store(0, std::memory_order_relaxed);
@@ -155,7 +151,7 @@ TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, 
 
 TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena) {
     shard& s = shard_of(hash);
-    if (TokenRun* run = find_in(s.table.load(std::memory_order_acquire), request, hash)) return run;
+    if (TokenRun* run = find_in(table_of(s), request, hash)) return run;
     lock_guard hold(&s.lock);
     return find_or_make(&s, request, hash, arena, true);
 }
@@ -164,7 +160,7 @@ TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsi
                                       memory_arena* arena, bool shared) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
-    if (TokenRun* found = find_in(s->table.load(std::memory_order_acquire), request, hash)) return found;
+    if (TokenRun* found = find_in(table_of(*s), request, hash)) return found;
 
     unsigned length = static_cast<unsigned>(request.characters.length());
     bool has_context = request.context != nullptr;
@@ -192,16 +188,16 @@ std::string check_token_run_set(token_run_set const& set) {
     unsigned long total = 0;
     for (unsigned i = 0; i < token_run_set::shard_count; ++i) {
         token_run_set::shard const& s = set.shards[i];
-        token_run_set::run_table const* table = s.table.load(std::memory_order_acquire);
+        token_run_set::run_table const table = token_run_set::table_of(s);
         unsigned long runs = 0;
-        for (unsigned long slot = 0; table && slot <= table->mask; ++slot) {
-            TokenRun* run = table->run_at(slot);
+        for (unsigned long slot = 0; table && slot <= table.mask(); ++slot) {
+            TokenRun* run = table.run_at(slot);
             if (!run) continue;
             ++runs;
             unsigned long const hash = token_run_set::hash_of_run(run);
             std::string const where = "shard " + std::to_string(i) + " slot " + std::to_string(slot);
             if (token_run_set::shard_index(hash) != i) return where + ": the run's hash belongs to another shard";
-            uint64_t const byte = table->tags[slot / 8].load(std::memory_order_relaxed) >> (8 * (slot % 8)) & 0xFF;
+            uint64_t const byte = table.tags()[slot / 8].load(std::memory_order_relaxed) >> (8 * (slot % 8)) & 0xFF;
             if (byte != token_run_set::tag_of(hash)) return where + ": the tag is not the run's hash";
             run_request request;
             request.characters = run->text();

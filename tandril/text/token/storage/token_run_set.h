@@ -51,17 +51,23 @@ public:
     static bool is_run_of(TokenRun const* run, run_request const& request) { return equal(run, request); }
     // Starts loading the table memory that interning a request with this
     // hash reads first, so that a caller can overlap it with other work.
-    void prefetch(unsigned long hash) const;
+    void prefetch(unsigned long hash) const {
+        run_table const table = table_of(shard_of(hash));
+        if (!table) return;
+        unsigned long const group = hash & (table.mask() / 8);
+        __builtin_prefetch(&table.tags()[group]);
+        __builtin_prefetch(&table.runs()[8 * group]);
+    }
 
     unsigned long size() const { return count.load(std::memory_order_relaxed); }
     unsigned long capacity() const;
     template <class Visit>
     void for_each(Visit visit) const {
         for (unsigned i = 0; i < shard_count; ++i) {
-            run_table const* table = shards[i].table.load(std::memory_order_acquire);
+            run_table const table = table_of(shards[i]);
             if (!table) continue;
-            for (unsigned long slot = 0; slot <= table->mask; ++slot)
-                if (TokenRun* run = table->run_at(slot)) visit(run);
+            for (unsigned long slot = 0; slot <= table.mask(); ++slot)
+                if (TokenRun* run = table.run_at(slot)) visit(run);
         }
     }
     // Forgets every run; the caller clears the arena.
@@ -77,24 +83,32 @@ private:
     // tags are one word, a byte per slot: 0 while the slot is empty, else
     // the top bit and seven bits of the run's hash. A slot is filled once,
     // its run stored before the tag word is published, so that a thread
-    // probing without the lock sees a tag only with its run.
+    // probing without the lock sees a tag only with its run. The tag words
+    // and then the slots are one block aligned to 64 bytes, named by its
+    // address with the log of its slot count in the low bits, so that one
+    // load of the shard gives a prober the whole table.
     struct run_table {
-        unsigned long mask;  // slots - 1
-        std::atomic<uint64_t>* tags;
-        std::atomic<TokenRun*>* runs;
+        uintptr_t handle = 0;  // 0: no table
 
+        explicit operator bool() const { return handle != 0; }
+        unsigned long mask() const { return (1ul << (handle & 63)) - 1; }
+        std::atomic<uint64_t>* tags() const { return reinterpret_cast<std::atomic<uint64_t>*>(handle & ~uintptr_t(63)); }
+        std::atomic<TokenRun*>* runs() const {
+            return reinterpret_cast<std::atomic<TokenRun*>*>(tags() + (mask() + 1) / 8);
+        }
         TokenRun* run_at(unsigned long slot) const {
-            uint64_t const word = tags[slot / 8].load(std::memory_order_acquire);
-            return word >> (8 * (slot % 8)) & 0xFF ? runs[slot].load(std::memory_order_relaxed) : nullptr;
+            uint64_t const word = tags()[slot / 8].load(std::memory_order_acquire);
+            return word >> (8 * (slot % 8)) & 0xFF ? runs()[slot].load(std::memory_order_relaxed) : nullptr;
         }
     };
     struct alignas(64) shard {
-        std::atomic<run_table*> table{nullptr};
+        std::atomic<uintptr_t> table{0};
         unsigned long count = 0;  // with `lock` held
         // Outgrown tables that threads probing may still read.
-        std::vector<run_table*> retired;  // with `lock` held
+        std::vector<run_table> retired;  // with `lock` held
         mutex lock;
     };
+    static run_table table_of(shard const& s) { return run_table{s.table.load(std::memory_order_acquire)}; }
     // The bits just below the tags' bits.
     static constexpr unsigned shard_bits = 6;
     static constexpr unsigned shard_count = 1u << shard_bits;
@@ -109,14 +123,14 @@ private:
     // The index of the lowest byte with its top bit set in a nonzero mask.
     static unsigned lowest_byte(uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)) / 8; }
 
-    static run_table* make_table(unsigned long capacity);
-    static void free_table(run_table* table);
+    static run_table make_table(unsigned long capacity);
+    static void free_table(run_table table);
     // The run of the table equal to the request, or null; safe while
     // another thread inserts.
-    static TokenRun* find_in(run_table const* table, run_request const& request, unsigned long hash);
+    static TokenRun* find_in(run_table table, run_request const& request, unsigned long hash);
     // Puts the run in the first empty slot of its probe sequence; one
     // writer at a time.
-    static void place(run_table* table, TokenRun* run, unsigned long hash);
+    static void place(run_table table, TokenRun* run, unsigned long hash);
     // Adds a run that is not there; the caller holds the shard's lock when
     // others may use it. Growing retires the old table when `shared`,
     // else frees it.
