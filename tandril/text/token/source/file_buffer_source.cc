@@ -32,9 +32,13 @@ namespace {
 constexpr size_t piece_bytes = text_decoder::input_size;
 constexpr size_t contents_piece_characters = 32768;
 constexpr size_t first_line_limit = 1024;
-// Characters of whole lines handed to the task pool at a time; the text
-// waits decoded meanwhile, so this bounds the memory it takes.
-constexpr size_t batch_characters = 1 << 18;
+// Characters of whole lines handed to the task pool at a time; one batch
+// is decoded while the pool builds the one before, so this bounds the
+// memory the text waiting takes.
+constexpr size_t batch_characters = 1 << 17;
+// Chunks the pool's tasks take: enough of them in a batch that the threads
+// finish it close together.
+constexpr size_t chunk_characters = batch_characters / 16;
 
 constexpr uint32_t stat_not_taken = 0;
 constexpr uint32_t stat_failed = 1;
@@ -132,6 +136,8 @@ struct file_load final : file_read_job {
     uint64_t memory_allowance = 0;  // taken when reading starts
     task_pool* pool = nullptr;      // while the pool builds the text
     std::u32string batch;           // decoded text not yet appended
+    std::u32string building;        // the lines the pool is building
+    TokenStorage::loaded_batch_ptr built_lines;  // the pool's batch, of `building`
 
     void run(lexer_scratch* scratch) override {
         read(scratch);
@@ -152,12 +158,17 @@ struct file_load final : file_read_job {
     // Appends decoded text, gathering whole lines for the pool when it can
     // build them.
     void add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch);
-    // Appends what is gathered on this thread.
+    // Appends the lines the pool is building, then what is gathered on this
+    // thread.
     void append_batch(lexer_scratch* scratch) {
+        if (built_lines) storage->finish_loaded_lines(std::move(built_lines));
         append(batch.data(), batch.data() + batch.size(), scratch);
         batch.clear();
     }
-    void drop_storage() { storage.reset(); }
+    void drop_storage() {
+        built_lines.reset();
+        storage.reset();
+    }
     // A text cut short must not pass for the file.
     void fail_reading(int error) {
         CORVANE_LOG_HERE << "Error reading " << path << ": " << sstrerror(error);
@@ -210,6 +221,8 @@ void file_load::read(lexer_scratch* scratch) {
         file.use_whole();
     }
     read_file(&file, scratch);
+    // A cancelled load leaves the pool's batch behind, holding the syntax.
+    built_lines.reset();
     // Makes the syntax ready on this thread rather than on the main thread.
     if (storage) storage->scope_name_at(0);
 }
@@ -280,8 +293,13 @@ void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scrat
         pool = nullptr;
         return append_batch(scratch);
     }
-    storage->append_loaded_lines(u32substring(batch.data(), batch.data() + last_break + 1), pool);
-    batch.erase(0, last_break + 1);
+    built_lines = storage->queue_loaded_lines(u32substring(batch.data(), batch.data() + last_break + 1), pool,
+                                              std::move(built_lines), chunk_characters);
+    // The pool is done with the lines before; these stay where they are
+    // while it builds them.
+    building.swap(batch);
+    if (batch.capacity() == 0) batch.reserve(batch_characters + piece_bytes);
+    batch.assign(building.begin() + static_cast<std::ptrdiff_t>(last_break + 1), building.end());
 }
 
 bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {

@@ -27,9 +27,11 @@ bool all_blank(u32substring characters) {
 
 }  // namespace
 
-unsigned long token_run_set::traits::hash(TokenRun* run) { return hash_run(run->text(), run->scope, run->context()); }
+unsigned long token_run_set::hash_of_run(TokenRun const* run) {
+    return hash_run(run->text(), run->scope, run->context());
+}
 
-bool token_run_set::traits::equal(TokenRun const* run, run_request const& request) {
+bool token_run_set::equal(TokenRun const* run, run_request const& request) {
     return run->scope == request.scope && run->context() == request.context &&
            (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
            run->length == request.characters.length() &&
@@ -42,14 +44,99 @@ unsigned long token_run_set::hash_of(run_request const& request) {
 
 token_run_set::token_run_set() : shards(new shard[shard_count]) {}
 
+token_run_set::~token_run_set() { clear(); }
+
+token_run_set::run_table token_run_set::make_table(unsigned long capacity) {
+    unsigned long const groups = capacity / 8;
+    unsigned long const bytes = groups * sizeof(std::atomic<uint64_t>) + capacity * sizeof(std::atomic<TokenRun*>);
+    void* block = std::aligned_alloc(64, (bytes + 63) & ~63ul);
+    if (!block) std::abort();
+    auto* tags = static_cast<std::atomic<uint64_t>*>(block);
+    for (unsigned long i = 0; i < groups; ++i) new (tags + i) std::atomic<uint64_t>(0);
+    auto* runs = reinterpret_cast<std::atomic<TokenRun*>*>(tags + groups);
+    for (unsigned long i = 0; i < capacity; ++i) new (runs + i) std::atomic<TokenRun*>(nullptr);
+    return run_table{reinterpret_cast<uintptr_t>(block) | static_cast<uintptr_t>(__builtin_ctzl(capacity))};
+}
+
+void token_run_set::free_table(run_table table) {
+    if (table) std::free(table.tags());
+}
+
+TokenRun* token_run_set::find_in(run_table table, run_request const& request, unsigned long hash) {
+    if (!table) return nullptr;
+    std::atomic<uint64_t> const* const tags = table.tags();
+    std::atomic<TokenRun*> const* const runs = table.runs();
+    unsigned long const group_mask = table.mask() / 8;
+    uint64_t const pattern = tag_of(hash) * ones;
+    unsigned long group = hash & group_mask;
+    for (unsigned long step = 1;; group = (group + step++) & group_mask) {
+        uint64_t const word = tags[group].load(std::memory_order_acquire);
+        // Bytes equal to the tag, and a few next to them that are not; an
+        // empty slot's byte is never among them.
+        uint64_t const differ = word ^ pattern;
+        for (uint64_t match = (differ - ones) & ~differ & tops; match; match &= match - 1) {
+            TokenRun* run = runs[8 * group + lowest_byte(match)].load(std::memory_order_relaxed);
+            if (equal(run, request)) return run;
+        }
+        if (~word & tops) return nullptr;
+    }
+}
+
+void token_run_set::place(run_table table, TokenRun* run, unsigned long hash) {
+    std::atomic<uint64_t>* const tags = table.tags();
+    unsigned long const group_mask = table.mask() / 8;
+    unsigned long group = hash & group_mask;
+    for (unsigned long step = 1;; group = (group + step++) & group_mask) {
+        uint64_t const word = tags[group].load(std::memory_order_relaxed);
+        if (uint64_t const empties = ~word & tops) {
+            unsigned const slot = lowest_byte(empties);
+            table.runs()[8 * group + slot].store(run, std::memory_order_relaxed);
+            tags[group].store(word | tag_of(hash) << (8 * slot), std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void token_run_set::insert(shard* s, TokenRun* run, unsigned long hash, bool shared) {
+    run_table table = table_of(*s);
+    unsigned long const capacity = table ? table.mask() + 1 : 0;
+    if (8 * (s->count + 1) > 7 * capacity) {
+        run_table const grown = make_table(capacity ? 2 * capacity : 8);
+        for (unsigned long slot = 0; slot < capacity; ++slot)
+            if (TokenRun* old = table.run_at(slot)) place(grown, old, hash_of_run(old));
+        s->table.store(grown.handle, std::memory_order_release);
+        if (shared) {
+            if (table) s->retired.push_back(table);
+        } else {
+            free_table(table);
+        }
+        table = grown;
+    }
+    place(table, run, hash);
+    ++s->count;
+}
+
 unsigned long token_run_set::capacity() const {
     unsigned long n = 0;
-    for (unsigned i = 0; i < shard_count; ++i) n += shards[i].runs.capacity();
+    for (unsigned i = 0; i < shard_count; ++i)
+        if (run_table const table = table_of(shards[i])) n += table.mask() + 1;
     return n;
 }
 
+void token_run_set::release_retired() {
+    for (unsigned i = 0; i < shard_count; ++i) {
+        lock_guard hold(&shards[i].lock);
+        for (run_table table : shards[i].retired) free_table(table);
+        shards[i].retired.clear();
+    }
+}
+
 void token_run_set::clear() {
-    for (unsigned i = 0; i < shard_count; ++i) shards[i].runs.clear();
+    release_retired();
+    for (unsigned i = 0; i < shard_count; ++i) {
+        free_table(run_table{shards[i].table.exchange(0, std::memory_order_acq_rel)});
+        shards[i].count = 0;
+    }
     count.store(0, std::memory_order_relaxed);
     recent.clear();
 }
@@ -57,23 +144,23 @@ void token_run_set::clear() {
 TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
     if (recent.empty()) recent.resize(recent_count);
     recent_run& seen = recent[hash & (recent_count - 1)];
-    if (seen.run && seen.hash == hash && traits::equal(seen.run, request)) return seen.run;
-    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena)};
+    if (seen.run && seen.hash == hash && equal(seen.run, request)) return seen.run;
+    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena, false)};
     return seen.run;
 }
 
 TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena) {
     shard& s = shard_of(hash);
+    if (TokenRun* run = find_in(table_of(s), request, hash)) return run;
     lock_guard hold(&s.lock);
-    return find_or_make(&s, request, hash, arena);
+    return find_or_make(&s, request, hash, arena, true);
 }
 
 TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsigned long hash,
-                                      memory_arena* arena) {
+                                      memory_arena* arena, bool shared) {
     // A longer run cannot be represented; its characters would be lost.
     if (request.characters.length() > max_run_length) std::abort();
-    unsigned index;
-    if (s->runs.find_slot(hash, request, &index)) return s->runs.at(index);
+    if (TokenRun* found = find_in(table_of(*s), request, hash)) return found;
 
     unsigned length = static_cast<unsigned>(request.characters.length());
     bool has_context = request.context != nullptr;
@@ -92,7 +179,41 @@ TokenRun* token_run_set::find_or_make(shard* s, run_request const& request, unsi
     run->length = static_cast<uint8_t>(length);
     run->misspellings = 0;
     if (length) std::memcpy(run->characters(), request.characters.begin, 4 * length);
-    s->runs.insert_at(index, hash, run);
+    insert(s, run, hash, shared);
     count.fetch_add(1, std::memory_order_relaxed);
     return run;
+}
+
+std::string check_token_run_set(token_run_set const& set) {
+    unsigned long total = 0;
+    for (unsigned i = 0; i < token_run_set::shard_count; ++i) {
+        token_run_set::shard const& s = set.shards[i];
+        token_run_set::run_table const table = token_run_set::table_of(s);
+        unsigned long runs = 0;
+        for (unsigned long slot = 0; table && slot <= table.mask(); ++slot) {
+            TokenRun* run = table.run_at(slot);
+            if (!run) continue;
+            ++runs;
+            unsigned long const hash = token_run_set::hash_of_run(run);
+            std::string const where = "shard " + std::to_string(i) + " slot " + std::to_string(slot);
+            if (token_run_set::shard_index(hash) != i) return where + ": the run's hash belongs to another shard";
+            uint64_t const byte = table.tags()[slot / 8].load(std::memory_order_relaxed) >> (8 * (slot % 8)) & 0xFF;
+            if (byte != token_run_set::tag_of(hash)) return where + ": the tag is not the run's hash";
+            run_request request;
+            request.characters = run->text();
+            request.scope = run->scope;
+            request.context = run->context();
+            request.flags = run->flags & run_identity_flags;
+            // Equal runs would share one probe sequence, and the first would
+            // be found for both.
+            if (token_run_set::find_in(table, request, hash) != run)
+                return where + ": the run's own request finds another run or none";
+        }
+        if (runs != s.count) return "shard " + std::to_string(i) + " counts " + std::to_string(s.count) +
+                                    " runs but holds " + std::to_string(runs);
+        total += runs;
+    }
+    if (total != set.size()) return "the set counts " + std::to_string(set.size()) + " runs but holds " +
+                                    std::to_string(total);
+    return "";
 }

@@ -576,10 +576,28 @@ public:
     // them at the end would, lexed and interned on the pool in chunks of
     // about `chunk_characters`.
     void append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters = 1 << 14);
+    // The same in steps, so that the caller can go on (decoding the lines
+    // that follow) while the pool builds these. queue_loaded_lines appends
+    // `previous`, if any, and returns with the pool building `text`, which
+    // must stay unchanged until its batch is finished; nothing else may
+    // change the storage meanwhile. A batch dropped unfinished is waited for
+    // and its lines are not appended; drop it before the storage.
+    class loaded_batch;
+    struct loaded_batch_deleter {
+        void operator()(loaded_batch* batch) const;
+    };
+    using loaded_batch_ptr = std::unique_ptr<loaded_batch, loaded_batch_deleter>;
+    loaded_batch_ptr queue_loaded_lines(u32substring text, task_pool* pool, loaded_batch_ptr previous,
+                                        std::size_t chunk_characters = 1 << 14);
+    void finish_loaded_lines(loaded_batch_ptr batch);
 
 private:
     friend class loaded_text_builder;
     // The arenas the pool's threads make loaded runs in, by record; their
     // blocks belong to runs_arena, and they only lend the rest of the last.
     std::vector<memory_arena> loading_arenas;
+    // Waits for the batch's runs, then hands the arenas' blocks to runs_arena.
+    void take_loaded_runs(loaded_batch* batch);
+    // Fills blocks at the end from the built batch's runs.
+    void join_loaded_runs(loaded_batch const& batch);
 };

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/parallel_for.h"
+#include "core/semaphore.h"
+#include "core/task.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/plain_text_context.h"
 #include "tandril/text/lexer/plain_tokenise.h"
@@ -36,8 +38,10 @@ public:
     explicit held_syntax(SyntaxHandle* handle) : handle(handle) {
         if (handle) handle->lock.lock();
     }
-    ~held_syntax() {
+    ~held_syntax() { release(); }
+    void release() {
         if (handle) handle->lock.unlock();
+        handle = nullptr;
     }
     held_syntax(held_syntax const&) = delete;
     held_syntax& operator=(held_syntax const&) = delete;
@@ -120,13 +124,19 @@ public:
 
 private:
     // The line's tokens are hashed first, then interned from the end, so
-    // that each run knows whether only blanks follow it on its line.
+    // that each run knows whether only blanks follow it on its line. The
+    // table memory of those not among the recent runs is fetched for all of
+    // them at once, so that the loads overlap.
     void add_line(u32substring line) {
         tokens.clear();
         plain_tokenise(line, context, &tokens);
         unsigned long const n = tokens.size();
         hashes.resize(n);
-        for (unsigned long t = 0; t < n; ++t) hashes[t] = token_run_set::hash_of(request_of(tokens[t], false));
+        for (unsigned long t = 0; t < n; ++t) {
+            unsigned long const hash = token_run_set::hash_of(request_of(tokens[t], false));
+            hashes[t] = hash;
+            if (recent[hash & (recent_count - 1)].hash != hash) storage->run_set.prefetch(hash);
+        }
         line_runs.resize(n);
         bool only_blanks_follow = true;
         for (unsigned long t = n; t-- > 0;) {
@@ -188,16 +198,47 @@ bool TokenStorage::takes_loaded_lines() const {
     return plain_line_context(syntax.get()) != nullptr;
 }
 
+// The lines of one batch: its chunks, the lock on the syntax while the pool
+// lexes them, and the signal that the pool is done.
+class TokenStorage::loaded_batch {
+public:
+    explicit loaded_batch(SyntaxHandle* handle) : hold(handle) {}
+    // Returns once the pool has built every chunk, letting the syntax go.
+    void wait() {
+        if (waited) return;
+        built.wait();
+        waited = true;
+        hold.release();
+    }
+
+    std::vector<loaded_chunk> chunks;
+    held_syntax hold;
+    semaphore built{0};
+    bool waited = false;
+};
+
+void TokenStorage::loaded_batch_deleter::operator()(loaded_batch* batch) const {
+    batch->wait();
+    delete batch;
+}
+
 void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::size_t chunk_characters) {
-    if (text.empty()) return;
-    if (size() == 0) {
+    finish_loaded_lines(queue_loaded_lines(text, pool, nullptr, chunk_characters));
+}
+
+TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring text, task_pool* pool,
+                                                                loaded_batch_ptr previous,
+                                                                std::size_t chunk_characters) {
+    if (previous) take_loaded_runs(previous.get());
+    if (size() == 0 && !previous) {
         // As the first insertion: nothing recorded of an earlier text holds.
         relex.branch_state.forget_from(0);
         relex.branch_state.rejected_ranges.clear();
         relex.branch_state.set_initializing(0);
     }
     std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
-    std::vector<loaded_chunk> chunks(pieces.size());
+    loaded_batch_ptr batch(new loaded_batch(syntax.get()));
+    batch->chunks.resize(pieces.size());
     // One arena per record of the pool, which runs the tasks only on its
     // records, and one more for any other thread. Each chunk's arena would
     // leave the unused end of its last block to the storage; these lend the
@@ -209,25 +250,53 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
         for (memory_arena& arena : loading_arenas) arena.copy_setup_from(runs_arena);
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        chunks[i].text = pieces[i];
-        // Source text has about one run in five characters. Made here, the
-        // lists leave the tasks' threads holding only the runs' memory.
-        std::size_t const expected = pieces[i].length() / 4 + 16;
-        chunks[i].runs.reserve(expected);
-        chunks[i].counts.reserve(expected);
+        loaded_chunk& chunk = batch->chunks[i];
+        chunk.text = pieces[i];
+        // Source text has about one run in six characters; the lists are
+        // reserved for one in five. Made here, they leave the tasks' threads
+        // holding only the runs' memory.
+        std::size_t const expected = pieces[i].length() / 5 + 16;
+        chunk.runs.reserve(expected);
+        chunk.counts.reserve(expected);
     }
-    {
-        held_syntax hold(syntax.get());
-        lexer_context const context = plain_line_context(syntax.get());
+    lexer_context const context = plain_line_context(syntax.get());
+    // The loop runs from a task of its own, so that this thread goes on
+    // meanwhile; the previous batch's blocks are filled while it runs.
+    loaded_batch* const building = batch.get();
+    auto build = [this, pool, context, building, other_thread] {
+        std::vector<loaded_chunk>& chunks = building->chunks;
         parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
             std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
             loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
         });
+        building->built.signal();
+    };
+    // A pool without threads would never run the task.
+    if (pool->worker_count() > 1) {
+        pool->submit(new basic_task(std::move(build)));
+    } else {
+        build();
     }
+    if (previous) join_loaded_runs(*previous);
+    return batch;
+}
+
+void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
+    take_loaded_runs(batch.get());
+    join_loaded_runs(*batch);
+    dcheck_sound();
+}
+
+void TokenStorage::take_loaded_runs(loaded_batch* batch) {
+    batch->wait();
+    run_set.release_retired();
     // The storage owns every run made, whatever becomes of the arenas.
     for (memory_arena& arena : loading_arenas) runs_arena.attach_lending_rest(&arena);
+}
+
+void TokenStorage::join_loaded_runs(loaded_batch const& batch) {
     TokenBlock* block = tree.last;
-    for (loaded_chunk& chunk : chunks) {
+    for (loaded_chunk const& chunk : batch.chunks) {
         std::size_t const n = chunk.runs.size();
         for (std::size_t done = 0; done < n;) {
             if (block->run_count == block_run_capacity) block = new_block_after(block);
@@ -241,5 +310,4 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
     }
     cursor.valid = false;
     tree.hint = tree.last;
-    dcheck_sound();
 }

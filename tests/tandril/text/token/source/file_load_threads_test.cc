@@ -86,6 +86,8 @@ TEST_F(file_load_threads, give_the_runs_of_the_decoded_text_inserted_at_the_end)
         {"ending inside a line", lines + "tail  "},
         {"shorter than one batch", lines.substr(0, 5000)},
         {"one line longer than a batch", std::string(300000, 'w') + "\r\n" + lines.substr(0, 200000)},
+        {"a line longer than a batch after several batches",
+         lines.substr(0, 600000) + std::string(300000, 'w') + "\r\n" + lines.substr(0, 200000)},
     };
     for (case_ const& c : cases) {
         SCOPED_TRACE(c.name);

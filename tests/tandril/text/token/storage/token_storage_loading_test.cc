@@ -66,19 +66,28 @@ protected:
     }
 
     // Its whole lines built on the pool in batches of about `batch`
-    // characters, and the rest inserted.
-    std::unique_ptr<TokenStorage> built(std::u32string const& text, std::size_t batch, std::size_t chunk) {
+    // characters, and the rest inserted. Overlapped, each batch is queued
+    // while the pool still builds the one before.
+    std::unique_ptr<TokenStorage> built(std::u32string const& text, std::size_t batch, std::size_t chunk,
+                                        bool overlapped) {
         auto storage = std::make_unique<TokenStorage>(syntax);
         EXPECT_TRUE(storage->takes_loaded_lines());
+        TokenStorage::loaded_batch_ptr building;
         std::size_t done = 0;
         while (done < text.size()) {
             std::size_t const cut = text.rfind(U'\n', std::min(text.size(), done + batch) - 1);
             if (cut == std::u32string::npos || cut < done) break;
-            storage->append_loaded_lines(u32substring(text.data() + done, text.data() + cut + 1),
-                                         global_task_pool(), chunk);
-            EXPECT_TRUE(storage->takes_loaded_lines());
+            u32substring const lines(text.data() + done, text.data() + cut + 1);
+            if (overlapped) {
+                building = storage->queue_loaded_lines(lines, global_task_pool(), std::move(building), chunk);
+            } else {
+                storage->append_loaded_lines(lines, global_task_pool(), chunk);
+                EXPECT_TRUE(storage->takes_loaded_lines());
+            }
             done = cut + 1;
         }
+        if (building) storage->finish_loaded_lines(std::move(building));
+        EXPECT_TRUE(storage->takes_loaded_lines());
         lexer_scratch scratch;
         storage->insert(storage->size(), u32substring(text.data() + done, text.data() + text.size()), &scratch);
         return storage;
@@ -86,12 +95,15 @@ protected:
 
     void expect_same(std::u32string const& text, std::size_t batch, std::size_t chunk) {
         std::unique_ptr<TokenStorage> const one = inserted(text, 32768);
-        std::unique_ptr<TokenStorage> const many = built(text, batch, chunk);
-        EXPECT_EQ(check(*many), "");
-        EXPECT_EQ(many->size(), static_cast<int64_t>(text.size()));
-        EXPECT_TRUE(runs_of(*one) == runs_of(*many));
-        EXPECT_EQ(one->relex_points(), many->relex_points());
-        EXPECT_TRUE(one->row_col_units(one->size()) == many->row_col_units(many->size()));
+        for (bool const overlapped : {false, true}) {
+            SCOPED_TRACE(overlapped ? "overlapped" : "one batch at a time");
+            std::unique_ptr<TokenStorage> const many = built(text, batch, chunk, overlapped);
+            EXPECT_EQ(check(*many), "");
+            EXPECT_EQ(many->size(), static_cast<int64_t>(text.size()));
+            EXPECT_TRUE(runs_of(*one) == runs_of(*many));
+            EXPECT_EQ(one->relex_points(), many->relex_points());
+            EXPECT_TRUE(one->row_col_units(one->size()) == many->row_col_units(many->size()));
+        }
     }
 };
 
