@@ -38,10 +38,8 @@ public:
     explicit held_syntax(SyntaxHandle* handle) : handle(handle) {
         if (handle) handle->lock.lock();
     }
-    ~held_syntax() { release(); }
-    void release() {
+    ~held_syntax() {
         if (handle) handle->lock.unlock();
-        handle = nullptr;
     }
     held_syntax(held_syntax const&) = delete;
     held_syntax& operator=(held_syntax const&) = delete;
@@ -198,21 +196,17 @@ bool TokenStorage::takes_loaded_lines() const {
     return plain_line_context(syntax.get()) != nullptr;
 }
 
-// The lines of one batch: its chunks, the lock on the syntax while the pool
-// lexes them, and the signal that the pool is done.
+// The lines of one batch: its chunks and the signal that the pool is done.
 class TokenStorage::loaded_batch {
 public:
-    explicit loaded_batch(SyntaxHandle* handle) : hold(handle) {}
-    // Returns once the pool has built every chunk, letting the syntax go.
+    // Returns once the pool has built every chunk.
     void wait() {
         if (waited) return;
         built.wait();
         waited = true;
-        hold.release();
     }
 
     std::vector<loaded_chunk> chunks;
-    held_syntax hold;
     semaphore built{0};
     bool waited = false;
 };
@@ -237,7 +231,7 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         relex.branch_state.set_initializing(0);
     }
     std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
-    loaded_batch_ptr batch(new loaded_batch(syntax.get()));
+    loaded_batch_ptr batch(new loaded_batch);
     batch->chunks.resize(pieces.size());
     // One arena per record of the pool, which runs the tasks only on its
     // records, and one more for any other thread. Each chunk's arena would
@@ -259,7 +253,15 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         chunk.runs.reserve(expected);
         chunk.counts.reserve(expected);
     }
-    lexer_context const context = plain_line_context(syntax.get());
+    // A syntax's compiled form is made once and kept, and a context without
+    // rules is only read by plain tokenising, so the tasks take no lock on
+    // the syntax: holding it through the whole load would stall every other
+    // thread lexing with it.
+    lexer_context context;
+    {
+        held_syntax hold(syntax.get());
+        context = plain_line_context(syntax.get());
+    }
     // The loop runs from a task of its own, so that this thread goes on
     // meanwhile; the previous batch's blocks are filled while it runs.
     loaded_batch* const building = batch.get();

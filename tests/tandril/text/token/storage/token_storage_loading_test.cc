@@ -3,6 +3,7 @@
 // one for one, and the storage sound.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ protected:
             u32substring const lines(text.data() + done, text.data() + cut + 1);
             if (overlapped) {
                 building = storage->queue_loaded_lines(lines, global_task_pool(), std::move(building), chunk);
+                // Other threads may lex with the syntax while the pool builds.
+                EXPECT_EQ(pthread_mutex_trylock(syntax->lock.native_handle()), 0);
+                syntax->lock.unlock();
             } else {
                 storage->append_loaded_lines(lines, global_task_pool(), chunk);
                 EXPECT_TRUE(storage->takes_loaded_lines());
