@@ -85,10 +85,11 @@ void TextBuffer::toggle_inline_diff(SelectionSet const& regions, bool exclusive)
 }
 
 void TextBuffer::rebuild_inline_diff() {
-    void const* const key = inline_diff_key();
-    SelectionSet const shown = regions_of(key);
     // Nothing shown and nothing drawn: every edit calls this, and the
     // phantom listeners need not hear of it.
+    if (inline_diff_runs.empty() && inline_diff_regions_by_key.empty()) return;
+    void const* const key = inline_diff_key();
+    SelectionSet const shown = regions_of(key);
     if (shown.empty() && inline_diff_runs.empty()) return;
     clear_inline_diff();
     if (shown.empty()) return;

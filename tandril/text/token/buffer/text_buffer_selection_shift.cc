@@ -74,7 +74,7 @@ void TextBufferSelection::shift(int64_t p, int64_t d, bool keep_before) {
     if (d < 0) {
         SelectionRegion const erased(p, p - d);
         selection.shift_for_erase(erased, true);
-        field_regions.shift_for_erase(erased, true);
+        if (!field_regions.empty()) field_regions.shift_for_erase(erased, true);
         shift_folds_for_erase(erased);
     } else {
         selection.shift_for_insert(p, d, keep_before, true);
@@ -178,6 +178,7 @@ int64_t TextBufferSelection::highest_snippet_position() const {
 // Field regions grow when an insertion touches them, so that text typed
 // at the end of a field stays in the field.
 void TextBufferSelection::grow_field_regions(int64_t p, int64_t d) {
+    if (field_regions.empty()) return;
     std::vector<SelectionRegion> grown;
     grown.reserve(field_regions.size());
     for (SelectionRegion const& r : field_regions) {

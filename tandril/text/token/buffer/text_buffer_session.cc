@@ -115,12 +115,14 @@ bool TextBuffer::read_undo_entries(value const& stored, string_pool& pool, undo_
         read_modifications(modifications, &group->modifications);
 
         binary_input_stream selections(selection_bytes.data(), selection_bytes.data() + selection_bytes.size());
+        std::vector<undo_view_state> states = now.views.all();
         for (auto& [index, selection] : read_view_selections(selections)) {
             if (index >= view_selections_.size()) continue;
-            undo_view_state& state = group->before.views.emplace_back();
+            undo_view_state& state = states.emplace_back();
             state.owner = weak_ref<TextBufferSelection>(view_selections_[index]);
             state.selection = std::move(selection);
         }
+        group->before.views.assign(std::move(states));
 
         // New groups must not take the id of a restored one, or a saved
         // state could match a different text.
@@ -139,7 +141,8 @@ void TextBuffer::keep_fitting_groups(undo_stack& read, undo_stack& target) {
         undo_group_ptr group = read.pop();
         int64_t const before = size_before_group(*group, text_size);
         if (before < 0) break;
-        for (undo_view_state& state : group->before.views) {
+        std::vector<undo_view_state> states = group->before.views.all();
+        for (undo_view_state& state : states) {
             state.selection.clamp(0, before);
             if (state.extras && !state.extras->field_regions.empty()) {
                 auto clamped = std::make_shared<undo_view_extras>(*state.extras);
@@ -147,6 +150,7 @@ void TextBuffer::keep_fitting_groups(undo_stack& read, undo_stack& target) {
                 state.extras = std::move(clamped);
             }
         }
+        group->before.views.assign(std::move(states));
         text_size = before;
         kept.push_back(std::move(group));
     }

@@ -28,8 +28,10 @@ bool is_undone_region(uint32_t key, region_entry const& entry) {
 
 // Whether a snapshot of the selection object needs more than its selection.
 bool has_extras(TextBufferSelection const& s) {
-    if (s.tracked_points != TrackedPoints() || s.snippet_fields != SnippetFields() || !s.field_regions.empty())
-        return true;
+    // Compared with kept empty values: a new SnippetFields allocates.
+    static TrackedPoints const no_points;
+    static SnippetFields const no_fields;
+    if (s.tracked_points != no_points || s.snippet_fields != no_fields || !s.field_regions.empty()) return true;
     return std::any_of(s.regions.begin(), s.regions.end(),
                        [](auto const& item) { return is_undone_region(item.first, item.second); });
 }
@@ -54,7 +56,7 @@ void clear_undoable_regions(std::map<uint32_t, region_entry>& regions) {
 }
 
 void clear_snapshot_views(TextBuffer const& buffer, undo_snapshot const& snapshot) {
-    for (undo_view_state const& state : snapshot.views) {
+    for (undo_view_state const& state : snapshot.views.all()) {
         TextBufferSelection* s = find_selection(buffer, state);
         if (!s) continue;
         s->selection.clear();
@@ -66,7 +68,7 @@ void clear_snapshot_views(TextBuffer const& buffer, undo_snapshot const& snapsho
 }
 
 void restore_snapshot_views(TextBuffer const& buffer, undo_snapshot const& snapshot) {
-    for (undo_view_state const& state : snapshot.views) {
+    for (undo_view_state const& state : snapshot.views.all()) {
         TextBufferSelection* s = find_selection(buffer, state);
         if (!s) continue;
         undo_view_extras const& rest = state.rest();
@@ -90,8 +92,10 @@ bool same_view_state(TextBuffer const& buffer, undo_view_state const& x, undo_vi
 
 bool same_state(TextBuffer const& buffer, undo_snapshot const& x, undo_snapshot const& y) {
     if (!(x.transforms == y.transforms) || x.views.size() != y.views.size()) return false;
-    for (size_t i = 0; i < x.views.size(); ++i)
-        if (!same_view_state(buffer, x.views[i], y.views[i])) return false;
+    std::vector<undo_view_state> const a = x.views.all();
+    std::vector<undo_view_state> const b = y.views.all();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same_view_state(buffer, a[i], b[i])) return false;
     return true;
 }
 
@@ -106,10 +110,15 @@ bool same_selections(undo_snapshot const& x, undo_snapshot const& y) {
 
 void TextBuffer::capture_snapshot(undo_snapshot* out) const {
     out->transforms = active_transforms();
-    out->views.clear();
-    out->views.reserve(view_selections().size());
-    for (TextBufferSelection* s : view_selections()) {
-        undo_view_state& v = out->views.emplace_back();
+    auto const& list = view_selections();
+    if (list.size() == 1 && undo_view_states::fits_in_place(list[0]->selection) && !has_extras(*list[0])) {
+        out->views.set_single(weak_ref<TextBufferSelection>(list[0]), list[0]->selection[0]);
+        return;
+    }
+    std::vector<undo_view_state> states;
+    states.reserve(list.size());
+    for (TextBufferSelection* s : list) {
+        undo_view_state& v = states.emplace_back();
         v.owner = weak_ref<TextBufferSelection>(s);
         v.selection = s->selection;
         if (has_extras(*s)) {
@@ -122,8 +131,8 @@ void TextBuffer::capture_snapshot(undo_snapshot* out) const {
             }
             v.extras = std::move(extras);
         }
-        v.change_counter = s->change_counter();
     }
+    out->views.assign(std::move(states));
 }
 
 void TextBuffer::begin_edit(substring command) {

@@ -63,7 +63,7 @@ void read_modifications(binary_input_stream& in, std::vector<undo_modification>*
 void write_view_selections(binary_output_stream& out, undo_snapshot const& snapshot,
                            view_index_map const& view_indices) {
     out << static_cast<unsigned int>(snapshot.views.size());
-    for (undo_view_state const& state : snapshot.views) {
+    for (undo_view_state const& state : snapshot.views.all()) {
         SP<TextBufferSelection> owner = state.owner.resolve();
         auto found = view_indices.find(owner.get());
         if (!owner || found == view_indices.end()) continue;

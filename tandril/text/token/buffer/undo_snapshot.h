@@ -32,7 +32,6 @@ struct undo_view_state {
     // Null when empty, as on most edits, so that a group keeps little more
     // than the selection per view. Shared by copies, never changed.
     std::shared_ptr<undo_view_extras const> extras;
-    int32_t change_counter = 0;
 
     undo_view_extras const& rest() const {
         static undo_view_extras const none;
@@ -40,7 +39,40 @@ struct undo_view_state {
     }
 };
 
+// The views' states of one snapshot, read back as values. Nearly every group
+// is opened with one view holding one region without a column and nothing
+// else; that state is kept in place, so such a group allocates nothing for
+// it. Any other goes in a list of its own.
+class undo_view_states {
+public:
+    undo_view_states() = default;
+    undo_view_states(undo_view_states const& other);
+    undo_view_states& operator=(undo_view_states const& other);
+    undo_view_states(undo_view_states&&) noexcept = default;
+    undo_view_states& operator=(undo_view_states&&) noexcept = default;
+
+    // Whether set_single can keep a view's selection: one region without a
+    // column.
+    static bool fits_in_place(SelectionSet const& selection);
+    // The one state: the selection of `owner` (set) is `region`, without a
+    // column, and the view holds nothing else.
+    void set_single(weak_ref<TextBufferSelection> owner, SelectionRegion const& region);
+    void assign(std::vector<undo_view_state> states);
+
+    size_t size() const { return list_ ? list_->size() : single_owner_ ? 1 : 0; }
+    // A copy of state i (i < size()).
+    undo_view_state operator[](size_t i) const;
+    std::vector<undo_view_state> all() const;
+
+private:
+    // Set for the state kept in place.
+    weak_ref<TextBufferSelection> single_owner_;
+    int64_t single_a_ = 0;
+    int64_t single_b_ = 0;
+    std::unique_ptr<std::vector<undo_view_state> const> list_;
+};
+
 struct undo_snapshot {
     std::vector<active_transform> transforms;
-    std::vector<undo_view_state> views;
+    undo_view_states views;
 };

@@ -292,6 +292,12 @@ void ChangeTracker::replace(uint64_t position, uint64_t count, char32_t const* e
 // Normalisation turns inserted text that repeats the deleted reference
 // text around it back into reference spans.
 void ChangeTracker::normalize(size_t c) {
+    // Each step compares with stored reference text: with none stored, as
+    // while only inserting, only an emptied piece can go.
+    if (reference_text_.empty()) {
+        drop_if_empty(c);
+        return;
+    }
     if (absorb_before(c))
         --c;
     absorb_after(c);
