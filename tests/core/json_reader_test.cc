@@ -248,19 +248,23 @@ TEST(json_reader, number_ends_where_the_state_machine_stops) {
 
 TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
     // Integer and fraction parts of 0 to 24 digits, so that the digits read
-    // eight or fewer at a time end at every offset and past 19 digits, with
-    // a byte after the number that is no digit, or the end of the text.
+    // eight or sixteen or fewer at a time end at every offset and past 19
+    // digits, with a byte after the number that is no digit, or the end of
+    // the text; then the same with more text after them, where whole blocks
+    // of bytes are read at once.
     std::mt19937_64 rng(17);
     for (int integer_digits = 0; integer_digits <= 24; ++integer_digits) {
         for (int fraction_digits = 0; fraction_digits <= 24; ++fraction_digits) {
-            for (char const* after : {"", ",", "]", "e-7", "E+12"}) {
+            for (std::string after : {"", ",", "]", "e-7", "E+12", ",12345678901234567890123456789.0123456789]",
+                                      "E+12,0.12345678901234567890123456789]"}) {
                 std::string number = rng() & 1 ? "-" : "";
                 for (int i = 0; i < integer_digits; ++i) number += static_cast<char>('0' + rng() % 10);
                 if (fraction_digits > 0 || integer_digits == 0) number += '.';
                 for (int i = 0; i < fraction_digits; ++i) number += static_cast<char>('0' + rng() % 10);
                 if (integer_digits + fraction_digits == 0) continue;
                 std::string const text = number + after;
-                std::string const span = after[0] == 'e' || after[0] == 'E' ? text : number;
+                bool const exponent = after[0] == 'e' || after[0] == 'E';
+                std::string const span = number + after.substr(0, exponent ? after.find(',') : 0);
                 SCOPED_TRACE(text);
                 double expected = 0;
                 std::from_chars(span.data(), span.data() + span.size(), expected);
@@ -293,15 +297,19 @@ TEST(json_reader, coordinates_printed_to_17_digits_read_back_exactly) {
         char text[64];
         auto [end, ec] = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 17);
         ASSERT_EQ(ec, std::errc());
+        // A comma, then the digits of the next coordinate to the buffer's end.
         *end = ',';
+        for (char* p = end + 1; p != text + sizeof text; ++p) *p = static_cast<char>('0' + (p - text) % 10);
         SCOPED_TRACE(std::string(text, end));
         double expected = 0;
         std::from_chars(text, end, expected);
         ASSERT_EQ(expected, d);
-        value v;
-        ASSERT_EQ(parse_number(text, end + 1, &v), static_cast<unsigned long>(end - text));
-        ASSERT_EQ(v.kind(), vkDOUBLE);
-        EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(d));
+        for (char const* text_end : {end + 1, text + sizeof text}) {
+            value v;
+            ASSERT_EQ(parse_number(text, text_end, &v), static_cast<unsigned long>(end - text));
+            ASSERT_EQ(v.kind(), vkDOUBLE);
+            EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(d));
+        }
     }
 }
 
