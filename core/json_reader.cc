@@ -505,10 +505,12 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
         out->set_int(negative ? -magnitude : magnitude);
         return static_cast<unsigned long>(after_integer - begin);
     }
+    // Longer integer parts would leave the sixteen bytes beyond the 25.
+    if (n > 3) return parse_any_number(begin, end, out);
     uint64_t fraction;
     unsigned const n_fraction = sixteen_digit_fraction(after_integer + 1, &fraction);
     char const* const after_fraction = after_integer + 1 + n_fraction;
-    if (n > 3 || n + n_fraction == 0 || n_fraction == 16 || (*after_fraction | 0x20) == 'e')
+    if (n + n_fraction == 0 || n_fraction == 16 || (*after_fraction | 0x20) == 'e')
         return parse_any_number(begin, end, out);
     // Below 1000 * 10^16, so below 2^64. Zero and the results
     // decimal_to_double declines are left to the general reader.

@@ -5,10 +5,14 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/value.h"
 
@@ -284,6 +288,43 @@ TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
             }
         }
     }
+}
+
+TEST(json_reader, numbers_ending_the_text_are_read_without_looking_past_it) {
+    // Each number ends right at an unreadable page, so that a block read
+    // beyond the end of the text faults; integer and fraction parts of every
+    // length that the block reads may meet.
+    long const page = sysconf(_SC_PAGESIZE);
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const guard = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (int integer_digits = 0; integer_digits <= 20; ++integer_digits) {
+        for (int fraction_digits = -1; fraction_digits <= 20; ++fraction_digits) {
+            for (char const* before : {"", "-", "[1,", "[-"}) {
+                std::string number = before;
+                for (int i = 0; i < integer_digits; ++i) number += static_cast<char>('1' + i % 9);
+                if (fraction_digits >= 0) number += '.';
+                for (int i = 0; i < fraction_digits; ++i) number += static_cast<char>('1' + i % 9);
+                std::string const text = number[0] == '[' ? number + "]" : number;
+                char* const copy = guard - text.size();
+                std::memcpy(copy, text.data(), text.size());
+                SCOPED_TRACE(text);
+                value v;
+                bool const complete = integer_digits + std::max(fraction_digits, 0) > 0;
+                if (text[0] == '[') {
+                    // An element starts with a digit or a minus sign, never a point.
+                    bool const read = parse_value(substring(copy, guard), &v, nullptr, nullptr, nullptr);
+                    if (integer_digits > 0) {
+                        EXPECT_TRUE(read);
+                    }
+                } else if (!text.empty()) {
+                    EXPECT_EQ(parse_number(copy, guard, &v), complete ? text.size() : 0u);
+                }
+            }
+        }
+    }
+    munmap(pages, 2 * page);
 }
 
 TEST(json_reader, coordinates_printed_to_17_digits_read_back_exactly) {
