@@ -37,7 +37,7 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The count of digits, at most eight, that begin the eight bytes at p, and
 // their value into *out.
-unsigned leading_digits(char const* p, uint64_t* out) {
+inline unsigned leading_digits(char const* p, uint64_t* out) {
     if constexpr (std::endian::native != std::endian::little) {
         unsigned n = 0;
         uint64_t v = 0;
@@ -63,6 +63,77 @@ unsigned leading_digits(char const* p, uint64_t* out) {
     *out = (((bytes & mask) * pairs_then_fours) + (((bytes >> 16) & mask) * fours)) >> 32;
     return n;
 }
+
+constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads the digits at p, eight at a time while the text has eight bytes
+// left, and returns the byte after them. Each digit is added to
+// *significand while it stays below 10^19, where every value is exact;
+// *exact becomes false at the first digit that does not fit.
+char const* read_digits(char const* p, char const* end, uint64_t* significand, bool* exact) {
+    // 10^(19 - n): a significand below it can take n more digits.
+    static constexpr uint64_t room_for[] = {
+        10000000000000000000ull, 1000000000000000000ull, 100000000000000000ull,
+        10000000000000000ull,    1000000000000000ull,    100000000000000ull,
+        10000000000000ull,       1000000000000ull,       100000000000ull,
+    };
+    while (end - p >= 8) {
+        uint64_t chunk;
+        unsigned const n = leading_digits(p, &chunk);
+        if (*significand < room_for[n]) {
+            *significand = *significand * powers_of_ten[n] + chunk;
+        } else {
+            *exact = false;
+        }
+        p += n;
+        if (n < 8) return p;
+    }
+    for (; p != end && is_digit(*p); ++p) {
+        if (*significand < room_for[1]) {
+            *significand = *significand * 10 + static_cast<uint64_t>(*p - '0');
+        } else {
+            *exact = false;
+        }
+    }
+    return p;
+}
+
+#if defined(__SSE2__)
+// The count of digits, at most sixteen, that begin the sixteen bytes at p,
+// and into *out their value as the first digits of a sixteen-digit number,
+// the digits times 10^(16 - count). Pairs, fours and eights of digits are
+// combined in 16-bit lanes, each step one multiply-add.
+inline unsigned sixteen_digit_fraction(char const* p, uint64_t* out) {
+    __m128i const values =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const*>(p)), _mm_set1_epi8('0'));
+    __m128i const is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    unsigned const n = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(is_digit))));
+    // Sixteen bytes of all ones, then sixteen zeros: the window at 16 - n
+    // keeps the first n bytes.
+    static constexpr unsigned char first_bytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                      255, 255, 255, 255, 255, 255, 255, 255};
+    __m128i const kept = _mm_loadu_si128(reinterpret_cast<__m128i const*>(first_bytes + 16 - n));
+    __m128i const digits = _mm_and_si128(values, kept);
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const tens = _mm_set1_epi32(10 | 1 << 16);
+    __m128i const pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tens));
+    __m128i const fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+    __m128i const eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+    uint64_t const both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+    *out = (both & 0xffffffff) * 100000000 + (both >> 32);
+    return n;
+}
+#else
+inline unsigned sixteen_digit_fraction(char const* p, uint64_t* out) {
+    unsigned n = 0;
+    uint64_t v = 0;
+    for (; n < 16 && is_digit(p[n]); ++n) v = v * 10 + static_cast<uint64_t>(p[n] - '0');
+    for (unsigned i = n; i < 16; ++i) v *= 10;
+    *out = v;
+    return n;
+}
+#endif
 
 // Finds the first double quote, backslash, CR or LF, the bytes that end the
 // plain run of a string, sixteen bytes at a time.
@@ -218,6 +289,76 @@ bool decimal_is_huge(char const* p, char const* end) {
     return magnitude + exponent > 0;
 }
 
+// The double of the number text [begin, end), whose digits make
+// `significand` times 10^exponent10 when `exact`; from_chars reads the text
+// when they do not or decimal_to_double declines, and beyond the double
+// range it is an infinity or a zero of its sign.
+void set_decimal(char const* begin, char const* end, uint64_t significand, int64_t exponent10, bool exact,
+                 value* out) {
+    bool const negative = *begin == '-';
+    double d = 0;
+    if (exact && significand == 0) {
+        d = negative ? -0.0 : 0.0;
+    } else if (!exact || !decimal_to_double(significand, exponent10, negative, &d)) {
+        auto [ptr, ec] = std::from_chars(begin, end, d);
+        if (ec == std::errc::result_out_of_range) {
+            d = decimal_is_huge(begin, end) ? std::numeric_limits<double>::infinity() : 0.0;
+            if (negative) d = -d;
+        }
+    }
+    out->set_double(d);
+}
+
+// Any number, read by read_digits and the exponent's own loop.
+unsigned long parse_any_number(char const* begin, char const* end, value* out) {
+    bool const negative = *begin == '-';
+    char const* const digits = begin + negative;
+    uint64_t significand = 0;
+    bool exact = true;
+    char const* q = read_digits(digits, end, &significand, &exact);
+    bool mantissa_digits = q != digits;
+    int64_t exponent10 = 0;
+    bool integer = true;
+    if (q != end && *q == '.') {
+        integer = false;
+        char const* fraction = q + 1;
+        q = read_digits(fraction, end, &significand, &exact);
+        exponent10 = -(q - fraction);
+        mantissa_digits = mantissa_digits || q != fraction;
+    }
+    if (!mantissa_digits) return 0;
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        integer = false;
+        char const* exponent = q + 1;
+        bool const negative_exponent = exponent != end && *exponent == '-';
+        if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
+        int64_t e = 0;
+        for (q = exponent; q != end && is_digit(*q); ++q) {
+            if (e < 100000) e = e * 10 + (*q - '0');
+        }
+        if (q == exponent) return 0;
+        if (e >= 100000) exact = false;  // let from_chars weigh it against the digits
+        exponent10 += negative_exponent ? -e : e;
+    }
+    unsigned long const taken = static_cast<unsigned long>(q - begin);
+    if (!integer) {
+        set_decimal(begin, q, significand, exponent10, exact, out);
+        return taken;
+    }
+    if (exact && significand <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        int64_t const magnitude = static_cast<int64_t>(significand);
+        out->set_int(negative ? -magnitude : magnitude);
+        return taken;
+    }
+    int64_t i = 0;
+    auto [ptr, ec] = std::from_chars(begin, q, i);
+    if (ec == std::errc::result_out_of_range) {
+        i = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    out->set_int(i);
+    return taken;
+}
+
 }  // namespace
 
 bool is_hex(char c) { return hex_digit_value(c) >= 0; }
@@ -341,98 +482,44 @@ bool parse_string(scanner& s, std::string* out) {
 }
 
 unsigned long parse_number(char const* begin, char const* end, value* out) {
-    // Most numbers are short integers: up to 18 digits cannot overflow, and
-    // need neither the grammar's states nor from_chars.
+    // The usual number, away from the end of the text, is read in at most
+    // two eight-byte steps and one sixteen-byte step without a branch per
+    // digit: up to fifteen integer digits, or up to three and a fraction of
+    // up to fifteen digits, with no exponent. Anything else takes the
+    // general reader.
     bool const negative = *begin == '-';
     char const* const digits = begin + negative;
-    char const* p = digits;
-    int64_t v = 0;
-    while (p != end && p - digits < 18 && is_digit(*p)) v = v * 10 + (*p++ - '0');
-    bool const ends_here = p == end || (!is_digit(*p) && *p != '.' && *p != 'e' && *p != 'E');
-    if (p != digits && ends_here) {
-        out->set_int(negative ? -v : v);
-        return static_cast<unsigned long>(p - begin);
+    if (end - digits < 25) return parse_any_number(begin, end, out);
+    uint64_t integer_part;
+    unsigned n = leading_digits(digits, &integer_part);
+    if (n == 8) {
+        uint64_t rest;
+        unsigned const more = leading_digits(digits + 8, &rest);
+        integer_part = integer_part * powers_of_ten[more] + rest;
+        n += more;
     }
-    // The longest span of sign, digits, fraction and exponent, going on from
-    // the digits read so far. Up to 19 significant digits are gathered on the
-    // way, which decimal_to_double turns into most doubles; from_chars reads
-    // the span when there are more digits or the result is unusual.
-    uint64_t significand = static_cast<uint64_t>(v);
-    int64_t exponent10 = 0;
-    bool fits_decimal_to_double = true;
-    auto gather_digits = [&](char const* q, bool fraction) {
-        char const* const first = q;
-        // Up to eight digits at a time while the significand has room for them.
-        static constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-        while (end - q >= 8 && significand < 10000000000ull) {
-            uint64_t chunk;
-            unsigned const n = leading_digits(q, &chunk);
-            significand = significand * powers_of_ten[n] + chunk;
-            q += n;
-            if (n < 8) break;
-        }
-        for (; q != end && is_digit(*q); ++q) {
-            if (significand < 1000000000000000000ull) {
-                significand = significand * 10 + static_cast<uint64_t>(*q - '0');
-            } else {
-                fits_decimal_to_double = false;
-            }
-        }
-        if (fraction) exponent10 -= q - first;
-        return q;
-    };
-    char const* q = gather_digits(p, false);
-    bool mantissa_digits = q != digits;
-    bool integer = true;
-    if (q != end && *q == '.') {
-        integer = false;
-        char const* fraction = q + 1;
-        q = gather_digits(fraction, true);
-        mantissa_digits = mantissa_digits || q != fraction;
+    char const* const after_integer = digits + n;
+    if (*after_integer != '.') {
+        if (n == 0 || n == 16 || (*after_integer | 0x20) == 'e') return parse_any_number(begin, end, out);
+        int64_t const magnitude = static_cast<int64_t>(integer_part);
+        out->set_int(negative ? -magnitude : magnitude);
+        return static_cast<unsigned long>(after_integer - begin);
     }
-    if (!mantissa_digits) return 0;
-    if (q != end && (*q == 'e' || *q == 'E')) {
-        integer = false;
-        char const* exponent = q + 1;
-        bool const negative_exponent = exponent != end && *exponent == '-';
-        if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
-        int64_t e = 0;
-        for (q = exponent; q != end && is_digit(*q); ++q) {
-            if (e < 100000) e = e * 10 + (*q - '0');
-        }
-        if (q == exponent) return 0;
-        if (e >= 100000) fits_decimal_to_double = false;  // let from_chars weigh it against the digits
-        exponent10 += negative_exponent ? -e : e;
-    }
-    unsigned long taken = static_cast<unsigned long>(q - begin);
-    if (integer) {
-        int64_t i = 0;
-        auto [ptr, ec] = std::from_chars(begin, q, i);
-        if (ec == std::errc::result_out_of_range) {
-            i = *begin == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-        }
-        out->set_int(i);
-        return taken;
-    }
-    if (fits_decimal_to_double) {
-        if (significand == 0) {
-            out->set_double(negative ? -0.0 : 0.0);
-            return taken;
-        }
-        double d = 0;
-        if (decimal_to_double(significand, exponent10, negative, &d)) {
-            out->set_double(d);
-            return taken;
-        }
-    }
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(begin, q, d);
-    if (ec == std::errc::result_out_of_range) {
-        d = decimal_is_huge(begin, q) ? std::numeric_limits<double>::infinity() : 0.0;
-        if (*begin == '-') d = -d;
-    }
+    // Longer integer parts would leave the sixteen bytes beyond the 25.
+    if (n > 3) return parse_any_number(begin, end, out);
+    uint64_t fraction;
+    unsigned const n_fraction = sixteen_digit_fraction(after_integer + 1, &fraction);
+    char const* const after_fraction = after_integer + 1 + n_fraction;
+    if (n + n_fraction == 0 || n_fraction == 16 || (*after_fraction | 0x20) == 'e')
+        return parse_any_number(begin, end, out);
+    // Below 1000 * 10^16, so below 2^64. Zero and the results
+    // decimal_to_double declines are left to the general reader.
+    uint64_t const significand = integer_part * 10000000000000000ull + fraction;
+    double d;
+    if (significand == 0 || !decimal_to_double(significand, -16, negative, &d))
+        return parse_any_number(begin, end, out);
     out->set_double(d);
-    return taken;
+    return static_cast<unsigned long>(after_fraction - begin);
 }
 
 namespace {

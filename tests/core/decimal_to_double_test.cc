@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -106,6 +108,43 @@ TEST(decimal_to_double, exact_ties_round_to_even_and_neighbours_round_away) {
         if (numerator >= static_cast<unsigned __int128>(10000000000000000000ull)) continue;
         uint64_t const tie = static_cast<uint64_t>(numerator);
         for (uint64_t significand : {tie - 1, tie, tie + 1}) expect_agrees(significand, exponent10, rng() & 1);
+    }
+}
+
+TEST(decimal_to_double, decimals_next_to_halfway_points_round_as_from_chars) {
+    // The midpoint between a double and the next one up, printed to 17, 18
+    // and 19 significant digits and moved a unit in the last digit either
+    // way: for those digit counts, the decimals nearest a rounding boundary,
+    // where the product's low word decides. The midpoint is exact in a
+    // significand of 64 bits.
+    if (std::numeric_limits<long double>::digits < 54) GTEST_SKIP() << "long double cannot hold a midpoint";
+    std::mt19937_64 rng(1744);
+    for (int i = 0; i < 50000; ++i) {
+        double const d = std::bit_cast<double>(rng() & ~(uint64_t{1} << 63));
+        double const next = std::nextafter(d, std::numeric_limits<double>::infinity());
+        if (!std::isnormal(d) || !std::isnormal(next)) continue;
+        long double const midpoint = (static_cast<long double>(d) + static_cast<long double>(next)) / 2;
+        for (int digits : {17, 18, 19}) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*Le", digits - 1, midpoint);
+            std::string const printed = text;
+            std::string mantissa = printed.substr(0, printed.find('e'));
+            mantissa.erase(1, 1);  // the point
+            int64_t const exponent10 =
+                std::stoll(printed.substr(printed.find('e') + 1)) - static_cast<int64_t>(digits - 1);
+            uint64_t const nearest = std::stoull(mantissa);
+            for (uint64_t significand : {nearest - 1, nearest, nearest + 1}) {
+                bool const negative = rng() & 1;
+                oracle_result const expected = read_with_from_chars(significand, exponent10, negative);
+                ASSERT_TRUE(expected.in_range);
+                // Declining is allowed here: the reader then asks from_chars.
+                double ours = 0;
+                if (decimal_to_double(significand, exponent10, negative, &ours)) {
+                    EXPECT_EQ(std::bit_cast<uint64_t>(ours), std::bit_cast<uint64_t>(expected.value))
+                        << significand << "e" << exponent10;
+                }
+            }
+        }
     }
 }
 

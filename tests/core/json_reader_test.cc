@@ -5,10 +5,14 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/value.h"
 
@@ -248,19 +252,23 @@ TEST(json_reader, number_ends_where_the_state_machine_stops) {
 
 TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
     // Integer and fraction parts of 0 to 24 digits, so that the digits read
-    // eight or fewer at a time end at every offset and past 19 digits, with
-    // a byte after the number that is no digit, or the end of the text.
+    // eight or sixteen or fewer at a time end at every offset and past 19
+    // digits, with a byte after the number that is no digit, or the end of
+    // the text; then the same with more text after them, where whole blocks
+    // of bytes are read at once.
     std::mt19937_64 rng(17);
     for (int integer_digits = 0; integer_digits <= 24; ++integer_digits) {
         for (int fraction_digits = 0; fraction_digits <= 24; ++fraction_digits) {
-            for (char const* after : {"", ",", "]", "e-7", "E+12"}) {
+            for (std::string after : {"", ",", "]", "e-7", "E+12", ",12345678901234567890123456789.0123456789]",
+                                      "E+12,0.12345678901234567890123456789]"}) {
                 std::string number = rng() & 1 ? "-" : "";
                 for (int i = 0; i < integer_digits; ++i) number += static_cast<char>('0' + rng() % 10);
                 if (fraction_digits > 0 || integer_digits == 0) number += '.';
                 for (int i = 0; i < fraction_digits; ++i) number += static_cast<char>('0' + rng() % 10);
                 if (integer_digits + fraction_digits == 0) continue;
                 std::string const text = number + after;
-                std::string const span = after[0] == 'e' || after[0] == 'E' ? text : number;
+                bool const exponent = after[0] == 'e' || after[0] == 'E';
+                std::string const span = number + after.substr(0, exponent ? after.find(',') : 0);
                 SCOPED_TRACE(text);
                 double expected = 0;
                 std::from_chars(span.data(), span.data() + span.size(), expected);
@@ -282,6 +290,43 @@ TEST(json_reader, doubles_of_every_digit_count_read_as_from_chars_reads_them) {
     }
 }
 
+TEST(json_reader, numbers_ending_the_text_are_read_without_looking_past_it) {
+    // Each number ends right at an unreadable page, so that a block read
+    // beyond the end of the text faults; integer and fraction parts of every
+    // length that the block reads may meet.
+    long const page = sysconf(_SC_PAGESIZE);
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const guard = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (int integer_digits = 0; integer_digits <= 20; ++integer_digits) {
+        for (int fraction_digits = -1; fraction_digits <= 20; ++fraction_digits) {
+            for (char const* before : {"", "-", "[1,", "[-"}) {
+                std::string number = before;
+                for (int i = 0; i < integer_digits; ++i) number += static_cast<char>('1' + i % 9);
+                if (fraction_digits >= 0) number += '.';
+                for (int i = 0; i < fraction_digits; ++i) number += static_cast<char>('1' + i % 9);
+                std::string const text = number[0] == '[' ? number + "]" : number;
+                char* const copy = guard - text.size();
+                std::memcpy(copy, text.data(), text.size());
+                SCOPED_TRACE(text);
+                value v;
+                bool const complete = integer_digits + std::max(fraction_digits, 0) > 0;
+                if (text[0] == '[') {
+                    // An element starts with a digit or a minus sign, never a point.
+                    bool const read = parse_value(substring(copy, guard), &v, nullptr, nullptr, nullptr);
+                    if (integer_digits > 0) {
+                        EXPECT_TRUE(read);
+                    }
+                } else if (!text.empty()) {
+                    EXPECT_EQ(parse_number(copy, guard, &v), complete ? text.size() : 0u);
+                }
+            }
+        }
+    }
+    munmap(pages, 2 * page);
+}
+
 TEST(json_reader, coordinates_printed_to_17_digits_read_back_exactly) {
     // Longitudes and latitudes as geographic files print them ("-65.613616999999977"):
     // 17 significant digits, a sign, one point and no exponent. Each must
@@ -293,15 +338,19 @@ TEST(json_reader, coordinates_printed_to_17_digits_read_back_exactly) {
         char text[64];
         auto [end, ec] = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 17);
         ASSERT_EQ(ec, std::errc());
+        // A comma, then the digits of the next coordinate to the buffer's end.
         *end = ',';
+        for (char* p = end + 1; p != text + sizeof text; ++p) *p = static_cast<char>('0' + (p - text) % 10);
         SCOPED_TRACE(std::string(text, end));
         double expected = 0;
         std::from_chars(text, end, expected);
         ASSERT_EQ(expected, d);
-        value v;
-        ASSERT_EQ(parse_number(text, end + 1, &v), static_cast<unsigned long>(end - text));
-        ASSERT_EQ(v.kind(), vkDOUBLE);
-        EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(d));
+        for (char const* text_end : {end + 1, text + sizeof text}) {
+            value v;
+            ASSERT_EQ(parse_number(text, text_end, &v), static_cast<unsigned long>(end - text));
+            ASSERT_EQ(v.kind(), vkDOUBLE);
+            EXPECT_EQ(std::bit_cast<uint64_t>(v.as_double()), std::bit_cast<uint64_t>(d));
+        }
     }
 }
 
