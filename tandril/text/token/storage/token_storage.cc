@@ -272,13 +272,16 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
 // interning would give. Only the runs that differ from the old ones at the
 // same place from either end are counted and moved, and the locate cursor
 // stays valid. False, with nothing changed, when the runs do not fit the
-// block, or when the text is mostly new and add_tokens interns it faster.
+// block or would leave it empty, or when the text is mostly new and
+// add_tokens interns it faster.
 bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long count) {
     waiting_runs const waiting = relex.waiting;
     TokenBlock* const block = waiting.first.block;
     uint32_t const index = waiting.first.run;
     uint32_t const old_count = waiting.end.run - index;
-    if (block->run_count - old_count + count > block_run_capacity) return false;
+    uint32_t const new_run_count = block->run_count - old_count + static_cast<uint32_t>(count);
+    // A block left empty goes, which erase_runs does.
+    if (new_run_count > block_run_capacity || new_run_count == 0) return false;
     int64_t total = 0;
     for (unsigned long t = 0; t < count; ++t) {
         if (!is_one_piece(tokens[t].characters)) return false;
@@ -318,7 +321,7 @@ bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long 
                  (block->run_count - tail) * sizeof(TokenRun const*));
     std::memcpy(block->runs + index + same_front, runs.data() + same_front,
                 (n - same_back - same_front) * sizeof(TokenRun const*));
-    block->run_count = block->run_count - old_count + n;
+    block->run_count = new_run_count;
     relex.waiting.waiting = false;
     relex.replaced.clear();
     changed_runs(block);

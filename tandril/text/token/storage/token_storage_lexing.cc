@@ -395,6 +395,10 @@ RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
     if (!phantoms.empty()) return erase_lexed_runs(from, to);
     RunPosition const first = locate(from);
     if (first.offset != 0) return erase_lexed_runs(from, to);
+    // Phantoms the edit removed keep their runs until the lines are lexed
+    // again; only the general path erases those.
+    RunPosition const start = first_phantom_before(first);
+    if (start.block != first.block || start.run != first.run) return erase_lexed_runs(from, to);
     // The runs up to `to`, found by walking them rather than by a lookup.
     TokenBlock* const block = first.block;
     relex.replaced.clear();
@@ -402,6 +406,7 @@ RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
     uint32_t i = first.run;
     for (; i < block->run_count && at < to - from; ++i) {
         TokenRun const* run = block->runs[i];
+        if (run->is_phantom()) return erase_lexed_runs(from, to);
         relex.replaced.push_back({run, at});
         at += run->length;
     }

@@ -306,6 +306,8 @@ TEST_F(phantom_shift_test, edits_move_phantoms_and_remove_those_they_empty) {
         {3, 6, 'i', 0, 0, "\n\n", 5, 8},
         {3, 6, 'e', 3, 6, "", -1, -1},       // its whole region deleted
         {3, 6, 'e', 2, 7, "", -1, -1},
+        {0, 4, 'e', 0, 4, "", -1, -1},       // its run at the start of the line lexed again
+        {11, 13, 'e', 11, 14, "", -1, -1},
         {3, 6, 'r', 3, 6, "", -1, -1},
         {3, 6, 'e', 4, 5, "", 3, 5},
         {3, 6, 'e', 1, 4, "", 1, 3},
@@ -321,14 +323,16 @@ TEST_F(phantom_shift_test, edits_move_phantoms_and_remove_those_they_empty) {
         {5, 5, 'r', 4, 9, "/*", 5, 5},       // opens a comment over later lines
     };
     std::u32string const text = U"0123456789\nabcdefghij\n";
+    // With a neighbour on the other line, which no case touches, and alone,
+    // when an edit that removes it leaves the storage without phantoms.
+    for (bool const neighbour : {true, false})
     for (shift_case const& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b) + " " + c.op + " " + std::to_string(c.s) + "," +
-                     std::to_string(c.e) + " '" + c.text + "'");
+                     std::to_string(c.e) + " '" + c.text + "'" + (neighbour ? " with a neighbour" : " alone"));
         destroyed.clear();
         auto storage = toy_storage::fresh_storage(toy.handle, text);
         storage->add_phantom(0, 0, SelectionRegion(c.a, c.b), object(0), 2);
-        // A neighbour on the other line, which no case touches.
-        storage->add_phantom(0, 1, SelectionRegion(21, 21), object(1), 2);
+        if (neighbour) storage->add_phantom(0, 1, SelectionRegion(21, 21), object(1), 2);
         std::u32string const inserted = u32(c.text);
         std::u32string expected_text = text;
         if (c.op == 'i') {
@@ -345,7 +349,9 @@ TEST_F(phantom_shift_test, edits_move_phantoms_and_remove_those_they_empty) {
         EXPECT_EQ(storage->phantom_region(0), SelectionRegion(c.new_a, c.new_b));
         // Released by the edit that removed it, and only then.
         EXPECT_EQ(destroyed[0], c.new_a == -1 ? 1 : 0);
-        EXPECT_EQ(destroyed[1], 0);
+        if (neighbour) {
+            EXPECT_EQ(destroyed[1], 0);
+        }
         EXPECT_EQ(check_phantoms(*storage), "");
         EXPECT_EQ(token_storage_check::check(*storage), "");
 
@@ -359,7 +365,9 @@ TEST_F(phantom_shift_test, edits_move_phantoms_and_remove_those_they_empty) {
         EXPECT_EQ(toy_storage::runs_up_to(*storage, storage->size()), toy_storage::runs_up_to(*fresh, fresh->size()));
         storage.reset();
         EXPECT_EQ(destroyed[0], 1);
-        EXPECT_EQ(destroyed[1], 1);
+        if (neighbour) {
+            EXPECT_EQ(destroyed[1], 1);
+        }
     }
 }
 
