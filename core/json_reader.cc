@@ -665,11 +665,53 @@ bool next_after_blanks_and_separator(scanner& s, char closing, bool* closed) {
     return false;
 }
 
+// The elements of one array being read: in the array's own block while
+// its reserved room lasts, then in the depth's buffer, which takes over the
+// elements read so far.
+struct array_elements {
+    value_array& out;
+    value_array* elements;
+    parse_buffers& buffers;
+    int depth;
+
+    value& add() {
+        if (elements == &out && out.size() == out.capacity()) {
+            elements = &parse_buffers::at_depth(buffers.elements, depth);
+            elements->assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
+            out.clear();
+        }
+        return elements->emplace_back();
+    }
+};
+
+// The numbers from cur on while each is followed right away by a comma and
+// another number, the run of a compact array of numbers (coordinates,
+// tables). The cursor stays in a local meanwhile: the scanner's is stored
+// and loaded again around every call. False, with cur at the number, when
+// one is incomplete.
+bool parse_number_run(scanner& s, array_elements& elements) {
+    char const* p = s.cur;
+    for (;;) {
+        value& element = elements.add();
+        unsigned long const taken = parse_number(p, s.end, &element);
+        if (taken == 0) {
+            s.cur = p;
+            return false;
+        }
+        element.set_source_position(value::make_source_position(s.line, static_cast<int>(p - s.line_start)));
+        p += taken;
+        if (s.end - p < 2 || p[0] != ',' || !starts_number(p[1])) break;
+        ++p;
+    }
+    s.cur = p;
+    return true;
+}
+
 // cur is at the '['.
 bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers) {
     ++s.cur;
     out.reserve(buffers.expected_array_size(depth));
-    value_array* elements = &out;
+    array_elements elements{out, &out, buffers, depth};
     bool closed = false;
     for (;;) {
         s.advance();
@@ -681,17 +723,11 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             ++s.cur;
             break;
         }
-        // Arrays of numbers (coordinates, tables) take theirs without the
-        // general dispatch, which has nothing to add below the depth limit.
-        if (elements == &out && out.size() == out.capacity()) {
-            elements = &parse_buffers::at_depth(buffers.elements, depth);
-            elements->assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
-            out.clear();
-        }
-        value& element = elements->emplace_back();
+        // Numbers take the run reader, which has nothing to check below the
+        // depth limit.
         bool const read = depth < max_value_depth && starts_number(*s.cur)
-                              ? parse_number_at(s, &element)
-                              : parse_value_at(s, depth + 1, &element, buffers);
+                              ? parse_number_run(s, elements)
+                              : parse_value_at(s, depth + 1, &elements.add(), buffers);
         if (!read) {
             s.set_error("Expected value");
             return false;
@@ -701,9 +737,10 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             return false;
         }
     }
-    buffers.array_closed(depth, elements->size());
-    if (elements != &out) {
-        out.assign(std::make_move_iterator(elements->begin()), std::make_move_iterator(elements->end()));
+    buffers.array_closed(depth, elements.elements->size());
+    if (elements.elements != &out) {
+        out.assign(std::make_move_iterator(elements.elements->begin()),
+                   std::make_move_iterator(elements.elements->end()));
     } else if (out.size() != out.capacity()) {
         out.shrink_to_fit();
     }

@@ -100,6 +100,13 @@ TEST(json_reader, errors_carry_message_line_and_column) {
         // A number is a value of its own depth, in arrays as elsewhere.
         {nested(512, "[", "]", "1"), "Maximum stack depth exceeded", 0, 512},
         {nested(510, "[", "]", "[1, -]"), "Expected value", 0, 510 + 4},
+        // Numbers separated by bare commas, read as one run.
+        {"[1,-]", "Expected value", 0, 3},
+        {"[0,1.5,2e]", "Expected value", 0, 7},
+        {"[\n1,2,-.,3]", "Expected value", 1, 4},
+        {"[1,2x]", "Unexpected character, expected a comma or closing bracket", 0, 4},
+        {"[1,2,", "Expected character", 0, 5},
+        {nested(511, "[", "]", "1,-"), "Expected value", 0, 513},
         {"\n" + nested(300, "[{\"a\":", "}]"), "Maximum stack depth exceeded", 1, 256 * 6},
     };
     for (error_case const& c : cases) {
@@ -522,6 +529,55 @@ TEST(json_reader, source_positions_after_runs_of_blanks) {
             EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "round " << round << " element " << i;
             EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second)
                 << "round " << round << " element " << i;
+        }
+    }
+}
+
+// Arrays of numbers whose separators are bare commas (read as runs) or
+// commas with blanks or comments, mixed: every element has the number
+// from_chars reads from its text and the line and column of its start.
+TEST(json_reader, arrays_of_numbers_with_and_without_blanks) {
+    char const* const numbers[] = {"0",     "-7",     "42",    "123456789012345", "-65.613616999999977", "0.5",
+                                   "1e3",   "-2.5E-3", "3.",   "12345678901234567890", "43.420273000000009",
+                                   "-0.0",  "9007199254740993", "1.7976931348623157e308"};
+    char const* const separators[] = {",", ",", ",", ", ", ",\n", ",/*c*/", " ,", ",\r\n  "};
+    std::mt19937 random(11);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = random() % 2 ? "[" : "[[0],";
+        std::size_t const first = text.size() == 1 ? 0 : 1;
+        std::vector<std::size_t> starts;
+        std::vector<std::string> texts;
+        int const elements = 1 + static_cast<int>(random() % 20);
+        for (int e = 0; e < elements; ++e) {
+            if (e) text += separators[random() % std::size(separators)];
+            starts.push_back(text.size());
+            texts.push_back(numbers[random() % std::size(numbers)]);
+            text += texts.back();
+        }
+        text += random() % 3 ? "]" : ",]";
+        SCOPED_TRACE(text);
+        std::vector<std::pair<int, int>> const places = line_columns(text);
+        value v = parse_ok(text);
+        value_array const& read = v.as_array();
+        ASSERT_EQ(read.size(), first + texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            value const& element = read[first + i];
+            std::string const& number = texts[i];
+            char const* const end = number.data() + number.size();
+            if (number.find_first_of(".eE") == std::string::npos) {
+                int64_t expected = 0;
+                if (std::from_chars(number.data(), end, expected).ec != std::errc())
+                    expected = std::numeric_limits<int64_t>::max();
+                ASSERT_EQ(element.kind(), vkINT) << i;
+                EXPECT_EQ(element.as_int(), expected) << i;
+            } else {
+                double expected = 0;
+                std::from_chars(number.data(), end, expected);
+                ASSERT_EQ(element.kind(), vkDOUBLE) << i;
+                EXPECT_EQ(std::bit_cast<uint64_t>(element.as_double()), std::bit_cast<uint64_t>(expected)) << i;
+            }
+            EXPECT_EQ(element.source_line(), places[starts[i]].first) << i;
+            EXPECT_EQ(element.source_column(), places[starts[i]].second) << i;
         }
     }
 }
