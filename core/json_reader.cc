@@ -637,13 +637,21 @@ bool parse_value_at(scanner& s, int depth, value* out, parse_buffers& buffers) {
 
 // After an element or member: true at a comma, false with `*closed` set at
 // the closing bracket, false after recording the error otherwise. A comma
-// right after the value, the usual case, is taken inline.
+// or the closing bracket right after the value, the usual cases, are taken
+// inline.
 bool next_after_blanks_and_separator(scanner& s, char closing, bool* closed);
 
 inline bool next_after_separator(scanner& s, char closing, bool* closed) {
-    if (s.cur != s.end && *s.cur == ',') {
-        ++s.cur;
-        return true;
+    if (s.cur != s.end) {
+        if (*s.cur == ',') {
+            ++s.cur;
+            return true;
+        }
+        if (*s.cur == closing) {
+            ++s.cur;
+            *closed = true;
+            return false;
+        }
     }
     return next_after_blanks_and_separator(s, closing, closed);
 }
