@@ -142,7 +142,8 @@ int64_t TextBuffer::replace(SelectionRegion& region, u32substring text, bool no_
     if (refuses_edits()) return 0;
     SelectionRegion const range = normalised(region, size());
     region = range;
-    text_edit const edit{"replaceCharacters", range.a, storage_->substr(range),
+    // Most replacements are typing over nothing: no text to read back.
+    text_edit const edit{"replaceCharacters", range.a, range.empty() ? std::u32string() : storage_->substr(range),
                          translated(text, range.a, no_translate), false};
     apply_edit(edit);
     return edit.delta();

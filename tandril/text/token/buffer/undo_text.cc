@@ -58,6 +58,8 @@ std::u32string decode_code_points(std::string const& bytes) {
 static_assert(sizeof(undo_text) == 16);
 
 undo_text::undo_text(u32substring text) {
+    // An insertion's old text: nothing to encode.
+    if (text.length() == 0) return;
     string_buffer bytes;
     encode_code_points(text, &bytes);
     assign(substring(bytes.data, bytes.data + bytes.length));

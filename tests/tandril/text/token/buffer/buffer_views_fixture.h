@@ -61,7 +61,9 @@ inline void random_primitive(views_fixture& f, std::mt19937& rng, int longest) {
         SelectionRegion r(a, a == size ? a - 1 : a + 1 + static_cast<int64_t>(rng() % 4));
         f.b().erase(r);
     } else {
-        SelectionRegion r(pos(rng), pos(rng));
+        // Half of them over nothing, as typing replaces its empty selection.
+        int64_t const a = pos(rng);
+        SelectionRegion r(a, rng() % 2 ? a : pos(rng));
         f.b().replace(r, random_text(rng, longest), true);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "tandril/text/token/buffer/undo_group.h"
 #include "tandril/text/token/buffer/undo_history.h"
 #include "tests/support/property_iterations.h"
@@ -443,6 +444,19 @@ TEST(undo_history_model, records_need_an_open_group_and_restored_ids_only_raise)
     h.open("alpha");
     EXPECT_EQ(h.open_group()->id, 8);
     EXPECT_TRUE(h.open_group()->modifications.empty());
+    h.close(false);
+}
+
+// The default clock stamps groups on the monotonic timeline, at most a tick
+// behind it; a wall or per-process clock would land far from it.
+TEST(undo_history_model, groups_are_stamped_on_the_monotonic_clock) {
+    undo_history h;
+    int64_t const before = time_now_milliseconds();
+    h.open("alpha");
+    int64_t const after = time_now_milliseconds();
+    int64_t const started = h.open_group()->started;
+    EXPECT_LE(started, after);
+    EXPECT_GE(started, before - 1000);
     h.close(false);
 }
 
