@@ -32,6 +32,12 @@ int64_t time_now_milliseconds() {
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int64_t time_now_coarse_milliseconds() {
+    timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return time_now_milliseconds();
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 double time_now_seconds() { return timestamp_to_seconds(timestamp_now()); }
 
 double timestamp_to_seconds(int64_t ns) { return double(ns) / 1e9; }

@@ -15,6 +15,9 @@ int64_t timestamp_now();
 int64_t time_now_nanoseconds();
 int64_t time_now_microseconds();
 int64_t time_now_milliseconds();
+// The monotonic clock at its tick's resolution (a few milliseconds): about
+// three times cheaper to read, for stamps compared over seconds.
+int64_t time_now_coarse_milliseconds();
 double time_now_seconds();
 double timestamp_to_seconds(int64_t ns);
 

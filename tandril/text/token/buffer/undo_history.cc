@@ -1,7 +1,6 @@
 #include "tandril/text/token/buffer/undo_history.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -17,12 +16,6 @@ undo_command_record record_of(undo_group const* group) {
 }
 
 }  // namespace
-
-int64_t undo_history::coarse_milliseconds() {
-    timespec now;
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return time_now_milliseconds();
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 undo_history::undo_history() = default;
 undo_history::~undo_history() = default;

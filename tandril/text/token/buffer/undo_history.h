@@ -154,12 +154,10 @@ public:
     }
     void clear_merge_mark() { merge_mark_ = -1; }
 
-    // The millisecond clock that merging measures with.
+    // The millisecond clock that merging measures with; by default the
+    // coarse one, since it is read for every group and the merge window is
+    // seconds long.
     void set_clock(int64_t (*clock)()) { clock_ = clock; }
-    // The default: the monotonic clock at its tick's resolution (a few
-    // milliseconds), read for every group and about three times cheaper
-    // than the exact one; the merge window is seconds long.
-    static int64_t coarse_milliseconds();
 
     // Session state
     //
@@ -201,7 +199,7 @@ private:
     int32_t glue_mark_ = -1;
     int32_t merge_mark_ = -1;
     bool merge_allowed_ = false;
-    int64_t (*clock_)() = coarse_milliseconds;
+    int64_t (*clock_)() = time_now_coarse_milliseconds;
 };
 
 // The first broken invariant, or empty: each stack counts exactly its
