@@ -62,6 +62,7 @@ void block_count_index::free_nodes(count_index_node* node) {
 }
 
 void block_count_index::reset(TokenBlock* only_block) {
+    ++changes;
     free_nodes(root);
     root = new count_index_node;
     root->leaf_level = true;
@@ -83,6 +84,7 @@ void block_count_index::adopt(count_index_node* node, uint32_t i) {
 // The node's sum changed: its slot in each ancestor is stale. An ancestor
 // that already had a stale slot is itself marked in its parent.
 void block_count_index::mark_stale(count_index_node* node) {
+    ++changes;
     total_stale = true;
     for (count_index_node* c = node; count_index_node* p = c->parent; c = p) {
         bool const was_stale = p->stale_slots != 0;

@@ -75,6 +75,9 @@ public:
     // Characters before the block.
     int64_t characters_before(TokenBlock const* block);
 
+    // Changes with every change of the blocks or their counts.
+    uint64_t version() const { return changes; }
+
     count_index_node const* root_node() const { return root; }
     // The whole text's counts as last summed, and whether they are stale.
     text_counts const& cached_total() const { return total; }
@@ -90,6 +93,7 @@ private:
     void free_nodes(count_index_node* node);
 
     count_index_node* root;
+    uint64_t changes = 0;
     text_counts total;
     bool total_stale = false;
 };
