@@ -68,7 +68,10 @@ public:
     // The block's own counts changed.
     void counts_changed(TokenBlock* block);
 
-    text_counts totals();
+    text_counts const& totals() {
+        if (total_stale) refresh();
+        return total;
+    }
     // The block holding unit `target` (0 <= target < the column's total)
     // of a column.
     place descend(int64_t target, count_column column);
