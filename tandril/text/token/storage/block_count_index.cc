@@ -20,6 +20,14 @@ void set_slot(count_index_node* node, uint32_t i, text_counts const& c) {
     node->counts[column_misspellings][i] = c.misspellings;
 }
 
+void add_to_slot(count_index_node* node, uint32_t i, text_counts const& c) {
+    node->counts[column_characters][i] += c.characters;
+    node->counts[column_utf8][i] += c.utf8;
+    node->counts[column_utf16][i] += c.utf16;
+    node->counts[column_line_breaks][i] += c.line_breaks;
+    node->counts[column_misspellings][i] += c.misspellings;
+}
+
 // Copies slot `from` of one node to slot `to` of another (or the same).
 void copy_slot(count_index_node const* source, uint32_t from, count_index_node* target, uint32_t to) {
     target->children[to] = source->children[from];
@@ -62,6 +70,7 @@ void block_count_index::free_nodes(count_index_node* node) {
 }
 
 void block_count_index::reset(TokenBlock* only_block) {
+    ++changes;
     free_nodes(root);
     root = new count_index_node;
     root->leaf_level = true;
@@ -83,6 +92,7 @@ void block_count_index::adopt(count_index_node* node, uint32_t i) {
 // The node's sum changed: its slot in each ancestor is stale. An ancestor
 // that already had a stale slot is itself marked in its parent.
 void block_count_index::mark_stale(count_index_node* node) {
+    ++changes;
     total_stale = true;
     for (count_index_node* c = node; count_index_node* p = c->parent; c = p) {
         bool const was_stale = p->stale_slots != 0;
@@ -194,10 +204,21 @@ void block_count_index::erase(TokenBlock* block) {
     }
 }
 
+// The change is added to the slots above up to the first stale one, which
+// is summed again anyway, as is everything above it.
 void block_count_index::counts_changed(TokenBlock* block) {
-    count_index_node* const node = block->index_node;
-    set_slot(node, node->slot_of(block), block->own);
-    mark_stale(node);
+    ++changes;
+    count_index_node* node = block->index_node;
+    uint32_t slot = node->slot_of(block);
+    text_counts delta = block->own;
+    delta -= node->slot(slot);
+    set_slot(node, slot, block->own);
+    for (count_index_node* parent = node->parent; parent; node = parent, parent = parent->parent) {
+        slot = parent->slot_of(node);
+        if (parent->stale_slots & (1u << slot)) return;
+        add_to_slot(parent, slot, delta);
+    }
+    if (!total_stale) total += delta;
 }
 
 namespace {
@@ -219,11 +240,6 @@ void block_count_index::refresh() {
     refresh_node(root);
     total = root->sum();
     total_stale = false;
-}
-
-text_counts block_count_index::totals() {
-    refresh();
-    return total;
 }
 
 block_count_index::place block_count_index::descend(int64_t target, count_column column) {

@@ -68,12 +68,18 @@ public:
     // The block's own counts changed.
     void counts_changed(TokenBlock* block);
 
-    text_counts totals();
+    text_counts const& totals() {
+        if (total_stale) refresh();
+        return total;
+    }
     // The block holding unit `target` (0 <= target < the column's total)
     // of a column.
     place descend(int64_t target, count_column column);
     // Characters before the block.
     int64_t characters_before(TokenBlock const* block);
+
+    // Changes with every change of the blocks or their counts.
+    uint64_t version() const { return changes; }
 
     count_index_node const* root_node() const { return root; }
     // The whole text's counts as last summed, and whether they are stale.
@@ -90,6 +96,7 @@ private:
     void free_nodes(count_index_node* node);
 
     count_index_node* root;
+    uint64_t changes = 0;
     text_counts total;
     bool total_stale = false;
 };

@@ -103,6 +103,24 @@ std::string check_block_links(token_block_tree const& tree) {
     return {};
 }
 
+// The plain-text edit's memo of its line, while it holds: the line's start,
+// its line break and context, and no line break within its stretch.
+std::string check_plain_line_memo(TokenStorage const& storage) {
+    TokenStorage::plain_line_memo const& memo = storage.plain_line_memo_of();
+    if (!memo.valid || memo.version != storage.blocks().index.version()) return {};
+    if (memo.line_start <= 0 || memo.clear_end < memo.line_start || memo.clear_end > storage.size())
+        return "plain line memo out of the text";
+    RunPosition const before = storage.locate(memo.line_start - 1);
+    if (before.block->runs[before.run] != memo.line_break || !memo.line_break->is_line_break())
+        return "plain line memo names another line break";
+    RunPosition const first = storage.locate(memo.line_start);
+    if (first.run < first.block->run_count && first.block->runs[first.run]->context() != memo.context)
+        return "plain line memo holds another context";
+    if (storage.count_line_breaks(memo.line_start, memo.clear_end) != 0)
+        return "plain line memo spans a line break";
+    return {};
+}
+
 }  // namespace
 
 std::string check_token_block_tree(token_block_tree const& tree) {
@@ -133,6 +151,8 @@ std::string check_token_storage(TokenStorage const& storage) {
     }
     // After the blocks' own counts, which the index is checked against.
     problem = check_block_count_index(tree.index, tree.first, tree.block_count);
+    if (!problem.empty()) return problem;
+    problem = check_plain_line_memo(storage);
     if (!problem.empty()) return problem;
     problem = check_relex_state(storage.relex_state_of());
     if (!problem.empty()) return problem;

@@ -38,7 +38,7 @@ struct token_block_tree {
     // After the block's own counts changed.
     void own_counts_changed(TokenBlock* block) { index.counts_changed(block); }
     // The counts of the whole text.
-    text_counts totals() { return index.totals(); }
+    text_counts const& totals() { return index.totals(); }
 
     // Position of the block's first character.
     int64_t text_node_offset(TokenBlock const* block) { return index.characters_before(block); }

@@ -165,6 +165,17 @@ public:
     std::vector<int64_t> relex_points() const { return relex.points.values(); }
     relex_point_set const& relex_point_store() const { return relex.points; }
     relex_state const& relex_state_of() const { return relex; }
+    // What an edit inside a line of plain text found of its line, kept for
+    // the next such edit while no run of the storage has changed since.
+    struct plain_line_memo {
+        bool valid = false;
+        uint64_t version = 0;  // the count index's version it holds for
+        int64_t line_start = 0;
+        int64_t clear_end = 0;  // no line break in [line_start, clear_end)
+        TokenRun const* line_break = nullptr;  // the run before line_start
+        lexer_context context = nullptr;       // stored with the line's first run
+    };
+    plain_line_memo const& plain_line_memo_of() const { return plain_line; }
     BranchState const& branches() const { return relex.branch_state; }
 
     // The run holding a position; positions below 1 give the first ordinary
@@ -530,6 +541,7 @@ private:
     text_format format;
     mutable locate_cursor cursor;
     relex_state relex;
+    plain_line_memo plain_line;
     // Destroyed before the blocks that point to their runs.
     phantom_list phantoms;
 

@@ -64,7 +64,35 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     int64_t from = -1;
     int64_t line_start = -1;
     TokenRun const* line_break = nullptr;
-    if (block->runs[index]->is_line_break()) {
+    lexer_context context = nullptr;
+    // The line of the last such edit is known while no run has changed
+    // since: the walk back need not go on to its start.
+    plain_line_memo const& memo = plain_line;
+    bool const memo_holds =
+        memo.valid && memo.version == tree.index.version() && memo.line_start < s && s <= memo.clear_end;
+    int64_t const known_clear_end = memo_holds ? memo.clear_end : 0;
+    if (memo_holds) {
+        line_start = memo.line_start;
+        line_break = memo.line_break;
+        context = memo.context;
+        while (from == -1) {
+            if (start == line_start) {
+                from = line_start;
+                from_block = block;
+                from_index = index;
+                break;
+            }
+            step_back(&block, &index);
+            TokenRun const* run = block->runs[index];
+            start -= run->length;
+            if (!(run->flags & run_all_blank)) {
+                from = start;
+                from_block = block;
+                from_index = index;
+            }
+        }
+    }
+    if (line_start == -1 && block->runs[index]->is_line_break()) {
         line_break = block->runs[index];
         step_forward(&block, &index);
         line_start = from = s;
@@ -111,7 +139,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     }
     // Only a line stored with a context without rules; one with rules takes
     // the general path.
-    lexer_context const context = block->runs[index]->context();
+    if (!context) context = block->runs[index]->context();
     if (!context || (context->syntax && context->syntax->lexer)) return false;
     ScopeName const* const scope = context_scope(context);
     if (line_break->flags & run_provisional) return false;
@@ -240,6 +268,10 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         add_tokens(place.block, place.run, relex.token_buffer.data(), kept, blanks_follow);
     }
     finish_edit();
+    // The old text from `from` to the resync point, the edit's end on, and
+    // the memo's stretch had no line break.
+    plain_line = {true, tree.index.version(), line_start, std::max(resync, known_clear_end) + delta, line_break,
+                  context};
     return true;
 }
 

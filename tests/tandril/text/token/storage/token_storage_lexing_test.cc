@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -271,7 +272,9 @@ struct no_size_phantom : PhantomObject {
 // An edit inside a line of plain text lexes only from the token before it;
 // the runs, their trailing-blank bits and stored contexts included, are
 // what a fresh lexing of the whole text gives after every step. Some rounds
-// have lines longer than a walk from the edit to the line's start.
+// have lines longer than a walk from the edit to the line's start. In the
+// typing rounds each edit lies near the one before, mostly in its line, as
+// keystrokes do, with line breaks and phantoms coming between.
 TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
     // The built-in plain context, and a loaded plain syntax's own one.
     SyntaxLoader loader;
@@ -280,42 +283,47 @@ TEST_F(lexing_test, random_edits_in_plain_text_match_a_fresh_lexing) {
         loader.default_syntax()};
     std::mt19937 rng(20261227);
     uint64_t next_phantom_id = 0;
-    for (SP<SyntaxHandle> const& plain : syntaxes) {
-        for (int round = 0; round < property_iterations(60); ++round) {
-            bool const long_lines = round % 4 == 3;
-            std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % (long_lines ? 1000 : 40)));
-            if (long_lines) {
-                std::erase(text, U'\n');
-                text = U"a\n" + text + U"\nb " + text;
-            }
-            auto storage = fresh_storage(plain, text);
-            for (int step = 0; step < 40; ++step) {
-                int64_t const n = static_cast<int64_t>(text.size());
-                int64_t const a = n ? static_cast<int64_t>(rng() % (n + 1)) : 0;
-                int64_t const b = std::min<int64_t>(n, a + static_cast<int64_t>(rng() % 6));
-                std::u32string const piece = random_plain_text(rng, static_cast<int>(rng() % 3));
-                if (rng() % 2) {
-                    storage->insert(a, u32substring(piece), &scratch);
-                    text.insert(static_cast<size_t>(a), piece);
-                } else {
-                    storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
-                    text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
+    for (bool const typing : {false, true}) {
+        for (SP<SyntaxHandle> const& plain : syntaxes) {
+            for (int round = 0; round < property_iterations(60); ++round) {
+                bool const long_lines = round % 4 == 3;
+                std::u32string text = random_plain_text(rng, 1 + static_cast<int>(rng() % (long_lines ? 1000 : 40)));
+                if (long_lines) {
+                    std::erase(text, U'\n');
+                    text = U"a\n" + text + U"\nb " + text;
                 }
-                // Phantoms come at random places and go at random times;
-                // once none is left the runs are a fresh lexing's again.
-                if (rng() % 3 == 0) {
-                    int64_t const m = static_cast<int64_t>(text.size());
-                    int64_t const at = m ? static_cast<int64_t>(rng() % (m + 1)) : 0;
-                    SelectionRegion const region(at, std::min<int64_t>(m, at + static_cast<int64_t>(rng() % 3)));
-                    storage->add_phantom(rng() % 2, next_phantom_id++, region, SP<PhantomObject>(new no_size_phantom),
-                                         static_cast<uint8_t>(rng() % 3));
+                auto storage = fresh_storage(plain, text);
+                int64_t last_edit = static_cast<int64_t>(text.size()) / 2;
+                for (int step = 0; step < 40; ++step) {
+                    int64_t const n = static_cast<int64_t>(text.size());
+                    int64_t a = n ? static_cast<int64_t>(rng() % (n + 1)) : 0;
+                    if (typing) a = std::clamp<int64_t>(last_edit + static_cast<int64_t>(rng() % 7) - 3, 0, n);
+                    int64_t const b = std::min<int64_t>(n, a + static_cast<int64_t>(rng() % 6));
+                    std::u32string const piece = random_plain_text(rng, static_cast<int>(rng() % 3));
+                    if (rng() % 2) {
+                        storage->insert(a, u32substring(piece), &scratch);
+                        text.insert(static_cast<size_t>(a), piece);
+                    } else {
+                        storage->replace(SelectionRegion(a, b), u32substring(piece), &scratch);
+                        text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), piece);
+                    }
+                    last_edit = a + static_cast<int64_t>(piece.size());
+                    // Phantoms come at random places and go at random times;
+                    // once none is left the runs are a fresh lexing's again.
+                    if (rng() % 3 == 0) {
+                        int64_t const m = static_cast<int64_t>(text.size());
+                        int64_t const at = m ? static_cast<int64_t>(rng() % (m + 1)) : 0;
+                        SelectionRegion const region(at, std::min<int64_t>(m, at + static_cast<int64_t>(rng() % 3)));
+                        storage->add_phantom(rng() % 2, next_phantom_id++, region,
+                                             SP<PhantomObject>(new no_size_phantom), static_cast<uint8_t>(rng() % 3));
+                    }
+                    if (rng() % 4 == 0) storage->erase_phantoms(rng() % 2);
+                    ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
+                    if (!storage->phantom_entries().empty()) continue;
+                    auto fresh = fresh_storage(plain, text);
+                    ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
+                        << "round " << round << " step " << step;
                 }
-                if (rng() % 4 == 0) storage->erase_phantoms(rng() % 2);
-                ASSERT_EQ(token_storage_check::check(*storage), "") << "round " << round << " step " << step;
-                if (!storage->phantom_entries().empty()) continue;
-                auto fresh = fresh_storage(plain, text);
-                ASSERT_EQ(runs_up_to(*storage, storage->size()), runs_up_to(*fresh, fresh->size()))
-                    << "round " << round << " step " << step;
             }
         }
     }
