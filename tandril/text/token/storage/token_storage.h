@@ -479,7 +479,8 @@ private:
     int64_t restart_before(int64_t branch_point, int64_t line_start, lexer_context context);
     int64_t forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start);
     void relex_rejected(int64_t rejected, int64_t line_start);
-    void lex_before_edit(int64_t position);
+    // Before an edit in the line starting at `line_start`.
+    void lex_before_edit(int64_t line_start);
     // make_run for a request whose token_run_set::hash_of is known.
     TokenRun const* intern_run(run_request const& request, unsigned long hash);
     void add_point(int64_t position);

@@ -139,6 +139,10 @@ void forget_provisional(BranchState* state, int64_t from, int64_t to) {
 
 // Each token keeps whether its start is still pending.
 void mark_provisional(BranchState const& state, int64_t position, std::vector<LexedToken>* tokens) {
+    if (state.nothing_pending()) {
+        for (LexedToken& t : *tokens) t.provisional = 0;
+        return;
+    }
     for (LexedToken& t : *tokens) {
         t.provisional = state.is_pending(position);
         position += static_cast<int64_t>(t.characters.length());
@@ -287,6 +291,8 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
             break;
         }
     }
+    // Nothing before the line is provisional: the usual case.
+    if (walk_start == line_start) return;
     int64_t from = line_start_of(walk_start);
     RunPosition r = locate(from);
     bool first = true;
@@ -538,9 +544,8 @@ void TokenStorage::finish_edit() {
 // has no failures to match, and a stale context is mended when the points
 // before are lexed, so its text waits for the next reader: lexing it here
 // would lex every line between two keystrokes far apart.
-void TokenStorage::lex_before_edit(int64_t position) {
+void TokenStorage::lex_before_edit(int64_t line_start) {
     if (relex.points.empty()) return;
-    int64_t const line_start = line_start_of(position);
     if (relex.points.front() > line_start) return;
     {
         syntax_lock lock(syntax.get());
@@ -552,7 +557,9 @@ void TokenStorage::lex_before_edit(int64_t position) {
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
     if (text.empty() || position < 0 || position > size()) return;
     if (edit_plain_line(position, position, text)) return;
-    lex_before_edit(position);
+    // Lexing before the edit changes no text, so the line start holds.
+    int64_t const m = line_start_of(position);
+    lex_before_edit(m);
     int64_t const length = size();
     // An insertion empties no phantom; the vector only shifts. The tree is
     // left as it is, so the locate cursor still holds.
@@ -571,7 +578,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     }
 
     if (position == length) {
-        int64_t last_line = line_start_of(position);
+        int64_t last_line = m;
         std::u32string gathered;
         if (position - last_line > long_last_line) {
             // Lexing a very long last line again for every appended piece
@@ -610,7 +617,6 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         return finish_edit();
     }
 
-    int64_t const m = line_start_of(position);
     int64_t const w = line_end_of(position);
     int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), m);
     relex.branch_state.start_initializing();
@@ -620,9 +626,8 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     int64_t const from = plain_lexing_start(m, position, context);
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(from, position), &gathered);
-    gathered.append(text.begin, text.end);
-    append_text(SelectionRegion(position, w), &gathered);
+    append_text(SelectionRegion(from, w), &gathered);
+    gathered.insert(static_cast<std::size_t>(position - from), text.begin, text.length());
     if (from == m) {
         replace_lines(m, w, u32substring(gathered), context, scratch);
     } else if (!edit_inside_plain_line(from, position, w, context)) {
@@ -639,12 +644,12 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
     if (edit_plain_line(s, e, text)) return;
-    lex_before_edit(s);
+    int64_t const m = line_start_of(s);
+    lex_before_edit(m);
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;
     bool const reordered = shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
 
-    int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
     int64_t earliest = relex.branch_state.take_inferior_start(s, e);
     int64_t const rejected =
@@ -657,9 +662,9 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t const from = earliest == -1 ? plain_lexing_start(m, s, context) : m;
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(from, s), &gathered);
-    gathered.append(text.begin, text.end);
-    append_text(SelectionRegion(e, w), &gathered);
+    append_text(SelectionRegion(from, w), &gathered);
+    gathered.replace(static_cast<std::size_t>(s - from), static_cast<std::size_t>(e - s), text.begin,
+                     text.length());
     relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
