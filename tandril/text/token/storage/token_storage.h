@@ -486,7 +486,7 @@ private:
     void add_point(int64_t position);
     void add_normalised_point(int64_t position);
     void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
-                       lexer_scratch* scratch);
+                       lexer_scratch* scratch, unchanged_ends unchanged);
     void finish_edit();
 
     // Phantom runs in the tree.
@@ -561,7 +561,8 @@ private:
     // erase_lexed_runs for lines whose runs lie in one block, without
     // phantoms: the runs wait in place (relex.waiting) for the tokens that
     // put_lexed_tokens makes of them; gives the place after them.
-    RunPosition erase_lexed_runs_later(int64_t from, int64_t to);
+    // `unchanged` tells what the new text keeps of [from, to).
+    RunPosition erase_lexed_runs_later(int64_t from, int64_t to, unchanged_ends unchanged);
     // Erases runs left waiting; gives the place of the erased runs, or `at`.
     RunPosition erase_waiting_runs(RunPosition at);
     // add_tokens of the token buffer at `at`, or in place of the waiting runs.

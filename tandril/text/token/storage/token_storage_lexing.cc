@@ -391,13 +391,13 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 // Replaces the lines [line_start, line_end) by `text`, lexed from the line
 // start in `context` (null: the main context).
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
-                                 lexer_scratch* scratch) {
+                                 lexer_scratch* scratch, unchanged_ends unchanged) {
     relex.points.drop(line_start, line_end);
-    RunPosition at = erase_lexed_runs_later(line_start, line_end);
+    RunPosition at = erase_lexed_runs_later(line_start, line_end, unchanged);
     lex_text(at, line_start, context, text, scratch);
 }
 
-RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
+RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to, unchanged_ends unchanged) {
     if (!phantoms.empty()) return erase_lexed_runs(from, to);
     RunPosition const first = locate(from);
     if (first.offset != 0) return erase_lexed_runs(from, to);
@@ -420,7 +420,7 @@ RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
     if (at != to - from) return erase_lexed_runs(from, to);
     relex.replaced_length = at;
     RunPosition const end{block, i, 0};
-    relex.waiting = {true, first, end, from};
+    relex.waiting = {true, first, end, from, unchanged};
     return end;
 }
 
@@ -612,7 +612,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), from);
         gathered = substr(SelectionRegion(from, size()));
         gathered.append(text.begin, text.end);
-        replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch);
+        replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch, {size() - from, 0});
         relex_rejected(rejected, from);
         return finish_edit();
     }
@@ -629,7 +629,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     append_text(SelectionRegion(from, w), &gathered);
     gathered.insert(static_cast<std::size_t>(position - from), text.begin, text.length());
     if (from == m) {
-        replace_lines(m, w, u32substring(gathered), context, scratch);
+        replace_lines(m, w, u32substring(gathered), context, scratch, {position - m, w - position});
     } else if (!edit_inside_plain_line(from, position, w, context)) {
         RunPosition at = erase_lexed_runs(from, w);
         lex_text(at, from, context, u32substring(gathered), scratch, true);
@@ -673,7 +673,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         add_normalised_point(earliest);
     }
     if (from == m || !edit_inside_plain_line(from, e, w, context)) {
-        RunPosition at = erase_lexed_runs_later(from, w);
+        RunPosition at = erase_lexed_runs_later(from, w, {s - from, w - e});
         lex_text(at, from, context, u32substring(gathered), scratch, from != m);
     }
     if (reordered) order_phantom_runs();
