@@ -81,6 +81,10 @@ public:
     // Whether text at the position may still change: inside an open branch,
     // or in a line waiting to be lexed again before a pending restart.
     bool is_pending(int64_t pt) const;
+    // True when is_pending holds nowhere.
+    bool nothing_pending() const {
+        return open_branches.empty() && provisional_regions.empty() && (restart_at == -1 || pending_lines.empty());
+    }
     // Each run the storage keeps from a walk back over provisional text;
     // `first` starts a new walk. Provisional runs become pending regions.
     void add_provisional_run(int64_t pt, int64_t length, bool provisional, bool first);

@@ -127,17 +127,23 @@ document& document_of(std::size_t megabytes, lexer_kind kind) {
 }
 
 // The place of a keystroke: column 6 of a row, chosen by the mode (0 start,
-// 1 middle, 2 end, 3 a random row for every keystroke).
+// 1 middle, 2 end, 3 a random row for every keystroke, 4 a random row among
+// the rows around the middle). Rows near the middle are the same mix of
+// lines as random rows, but their memory stays warm: the two random modes
+// tell the cost of the line from the cost of its place in the text.
 std::vector<int64_t> keystroke_places(TokenStorage const& storage, int64_t mode) {
     int64_t const rows = storage.line_break_count();
     if (mode < 3) {
         int64_t const row = mode == 0 ? 2 : mode == 1 ? rows / 2 : rows - 3;
         return {storage.text_point(row, 6, true)};
     }
+    int64_t const near_rows = std::min<int64_t>(4096, rows);
+    int64_t const first = mode == 3 ? 0 : rows / 2 - near_rows / 2;
+    uint64_t const spread = static_cast<uint64_t>(mode == 3 ? rows : near_rows);
     std::mt19937_64 random(7);
     std::vector<int64_t> places;
     for (int i = 0; i < 4096; ++i)
-        places.push_back(storage.text_point(static_cast<int64_t>(random() % static_cast<uint64_t>(rows)), 6, true));
+        places.push_back(storage.text_point(first + static_cast<int64_t>(random() % spread), 6, true));
     return places;
 }
 
@@ -182,7 +188,7 @@ void bm_keystroke(benchmark::State& state) {
 
 BENCHMARK(bm_keystroke<lexer_kind::toy>)
     ->Name("keystroke/ours")
-    ->ArgsProduct({{1, 100, 1024}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1, 100, 1024}, {0, 1, 2, 3, 4}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_keystroke<lexer_kind::compiled>)
@@ -192,7 +198,7 @@ BENCHMARK(bm_keystroke<lexer_kind::compiled>)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_keystroke<lexer_kind::plain>)
     ->Name("keystroke/plain_text")
-    ->ArgsProduct({{1, 100}, {1, 3}})
+    ->ArgsProduct({{1, 100}, {1, 3, 4}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

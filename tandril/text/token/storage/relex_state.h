@@ -24,6 +24,14 @@ struct replaced_run {
     int64_t start;
 };
 
+// Of the text an edit lexes again, the characters at either end that it
+// keeps: the new text starts with `front` characters of the old and ends
+// with its last `back`.
+struct unchanged_ends {
+    int64_t front = 0;
+    int64_t back = 0;
+};
+
 // The old runs of a line an edit lexes again, left in their block until
 // the new tokens replace them there: [first.run, end.run) of one block,
 // the first starting at `position`.
@@ -32,6 +40,7 @@ struct waiting_runs {
     RunPosition first;
     RunPosition end;
     int64_t position = 0;
+    unchanged_ends unchanged;
 };
 
 // Where a line of one lexing pass starts: its context, and the tokens in

@@ -49,6 +49,9 @@ public:
     // Whether interning the request gives this run, when the run is one of
     // the set's.
     static bool is_run_of(TokenRun const* run, run_request const& request) { return equal(run, request); }
+    // is_run_of for a request whose characters the caller knows to be the
+    // run's when their lengths agree.
+    static bool is_run_of_same_text(TokenRun const* run, run_request const& request);
     // Starts loading the table memory that interning a request with this
     // hash reads first, so that a caller can overlap it with other work.
     void prefetch(unsigned long hash) const {

@@ -129,29 +129,38 @@ run_request full_request_of(LexedToken const& token, bool trailing_blank) {
 // The replaced run at the same place as [from, to) of the new text of
 // `total` characters, by its distance from the end or else from the start,
 // when interning the request would give it. Both cursors only move back, as
-// the runs are made from the last.
+// the runs are made from the last. A run of the request's length at the
+// same place inside the ends the edit kept has the request's characters,
+// which are then not compared.
 class replaced_run_finder {
 public:
-    replaced_run_finder(relex_state const& relex, int64_t total)
-        : old(relex.replaced), old_length(relex.replaced_length), total(total),
+    replaced_run_finder(relex_state const& relex, int64_t total, unchanged_ends unchanged)
+        : old(relex.replaced), old_length(relex.replaced_length), total(total), unchanged(unchanged),
           from_end(static_cast<long>(old.size()) - 1), from_start(from_end) {}
 
     TokenRun const* find(run_request const& request, int64_t from, int64_t to) {
         int64_t const after = total - to;
         auto old_after = [&](long j) { return old_length - old[j].start - old[j].run->length; };
         while (from_end >= 0 && old_after(from_end) < after) --from_end;
-        if (from_end >= 0 && old_after(from_end) == after && token_run_set::is_run_of(old[from_end].run, request))
+        if (from_end >= 0 && old_after(from_end) == after &&
+            is_run_of(old[from_end].run, request, from >= total - unchanged.back))
             return old[from_end].run;
         while (from_start >= 0 && old[from_start].start > from) --from_start;
-        if (from_start >= 0 && old[from_start].start == from && token_run_set::is_run_of(old[from_start].run, request))
+        if (from_start >= 0 && old[from_start].start == from &&
+            is_run_of(old[from_start].run, request, to <= unchanged.front))
             return old[from_start].run;
         return nullptr;
     }
 
 private:
+    static bool is_run_of(TokenRun const* run, run_request const& request, bool kept_text) {
+        return kept_text ? token_run_set::is_run_of_same_text(run, request) : token_run_set::is_run_of(run, request);
+    }
+
     std::vector<replaced_run> const& old;
     int64_t const old_length;
     int64_t const total;
+    unchanged_ends const unchanged;
     long from_end;
     long from_start;
 };
@@ -198,7 +207,7 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
             runs.push_back(phantoms[--next_phantom].token_run());
     };
 
-    replaced_run_finder reusable(relex, total);
+    replaced_run_finder reusable(relex, total, {});
 
     std::vector<u32substring>& pieces = relex.token_pieces;
     // A load interns mostly new text, whose table lookups miss the cache:
@@ -289,7 +298,7 @@ bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long 
     }
     if (2 * relex.replaced_length < total) return false;
 
-    replaced_run_finder reusable(relex, total);
+    replaced_run_finder reusable(relex, total, waiting.unchanged);
     std::vector<TokenRun const*>& runs = relex.added_runs;
     runs.resize(count);
     bool only_blanks_follow = true;

@@ -490,13 +490,14 @@ private:
     int64_t restart_before(int64_t branch_point, int64_t line_start, lexer_context context);
     int64_t forget_branches_for_insertion(int64_t position, int64_t length, int64_t line_start);
     void relex_rejected(int64_t rejected, int64_t line_start);
-    void lex_before_edit(int64_t position);
+    // Before an edit in the line starting at `line_start`.
+    void lex_before_edit(int64_t line_start);
     // make_run for a request whose token_run_set::hash_of is known.
     TokenRun const* intern_run(run_request const& request, unsigned long hash);
     void add_point(int64_t position);
     void add_normalised_point(int64_t position);
     void replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
-                       lexer_scratch* scratch);
+                       lexer_scratch* scratch, unchanged_ends unchanged);
     void finish_edit();
 
     // Phantom runs in the tree.
@@ -572,7 +573,8 @@ private:
     // erase_lexed_runs for lines whose runs lie in one block, without
     // phantoms: the runs wait in place (relex.waiting) for the tokens that
     // put_lexed_tokens makes of them; gives the place after them.
-    RunPosition erase_lexed_runs_later(int64_t from, int64_t to);
+    // `unchanged` tells what the new text keeps of [from, to).
+    RunPosition erase_lexed_runs_later(int64_t from, int64_t to, unchanged_ends unchanged);
     // Erases runs left waiting; gives the place of the erased runs, or `at`.
     RunPosition erase_waiting_runs(RunPosition at);
     // add_tokens of the token buffer at `at`, or in place of the waiting runs.

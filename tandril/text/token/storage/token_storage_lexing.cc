@@ -139,6 +139,10 @@ void forget_provisional(BranchState* state, int64_t from, int64_t to) {
 
 // Each token keeps whether its start is still pending.
 void mark_provisional(BranchState const& state, int64_t position, std::vector<LexedToken>* tokens) {
+    if (state.nothing_pending()) {
+        for (LexedToken& t : *tokens) t.provisional = 0;
+        return;
+    }
     for (LexedToken& t : *tokens) {
         t.provisional = state.is_pending(position);
         position += static_cast<int64_t>(t.characters.length());
@@ -287,6 +291,8 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
             break;
         }
     }
+    // Nothing before the line is provisional: the usual case.
+    if (walk_start == line_start) return;
     int64_t from = line_start_of(walk_start);
     RunPosition r = locate(from);
     bool first = true;
@@ -385,13 +391,13 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 // Replaces the lines [line_start, line_end) by `text`, lexed from the line
 // start in `context` (null: the main context).
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
-                                 lexer_scratch* scratch) {
+                                 lexer_scratch* scratch, unchanged_ends unchanged) {
     relex.points.drop(line_start, line_end);
-    RunPosition at = erase_lexed_runs_later(line_start, line_end);
+    RunPosition at = erase_lexed_runs_later(line_start, line_end, unchanged);
     lex_text(at, line_start, context, text, scratch);
 }
 
-RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
+RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to, unchanged_ends unchanged) {
     if (!phantoms.empty()) return erase_lexed_runs(from, to);
     RunPosition const first = locate(from);
     if (first.offset != 0) return erase_lexed_runs(from, to);
@@ -414,7 +420,7 @@ RunPosition TokenStorage::erase_lexed_runs_later(int64_t from, int64_t to) {
     if (at != to - from) return erase_lexed_runs(from, to);
     relex.replaced_length = at;
     RunPosition const end{block, i, 0};
-    relex.waiting = {true, first, end, from};
+    relex.waiting = {true, first, end, from, unchanged};
     return end;
 }
 
@@ -538,9 +544,8 @@ void TokenStorage::finish_edit() {
 // has no failures to match, and a stale context is mended when the points
 // before are lexed, so its text waits for the next reader: lexing it here
 // would lex every line between two keystrokes far apart.
-void TokenStorage::lex_before_edit(int64_t position) {
+void TokenStorage::lex_before_edit(int64_t line_start) {
     if (relex.points.empty()) return;
-    int64_t const line_start = line_start_of(position);
     if (relex.points.front() > line_start) return;
     {
         syntax_lock lock(syntax.get());
@@ -552,7 +557,9 @@ void TokenStorage::lex_before_edit(int64_t position) {
 void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* scratch) {
     if (text.empty() || position < 0 || position > size()) return;
     if (edit_plain_line(position, position, text)) return;
-    lex_before_edit(position);
+    // Lexing before the edit changes no text, so the line start holds.
+    int64_t const m = line_start_of(position);
+    lex_before_edit(m);
     int64_t const length = size();
     // An insertion empties no phantom; the vector only shifts. The tree is
     // left as it is, so the locate cursor still holds.
@@ -571,7 +578,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     }
 
     if (position == length) {
-        int64_t last_line = line_start_of(position);
+        int64_t last_line = m;
         std::u32string gathered;
         if (position - last_line > long_last_line) {
             // Lexing a very long last line again for every appended piece
@@ -605,12 +612,11 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), from);
         gathered = substr(SelectionRegion(from, size()));
         gathered.append(text.begin, text.end);
-        replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch);
+        replace_lines(from, size(), u32substring(gathered), stored_context(from), scratch, {size() - from, 0});
         relex_rejected(rejected, from);
         return finish_edit();
     }
 
-    int64_t const m = line_start_of(position);
     int64_t const w = line_end_of(position);
     int64_t const rejected = forget_branches_for_insertion(position, static_cast<int64_t>(text.length()), m);
     relex.branch_state.start_initializing();
@@ -620,11 +626,10 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
     int64_t const from = plain_lexing_start(m, position, context);
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(from, position), &gathered);
-    gathered.append(text.begin, text.end);
-    append_text(SelectionRegion(position, w), &gathered);
+    append_text(SelectionRegion(from, w), &gathered);
+    gathered.insert(static_cast<std::size_t>(position - from), text.begin, text.length());
     if (from == m) {
-        replace_lines(m, w, u32substring(gathered), context, scratch);
+        replace_lines(m, w, u32substring(gathered), context, scratch, {position - m, w - position});
     } else if (!edit_inside_plain_line(from, position, w, context)) {
         RunPosition at = erase_lexed_runs(from, w);
         lex_text(at, from, context, u32substring(gathered), scratch, true);
@@ -639,12 +644,12 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t e = std::clamp<int64_t>(region.end(), 0, length);
     if (s == e) return insert(s, text, scratch);
     if (edit_plain_line(s, e, text)) return;
-    lex_before_edit(s);
+    int64_t const m = line_start_of(s);
+    lex_before_edit(m);
     // Phantoms the edit empties go once their runs have left the tree.
     std::vector<PhantomEntry> removed;
     bool const reordered = shift_phantoms(SelectionRegion(s, e), static_cast<int64_t>(text.length()), &removed);
 
-    int64_t const m = line_start_of(s);
     int64_t const w = line_end_of(e);
     int64_t earliest = relex.branch_state.take_inferior_start(s, e);
     int64_t const rejected =
@@ -657,9 +662,9 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     int64_t const from = earliest == -1 ? plain_lexing_start(m, s, context) : m;
     std::u32string& gathered = relex.edited_lines;
     gathered.clear();
-    append_text(SelectionRegion(from, s), &gathered);
-    gathered.append(text.begin, text.end);
-    append_text(SelectionRegion(e, w), &gathered);
+    append_text(SelectionRegion(from, w), &gathered);
+    gathered.replace(static_cast<std::size_t>(s - from), static_cast<std::size_t>(e - s), text.begin,
+                     text.length());
     relex.points.drop(m, w);
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
@@ -668,7 +673,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
         add_normalised_point(earliest);
     }
     if (from == m || !edit_inside_plain_line(from, e, w, context)) {
-        RunPosition at = erase_lexed_runs_later(from, w);
+        RunPosition at = erase_lexed_runs_later(from, w, {s - from, w - e});
         lex_text(at, from, context, u32substring(gathered), scratch, from != m);
     }
     if (reordered) order_phantom_runs();
