@@ -301,7 +301,7 @@ TEST_F(window_gl_drawing_threads, rendering_debug_log_registers_the_debug_callba
     w.impl->show(true);
     ASSERT_TRUE(run_gtk_until([&] { return log.count("root draw") > 0; }));
     ASSERT_NE(w.gl(), nullptr) << "the window paints in software";
-    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Registered debug callback"); }, 5000)) << logged.text();
+    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Registered debug callback"); })) << logged.text();
 }
 
 TEST_F(window_gl_drawing_threads, render_data_that_cannot_be_set_up_leaves_the_window_painting_in_software) {
@@ -313,7 +313,7 @@ TEST_F(window_gl_drawing_threads, render_data_that_cannot_be_set_up_leaves_the_w
     failed.impl->show(true);
     software.impl->show(true);
     ASSERT_TRUE(run_gtk_until([&] { return log.count("gl root draw") > 0 && log.count("software root draw") > 0; }));
-    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Error on data initialization: "); }, 5000))
+    EXPECT_TRUE(run_gtk_until([&] { return logged.has("OpenGL: Error on data initialization: "); }))
         << logged.text();
     // The user is told in a message box of its own, closed here so that
     // later tests on this display do not see it.
@@ -321,12 +321,12 @@ TEST_F(window_gl_drawing_threads, render_data_that_cannot_be_set_up_leaves_the_w
     EXPECT_TRUE(run_gtk_until([&] {
         rig->run({"wmctrl", "-l"}, &listed);
         return listed.find(" OpenGL\n") != std::string::npos;
-    }, 5000)) << listed;
+    })) << listed;
     rig->run({"wmctrl", "-F", "-c", "OpenGL"}, &listed);
     EXPECT_TRUE(run_gtk_until([&] {
         rig->run({"wmctrl", "-l"}, &listed);
         return listed.find(" OpenGL\n") == std::string::npos;
-    }, 5000)) << listed;
+    })) << listed;
     EXPECT_TRUE(opengl_failed_in_process());
     EXPECT_FALSE(failed.native->use_opengl);
     EXPECT_EQ(failed.native->gl_context, nullptr);
