@@ -39,6 +39,13 @@ bool is_one_piece(u32substring text) {
     return text.length() == 1 || std::find(text.begin, text.end, U'\n') == text.end;
 }
 
+// is_one_piece for a token lexed inside one line, where a line break can
+// only be the last character.
+bool is_one_piece_in_line(u32substring text) {
+    if (text.empty() || text.length() > max_run_length) return false;
+    return text.length() == 1 || text.end[-1] != U'\n';
+}
+
 // Tokens between hashing one and interning it, in a load.
 constexpr unsigned long prefetch_distance = 8;
 
@@ -136,13 +143,17 @@ class replaced_run_finder {
 public:
     replaced_run_finder(relex_state const& relex, int64_t total, unchanged_ends unchanged)
         : old(relex.replaced), old_length(relex.replaced_length), total(total), unchanged(unchanged),
-          from_end(static_cast<long>(old.size()) - 1), from_start(from_end) {}
+          from_end(static_cast<long>(old.size()) - 1), from_start(from_end), from_end_after(0) {}
 
     TokenRun const* find(run_request const& request, int64_t from, int64_t to) {
         int64_t const after = total - to;
-        auto old_after = [&](long j) { return old_length - old[j].start - old[j].run->length; };
-        while (from_end >= 0 && old_after(from_end) < after) --from_end;
-        if (from_end >= 0 && old_after(from_end) == after &&
+        // A replaced run ends where the next one starts, so the walk reads
+        // offsets alone and no run.
+        while (from_end >= 0 && from_end_after < after) {
+            from_end_after = old_length - old[from_end].start;
+            --from_end;
+        }
+        if (from_end >= 0 && from_end_after == after &&
             is_run_of(old[from_end].run, request, from >= total - unchanged.back))
             return old[from_end].run;
         while (from_start >= 0 && old[from_start].start > from) --from_start;
@@ -163,6 +174,8 @@ private:
     unchanged_ends const unchanged;
     long from_end;
     long from_start;
+    // The characters after old[from_end].
+    int64_t from_end_after;
 };
 
 }  // namespace
@@ -276,8 +289,8 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
     return insert_runs(block, index, runs);
 }
 
-// add_tokens in place of the waiting runs, for tokens of one piece each
-// and no phantom: the runs are the tokens interned, or the replaced runs
+// add_tokens in place of the waiting runs, for tokens of one piece each,
+// each lexed inside one line, and no phantom: the runs are the tokens interned, or the replaced runs
 // interning would give. Only the runs that differ from the old ones at the
 // same place from either end are counted and moved, and the locate cursor
 // stays valid. False, with nothing changed, when the runs do not fit the
@@ -293,7 +306,7 @@ bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long 
     if (new_run_count > block_run_capacity || new_run_count == 0) return false;
     int64_t total = 0;
     for (unsigned long t = 0; t < count; ++t) {
-        if (!is_one_piece(tokens[t].characters)) return false;
+        if (!is_one_piece_in_line(tokens[t].characters)) return false;
         total += static_cast<int64_t>(tokens[t].characters.length());
     }
     if (2 * relex.replaced_length < total) return false;
