@@ -98,17 +98,8 @@ void relex_point_set::insert(int64_t position) {
     insert_chunk(k + 1, std::move(upper));
 }
 
-void relex_point_set::shift_after(int64_t position, int64_t n) {
-    std::size_t const k = chunk_above(position);
-    if (k == chunks.size()) return;
-    chunk& c = chunks[k];
-    for (auto p = first_entry_above(c.points, position - offset_of(k)); p != c.points.end(); ++p)
-        *p += n;
-    c.note_last();
-    shift_chunks(k + 1, n);
-}
-
-void relex_point_set::drop(int64_t from, int64_t to) {
+void relex_point_set::replace(int64_t from, int64_t to, int64_t n) {
+    int64_t const moved = n - (to - from);
     std::size_t k = chunk_above(from);
     // Chunks wholly inside (from, to] go; the ones at either end lose their
     // points there.
@@ -116,8 +107,10 @@ void relex_point_set::drop(int64_t from, int64_t to) {
         chunk& c = chunks[k];
         int64_t const offset = offset_of(k);
         auto first = first_entry_above(c.points, from - offset);
-        auto last = std::max(first, first_entry_above(c.points, to - offset));
-        for (auto p = last; p != c.points.end(); ++p) *p -= to - from;
+        // Mostly a line's points, none or one: walked rather than searched.
+        auto last = first;
+        while (last != c.points.end() && *last <= to - offset) ++last;
+        for (auto p = last; p != c.points.end(); ++p) *p += moved;
         count -= static_cast<std::size_t>(last - first);
         bool const reaches_past = last != c.points.end();
         c.points.erase(first, last);
@@ -129,7 +122,7 @@ void relex_point_set::drop(int64_t from, int64_t to) {
         }
         if (reaches_past) break;
     }
-    shift_chunks(k, from - to);
+    shift_chunks(k, moved);
 }
 
 void relex_point_set::clear() {

@@ -29,11 +29,14 @@ public:
     void pop_front();
     // Adds the point unless it is there already.
     void insert(int64_t position);
+    // For text [from, to) replaced by n characters: removes the points in
+    // (from, to] and moves the later ones on by n - (to - from).
+    void replace(int64_t from, int64_t to, int64_t n);
     // Points above `position` move on by n >= 0.
-    void shift_after(int64_t position, int64_t n);
+    void shift_after(int64_t position, int64_t n) { replace(position, position, n); }
     // Removes the points in (from, to] and moves the later ones back by
     // to - from.
-    void drop(int64_t from, int64_t to);
+    void drop(int64_t from, int64_t to) { replace(from, to, 0); }
     void clear();
     // All points, ascending.
     std::vector<int64_t> values() const;

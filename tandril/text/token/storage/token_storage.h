@@ -469,8 +469,9 @@ private:
         int64_t previous = -1;
     };
 
-    // `mid_line`: the text starts inside a line of plain text, whose first
-    // token then stores no context.
+    // The caller has moved the re-lex points for the new text. `mid_line`:
+    // the text starts inside a line of plain text, whose first token then
+    // stores no context.
     void lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
                   lexer_scratch* scratch, bool mid_line = false);
     int64_t plain_lexing_start(int64_t line_start, int64_t position, lexer_context context) const;

@@ -312,8 +312,6 @@ void TokenStorage::walk_back_over_provisional(int64_t line_start) {
 void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context context, u32substring text,
                             lexer_scratch* scratch, bool mid_line) {
     int64_t const n = static_cast<int64_t>(text.length());
-    relex.points.shift_after(position, n);
-
     relex.token_buffer.clear();
     relex.token_buffer.reserve(token_reserve);
     int64_t junction = -1;
@@ -392,7 +390,7 @@ void TokenStorage::lex_text(RunPosition at, int64_t position, lexer_context cont
 // start in `context` (null: the main context).
 void TokenStorage::replace_lines(int64_t line_start, int64_t line_end, u32substring text, lexer_context context,
                                  lexer_scratch* scratch, unchanged_ends unchanged) {
-    relex.points.drop(line_start, line_end);
+    relex.points.replace(line_start, line_end, static_cast<int64_t>(text.length()));
     RunPosition at = erase_lexed_runs_later(line_start, line_end, unchanged);
     lex_text(at, line_start, context, text, scratch);
 }
@@ -572,6 +570,7 @@ void TokenStorage::insert(int64_t position, u32substring text, lexer_scratch* sc
         relex.branch_state.forget_from(0);
         relex.branch_state.rejected_ranges.clear();
         relex.branch_state.set_initializing(0);
+        relex.points.shift_after(0, static_cast<int64_t>(text.length()));
         lex_text(end_position(), 0, nullptr, text, scratch);
         finish_edit();
         return;
@@ -665,7 +664,7 @@ void TokenStorage::replace(SelectionRegion const& region, u32substring text, lex
     append_text(SelectionRegion(from, w), &gathered);
     gathered.replace(static_cast<std::size_t>(s - from), static_cast<std::size_t>(e - s), text.begin,
                      text.length());
-    relex.points.drop(m, w);
+    relex.points.replace(m, w, (from - m) + static_cast<int64_t>(gathered.size()));
     // Text lexed under a rejected alternative that began before the edit is
     // lexed again from its start.
     if (earliest != -1 && earliest < m) {

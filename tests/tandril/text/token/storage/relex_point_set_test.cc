@@ -133,4 +133,32 @@ TEST(relex_point_set, keystrokes_at_random_lines_match_a_sorted_vector) {
     }
 }
 
+// A replacement of text is a drop and a shift at once: against the model
+// doing the two, for spans inside a chunk, across chunks and past the last
+// point, and for texts that grow, shrink or keep their length.
+TEST(relex_point_set, replace_matches_a_drop_then_a_shift) {
+    std::mt19937_64 random(29);
+    auto below = [&](int64_t n) { return static_cast<int64_t>(random() % static_cast<uint64_t>(n)); };
+    int64_t const longest_spans[] = {3, 60, 30'000};
+    for (int64_t const longest : longest_spans) {
+        relex_point_set set;
+        flat_points model;
+        for (int step = 0; step < 5000; ++step) {
+            int64_t const at = below(120'000);
+            if (below(2) == 0) {
+                set.insert(at);
+                model.insert(at);
+                continue;
+            }
+            int64_t const to = at + below(longest);
+            int64_t const n = below(2 * longest);
+            set.replace(at, to, n);
+            model.drop(at, to);
+            model.shift_after(at, n);
+            ASSERT_EQ(check_relex_point_set(set), "") << longest << " step " << step;
+            ASSERT_EQ(set.values(), model.points) << longest << " step " << step;
+        }
+    }
+}
+
 }  // namespace
