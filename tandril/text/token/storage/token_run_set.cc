@@ -31,17 +31,6 @@ unsigned long token_run_set::hash_of_run(TokenRun const* run) {
     return hash_run(run->text(), run->scope, run->context());
 }
 
-bool token_run_set::is_run_of_same_text(TokenRun const* run, run_request const& request) {
-    return run->scope == request.scope && run->context() == request.context &&
-           (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
-           run->length == request.characters.length();
-}
-
-bool token_run_set::equal(TokenRun const* run, run_request const& request) {
-    return is_run_of_same_text(run, request) &&
-           std::memcmp(run->characters(), request.characters.begin, 4 * run->length) == 0;
-}
-
 unsigned long token_run_set::hash_of(run_request const& request) {
     return hash_run(request.characters, request.scope, request.context);
 }

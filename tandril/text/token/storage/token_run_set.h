@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,13 @@ public:
     // the set's.
     static bool is_run_of(TokenRun const* run, run_request const& request) { return equal(run, request); }
     // is_run_of for a request whose characters the caller knows to be the
-    // run's when their lengths agree.
-    static bool is_run_of_same_text(TokenRun const* run, run_request const& request);
+    // run's when their lengths agree. Inline, as a line lexed again asks
+    // it of most of its tokens.
+    static bool is_run_of_same_text(TokenRun const* run, run_request const& request) {
+        return run->scope == request.scope && run->context() == request.context &&
+               (run->flags & run_identity_flags) == (request.flags & run_identity_flags) &&
+               run->length == request.characters.length();
+    }
     // Starts loading the table memory that interning a request with this
     // hash reads first, so that a caller can overlap it with other work.
     void prefetch(unsigned long hash) const {
@@ -80,7 +86,10 @@ private:
     friend std::string check_token_run_set(token_run_set const& set);
 
     static unsigned long hash_of_run(TokenRun const* run);
-    static bool equal(TokenRun const* run, run_request const& request);
+    static bool equal(TokenRun const* run, run_request const& request) {
+        return is_run_of_same_text(run, request) &&
+               std::memcmp(run->characters(), request.characters.begin, 4 * run->length) == 0;
+    }
 
     // An open-addressed table of runs in groups of eight slots. A group's
     // tags are one word, a byte per slot: 0 while the slot is empty, else

@@ -145,7 +145,8 @@ public:
         : old(relex.replaced), old_length(relex.replaced_length), total(total), unchanged(unchanged),
           from_end(static_cast<long>(old.size()) - 1), from_start(from_end), from_end_after(0) {}
 
-    TokenRun const* find(run_request const& request, int64_t from, int64_t to) {
+    // Inlined: it is asked once for every token of a line lexed again.
+    [[gnu::always_inline]] TokenRun const* find(run_request const& request, int64_t from, int64_t to) {
         int64_t const after = total - to;
         // A replaced run ends where the next one starts, so the walk reads
         // offsets alone and no run.
