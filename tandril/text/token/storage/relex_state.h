@@ -18,7 +18,7 @@
 #include "tandril/text/token/storage/token_run.h"
 
 // A run of the text an edit lexes again, with its offset from the start of
-// that text.
+// that text; each starts where the one before ends.
 struct replaced_run {
     TokenRun const* run;
     int64_t start;

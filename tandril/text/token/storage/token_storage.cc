@@ -291,12 +291,12 @@ RunPosition TokenStorage::add_tokens(TokenBlock* block, uint32_t index, LexedTok
 }
 
 // add_tokens in place of the waiting runs, for tokens of one piece each,
-// each lexed inside one line, and no phantom: the runs are the tokens interned, or the replaced runs
-// interning would give. Only the runs that differ from the old ones at the
-// same place from either end are counted and moved, and the locate cursor
-// stays valid. False, with nothing changed, when the runs do not fit the
-// block or would leave it empty, or when the text is mostly new and
-// add_tokens interns it faster.
+// each lexed inside one line, and no phantom: the runs are the tokens
+// interned, or the replaced runs interning would give. Only the runs that
+// differ from the old ones at the same place from either end are counted
+// and moved, and the locate cursor stays valid. False, with nothing
+// changed, when the runs do not fit the block or would leave it empty, or
+// when the text is mostly new and add_tokens interns it faster.
 bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long count) {
     waiting_runs const waiting = relex.waiting;
     TokenBlock* const block = waiting.first.block;
