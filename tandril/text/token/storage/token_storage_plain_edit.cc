@@ -37,9 +37,8 @@ constexpr uint32_t resync_runs = 16;
 // Nothing recorded can make text pending, reject an alternative an edit
 // touches or ask for lexing past the edit.
 bool branches_quiet(BranchState const& state) {
-    return state.open_branches.empty() && state.provisional_regions.empty() && state.continuations.empty() &&
-           state.rejected_ranges.empty() && state.inferior_ranges.empty() &&
-           (state.restart_at == -1 || state.pending_lines.empty());
+    return state.nothing_pending() && state.continuations.empty() && state.rejected_ranges.empty() &&
+           state.inferior_ranges.empty();
 }
 
 }  // namespace
@@ -75,13 +74,8 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         line_start = memo.line_start;
         line_break = memo.line_break;
         context = memo.context;
-        while (from == -1) {
-            if (start == line_start) {
-                from = line_start;
-                from_block = block;
-                from_index = index;
-                break;
-            }
+        // A line of blanks up to the edit is lexed from its start, below.
+        while (from == -1 && start != line_start) {
             step_back(&block, &index);
             TokenRun const* run = block->runs[index];
             start -= run->length;
