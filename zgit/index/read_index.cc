@@ -165,6 +165,12 @@ load_result read_index(index_header const& header, object_format format, bool ig
     };
     if (!std::is_sorted(index->tree_list.begin(), index->tree_list.end(), tree_before))
         std::sort(index->tree_list.begin(), index->tree_list.end(), tree_before);
+    // A damaged cache tree can name a folder twice.
+    auto same_folder = [](index_tree_entry const& a, index_tree_entry const& b) {
+        return compare_tree_order(a.path, b.path) == 0;
+    };
+    if (std::adjacent_find(index->tree_list.begin(), index->tree_list.end(), same_folder) != index->tree_list.end())
+        return failure(__LINE__, "Failed to build index table");
     index->sorted_entries = index->entries;
     auto worktree_before = [&](index_entry const* a, index_entry const* b) {
         return compare_entries_worktree_order(*a, *b, ignore_case) < 0;
