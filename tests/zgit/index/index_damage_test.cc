@@ -227,6 +227,39 @@ TEST(damaged_index, indexes_git_would_never_write_fail_with_the_message) {
     }
 }
 
+// A cache tree over the entries: the root holding `children`, each an
+// invalid node with no children of its own.
+std::string with_cache_tree(std::string const& index, std::vector<std::string> const& children) {
+    std::string body = std::string(1, '\0') + "1 " + std::to_string(children.size()) + "\n" + std::string(20, '\x22');
+    for (std::string const& child : children) body += child + std::string(1, '\0') + "-1 0\n";
+    return index.substr(0, index.size() - 20) + "TREE" + be32(static_cast<uint32_t>(body.size())) + body +
+           std::string(20, '\0');
+}
+
+TEST(damaged_index, a_cache_tree_naming_a_folder_twice_fails_the_load) {
+    git_fixture f;
+    std::filesystem::create_directories(f.path("git"));
+    std::string const index = one_entry_index({{"a/x", 0}, {"b/y", 0}});
+    struct tree_case {
+        std::vector<std::string> children;
+        char const* failure;
+    };
+    std::vector<tree_case> const cases = {
+        {{"a", "b"}, ""},
+        {{"b", "a"}, ""},
+        {{"a", "a"}, "Failed to build index table"},
+        {{"a", "b", "a"}, "Failed to build index table"},
+    };
+    for (tree_case const& c : cases) {
+        write_bytes(f.path("git/index"), with_cache_tree(index, c.children));
+        auto const load = zgit_test::load_index(f.path("git"), zgit::object_format::sha1);
+        EXPECT_EQ(load.failure, c.failure) << testing::PrintToString(c.children);
+        if (load.index) {
+            EXPECT_EQ(load.index->tree_list.size(), 3u);
+        }
+    }
+}
+
 TEST(damaged_index, an_entry_count_past_what_the_file_holds_fails_before_reserving) {
     git_fixture f;
     std::filesystem::create_directories(f.path("git"));
