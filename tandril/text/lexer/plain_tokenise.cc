@@ -1,20 +1,31 @@
 #include "tandril/text/lexer/plain_tokenise.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "tandril/text/lexer/lexer_state.h"
 
 namespace {
 
-// What a bracket must stand between to split a token: ASCII letters and
-// digits, and everything above ASCII.
-bool is_alphanumeric_or_above_ascii(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c >= 0x80;
-}
+// What each ASCII character means to the cut, so that a character inside a
+// word takes one test.
+enum : uint8_t { cuts_before = 1, space = 2, bracket = 4, word = 8 };
 
-bool is_bracket(char32_t c) {
-    return c == U'(' || c == U')' || c == U'/' || c == U'<' || c == U'>' || c == U'[' || c == U']';
-}
+constexpr std::array<uint8_t, 128> ascii_classes = [] {
+    std::array<uint8_t, 128> classes{};
+    for (char32_t c = U'a'; c <= U'z'; ++c) classes[c] = word;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) classes[c] = word;
+    for (char32_t c = U'0'; c <= U'9'; ++c) classes[c] = word;
+    for (char32_t c : std::u32string_view(U"()/<>[]")) classes[c] = bracket;
+    classes[U'\t'] = classes[U'\n'] = cuts_before;
+    classes[U' '] = space;
+    return classes;
+}();
+
+// Word characters are ASCII letters and digits and everything above ASCII.
+uint8_t class_of(char32_t c) { return c < 0x80 ? ascii_classes[c] : uint8_t{word}; }
 
 unsigned long run_of(char32_t const* text, unsigned long n, char32_t c) {
     unsigned long i = 0;
@@ -52,14 +63,13 @@ unsigned long split_token(u32substring text) {
     char32_t const* t = text.begin;
     if (t[0] == U'\n') return 1;
     if (t[0] == U' ' || t[0] == U'\t') return run_of(t, n, t[0]);
-    if (is_bracket(t[0]) && n > 1 && is_alphanumeric_or_above_ascii(t[1])) return 1;
+    if (class_of(t[0]) == bracket && n > 1 && class_of(t[1]) == word) return 1;
     for (unsigned long i = 1; i < n; ++i) {
-        char32_t c = t[i];
-        if (c == U'\t' || c == U'\n') return i;
-        if (c == U' ') return i + run_of(t + i, n - i, U' ');
-        if (is_bracket(c) && i + 1 < n && is_alphanumeric_or_above_ascii(t[i - 1]) &&
-            is_alphanumeric_or_above_ascii(t[i + 1]))
-            return i;
+        uint8_t const c = class_of(t[i]);
+        if (!(c & (cuts_before | space | bracket))) continue;
+        if (c == cuts_before) return i;
+        if (c == space) return i + run_of(t + i, n - i, U' ');
+        if (i + 1 < n && class_of(t[i - 1]) == word && class_of(t[i + 1]) == word) return i;
     }
     return n;
 }
