@@ -72,6 +72,10 @@ struct relex_state {
     std::vector<lexed_line_mark> line_marks;
     // The text of the lines an edit lexes again, with the edit made.
     std::u32string edited_lines;
+    // The text a plain line edit tokenises. Its size is only its room: the
+    // edit keeps its own length, so that the few short pieces of a typed word
+    // are copied without the string's general replace.
+    std::u32string plain_window;
     // The lines a pass lexes, copied out of the runs.
     memory_arena line_arena{16384};
 };

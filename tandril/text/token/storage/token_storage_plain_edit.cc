@@ -144,8 +144,14 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     // The new text from `from`: the old text up to the edit, the edit's
     // text, and then old runs from the end of the edit, one at a time, until
     // a token ends where an old run does.
-    std::u32string& window = relex.edited_lines;
-    window.clear();
+    std::u32string& window = relex.plain_window;
+    std::size_t window_length = 0;
+    auto append = [&](char32_t const* begin, char32_t const* end) {
+        auto const n = static_cast<std::size_t>(end - begin);
+        if (window_length + n > window.size()) window.resize(std::max<std::size_t>(2 * (window_length + n), 256));
+        std::copy(begin, end, window.data() + window_length);
+        window_length += n;
+    };
     block = from_block;
     index = from_index;
     int64_t at = from;
@@ -154,13 +160,13 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     for (;;) {
         TokenRun const* run = block->runs[index];
         int64_t const end = at + run->length;
-        window.append(run->characters(), run->characters() + (std::min(end, s) - at));
+        append(run->characters(), run->characters() + (std::min(end, s) - at));
         if (end >= s) break;
         at = end;
         step_forward(&block, &index);
         ++walked_runs;
     }
-    window.append(text.begin, text.end);
+    append(text.begin, text.end);
     // On to the run holding the end of the edit; no line break may go.
     while (block && at + block->runs[index]->length <= e) {
         if (at >= s && block->runs[index]->is_line_break()) return false;
@@ -194,7 +200,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
             if (boundary_count > resync_runs) return false;
             TokenRun const* run = block->runs[index];
             int64_t const begin = std::max(at, e);
-            window.append(run->characters() + (begin - at), run->characters() + run->length);
+            append(run->characters() + (begin - at), run->characters() + run->length);
             at += run->length;
             step_forward(&block, &index);
             ++walked_runs;
@@ -207,7 +213,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
         // A token ending at the window's end may grow with the next
         // character, except at the line's end.
         tokens.clear();
-        plain_tokenise_without_context(u32substring(window), nullptr, &tokens);
+        plain_tokenise_without_context(u32substring(window.data(), window.data() + window_length), nullptr, &tokens);
         int64_t old_end = from - delta;
         uint32_t b = 0;
         for (unsigned long t = 0; t < tokens.size(); ++t) {
