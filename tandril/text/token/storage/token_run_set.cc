@@ -95,8 +95,14 @@ void token_run_set::insert(shard* s, TokenRun* run, unsigned long hash, bool sha
     unsigned long const capacity = table ? table.mask() + 1 : 0;
     if (8 * (s->count + 1) > 7 * capacity) {
         run_table const grown = make_table(capacity ? 2 * capacity : 8);
-        for (unsigned long slot = 0; slot < capacity; ++slot)
+        // Every old run is read to be hashed again; fetching runs a few slots
+        // ahead overlaps their cache misses.
+        constexpr unsigned long ahead = 16;
+        for (unsigned long slot = 0; slot < capacity; ++slot) {
+            if (slot + ahead < capacity)
+                if (TokenRun const* later = table.run_at(slot + ahead)) __builtin_prefetch(later);
             if (TokenRun* old = table.run_at(slot)) place(grown, old, hash_of_run(old));
+        }
         s->table.store(grown.handle, std::memory_order_release);
         if (shared) {
             if (table) s->retired.push_back(table);
