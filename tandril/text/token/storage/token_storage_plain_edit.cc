@@ -146,7 +146,7 @@ bool TokenStorage::edit_plain_line(int64_t s, int64_t e, u32substring text) {
     // a token ends where an old run does.
     std::u32string& window = relex.plain_window;
     std::size_t window_length = 0;
-    auto append = [&](char32_t const* begin, char32_t const* end) {
+    auto append = [&](char32_t const* begin, char32_t const* end) __attribute__((always_inline)) {
         auto const n = static_cast<std::size_t>(end - begin);
         if (window_length + n > window.size()) window.resize(std::max<std::size_t>(2 * (window_length + n), 256));
         std::copy(begin, end, window.data() + window_length);
@@ -310,8 +310,10 @@ void TokenStorage::replace_in_block(TokenBlock* block, uint32_t index, uint32_t 
     }
     for (uint32_t i = index; i < index + count; ++i) block->own -= counts_of(block->runs[i]);
     for (TokenRun const* run : runs) block->own += counts_of(run);
-    std::memmove(block->runs + index + kept, block->runs + index + count,
-                 (block->run_count - index - count) * sizeof(TokenRun const*));
+    // A keystroke inside a word most often replaces one run by one.
+    if (kept != count)
+        std::memmove(block->runs + index + kept, block->runs + index + count,
+                     (block->run_count - index - count) * sizeof(TokenRun const*));
     std::memcpy(block->runs + index, runs.data(), kept * sizeof(TokenRun const*));
     block->run_count = static_cast<uint32_t>(block->run_count - count + kept);
     changed_runs(block);
