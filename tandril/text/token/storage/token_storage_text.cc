@@ -90,9 +90,13 @@ std::u32string TokenStorage::substr(SelectionRegion const& region) const {
 
 void TokenStorage::append_text(SelectionRegion const& region, std::u32string* out) const {
     text_range const range = clamp_to_text(*this, region);
-    out->reserve(out->size() + static_cast<size_t>(range.end - range.start));
+    // The length is known, so the runs' characters are copied into place
+    // rather than appended one short run at a time.
+    std::size_t const at = out->size();
+    out->resize(at + static_cast<std::size_t>(range.end - range.start));
+    char32_t* to = out->data() + at;
     for_each_slice(*this, range, [&](char32_t const* b, char32_t const* e) {
-        out->append(b, e);
+        to = std::copy(b, e, to);
         return true;
     });
 }
