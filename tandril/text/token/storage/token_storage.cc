@@ -340,8 +340,10 @@ bool TokenStorage::replace_waiting_runs(LexedToken const* tokens, unsigned long 
     for (uint32_t i = index + same_front; i < index + old_count - same_back; ++i) block->own -= counts_of(block->runs[i]);
     for (uint32_t i = same_front; i < n - same_back; ++i) block->own += counts_of(runs[i]);
     uint32_t const tail = index + old_count - same_back;
-    std::memmove(block->runs + index + n - same_back, block->runs + tail,
-                 (block->run_count - tail) * sizeof(TokenRun const*));
+    // A line lexed again most often keeps its count of runs.
+    if (n != old_count)
+        std::memmove(block->runs + index + n - same_back, block->runs + tail,
+                     (block->run_count - tail) * sizeof(TokenRun const*));
     std::memcpy(block->runs + index + same_front, runs.data() + same_front,
                 (n - same_back - same_front) * sizeof(TokenRun const*));
     block->run_count = new_run_count;
