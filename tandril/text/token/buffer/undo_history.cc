@@ -49,7 +49,7 @@ void undo_history::record(int64_t a, int64_t b, u32substring old_text) {
 void undo_history::close(bool merge_next) {
     if (open_->changes_text() || redo_.empty()) {
         undo_.take_all(pending_);
-        redo_.clear();
+        if (!redo_.empty()) redo_.clear();
         undo_.push(std::move(open_));
     } else {
         pending_.push(std::move(open_));
