@@ -264,8 +264,7 @@ void undo_history::glue_marked() {
     value_array newest_first;
     while (undo_.size() > mark) {
         undo_group_ptr g = undo_.pop();
-        glued->modifications.insert(glued->modifications.begin(), std::make_move_iterator(g->modifications.begin()),
-                                    std::make_move_iterator(g->modifications.end()));
+        glued->modifications.prepend(std::move(g->modifications));
         append_glued_commands(*g, &newest_first);
         glued->before = std::move(g->before);
     }
