@@ -164,9 +164,11 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
     }
     if (keep) {
         for (TextBufferSelection* selection : view_selections_) selection->drop_fields_if_left();
-        ++nesting_depth;
-        rewrite_transforms();
-        --nesting_depth;
+        if (!transforms.empty()) {
+            ++nesting_depth;
+            rewrite_transforms();
+            --nesting_depth;
+        }
         history.close(merge_next);
     }
     text_restored = false;
