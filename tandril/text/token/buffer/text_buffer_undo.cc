@@ -111,6 +111,10 @@ bool same_selections(undo_snapshot const& x, undo_snapshot const& y) {
 void TextBuffer::capture_snapshot(undo_snapshot* out) const {
     out->transforms = active_transforms();
     auto const& list = view_selections();
+    if (list.empty()) {
+        out->views.assign({});
+        return;
+    }
     if (list.size() == 1 && undo_view_states::fits_in_place(list[0]->selection) && !has_extras(*list[0])) {
         out->views.set_single(weak_ref<TextBufferSelection>(list[0]), list[0]->selection[0]);
         return;
