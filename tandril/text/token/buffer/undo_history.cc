@@ -48,7 +48,8 @@ void undo_history::record(int64_t a, int64_t b, u32substring old_text) {
 
 void undo_history::close(bool merge_next) {
     if (open_->changes_text() || redo_.empty()) {
-        undo_.take_all(pending_);
+        // Both are nearly always empty here; the checks save the calls.
+        if (!pending_.empty()) undo_.take_all(pending_);
         if (!redo_.empty()) redo_.clear();
         undo_.push(std::move(open_));
     } else {

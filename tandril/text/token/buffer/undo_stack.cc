@@ -36,8 +36,6 @@ void undo_stack::insert_at(size_t i, undo_group_ptr group) {
 }
 
 void undo_stack::take_all(undo_stack& other) {
-    // Nearly always: closing a group finds no pending ones.
-    if (other.groups.empty()) return;
     for (auto& group : other.groups) groups.push_back(std::move(group));
     text_changing += other.text_changing;
     other.groups.clear();
