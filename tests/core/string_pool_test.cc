@@ -33,6 +33,37 @@ TEST(string_pool, pointers_stay_valid_as_the_pool_grows) {
     EXPECT_EQ(pool.intern("")->length, 0u);
 }
 
+// The probe's comparison: a stored text equals only a text of its length
+// with the same bytes, a prefix, an extension or a text differing in one
+// byte (a NUL among them) being other texts.
+TEST(string_pool, stored_texts_equal_only_the_same_bytes) {
+    string_pool pool;
+    struct comparison {
+        std::string stored;
+        std::string probe;
+        bool equal;
+    };
+    comparison const cases[] = {
+        {"trace", "trace", true},
+        {"trace", "trac", false},
+        {"trace", "traces", false},
+        {"trace", "", false},
+        {"", "", true},
+        {"", "t", false},
+        {"trace", "tracE", false},
+        {"trace", "xrace", false},
+        {std::string("a\0b", 3), std::string("a\0b", 3), true},
+        {std::string("a\0b", 3), std::string("a\0c", 3), false},
+        {std::string("a\0b", 3), "a", false},
+    };
+    for (comparison const& c : cases) {
+        pooled_string const* s = pool.intern(c.stored);
+        EXPECT_EQ(pooled_string_traits::equal(s, substring(c.probe)), c.equal)
+            << "stored of length " << c.stored.size() << ", probe of length " << c.probe.size();
+        EXPECT_EQ(pool.intern(c.probe) == s, c.equal);
+    }
+}
+
 struct static_string {
     pooled_string header;
     char bytes[8];

@@ -56,9 +56,15 @@ public:
         }
     }
 
-    void call(Args... args) { call_matching(nullptr, std::forward<Args>(args)...); }
+    // Most lists are empty on most edits: checked inline, so that firing one
+    // makes no call and registers no iterator.
+    void call(Args... args) {
+        if (!entries.empty()) call_matching(nullptr, std::forward<Args>(args)...);
+    }
     // The entries naming `view`; every entry for null.
-    void call_for_view(TextBufferView* view) { call_matching(view); }
+    void call_for_view(TextBufferView* view) {
+        if (!entries.empty()) call_matching(view);
+    }
     // Calls the list, then drops the entries that were called.
     void call_once() {
         std::vector<std::shared_ptr<entry>> called;
@@ -97,8 +103,6 @@ private:
 
     template <class... Passed>
     void call_matching(TextBufferView* view, Passed&&... args) {
-        // Most lists are empty on most edits: no iterator is registered then.
-        if (entries.empty()) return;
         // The entry is held while it runs, so that removing it from inside
         // its callback does not free the callable.
         for (auto it = entries.begin(), end = entries.end(); !(it == end); ++it) {

@@ -111,6 +111,10 @@ bool same_selections(undo_snapshot const& x, undo_snapshot const& y) {
 void TextBuffer::capture_snapshot(undo_snapshot* out) const {
     out->transforms = active_transforms();
     auto const& list = view_selections();
+    if (list.empty()) {
+        out->views.assign({});
+        return;
+    }
     if (list.size() == 1 && undo_view_states::fits_in_place(list[0]->selection) && !has_extras(*list[0])) {
         out->views.set_single(weak_ref<TextBufferSelection>(list[0]), list[0]->selection[0]);
         return;
@@ -164,9 +168,11 @@ void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_uncha
     }
     if (keep) {
         for (TextBufferSelection* selection : view_selections_) selection->drop_fields_if_left();
-        ++nesting_depth;
-        rewrite_transforms();
-        --nesting_depth;
+        if (!transforms.empty()) {
+            ++nesting_depth;
+            rewrite_transforms();
+            --nesting_depth;
+        }
         history.close(merge_next);
     }
     text_restored = false;

@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "core/string_pool.h"
 #include "core/substring.h"
-#include "tandril/text/token/buffer/undo_modification.h"
+#include "tandril/text/token/buffer/undo_modification_list.h"
 #include "tandril/text/token/buffer/undo_snapshot.h"
 
 struct undo_group {
@@ -17,7 +16,7 @@ struct undo_group {
     // Null while the state after is `before`; a merge gives the group a
     // snapshot of its own, taken when the merged edit began.
     std::unique_ptr<undo_snapshot> separate_after;
-    std::vector<undo_modification> modifications;
+    undo_modification_list modifications;
     pooled_string const* command = nullptr;
     uint32_t repeat = 1;
     int32_t id = 0;

@@ -48,8 +48,9 @@ void undo_history::record(int64_t a, int64_t b, u32substring old_text) {
 
 void undo_history::close(bool merge_next) {
     if (open_->changes_text() || redo_.empty()) {
-        undo_.take_all(pending_);
-        redo_.clear();
+        // Both are nearly always empty here; the checks save the calls.
+        if (!pending_.empty()) undo_.take_all(pending_);
+        if (!redo_.empty()) redo_.clear();
         undo_.push(std::move(open_));
     } else {
         pending_.push(std::move(open_));
@@ -264,8 +265,7 @@ void undo_history::glue_marked() {
     value_array newest_first;
     while (undo_.size() > mark) {
         undo_group_ptr g = undo_.pop();
-        glued->modifications.insert(glued->modifications.begin(), std::make_move_iterator(g->modifications.begin()),
-                                    std::make_move_iterator(g->modifications.end()));
+        glued->modifications.prepend(std::move(g->modifications));
         append_glued_commands(*g, &newest_first);
         glued->before = std::move(g->before);
     }

@@ -40,14 +40,14 @@ bool bytes_of_base64(substring text, std::string* bytes) {
     return base64_decode(text.begin, text.length(), bytes->data(), true);
 }
 
-void write_modifications(binary_output_stream& out, std::vector<undo_modification> const& modifications) {
+void write_modifications(binary_output_stream& out, undo_modification_list const& modifications) {
     out << static_cast<unsigned int>(modifications.size());
     for (undo_modification const& m : modifications) {
         out << static_cast<long>(m.a) << static_cast<long>(m.b) << m.old.utf8();
     }
 }
 
-void read_modifications(binary_input_stream& in, std::vector<undo_modification>* out) {
+void read_modifications(binary_input_stream& in, undo_modification_list* out) {
     unsigned int count = 0;
     in >> count;
     out->reserve(out->size() + bounded_count(in, count, modification_bytes));

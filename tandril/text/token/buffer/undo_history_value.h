@@ -19,7 +19,7 @@
 #include "core/binary_stream.h"
 #include "core/substring.h"
 #include "core/value.h"
-#include "tandril/text/token/buffer/undo_modification.h"
+#include "tandril/text/token/buffer/undo_modification_list.h"
 #include "tandril/text/token/buffer/undo_snapshot.h"
 #include "tandril/text/token/buffer/undo_stack.h"
 #include "tandril/text/token/selection/selection_set.h"
@@ -43,9 +43,9 @@ std::string base64_of(binary_output_stream const& out);
 // False when `text` is not unpadded standard base64.
 bool bytes_of_base64(substring text, std::string* bytes);
 
-void write_modifications(binary_output_stream& out, std::vector<undo_modification> const& modifications);
+void write_modifications(binary_output_stream& out, undo_modification_list const& modifications);
 // Appends the edits that are there in full.
-void read_modifications(binary_input_stream& in, std::vector<undo_modification>* out);
+void read_modifications(binary_input_stream& in, undo_modification_list* out);
 
 void write_view_selections(binary_output_stream& out, undo_snapshot const& snapshot,
                            view_index_map const& view_indices);
