@@ -3,7 +3,6 @@
 // the string for the life of the pool.
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/basic_hash_set.h"
 #include "core/interned_entry_traits.h"
@@ -16,16 +15,6 @@ struct pooled_string {
 
     char const* bytes() const { return reinterpret_cast<char const*>(this + 1); }
     substring text() const { return substring(bytes(), bytes() + length); }
-};
-
-// Lengths are compared inline before any bytes: the pool is probed with
-// the same short texts over and over (an undo group's command on every edit),
-// where an out-of-line substring comparison cost more than the hash.
-struct pooled_string_traits : interned_entry_traits<pooled_string> {
-    using interned_entry_traits<pooled_string>::equal;
-    static bool equal(pooled_string const* e, substring text) {
-        return e->length == text.length() && (text.empty() || std::memcmp(e->bytes(), text.begin, e->length) == 0);
-    }
 };
 
 class string_pool {
@@ -44,5 +33,5 @@ public:
 
 private:
     memory_arena arena;
-    basic_hash_set<pooled_string const*, pooled_string_traits> index;
+    basic_hash_set<pooled_string const*, interned_entry_traits<pooled_string>> index;
 };

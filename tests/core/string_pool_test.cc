@@ -58,7 +58,7 @@ TEST(string_pool, stored_texts_equal_only_the_same_bytes) {
     };
     for (comparison const& c : cases) {
         pooled_string const* s = pool.intern(c.stored);
-        EXPECT_EQ(pooled_string_traits::equal(s, substring(c.probe)), c.equal)
+        EXPECT_EQ(interned_entry_traits<pooled_string>::equal(s, substring(c.probe)), c.equal)
             << "stored of length " << c.stored.size() << ", probe of length " << c.probe.size();
         EXPECT_EQ(pool.intern(c.probe) == s, c.equal);
     }
