@@ -3,8 +3,6 @@
 // hash being hash_bytes_64 of the bytes, or by the pointer itself when a
 // string already stored elsewhere is registered.
 
-#include <cstring>
-
 #include "core/hash_bytes.h"
 #include "core/substring.h"
 
@@ -13,12 +11,6 @@ template <class Entry>
 struct interned_entry_traits {
     static unsigned long hash(substring text) { return hash_bytes_64(text.begin, text.length()); }
     static unsigned long hash(Entry const* e) { return hash(e->text()); }
-    // Lengths first and inline: tables are probed with the same short texts
-    // over and over, where an out-of-line comparison costs more than the hash.
-    static bool equal(Entry const* e, substring text) {
-        substring const stored = e->text();
-        return stored.length() == text.length() &&
-               (text.empty() || std::memcmp(stored.begin, text.begin, text.length()) == 0);
-    }
+    static bool equal(Entry const* e, substring text) { return e->text() == text; }
     static bool equal(Entry const* e, Entry const* other) { return e == other; }
 };

@@ -238,11 +238,6 @@ bool substring::is_ascii() const {
     return seen < 0x80;
 }
 
-bool operator==(substring const& a, substring const& b) {
-    unsigned long n = a.length();
-    return n == b.length() && (n == 0 || std::memcmp(a.begin, b.begin, n) == 0);
-}
-
 std::ostream& operator<<(std::ostream& out, substring const& s) {
     return out.write(s.begin, static_cast<std::streamsize>(s.length()));
 }

@@ -58,8 +58,12 @@ struct substring {
     bool is_ascii() const;
 };
 
-// Equal lengths and equal bytes; two empty views are equal whatever their pointers.
-bool operator==(substring const& a, substring const& b);
+// Equal lengths and equal bytes; two empty views are equal whatever their
+// pointers. Inline, with the lengths first: hash tables probe with it.
+inline bool operator==(substring const& a, substring const& b) {
+    unsigned long const n = a.length();
+    return n == b.length() && (n == 0 || std::memcmp(a.begin, b.begin, n) == 0);
+}
 inline bool operator!=(substring const& a, substring const& b) { return !(a == b); }
 inline bool operator<(substring const& a, substring const& b) { return a.compare(b) < 0; }
 
