@@ -242,21 +242,44 @@ void block_count_index::refresh() {
     total_stale = false;
 }
 
-block_count_index::place block_count_index::descend(int64_t target, count_column column) {
-    refresh();
-    count_index_node const* node = root;
-    text_counts before;
+namespace {
+
+// Descends from `node` to the block holding unit `target` of a column,
+// telling `pass` each slot passed on the way.
+template <class Pass>
+TokenBlock* descend_passing(count_index_node const* node, int64_t target, count_column column, Pass pass) {
     for (;;) {
         int64_t const* const counts = node->counts[column];
         uint32_t i = 0;
         while (i + 1 < node->size && target >= counts[i]) {
             target -= counts[i];
-            before += node->slot(i);
+            pass(node, i);
             ++i;
         }
-        if (node->leaf_level) return {node->block(i), before};
+        if (node->leaf_level) return node->block(i);
         node = node->node(i);
     }
+}
+
+}  // namespace
+
+block_count_index::place block_count_index::descend(int64_t target, count_column column) {
+    refresh();
+    text_counts before;
+    TokenBlock* const block =
+        descend_passing(root, target, column, [&](count_index_node const* node, uint32_t i) { before += node->slot(i); });
+    return {block, before};
+}
+
+block_count_index::column_place block_count_index::find_block(int64_t target, count_column column) {
+    refresh();
+    int64_t characters = 0;
+    int64_t units = 0;
+    TokenBlock* const block = descend_passing(root, target, column, [&](count_index_node const* node, uint32_t i) {
+        characters += node->counts[column_characters][i];
+        units += node->counts[column][i];
+    });
+    return {block, characters, units};
 }
 
 int64_t block_count_index::characters_before(TokenBlock const* block) {

@@ -72,9 +72,20 @@ public:
         if (total_stale) refresh();
         return total;
     }
+    // A block, the characters before it and the column's units before it.
+    struct column_place {
+        TokenBlock* block;
+        int64_t characters_before;
+        int64_t units_before;
+    };
+
     // The block holding unit `target` (0 <= target < the column's total)
     // of a column.
     place descend(int64_t target, count_column column);
+    // The same, reading only the column and the characters of each node on
+    // the way: a lookup far from the last one misses the cache on every
+    // node line it reads, and the other counts are three more columns.
+    column_place find_block(int64_t target, count_column column);
     // Characters before the block.
     int64_t characters_before(TokenBlock const* block);
 

@@ -435,12 +435,9 @@ private:
         bool valid = false;
     };
 
-    // A place found by descending the tree: the block and the counts of all
-    // text before it.
-    struct block_place {
-        TokenBlock* block;
-        text_counts before;
-    };
+    // A place found by descending the tree by a metric: the block, and the
+    // characters and the metric's units of all text before it.
+    using block_place = block_count_index::column_place;
 
     // In the sanitizer builds, the structure's rules after a public edit.
     void dcheck_sound() const;

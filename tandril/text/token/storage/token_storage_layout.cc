@@ -273,9 +273,9 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
     layout_params const params(items[index]);
     // The block holding the character at the position, and the rows of
     // every block before it, up the tree from the block.
-    block_count_index::place const place = tree.index.descend(position, column_characters);
+    block_count_index::column_place const place = tree.index.find_block(position, column_characters);
     TokenBlock* const block = place.block;
-    int64_t const start = place.before.characters;
+    int64_t const start = place.characters_before;
     double top = subtree_rows(record_of(block->left, index));
     for (TokenBlock const* b = block; b->parent; b = b->parent)
         if (b == b->parent->right)

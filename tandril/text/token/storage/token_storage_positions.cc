@@ -71,11 +71,10 @@ uint32_t scan_backward(TokenBlock const* block, int64_t* start, int64_t offset) 
 }  // namespace
 
 // Descends to the block holding unit `target` of a metric (0 <= target <
-// the metric's total), adding up the counts of everything passed.
+// the metric's total).
 template <class Metric>
 TokenStorage::block_place TokenStorage::descend(int64_t target, Metric) const {
-    block_count_index::place const found = tree.index.descend(target, Metric::column);
-    return {found.block, found.before};
+    return tree.index.find_block(target, Metric::column);
 }
 
 RunPosition TokenStorage::scan_block(TokenBlock* block, int64_t offset, int64_t* run_in_block) const {
@@ -149,7 +148,7 @@ RunPosition TokenStorage::locate(int64_t position) const {
     }
     block_place place = descend(position, metric_characters);
     int64_t run_in_block;
-    RunPosition found = scan_block(place.block, position - place.before.characters, &run_in_block);
+    RunPosition found = scan_block(place.block, position - place.characters_before, &run_in_block);
     set_cursor(found, position, run_in_block);
     return found;
 }
@@ -166,7 +165,7 @@ text_counts TokenStorage::counts_before(int64_t position) const {
     text_counts total = tree.totals();
     if (position >= total.characters) return total;
     if (position <= 0) return {};
-    block_place place = descend(position, metric_characters);
+    block_count_index::place place = tree.index.descend(position, column_characters);
     TokenBlock const* block = place.block;
     int64_t offset = position - place.before.characters;
     text_counts counts = place.before;
@@ -196,9 +195,9 @@ int64_t TokenStorage::row_start(int64_t row) const {
     if (row > tree.totals().line_breaks) return -1;
     block_place place = descend(row - 1, metric_line_breaks);
     TokenBlock const* block = place.block;
-    int64_t const wanted = row - place.before.line_breaks;  // in 1 .. own line breaks
+    int64_t const wanted = row - place.units_before;  // in 1 .. own line breaks
     if (wanted <= block->own.line_breaks / 2) {
-        int64_t position = place.before.characters;
+        int64_t position = place.characters_before;
         int64_t breaks = 0;
         for (uint32_t i = 0;; ++i) {
             TokenRun const* run = block->runs[i];
@@ -208,7 +207,7 @@ int64_t TokenStorage::row_start(int64_t row) const {
     }
     // Counting back, the wanted break is the one after which the block holds
     // own - wanted more.
-    int64_t position = place.before.characters + block->own.characters;
+    int64_t position = place.characters_before + block->own.characters;
     int64_t after = block->own.line_breaks - wanted;
     for (uint32_t i = block->run_count;;) {
         TokenRun const* run = block->runs[--i];
@@ -281,8 +280,8 @@ int64_t TokenStorage::text_point_units(int64_t row, int64_t column, bool clamp, 
     } else {
         int64_t target = base + column;
         block_place place = descend(target, units);
-        int64_t done = units(place.before);
-        result = place.before.characters;
+        int64_t done = place.units_before;
+        result = place.characters_before;
         TokenBlock const* block = place.block;
         for (uint32_t i = 0;; ++i) {
             TokenRun const* run = block->runs[i];

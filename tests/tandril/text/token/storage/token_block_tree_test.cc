@@ -84,6 +84,10 @@ TEST(token_block_tree, random_insertions_and_deletions_keep_the_rules) {
                         block_count_index::place const expected = walk_to(tree, target, column);
                         ASSERT_EQ(found.block, expected.block) << "column " << column << " target " << target;
                         ASSERT_EQ(found.before, expected.before) << "column " << column << " target " << target;
+                        block_count_index::column_place const narrow = tree.index.find_block(target, column);
+                        ASSERT_EQ(narrow.block, expected.block) << "column " << column << " target " << target;
+                        ASSERT_EQ(narrow.characters_before, expected.before.characters) << "column " << column;
+                        ASSERT_EQ(narrow.units_before, column_of(expected.before, column)) << "column " << column;
                     }
                 }
             }
