@@ -186,9 +186,35 @@ void bm_keystroke(benchmark::State& state) {
     state.counters["relex_points"] = static_cast<double>(storage.relex_points().size());
 }
 
+// Finding the place of a keystroke alone: the character at each place of
+// keystroke_places is read, and nothing is edited. Against the keystrokes at
+// the same places, it tells how much of a keystroke far from the last one is
+// the descent to a block that is no longer in the cache.
+void bm_keystroke_place(benchmark::State& state) {
+    TokenStorage& storage = *document_of(static_cast<std::size_t>(state.range(0)), lexer_kind::toy).storage;
+    std::vector<int64_t> const places = keystroke_places(storage, state.range(1));
+    std::vector<double> samples;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(storage.char_at(places[next++ % places.size()]));
+        auto const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        samples.push_back(took);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+}
+
 BENCHMARK(bm_keystroke<lexer_kind::toy>)
     ->Name("keystroke/ours")
     ->ArgsProduct({{1, 100, 1024}, {0, 1, 2, 3, 4}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_keystroke_place)
+    ->Name("keystroke_place/ours")
+    ->ArgsProduct({{1, 100, 1024}, {1, 3, 4}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_keystroke<lexer_kind::compiled>)
