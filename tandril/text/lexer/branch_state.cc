@@ -159,6 +159,8 @@ int64_t BranchState::take_inferior_start(int64_t from, int64_t to) {
 }
 
 int64_t BranchState::take_rejected_start(int64_t from, int64_t to, int64_t delta) {
+    // Most edits meet no rejected range; they need not rebuild the list.
+    if (rejected_ranges.empty()) return -1;
     int64_t earliest = -1;
     std::vector<range> kept;
     for (range r : rejected_ranges) {
