@@ -84,7 +84,7 @@ public:
     place descend(int64_t target, count_column column);
     // The same, reading only the column and the characters of each node on
     // the way: a lookup far from the last one misses the cache on every
-    // node line it reads, and the other counts are three more columns.
+    // node line it reads, and the other columns are as many lines again.
     column_place find_block(int64_t target, count_column column);
     // Characters before the block.
     int64_t characters_before(TokenBlock const* block);
