@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/init_core.h"
@@ -147,6 +148,14 @@ std::vector<int64_t> keystroke_places(TokenStorage const& storage, int64_t mode)
     return places;
 }
 
+// The median and the 99th percentile of the timed samples, in µs.
+void report_percentiles(benchmark::State& state, std::vector<double> samples) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+}
+
 // args: size in MB; the mode of keystroke_places.
 template <lexer_kind kind>
 void bm_keystroke(benchmark::State& state) {
@@ -178,10 +187,7 @@ void bm_keystroke(benchmark::State& state) {
         inserted = !inserted;
     }
     if (inserted) storage.erase(SelectionRegion(at, at + 1), &scratch);
-    if (samples.empty()) return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+    report_percentiles(state, std::move(samples));
     // Re-lex points left for later: each later edit moves them all.
     state.counters["relex_points"] = static_cast<double>(storage.relex_points().size());
 }
@@ -202,9 +208,7 @@ void bm_keystroke_place(benchmark::State& state) {
         state.SetIterationTime(took);
         samples.push_back(took);
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
+    report_percentiles(state, std::move(samples));
 }
 
 BENCHMARK(bm_keystroke<lexer_kind::toy>)
