@@ -3,6 +3,11 @@
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 
+# Compressed debug sections halve the disk a build takes; CI holds three builds
+# on one disk.
+add_compile_options(-gz)
+add_link_options(-gz)
+
 if(CORVANE_SANITIZE)
   # Structures check their invariants after their mutators (core/dcheck.h).
   add_compile_definitions(CORVANE_DCHECKS=1)
