@@ -126,6 +126,12 @@ function(corvane_benchmark name)
   corvane_link_allocator(${name})
 endfunction()
 
+# A benchmark whose peer library is missing is left out with one line that
+# names the package; `make bench` installs the peers (scripts/bench-packages).
+function(corvane_skip_benchmark name package)
+  message(STATUS "Skipping ${name}: ${package} is not installed (make bench installs it)")
+endfunction()
+
 function(corvane_link_allocator name)
   if(CORVANE_USE_JEMALLOC)
     find_library(JEMALLOC_LIBRARY NAMES jemalloc REQUIRED)
