@@ -10,6 +10,10 @@
 #include "html/css_token.h"
 #include "html/css_value.h"
 
+namespace minihtml {
+class element_node;
+}
+
 // One element of a selector; ids of the document's string table, no_name
 // when absent (a '*' tag is absent too).
 struct compound_selector {
@@ -18,6 +22,9 @@ struct compound_selector {
     uint16_t tag_name = no_name;
     std::vector<uint16_t> class_names;
     friend bool operator==(compound_selector const&, compound_selector const&) = default;
+
+    // The element has this id, this tag and every one of these classes.
+    bool matches(minihtml::element_node const& element) const;
 };
 
 class css_parser {

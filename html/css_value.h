@@ -40,9 +40,22 @@ struct css_value {
     bool text_color(color* out) const;
 };
 
+class css_variables;
+class css_variable_undo;
+namespace minihtml {
+struct computed_style;
+struct specified_style;
+}  // namespace minihtml
+
 struct css_declaration {
     substring name;
     std::vector<css_value> values;
+
+    // Writes the declared value into the element's style S, after var()
+    // substitution and `inherit` (from P and PC); a custom property is set
+    // in the variables. A value that does not fit changes nothing.
+    void apply(minihtml::specified_style const& parent, minihtml::computed_style const& parent_computed,
+               minihtml::specified_style* style, css_variables* variables, css_variable_undo* undo) const;
 };
 
 // The text as a double read in the classic locale; 0 when it does not read.

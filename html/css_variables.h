@@ -14,6 +14,7 @@ public:
     void insert(css_declaration const* declaration) {
         by_name[view_of(declaration->name)] = declaration;
     }
+    void erase(substring name) { by_name.erase(view_of(name)); }
     // Null when the name is not defined.
     css_declaration const* find(substring name) const {
         auto found = by_name.find(view_of(name));
@@ -27,4 +28,29 @@ private:
     static std::string_view view_of(substring s) { return std::string_view(s.begin, s.length()); }
 
     std::unordered_map<std::string_view, css_declaration const*> by_name;
+};
+
+// What the custom properties set on one element replaced, so that leaving
+// its subtree restores them: one entry per name, the state before the
+// element's first setting of it.
+class css_variable_undo {
+public:
+    // Sets the name to the declaration, remembering the earlier state once.
+    void set(css_variables* variables, css_declaration const* declaration) {
+        std::string_view const name(declaration->name.begin, declaration->name.length());
+        if (!previous.count(name)) previous.emplace(name, variables->find(declaration->name));
+        variables->insert(declaration);
+    }
+    void play_back(css_variables* variables) const {
+        for (auto const& [name, declaration] : previous) {
+            if (declaration) {
+                variables->insert(declaration);
+            } else {
+                variables->erase(substring(name.data(), name.data() + name.size()));
+            }
+        }
+    }
+
+private:
+    std::unordered_map<std::string_view, css_declaration const*> previous;
 };

@@ -1,12 +1,12 @@
 #include "ui/selectors/style_selector.h"
 
+#include "core/compound_specificity.h"
 #include "core/string_table.h"
 
 uint32_t selector_specificity(style_selector const& selector) {
     uint32_t sum = 0;
     for (selector_part const& part : selector) {
-        sum += part.element != -1 ? 1u : 0u;
-        sum += (part.id != -1 ? 1u : 0u) << 16 | static_cast<uint32_t>(part.classes.size()) << 8;
+        sum += compound_specificity(part.id != -1, part.element != -1, part.classes.size());
     }
     return sum;
 }
