@@ -1,6 +1,7 @@
 #include "html/css_color.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -225,6 +226,9 @@ bool parse_hex_color(substring text, uint32_t* out) {
     unsigned long const n = text.length();
     if (n == 0 || text.begin[0] != '#' || (n != 4 && n != 5 && n != 7 && n != 9)) return false;
     char const* d = text.begin + 1;
+    // strtoul alone would skip blanks, take a sign and stop early, making
+    // colours of "# ff", "#-12" and "#ggg".
+    if (!std::all_of(d, text.end, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) return false;
     char argb[9];
     switch (n) {
         case 4: {

@@ -18,8 +18,7 @@ bool evaluate_css_color(css_value const& value, css_variables const* variables, 
 
 // "#" texts, "transparent" and the CSS names, ignoring ASCII case.
 bool parse_css_color_text(substring text, color* out);
-// 0xAARRGGBB. Digits are read with strtoul, so a malformed text of a right
-// length still gives a colour.
+// 0xAARRGGBB from "#" and 3, 4, 6 or 8 hex digits; anything else fails.
 bool parse_hex_color(substring text, uint32_t* out);
 // Red in the low byte; names from the X11-style table, opaque.
 bool parse_color_name(substring text, uint32_t* out);

@@ -359,7 +359,9 @@ private:
                 } else {
                     if (c == '<' || c == '=' || c == '`') builder->error(p, unexpected_character);
                     if (c == 0) builder->error(p, unexpected_null);
-                    mark = p++;
+                    // A value may start with a reference; other bytes are taken here.
+                    mark = p;
+                    if (c != '&') ++p;
                     state = unquoted_value;
                 }
                 return true;
