@@ -333,7 +333,9 @@ void apply_property(substring name, value_list const& values, specified_style co
     } else if (int side = find_side_property(name, "width"); side >= 0) {
         read_length(values, &s->border_width[side]);
     } else if (int side = find_side_property(name, "color"); side >= 0) {
-        if (value_list_fits(values, 1, color_kinds)) evaluate_packed_color(values[0], variables, &s->border_color[side]);
+        if (value_list_fits(values, 1, color_kinds)) {
+            evaluate_packed_color(values[0], variables, &s->border_color[side]);
+        }
     } else if (name == "border-style") {
         if (value_list_fits(values, 4, css_value_text)) expand_border_styles(values, styles);
     } else if (name == "border-color") {

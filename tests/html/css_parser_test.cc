@@ -130,6 +130,11 @@ TEST(css_parser, style_sheets) {
         {"a {x 1; y: 2} b {z: 3}", "a#- {} "},
         {"a {x: 1", "a#- {x:n1;} "},
         {"a . b {x: 1}", ""},
+        {"a b.c#d {x: 1}", "a#- b#d.c {x:n1;} "},
+        {"h1, h2 {x: 1}", "h1#- {x:n1;} h2#- {x:n1;} "},
+        {"{x: 1} a {y: 2}", "a#- {y:n2;} "},
+        {"a /* a * b */ {x: 1/**/2}", "a#- {x:n1 n2;} "},
+        {"a {x: 1} }", "a#- {x:n1;} "},
     };
     for (auto const& c : cases) EXPECT_EQ(sheet_of(c.text), c.expected) << c.text;
 }

@@ -16,7 +16,8 @@ namespace test_support {
 
 class fixed_advance_face : public minihtml::font_face {
 public:
-    fixed_advance_face(std::string family, unsigned bits, float size) : family(std::move(family)), bits(bits), size(size) {}
+    fixed_advance_face(std::string family, unsigned bits, float size)
+        : family(std::move(family)), bits(bits), size(size) {}
     double ascent() override { return size * 0.8; }
     double descent() override { return size * 0.2; }
     double text_width(char const* begin, char const* end) override { return double(end - begin) * size / 2; }

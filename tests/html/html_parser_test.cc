@@ -151,7 +151,8 @@ TEST(html_parser, edge_cases_give_these_trees_and_log_lines) {
         parsed p(c.text);
         EXPECT_EQ(p.tree(), c.tree) << c.text;
         if (std::string_view(c.log).empty()) {
-            EXPECT_TRUE(p.log.containing("Parse Error").empty()) << c.text << ": " << p.log.containing("Parse Error")[0];
+            auto const lines = p.log.containing("Parse Error");
+            EXPECT_TRUE(lines.empty()) << c.text << ": " << (lines.empty() ? "" : lines[0]);
         } else {
             auto const lines = p.log.containing("Parse Error");
             ASSERT_FALSE(lines.empty()) << c.text;
@@ -243,7 +244,8 @@ TEST(html_parser, deep_nesting_and_truncated_input_do_not_crash) {
 TEST(html_parser, generated_documents_agree_with_html5lib_and_html_parser) {
     std::string const script = test_support::source_dir() + "/tests/html/parser_oracle_documents.py";
     auto const run = test_support::run_command({"/usr/bin/python3", script, "3000", "71"});
-    if (run.exit_status != 0 && test_support::run_command({"/usr/bin/python3", "-c", "import html5lib"}).exit_status != 0) {
+    bool const have_html5lib = test_support::run_command({"/usr/bin/python3", "-c", "import html5lib"}).exit_status == 0;
+    if (run.exit_status != 0 && !have_html5lib) {
         GTEST_SKIP() << "python3-html5lib is not installed";
     }
     ASSERT_EQ(run.exit_status, 0);
