@@ -166,6 +166,20 @@ TEST(cascade, faces_are_shared_until_the_font_changes) {
     EXPECT_EQ(d.doc.faces.size(), 4u);
 }
 
+TEST(cascade, every_face_is_given_back_with_the_document) {
+    test_support::fixed_advance_fonts fonts;
+    {
+        test_support::counting_images images;
+        std::string const text = "<p>a<b>b</b><i>c</i></p>";
+        minihtml::document doc(&fonts, &images);
+        minihtml::parse_html(substring(text), &doc);
+        doc.apply_styles(minihtml::user_agent_style_sheet, {}, minihtml::initial_root_style());
+        EXPECT_EQ(fonts.created, 3);
+    }
+    EXPECT_EQ(fonts.released, 3);
+    EXPECT_TRUE(fonts.live.empty());
+}
+
 TEST(cascade, an_unknown_family_falls_back_in_order_then_to_serif) {
     styled_document d("<p id=a style=\"font-family: Nope, monospace\">x</p><p id=b style=\"font-family: Nope\">y</p>",
                       {});

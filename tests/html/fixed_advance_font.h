@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "html/engine_interfaces.h"
 
 namespace test_support {
@@ -31,7 +29,6 @@ class fixed_advance_fonts : public minihtml::font_factory {
 public:
     explicit fixed_advance_fonts(std::vector<std::string> known = {"serif", "sans-serif", "monospace"})
         : known(std::move(known)) {}
-    ~fixed_advance_fonts() override { EXPECT_TRUE(live.empty()) << "every face is given back"; }
 
     bool has_font(substring family) override {
         for (auto const& k : known)

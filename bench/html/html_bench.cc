@@ -1,0 +1,215 @@
+// The HTML engine's front end against its peers, on generated documents:
+//   parse_and_style: parsing a 200 KB document with 1,000 style rules and
+//     cascading them, against litehtml making its document from the same
+//     text (parsing, its cascade and its fonts) through a container that
+//     measures like the engine's fixed-advance test font.
+//   parse: parsing 1 MB of subset HTML, against libxml2's htmlReadMemory.
+// Every case reports the median and the 90th percentile of its repetitions.
+
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLparser.h>
+#include <litehtml.h>
+
+#include <random>
+#include <string>
+
+#include "core/init_core.h"
+#include "html/cascade.h"
+#include "html/document.h"
+#include "html/html_parser.h"
+#include "html/specified_style.h"
+#include "tests/html/fixed_advance_font.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/median_and_tail.h"
+
+namespace {
+
+constexpr int repetitions = 15;
+
+std::string const tags[] = {"div", "p", "span", "b", "i", "em", "code", "a"};
+
+// A document of nested divs, paragraphs and inline runs with classes from
+// a pool of `classes`, and a style element of `rules` rules over them.
+std::string generated_document(size_t bytes, int rules, int classes) {
+    std::mt19937 random(105);
+    std::string text = "<html><head><style>";
+    char const* const properties[] = {"color: #336699", "margin: 1px 2px", "padding-left: 4px",
+                                      "font-weight: bold", "border: 1px solid red", "line-height: 1.4",
+                                      "background-color: rgb(240, 240, 240)", "font-size: 1.1em"};
+    for (int r = 0; r < rules; ++r) {
+        int const c = int(random() % classes);
+        switch (r % 4) {
+            case 0: text += ".c" + std::to_string(c); break;
+            case 1: text += "div .c" + std::to_string(c); break;
+            case 2: text += tags[random() % 8] + ".c" + std::to_string(c); break;
+            default: text += "#i" + std::to_string(c); break;
+        }
+        text += " { " + std::string(properties[random() % 8]) + "; " + properties[random() % 8] + " }\n";
+    }
+    text += "</style></head><body>";
+    int id = 0;
+    while (text.size() < bytes) {
+        text += "<div class=\"c" + std::to_string(random() % classes) + "\"><p id=\"i" + std::to_string(id++ % classes) +
+                "\">Some text &amp; more ";
+        for (int k = 0; k < 4; ++k) {
+            std::string const& tag = tags[2 + random() % 6];
+            text += "<" + tag + " class=\"c" + std::to_string(random() % classes) + "\">word " + std::to_string(k) +
+                    "</" + tag + "> and ";
+        }
+        text += "end.</p></div>\n";
+    }
+    text += "</body></html>";
+    return text;
+}
+
+size_t count_elements(minihtml::element_node const& e) {
+    size_t n = 1;
+    for (auto const& child : e.children) {
+        if (auto const* c = dynamic_cast<minihtml::element_node const*>(child.get())) n += count_elements(*c);
+    }
+    return n;
+}
+
+// The document is read to its end, so the timing covers all of it.
+bool parses_whole(std::string const& text) {
+    test_support::fixed_advance_fonts fonts;
+    test_support::counting_images images;
+    test_support::log_lines log;
+    minihtml::document doc(&fonts, &images);
+    minihtml::parse_html(substring(text), &doc);
+    return log.containing("Parse Error").empty() && count_elements(*doc.root) > text.size() / 100;
+}
+
+std::string const& styled_text() {
+    static std::string const text = generated_document(200 * 1024, 1000, 400);
+    return text;
+}
+
+std::string const& large_text() {
+    static std::string const text = generated_document(1024 * 1024, 20, 50);
+    return text;
+}
+
+void engine_parse_and_style(benchmark::State& state) {
+    init_core();
+    std::string const& text = styled_text();
+    if (!parses_whole(text)) state.SkipWithError("the generated document does not parse");
+    test_support::fixed_advance_fonts fonts;
+    test_support::counting_images images;
+    for (auto _ : state) {
+        minihtml::document doc(&fonts, &images);
+        minihtml::parse_html(substring(text), &doc);
+        doc.apply_styles(minihtml::user_agent_style_sheet, {}, minihtml::initial_root_style());
+        benchmark::DoNotOptimize(doc.root.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+// Measures like the engine's test font: every byte advances size / 2.
+class fixed_advance_container : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int, litehtml::font_style, unsigned int,
+                                   litehtml::font_metrics* fm) override {
+        if (fm) {
+            fm->ascent = size * 4 / 5;
+            fm->descent = size / 5;
+            fm->height = size;
+            fm->x_height = size / 2;
+            fm->draw_spaces = true;
+        }
+        return litehtml::uint_ptr(size);
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+        return int(std::char_traits<char>::length(text) * font / 2);
+    }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
+                   const litehtml::position&) override {}
+    int pt_to_px(int pt) const override { return pt * 4 / 3; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "serif"; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override {
+        sz.width = 20;
+        sz.height = 18;
+    }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client.x = client.y = 0;
+        client.width = 800;
+        client.height = 600;
+    }
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = 800;
+        media.height = media.device_height = 600;
+        media.color = 8;
+        media.resolution = 96;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+};
+
+void litehtml_create_document(benchmark::State& state) {
+    std::string const& text = styled_text();
+    fixed_advance_container container;
+    litehtml::context context;
+    // The same user-agent sheet as the engine's.
+    context.load_master_stylesheet(minihtml::user_agent_style_sheet);
+    for (auto _ : state) {
+        auto doc = litehtml::document::createFromUTF8(text.c_str(), &container, &context);
+        benchmark::DoNotOptimize(doc.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+void engine_parse(benchmark::State& state) {
+    init_core();
+    std::string const& text = large_text();
+    if (!parses_whole(text)) state.SkipWithError("the generated document does not parse");
+    test_support::fixed_advance_fonts fonts;
+    test_support::counting_images images;
+    for (auto _ : state) {
+        minihtml::document doc(&fonts, &images);
+        minihtml::parse_html(substring(text), &doc);
+        benchmark::DoNotOptimize(doc.root.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+void libxml2_parse(benchmark::State& state) {
+    std::string const& text = large_text();
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8",
+                                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(engine_parse_and_style)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, repetitions); });
+BENCHMARK(litehtml_create_document)->Apply([](auto* b) {
+    with_median_and_tail(b, benchmark::kMillisecond, repetitions);
+});
+BENCHMARK(engine_parse)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, repetitions); });
+BENCHMARK(libxml2_parse)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMillisecond, repetitions); });
