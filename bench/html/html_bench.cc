@@ -90,20 +90,22 @@ std::string const& large_text() {
     return text;
 }
 
-void engine_parse_and_style(benchmark::State& state) {
+// Parses the text, and cascades its sheet when asked, once per iteration.
+void time_engine(benchmark::State& state, std::string const& text, bool style) {
     init_core();
-    std::string const& text = styled_text();
     if (!parses_whole(text)) state.SkipWithError("the generated document does not parse");
     test_support::fixed_advance_fonts fonts;
     test_support::counting_images images;
     for (auto _ : state) {
         minihtml::document doc(&fonts, &images);
         minihtml::parse_html(substring(text), &doc);
-        doc.apply_styles(minihtml::user_agent_style_sheet, {}, minihtml::initial_root_style());
+        if (style) doc.apply_styles(minihtml::user_agent_style_sheet, {}, minihtml::initial_root_style());
         benchmark::DoNotOptimize(doc.root.get());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
+
+void engine_parse_and_style(benchmark::State& state) { time_engine(state, styled_text(), true); }
 
 // Measures like the engine's test font: every byte advances size / 2.
 class fixed_advance_container : public litehtml::document_container {
@@ -180,19 +182,7 @@ void litehtml_create_document(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 
-void engine_parse(benchmark::State& state) {
-    init_core();
-    std::string const& text = large_text();
-    if (!parses_whole(text)) state.SkipWithError("the generated document does not parse");
-    test_support::fixed_advance_fonts fonts;
-    test_support::counting_images images;
-    for (auto _ : state) {
-        minihtml::document doc(&fonts, &images);
-        minihtml::parse_html(substring(text), &doc);
-        benchmark::DoNotOptimize(doc.root.get());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
-}
+void engine_parse(benchmark::State& state) { time_engine(state, large_text(), false); }
 
 void libxml2_parse(benchmark::State& state) {
     std::string const& text = large_text();

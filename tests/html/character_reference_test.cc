@@ -79,15 +79,42 @@ TEST(character_reference, every_single_code_point_name_decodes_as_pythons_list_s
     EXPECT_EQ(four_byte, 133) << "the mathematical letters above U+FFFF end in the key's zero byte";
 }
 
-TEST(character_reference, the_part_s_named_cases) {
+TEST(character_reference, named_and_numeric_cases) {
     memory_arena arena;
-    struct named_case {
+    struct reference_case {
         char const* name;
         char const* text;  // null: not a reference
     };
-    named_case const cases[] = {
-        {"amp", "&"}, {"lt", "<"},  {"gt", ">"},           {"quot", "\""},  {"apos", "'"},
-        {"AMP", "&"}, {"Amp", nullptr}, {"nbsp", "\xc2\xa0"}, {"copy", "\xc2\xa9"}, {"", nullptr},
+    reference_case const cases[] = {
+        {"amp", "&"},
+        {"lt", "<"},
+        {"gt", ">"},
+        {"quot", "\""},
+        {"apos", "'"},
+        {"AMP", "&"},
+        {"Amp", nullptr},
+        {"nbsp", "\xc2\xa0"},
+        {"copy", "\xc2\xa9"},
+        {"", nullptr},
+        {"#65", "A"},
+        {"#x41", "A"},
+        {"#0065", "A"},
+        {"#x110000", nullptr},
+        {"#0", nullptr},
+        {"#xD800", nullptr},
+        {"#xDFFF", nullptr},
+        {"#x", nullptr},
+        {"#", nullptr},
+        {"#12345678", nullptr},
+        {"#1234567", nullptr},
+        {"#12ab", "\x0c"},
+        {"#X41", nullptr},
+        {"#x10FFFF", "\xf4\x8f\xbf\xbf"},
+        {"#x1F600", "\xf0\x9f\x98\x80"},
+        {"#x0000041", nullptr},
+        {"#x000041", "A"},
+        {"#1", "\x01"},
+        {"#xFFFE", "\xef\xbf\xbe"},
     };
     for (auto const& c : cases) {
         char const* text = decode(&arena, c.name);
@@ -100,30 +127,6 @@ TEST(character_reference, the_part_s_named_cases) {
     }
     EXPECT_EQ(decode_character_reference(&arena, substring(";")), nullptr) << "an empty name";
     EXPECT_STREQ(decode_character_reference(&arena, substring("amp ")), "&") << "a blank ends a name too";
-}
-
-TEST(character_reference, numeric_forms) {
-    memory_arena arena;
-    struct numeric_case {
-        char const* name;
-        char const* text;
-    };
-    numeric_case const cases[] = {
-        {"#65", "A"},         {"#x41", "A"},       {"#0065", "A"},       {"#x110000", nullptr},
-        {"#0", nullptr},      {"#xD800", nullptr}, {"#xDFFF", nullptr},  {"#x", nullptr},
-        {"#", nullptr},       {"#12345678", nullptr}, {"#1234567", nullptr}, {"#12ab", "\x0c"},
-        {"#X41", nullptr},    {"#x10FFFF", "\xf4\x8f\xbf\xbf"}, {"#x1F600", "\xf0\x9f\x98\x80"},
-        {"#x0000041", nullptr}, {"#x000041", "A"}, {"#1", "\x01"},      {"#xFFFE", "\xef\xbf\xbe"},
-    };
-    for (auto const& c : cases) {
-        char const* text = decode(&arena, c.name);
-        if (!c.text) {
-            EXPECT_EQ(text, nullptr) << c.name;
-        } else {
-            ASSERT_NE(text, nullptr) << c.name;
-            EXPECT_STREQ(text, c.text) << c.name;
-        }
-    }
 }
 
 // Unknown names, some of whose 24-bit keys meet a known one, decode to nothing.
