@@ -205,13 +205,21 @@ void css_parser::parse_declarations(std::vector<css_declaration>* declarations) 
 }
 
 bool css_parser::parse_selector(std::vector<compound_selector>* compounds, string_table* names) {
+    // A name a full table cannot hold would read as absent and match every
+    // element; such a selector is read to its end and fails instead.
+    bool held = true;
+    auto intern = [&](substring name) {
+        uint16_t const id = names->intern16(name);
+        held = held && id != compound_selector::no_name;
+        return id;
+    };
     for (;;) {
         compound_selector compound;
         char const* const start = current_position;
         if (current_token.kind == css_star) {
             advance();
         } else if (current_token.kind == css_identifier) {
-            compound.tag_name = names->intern16(current_token.text);
+            compound.tag_name = intern(current_token.text);
             advance();
         }
         bool another = false;
@@ -223,11 +231,11 @@ bool css_parser::parse_selector(std::vector<compound_selector>* compounds, strin
                         break;
                     }
                     advance();
-                    compound.class_names.push_back(names->intern16(current_token.text));
+                    compound.class_names.push_back(intern(current_token.text));
                     advance();
                     break;
                 case css_hash_name:
-                    compound.id_name = names->intern16(current_token.text);
+                    compound.id_name = intern(current_token.text);
                     advance();
                     break;
                 case css_whitespace:
@@ -244,7 +252,7 @@ bool css_parser::parse_selector(std::vector<compound_selector>* compounds, strin
         }
         if (current_position == start) return false;
         compounds->push_back(std::move(compound));
-        if (!another) return true;
+        if (!another) return held;
     }
 }
 

@@ -16,7 +16,9 @@
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "html/document.h"
+#include "html/cascade.h"
 #include "html/html_names.h"
+#include "html/specified_style.h"
 #include "tests/html/fixed_advance_font.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
@@ -238,6 +240,26 @@ TEST(html_parser, deep_nesting_and_truncated_input_do_not_crash) {
         parsed t(text);
         EXPECT_EQ(t.log.containing("Unexpected EOF").size(), 1u) << text;
     }
+}
+
+TEST(html_parser, a_full_name_table_gives_new_names_no_id) {
+    std::string text = "<p";
+    for (int i = 0; i < 66000; ++i) text += " a" + std::to_string(i) + "=1";
+    text += "><newtag class=x>y</newtag></p>";
+    parsed p(text);
+    auto const& para = static_cast<element_node const&>(*minihtml::find_body(p.doc.root.get())->children[0]);
+    auto const& newtag = static_cast<element_node const&>(*para.children[0]);
+    EXPECT_EQ(newtag.tag, string_table::no_id16);
+    EXPECT_EQ(p.name(newtag.tag), "") << "the name of no id is empty, not a built-in name";
+    std::string const column = std::to_string(text.find("</newtag>") + 2);
+    EXPECT_TRUE(p.log.has("Parse Error at line 1 column " + column + ": closing newtag does not match opening "))
+        << "its end tag meets the empty name";
+    // Rules naming what the table cannot hold match nothing, not everything.
+    p.doc.apply_styles(minihtml::user_agent_style_sheet, "x, p { color: red } .y.z { color: blue }",
+                       minihtml::initial_root_style());
+    EXPECT_EQ(newtag.style.display, minihtml::display_inline) << "div, p, h1 ... are not in the full table";
+    EXPECT_EQ(newtag.style.color, 0xffff0000u) << "the p rule holds, inherited";
+    EXPECT_FLOAT_EQ(newtag.style.font_size, 16);
 }
 
 // 3,000 generated documents: html5lib's tree, html.parser's values.
