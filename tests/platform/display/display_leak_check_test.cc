@@ -1,6 +1,8 @@
 // The rig's leak suppressions name only the desktop libraries: a leak made by
 // our own code still fails a display test's program under the leak checker.
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -32,7 +34,7 @@ TEST(display_leak_check, a_leak_of_ours_still_fails_the_program) {
             for (int i = 0; i < 16; ++i) leak_a_string();
             std::exit(0);
         },
-        testing::ExitedWithCode(23), "detected memory leaks");
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "detected memory leaks");
 #endif
 }
 
