@@ -116,6 +116,12 @@ display_rig::display_rig() {
                "MESA_SHADER_CACHE_DISABLE=true",
                "LSAN_OPTIONS=" + child_leak_options,
                "FONTCONFIG_FILE=" + folder + "/fonts.conf",
+               // The user's own folders would be shared by every rig at once:
+               // without them everything lives under the rig's HOME.
+               "XDG_CONFIG_HOME",
+               "XDG_DATA_HOME",
+               "XDG_CACHE_HOME",
+               "XDG_STATE_HOME",
                "XDG_SESSION_DESKTOP",
                "XDG_CURRENT_DESKTOP",
                "GDK_SCALE",
