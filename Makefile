@@ -4,52 +4,67 @@ ARGS ?= --version
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps layers build run check test test-default test-asan test-tsan bench clean
+# The folder make was started from: `make -C` changes into the project, but a
+# relative path in ARGS names a file of the caller's.
+CALLER_DIR := $(or $(PWD),$(CURDIR))
+
+# Configures a preset, showing CMake's messages only when it fails (they name
+# what is missing).
+configure = @mkdir -p build && cmake --preset $(1) >build/configure-$(1).log 2>&1 || \
+	{ cat build/configure-$(1).log; echo "make: configuring the $(1) build failed (build/configure-$(1).log)"; exit 1; }
+
+.PHONY: deps packages layers build run check test test-default test-asan test-tsan bench clean
 
 deps:
 	@scripts/install-deps
+
+# Everything the CMake files and the tests need comes from scripts/debian-packages.
+packages: deps
+	@scripts/check-packages
 
 # Includes point down the layer table of docs/layers.md.
 layers:
 	@scripts/check-layers
 
+# Only the programs: the tests and benchmarks are built by `make check`,
+# `make test` and `make bench`.
 build: deps
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
+	$(call configure,default)
+	@cmake --build --preset default -j $(JOBS) --target programs
 
 run: build
-	@build/default/bin/corvane_text $(ARGS)
+	@cd "$(CALLER_DIR)" && "$(CURDIR)/build/default/bin/corvane_text" $(ARGS)
 
 check: layers
 	@$(MAKE) --no-print-directory test-default
 
 test-default: deps
-	@cmake --preset default >/dev/null
+	$(call configure,default)
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default
 
 # One clang build serves the ASan and UBSan tests and the libFuzzer targets.
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	$(call configure,asan)
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
 	@scripts/run-fuzzers build/asan/fuzz $(FUZZ_SECONDS)
 
 # Only the tests labelled "threads" are built and run.
 test-tsan: deps
-	@cmake --preset tsan >/dev/null
+	$(call configure,tsan)
 	@cmake --build --preset tsan -j $(JOBS)
 	@ctest --preset tsan
 
 # The default build runs last, so the run ends with its CTest summary.
-test: deps layers
+test: packages layers
 	@$(MAKE) --no-print-directory test-asan test-tsan
 	@$(MAKE) --no-print-directory test-default
 
 # Benchmark peers and data are installed here only, never in CI.
 bench: deps
 	@scripts/install-bench-deps
-	@cmake --preset default >/dev/null
+	$(call configure,default)
 	@cmake --build --preset default -j $(JOBS)
 	@bench/zgit/make_bench_repos.sh build/bench-repos
 	@CORVANE_BENCH_REPOS=build/bench-repos scripts/run-benchmarks build/default/bench

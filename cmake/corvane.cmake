@@ -104,13 +104,24 @@ function(corvane_tests name)
   # the system interpreter; a python3 of the user's own earlier on PATH lacks them.
   set(oracle_python ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:/usr/bin")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${CORVANE_THREADED_SUITES}"
-                       PROPERTIES LABELS "threads;${ARG_LABELS}" ${oracle_python})
-  set(plain_properties PROPERTIES ${oracle_python})
-  if(ARG_LABELS)
-    list(APPEND plain_properties LABELS "${ARG_LABELS}")
-  endif()
+                       TEST_LIST ${name}_threaded_tests PROPERTIES ${oracle_python})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${CORVANE_THREADED_SUITES}"
-                       ${plain_properties})
+                       TEST_LIST ${name}_plain_tests PROPERTIES ${oracle_python})
+  # Labels are set once the tests are discovered: a list given inside
+  # PROPERTIES is split, so its second label would be read as a property name.
+  set(threaded_labels threads ${ARG_LABELS})
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file}
+       "if(${name}_threaded_tests)\n"
+       "  set_tests_properties(\${${name}_threaded_tests} PROPERTIES LABELS \"${threaded_labels}\")\n"
+       "endif()\n")
+  if(ARG_LABELS)
+    file(APPEND ${label_file}
+         "if(${name}_plain_tests)\n"
+         "  set_tests_properties(\${${name}_plain_tests} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+         "endif()\n")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # corvane_benchmark(NAME [DEPS lib...]): every .cc of the current folder
@@ -142,6 +153,7 @@ endfunction()
 # The programs use jemalloc as their allocator (it replaces malloc and friends
 # when linked, since Debian builds it without a symbol prefix).
 function(corvane_program name)
+  add_dependencies(programs ${name})
   corvane_link_allocator(${name})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
 endfunction()

@@ -16,6 +16,12 @@
 
 extern char** environ;
 
+// The desktop libraries' own leaks (tests/support/display_leaks.supp), read by
+// the leak checker of sanitizer builds in every program that starts the rig;
+// its children get the file through LSAN_OPTIONS.
+#define DISPLAY_LEAK_SUPPRESSIONS CORVANE_SOURCE_DIR "/tests/support/display_leaks.supp"
+extern "C" char const* __lsan_default_options() { return "suppressions=" DISPLAY_LEAK_SUPPRESSIONS; }
+
 namespace test_support {
 
 namespace {
@@ -93,13 +99,29 @@ display_rig::display_rig() {
     std::ofstream(folder + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                           << "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <cachedir>" << folder
                                           << "/fontconfig-cache</cachedir>\n</fontconfig>\n";
+    char const* leak_options = std::getenv("LSAN_OPTIONS");
+    std::string const child_leak_options = std::string(leak_options ? leak_options : "") +
+                                           (leak_options && *leak_options ? ":" : "") +
+                                           "suppressions=" DISPLAY_LEAK_SUPPRESSIONS;
     changes = {"GDK_BACKEND=x11",
                "NO_AT_BRIDGE=1",
                "GSETTINGS_BACKEND=memory",
                "XDG_RUNTIME_DIR=" + folder + "/run",
                "HOME=" + folder + "/home",
                "LIBGL_ALWAYS_SOFTWARE=1",
+               // Software OpenGL draws on the calling thread and keeps no
+               // shader cache thread: the leak checker stops every thread at
+               // exit, and one of Mesa's still running made it fault.
+               "LP_NUM_THREADS=0",
+               "MESA_SHADER_CACHE_DISABLE=true",
+               "LSAN_OPTIONS=" + child_leak_options,
                "FONTCONFIG_FILE=" + folder + "/fonts.conf",
+               // The user's own folders would be shared by every rig at once:
+               // without them everything lives under the rig's HOME.
+               "XDG_CONFIG_HOME",
+               "XDG_DATA_HOME",
+               "XDG_CACHE_HOME",
+               "XDG_STATE_HOME",
                "XDG_SESSION_DESKTOP",
                "XDG_CURRENT_DESKTOP",
                "GDK_SCALE",

@@ -4,7 +4,8 @@
 // manager (virtual desktops, full screen, maximising), with the environment
 // that keeps GTK to them and away from the user's desktop: GDK_BACKEND=x11,
 // no accessibility bridge, memory GSettings, a private XDG_RUNTIME_DIR and
-// HOME, software OpenGL and a pinned font configuration. Every process is
+// HOME (the XDG folder variables unset, so that GLib derives them from it),
+// software OpenGL and a pinned font configuration. Every process is
 // stopped by its pid when the rig goes.
 //
 // Tests that need it skip when it cannot start (no Xvfb installed), saying

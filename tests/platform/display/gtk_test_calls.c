@@ -138,18 +138,6 @@ void gtk_test_text_colour(void* widget, double rgb[3]) {
 
 void* gtk_test_settings(void) { return GTK(gtk_settings_get_default)(); }
 
-/* Under LeakSanitizer: the font stack keeps matched patterns in caches of
- * its own threads that it never frees (not allocated by our code). GLib
- * makes its first quark table while it loads and, once the file chooser's
- * quarks outgrow it, drops it unfreed on purpose (lock-free readers may
- * still hold it). Software OpenGL keeps a window's renderbuffer storage
- * after the renderbuffer is deleted, until its context goes. */
-char const* __lsan_default_suppressions(void);
-char const* __lsan_default_suppressions(void) {
-    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:_dl_init\n"
-           "leak:swrast_dri.so\n";
-}
-
 int gtk_test_screen_pixel(int x, int y, unsigned char rgb[3]) {
     GdkWindow* root = GTK(gdk_get_default_root_window)();
     GdkPixbuf* shot = root ? GTK(gdk_pixbuf_get_from_window)(root, x, y, 1, 1) : NULL;
