@@ -192,6 +192,22 @@ TEST(html_parser, the_doctype_and_the_names_keep_their_ids) {
     EXPECT_EQ(minihtml::find_body(p.doc.root.get()), &body);
 }
 
+TEST(html_parser, finding_ancestors_and_elements_by_tag) {
+    parsed p("<p><b>x<i>y</i></b><b>z</b></p>");
+    element_node* body = minihtml::find_body(p.doc.root.get());
+    auto* para = static_cast<element_node*>(body->children[0].get());
+    auto* first_b = static_cast<element_node*>(para->children[0].get());
+    auto* italic = static_cast<element_node*>(first_b->children[1].get());
+    minihtml::dom_node* text = italic->children[0].get();
+    EXPECT_EQ(minihtml::find_ancestor_with_tag(text, minihtml::name_b), first_b);
+    EXPECT_EQ(minihtml::find_ancestor_with_tag(italic, minihtml::name_i), italic) << "the node itself counts";
+    EXPECT_EQ(minihtml::find_ancestor_with_tag(text, minihtml::name_a), nullptr);
+    auto const bs = minihtml::find_elements_with_tag(p.doc.root.get(), minihtml::name_b);
+    ASSERT_EQ(bs.size(), 2u);
+    EXPECT_EQ(bs[0], first_b);
+    EXPECT_EQ(minihtml::find_elements_with_tag(first_b, minihtml::name_b).size(), 1u) << "the element included";
+}
+
 TEST(html_parser, nesting_stops_at_511_levels_and_comes_back) {
     std::string text;
     for (int i = 0; i < 600; ++i) text += "<div>";
