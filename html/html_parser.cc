@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dcheck.h"
 #include "core/log.h"
 #include "html/character_reference.h"
+#include "html/check_document_tree.h"
 #include "html/document.h"
 #include "html/html_names.h"
 
@@ -547,6 +549,7 @@ private:
 void parse_html(substring text, document* doc) {
     tree_builder builder(text, doc);
     tokeniser(text, &builder).run();
+    CORVANE_DCHECK(check_document_tree(*doc));
 }
 
 void parse_plain_text(substring text, document* doc) {

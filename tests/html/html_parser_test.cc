@@ -17,6 +17,7 @@
 #include "core/value.h"
 #include "html/document.h"
 #include "html/cascade.h"
+#include "html/check_document_tree.h"
 #include "html/html_names.h"
 #include "html/specified_style.h"
 #include "tests/html/fixed_advance_font.h"
@@ -37,7 +38,10 @@ struct parsed {
     document doc{&fonts, &images};
     test_support::log_lines log;
 
-    explicit parsed(std::string text) : source(std::move(text)) { minihtml::parse_html(substring(source), &doc); }
+    explicit parsed(std::string text) : source(std::move(text)) {
+        minihtml::parse_html(substring(source), &doc);
+        EXPECT_EQ(minihtml::check_document_tree(doc), "") << source.substr(0, 200);
+    }
 
     std::string name(uint16_t id) const { return doc.names.string16(id).str(); }
 
@@ -206,6 +210,22 @@ TEST(html_parser, finding_ancestors_and_elements_by_tag) {
     ASSERT_EQ(bs.size(), 2u);
     EXPECT_EQ(bs[0], first_b);
     EXPECT_EQ(minihtml::find_elements_with_tag(first_b, minihtml::name_b).size(), 1u) << "the element included";
+}
+
+TEST(html_parser, the_tree_checker_finds_broken_trees) {
+    parsed p("<p id=a class=b>x<br>y</p>");
+    EXPECT_EQ(minihtml::check_document_tree(p.doc), "");
+    auto* para = static_cast<element_node*>(minihtml::find_body(p.doc.root.get())->children[0].get());
+    auto* br = static_cast<element_node*>(para->children[1].get());
+    br->children.push_back(std::make_unique<text_node>(substring("z")));
+    br->children.back()->parent = br;
+    EXPECT_EQ(minihtml::check_document_tree(p.doc), "a void element has children");
+    br->children.clear();
+    para->children[0]->parent = nullptr;
+    EXPECT_EQ(minihtml::check_document_tree(p.doc), "a child's parent is not its element");
+    para->children[0]->parent = para;
+    para->id_value = minihtml::name_href;
+    EXPECT_EQ(minihtml::check_document_tree(p.doc), "id_value is not the id attribute's name");
 }
 
 TEST(html_parser, nesting_stops_at_511_levels_and_comes_back) {
