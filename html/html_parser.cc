@@ -1,209 +1,18 @@
 #include "html/html_parser.h"
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "core/dcheck.h"
-#include "core/log.h"
 #include "html/character_reference.h"
 #include "html/check_document_tree.h"
 #include "html/document.h"
-#include "html/html_names.h"
+#include "html/html_tree_builder.h"
 
 namespace minihtml {
 
 namespace {
 
-constexpr int max_depth = 511;
-
-bool is_whitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_reference_char(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '#'; }
-bool is_reference_terminator(char c) { return c == ';' || is_whitespace(c); }
-
-bool only_whitespace(substring text) {
-    for (char c : std::string_view(text.begin, text.length())) {
-        if (!is_whitespace(c)) return false;
-    }
-    return true;
-}
-
-enum error_kind { unexpected_character = 0, unexpected_eof = 1, unexpected_null = 2 };
-char const* const error_names[] = {"Unexpected character", "Unexpected EOF", "Unexpected NULL"};
-
-// The tree builder: where tokens go, and when building has stopped.
-class tree_builder {
-public:
-    tree_builder(substring source, document* doc) : source(source), doc(doc) {}
-
-    void error(char const* at, error_kind kind) {
-        log_helper() << "Parse Error at " << position(at) << ": " << substring(at, source.end)
-                     << " code: " << error_names[kind];
-        stopped = true;
-    }
-
-    void open_element(substring name) {
-        target = nullptr;
-        pending.clear();
-        if (stopped) return;
-        uint16_t const tag = intern_lower(name);
-        if (mode == before_html) {
-            if (tag == name_doctype) return;
-            make_root();
-            if (tag == name_html) {
-                target = doc->root.get();
-                return;
-            }
-        }
-        if (mode == before_body) {
-            if (tag == name_body) {
-                mode = in_body;
-            } else if (tag != name_head && tag != name_style) {
-                make_implicit_body();
-            }
-        }
-        make_element(tag);
-    }
-
-    void text(substring piece) {
-        if (stopped || piece.empty()) return;
-        if (mode != in_body && only_whitespace(piece)) return;
-        if (mode == before_html) make_root();
-        if (mode == before_body && current->tag != name_style) make_implicit_body();
-        if (depth > max_depth) return;
-        current->append(std::make_unique<text_node>(piece));
-    }
-
-    void close_element(substring name) {
-        if (stopped) return;
-        if (depth > max_depth) {
-            --depth;
-            return;
-        }
-        substring const open = current ? doc->names.string16(current->tag) : substring();
-        if (!current || open.icompare(name) != 0) {
-            log_helper() << "Parse Error at " << position(name.begin) << ": closing " << name
-                         << " does not match opening " << open;
-            stopped = true;
-            return;
-        }
-        current = current->parent;
-        --depth;
-        if (!current) stopped = true;
-    }
-
-    void new_attribute(substring name) {
-        if (stopped) return;
-        pending.push_back({doc->names.intern16(name), substring(), {}, false});
-    }
-
-    void add_value(substring piece) {
-        if (stopped || pending.empty() || piece.empty()) return;
-        pending_attribute& a = pending.back();
-        if (a.value.empty() && !a.joined) {
-            a.value = piece;
-            return;
-        }
-        if (!a.joined) a.text.assign(a.value.begin, a.value.length());
-        a.joined = true;
-        a.text.append(piece.begin, piece.length());
-    }
-
-    void commit() {
-        if (!stopped && depth <= max_depth && target) {
-            for (pending_attribute const& a : pending) {
-                substring const value = a.joined ? dupstr(substring(a.text), &doc->arena) : a.value;
-                target->set_attribute(a.name, value, &doc->names);
-            }
-        }
-        pending.clear();
-    }
-
-    // Attributes of end tags are scanned for errors and dropped.
-    void drop_attributes() {
-        target = nullptr;
-        pending.clear();
-    }
-
-    void finish() {
-        if (!doc->root) doc->root = std::make_unique<element_node>(name_html);
-        pending.clear();
-    }
-
-    memory_arena* arena() { return &doc->arena; }
-
-private:
-    enum mode_kind { before_html, before_body, in_body };
-
-    struct pending_attribute {
-        uint16_t name;
-        substring value;   // the first piece, where it lies
-        std::string text;  // the joined pieces once a second arrives
-        bool joined;
-    };
-
-    // "line L column C": columns count from 0 on the first line and from
-    // 1 after a line feed.
-    std::string position(char const* at) const {
-        long line = 1;
-        char const* last_feed = nullptr;
-        for (char const* p = source.begin; p < at; ++p) {
-            if (*p == '\n') {
-                ++line;
-                last_feed = p;
-            }
-        }
-        long const column = last_feed ? at - last_feed : at - source.begin;
-        return "line " + std::to_string(line) + " column " + std::to_string(column);
-    }
-
-    uint16_t intern_lower(substring name) {
-        lower.assign(name.begin, name.length());
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return doc->names.intern16(substring(lower));
-    }
-
-    void make_root() {
-        doc->root = std::make_unique<element_node>(name_html);
-        current = doc->root.get();
-        mode = before_body;
-    }
-
-    void make_implicit_body() {
-        auto* body = static_cast<element_node*>(current->append(std::make_unique<element_node>(name_body)));
-        ++depth;
-        current = body;
-        mode = in_body;
-    }
-
-    void make_element(uint16_t tag) {
-        bool const is_void = is_void_tag(tag);
-        if (depth + 1 > max_depth) {
-            if (!is_void) ++depth;
-            return;
-        }
-        auto* element = static_cast<element_node*>(current->append(std::make_unique<element_node>(tag)));
-        target = element;
-        if (!is_void) {
-            current = element;
-            ++depth;
-        }
-    }
-
-    substring source;
-    document* doc;
-    element_node* current = nullptr;
-    element_node* target = nullptr;  // where the pending attributes go
-    int depth = 0;
-    bool stopped = false;
-    mode_kind mode = before_html;
-    std::vector<pending_attribute> pending;
-    std::string lower;
-};
+bool is_reference_terminator(char c) { return c == ';' || is_html_whitespace(c); }
 
 // The tokeniser's states; each reads the byte at p.
 enum state_kind {
@@ -224,7 +33,7 @@ enum state_kind {
 
 class tokeniser {
 public:
-    tokeniser(substring text, tree_builder* builder) : begin(text.begin), end(text.end), builder(builder) {}
+    tokeniser(substring text, html_tree_builder* builder) : begin(text.begin), end(text.end), builder(builder) {}
 
     void run() {
         p = begin;
@@ -280,7 +89,7 @@ private:
                 }
                 return true;
             case tag_name:
-                if (is_whitespace(c) || c == '/' || c == '>') {
+                if (is_html_whitespace(c) || c == '/' || c == '>') {
                     tag = substring(mark, p);
                     builder->open_element(tag);
                     after_name(c);
@@ -290,7 +99,7 @@ private:
                 ++p;
                 return true;
             case end_tag_name:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     builder->close_element(substring(mark, p));
                     builder->drop_attributes();
                     ++p;
@@ -304,7 +113,7 @@ private:
                 }
                 return true;
             case before_attribute_name:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     ++p;
                 } else if (c == '/') {
                     ++p;
@@ -318,7 +127,7 @@ private:
                 }
                 return true;
             case attribute_name:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     new_attribute();
                     ++p;
                     state = after_attribute_name;
@@ -336,7 +145,7 @@ private:
                 }
                 return true;
             case after_attribute_name:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     ++p;
                 } else if (c == '=') {
                     ++p;
@@ -350,7 +159,7 @@ private:
                 }
                 return true;
             case before_attribute_value:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     ++p;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
@@ -382,7 +191,7 @@ private:
                 }
                 return true;
             case unquoted_value:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     add_value(substring(mark, p));
                     ++p;
                     state = before_attribute_name;
@@ -401,7 +210,7 @@ private:
                 }
                 return true;
             case self_closing:
-                if (is_whitespace(c)) {
+                if (is_html_whitespace(c)) {
                     ++p;
                 } else if (c == '>') {
                     // The slash closes nothing and starts no raw text.
@@ -516,11 +325,11 @@ private:
         for (char const* q = p; q + 1 < end; ++q) {
             if (q[0] != '<' || q[1] != '/') continue;
             char const* r = q + 2;
-            while (r < end && is_whitespace(*r)) ++r;
+            while (r < end && is_html_whitespace(*r)) ++r;
             char const* const letters = r;
             while (r < end && is_letter(*r)) ++r;
             char const* s = r;
-            while (s < end && is_whitespace(*s)) ++s;
+            while (s < end && is_html_whitespace(*s)) ++s;
             if (substring(letters, r).icompare("style") == 0 && s < end && *s == '>') {
                 builder->text(substring(mark, q));
                 builder->close_element(substring(letters, r));
@@ -536,7 +345,7 @@ private:
 
     char const* begin;
     char const* end;
-    tree_builder* builder;
+    html_tree_builder* builder;
     char const* p = nullptr;
     char const* mark = nullptr;
     state_kind state = data;
@@ -548,13 +357,13 @@ private:
 }  // namespace
 
 void parse_html(substring text, document* doc) {
-    tree_builder builder(text, doc);
+    html_tree_builder builder(text, doc);
     tokeniser(text, &builder).run();
     CORVANE_DCHECK(check_document_tree(*doc));
 }
 
 void parse_plain_text(substring text, document* doc) {
-    tree_builder builder(text, doc);
+    html_tree_builder builder(text, doc);
     builder.text(text);
     builder.finish();
 }
