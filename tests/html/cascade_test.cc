@@ -167,6 +167,7 @@ TEST(cascade, faces_are_shared_until_the_font_changes) {
 }
 
 TEST(cascade, every_face_is_given_back_with_the_document) {
+    init_core();
     test_support::fixed_advance_fonts fonts;
     {
         test_support::counting_images images;
