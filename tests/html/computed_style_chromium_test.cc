@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -237,11 +239,15 @@ std::vector<std::vector<std::vector<std::string>>> chromium_styles(std::vector<s
     }
     page << "<pre id=\"out\"></pre><script>" << page_script << "</script></body></html>";
     page.close();
-    // A private home; the browser's complaints about the missing desktop bus are dropped.
+    // A private home, no network of its own (updates, sync, first-run pages);
+    // the browser's complaints about the missing desktop bus are dropped. Its
+    // sandbox cannot start as root, so only then is it left off.
     auto const run = test_support::run_command(
         {"sh", "-c",
-         "HOME=\"$1\" exec chromium --headless --no-sandbox --disable-gpu --dump-dom \"file://$1/page.html\" 2>/dev/null",
-         "chromium", folder.path()});
+         "HOME=\"$1\" exec chromium --headless --disable-gpu --disable-quic --no-first-run "
+         "--disable-background-networking --disable-component-update --disable-sync $2 "
+         "--user-data-dir=\"$1/profile\" --dump-dom \"file://$1/page.html\" 2>/dev/null",
+         "chromium", folder.path(), geteuid() == 0 ? "--no-sandbox" : ""});
     EXPECT_EQ(run.exit_status, 0);
     size_t const begin = run.out.find("<pre id=\"out\">");
     size_t const end = run.out.find("</pre>", begin);
