@@ -128,7 +128,8 @@ private:
 // ran out, else null after a failure.
 SP<config> finish_load(SP<config> loaded, bool read, config_reads const& reads, error_log* log, substring git_dir) {
     if (reads.over_budget()) {
-        log_error(log, basic_error{{"load_config", config_source, 0}, "Config includes over budget in " + git_dir.str()});
+        log_error(log,
+                  basic_error{{"load_config", config_source, 0}, "Config includes over budget in " + git_dir.str()});
         return loaded;
     }
     return read ? loaded : nullptr;

@@ -4,38 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "tests/zgit/config/git_config_listing.h"
+#include "tests/zgit/config/include_shapes.h"
 #include "tests/zgit/files/counting_file_system.h"
 #include "tests/zgit/files/git_fixture.h"
 #include "zgit/config/load_config.h"
 
 namespace {
 
+using zgit_test::file_name;
 using zgit_test::git_fixture;
+using zgit_test::includes;
 
-std::string file_name(int n) { return "inc/" + std::to_string(n); }
-
-// The include lines of one file.
-std::string includes(std::string const& target, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += "[include]\n\tpath = " + target + "\n";
-    return text;
-}
-
-// A new repository whose own file starts a tree of includes `fan_out` wide
-// and `depth` deep with one file a level: each includes the next level's
-// file `fan_out` times. Every file sets "marker.opened" first, so git's
-// listing shows each time a file is read.
-std::string lay_out_include_tree(git_fixture const& f, std::string const& repo, int fan_out, int depth) {
+// A new repository with a tree of includes; its git folder.
+std::string include_tree_repository(git_fixture const& f, std::string const& repo, int fan_out, int depth) {
     f.git_ok("", {"init", "-q", repo});
     std::string const git_dir = f.path(repo) + "/.git";
-    for (int level = 0; level <= depth; ++level) {
-        std::string const n = std::to_string(level);
-        std::string text = "[marker]\n\topened = " + n + "\n[tree]\n\tlevel" + n + " = seen\n\tdeepest = " + n + "\n";
-        if (level < depth) text += includes(git_dir + "/" + file_name(level + 1), fan_out);
-        text += "[tree]\n\tback = " + n + "\n";
-        if (level == 0) f.append(git_dir + "/config", text);
-        else f.write(git_dir + "/" + file_name(level), text);
-    }
+    zgit_test::lay_out_include_tree(f, git_dir, fan_out, depth);
     return git_dir;
 }
 
@@ -79,7 +63,7 @@ zgit_test::config_listing git_reading_up_to(git_fixture const& f, std::string co
 
 TEST(config_reads, a_tree_of_includes_within_the_budget_equals_git_and_reads_each_file_once) {
     git_fixture f;
-    std::string const git_dir = lay_out_include_tree(f, "repo", 8, 4);  // 4681 files read
+    std::string const git_dir = include_tree_repository(f, "repo", 8, 4);  // 4681 files read
     auto const expected = zgit_test::git_listing(f, f.path("repo"));
     ASSERT_TRUE(expected);
     loaded const ours = load(git_dir);
@@ -94,7 +78,7 @@ TEST(config_reads, a_tree_over_the_budget_keeps_what_git_reads_first_and_logs_on
     git_fixture f;
     for (int depth = 5; depth <= 9; ++depth) {
         std::string const repo = "depth" + std::to_string(depth);
-        std::string const git_dir = lay_out_include_tree(f, repo, 8, depth);
+        std::string const git_dir = include_tree_repository(f, repo, 8, depth);
         loaded const ours = load(git_dir);
         ASSERT_TRUE(ours.config) << repo;
         ASSERT_EQ(ours.errors.size(), 1u) << repo;
@@ -149,8 +133,8 @@ TEST(config_reads, shapes_deeper_than_the_limit_are_refused_where_git_refuses_th
         uint64_t files_read;
     };
     std::vector<shape> shapes;
-    shapes.push_back({"fan-out 8 over 11 levels", lay_out_include_tree(f, "fan11", 8, 11), file_name(1), 11});
-    shapes.push_back({"a chain of 1000", lay_out_include_tree(f, "chain", 1, 999), file_name(1), 11});
+    shapes.push_back({"fan-out 8 over 11 levels", include_tree_repository(f, "fan11", 8, 11), file_name(1), 11});
+    shapes.push_back({"a chain of 1000", include_tree_repository(f, "chain", 1, 999), file_name(1), 11});
     f.git_ok("", {"init", "-q", "self"});
     f.append("self/.git/config", includes("self.inc", 1));
     f.write("self/.git/self.inc", "[self]\n\tseen = yes\n" + includes("self.inc", 20));
