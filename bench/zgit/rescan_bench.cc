@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/init_core.h"
+#include "tests/zgit/files/counting_file_system.h"
 #include "zgit/files/posix_file_system.h"
 #include "zgit/files/walk_dir_tree.h"
 #include "zgit/scan/repository_record.h"
@@ -49,44 +50,6 @@ void report(benchmark::State& state, std::vector<double> passes) {
 }
 
 int run_shell(std::string const& command) { return std::system(command.c_str()); }
-
-// The real file system, counting what it reads.
-class counting_file_system final : public zgit::file_system {
-public:
-    void stat_dir(substring root, substring sub, std::vector<zgit::dir_entry>* files, std::vector<substring>* dirs,
-                  memory_arena* arena) override {
-        real.stat_dir(root, sub, files, dirs, arena);
-    }
-    void lstat_dir(substring root, substring sub, bool flag, std::vector<zgit::dir_entry>* entries,
-                   memory_arena* arena) override {
-        real.lstat_dir(root, sub, flag, entries, arena);
-    }
-    void list_dir(substring root, substring sub, bool flag, std::vector<zgit::dir_entry>* entries,
-                  memory_arena* arena) override {
-        real.list_dir(root, sub, flag, entries, arena);
-    }
-    bool is_dir(char const* path) override { return real.is_dir(path); }
-    bool lstat(char const* path, zgit::file_stat* out) override { return real.lstat(path, out); }
-    result<std::unique_ptr<zgit::file_contents>> read_file(substring path, bool follow, zgit::size_limit limit) override {
-        reads.fetch_add(1, std::memory_order_relaxed);
-        return real.read_file(path, follow, limit);
-    }
-    result<std::unique_ptr<zgit::file_contents>> read_file_beneath(substring root, substring relative,
-                                                                   zgit::size_limit limit) override {
-        reads.fetch_add(1, std::memory_order_relaxed);
-        return real.read_file_beneath(root, relative, limit);
-    }
-    result<std::unique_ptr<zgit::open_file>> open_file(substring path, bool follow, zgit::size_limit limit,
-                                                       uint64_t threshold) override {
-        reads.fetch_add(1, std::memory_order_relaxed);
-        return real.open_file(path, follow, limit, threshold);
-    }
-
-    std::atomic<uint64_t> reads{0};
-
-private:
-    zgit::posix_file_system real;
-};
 
 SP<zgit::repository_record> new_record(zgit::file_system* fs, std::string const& work_tree) {
     return SP<zgit::repository_record>(new zgit::repository_record(fs, nullptr, work_tree + "/.git", work_tree, false,
@@ -132,7 +95,7 @@ void rescan_ours(benchmark::State& state) {
     std::string const work_tree = tree_path(static_cast<int>(state.range(0)));
     if (!std::filesystem::exists(work_tree + "/.git")) return state.SkipWithError("no tree: run make_bench_repos.sh");
     int const shape = static_cast<int>(state.range(1));
-    counting_file_system fs;
+    zgit_test::counting_file_system fs;
     edited_file file(work_tree);
     SP<zgit::repository_record> record = new_record(&fs, work_tree);
     record->rescan(zgit::first_scan_options);

@@ -13,6 +13,7 @@ namespace fuzz_support {
 class memory_file_system final : public zgit::file_system {
 public:
     std::map<std::string, std::string> files;
+    size_t reads = 0;  // whole-file reads asked for, found or not
 
     void stat_dir(substring, substring, std::vector<zgit::dir_entry>*, std::vector<substring>*, memory_arena*) override {}
     void lstat_dir(substring, substring, bool, std::vector<zgit::dir_entry>*, memory_arena*) override {}
@@ -26,6 +27,7 @@ public:
         return true;
     }
     result<std::unique_ptr<zgit::file_contents>> read_file(substring path, bool, zgit::size_limit) override {
+        ++reads;
         auto it = files.find(path.str());
         if (it == files.end())
             return result<std::unique_ptr<zgit::file_contents>>(CURRENT_SOURCE_LOCATION, "File stat failed: " + path.str());

@@ -30,9 +30,9 @@ bool inside_scope(include_scope const& scope, std::string const& resolved) {
 // Stores variables, following includes where a file system is given.
 class config_store_sink final : public config_sink {
 public:
-    config_store_sink(file_system* fs, error_log* log, substring git_dir, std::string file_path, int32_t level,
+    config_store_sink(config_reads* reads, error_log* log, substring git_dir, std::string file_path, int32_t level,
                       config* target, int depth, include_scope const* scope)
-        : fs(fs), log(log), git_dir(git_dir), file_path(std::move(file_path)), level(level), target(target),
+        : reads(reads), log(log), git_dir(git_dir), file_path(std::move(file_path)), level(level), target(target),
           depth(depth), scope(scope) {}
 
     bool variable(std::string const& section, std::string const* subsection, std::string const& name,
@@ -44,7 +44,7 @@ public:
         target->set(std::move(key), value, level);
         // Stored before the include is read, as git does, so that an
         // included file's own "path" is the later value.
-        return !fs || name != "path" || include(section, subsection, value);
+        return !reads || name != "path" || include(section, subsection, value);
     }
 
 private:
@@ -100,19 +100,21 @@ private:
         } else {
             path = make_full_path(folder_of_file(), value);
         }
-        if (level == config_level_local && !scope->folders.empty() && !inside_scope(*scope, real_path(fs, path))) {
+        if (level == config_level_local && !scope->folders.empty() &&
+            !inside_scope(*scope, real_path(reads->files(), path))) {
             log_error(log, basic_error{{"operator()", config_source, 0},
                                        "Config include outside the repository not read: " + path});
             return true;
         }
-        if (!read_config_file(fs, log, git_dir, path, level, target, depth + 1, *scope)) {
+        if (!read_config_file(reads, log, git_dir, path, level, target, depth + 1, *scope)) {
+            if (reads->over_budget()) return false;
             log_error(log, basic_error{{"operator()", config_source, 0}, "Failed to read includeif config: " + path});
             return false;
         }
         return true;
     }
 
-    file_system* const fs;
+    config_reads* const reads;
     error_log* const log;
     substring const git_dir;
     std::string const file_path;
@@ -121,6 +123,17 @@ private:
     int const depth;
     include_scope const* const scope;
 };
+
+// What a load gives once its files are read: what it read when the budget
+// ran out, else null after a failure.
+SP<config> finish_load(SP<config> loaded, bool read, config_reads const& reads, error_log* log, substring git_dir) {
+    if (reads.over_budget()) {
+        log_error(log,
+                  basic_error{{"load_config", config_source, 0}, "Config includes over budget in " + git_dir.str()});
+        return loaded;
+    }
+    return read ? loaded : nullptr;
+}
 
 }  // namespace
 
@@ -141,34 +154,41 @@ include_scope repository_include_scope(file_system* fs, substring git_dir, subst
     return scope;
 }
 
-bool read_config_file(file_system* fs, error_log* log, substring git_dir, substring file_path, int32_t level,
+bool read_config_file(config_reads* reads, error_log* log, substring git_dir, substring file_path, int32_t level,
                       config* target, int depth, include_scope const& scope) {
     if (depth > deepest_config_include) return false;
-    auto contents = fs->read_file(file_path, true, size_limit::no_limit);
-    if (!contents.ok()) return true;
-    config_store_sink sink(fs, log, git_dir, file_path.str(), level, target, depth, &scope);
-    return parse_config(substring(contents.value()->data(), contents.value()->data() + contents.value()->size()),
-                        &sink, log);
+    substring text;
+    switch (reads->read(file_path, &text)) {
+    case config_reads::outcome::unreadable: return true;
+    case config_reads::outcome::over_budget: return false;
+    case config_reads::outcome::text: break;
+    }
+    config_store_sink sink(reads, log, git_dir, file_path.str(), level, target, depth, &scope);
+    return parse_config(text, &sink, log);
 }
 
 SP<config> load_config(file_system* fs, error_log* log, config_layers const& files, substring git_dir,
                        substring work_tree) {
     SP<config> loaded(new config);
+    config_reads reads(fs);
     include_scope const anywhere;
-    for (config_file const& file : files) {
-        if (!read_config_file(fs, log, git_dir, file.path, file.level, loaded.get(), 0, anywhere)) return nullptr;
+    bool read = true;
+    for (size_t i = 0; read && i < files.size(); ++i)
+        read = read_config_file(&reads, log, git_dir, files[i].path, files[i].level, loaded.get(), 0, anywhere);
+    if (read) {
+        include_scope const scope = repository_include_scope(fs, git_dir, work_tree);
+        read = read_config_file(&reads, log, git_dir, git_dir.str() + "/config", config_level_local, loaded.get(), 0,
+                                scope);
     }
-    include_scope const scope = repository_include_scope(fs, git_dir, work_tree);
-    if (!read_config_file(fs, log, git_dir, git_dir.str() + "/config", config_level_local, loaded.get(), 0, scope))
-        return nullptr;
-    return loaded;
+    return finish_load(std::move(loaded), read, reads, log, git_dir);
 }
 
 SP<config> load_config_file(file_system* fs, error_log* log, substring git_dir, substring file_path) {
     SP<config> loaded(new config);
+    config_reads reads(fs);
     include_scope const scope = repository_include_scope(fs, git_dir, {});
-    if (!read_config_file(fs, log, git_dir, file_path, config_level_local, loaded.get(), 0, scope)) return nullptr;
-    return loaded;
+    bool const read = read_config_file(&reads, log, git_dir, file_path, config_level_local, loaded.get(), 0, scope);
+    return finish_load(std::move(loaded), read, reads, log, git_dir);
 }
 
 SP<config> parse_config_text(substring text, error_log* log) {

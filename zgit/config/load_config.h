@@ -7,6 +7,10 @@
 // only files inside the git folder, its common folder or the work tree,
 // links resolved; any other target adds nothing and is logged. The files
 // outside the repository include anywhere.
+//
+// One load reads within the budget of config_reads: past it the load stops,
+// keeps what it has read and logs "Config includes over budget in " and the
+// git folder.
 
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "core/substring.h"
 #include "zgit/config/config.h"
 #include "zgit/config/config_file_list.h"
+#include "zgit/config/config_reads.h"
 #include "zgit/config/error_log.h"
 #include "zgit/files/file_system.h"
 
@@ -24,7 +29,7 @@ namespace zgit {
 constexpr int deepest_config_include = 10;
 
 // Every file of `files` in order, then `git_dir`/config at level 5. Null when
-// any of them fails to parse. `work_tree` (may be empty) widens where the
+// any of them fails to parse before the budget runs out. `work_tree` (may be empty) widens where the
 // repository's file may include from.
 SP<config> load_config(file_system* fs, error_log* log, config_layers const& files, substring git_dir,
                        substring work_tree = {});
@@ -46,9 +51,10 @@ struct include_scope {
 include_scope repository_include_scope(file_system* fs, substring git_dir, substring work_tree);
 
 // Reads one file into `target`. A file that cannot be read adds nothing and
-// succeeds; false on a parse failure, a failed include, or a depth over the
-// limit. `scope` applies to level-5 files.
-bool read_config_file(file_system* fs, error_log* log, substring git_dir, substring file_path, int32_t level,
+// succeeds; false on a parse failure, a failed include, a depth over the
+// limit, or when `reads` runs out of budget (then nothing more is logged).
+// `scope` applies to level-5 files.
+bool read_config_file(config_reads* reads, error_log* log, substring git_dir, substring file_path, int32_t level,
                       config* target, int depth, include_scope const& scope);
 
 }  // namespace zgit

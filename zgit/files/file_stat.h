@@ -26,6 +26,9 @@ struct file_stat {
     uint32_t kind = 0;
 };
 
+// Every field equal: the file is taken to be unchanged.
+bool same_stamp(file_stat const& a, file_stat const& b);
+
 // One entry of a listing; the name lives in the caller's arena and is
 // followed by "/" for a directory of lstat_dir or list_dir, else by NUL.
 struct dir_entry {

@@ -15,11 +15,6 @@ bool is_zero(file_stat const& s) {
     return s.size == 0 && s.mtime == 0 && s.ctime == 0 && s.inode == 0 && s.device == 0 && s.kind == 0;
 }
 
-bool same_stamp(file_stat const& a, file_stat const& b) {
-    return a.size == b.size && a.mtime == b.mtime && a.ctime == b.ctime && a.inode == b.inode &&
-           a.device == b.device && a.kind == b.kind;
-}
-
 bool is_loose_ref_name(substring name) {
     return (name.begins_with("refs/heads") || name.begins_with("refs/remotes") || name.begins_with("refs/tags")) &&
            !name.ends_with(".lock");

@@ -13,11 +13,6 @@ bool is_absent(file_stat const& s) {
     return s.size == 0 && s.mtime == 0 && s.ctime == 0 && s.inode == 0 && s.device == 0 && s.kind == 0;
 }
 
-bool same_stamp(file_stat const& a, file_stat const& b) {
-    return a.size == b.size && a.mtime == b.mtime && a.ctime == b.ctime && a.inode == b.inode &&
-           a.device == b.device && a.kind == b.kind;
-}
-
 bool is_racy(file_stat const& stored, int64_t scan_start_nanoseconds) {
     return stored.mtime % nanoseconds_per_second == 0 && stored.mtime >= scan_start_nanoseconds - racy_window_nanoseconds;
 }

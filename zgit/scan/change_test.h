@@ -9,7 +9,6 @@
 namespace zgit {
 
 bool is_absent(file_stat const& s);
-bool same_stamp(file_stat const& a, file_stat const& b);
 
 // A stamp of a whole second no more than 2.1 s before the scan's start (or
 // after it) may hide a second write within that second.

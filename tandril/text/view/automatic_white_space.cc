@@ -88,7 +88,8 @@ void prune_automatic_white_space(TextBufferView& view) {
         std::u32string const line = buffer.substr({e, f});
         int64_t const m = leading_white_space_length(line);
         int64_t const l = recorded_length(region);
-        if (l != m || l != region.size()) {
+        bool const changed = l != m || l != region.size();
+        if (changed) {
             if (m == 0) {
                 automatic.erase(automatic.begin() + static_cast<long>(i));
                 continue;
@@ -99,7 +100,10 @@ void prune_automatic_white_space(TextBufferView& view) {
         if (caret_on(view.selection(), e, f))
             continue;
         automatic.erase(automatic.begin() + static_cast<long>(i));
-        if (buffer.trim_automatic_white_space() && !line.empty() && m == static_cast<int64_t>(line.size())) {
+        // White space the user changed is theirs: only what the automatic
+        // pass inserted goes.
+        if (!changed && buffer.trim_automatic_white_space() && !line.empty() &&
+            m == static_cast<int64_t>(line.size())) {
             SelectionRegion white_space(e, e + m);
             buffer.erase(white_space);
         }

@@ -10,6 +10,7 @@
 #include "tandril/text/control/default_text_font.h"
 #include "tandril/text/syntax/color_scheme_store.h"
 #include "tandril/text/token/buffer/buffer_source.h"
+#include "tandril/text/view/automatic_white_space.h"
 #include "tandril/text/view/buffer_level_settings.h"
 
 SP<TextBufferView> TextBuffer::create_view(FontFactory* fonts, bool read_view_settings) {
@@ -25,6 +26,7 @@ TextBufferView::TextBufferView(SP<TextBuffer> viewed, FontFactory* fonts, bool r
     settings_ = SP<settings>(new settings);
     settings_->add_parent(buffer->get_settings());
     settings_->add_on_change(this, [this] { read_settings(); });
+    buffer->add_lines_left_listener(this, [this] { prune_automatic_white_space(*this); });
     if (read_now) read_settings();
 }
 

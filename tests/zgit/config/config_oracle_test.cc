@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "tests/zgit/config/git_config_listing.h"
 #include "tests/zgit/files/git_fixture.h"
 #include "zgit/config/load_config.h"
 #include "zgit/files/posix_file_system.h"
@@ -12,37 +11,7 @@
 namespace {
 
 using zgit_test::git_fixture;
-
-struct scoped_value {
-    std::string value;
-    std::string scope;
-};
-
-// The last value and scope of every key, as git lists them; nothing when git
-// refuses the configuration.
-std::optional<std::map<std::string, scoped_value>> git_listing(git_fixture const& f, std::string const& repo) {
-    auto const out = f.git(repo, {"config", "--list", "--show-scope", "--includes", "-z"});
-    if (out.exit_status != 0) return std::nullopt;
-    std::vector<std::string> const fields = zgit_test::nul_fields(out.out);
-    std::map<std::string, scoped_value> listing;
-    for (size_t i = 0; i + 1 < fields.size(); i += 2) {
-        std::string const& entry = fields[i + 1];
-        size_t const newline = entry.find('\n');
-        std::string const key = entry.substr(0, newline);
-        listing[key] = {newline == std::string::npos ? "true" : entry.substr(newline + 1), fields[i]};
-    }
-    return listing;
-}
-
-char const* scope_of(int32_t level) {
-    switch (level) {
-    case zgit::config_level_system: return "system";
-    case zgit::config_level_xdg:
-    case zgit::config_level_global: return "global";  // git shows the XDG file as global too
-    case zgit::config_level_local: return "local";
-    default: return "?";
-    }
-}
+using zgit_test::git_listing;
 
 SP<zgit::config> our_reading(std::string const& repo, zgit::error_log* log) {
     static zgit::posix_file_system fs;
@@ -104,18 +73,7 @@ TEST(load_config, every_value_and_its_level_equal_git_config_list) {
         SP<zgit::config> const ours = our_reading(folder, log.get());
         ASSERT_TRUE(ours) << repo;
         EXPECT_TRUE(log->entries().empty()) << repo;
-        std::map<std::string, scoped_value> got;
-        for (auto const& e : ours->entries()) got[e.first] = {e.second.value, scope_of(e.second.level)};
-        for (auto const& [key, value] : *expected) {
-            auto const it = got.find(key);
-            if (it == got.end()) {
-                ADD_FAILURE() << repo << ": missing " << key;
-                continue;
-            }
-            EXPECT_EQ(it->second.value, value.value) << repo << " " << key;
-            EXPECT_EQ(it->second.scope, value.scope) << repo << " " << key;
-        }
-        for (auto const& [key, value] : got) EXPECT_TRUE(expected->count(key)) << repo << ": extra " << key;
+        zgit_test::expect_same_listing(*expected, *ours, repo);
     }
     // The fixture does reach each kind of condition.
     std::map<std::string, std::vector<std::string>> const conditions = {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/sha_digest.h"
+#include "tests/zgit/config/include_shapes.h"
 #include "tests/zgit/scan/scan_harness.h"
 
 namespace zgit_test {
@@ -37,6 +38,15 @@ void patch_index_path(git_fixture const& f, std::string const& repo, std::string
 std::string trim(std::string s) {
     while (!s.empty() && s.back() == '\n') s.pop_back();
     return s;
+}
+
+// The repository "r" with one commit of a.txt and dir/b.txt.
+void commit_two_files(git_fixture const& f) {
+    init_repo(f, "r");
+    f.write("r/a.txt", "a\n");
+    f.write("r/dir/b.txt", "b\n");
+    f.git_ok("r", {"add", "-A"});
+    f.git_ok("r", {"commit", "-q", "-m", "first"});
 }
 
 struct hostile_case {
@@ -96,11 +106,7 @@ TEST(hostile_repository_threads, scans_stay_inside_and_run_nothing) {
     };
     for (hostile_case const& c : cases) {
         git_fixture f;
-        init_repo(f, "r");
-        f.write("r/a.txt", "a\n");
-        f.write("r/dir/b.txt", "b\n");
-        f.git_ok("r", {"add", "-A"});
-        f.git_ok("r", {"commit", "-q", "-m", "first"});
+        commit_two_files(f);
         c.make(f);
 
         recording_file_system fs;
@@ -133,6 +139,41 @@ TEST(hostile_repository_threads, scans_stay_inside_and_run_nothing) {
             for (std::string const* p : {&ch.old_path, &ch.new_path})
                 EXPECT_TRUE(!p->starts_with("/") && p->find("..") == std::string::npos) << c.name << ": " << *p;
         for (auto const& m : s.submodules) EXPECT_EQ(m.path.find(".."), std::string::npos) << c.name;
+    }
+}
+
+// Includes eight wide and nine deep run out of the load's budget, a file
+// including itself nests too deep: either way the scan ends and the status
+// is still computed, from what the budget let be read in the first case.
+TEST(hostile_repository_threads, include_shapes_end_with_the_status_computed) {
+    for (bool const deep_tree : {true, false}) {
+        git_fixture f;
+        commit_two_files(f);
+        f.write("r/a.txt", "changed\n");
+        std::string const git_dir = f.path("r/.git");
+        f.append("r/.git/config", "[core]\n\tignorecase = true\n");
+        if (deep_tree) {
+            lay_out_include_tree(f, git_dir, 8, 9);
+        } else {
+            f.append("r/.git/config", includes("self.inc", 1));
+            f.write("r/.git/self.inc", includes("self.inc", 20));
+        }
+        zgit::posix_file_system fs;
+        SP<zgit::error_log> log(new zgit::error_log(100));
+        SP<zgit::repository_record> record = open_record(f, "r", &fs, log);
+        ASSERT_TRUE(record);
+        scan(*record, zgit::first_scan_options);
+        zgit::repository_snapshot const s = record->snapshot();
+        ASSERT_EQ(s.work_tree_changes.size(), 1u) << deep_tree;
+        EXPECT_EQ(s.work_tree_changes[0].path, "a.txt");
+        // The repository's own values before its includes are kept only when
+        // the budget, and not the depth, stopped the load.
+        EXPECT_EQ(s.ignore_case, deep_tree);
+        size_t budget_lines = 0;
+        for (basic_error const& e : log->entries())
+            budget_lines += e.message == "Config includes over budget in " + git_dir;
+        // One line a load: the object format's and the scan's.
+        EXPECT_EQ(budget_lines, deep_tree ? 2u : 0u);
     }
 }
 

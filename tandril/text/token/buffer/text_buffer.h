@@ -208,6 +208,10 @@ public:
     void add_reload_listener(void const* owner, function<void()>&& callback);
     void add_pre_save_listener(void const* owner, function<void()>&& callback);
     void add_post_save_listener(void const* owner, function<void()>&& callback);
+    // Called inside the group of an edit that moved carets and changed no
+    // text, and inside a group of its own before a save, where the views end
+    // the automatic white space of lines no caret is on any more.
+    void add_lines_left_listener(void const* owner, function<void()>&& callback);
     void add_modified_listener(void const* owner, function<void()>&& callback);
     void add_modified_view_listener(void const* owner, function<void(TextBufferView*)>&& callback);
     void add_selection_modified_listener(void const* owner, function<void()>&& callback);
@@ -235,6 +239,7 @@ public:
     void fire_reference_listeners();
     void fire_pre_save_listeners();
     void fire_post_save_listeners();
+    void fire_lines_left_listeners();
     void fire_revert_listeners();
     void fire_reload_listeners();
     // Fires the early load, each load and load lists; the first and the last
@@ -326,6 +331,10 @@ private:
     bool soft_step(undo_step_kind kind, TextBufferView* view);
     void discard_pending_groups();
     bool refuses_undo() const { return read_only || loading; }
+    bool has_automatic_white_space() const;
+    // The lines left listeners, when the open group moved carets and changed
+    // no text.
+    void end_lines_left_by_carets();
 
     undo_history history;
     int32_t nesting_depth = 0;
@@ -585,6 +594,8 @@ private:
     void take_loaded_text_into_revert_group();
     // Trims as a save or a source change asks.
     void trim_for_save(TextBufferView* view);
+    // The lines left listeners in an edit of their own.
+    void end_lines_left_for_save();
 
     std::unique_ptr<save_job, save_job_deleter> save_job_;
     // From the start of a revert (before its erase) to its finish_load or

@@ -290,6 +290,10 @@ void TextBuffer::add_post_save_listener(void const* owner, function<void()>&& ca
     listeners.post_save.add(owner, std::move(callback));
 }
 
+void TextBuffer::add_lines_left_listener(void const* owner, function<void()>&& callback) {
+    listeners.lines_left.add(owner, std::move(callback));
+}
+
 void TextBuffer::add_modified_listener(void const* owner, function<void()>&& callback) {
     if (!callback) return;
     listeners.modified.add(owner, [callback = std::move(callback)](TextBufferView*) mutable { callback(); });
@@ -362,6 +366,8 @@ void TextBuffer::fire_reference_listeners() { listeners.reference.call(); }
 void TextBuffer::fire_pre_save_listeners() { listeners.pre_save.call(); }
 
 void TextBuffer::fire_post_save_listeners() { listeners.post_save.call(); }
+
+void TextBuffer::fire_lines_left_listeners() { listeners.lines_left.call(); }
 
 void TextBuffer::fire_revert_listeners() { listeners.revert.call(); }
 

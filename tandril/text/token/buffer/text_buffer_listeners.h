@@ -125,6 +125,7 @@ struct text_buffer_listener_lists {
     listener_list<> reload;
     listener_list<> pre_save;
     listener_list<> post_save;
+    listener_list<> lines_left;
     listener_list<TextBufferView*> modified;
     listener_list<> selection_modified;
     listener_list<> view_selection;
@@ -144,6 +145,7 @@ struct text_buffer_listener_lists {
         visit(reload);
         visit(pre_save);
         visit(post_save);
+        visit(lines_left);
         visit(modified);
         visit(selection_modified);
         visit(view_selection);
@@ -161,4 +163,4 @@ struct text_buffer_listener_lists {
 };
 
 // A list added above must be added to for_each_list too; then this count.
-static_assert(sizeof(text_buffer_listener_lists) == 16 * sizeof(listener_list<>));
+static_assert(sizeof(text_buffer_listener_lists) == 17 * sizeof(listener_list<>));

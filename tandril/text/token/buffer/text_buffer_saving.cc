@@ -70,6 +70,7 @@ void TextBuffer::save(TextBufferView* view, text_encoding code, int flags, save_
     }
     unsaved = false;
     wait_for_save();
+    end_lines_left_for_save();
     trim_for_save(view);
     if (ensure_newline_at_eof_on_save()) ensure_newline_at_eof();
 
@@ -146,6 +147,13 @@ void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int
         argument["file"] = value(source_->path());
         post_notification_later("did_write_file", value(std::move(argument)));
     }
+}
+
+void TextBuffer::end_lines_left_for_save() {
+    if (!has_automatic_white_space()) return;
+    begin_edit("trim_automatic_white_space");
+    fire_lines_left_listeners();
+    end_edit(nullptr, false, false);
 }
 
 void TextBuffer::trim_for_save(TextBufferView* view) {

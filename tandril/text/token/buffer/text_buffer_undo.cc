@@ -148,8 +148,26 @@ void TextBuffer::begin_edit(substring command) {
     for (TextBufferView* view : views_) view->find_highlights_current = false;
 }
 
+bool TextBuffer::has_automatic_white_space() const {
+    for (TextBufferSelection const* s : view_selections_) {
+        auto const set = s->regions.find(region_key_autows);
+        if (set != s->regions.end() && !set->second.regions.empty()) return true;
+    }
+    return false;
+}
+
+void TextBuffer::end_lines_left_by_carets() {
+    if (history.open_group()->changes_text() || !has_automatic_white_space()) return;
+    undo_snapshot now;
+    capture_snapshot(&now);
+    if (!same_selections(history.open_group()->after(), now)) fire_lines_left_listeners();
+}
+
 void TextBuffer::end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged) {
     if (nesting_depth < 1 || !history.open_group()) return;
+    // Still inside the group, so that what the listeners erase is undone with
+    // the move.
+    if (nesting_depth == 1) end_lines_left_by_carets();
     if (--nesting_depth > 0) return;
 
     bool const changed_text = history.open_group()->changes_text();

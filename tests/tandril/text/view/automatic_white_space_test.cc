@@ -1,10 +1,13 @@
 // Indentation while typing, over a buffer with the team-written demo syntax
 // and its meta information: the indentation a new line gets, how it is
 // recomputed when a closing brace is typed on it, trimmed when the caret
-// leaves it, and kept once the user has changed it.
+// leaves it (by a move, a click or before a save, each inside the undo group
+// of what moved it), and kept once the user has changed it.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +20,14 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/token/encoding/file_out_stream.h"
 #include "tandril/text/view/automatic_white_space.h"
 #include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
+#include "tests/tandril/text/token/source/buffer_io_helpers.h"
+#include "tests/tandril/text/view/command_rig.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
+#include "tests/tandril/text/view/headless_text_control.h"
 
 namespace {
 
@@ -35,6 +42,7 @@ struct typing_view : demo_syntax_view {
         set("translate_tabs_to_spaces", value::make_bool(false));
         set("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        control = SP<headless_text_control>(new headless_text_control(view, {}));
     }
 
     // Typing the text key by key.
@@ -43,14 +51,12 @@ struct typing_view : demo_syntax_view {
             insert_text(*view, std::u32string(1, key));
     }
 
-    void move_caret(int64_t point) {
-        view->edit_selection() = SelectionSet(SelectionRegion(point, point));
-        prune_automatic_white_space(*view);
-        reindent_automatic_white_space(*view);
-    }
+    void move_to_start() { EXPECT_TRUE(control->run_command("move_to", test_support::json(R"({"to": "bof"})"))); }
 
     std::string text() const { return utf8(buffer->text()); }
     SelectionSet const& automatic() { return view->regions()[region_key_autows].regions; }
+
+    SP<headless_text_control> control;
 };
 
 // Each expected text follows from the demo's rules by hand: a line that is
@@ -130,7 +136,7 @@ TEST(automatic_white_space, leaving_the_line_trims_it) {
     v.type("{\n");
     EXPECT_EQ(v.text(), "{\n\t");
     ASSERT_EQ(v.automatic().size(), 1u);
-    v.move_caret(0);
+    v.move_to_start();
     EXPECT_EQ(v.text(), "{\n");
     EXPECT_TRUE(v.automatic().empty());
 }
@@ -139,7 +145,7 @@ TEST(automatic_white_space, leaving_without_trimming_keeps_the_text) {
     typing_view v;
     v.set("trim_automatic_white_space", value::make_bool(false));
     v.type("{\n");
-    v.move_caret(0);
+    v.move_to_start();
     EXPECT_EQ(v.text(), "{\n\t");
     EXPECT_TRUE(v.automatic().empty());
 }
@@ -147,7 +153,7 @@ TEST(automatic_white_space, leaving_without_trimming_keeps_the_text) {
 TEST(automatic_white_space, typing_over_it_keeps_it) {
     typing_view v;
     v.type("{\nx");
-    v.move_caret(0);
+    v.move_to_start();
     EXPECT_EQ(v.text(), "{\n\tx");
 }
 
@@ -160,6 +166,140 @@ TEST(automatic_white_space, changed_white_space_is_not_recomputed) {
     EXPECT_LT(v.automatic()[0].xpos, 0);
     v.type("}");
     EXPECT_EQ(v.text(), "{\n\t }");
+}
+
+// "  a", the caret at its end, then Return through the command table: the
+// indentation the new line copied is automatic.
+struct returned_line : command_testing::command_rig {
+    returned_line() : command_rig(U"  a") {
+        set_buffer_setting("auto_indent", value::make_bool(true));
+        set_buffer_setting("trim_automatic_white_space", value::make_bool(true));
+        view->edit_selection() = SelectionSet(SelectionRegion(3, 3));
+        EXPECT_TRUE(run("insert", R"({"characters": "\n"})"));
+        EXPECT_EQ(text(), "  a\n  ");
+    }
+
+    // As a click does: the selection replaced inside an unnamed edit.
+    void click(SelectionSet carets) {
+        buffer->begin_edit("");
+        view->edit_selection() = std::move(carets);
+        buffer->end_edit(view.get(), false, false);
+    }
+};
+
+TEST(automatic_white_space, leaving_the_line_by_a_command_or_a_click_trims_it) {
+    struct leaving {
+        char const* name;
+        void (*leave)(returned_line&);
+    };
+    leaving const ways[] = {
+        {"move by lines", [](returned_line& r) { EXPECT_TRUE(r.run("move", R"({"by": "lines", "forward": false})")); }},
+        {"move by pages", [](returned_line& r) { EXPECT_TRUE(r.run("move", R"({"by": "pages", "forward": false})")); }},
+        {"move by characters",
+         [](returned_line& r) {
+             // Two steps stay on the line, the third leaves it.
+             for (int step = 0; step < 3; ++step) {
+                 EXPECT_EQ(r.text(), "  a\n  ") << step;
+                 EXPECT_TRUE(r.run("move", R"({"by": "characters", "forward": false})"));
+             }
+         }},
+        {"move_to", [](returned_line& r) { EXPECT_TRUE(r.run("move_to", R"({"to": "bof"})")); }},
+        {"a click", [](returned_line& r) { r.click(SelectionSet(SelectionRegion(1, 1))); }},
+    };
+    for (leaving const& way : ways) {
+        returned_line r;
+        way.leave(r);
+        EXPECT_EQ(r.text(), "  a\n") << way.name;
+        EXPECT_TRUE(r.view->regions()[region_key_autows].regions.empty()) << way.name;
+    }
+}
+
+TEST(automatic_white_space, white_space_the_user_typed_stays_and_only_the_line_left_is_trimmed) {
+    returned_line typed;
+    EXPECT_TRUE(typed.run("insert", R"({"characters": " "})"));
+    EXPECT_TRUE(typed.run("move", R"({"by": "lines", "forward": false})"));
+    EXPECT_EQ(typed.text(), "  a\n   ");
+
+    command_testing::command_rig two(U"  a\n  b");
+    two.set_buffer_setting("auto_indent", value::make_bool(true));
+    two.set_buffer_setting("trim_automatic_white_space", value::make_bool(true));
+    SelectionSet ends;
+    ends.add(SelectionRegion(3, 3));
+    ends.add(SelectionRegion(7, 7));
+    two.view->edit_selection() = ends;
+    EXPECT_TRUE(two.run("insert", R"({"characters": "\n"})"));
+    ASSERT_EQ(two.text(), "  a\n  \n  b\n  ");
+    // The first caret stays on its line, the second is clicked away.
+    SelectionSet carets;
+    carets.add(SelectionRegion(6, 6));
+    carets.add(SelectionRegion(9, 9));
+    two.buffer->begin_edit("");
+    two.view->edit_selection() = carets;
+    two.buffer->end_edit(two.view.get(), false, false);
+    EXPECT_EQ(two.text(), "  a\n  \n  b\n");
+}
+
+TEST(automatic_white_space, undo_and_redo_take_the_trim_with_the_move) {
+    returned_line r;
+    ASSERT_TRUE(r.run("move", R"({"by": "lines", "forward": false})"));
+    ASSERT_EQ(r.text(), "  a\n");
+    SelectionSet const moved = r.view->selection();
+    EXPECT_EQ(moved, SelectionSet(SelectionRegion(2, 2)));
+    r.buffer->undo(r.view.get());
+    EXPECT_EQ(r.text(), "  a\n  ");
+    EXPECT_EQ(r.view->selection(), SelectionSet(SelectionRegion(6, 6)));
+    r.buffer->undo(r.view.get());
+    EXPECT_EQ(r.text(), "  a");
+    EXPECT_EQ(r.view->selection(), SelectionSet(SelectionRegion(3, 3)));
+    r.buffer->redo(r.view.get());
+    EXPECT_EQ(r.text(), "  a\n  ");
+    EXPECT_EQ(r.view->selection(), SelectionSet(SelectionRegion(6, 6)));
+    r.buffer->redo(r.view.get());
+    EXPECT_EQ(r.text(), "  a\n");
+    EXPECT_EQ(r.view->selection(), moved);
+    // Undone, the white space is automatic again: leaving trims it again.
+    r.buffer->undo(r.view.get());
+    ASSERT_TRUE(r.run("move_to", R"({"to": "bof"})"));
+    EXPECT_EQ(r.text(), "  a\n");
+}
+
+TEST(automatic_white_space_threads, a_save_trims_the_lines_carets_have_left) {
+    returned_line r;
+    std::unique_ptr<tempfile> const folder = buffer_io_testing::make_folder();
+    std::string const path = std::string(folder->path()) + "/doc.txt";
+    r.buffer->set_source(std::make_unique<buffer_io_testing::file_source>(path));
+    // Moved as a plug-in may, outside any edit: nothing trims before the save.
+    r.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+    ASSERT_EQ(r.text(), "  a\n  ");
+    bool written = false;
+    r.buffer->save(r.view.get(), 0, file_out_atomic, [&](bool ok, std::string const&, int32_t) { written = ok; });
+    r.buffer->wait_for_save();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(r.text(), "  a\n");
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "  a\n");
+    EXPECT_FALSE(r.buffer->is_dirty());
+}
+
+TEST(automatic_white_space, bad_input_changes_nothing_beyond_the_rule) {
+    {
+        returned_line beyond;
+        beyond.click(SelectionSet(SelectionRegion(100, 100)));
+        EXPECT_EQ(beyond.text(), "  a\n  ") << "kept inside the text, the caret stays on the line";
+    }
+    {
+        returned_line read_only;
+        read_only.buffer->read_only = true;
+        read_only.run("move", R"({"by": "lines", "forward": false})");
+        EXPECT_EQ(read_only.text(), "  a\n  ");
+    }
+    {
+        returned_line snippet;
+        ASSERT_TRUE(snippet.run("insert_snippet", R"({"contents": "${1}${2}"})"));
+        ASSERT_EQ(snippet.text(), "  a\n  ");
+        EXPECT_TRUE(snippet.run("move", R"({"by": "lines", "forward": false})"));
+        EXPECT_EQ(snippet.text(), "  a\n");
+    }
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ std::vector<list_case> all_lists() {
          [](TextBuffer& b) { b.fire_pre_save_listeners(); }},
         {"post_save", [](TextBuffer& b, void const* o, callback c) { b.add_post_save_listener(o, c); },
          [](TextBuffer& b) { b.fire_post_save_listeners(); }},
+        {"lines_left", [](TextBuffer& b, void const* o, callback c) { b.add_lines_left_listener(o, c); },
+         [](TextBuffer& b) { b.fire_lines_left_listeners(); }},
         {"modified", [](TextBuffer& b, void const* o, callback c) { b.add_modified_listener(o, c); },
          [](TextBuffer& b) { b.fire_modified_listeners(nullptr); }},
         {"modified_view",
