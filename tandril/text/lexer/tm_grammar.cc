@@ -64,7 +64,9 @@ parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rul
     for (plist_entry const& entry : captures.value()->entries()) {
         long group = capture_group(keys.keys.string32(entry.key));
         std::string const capture_place = tm_key_path(captures_place, key_of(entry.key, keys));
-        if (group < 0 || group > max_capture_group) return refused_at(plist_error("Unexpected key value"), capture_place);
+        if (group < 0 || group > max_capture_group) {
+            return refused_at(plist_error("Unexpected key value"), capture_place);
+        }
         auto capture = plist_expect_dict(entry.value);
         if (!capture.ok()) return refused_at(capture.error(), capture_place);
         plist_dictionary const& inner = *capture.value();

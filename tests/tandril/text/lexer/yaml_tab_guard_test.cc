@@ -42,7 +42,9 @@ bool has_tab_before_block_indicator(std::string const& text) {
         size_t next = colon + 1;
         bool tab = false;
         for (; next < text.size() && (text[next] == ' ' || text[next] == '\t'); ++next) tab = tab || text[next] == '\t';
-        if (tab && next < text.size() && std::string_view("?:|>-").find(text[next]) != std::string_view::npos) return true;
+        if (tab && next < text.size() && std::string_view("?:|>-").find(text[next]) != std::string_view::npos) {
+            return true;
+        }
     }
     return false;
 }
