@@ -30,6 +30,8 @@ css_value percentage_value(css_token const& token) {
 
 void css_parser::begin(char const* text_begin, char const* text_end) {
     end = text_end;
+    function_depth = 0;
+    nesting_exceeded = false;
     current_position = text_begin;
     next_position = next_css_token(text_begin, end, &current_token);
     after_next = next_css_token(next_position, end, &next_token);
@@ -49,12 +51,23 @@ bool css_parser::accept(uint32_t kind) {
 }
 
 css_value css_parser::read_function(substring name) {
-    advance();  // '('
-    skip_whitespace();
     css_value function;
     function.kind = css_value_function;
     function.function_name = name;
+    if (function_depth == max_function_depth) {
+        // Deeper text would only grow the stack: the reading ends here, as
+        // at the end of the text, and every list above it closes.
+        current_position = next_position = after_next = end;
+        next_css_token(end, end, &current_token);
+        next_token = current_token;
+        nesting_exceeded = true;
+        return function;
+    }
+    advance();  // '('
+    skip_whitespace();
+    ++function_depth;
     parse_function_arguments(&function);
+    --function_depth;
     return function;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // css_parser: tokens to component values, declaration blocks and selectors,
 // with two tokens of look-ahead. Nothing is reported: malformed input ends
-// a list early and what was read is kept.
+// a list early and what was read is kept. The one exception is nesting:
+// functions nested deeper than max_function_depth end the whole text, and
+// too_deep() says so, since the reader recurses once a level.
 
 #include <vector>
 
@@ -29,6 +31,8 @@ struct compound_selector {
 
 class css_parser {
 public:
+    static constexpr int max_function_depth = 512;
+
     void begin(char const* text_begin, char const* text_end);
     void advance();
     bool accept(uint32_t kind);
@@ -37,6 +41,9 @@ public:
     css_token const& current() const { return current_token; }
     // Where the current token's scan began, comments before it included.
     char const* position() const { return current_position; }
+    // Whether a function nested deeper than max_function_depth ended the
+    // text; what was read before it is incomplete.
+    bool too_deep() const { return nesting_exceeded; }
 
     // The values of one declaration; the property selects the font-family
     // and line-height readings.
@@ -58,4 +65,6 @@ private:
     char const* after_next = nullptr;
     css_token current_token;
     css_token next_token;
+    int function_depth = 0;
+    bool nesting_exceeded = false;
 };

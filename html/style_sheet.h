@@ -13,5 +13,7 @@ struct style_rule {
     std::vector<css_declaration> declarations;
 };
 
-// Reading stops at the first rule whose selectors are not followed by '{'.
+// Reading stops at the first rule whose selectors are not followed by '{',
+// and before a rule with functions nested too deep. A leading byte-order
+// mark is skipped.
 void parse_style_sheet(char const* begin, char const* end, std::vector<style_rule>* rules, string_table* names);

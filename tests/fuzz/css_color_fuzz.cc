@@ -1,6 +1,7 @@
-// Reads arbitrary bytes as a style sheet and as "--name: value" variables
-// followed by colour values: nothing crashes, the tokenizer always moves
-// on, and every colour that evaluates lies in 0..1 on each channel.
+// Reads arbitrary bytes as a style sheet, as "--name: value" variables
+// followed by colour values and as a colour scheme's colour text: nothing
+// crashes (the seeds nest functions thousands deep), the tokenizer always
+// moves on, and every colour that evaluates lies in 0..1 on each channel.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "html/css_color.h"
 #include "html/css_parser.h"
 #include "html/style_sheet.h"
+#include "tandril/text/syntax/color_value.h"
 #include "tests/fuzz/fuzz_expect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
@@ -44,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         if (!evaluate_css_color(v, &variables, &c, 0)) continue;
         for (float x : {c.r, c.g, c.b, c.a}) fuzz_expect(x >= 0 && x <= 1, "an evaluated colour lies in 0..1");
     }
+    color const c = evaluate_color_text(&variables, std::string(begin, end));
+    for (float x : {c.r, c.g, c.b, c.a}) fuzz_expect(x >= 0 && x <= 1, "a scheme's colour lies in 0..1");
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "core/init_core.h"
 #include "html/style_sheet.h"
+#include "tests/support/on_project_thread.h"
 
 namespace {
 
@@ -135,8 +136,77 @@ TEST(css_parser, style_sheets) {
         {"{x: 1} a {y: 2}", "a#- {y:n2;} "},
         {"a /* a * b */ {x: 1/**/2}", "a#- {x:n1 n2;} "},
         {"a {x: 1} }", "a#- {x:n1;} "},
+        {"\xEF\xBB\xBF" "a {x: 1} b {y: 2}", "a#- {x:n1;} b#- {y:n2;} "},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB" "a {x: 1}", "\xEF\xBB" "a#- {x:n1;} "},
+        {"a {x: 1} \xEF\xBB\xBF" "b {y: 2}", "a#- {x:n1;} \xEF\xBB\xBF" "b#- {y:n2;} "},
     };
     for (auto const& c : cases) EXPECT_EQ(sheet_of(c.text), c.expected) << c.text;
+}
+
+std::string nested_functions(size_t depth, std::string const& inner) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += "f(";
+    text += inner;
+    for (size_t i = 0; i < depth; ++i) text += ")";
+    return text;
+}
+
+size_t function_depth(css_value const& v) {
+    size_t deepest = 0;
+    for (auto const& group : v.arguments) {
+        for (css_value const& inner : group) deepest = std::max(deepest, function_depth(inner));
+    }
+    return v.kind == css_value_function ? deepest + 1 : 0;
+}
+
+// Up to the cap functions nest as written; one level more ends the text,
+// which the parser reports, instead of recursing on.
+TEST(css_parser, functions_nest_up_to_the_cap) {
+    size_t const cap = css_parser::max_function_depth;
+    for (size_t depth : {cap - 1, cap, cap + 1, cap + 2}) {
+        std::string const text = nested_functions(depth, "1") + " red";
+        css_parser parser;
+        parser.begin(text.data(), text.data() + text.size());
+        std::vector<css_value> values;
+        parser.parse_component_values("color", &values);
+        EXPECT_EQ(parser.too_deep(), depth > cap) << depth;
+        ASSERT_FALSE(values.empty()) << depth;
+        if (depth <= cap) {
+            EXPECT_EQ(values.size(), 2u) << depth;
+            EXPECT_EQ(function_depth(values[0]), depth);
+            EXPECT_EQ(parser.current().kind, css_end);
+        } else {
+            EXPECT_EQ(values.size(), 1u) << depth;
+            EXPECT_EQ(function_depth(values[0]), cap + 1);
+            EXPECT_EQ(parser.position(), text.data() + text.size());
+        }
+        // A new text starts without the mark.
+        parser.begin(text.data(), text.data());
+        EXPECT_FALSE(parser.too_deep());
+    }
+}
+
+// Nesting that recursed once a level overflowed a 2 MiB stack at some
+// 7,000 levels; each case ends in the parser's report, the rules before
+// the deep one kept and the rest of the sheet dropped.
+TEST(css_parser_threads, deep_nesting_fails_cleanly_on_a_project_thread) {
+    init_core();
+    for (size_t depth : {7000u, 100000u}) {
+        std::string const value = nested_functions(depth, "1");
+        bool too_deep = false;
+        std::string sheet;
+        ASSERT_TRUE(test_support::run_on_project_thread([&] {
+            css_parser parser;
+            parser.begin(value.data(), value.data() + value.size());
+            std::vector<css_value> values;
+            parser.parse_component_values("color", &values);
+            too_deep = parser.too_deep();
+            sheet = sheet_of("a {x: 1} b {color: " + value + "} c {y: 2}");
+        }));
+        EXPECT_TRUE(too_deep) << depth;
+        EXPECT_EQ(sheet, "a#- {x:n1;} ") << depth;
+    }
 }
 
 }  // namespace

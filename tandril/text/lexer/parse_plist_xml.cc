@@ -73,19 +73,45 @@ bool blank_text_between_tags(xml_node const* element, substring* text) {
     return true;
 }
 
-// The text of an element: that of its first child, or of that child's own
-// first child when the first is empty. False when the element has no child.
-bool plist_element_text(xml_node const* element, substring* text) {
+bool is_text(xml_node const* node) {
+    return node->type() == rapidxml::node_data || node->type() == rapidxml::node_cdata;
+}
+
+// The text of an element: its text runs and CDATA sections joined in order
+// (a comment between them leaves no node), or, when its first child is an
+// element, that child's text or its own first child's. Several pieces are
+// joined in `joined`. False when the element has no child.
+bool plist_element_text(xml_node const* element, std::string* joined, substring* text) {
     xml_node const* first = element->first_node();
     if (!first) {
         *text = substring();
         return false;
     }
     *text = node_value(first);
-    if (text->empty()) {
-        if (xml_node const* inner = first->first_node()) *text = node_value(inner);
+    if (!is_text(first)) {
+        if (xml_node const* inner = first->first_node(); inner && text->empty()) *text = node_value(inner);
+        return true;
     }
+    xml_node const* next = first->next_sibling();
+    if (!next) return true;
+    joined->assign(text->begin, text->end);
+    for (; next; next = next->next_sibling()) {
+        if (is_text(next)) joined->append(node_value(next).begin, node_value(next).end);
+    }
+    *text = substring(*joined);
     return true;
+}
+
+// A character reference to NUL (&#0;) would end the text there, silently.
+bool holds_nul(xml_node const* element) {
+    for (xml_node const* child = element->first_node(); child; child = child->next_sibling()) {
+        if (is_text(child) && std::memchr(child->value(), 0, child->value_size())) return true;
+    }
+    return false;
+}
+
+parse_error nul_failure(xml_node const* element) {
+    return plist_failure("Character reference to NUL in " + std::string(element->name(), element->name_size()));
 }
 
 // As atoi reads it, saturated to the i32 range.
@@ -103,14 +129,16 @@ bool named(xml_node const* node, char const* name) {
 parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* table, plist_value* out) {
     if (named(element, "dict")) {
         out->kind = plist_kind::dictionary;
+        std::string joined;
         for (xml_node const* key = element->first_node(); key; ) {
             if (!named(key, "key")) return plist_failure("Expected element key");
             xml_node const* value_node = key->next_sibling();
             if (!value_node) return plist_failure("Expected value");
             substring key_text;
-            if (!plist_element_text(key, &key_text) && !blank_text_between_tags(key, &key_text)) {
+            if (!plist_element_text(key, &joined, &key_text) && !blank_text_between_tags(key, &key_text)) {
                 return plist_failure("Empty key");
             }
+            if (holds_nul(key)) return nul_failure(key);
             uint32_t id = table->keys.intern32(key_text);
             if (out->dictionary.find(id)) return plist_failure("Duplicate key: [" + key_text.str() + "]");
             plist_value item;
@@ -129,13 +157,16 @@ parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* 
         }
     } else if (named(element, "string")) {
         out->kind = plist_kind::string;
+        std::string joined;
         substring text;
-        if (!plist_element_text(element, &text)) blank_text_between_tags(element, &text);
+        if (!plist_element_text(element, &joined, &text)) blank_text_between_tags(element, &text);
+        if (holds_nul(element)) return nul_failure(element);
         out->string = dupstr(text, &table->strings);
     } else if (named(element, "integer")) {
         out->kind = plist_kind::integer;
+        std::string joined;
         substring text;
-        plist_element_text(element, &text);
+        plist_element_text(element, &joined, &text);
         out->integer = plist_integer(text);
     } else if (named(element, "true") || named(element, "false")) {
         out->kind = plist_kind::boolean;

@@ -1,8 +1,9 @@
 #pragma once
 // Reads the XML form of a property list: dict, array, string, integer, true
-// and false. Other elements (real, date, data) are refused. The first
-// failure ends the read; nothing partial is returned. Every failure has no
-// location and no file.
+// and false. Other elements (real, date, data) are refused, and so is a
+// character reference to NUL in a key or a string. The first failure ends
+// the read; nothing partial is returned. Every failure has no location and
+// no file.
 
 #include "core/substring.h"
 #include "tandril/text/lexer/parse_error.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/yaml_tab_guard.h"
 #include "tandril/text/lexer/yaml_value_builder.h"
 
 namespace {
@@ -211,39 +212,6 @@ char const* end_of_utf8(substring text) {
         if (decode_utf8(&state, &code_point, static_cast<unsigned char>(*p++)) == utf8_reject) return sequence;
     }
     return state == utf8_accept ? text.end : sequence;
-}
-
-// The parser (libfyaml 0.7.12) frees a simple key twice when, inside an
-// explicit "?" key, a value indicator is followed by a tab and then a block
-// indicator, where it would report a tab used for indentation. Such text is
-// refused first, at that tab. The test errs on the safe side: after the
-// first "?" that may be an indicator, every such ":" counts, wherever the
-// key ends. Like the parser, it counts a NUL byte as an indicator and as
-// the end of a line, and non-ASCII bytes stand for YAML 1.1's line breaks.
-bool ends_indicator(substring text, char const* p) {
-    return p == text.end || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\0' ||
-           static_cast<unsigned char>(*p) >= 0x80;
-}
-
-char const* find_tab_the_parser_cannot_refuse(substring text) {
-    bool explicit_key_seen = false;
-    for (char const* p = text.begin; p != text.end; ++p) {
-        char const* next = p + 1;
-        if (*p == '?' && ends_indicator(text, next)) {
-            explicit_key_seen = true;
-        } else if (*p == ':' && explicit_key_seen) {
-            char const* tab = nullptr;
-            while (next != text.end && (*next == ' ' || *next == '\t')) {
-                if (*next == '\t' && !tab) tab = next;
-                ++next;
-            }
-            if (!tab || next == text.end) continue;
-            bool block_indicator = *next == '?' || *next == ':' || *next == '|' || *next == '>' || *next == '\0' ||
-                                   (*next == '-' && ends_indicator(text, next + 1));
-            if (block_indicator) return tab;
-        }
-    }
-    return nullptr;
 }
 
 parse_error error_at(substring text, char const* at, char const* message) {

@@ -93,7 +93,7 @@ parse_result<bool> convert_tm_rule(TmRule const& rule, SyntaxDefinition* definit
         }
     } else if (rule.include) {
         auto include = include_target(names->string16(rule.include->include), names);
-        if (!include.ok()) return include.error();
+        if (!include.ok()) return refused_at(include.error(), rule.include->place);
         PatternDefinition& pattern = target->patterns.emplace_back();
         pattern.kind = PatternDefinition::kind_include;
         pattern.source = rule.file;
@@ -131,7 +131,15 @@ parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, strin
     init_plist_key_table(&keys);
     plist_result root = read_plist(resources, path, &keys, true);
     if (!root.ok()) return root.error();
+    // A refusal of the grammar's content names the file; the property
+    // list's own read errors are returned as they are.
+    auto in_file = [&](parse_error error) {
+        error.message += " in " + path.str();
+        return error;
+    };
     auto grammar = read_tm_grammar(file, root.value(), keys, names);
-    if (!grammar.ok()) return grammar.error();
-    return convert_tm_grammar(grammar.value(), file, names);
+    if (!grammar.ok()) return in_file(grammar.error());
+    auto definition = convert_tm_grammar(grammar.value(), file, names);
+    if (!definition.ok()) return in_file(definition.error());
+    return definition;
 }

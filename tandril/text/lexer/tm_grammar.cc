@@ -13,17 +13,19 @@ namespace {
 // An empty text is stored as absent.
 uint16_t text_id(string_table* names, substring text) { return text.empty() ? no_text : names->intern16(text); }
 
+std::string key_of(uint32_t key, plist_key_table const& keys) { return keys.keys.string32(key).str(); }
+
 parse_result<uint16_t> required(plist_dictionary const& d, uint32_t key, plist_key_table const& keys,
-                                string_table* names) {
+                                string_table* names, std::string const& place) {
     auto text = plist_required_string(d, key, keys);
-    if (!text.ok()) return text.error();
+    if (!text.ok()) return refused_at(text.error(), d.find(key) ? tm_key_path(place, key_of(key, keys)) : place);
     return text_id(names, text.value());
 }
 
 parse_result<uint16_t> optional(plist_dictionary const& d, uint32_t key, plist_key_table const& keys,
-                                string_table* names) {
+                                string_table* names, std::string const& place) {
     auto text = plist_optional_string(d, key, keys);
-    if (!text.ok()) return text.error();
+    if (!text.ok()) return refused_at(text.error(), tm_key_path(place, key_of(key, keys)));
     return text_id(names, text.value());
 }
 
@@ -36,12 +38,23 @@ long capture_group(substring text) {
 
 }  // namespace
 
+std::string tm_key_path(std::string const& place, std::string const& key) {
+    return place.empty() ? key : place + "." + key;
+}
+
+parse_error refused_at(parse_error error, std::string const& place) {
+    if (!place.empty()) error.message += " at key " + place;
+    return error;
+}
+
 parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rule, uint32_t key,
-                                                     plist_key_table const& keys, string_table* names) {
+                                                     plist_key_table const& keys, string_table* names,
+                                                     std::string const& place) {
     plist_value const* found = rule.find(key);
     if (!found) return std::vector<uint16_t>();
+    std::string const captures_place = tm_key_path(place, key_of(key, keys));
     auto captures = plist_expect_dict(*found);
-    if (!captures.ok()) return captures.error();
+    if (!captures.ok()) return refused_at(captures.error(), captures_place);
     long groups = 0;
     for (plist_entry const& entry : captures.value()->entries()) {
         long group = capture_group(keys.keys.string32(entry.key));
@@ -50,27 +63,34 @@ parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rul
     std::vector<uint16_t> scopes(static_cast<unsigned long>(groups), no_text);
     for (plist_entry const& entry : captures.value()->entries()) {
         long group = capture_group(keys.keys.string32(entry.key));
-        if (group < 0 || group > max_capture_group) return plist_error("Unexpected key value");
+        std::string const capture_place = tm_key_path(captures_place, key_of(entry.key, keys));
+        if (group < 0 || group > max_capture_group) {
+            return refused_at(plist_error("Unexpected key value"), capture_place);
+        }
         auto capture = plist_expect_dict(entry.value);
-        if (!capture.ok()) return capture.error();
+        if (!capture.ok()) return refused_at(capture.error(), capture_place);
         plist_dictionary const& inner = *capture.value();
         if (inner.size() != 1 || inner.entries()[0].key != plist_key_name) {
-            return plist_error("Unexpected capture value");
+            return refused_at(plist_error("Unexpected capture value"), capture_place);
         }
-        if (inner.entries()[0].value.kind != plist_kind::string) return plist_error("Capture value must be string");
+        if (inner.entries()[0].value.kind != plist_kind::string) {
+            return refused_at(plist_error("Capture value must be string"), tm_key_path(capture_place, "name"));
+        }
         scopes[static_cast<unsigned long>(group)] = text_id(names, inner.entries()[0].value.string);
     }
     return scopes;
 }
 
 parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_dictionary const& rule,
-                                                          plist_key_table const& keys, string_table* names) {
+                                                          plist_key_table const& keys, string_table* names,
+                                                          std::string const& place) {
     std::vector<TmRulePointer> rules;
     plist_value const* found = rule.find(plist_key_patterns);
     if (!found) return rules;
-    if (found->kind != plist_kind::array) return plist_error("Patterns must be an array");
-    for (plist_value const& element : found->array) {
-        auto read = read_tm_rule(file, element, keys, names);
+    std::string const patterns_place = tm_key_path(place, "patterns");
+    if (found->kind != plist_kind::array) return refused_at(plist_error("Patterns must be an array"), patterns_place);
+    for (size_t i = 0; i < found->array.size(); ++i) {
+        auto read = read_tm_rule(file, found->array[i], keys, names, tm_key_path(patterns_place, std::to_string(i)));
         if (!read.ok()) return read.error();
         if (read.value()) rules.push_back(std::move(read.value()));
     }
@@ -78,27 +98,27 @@ parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_d
 }
 
 parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value, plist_key_table const& keys,
-                                         string_table* names) {
+                                         string_table* names, std::string const& place) {
     auto dictionary = plist_expect_dict(value);
-    if (!dictionary.ok()) return dictionary.error();
+    if (!dictionary.ok()) return refused_at(dictionary.error(), place);
     plist_dictionary const& d = *dictionary.value();
     TmRulePointer rule(new TmRule);
     rule->file = file;
     if (d.find(plist_key_match)) {
         TmMatchRule& match = rule->match.emplace();
-        auto regex = required(d, plist_key_match, keys, names);
+        auto regex = required(d, plist_key_match, keys, names, place);
         if (!regex.ok()) return regex.error();
         match.match = regex.value();
-        auto name = optional(d, plist_key_name, keys, names);
+        auto name = optional(d, plist_key_name, keys, names, place);
         if (!name.ok()) return name.error();
         match.name = name.value();
-        auto captures = read_tm_captures(d, plist_key_captures, keys, names);
+        auto captures = read_tm_captures(d, plist_key_captures, keys, names, place);
         if (!captures.ok()) return captures.error();
         match.captures = std::move(captures.value());
     } else if (d.find(plist_key_include)) {
-        auto include = required(d, plist_key_include, keys, names);
+        auto include = required(d, plist_key_include, keys, names, place);
         if (!include.ok()) return include.error();
-        rule->include.emplace().include = include.value();
+        rule->include.emplace(TmIncludeRule{include.value(), tm_key_path(place, "include")});
     } else if (d.find(plist_key_begin)) {
         TmBeginEndRule& begin_end = rule->begin_end.emplace();
         struct text_field {
@@ -110,30 +130,34 @@ parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value
                             {plist_key_name, &begin_end.name, false},
                             {plist_key_content_name, &begin_end.content_name, false}};
         for (text_field const& field : fields) {
-            auto text = field.needed ? required(d, field.key, keys, names) : optional(d, field.key, keys, names);
+            auto text = field.needed ? required(d, field.key, keys, names, place)
+                                     : optional(d, field.key, keys, names, place);
             if (!text.ok()) return text.error();
             *field.into = text.value();
         }
-        auto captures = read_tm_captures(d, plist_key_captures, keys, names);
+        auto captures = read_tm_captures(d, plist_key_captures, keys, names, place);
         if (!captures.ok()) return captures.error();
         begin_end.begin_captures = captures.value();
         begin_end.end_captures = std::move(captures.value());
         for (auto [key, into] : {std::pair{plist_key_begin_captures, &begin_end.begin_captures},
                                  std::pair{plist_key_end_captures, &begin_end.end_captures}}) {
             if (!d.find(key)) continue;
-            auto replaced = read_tm_captures(d, key, keys, names);
+            auto replaced = read_tm_captures(d, key, keys, names, place);
             if (!replaced.ok()) return replaced.error();
             *into = std::move(replaced.value());
         }
         if (plist_value const* last = d.find(plist_key_apply_end_pattern_last)) {
-            if (last->kind != plist_kind::integer) return plist_error("applyEndPatternLast must be an integer");
+            if (last->kind != plist_kind::integer) {
+                return refused_at(plist_error("applyEndPatternLast must be an integer"),
+                                  tm_key_path(place, "applyEndPatternLast"));
+            }
             begin_end.apply_end_pattern_last = last->integer == 1;
         }
-        auto patterns = read_tm_patterns(file, d, keys, names);
+        auto patterns = read_tm_patterns(file, d, keys, names, place);
         if (!patterns.ok()) return patterns.error();
         begin_end.patterns = std::move(patterns.value());
     } else if (d.find(plist_key_patterns)) {
-        auto patterns = read_tm_patterns(file, d, keys, names);
+        auto patterns = read_tm_patterns(file, d, keys, names, place);
         if (!patterns.ok()) return patterns.error();
         rule->patterns.emplace().patterns = std::move(patterns.value());
     } else {
@@ -153,42 +177,46 @@ parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, 
     if (!dictionary.ok()) return dictionary.error();
     plist_dictionary const& d = *dictionary.value();
     TmGrammar grammar;
-    auto name = required(d, plist_key_name, keys, names);
+    std::string const top;
+    auto name = required(d, plist_key_name, keys, names, top);
     if (!name.ok()) return name.error();
     grammar.name = name.value();
     for (auto [key, into] : {std::pair{plist_key_scope_name, &grammar.scope_name},
                              std::pair{plist_key_first_line_match, &grammar.first_line_match},
                              std::pair{plist_key_folding_start_marker, &grammar.folding_start_marker},
                              std::pair{plist_key_folding_stop_marker, &grammar.folding_stop_marker}}) {
-        auto text = optional(d, key, keys, names);
+        auto text = optional(d, key, keys, names, top);
         if (!text.ok()) return text.error();
         *into = text.value();
     }
     if (plist_value const* hidden = d.find(plist_key_hidden)) {
-        if (hidden->kind != plist_kind::boolean) return plist_error("Wrong type for key hidden expected bool");
+        if (hidden->kind != plist_kind::boolean) {
+            return refused_at(plist_error("Wrong type for key hidden expected bool"), "hidden");
+        }
         grammar.hidden = hidden->boolean;
     }
     if (plist_value const* file_types = d.find(plist_key_file_types)) {
         auto list = plist_expect_array(*file_types);
-        if (!list.ok()) return list.error();
-        for (plist_value const& element : *list.value()) {
-            auto text = plist_expect_string(element);
-            if (!text.ok()) return text.error();
+        if (!list.ok()) return refused_at(list.error(), "fileTypes");
+        for (size_t i = 0; i < list.value()->size(); ++i) {
+            auto text = plist_expect_string((*list.value())[i]);
+            if (!text.ok()) return refused_at(text.error(), "fileTypes." + std::to_string(i));
             grammar.file_types.push_back(text_id(names, text.value()));
         }
     }
-    auto patterns = read_tm_patterns(file, d, keys, names);
+    auto patterns = read_tm_patterns(file, d, keys, names, top);
     if (!patterns.ok()) return patterns.error();
     grammar.patterns = std::move(patterns.value());
     if (plist_value const* repository = d.find(plist_key_repository)) {
         auto entries = plist_expect_dict(*repository);
-        if (!entries.ok()) return entries.error();
+        if (!entries.ok()) return refused_at(entries.error(), "repository");
         std::vector<bool> seen(0x10000);
         for (plist_entry const& entry : entries.value()->entries()) {
             uint16_t id = text_id(names, keys.keys.string32(entry.key));
-            if (seen[id]) return plist_error("Duplicate repository entry");
+            std::string const entry_place = tm_key_path("repository", key_of(entry.key, keys));
+            if (seen[id]) return refused_at(plist_error("Duplicate repository entry"), entry_place);
             seen[id] = true;
-            auto rule = read_tm_rule(file, entry.value, keys, names);
+            auto rule = read_tm_rule(file, entry.value, keys, names, entry_place);
             if (!rule.ok()) return rule.error();
             if (rule.value()) grammar.repository.emplace_back(id, std::move(rule.value()));
         }

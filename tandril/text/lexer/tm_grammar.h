@@ -3,10 +3,13 @@
 // type-checked from its plist_value before they become contexts
 // (read_tmlanguage.h). Every text is a 16-bit id of the caller's name
 // table; 0xffff (no_text) is absent. A rule of unknown type reads as null
-// and is left out wherever rules are collected.
+// and is left out wherever rules are collected. A refusal names where in
+// the grammar it stands: its message ends in " at key " and the key path of
+// the value, such as repository.string.captures.1 (patterns by index).
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,7 @@ struct TmMatchRule {
 
 struct TmIncludeRule {
     uint16_t include = no_text;
+    std::string place;  // the include's key path, for the conversion's refusal
 };
 
 struct TmBeginEndRule {
@@ -71,10 +75,18 @@ struct TmGrammar {
 parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, plist_key_table const& keys,
                                         string_table* names);
 
+// `place` is the key path of the rule's dictionary; empty at the top level.
 parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& rule, plist_key_table const& keys,
-                                         string_table* names);
+                                         string_table* names, std::string const& place);
 parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_dictionary const& rule,
-                                                          plist_key_table const& keys, string_table* names);
+                                                          plist_key_table const& keys, string_table* names,
+                                                          std::string const& place);
 // Groups above max_capture_group are refused like negative ones.
 parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rule, uint32_t key,
-                                                     plist_key_table const& keys, string_table* names);
+                                                     plist_key_table const& keys, string_table* names,
+                                                     std::string const& place);
+
+// place + "." + key, or the key alone at the top level.
+std::string tm_key_path(std::string const& place, std::string const& key);
+// The error with " at key " + place appended, unless place is empty.
+parse_error refused_at(parse_error error, std::string const& place);

@@ -68,6 +68,7 @@ foreground_adjusters parse_foreground_adjust(substring text) {
     parser.begin(text.begin, text.end);
     std::vector<css_value> values;
     parser.parse_component_values("", &values);
+    if (parser.too_deep()) return result;
     for (css_value const& f : values) {
         if (f.kind != css_value_function) continue;
         substring name = f.function_name;

@@ -22,7 +22,7 @@ bool evaluate(std::string const& text, css_variables const* variables, uint32_t*
     std::vector<css_value> values;
     parser.parse_component_values("", &values);
     color c{1, 0, 1, 0};
-    if (values.size() != 1 || !evaluate_css_color(values[0], variables, &c, 0)) return false;
+    if (values.size() != 1 || parser.too_deep() || !evaluate_css_color(values[0], variables, &c, 0)) return false;
     *out = c.to_rgba32();
     return true;
 }

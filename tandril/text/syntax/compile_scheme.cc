@@ -30,7 +30,7 @@ void parse_variables(ColorSchemeData const& data, parsed_variables* out) {
         css_parser parser;
         parser.begin(text.text.data(), text.text.data() + text.text.size());
         parser.parse_component_values("", &declaration.values);
-        if (declaration.values.size() != 1) {
+        if (declaration.values.size() != 1 || parser.too_deep()) {
             std::ostringstream position;
             print_position(position, text.line, text.column);
             log_helper() << "Unable to parse variable " << name << " at " << text.source << ":" << position.str();

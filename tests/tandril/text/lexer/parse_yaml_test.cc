@@ -214,6 +214,8 @@ TEST(parse_yaml, text_that_is_not_utf8_is_refused_where_it_stops_being_utf8) {
 // Inside an explicit key the parser frees a key twice on a tab before a block
 // indicator (the sanitizer build aborts); such text is refused first, and the
 // same tab outside an explicit key still reaches the parser.
+// (tests/tandril/text/lexer/yaml_tab_guard_test.cc runs the parser itself on
+// generated texts.)
 TEST(parse_yaml, a_tab_before_a_block_indicator_in_an_explicit_key_is_refused_first) {
     struct row {
         std::string yaml;
@@ -227,6 +229,13 @@ TEST(parse_yaml, a_tab_before_a_block_indicator_in_an_explicit_key_is_refused_fi
         {std::string("%YAML 1.2\n---\n? k:\t\0\0", 22), {2, 4}},
         {std::string("%YAML 1.2\n---\n? k:\t-\0 ", 23), {2, 4}},
         {"%YAML 1.2\n---\n:\t\r\r? l:\t-\r |\n", {2, 8}},
+        // A document start does not end the key, nor does a sequence entry.
+        {"%YAML 1.2\n---\n? a\n---\n- b:\t|\n", {4, 4}},
+        {"%YAML 1.2\n---\n?\n  b:\t|\n", {3, 4}},
+        {"%YAML 1.2\n---\n? [a]:\t|\n", {2, 6}},
+        {"%YAML 1.2\n---\n? a\n? b:\t|\n", {3, 4}},
+        {"%YAML 1.2\n---\n- ? a\n    b:\t|\n", {3, 6}},
+        {"%YAML 1.2\n---\n? a\n  # note\n  b: 'c'\n  d:\t|\n", {5, 4}},
     };
     for (row const& r : refused) {
         parse_result<value> parsed = parse_yaml(r.yaml);
@@ -239,6 +248,38 @@ TEST(parse_yaml, a_tab_before_a_block_indicator_in_an_explicit_key_is_refused_fi
         "%YAML 1.2\n---\nmatch: '\\s?:\t|'\n",
     };
     for (std::string const& yaml : reach_the_parser) EXPECT_TRUE(parse_yaml(yaml).ok()) << yaml;
+}
+
+// A "?" in a comment or a scalar opens no key, and a key that a later line
+// closes leaves that line's tab to the parser, which reads it as a blank:
+// each text reads as it does with a space for the tab.
+TEST(parse_yaml, a_tab_after_a_closed_or_unreal_explicit_key_reaches_the_parser) {
+    std::string const texts[] = {
+        "? a\n# ?\tb\nkey:\t|\n  text\n",
+        "# what ? now\nkey:\t|\n  text\n",
+        "k: what ? now\nkey:\t>\n  folded\n  text\n",
+        "m: '? '\nn: \"? \"\nkey:\t|\n  t\n",
+        "- ? a\n  b:\t|\n    text\n",
+        "? a\n: b\nkey:\t|\n  t\n",
+        "x:\n  ? a\n  b:\t>-\n    c\n",
+        "? a\n\"q\":\t|\n  t\n",
+        "? a\n&x k:\t|\n  t\n",
+        "? a\nb: |\n  ? c\n  ? d\nkey:\t|\n  t\n",
+    };
+    for (std::string const& body : texts) {
+        std::string const text = "%YAML 1.2\n---\n" + body;
+        std::string spaced = text;
+        for (size_t tab = spaced.find(":\t"); tab != std::string::npos; tab = spaced.find(":\t", tab)) {
+            spaced[tab + 1] = ' ';
+        }
+        parse_result<value> parsed = parse_yaml(text);
+        ASSERT_TRUE(parsed.ok()) << body << ": " << parsed.error().message;
+        parse_result<value> with_space = parse_yaml(spaced);
+        ASSERT_TRUE(with_space.ok()) << body;
+        EXPECT_EQ(tagged(parsed.value(), false), tagged(with_space.value(), false)) << body;
+    }
+    EXPECT_EQ(tagged(parse_yaml("%YAML 1.2\n---\n? a\n# ?\tb\nkey:\t|\n  text\n").value(), false),
+              R"(["o",[["a",["n"]],["key",["s","text\n"]]]])");
 }
 
 // The parser's own text copy of this scalar leaked (the sanitizer build

@@ -64,16 +64,27 @@ def text_piece(rng):
 
 
 def string_text(rng):
-    value, xml = text_piece(rng)
-    if xml.startswith("<![CDATA["):
-        return value, xml  # one CDATA section is the whole text
-    for _ in range(rng.randrange(3)):
-        v, x = text_piece(rng)
-        if x.startswith("<![CDATA[") or not v:
-            continue
-        value += v
-        xml += x
-    return value, xml
+    """Text runs, CDATA sections and comments, whose texts join. A run of
+    blanks alone beside a comment or a CDATA section is left out: the XML
+    parser drops blanks that a tag follows."""
+    pieces = []
+    for _ in range(rng.randint(1, 4)):
+        if pieces and rng.randrange(4) == 0:
+            pieces.append(("", "<!-- c -->"))
+        else:
+            pieces.append(text_piece(rng))
+    runs, run = [], []
+    for value, xml in pieces + [("", "<")]:
+        if xml.startswith("<"):
+            runs.append((run, xml))
+            run = []
+        else:
+            run.append((value, xml))
+    if len(runs) > 1 or pieces[-1][1].startswith("<"):
+        raw = ["".join(x for _, x in r) for r, _ in runs]
+        if any(text and not text.strip(" \t\n") for text in raw):
+            return string_text(rng)
+    return "".join(v for v, _ in pieces), "".join(x for _, x in pieces)
 
 
 def gap(rng):
@@ -87,7 +98,8 @@ def element(rng, depth):
         parts = []
         for _ in range(rng.randrange(5)):
             key, key_xml = string_text(rng)
-            if key in items or (key == "" and key_xml == ""):
+            # An empty key needs a CDATA section: without one it is refused.
+            if key in items or (key == "" and "CDATA" not in key_xml):
                 continue
             value, xml = element(rng, depth + 1)
             items[key] = value

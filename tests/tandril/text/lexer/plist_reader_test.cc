@@ -79,6 +79,12 @@ TEST_F(plist_test, elements_read_as_the_plist_form_defines_them) {
         {"<string>&lt;&#x41;</string>", "\"<A\""},
         {"<string>&amp;&quot;&apos;&gt;&#233;</string>", "\"&\\\"'>\xc3\xa9\""},
         {"<string><![CDATA[<b>&amp;]]></string>", "\"<b>&amp;\""},
+        {"<string>a<!-- note -->b</string>", "\"ab\""},
+        {"<string>a<![CDATA[x]]>b</string>", "\"axb\""},
+        {"<string><![CDATA[a]]><!-- c --><![CDATA[b]]> c</string>", "\"ab c\""},
+        {"<string>a <!-- c --> b<!-- d --></string>", "\"a  b\""},
+        {"<dict><key>na<!-- c -->me</key><string>x</string></dict>", "{\"name\": \"x\"}"},
+        {"<integer>1<!-- c -->2</integer>", "12"},
         {"<string/>", "\"\""},
         {"<integer>12abc</integer>", "12"},
         {"<integer></integer>", "0"},
@@ -109,6 +115,9 @@ TEST_F(plist_test, refusals_carry_their_messages_and_no_location) {
         {"<plist><real>1.5</real></plist>", "Unrecognised plist element real"},
         {"<plist><array><date>2020-01-01T00:00:00Z</date></array></plist>", "Unrecognised plist element date"},
         {"<plist><dict><key>k</key><data>AA==</data></dict></plist>", "Unrecognised plist element data"},
+        {"<plist><string>a&#0;b</string></plist>", "Character reference to NUL in string"},
+        {"<plist><string>a<!-- c -->&#x0;</string></plist>", "Character reference to NUL in string"},
+        {"<plist><dict><key>&#0;</key><true/></dict></plist>", "Character reference to NUL in key"},
     };
     for (refusal const& c : cases) {
         plist_result read = parse(c.text);

@@ -8,7 +8,11 @@ syntax definitions, written from the format's rules, for the converter's tests.
                    disagreement; exits 1 when there is any
 
 Definitions are compared in the form of tests/tandril/text/lexer/definition_dump.h
-without positions; a refusal is {"ok": false, "message": ...}.
+without positions; a refusal is {"ok": false, "message": ...}, whose message
+ends in " at key " and the key path of the refused value (none at the top
+level) and " in " and the resource path. The converter walks dictionaries in
+its own order, so where several entries of one are refused, any of their
+refusals may be the one reported.
 """
 import json
 import os
@@ -18,7 +22,28 @@ import sys
 
 
 class Refused(Exception):
-    pass
+    """The refusals that may come first: (message, key path) pairs."""
+
+    def __init__(self, message=None, place="", candidates=None):
+        super().__init__(message)
+        self.candidates = candidates if candidates is not None else [(message, place)]
+
+
+def key_path(place, key):
+    return key if not place else place + "." + str(key)
+
+
+def each_entry(items, check):
+    """Checks every entry of a dictionary, in no particular order."""
+    results, refused = [], []
+    for key, value in items:
+        try:
+            results.append(check(key, value))
+        except Refused as e:
+            refused.extend(e.candidates)
+    if refused:
+        raise Refused(candidates=refused)
+    return results
 
 
 def is_grammar(path):
@@ -35,17 +60,17 @@ def text(s):
     return s if s else None
 
 
-def required_string(d, key):
+def required_string(d, key, place):
     if key not in d:
-        raise Refused("Expected key " + key)
-    return optional_string(d, key)
+        raise Refused("Expected key " + key, place)
+    return optional_string(d, key, place)
 
 
-def optional_string(d, key):
+def optional_string(d, key, place):
     if key not in d:
         return None
     if type(d[key]) is not str:
-        raise Refused("Wrong type for key " + key + " expected string")
+        raise Refused("Wrong type for key " + key + " expected string", key_path(place, key))
     return text(d[key])
 
 
@@ -54,60 +79,66 @@ def atoi(s):
     return int(m.group(1)) if m else 0
 
 
-def captures(d, key):
+def captures(d, key, place):
     if key not in d:
         return []
     value = d[key]
+    place = key_path(place, key)
     if type(value) is not dict:
-        raise Refused("Expected dictionary")
+        raise Refused("Expected dictionary", place)
     groups = [atoi(k) for k in value]
     slots = [None] * (max([g + 1 for g in groups if g <= 256], default=0))
-    for k, capture in value.items():
-        group = atoi(k)
+
+    def check(k, capture):
+        group, at = atoi(k), key_path(place, k)
         if group < 0 or group > 256:
-            raise Refused("Unexpected key value")
+            raise Refused("Unexpected key value", at)
         if type(capture) is not dict:
-            raise Refused("Expected dictionary")
+            raise Refused("Expected dictionary", at)
         if list(capture) != ["name"]:
-            raise Refused("Unexpected capture value")
+            raise Refused("Unexpected capture value", at)
         if type(capture["name"]) is not str:
-            raise Refused("Capture value must be string")
-        slots[group] = text(capture["name"])
+            raise Refused("Capture value must be string", key_path(at, "name"))
+        return group, text(capture["name"])
+
+    for group, scope in each_entry(value.items(), check):
+        slots[group] = scope
     return slots
 
 
-def patterns(d):
+def patterns(d, place):
     if "patterns" not in d:
         return []
+    place = key_path(place, "patterns")
     if type(d["patterns"]) is not list:
-        raise Refused("Patterns must be an array")
-    rules = [rule(r) for r in d["patterns"]]
+        raise Refused("Patterns must be an array", place)
+    rules = [rule(r, key_path(place, i)) for i, r in enumerate(d["patterns"])]
     return [r for r in rules if r is not None]
 
 
-def rule(d):
+def rule(d, place):
     if type(d) is not dict:
-        raise Refused("Expected dictionary")
+        raise Refused("Expected dictionary", place)
     if "match" in d:
-        return {"match": required_string(d, "match"), "name": optional_string(d, "name"),
-                "captures": captures(d, "captures")}
+        return {"match": required_string(d, "match", place), "name": optional_string(d, "name", place),
+                "captures": captures(d, "captures", place)}
     if "include" in d:
-        return {"include": required_string(d, "include")}
+        return {"include": required_string(d, "include", place), "place": key_path(place, "include")}
     if "begin" in d:
-        r = {"begin": required_string(d, "begin"), "end": required_string(d, "end"),
-             "name": optional_string(d, "name"), "content_name": optional_string(d, "contentName")}
-        both = captures(d, "captures")
-        r["begin_captures"] = captures(d, "beginCaptures") if "beginCaptures" in d else both
-        r["end_captures"] = captures(d, "endCaptures") if "endCaptures" in d else both
+        r = {"begin": required_string(d, "begin", place), "end": required_string(d, "end", place),
+             "name": optional_string(d, "name", place), "content_name": optional_string(d, "contentName", place)}
+        both = captures(d, "captures", place)
+        r["begin_captures"] = captures(d, "beginCaptures", place) if "beginCaptures" in d else both
+        r["end_captures"] = captures(d, "endCaptures", place) if "endCaptures" in d else both
         r["last"] = False
         if "applyEndPatternLast" in d:
             if type(d["applyEndPatternLast"]) is not int:
-                raise Refused("applyEndPatternLast must be an integer")
+                raise Refused("applyEndPatternLast must be an integer", key_path(place, "applyEndPatternLast"))
             r["last"] = d["applyEndPatternLast"] == 1
-        r["patterns"] = patterns(d)
+        r["patterns"] = patterns(d, place)
         return r
     if "patterns" in d:
-        return {"patterns": patterns(d)}
+        return {"patterns": patterns(d, place)}
     return None
 
 
@@ -126,7 +157,7 @@ def pattern(kind, source):
             "branch_point": None, "pop": 0, "include": None, "apply_prototype": False}
 
 
-def include_target(include):
+def include_target(include, place):
     if include is None:
         return "scope:"
     if include.startswith("#"):
@@ -136,7 +167,7 @@ def include_target(include):
     if include == "$base":
         return "$top_level_main"
     if include.startswith("$"):
-        raise Refused("Unknown include " + include)
+        raise Refused("Unknown include " + include, place)
     return "scope:" + include
 
 
@@ -165,7 +196,7 @@ def convert(r, contexts, target, path):
             inner["patterns"].append(end)
     elif "include" in r:
         p = pattern(1, path)
-        p["include"] = include_target(r["include"])
+        p["include"] = include_target(r["include"], r["place"])
         target["patterns"].append(p)
     else:
         for nested in r["patterns"]:
@@ -175,36 +206,36 @@ def convert(r, contexts, target, path):
 def definition(root, path):
     if type(root) is not dict:
         raise Refused("Expected dictionary")
-    name = required_string(root, "name")
-    scope = optional_string(root, "scopeName")
-    first_line = optional_string(root, "firstLineMatch")
-    optional_string(root, "foldingStartMarker")
-    optional_string(root, "foldingStopMarker")
+    name = required_string(root, "name", "")
+    scope = optional_string(root, "scopeName", "")
+    first_line = optional_string(root, "firstLineMatch", "")
+    optional_string(root, "foldingStartMarker", "")
+    optional_string(root, "foldingStopMarker", "")
     hidden = root.get("hidden", False)
     if type(hidden) is not bool:
-        raise Refused("Wrong type for key hidden expected bool")
+        raise Refused("Wrong type for key hidden expected bool", "hidden")
     file_types = []
     if "fileTypes" in root:
         if type(root["fileTypes"]) is not list:
-            raise Refused("Expected array")
-        for t in root["fileTypes"]:
+            raise Refused("Expected array", "fileTypes")
+        for i, t in enumerate(root["fileTypes"]):
             if type(t) is not str:
-                raise Refused("Expected string")
+                raise Refused("Expected string", key_path("fileTypes", i))
             file_types.append(text(t))
-    top = patterns(root)
+    top = patterns(root, "")
     repository = []
     if "repository" in root:
         if type(root["repository"]) is not dict:
-            raise Refused("Expected dictionary")
-        for key, value in root["repository"].items():
-            r = rule(value)
-            if r is not None:
-                repository.append((key, r))
+            raise Refused("Expected dictionary", "repository")
+        rules = each_entry(root["repository"].items(), lambda key, value: (key, rule(value, key_path("repository", key))))
+        repository = [(key, r) for key, r in rules if r is not None]
     main = context()
     main["file"] = path
     contexts = {"main": main}
     for r in top:
         convert(r, contexts, main, path)
+    # The anonymous contexts are numbered in the converter's order, which
+    # only the comparison of whole definitions can check.
     for key, r in repository:
         c = context()
         contexts[repository_name(key)] = c
@@ -220,7 +251,8 @@ def expected(path, resource_path):
     try:
         return definition(root, resource_path)
     except Refused as e:
-        return {"ok": False, "message": str(e), "file": "", "row": -1, "column": -1}
+        messages = [m + (" at key " + place if place else "") + " in " + resource_path for m, place in e.candidates]
+        return {"ok": False, "messages": messages, "file": "", "row": -1, "column": -1}
 
 
 def main():
@@ -237,9 +269,11 @@ def main():
         path, resource_path, ours = line.split("\t", 2)
         theirs = expected(path, resource_path)
         mine = json.loads(ours)
+        if not theirs["ok"] and not mine["ok"] and mine["message"] in theirs["messages"]:
+            continue
         if mine != theirs:
             bad += 1
-            why = theirs.get("message") if not theirs["ok"] else mine.get("message", "definitions differ")
+            why = " or ".join(theirs["messages"]) if not theirs["ok"] else mine.get("message", "definitions differ")
             print("%s: the model disagrees (%s)" % (path, why))
             for key in sorted(set(theirs.get("contexts", {})) | set(mine.get("contexts", {}))):
                 if theirs.get("contexts", {}).get(key) != mine.get("contexts", {}).get(key):

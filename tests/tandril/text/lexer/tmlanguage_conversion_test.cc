@@ -59,45 +59,61 @@ std::string begin_rule(std::string const& begin, std::string const& extra = "") 
 }
 
 TEST_F(tmlanguage_test, refusals_carry_their_messages) {
+    // Each message starts with the refusal's own text and names the key
+    // path of the value and the file, so that a user can find the cause.
     struct refusal_case {
         std::string entries;
         char const* message;
     } const cases[] = {
-        {"<key>scopeName</key><integer>1</integer>", "Wrong type for key scopeName expected string"},
-        {"<key>hidden</key><string>yes</string>", "Wrong type for key hidden expected bool"},
-        {"<key>fileTypes</key><string>c</string>", "Expected array"},
-        {"<key>fileTypes</key><array><integer>1</integer></array>", "Expected string"},
-        {"<key>patterns</key><dict/>", "Patterns must be an array"},
-        {"<key>repository</key><array/>", "Expected dictionary"},
-        {patterns("<string>x</string>"), "Expected dictionary"},
-        {patterns("<dict><key>begin</key><string>a</string></dict>"), "Expected key end"},
+        {"<key>scopeName</key><integer>1</integer>", "Wrong type for key scopeName expected string at key scopeName"},
+        {"<key>hidden</key><string>yes</string>", "Wrong type for key hidden expected bool at key hidden"},
+        {"<key>fileTypes</key><string>c</string>", "Expected array at key fileTypes"},
+        {"<key>fileTypes</key><array><string>c</string><integer>1</integer></array>",
+         "Expected string at key fileTypes.1"},
+        {"<key>patterns</key><dict/>", "Patterns must be an array at key patterns"},
+        {"<key>repository</key><array/>", "Expected dictionary at key repository"},
+        {patterns("<string>x</string>"), "Expected dictionary at key patterns.0"},
+        {patterns("<dict><key>begin</key><string>a</string></dict>"), "Expected key end at key patterns.0"},
         {patterns("<dict><key>begin</key><string>a</string><key>while</key><string>b</string></dict>"),
-         "Expected key end"},
-        {patterns(begin_rule("a", "<key>applyEndPatternLast</key><true/>")), "applyEndPatternLast must be an integer"},
+         "Expected key end at key patterns.0"},
+        {patterns(begin_rule("a", "<key>applyEndPatternLast</key><true/>")),
+         "applyEndPatternLast must be an integer at key patterns.0.applyEndPatternLast"},
         {patterns(begin_rule("a", "<key>applyEndPatternLast</key><string>1</string>")),
-         "applyEndPatternLast must be an integer"},
-        {patterns("<dict><key>include</key><string>$other</string></dict>"), "Unknown include $other"},
+         "applyEndPatternLast must be an integer at key patterns.0.applyEndPatternLast"},
+        {patterns("<dict><key>x</key><true/></dict><dict><key>include</key><string>$other</string></dict>"),
+         "Unknown include $other at key patterns.1.include"},
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>1</key><dict>"
                   "<key>name</key><string>n</string><key>patterns</key><array/></dict></dict></dict>"),
-         "Unexpected capture value"},
+         "Unexpected capture value at key patterns.0.captures.1"},
+        {"<key>repository</key><dict><key>string</key><dict><key>begin</key><string>a</string><key>end</key>"
+         "<string>b</string><key>patterns</key><array><dict><key>match</key><string>a</string>"
+         "<key>captures</key><dict><key>0</key><dict><key>comment</key><string>c</string><key>name</key>"
+         "<string>n</string></dict></dict></dict></array></dict></dict>",
+         "Unexpected capture value at key repository.string.patterns.0.captures.0"},
+        {"<key>repository</key><dict><key>s</key><dict><key>begin</key><string>a</string><key>end</key>"
+         "<string>b</string><key>beginCaptures</key><dict><key>2</key><string>n</string></dict></dict></dict>",
+         "Expected dictionary at key repository.s.beginCaptures.2"},
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>-1</key><dict>"
                   "<key>name</key><string>n</string></dict></dict></dict>"),
-         "Unexpected key value"},
+         "Unexpected key value at key patterns.0.captures.-1"},
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>257</key><dict>"
                   "<key>name</key><string>n</string></dict></dict></dict>"),
-         "Unexpected key value"},
+         "Unexpected key value at key patterns.0.captures.257"},
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>1</key><dict>"
                   "<key>name</key><integer>1</integer></dict></dict></dict>"),
-         "Capture value must be string"},
+         "Capture value must be string at key patterns.0.captures.1.name"},
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>1</key>"
                   "<string>n</string></dict></dict>"),
-         "Expected dictionary"},
-        {patterns("<dict><key>match</key><integer>1</integer></dict>"), "Wrong type for key match expected string"},
+         "Expected dictionary at key patterns.0.captures.1"},
+        {patterns("<dict><key>match</key><integer>1</integer></dict>"),
+         "Wrong type for key match expected string at key patterns.0.match"},
     };
-    for (refusal_case const& c : cases) EXPECT_EQ(refusal(c.entries), c.message) << c.entries;
+    for (refusal_case const& c : cases) {
+        EXPECT_EQ(refusal(c.entries), std::string(c.message) + " in " + grammar_path) << c.entries;
+    }
     parse_result<SyntaxDefinition> unnamed = convert("", false);
     ASSERT_FALSE(unnamed.ok());
-    EXPECT_EQ(unnamed.error().message, "Expected key name");
+    EXPECT_EQ(unnamed.error().message, std::string("Expected key name in ") + grammar_path);
 }
 
 TEST_F(tmlanguage_test, header_fields_come_from_the_top_level) {

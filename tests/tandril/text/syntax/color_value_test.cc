@@ -11,6 +11,7 @@
 #include "tandril/text/syntax/color_adjust.h"
 #include "tandril/text/syntax/gradient_table.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/on_project_thread.h"
 #include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace {
@@ -109,6 +110,35 @@ TEST(color_value, adjuster_texts) {
     color const lighter = adjust_lightness(adjust_add, 0.1f, color{1, 0, 0, 1});
     EXPECT_EQ(lighter.to_rgba32(), 0xff3333ffu);
     EXPECT_EQ(adjust_saturation(adjust_set, 0, color{1, 0, 0, 1}).to_rgba32(), 0xff808080u);
+}
+
+// Colour texts nested deeper than the CSS reader goes (a colour scheme, a
+// theme or a plug-in's popup style can hold any text) fail with the usual
+// line on a thread of the editor's own, instead of overflowing its stack;
+// an adjuster text that deep is ignored whole.
+TEST(color_value_threads, deep_nesting_is_refused_on_a_project_thread) {
+    test_support::prepare_scheme_loading();
+    for (size_t depth : {7000u, 100000u}) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i) text += "color(";
+        text += "red";
+        for (size_t i = 0; i < depth; ++i) text += ")";
+        test_support::log_lines log;
+        uint32_t packed = 0;
+        color evaluated{1, 1, 1, 1};
+        foreground_adjusters adjusters;
+        ASSERT_TRUE(test_support::run_on_project_thread([&] {
+            packed = text_at(text, 2, 16).to_rgba32(nullptr);
+            evaluated = evaluate_color_text(nullptr, text);
+            adjusters = parse_foreground_adjust(substring("l(+ 10%) s(" + text + ")"));
+        }));
+        EXPECT_EQ(packed, no_color) << depth;
+        EXPECT_FALSE(is_set(evaluated)) << depth;
+        EXPECT_EQ(adjusters.lightness_op, adjust_none) << depth;
+        auto const lines = log.containing("Unable to parse color value color(color(");
+        ASSERT_EQ(lines.size(), 2u) << depth;
+        EXPECT_NE(lines[0].find("at Packages/A/A.corvane-color-scheme:3:17"), std::string::npos) << depth;
+    }
 }
 
 TEST(color_value, gradient_tables) {

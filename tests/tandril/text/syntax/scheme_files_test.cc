@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/log_lines.h"
+#include "tests/support/on_project_thread.h"
 #include "tests/tandril/text/syntax/scheme_fixtures.h"
 
 namespace {
@@ -73,6 +74,29 @@ TEST(scheme_files, layers_defaults_and_variables) {
     EXPECT_EQ(describe(scheme->style("b")), "fg ff605040 bg -");
     EXPECT_EQ(log.containing("Unable to parse variable --x at Packages/A/S.corvane-color-scheme:2:51").size(), 1u);
     EXPECT_EQ(log.containing("Unable to parse color value var(--x) at Packages/A/S.corvane-color-scheme:3:59").size(), 1u);
+}
+
+// A scheme whose variable and rule colour nest functions thousands deep
+// loads on a thread of the editor's own: both are logged as unreadable and
+// the rest of the scheme stands.
+TEST(scheme_files_threads, colours_nested_too_deep_are_logged_not_followed) {
+    std::string deep;
+    for (int i = 0; i < 7000; ++i) deep += "color(";
+    deep += "red";
+    for (int i = 0; i < 7000; ++i) deep += ")";
+    test_support::scheme_test_loader loader;
+    loader.files["Packages/D/D.corvane-color-scheme"] = R"json({"variables": {"--deep": ")json" + deep +
+                                                        R"json("}, "rules": [{"scope": "a", "foreground": ")json" +
+                                                        deep + R"json("}, {"scope": "b", "foreground": "#ff0000"}]})json";
+    test_support::log_lines log;
+    std::unique_ptr<test_support::loaded_scheme> scheme;
+    ASSERT_TRUE(test_support::run_on_project_thread(
+        [&] { scheme = test_support::load_scheme(loader, "Packages/D/D.corvane-color-scheme"); }));
+    ASSERT_FALSE(scheme->failure);
+    EXPECT_EQ(describe(scheme->style("b")), "fg ff0000ff bg -");
+    EXPECT_EQ(describe(scheme->style("a")), describe(scheme->style("nothing")));
+    EXPECT_EQ(log.containing("Unable to parse variable --deep at Packages/D/D.corvane-color-scheme").size(), 1u);
+    EXPECT_EQ(log.containing("Unable to parse color value color(color(").size(), 1u);
 }
 
 TEST(scheme_files, scope_aliases) {
