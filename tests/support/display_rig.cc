@@ -14,6 +14,12 @@
 #include <fstream>
 #include <thread>
 
+#include "core/sanitizers.h"
+
+#ifdef CORVANE_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 // The desktop libraries' own leaks (tests/support/display_leaks.supp), read by
@@ -130,6 +136,14 @@ display_rig::display_rig() {
 }
 
 display_rig::~display_rig() {
+#ifdef CORVANE_ADDRESS_SANITIZER
+    // Leaks are looked for while the display still runs. Once Xvfb stops,
+    // the desktop libraries' threads lose their connection and end the
+    // process, and the leak checker's walk of the threads faulted on one of
+    // them ending. With nothing leaked so far the check is over, and is not
+    // made again at exit; a leak is reported at exit, after the display.
+    if (__lsan_do_recoverable_leak_check() == 0) __lsan_do_leak_check();
+#endif
     stop(wm_pid);
     stop(bus_pid);
     stop(xvfb_pid);
