@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/random_numbers.h"
 #include "core/sanitizers.h"
@@ -647,14 +649,63 @@ TEST_F(FileOutStreamTest, an_uncommitted_stream_leaves_no_temporary_file) {
     EXPECT_EQ(read_whole(path), "original");
 }
 
-TEST_F(FileOutStreamTest, a_device_is_written_and_not_replaced) {
-    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    std::string const path = root + "/null";
-    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "making a device node was refused: " << std::strerror(errno);
-    save_outcome const outcome = save(path, file_out_atomic, "discarded");
-    EXPECT_TRUE(outcome.committed) << outcome.message;
-    EXPECT_TRUE(S_ISCHR(stat_of(path).st_mode));
+// Saves in a child and gives it two seconds: a save that waits for a pipe's
+// reader would otherwise hold the test for good.
+save_outcome save_within_two_seconds(std::string const& path, int flags, std::string const& text) {
+    int report[2];
+    if (pipe(report) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    pid_t const pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        std::string const outcome = encode(save(path, flags, text));
+        _exit(write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size()) ? 0 : 3);
+    }
+    close(report[1]);
+    std::string outcome;
+    int64_t const deadline = time_now_milliseconds() + 2000;
+    for (;;) {
+        pollfd ready = {report[0], POLLIN, 0};
+        int const left_ms = int(deadline - time_now_milliseconds());
+        if (left_ms <= 0 || poll(&ready, 1, left_ms) <= 0) {
+            ADD_FAILURE() << "saving " << path << " still waits after two seconds";
+            kill(pid, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        ssize_t const n = read(report[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        outcome.append(chunk, size_t(n));
+    }
+    close(report[0]);
+    waitpid(pid, nullptr, 0);
+    return outcome.empty() ? save_outcome() : decode(outcome);
+}
+
+TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
+    std::string const lonely = root + "/lonely";  // a pipe without a reader
+    std::string const heard = root + "/heard";    // one with a reader waiting
+    ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(heard.c_str(), 0600), 0);
+    int const reader = open(heard.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (std::string const& path : {lonely, heard, std::string("/dev/null")}) {
+        for (int flags : {file_out_atomic, 0, file_out_may_add_write}) {
+            SCOPED_TRACE(path + " with flags " + std::to_string(flags));
+            save_outcome const outcome = save_within_two_seconds(path, flags, "text");
+            EXPECT_FALSE(outcome.committed);
+            EXPECT_EQ(outcome.message, path + " is not a regular file");
+            EXPECT_EQ(outcome.code, out_stream_failed);
+            EXPECT_TRUE(outcome.copies.empty()) << "no administrator copy onto " << path;
+        }
+    }
+    EXPECT_TRUE(S_ISFIFO(stat_of(lonely).st_mode));
+    EXPECT_TRUE(S_ISCHR(stat_of("/dev/null").st_mode));
+    char got = 0;
+    EXPECT_LE(read(reader, &got, 1), 0) << "the reader got a byte";
+    close(reader);
     EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
 }
 
