@@ -144,7 +144,7 @@ include_scope repository_include_scope(file_system* fs, substring git_dir, subst
 bool read_config_file(file_system* fs, error_log* log, substring git_dir, substring file_path, int32_t level,
                       config* target, int depth, include_scope const& scope) {
     if (depth > deepest_config_include) return false;
-    auto contents = fs->read_file(file_path, true, size_limit::no_limit);
+    auto contents = fs->read_file(file_path, true, size_limit::config_limit);
     if (!contents.ok()) return true;
     config_store_sink sink(fs, log, git_dir, file_path.str(), level, target, depth, &scope);
     return parse_config(substring(contents.value()->data(), contents.value()->data() + contents.value()->size()),

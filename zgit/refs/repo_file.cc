@@ -6,7 +6,7 @@ namespace {
 result<std::unique_ptr<file_contents>> read_in(repo_folders const& folders, std::string const& dir, substring name,
                                                bool follow_symlinks, file_stat* stamp) {
     std::string const path = dir + "/" + name.str();
-    auto contents = folders.fs->read_file(path, follow_symlinks, size_limit::small_object_limit);
+    auto contents = folders.fs->read_file(path, follow_symlinks, size_limit::refs_limit);
     if (stamp) folders.fs->lstat(path.c_str(), stamp);
     return contents;
 }
@@ -22,6 +22,13 @@ result<std::unique_ptr<file_contents>> read_repo_file(repo_folders const& folder
         return contents;
     }
     return read_in(folders, folders.common_dir, name, follow_symlinks, stamp);
+}
+
+void log_size_refusal(error_log* log, basic_error const& failure, substring name) {
+    if (!is_size_limit_error(failure.message.c_str())) return;
+    basic_error e = failure;
+    e.message = name.str() + " is not read: " + failure.message;
+    log_error(log, std::move(e));
 }
 
 }  // namespace zgit
