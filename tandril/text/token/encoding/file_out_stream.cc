@@ -317,7 +317,16 @@ bool FileOutStream::copy_as_administrator(std::string* message, int* code) {
         *code = out_stream_failed;
     } else if (!(flags & file_out_no_administrator) && !(target_existed && belongs_to_user(target_stat))) {
         std::string reason;
-        copied = services.administrator_copy(temp_path.c_str(), path.c_str(), &reason);
+        // The file checked now is the one the copy may overwrite: a link
+        // the target is, is followed here and not by the elevated step.
+        file_identity expected;
+        std::string target = path;
+        char resolved[PATH_MAX];
+        if (target_existed && realpath(path.c_str(), resolved)) {
+            target = resolved;
+            expected = {true, uint64_t(target_stat.st_dev), uint64_t(target_stat.st_ino)};
+        }
+        copied = services.administrator_copy(temp_path.c_str(), target.c_str(), expected, &reason);
         if (copied) {
             message->clear();
             *code = out_stream_ok;

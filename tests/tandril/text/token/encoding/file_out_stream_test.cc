@@ -85,6 +85,7 @@ public:
         std::string source;
         std::string target;
         std::string content;  // of the source when the copy was asked for
+        std::string identity;  // the file the copy may overwrite, as the elevated step takes it
     };
 
     int sync_file(int fd) override {
@@ -94,8 +95,9 @@ public:
         }
         return save_services::sync_file(fd);
     }
-    bool administrator_copy(char const* source, char const* target, std::string* message) override {
-        copies.push_back({source, target, read_whole(source)});
+    bool administrator_copy(char const* source, char const* target, file_identity const& expected,
+                            std::string* message) override {
+        copies.push_back({source, target, read_whole(source), file_identity_text(expected)});
         *message = copy_reason;
         return copy_succeeds;
     }
@@ -148,6 +150,7 @@ std::string encode(save_outcome const& outcome) {
         put(&out, copy.source);
         put(&out, copy.target);
         put(&out, copy.content);
+        put(&out, copy.identity);
     }
     return out;
 }
@@ -163,6 +166,7 @@ save_outcome decode(std::string const& in) {
         copy.source = take(in, &at);
         copy.target = take(in, &at);
         copy.content = take(in, &at);
+        copy.identity = take(in, &at);
         outcome.copies.push_back(copy);
     }
     return outcome;
@@ -802,6 +806,8 @@ TEST_F(FileOutStreamTest, another_users_file_goes_through_an_administrator_copy)
         EXPECT_TRUE(is_temporary_name(copy.source.substr(staging.size() + 1))) << copy.source;
         EXPECT_EQ(copy.target, path);
         EXPECT_EQ(copy.content, "user's settings");
+        struct stat const checked = stat_of(path);
+        EXPECT_EQ(copy.identity, std::to_string(checked.st_dev) + ":" + std::to_string(checked.st_ino));
         EXPECT_FALSE(exists(copy.source));
         EXPECT_FALSE(exists(staging));
         EXPECT_EQ(outcome.committed, c.copy_succeeds);
