@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/sstrerror.h"
@@ -76,15 +77,23 @@ std::string file_identity_text(file_identity const& identity) {
 }
 
 bool parse_file_identity(char const* text, file_identity* identity) {
-    if (std::string(text) == "new") {
+    if (std::strcmp(text, "new") == 0) {
         *identity = file_identity();
         return true;
     }
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int used = 0;
-    if (std::sscanf(text, "%" SCNu64 ":%" SCNu64 "%n", &device, &inode, &used) != 2 || text[used] != 0) return false;
-    *identity = {true, device, inode};
+    uint64_t numbers[2] = {0, 0};
+    char const* p = text;
+    for (int i = 0; i < 2; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        errno = 0;
+        char* end = nullptr;
+        numbers[i] = std::strtoull(p, &end, 10);
+        if (errno == ERANGE) return false;
+        p = end;
+        if (i == 0 && *p++ != ':') return false;
+    }
+    if (*p != 0) return false;
+    *identity = {true, numbers[0], numbers[1]};
     return true;
 }
 
