@@ -174,8 +174,11 @@ save_outcome decode(std::string const& in) {
 
 using test_support::test_user;
 
-// Runs `work` in a child that has become `user` and returns its outcome.
-save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
+// Runs `work` in a child, as `user` when one is given, and returns its
+// outcome. With `timeout_ms` above 0 a child still at work by then fails
+// the test and is killed: a save that waits for a pipe's reader would
+// otherwise hold the test for good.
+save_outcome run_in_child(std::function<save_outcome()> const& work, test_user const* user, int timeout_ms = 0) {
     int report[2];
     if (pipe(report) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -184,7 +187,7 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     pid_t const pid = fork();
     if (pid == 0) {
         close(report[0]);
-        if (!test_support::become(user)) _exit(2);
+        if (user && !test_support::become(*user)) _exit(2);
         std::string const text = encode(work());
         size_t done = 0;
         while (done < text.size()) {
@@ -196,14 +199,32 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     }
     close(report[1]);
     std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    int64_t const deadline = time_now_milliseconds() + timeout_ms;
+    for (;;) {
+        pollfd ready = {report[0], POLLIN, 0};
+        int const left_ms = timeout_ms > 0 ? int(deadline - time_now_milliseconds()) : -1;
+        if (timeout_ms > 0 && (left_ms <= 0 || poll(&ready, 1, left_ms) <= 0)) {
+            ADD_FAILURE() << "the child still works after " << timeout_ms << " ms";
+            kill(pid, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        ssize_t const n = read(report[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        text.append(chunk, size_t(n));
+    }
     close(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become " << user.name;
+    if (user) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become " << user->name;
+    }
     if (text.empty()) return {};
     return decode(text);
+}
+
+save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
+    return run_in_child(work, &user);
 }
 
 class FileOutStreamTest : public ::testing::Test {
@@ -653,41 +674,6 @@ TEST_F(FileOutStreamTest, an_uncommitted_stream_leaves_no_temporary_file) {
     EXPECT_EQ(read_whole(path), "original");
 }
 
-// Saves in a child and gives it two seconds: a save that waits for a pipe's
-// reader would otherwise hold the test for good.
-save_outcome save_within_two_seconds(std::string const& path, int flags, std::string const& text) {
-    int report[2];
-    if (pipe(report) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    pid_t const pid = fork();
-    if (pid == 0) {
-        close(report[0]);
-        std::string const outcome = encode(save(path, flags, text));
-        _exit(write(report[1], outcome.data(), outcome.size()) == ssize_t(outcome.size()) ? 0 : 3);
-    }
-    close(report[1]);
-    std::string outcome;
-    int64_t const deadline = time_now_milliseconds() + 2000;
-    for (;;) {
-        pollfd ready = {report[0], POLLIN, 0};
-        int const left_ms = int(deadline - time_now_milliseconds());
-        if (left_ms <= 0 || poll(&ready, 1, left_ms) <= 0) {
-            ADD_FAILURE() << "saving " << path << " still waits after two seconds";
-            kill(pid, SIGKILL);
-            break;
-        }
-        char chunk[4096];
-        ssize_t const n = read(report[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        outcome.append(chunk, size_t(n));
-    }
-    close(report[0]);
-    waitpid(pid, nullptr, 0);
-    return outcome.empty() ? save_outcome() : decode(outcome);
-}
-
 TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
     std::string const lonely = root + "/lonely";  // a pipe without a reader
     std::string const heard = root + "/heard";    // one with a reader waiting
@@ -698,7 +684,7 @@ TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
     for (std::string const& path : {lonely, heard, std::string("/dev/null")}) {
         for (int flags : {file_out_atomic, 0, file_out_may_add_write}) {
             SCOPED_TRACE(path + " with flags " + std::to_string(flags));
-            save_outcome const outcome = save_within_two_seconds(path, flags, "text");
+            save_outcome const outcome = run_in_child([&] { return save(path, flags, "text"); }, nullptr, 2000);
             EXPECT_FALSE(outcome.committed);
             EXPECT_EQ(outcome.message, path + " is not a regular file");
             EXPECT_EQ(outcome.code, out_stream_failed);
