@@ -23,6 +23,7 @@
 
 #include "core/main_thread_queue.h"
 #include "core/named_socket.h"
+#include "core/sanitizers.h"
 #include "core/tempfile.h"
 #include "platform/interfaces/application_event_handler.h"
 #include "platform/single_instance/ipc_handler.h"
@@ -246,6 +247,9 @@ void expect_hand_over(std::string const& socket_path, std::string const& text) {
 }
 
 TEST_F(single_instance_server, a_crowd_past_the_descriptor_limit_waits_and_the_server_keeps_listening) {
+#if defined(CORVANE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
     seen.answer = true;
     px_set_application_event_handler(&application);
     // Far below what the start gives the editor, so that 1,100 clients run
