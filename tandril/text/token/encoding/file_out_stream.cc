@@ -338,7 +338,11 @@ bool FileOutStream::copy_as_administrator(std::string* message, int* code) {
     return copied;
 }
 
-int FileOutStream::sync_error(int fd) { return services.sync_file(fd) == 0 ? 0 : last_error(); }
+int FileOutStream::sync_error(int fd) {
+    if (services.sync_file(fd) == 0) return 0;
+    // Files with no disk behind them (under /proc or /sys) cannot be flushed.
+    return errno == EINVAL ? 0 : last_error();
+}
 
 std::string FileOutStream::error_text(int failure) const {
     return failure == not_a_regular_file ? path + " is not a regular file" : sstrerror(failure);

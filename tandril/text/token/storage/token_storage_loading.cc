@@ -272,14 +272,18 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
     loaded_batch* const building = batch.get();
     auto build = [this, pool, context, building, other_thread] {
         std::vector<loaded_chunk>& chunks = building->chunks;
-        parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
-            std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
-            try {
-                loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
-            } catch (std::bad_alloc const&) {
-                building->out_of_memory.store(true, std::memory_order_relaxed);
-            }
-        });
+        try {
+            parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
+                std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
+                try {
+                    loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
+                } catch (std::bad_alloc const&) {
+                    building->out_of_memory.store(true, std::memory_order_relaxed);
+                }
+            });
+        } catch (std::bad_alloc const&) {
+            building->out_of_memory.store(true, std::memory_order_relaxed);
+        }
         building->built.signal();
     };
     // A pool without threads would never run the task.
