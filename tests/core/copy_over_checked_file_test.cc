@@ -5,20 +5,19 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/read_file.h"
 #include "core/tempfile.h"
 
 namespace {
 
 std::string read_whole(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    read_file(path.c_str(), &text, 1 << 20, nullptr);
+    return text;
 }
 
 file_identity identity_of(std::string const& path) {
