@@ -85,7 +85,7 @@ FileOutStream::FileOutStream(std::string const& target, int stream_flags, save_s
     }
 
     int open_error = open_in_place();
-    if (!file && (flags & file_out_may_add_write)) {
+    if (!file && open_error != not_a_regular_file && (flags & file_out_may_add_write)) {
         struct stat st = target_stat;
         int code = 0;
         if (can_write(path.c_str(), true, st, &code)) open_error = open_in_place();

@@ -677,7 +677,7 @@ TEST_F(FileOutStreamTest, an_uncommitted_stream_leaves_no_temporary_file) {
 TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
     std::string const lonely = root + "/lonely";  // a pipe without a reader
     std::string const heard = root + "/heard";    // one with a reader waiting
-    ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(lonely.c_str(), 0400), 0);
     ASSERT_EQ(mkfifo(heard.c_str(), 0600), 0);
     int const reader = open(heard.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -692,6 +692,7 @@ TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
         }
     }
     EXPECT_TRUE(S_ISFIFO(stat_of(lonely).st_mode));
+    EXPECT_EQ(stat_of(lonely).st_mode & 07777, 0400u) << "a refused pipe keeps its permissions";
     EXPECT_TRUE(S_ISCHR(stat_of("/dev/null").st_mode));
     char got = 0;
     EXPECT_LE(read(reader, &got, 1), 0) << "the reader got a byte";
