@@ -23,6 +23,7 @@ uint64_t size_limit_bytes(size_limit limit) {
     case size_limit::index_limit:
     case size_limit::refs_limit: return 0x10000000ull;
     case size_limit::config_limit: return 0x1000000ull;
+    case size_limit::loose_ref_limit: return 0x10000ull;
     default: return UINT64_MAX;
     }
 }
@@ -35,7 +36,8 @@ bool check_size_limit(uint64_t size, size_limit limit, char const** message) {
     case size_limit::automatic_diff_limit: *message = size > diff_bytes ? diff_message : automatic_diff_message; break;
     case size_limit::index_limit:
     case size_limit::refs_limit:
-    case size_limit::config_limit: *message = file_message; break;
+    case size_limit::config_limit:
+    case size_limit::loose_ref_limit: *message = file_message; break;
     default: *message = object_message;
     }
     return false;

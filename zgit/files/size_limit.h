@@ -18,6 +18,7 @@ enum class size_limit : int {
     index_limit = 6,      // 256 MiB: the index file
     refs_limit = 7,       // 256 MiB: packed-refs and the repository's other small files
     config_limit = 8,     // 16 MiB: one configuration file
+    loose_ref_limit = 9,  // 64 KiB: HEAD or one loose ref
 };
 
 // The largest size the limit lets pass; UINT64_MAX for no_limit.

@@ -58,7 +58,7 @@ void read_loose_refs(ref_lists* refs, repo_folders const& folders, object_format
                                        : kind.kind == ref_kind::tag    ? &refs->tags
                                                                        : nullptr;
         if (!list) continue;
-        auto contents = read_repo_file(folders, name, true, nullptr);
+        auto contents = read_repo_file(folders, name, true, nullptr, size_limit::loose_ref_limit);
         if (!contents || contents.value()->size() != file_size) continue;
         pooled_string const* short_name = pool->intern(kind.short_name);
         if (!short_name) continue;

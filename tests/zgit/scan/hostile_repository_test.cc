@@ -161,6 +161,9 @@ TEST(hostile_repository_threads, a_gigabyte_index_refs_or_config_is_refused_unre
         {"index", [&](git_fixture const& f) {
              write_sparse(f.path("r/.git/index"), std::string("DIRC\0\0\0\2\0\0\0\1", 12), gigabyte);
          }, "unable to open index: Unable to open index: File size limit exceeded"},
+        // Read as a ref that is not there.
+        {"a loose ref", [&](git_fixture const& f) { write_sparse(f.path("r/.git/refs/heads/big"), "", gigabyte); }, ""},
+        {"HEAD", [&](git_fixture const& f) { write_sparse(f.path("r/.git/HEAD"), "ref: refs/heads/main\n", gigabyte); }, ""},
         {"packed-refs", [&](git_fixture const& f) {
              write_sparse(f.path("r/.git/packed-refs"), "# pack-refs with: peeled fully-peeled sorted \n", gigabyte);
          }, "packed-refs is not read: File size limit exceeded"},
