@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/allocated_size.h"
 
@@ -22,7 +23,7 @@ inline void set_next_block(char* block, char* next) { std::memcpy(block, &next, 
 // A request too large for any heap is out of memory; this also keeps the
 // block size from wrapping around.
 inline unsigned long checked_size(unsigned long n, unsigned long overhead) {
-    if (n > ~0UL / 2 - overhead) std::abort();
+    if (n > ~0UL / 2 - overhead) throw std::bad_alloc();
     return n + overhead;
 }
 
@@ -49,7 +50,9 @@ void memory_arena::start_block(unsigned long n, unsigned long align) {
     unsigned long needed = checked_size(n, link_size + align);
     unsigned long size = block_size > needed ? block_size : needed;
     auto* block = static_cast<char*>(std::malloc(size));
-    if (!block) std::abort();
+    // As operator new does: a caller that can give up on its work (a file
+    // load) catches it, and nothing else does.
+    if (!block) throw std::bad_alloc();
     set_next_block(block, blocks);
     blocks = block;
     cursor = align ? align_up(block + link_size, align) : block + link_size;

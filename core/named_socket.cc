@@ -149,8 +149,12 @@ result<socket_handle, basic_error> accept(named_socket_listener& listener) {
     } while (!connection && errno == EINTR);
     if (!connection) return {CURRENT_SOURCE_LOCATION, sstrerror(errno)};
     long const user = peer_user(connection.fd);
-    if (user != long(geteuid()))
+    if (user != long(geteuid())) {
+        connection.close();
+        // The listener is as good as before: callers tell that by errno.
+        errno = EACCES;
         return {CURRENT_SOURCE_LOCATION, "Refused a connection from user " + std::to_string(user)};
+    }
     return connection;
 }
 

@@ -49,7 +49,8 @@ void remove_named_socket(substring name);
 // remove a stale one with remove_named_socket first.
 result<named_socket_listener, basic_error> create_named(substring name);
 // The next connection, close-on-exec. A peer running as another user is
-// refused: its connection is closed and an error returned.
+// refused: its connection is closed and an error returned with errno EACCES;
+// other failures leave accept's errno.
 result<socket_handle, basic_error> accept(named_socket_listener& listener);
 // Connects, close-on-exec; refuses a listener that runs as another user.
 result<socket_handle, basic_error> connect_to_named(substring name);

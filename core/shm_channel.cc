@@ -40,7 +40,10 @@ std::string semaphore_name(char const* channel_name, char side) {
 
 bool check_name(char const* name, std::string* error) {
     char const* text = nullptr;
-    if (!name || !*name) text = "Invalid name";
+    // The system drops a leading slash from segment and semaphore names, so
+    // a name with one would be made under another name than it is checked
+    // by; one inside a name is refused anyway.
+    if (!name || !*name || std::strchr(name, '/')) text = "Invalid name";
     else if (std::strlen(name) > shm_channel_max_name_length) text = "Name too long";
     if (text && error) *error = text;
     return !text;

@@ -1,8 +1,10 @@
 #include "platform/single_instance/server.h"
 
 #include <glib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -10,7 +12,6 @@
 
 #include "core/log.h"
 #include "core/named_socket.h"
-#include "core/socket_frame.h"
 #include "platform/interfaces/application_event_handler.h"
 #include "platform/px_init.h"
 #include "platform/single_instance/frame_buffer.h"
@@ -23,6 +24,10 @@ public:
     socket_handle socket;
     px_ipc_handler* handler = nullptr;
     frame_buffer frames;
+    std::string unsent;       // framed answers the peer has not taken yet
+    size_t unsent_offset = 0;  // how much of `unsent` it took
+    bool closing = false;      // closed by the application; ends once `unsent` is out
+    bool failed = false;       // a send failed or overflowed: nothing more goes out
 };
 
 namespace {
@@ -37,11 +42,32 @@ struct server_state {
     gpointer tag = nullptr;
     named_socket_listener listener;
     std::vector<socket_handle> pending;
+    guint resume_timer = 0;  // while accepting waits for a free descriptor
+    bool waiting_logged = false;  // since the last connection accepted
 };
 
 server_state* server = nullptr;
 
 constexpr GIOCondition any_condition = GIOCondition(G_IO_IN | G_IO_ERR | G_IO_HUP | G_IO_NVAL);
+constexpr GIOCondition output_condition = GIOCondition(G_IO_OUT | G_IO_ERR | G_IO_HUP | G_IO_NVAL);
+
+// Answers are exit statuses and short texts; a client that lets this much
+// pile up reads none of them and is dropped rather than kept in memory.
+constexpr size_t max_unsent_bytes = size_t(16) << 20;
+
+// How long accepting rests when no descriptor is left for a new connection.
+constexpr guint accept_pause_ms = 100;
+
+// Many clients at once must not run out of descriptors at the usual soft
+// limit of 1024; the cap keeps closing descriptors before an exec cheap.
+void raise_descriptor_limit() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    rlim_t const wanted = std::min<rlim_t>(limit.rlim_max, 65536);
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 gboolean prepare(GSource*, gint* timeout) {
     *timeout = -1;
@@ -60,7 +86,41 @@ GSourceFuncs server_functions = {prepare, server_check, server_dispatch, server_
 // forever without being dispatched.
 gboolean client_check(GSource* source) {
     px_connection* connection = reinterpret_cast<client_source*>(source)->connection;
-    return (g_source_query_unix_fd(source, connection->tag) & any_condition) != 0;
+    return (g_source_query_unix_fd(source, connection->tag) & (any_condition | G_IO_OUT)) != 0;
+}
+
+// Input until the application closes the connection, and output while
+// answers wait.
+void update_watch(px_connection* connection) {
+    int condition = connection->closing ? output_condition : any_condition;
+    if (!connection->unsent.empty()) condition |= G_IO_OUT;
+    g_source_modify_unix_fd(connection->source, connection->tag, GIOCondition(condition));
+}
+
+// Sends what waits without blocking the main loop; false once the connection
+// failed, which drops what waits.
+bool send_unsent(px_connection* connection) {
+    std::string& unsent = connection->unsent;
+    while (connection->unsent_offset < unsent.size()) {
+        ssize_t const n = send(connection->socket.fd, unsent.data() + connection->unsent_offset,
+                               unsent.size() - connection->unsent_offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            connection->unsent_offset += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        connection->failed = true;
+        std::string().swap(unsent);
+        connection->unsent_offset = 0;
+        break;
+    }
+    if (connection->unsent_offset == unsent.size()) {
+        std::string().swap(unsent);
+        connection->unsent_offset = 0;
+    }
+    update_watch(connection);
+    return !connection->failed;
 }
 
 // Takes what has arrived without waiting and delivers each whole frame,
@@ -88,7 +148,10 @@ bool receive_frames(GSource* source, px_connection* connection) {
 }
 
 gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
-    return receive_frames(source, reinterpret_cast<client_source*>(source)->connection);
+    px_connection* connection = reinterpret_cast<client_source*>(source)->connection;
+    if (!connection->unsent.empty() && !send_unsent(connection)) return FALSE;
+    if (connection->closing) return !connection->unsent.empty();
+    return receive_frames(source, connection);
 }
 
 void client_finalize(GSource* source) {
@@ -116,16 +179,42 @@ void open_connection(socket_handle&& socket) {
     g_source_unref(source);
 }
 
+gboolean resume_accepting(gpointer) {
+    server->resume_timer = 0;
+    g_source_modify_unix_fd(server->source, server->tag, G_IO_IN);
+    return G_SOURCE_REMOVE;
+}
+
+// Only a listener that is itself broken stops the server; a second start
+// would otherwise find no socket and become a second instance.
+bool listener_broken(int error) { return error == EBADF || error == EINVAL || error == ENOTSOCK || error == EFAULT; }
+
 gboolean server_dispatch(GSource*, GSourceFunc, gpointer) {
     result<socket_handle, basic_error> accepted = accept(server->listener);
     if (!accepted.ok()) {
         int const error = errno;
-        // A peer that left before being accepted, or a refused one, is no
-        // reason to stop serving.
-        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED) return TRUE;
-        CORVANE_LOG_HERE << "Error accepting connection to single instance socket: " << accepted.error().message;
-        return FALSE;
+        if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return TRUE;
+        if (listener_broken(error)) {
+            CORVANE_LOG_HERE << "Error accepting connection to single instance socket: "
+                             << accepted.error().message;
+            return FALSE;
+        }
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+            // The connection stays queued; polling the listener meanwhile
+            // would only spin.
+            if (!server->resume_timer) {
+                if (!std::exchange(server->waiting_logged, true))
+                    CORVANE_LOG_HERE << "Single instance connections wait: " << accepted.error().message;
+                g_source_modify_unix_fd(server->source, server->tag, GIOCondition(0));
+                server->resume_timer = g_timeout_add(accept_pause_ms, resume_accepting, nullptr);
+            }
+            return TRUE;
+        }
+        // A refused peer, or one that left before it was accepted.
+        CORVANE_LOG_HERE << "Single instance connection not accepted: " << accepted.error().message;
+        return TRUE;
     }
+    server->waiting_logged = false;
     if (px_application_handler()) {
         open_connection(std::move(accepted.value()));
     } else {
@@ -136,6 +225,7 @@ gboolean server_dispatch(GSource*, GSourceFunc, gpointer) {
 
 void server_finalize(GSource*) {
     if (!server) return;
+    if (server->resume_timer) g_source_remove(std::exchange(server->resume_timer, 0));
     server->source = nullptr;
     server->tag = nullptr;
     server->listener = named_socket_listener();
@@ -144,6 +234,7 @@ void server_finalize(GSource*) {
 }  // namespace
 
 bool px_create_single_instance_server(substring socket_name) {
+    raise_descriptor_limit();
     result<named_socket_listener, basic_error> listener = create_named(socket_name);
     if (!listener.ok()) {
         CORVANE_LOG_HERE << "Failed to create single instance unix domain socket: " << listener.error().message;
@@ -179,11 +270,29 @@ void px_connection_set_handler(px_connection* connection, px_ipc_handler* handle
 }
 
 bool px_connection_send(px_connection* connection, substring bytes) {
-    return write_frame(connection->socket, bytes);
+    if (connection->failed || connection->closing || g_source_is_destroyed(connection->source)) return false;
+    if (connection->unsent.size() - connection->unsent_offset >= max_unsent_bytes) {
+        CORVANE_LOG_HERE << "Dropped a single instance client that reads none of its answers";
+        connection->failed = true;
+        g_source_destroy(connection->source);
+        return false;
+    }
+    // The core's framing: a u64 length in native byte order, then the bytes.
+    uint64_t const length = bytes.length();
+    connection->unsent.append(reinterpret_cast<char const*>(&length), sizeof length);
+    connection->unsent.append(bytes.begin, bytes.length());
+    return send_unsent(connection);
 }
 
 void px_connection_close(px_connection* connection) {
+    if (g_source_is_destroyed(connection->source)) return;
+    // Answers still waiting go out first; nothing more is read meanwhile.
+    if (!connection->failed && !connection->unsent.empty()) {
+        connection->closing = true;
+        update_watch(connection);
+        return;
+    }
     // The source's finalize closes the socket and deletes the handler, after
     // the dispatch in progress, if any, has returned.
-    if (!g_source_is_destroyed(connection->source)) g_source_destroy(connection->source);
+    g_source_destroy(connection->source);
 }

@@ -3,7 +3,10 @@
 // named socket and sends its command line as framed messages. Connections
 // made before the application registered its event handler wait, and are
 // handed to it in order once it does. Everything runs on the main thread in
-// the default GLib main context; no read ever blocks it.
+// the default GLib main context; no read or write ever blocks it. Only a
+// broken listener stops the server: a refused peer, a client that left or a
+// lack of descriptors (accepting then rests a moment) ends one connection at
+// most.
 
 #include "core/substring.h"
 
@@ -21,7 +24,10 @@ void serve_pending_connections();
 
 // The connection owns `handler` from now on, deleting an earlier one.
 void px_connection_set_handler(px_connection* connection, px_ipc_handler* handler);
-// One framed message; true when all of it was written.
+// One framed message, sent or queued while the client is slow to read; false
+// when the connection failed, and when the client let 16 MiB of answers pile
+// up, which drops it.
 bool px_connection_send(px_connection* connection, substring bytes);
-// Ends the connection: its socket is closed and its handler deleted.
+// Ends the connection: its socket is closed and its handler deleted, once the
+// answers still queued went out (or the client failed).
 void px_connection_close(px_connection* connection);

@@ -182,8 +182,11 @@ TEST_F(named_socket, another_user_is_kept_out) {
     ASSERT_EQ(chmod(listener->path.c_str(), 0666), 0);
     python_peer peer(connect_as_nobody, {listener->path});
     ASSERT_EQ(peer.read_line(), "connected");
+    errno = 0;
     auto refused = accept(listener.value());
+    int const refusal = errno;
     ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refusal, EACCES) << "a refusal must not pass for a broken listener";
     EXPECT_EQ(refused.error().message, "Refused a connection from user 65534");
     EXPECT_STREQ(refused.error().location.function, "accept");
     EXPECT_EQ(peer.finish(&status), "closed\n");

@@ -109,6 +109,7 @@ TEST(shm_channel, names_are_checked_before_anything_is_made) {
     ASSERT_NE(channel, nullptr) << error;
     destroy_shm_channel(channel, fits.c_str());
 
+    std::string const leading_slash = "/" + fresh_name("slash");
     struct {
         std::string name;
         char const* text;
@@ -116,11 +117,17 @@ TEST(shm_channel, names_are_checked_before_anything_is_made) {
         {longest.substr(0, shm_channel_max_name_length + 1), "Name too long"},
         {"", "Invalid name"},
         {"has/slash", "Invalid name"},
+        // Made, it could never be opened, not even by its owner.
+        {leading_slash, "Invalid name"},
     };
     for (auto const& c : cases) {
         error.clear();
         EXPECT_EQ(create_shm_channel(c.name.c_str(), &error), nullptr) << c.name;
         EXPECT_EQ(error, c.text) << c.name;
+        if (!c.name.empty() && c.name[0] == '/') {
+            EXPECT_NE(access(("/dev/shm" + c.name).c_str(), F_OK), 0) << "a segment was made for " << c.name;
+            EXPECT_NE(access(("/dev/shm/sem." + c.name.substr(1) + ":r").c_str(), F_OK), 0) << c.name;
+        }
         error.clear();
         EXPECT_EQ(open_shm_channel(c.name.c_str(), &error), nullptr) << c.name;
         EXPECT_EQ(error, c.text) << c.name;

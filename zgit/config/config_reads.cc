@@ -14,7 +14,7 @@ config_reads::outcome config_reads::read(substring path, substring* text) {
     unsigned const index = cache.find(key);
     stamped_contents* entry = index == cache.end().position() ? nullptr : &cache.at(index).second;
     if (!entry || !same_stamp(entry->stamp, stamp)) {
-        auto contents = fs->read_file(path, true, size_limit::no_limit);
+        auto contents = fs->read_file(path, true, size_limit::config_limit);
         if (!contents.ok()) return outcome::unreadable;
         if (entry) replaced.push_back(std::move(entry->contents));
         entry = &cache.insert({std::move(key), stamped_contents{stamp, std::move(contents).value()}}).second;

@@ -22,7 +22,7 @@ result<index_header> open_index(file_system* fs, substring git_dir, object_forma
     std::string path = git_dir.str();
     path += '/';
     path.append(file_name.begin, file_name.length());
-    auto opened = fs->open_file(path, true, size_limit::no_limit, 0);
+    auto opened = fs->open_file(path, true, size_limit::index_limit, 0);
     if (!opened.ok()) return failure(__LINE__, "Unable to open index: " + opened.error().message);
     index_header header;
     header.file = std::move(opened.value());

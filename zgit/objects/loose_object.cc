@@ -52,7 +52,8 @@ object_result read_loose_object(char const* data, uint64_t length, size_limit li
     header[produced] = 0;
     loose_header const h = parse_header(header, produced);
     char const* message = nullptr;
-    if (!check_size_limit(h.size, limit, &message)) return object_result(LOCATION, message);
+    // Checked before anything is allocated or inflated.
+    if (!check_size_limit(h.size, object_size_limit(h.type, limit), &message)) return object_result(LOCATION, message);
     if (h.length == 0) return object_result(LOCATION, "Invalid object header");
     // The size is believed only as far as the compressed bytes can back it.
     if (h.size > largest_inflated_size(length)) return object_result(LOCATION, "Unable to read object");

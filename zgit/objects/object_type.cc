@@ -12,4 +12,10 @@ char const* object_type_name(object_type type) {
     }
 }
 
+size_limit object_size_limit(object_type type, size_limit caller) {
+    bool const structure = type == object_type::commit || type == object_type::tree || type == object_type::tag;
+    if (!structure || size_limit_bytes(caller) <= size_limit_bytes(size_limit::structure_limit)) return caller;
+    return size_limit::structure_limit;
+}
+
 }  // namespace zgit

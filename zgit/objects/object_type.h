@@ -1,6 +1,8 @@
 #pragma once
 // The kinds of git objects, numbered as packs store them.
 
+#include "zgit/files/size_limit.h"
+
 namespace zgit {
 
 enum class object_type : int {
@@ -15,5 +17,9 @@ enum class object_type : int {
 
 // "commit", "tree", "blob" or "tag"; "" for the others.
 char const* object_type_name(object_type type);
+
+// The limit an object of `type` is read under: commits, trees and tags have
+// one of their own unless the caller's is tighter; blobs keep the caller's.
+size_limit object_size_limit(object_type type, size_limit caller);
 
 }  // namespace zgit

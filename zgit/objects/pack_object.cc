@@ -90,7 +90,8 @@ object_result find_object_in_pack(oid const& id, pack_index const& index, pack_f
         if (!pack.file->read(offset, available, bytes) || !parse_entry_header(bytes, available, &header) ||
             header.type == object_type::none || static_cast<int>(header.type) == 5)
             return object_result(LOCATION, "Invalid pack data");
-        if (!check_size_limit(header.size, limit, &message)) return object_result(LOCATION, message);
+        if (!check_size_limit(header.size, object_size_limit(header.type, limit), &message))
+            return object_result(LOCATION, message);
         uint64_t const data_at = offset + header.length;
         // A size the rest of the pack could not inflate to is damage.
         if (header.size > largest_inflated_size(pack.size - data_at)) return object_result(LOCATION, "Invalid pack data");
@@ -136,7 +137,7 @@ object_result find_object_in_pack(oid const& id, pack_index const& index, pack_f
         if (!inflate_pack_data(pack, d.data_at, d.size, instructions.get()))
             return object_result(LOCATION, "Deflate failed data");
         auto applied = apply_delta(base.content->data(), base.content->size(), instructions->data(),
-                                   instructions->size(), limit);
+                                   instructions->size(), object_size_limit(base.type, limit));
         if (!applied.ok()) return object_result(std::move(applied).error());
         base.content = std::move(applied).value();
         if (cache) cache->insert({pack_number, d.offset}, base.type, base.content);

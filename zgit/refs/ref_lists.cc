@@ -5,6 +5,7 @@
 
 #include "zgit/refs/natural_compare.h"
 #include "zgit/refs/packed_refs.h"
+#include "zgit/refs/repo_file.h"
 #include "zgit/refs/valid_ref_name.h"
 #include "zgit/repository/ref_name.h"
 
@@ -52,7 +53,7 @@ void read_loose_refs(ref_lists* refs, repo_folders const& folders, object_format
                                        : kind.kind == ref_kind::tag    ? &refs->tags
                                                                        : nullptr;
         if (!list) continue;
-        auto contents = read_repo_file(folders, name, true, nullptr);
+        auto contents = read_repo_file(folders, name, true, nullptr, size_limit::loose_ref_limit);
         if (!contents || contents.value()->size() != file_size) continue;
         pooled_string const* short_name = pool->intern(kind.short_name);
         if (!short_name) continue;
@@ -67,7 +68,7 @@ void read_packed_refs(ref_lists* refs, repo_folders const& folders, string_pool*
     refs->packed_tags.clear();
     refs->packed_refs_stat = {};
     auto contents = read_repo_file(folders, "packed-refs", true, &refs->packed_refs_stat);
-    if (!contents) return;
+    if (!contents) return log_size_refusal(errors, contents.error(), "packed-refs");
     char const* text = contents.value()->data();
     packed_ref_lists lists = parse_packed_refs(substring(text, text + contents.value()->size()), pool, errors);
     refs->packed_remotes = std::move(lists.remotes);

@@ -282,7 +282,7 @@ bool read_varint(unsigned char const** position, unsigned char const* end, uint6
 
 reftable_refs read_reftable_stack(file_system* fs, substring tables_list_path, string_pool* pool, bool read_logs) {
     reftable_refs refs;
-    auto list = fs->read_file(tables_list_path, true, size_limit::small_object_limit);
+    auto list = fs->read_file(tables_list_path, true, size_limit::refs_limit);
     if (!list) return refs;
     char const* data = list.value()->data();
     std::vector<std::string> const names = table_names(substring(data, data + list.value()->size()));

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/substring.h"
 #include "zgit/files/file_stat.h"
+#include "zgit/config/error_log.h"
 #include "zgit/files/file_system.h"
 
 namespace zgit {
@@ -22,6 +23,11 @@ struct repo_folders {
 // given, receives the lstat stamp of the file whose result is returned and
 // is left alone when that file is missing.
 result<std::unique_ptr<file_contents>> read_repo_file(repo_folders const& folders, substring name,
-                                                      bool follow_symlinks, file_stat* stamp);
+                                                      bool follow_symlinks, file_stat* stamp,
+                                                      size_limit limit = size_limit::refs_limit);
+
+// Logs a read of `name` refused for its size; a missing file, the usual
+// case, is not worth a word.
+void log_size_refusal(error_log* log, basic_error const& failure, substring name);
 
 }  // namespace zgit

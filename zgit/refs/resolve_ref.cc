@@ -46,7 +46,7 @@ oid resolve_from_files(ref_sources const& sources, substring name, head_state* h
     for (int step = 0; step <= further_steps; ++step) {
         if (!is_valid_ref_name(current)) return {};
         file_stat stamp;
-        auto contents = read_repo_file(sources.folders, current, true, &stamp);
+        auto contents = read_repo_file(sources.folders, current, true, &stamp, size_limit::loose_ref_limit);
         if (dependencies) dependencies->push_back(file_dependency{current, stamp});
         if (!contents) {
             bool found;

@@ -27,7 +27,7 @@ std::string without_trailing_slash(std::string path) {
 }
 
 std::optional<std::string> read_text(file_system* fs, std::string const& path) {
-    auto contents = fs->read_file(path, true, size_limit::small_object_limit);
+    auto contents = fs->read_file(path, true, size_limit::refs_limit);
     if (!contents.ok()) return std::nullopt;
     return std::string(contents.value()->data(), contents.value()->size());
 }

@@ -9,6 +9,7 @@
 #include "zgit/config/load_config.h"
 #include "zgit/refs/packed_refs.h"
 #include "zgit/refs/reftable.h"
+#include "zgit/refs/repo_file.h"
 #include "zgit/repository/read_object_format.h"
 #include "zgit/scan/change_test.h"
 #include "zgit/scan/repository_record.h"
@@ -51,8 +52,8 @@ bool repository_record::submodule_dependencies_changed() {
 void repository_record::read_submodules() {
     submodule_dependencies.clear();
     submodules.clear();
-    auto contents = repo->fs->read_file_beneath(repo->work_tree, ".gitmodules", size_limit::no_limit);
-    if (!contents) return;
+    auto contents = repo->fs->read_file_beneath(repo->work_tree, ".gitmodules", size_limit::config_limit);
+    if (!contents) return log_size_refusal(repo->log.get(), contents.error(), ".gitmodules");
     file_contents const& c = *contents.value();
     SP<config> const modules = parse_config_text(substring(c.data(), c.data() + c.size()), repo->log.get());
     if (!modules) return;
@@ -74,11 +75,13 @@ void repository_record::read_submodules() {
         }
 
         submodule_refs own;
-        if (auto packed = repo->fs->read_file(s.git_dir + "/packed-refs", true, size_limit::no_limit)) {
+        if (auto packed = repo->fs->read_file(s.git_dir + "/packed-refs", true, size_limit::refs_limit)) {
             file_contents const& p = *packed.value();
             own.packed_heads = parse_packed_refs(substring(p.data(), p.data() + p.size()), &pool, repo->log.get()).heads;
             sort_ref_entries(&own.packed_heads);
             repo->fs->lstat((s.git_dir + "/packed-refs").c_str(), &own.packed_refs_stat);
+        } else {
+            log_size_refusal(repo->log.get(), packed.error(), s.git_dir + "/packed-refs");
         }
         SP<config> const settings = load_config_file(repo->fs, repo->log.get(), s.git_dir, s.git_dir + "/config");
         object_format const format = read_object_format(settings.get());

@@ -20,7 +20,7 @@ void repository_record::read_worktrees() {
         if (e.kind != kind_directory) continue;
         std::string const name(e.name, e.name_length);
         std::string const folder = repo->common_dir + "/worktrees/" + name;
-        auto gitdir = repo->fs->read_file(folder + "/gitdir", true, size_limit::no_limit);
+        auto gitdir = repo->fs->read_file(folder + "/gitdir", true, size_limit::refs_limit);
         if (!gitdir) continue;
         std::string text(gitdir.value()->data(), gitdir.value()->size());
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

@@ -69,6 +69,12 @@ parse_result<SyntaxDefinition> build_syntax_definition(SyntaxCompileContext* con
     branch_point_set branch_points;
     for (auto const& [name, list] : prepared.value().contexts->as_object()) {
         if (list.kind() != vkARRAY) return parse_error{location_of(list), {}, "patterns must be a vector"};
+        // The empty text has no id of its own: it would take the one that
+        // means "no name".
+        if (name.empty()) {
+            return parse_error{location_of(list), chain.files[prepared.value().defining_file(name)],
+                               "a context name must not be empty"};
+        }
         auto context_definition = std::make_unique<ContextDefinition>();
         context_definition->file = text_id(table, chain.files[prepared.value().defining_file(name)]);
         context_definition->location = location_of(list);

@@ -9,11 +9,19 @@ usage: ipc_client.py SOCKET MODE [TEXT...]
   huge            a length above the cap, then prints "closed" once the
                   server ends the connection
   echo TEXT       sends one frame and prints the answer frame
+  deaf COUNT SIZE sends COUNT frames of SIZE bytes and reads nothing; prints
+                  "dropped" once the server ends the connection
+  crowd COUNT     opens COUNT more connections without reading or writing
+                  (for three seconds at most), prints "held N" (those that connected) and "ready", keeps them until
+                  its standard input closes
 Prints "connected" once connected.
 """
+import errno
+import resource
 import socket
 import struct
 import sys
+import time
 
 
 def frame(data):
@@ -61,6 +69,32 @@ def main():
         header = read_exactly(sock, 8)
         (length,) = struct.unpack("=Q", header)
         print(read_exactly(sock, length).decode(), flush=True)
+    elif mode == "deaf":
+        request = frame(b"r" * int(texts[1]))
+        try:
+            for _ in range(int(texts[0])):
+                sock.sendall(request)
+            sys.stdin.read()
+        except (BrokenPipeError, ConnectionResetError):
+            print("dropped", flush=True)
+    elif mode == "crowd":
+        count = int(texts[0])
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, count + 64)), hard))
+        held = []
+        # A full backlog refuses at once: try again until the server took
+        # the connections or three seconds passed.
+        deadline = time.monotonic() + 3
+        while len(held) < count and time.monotonic() < deadline:
+            peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            peer.setblocking(False)
+            if peer.connect_ex(path) in (0, errno.EINPROGRESS):
+                held.append(peer)
+            else:
+                peer.close()
+                time.sleep(0.001)
+        print("held %d\nready" % len(held), flush=True)
+        sys.stdin.read()
 
 
 main()

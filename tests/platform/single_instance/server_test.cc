@@ -5,11 +5,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +23,12 @@
 
 #include "core/main_thread_queue.h"
 #include "core/named_socket.h"
+#include "core/sanitizers.h"
 #include "core/tempfile.h"
 #include "platform/interfaces/application_event_handler.h"
 #include "platform/single_instance/ipc_handler.h"
 #include "tests/platform/headless_platform.h"
+#include "tests/support/test_user.h"
 
 namespace {
 
@@ -35,6 +42,8 @@ struct recorded {
     std::vector<bool> ended;  // its handler was deleted
     int handlers_deleted = 0;
     bool answer = false;  // echo each message back
+    size_t answer_size = 0;  // answers padded with "." to this size
+    bool close_after_answer = false;
 };
 
 class recording_handler : public px_ipc_handler {
@@ -46,7 +55,11 @@ public:
     }
     void on_message(std::string&& bytes) override {
         out->messages[index].push_back(bytes);
-        if (out->answer) px_connection_send(out->connections[index], "answer: " + bytes);
+        if (!out->answer) return;
+        std::string answer = "answer: " + bytes;
+        if (answer.size() < out->answer_size) answer.resize(out->answer_size, '.');
+        px_connection_send(out->connections[index], answer);
+        if (out->close_after_answer) px_connection_close(out->connections[index]);
     }
 
 private:
@@ -224,6 +237,100 @@ TEST_F(single_instance_server, teardown_removes_the_socket_file_and_refuses_clie
     px_destroy_single_instance_server();
     EXPECT_NE(stat(socket_path.c_str(), &st), 0);
     EXPECT_FALSE(connect_to_named("corvane-test").ok());
+}
+
+// What a second start does: connect, hand over its command line, read the
+// answer.
+void expect_hand_over(std::string const& socket_path, std::string const& text) {
+    client second_start(socket_path, {"echo", text});
+    EXPECT_TRUE(second_start.wait_for("answer: " + text)) << second_start.printed;
+}
+
+TEST_F(single_instance_server, a_crowd_past_the_descriptor_limit_waits_and_the_server_keeps_listening) {
+#if defined(CORVANE_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+#endif
+    seen.answer = true;
+    px_set_application_event_handler(&application);
+    // Far below what the start gives the editor, so that 1,100 clients run
+    // it out of descriptors.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_GE(saved.rlim_cur, std::min<rlim_t>(saved.rlim_max, 65536)) << "the server raises the soft limit";
+    rlimit tight = saved;
+    tight.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    {
+        auto crowd = std::make_unique<client>(socket_path, std::vector<std::string>{"crowd", "1100"});
+        ASSERT_TRUE(crowd->wait_for("ready"));
+        ASSERT_TRUE(run_loop_until([&] { return seen.connections.size() >= 150; }));
+        run_loop_for(300);  // accepting meets the limit again and again
+        EXPECT_LT(seen.connections.size(), 256u);
+        EXPECT_TRUE(named_socket_exists("corvane-test"));
+        crowd.reset();  // its connections close
+        ASSERT_TRUE(run_loop_until([&] { return seen.handlers_deleted == int(seen.connections.size()); }));
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    expect_hand_over(socket_path, "--new-window after the crowd");
+    EXPECT_TRUE(named_socket_exists("corvane-test"));
+}
+
+TEST_F(single_instance_server, a_refused_peer_leaves_the_server_listening) {
+    std::unique_ptr<test_support::test_user> other = test_support::make_test_user("corvipc");
+    if (!other) GTEST_SKIP() << "needs root and useradd to make a test user (running as uid " << geteuid() << ")";
+    seen.answer = true;
+    px_set_application_event_handler(&application);
+    // Let the other user reach the socket, so that only the server's own
+    // check stands in its way.
+    ASSERT_EQ(chmod(runtime->path(), 0711), 0);
+    ASSERT_EQ(chmod(socket_path.c_str(), 0666), 0);
+    pid_t const peer = fork();
+    if (peer == 0) {
+        if (!test_support::become(*other)) _exit(2);
+        int const fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+        alarm(10);
+        char byte;
+        // The server closes a refused connection without a word.
+        _exit(read(fd, &byte, 1) == 0 ? 0 : 4);
+    }
+    ASSERT_GT(peer, 0);
+    int status = -1;
+    ASSERT_TRUE(run_loop_until([&] { return waitpid(peer, &status, WNOHANG) == peer; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(seen.connections.empty()) << "the other user's connection reached the application";
+    expect_hand_over(socket_path, "--new-window after the refusal");
+    EXPECT_TRUE(test_support::remove_test_user(*other));
+}
+
+TEST_F(single_instance_server, a_client_that_reads_nothing_is_dropped_while_others_are_served) {
+    seen.answer = true;
+    px_set_application_event_handler(&application);
+    // 32 MiB of requests, each answered with a little more.
+    client deaf(socket_path, {"deaf", "2048", "16384"});
+    ASSERT_TRUE(deaf.wait_for("connected"));
+    ASSERT_TRUE(run_loop_until([&] { return !seen.messages.empty() && seen.messages[0].size() >= 64; }));
+    bool fired = false;
+    px_run_on_main_thread([&fired]() { fired = true; }, 20);
+    EXPECT_TRUE(run_loop_until([&] { return fired; }));
+    expect_hand_over(socket_path, "--new-window beside a deaf client");
+    EXPECT_TRUE(deaf.wait_for("dropped"));
+    EXPECT_TRUE(seen.ended[0]);
+    EXPECT_LT(seen.messages[0].size(), 2048u);
+}
+
+TEST_F(single_instance_server, an_answer_queued_before_the_close_still_reaches_the_client) {
+    seen.answer = true;
+    seen.close_after_answer = true;
+    seen.answer_size = 4 << 20;  // more than the socket takes at once
+    px_set_application_event_handler(&application);
+    client asker(socket_path, {"echo", "x"});
+    std::string const answer = "answer: x";
+    EXPECT_TRUE(asker.wait_for(answer + std::string(seen.answer_size - answer.size(), '.')));
+    EXPECT_TRUE(run_loop_until([&] { return seen.handlers_deleted == 1; }));
 }
 
 TEST_F(single_instance_server, a_second_server_on_a_live_socket_fails) {

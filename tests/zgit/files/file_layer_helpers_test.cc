@@ -73,6 +73,16 @@ TEST(check_size_limit, limits_pass_their_own_size) {
         {size_limit::automatic_diff_limit, 0x1000000ull, nullptr},
         {size_limit::automatic_diff_limit, 0x1000001ull, "Automatic diff size limit exceeded"},
         {size_limit::automatic_diff_limit, 0x3FF00001ull, "Diff size limit exceeded"},
+        {size_limit::structure_limit, 0x4000000ull, nullptr},
+        {size_limit::structure_limit, 0x4000001ull, "Object size limit exceeded"},
+        {size_limit::index_limit, 0x10000000ull, nullptr},
+        {size_limit::index_limit, 0x10000001ull, "File size limit exceeded"},
+        {size_limit::refs_limit, 0x10000000ull, nullptr},
+        {size_limit::refs_limit, 0x10000001ull, "File size limit exceeded"},
+        {size_limit::config_limit, 0x1000000ull, nullptr},
+        {size_limit::config_limit, 0x1000001ull, "File size limit exceeded"},
+        {size_limit::loose_ref_limit, 0x10000ull, nullptr},
+        {size_limit::loose_ref_limit, 0x10001ull, "File size limit exceeded"},
     };
     for (limit_case const& c : cases) {
         char const* message = nullptr;

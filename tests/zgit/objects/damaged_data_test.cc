@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <functional>
 
 #include "core/sanitizers.h"
+#include "tests/support/measure_in_child.h"
 #include "tests/support/oracle.h"
 #include "tests/zgit/files/scratch_dir.h"
 #include "tests/zgit/objects/pack_writer.h"
@@ -159,6 +161,23 @@ TEST(damaged_pack, each_lookup_gives_its_message) {
         {"base of 40 GiB",
          [](pack_writer& w) { w.add_entry(3, 40ull << 30, "", zgit_test::deflated("x"), id_of("big")); return id_of("big"); },
          "Object size limit exceeded"},
+        {"commit of 4 GiB, within the caller's limit",
+         [](pack_writer& w) { w.add_entry(1, 4ull << 30, "", zgit_test::deflated("x"), id_of("big")); return id_of("big"); },
+         "Object size limit exceeded"},
+        {"delta on a tree claiming a 1 GiB result, within the caller's limit",
+         [](pack_writer& w) {
+             uint64_t const base = w.add_object(object_type::tree, base_text);
+             w.add_offset_delta(base, delta_builder(base_text.size(), 1ull << 30).copy(0, 5).bytes, id_of("t"));
+             return id_of("t");
+         },
+         "Object size limit exceeded"},
+        {"delta on a blob claiming a 1 GiB result is refused only by its data",
+         [](pack_writer& w) {
+             uint64_t const base = w.add_object(object_type::blob, base_text);
+             w.add_offset_delta(base, delta_builder(base_text.size(), 1ull << 30).copy(0, 5).bytes, id_of("t"));
+             return id_of("t");
+         },
+         "Invalid delta data"},
         {"chain of 10,001 deltas",
          [](pack_writer& w) {
              uint64_t at = w.add_object(object_type::blob, base_text);
@@ -273,6 +292,80 @@ TEST(damaged_loose_object, each_gives_its_message) {
         {"30 GiB in 60 bytes", zgit_test::deflated(std::string("blob 32212254720\0", 17) + "tiny"), "Unable to read object"},
     };
     for (loose_case const& c : cases) EXPECT_EQ(loose_outcome(c.file, size_limit::object_limit), c.expected) << c.name;
+}
+
+// A loose object of `type` claiming `size` zero bytes of content, all of them
+// there: deflated in 1 MiB pieces, each flushed whole so that the bytes of
+// one piece serve for every other and any size is cheap to make.
+std::string zeros_object_file(std::string const& type, uint64_t size) {
+    constexpr uLong piece = 1 << 20;
+    std::string const header = type + " " + std::to_string(size) + std::string(1, '\0');
+    std::string const zeros(piece, '\0');
+    z_stream z = {};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    auto put = [&](std::string const& in, int flush) {
+        std::string out(deflateBound(&z, in.size()) + 64, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    std::string file = put(header, Z_FULL_FLUSH);
+    std::string const zero_piece = put(zeros, Z_FULL_FLUSH);
+    uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(header.data()), uInt(header.size()));
+    uLong const zeros_check = adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(zeros.data()), piece);
+    for (uint64_t left = size; left > 0;) {
+        uLong const n = left < piece ? uLong(left) : piece;
+        if (n == piece) {
+            file += zero_piece;
+            check = adler32_combine(check, zeros_check, piece);
+        } else {
+            std::string const tail(n, '\0');
+            file += put(tail, Z_FULL_FLUSH);
+            check = adler32_combine(check, adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(tail.data()), uInt(n)), n);
+        }
+        left -= n;
+    }
+    std::string end = put("", Z_FINISH);
+    deflateEnd(&z);
+    // The stream ends with the checksum of everything, not of what this
+    // stream itself took in.
+    for (int i = 0; i < 4; ++i) end[end.size() - 4 + i] = char((check >> (24 - 8 * i)) & 0xff);
+    return file + end;
+}
+
+TEST(damaged_loose_object, commits_trees_and_tags_claiming_gigabytes_are_refused_before_any_allocation) {
+    struct hostile_case {
+        std::string type;
+        uint64_t size;
+        std::string expected;
+    };
+    hostile_case const cases[] = {
+        // About 4 MB on the disk, every byte of the 4 GiB there.
+        {"commit", 4ull << 30, "Object size limit exceeded"},
+        {"tree", 4ull << 30, "Object size limit exceeded"},
+        {"tag", 4ull << 30, "Object size limit exceeded"},
+        {"commit", (64ull << 20) + 1, "Object size limit exceeded"},
+        {"commit", 64ull << 20, "ok"},
+        // Blobs keep the caller's limit.
+        {"blob", (64ull << 20) + 1, "ok"},
+    };
+    for (hostile_case const& c : cases) {
+        SCOPED_TRACE(c.type + " of " + std::to_string(c.size) + " bytes");
+        std::string const file = zeros_object_file(c.type, c.size);
+        test_support::measured_outcome const m = test_support::measure_in_child([&] {
+            std::string const text = loose_outcome(file, size_limit::object_limit);
+            return text.compare(0, 4, "ok: ") == 0 ? "ok" : text;
+        });
+        EXPECT_EQ(m.text, c.expected);
+        if (c.expected == "ok") continue;
+        // Believed, the 4 GiB took a minute and as much memory.
+        EXPECT_LT(m.seconds, 5.0);
+        EXPECT_LT(m.peak_growth_kib, 16 << 10) << "KiB held at the peak";
+    }
 }
 
 #if !defined(CORVANE_ADDRESS_SANITIZER)

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "core/sha_digest.h"
+#include "tests/support/measure_in_child.h"
 #include "tests/zgit/config/include_shapes.h"
 #include "tests/zgit/scan/scan_harness.h"
 
@@ -174,6 +178,68 @@ TEST(hostile_repository_threads, include_shapes_end_with_the_status_computed) {
             budget_lines += e.message == "Config includes over budget in " + git_dir;
         // One line a load: the object format's and the scan's.
         EXPECT_EQ(budget_lines, deep_tree ? 2u : 0u);
+    }
+}
+
+// `head` and then holes up to `size` bytes: nothing on the disk, all of it
+// in memory for a reader that believes the size.
+void write_sparse(std::string const& path, std::string const& head, off_t size) {
+    int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+TEST(hostile_repository_threads, a_gigabyte_index_refs_or_config_is_refused_unread) {
+    struct oversized_case {
+        char const* name;
+        std::function<void(git_fixture const&)> make;
+        std::string logged;  // the refusal's log lines, GIT_DIR standing for the git folder; empty where silent
+    };
+    off_t const gigabyte = off_t(1) << 30;
+    std::vector<oversized_case> const cases = {
+        {"index", [&](git_fixture const& f) {
+             write_sparse(f.path("r/.git/index"), std::string("DIRC\0\0\0\2\0\0\0\1", 12), gigabyte);
+         }, "unable to open index: Unable to open index: File size limit exceeded"},
+        // Read as a ref that is not there.
+        {"a loose ref", [&](git_fixture const& f) { write_sparse(f.path("r/.git/refs/heads/big"), "", gigabyte); }, ""},
+        {"HEAD", [&](git_fixture const& f) { write_sparse(f.path("r/.git/HEAD"), "ref: refs/heads/main\n", gigabyte); }, ""},
+        {"packed-refs", [&](git_fixture const& f) {
+             write_sparse(f.path("r/.git/packed-refs"), "# pack-refs with: peeled fully-peeled sorted \n", gigabyte);
+         }, "packed-refs is not read: File size limit exceeded"},
+        // Past the include budget, once for each of the record's two loads.
+        {"an included config", [&](git_fixture const& f) {
+             f.append("r/.git/config", "[include]\n\tpath = big\n");
+             write_sparse(f.path("r/.git/big"), "[core]\n\tignorecase = true\n", gigabyte);
+         }, "Config includes over budget in GIT_DIR; Config includes over budget in GIT_DIR"},
+        {".gitmodules", [&](git_fixture const& f) {
+             write_sparse(f.path("r/.gitmodules"), "[submodule \"s\"]\n", gigabyte);
+         }, ".gitmodules is not read: File size limit exceeded"},
+    };
+    for (oversized_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        git_fixture f;
+        init_repo(f, "r");
+        f.write("r/a.txt", "a\n");
+        f.git_ok("r", {"add", "-A"});
+        f.git_ok("r", {"commit", "-q", "-m", "first"});
+        c.make(f);
+        test_support::measured_outcome const m = test_support::measure_in_child([&] {
+            zgit::posix_file_system fs;
+            SP<zgit::error_log> log(new zgit::error_log(100));
+            SP<zgit::repository_record> record = open_record(f, "r", &fs, log);
+            if (!record) return std::string("not found");
+            scan(*record, zgit::first_scan_options);
+            std::string messages = "scanned";
+            for (basic_error const& e : log->entries()) messages += "; " + e.message;
+            return messages;
+        });
+        std::string logged = c.logged;
+        for (size_t at; (at = logged.find("GIT_DIR")) != std::string::npos;) logged.replace(at, 7, f.path("r/.git"));
+        EXPECT_EQ(m.text, logged.empty() ? "scanned" : "scanned; " + logged);
+        // Believed, each took a gigabyte or two.
+        EXPECT_LT(m.peak_growth_kib, 128 << 10) << "KiB held at the peak";
     }
 }
 

@@ -28,6 +28,24 @@ bool belongs_to_user(struct stat const& st) { return st.st_uid == getuid() && st
 // errno, or EIO for a failure that left none.
 int last_error() { return errno ? errno : EIO; }
 
+// The stream's error for a target that is not a regular file; no call sets
+// it as errno.
+constexpr int not_a_regular_file = -1;
+
+// Opens an existing or new regular file for writing, or returns the error.
+// Without O_NONBLOCK a pipe would hold the caller in open() until a reader
+// came; a pipe, socket or device may also never take the text.
+int open_regular_file(char const* target, int open_flags, int* fd) {
+    *fd = open(target, open_flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (*fd < 0) return errno == ENXIO ? not_a_regular_file : last_error();
+    struct stat st;
+    int const failure = fstat(*fd, &st) != 0 ? last_error() : S_ISREG(st.st_mode) ? 0 : not_a_regular_file;
+    if (failure == 0) return 0;
+    close(*fd);
+    *fd = -1;
+    return failure;
+}
+
 // ENOSPC unless the file system of `fd` has room for `size` more bytes.
 // The blocks the target holds now are not counted: they are given back only
 // once it is cut, and counting them could cut it without room for the rest.
@@ -67,7 +85,7 @@ FileOutStream::FileOutStream(std::string const& target, int stream_flags, save_s
     }
 
     int open_error = open_in_place();
-    if (!file && (flags & file_out_may_add_write)) {
+    if (!file && open_error != not_a_regular_file && (flags & file_out_may_add_write)) {
         struct stat st = target_stat;
         int code = 0;
         if (can_write(path.c_str(), true, st, &code)) open_error = open_in_place();
@@ -75,6 +93,8 @@ FileOutStream::FileOutStream(std::string const& target, int stream_flags, save_s
     if (file) return;
 
     error = open_error;
+    // Not even with administrator rights.
+    if (error == not_a_regular_file) return;
     struct stat folder_stat;
     bool const folder_missing = stat(folder_of(path).c_str(), &folder_stat) != 0 && errno == ENOENT;
     // The user's own file is never copied with administrator rights.
@@ -107,8 +127,8 @@ void FileOutStream::open_temporary_beside_target() {
 
 int FileOutStream::open_in_place() {
     // Not truncated here: the bytes are held until the commit knows they fit.
-    int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return last_error();
+    int fd = -1;
+    if (int const failure = open_regular_file(path.c_str(), O_CREAT, &fd)) return failure;
     file = fdopen(fd, "wb");
     if (file) return 0;
     int const failure = last_error();
@@ -170,7 +190,7 @@ bool FileOutStream::commit(std::string* message, int* code) {
     if (error != 0) {
         close_file();
         remove_temporary();
-        *message = sstrerror(error);
+        *message = error_text(error);
         *code = out_stream_failed;
         return false;
     }
@@ -210,7 +230,7 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
                     remove_stale_temporaries(folder_of(resolved).c_str(), leaf_name(resolved));
                     return true;
                 }
-                *message = sstrerror(failure);
+                *message = error_text(failure);
                 *code = out_stream_failed;
                 return false;
             }
@@ -237,13 +257,8 @@ bool FileOutStream::commit_temporary(std::string* message, int* code) {
 
 int FileOutStream::write_held_bytes() {
     int const fd = fileno(file);
-    struct stat st;
-    if (fstat(fd, &st) != 0) return last_error();
-    // Devices and pipes take the bytes as they come; a file is cut first.
-    if (S_ISREG(st.st_mode)) {
-        if (int const failure = check_room(fd, held.size())) return failure;
-        if (ftruncate(fd, 0) != 0) return last_error();
-    }
+    if (int const failure = check_room(fd, held.size())) return failure;
+    if (ftruncate(fd, 0) != 0) return last_error();
     if (!held.empty() && std::fwrite(held.data(), 1, held.size(), file) != held.size()) return last_error();
     std::string().swap(held);
     return 0;
@@ -259,9 +274,8 @@ bool FileOutStream::give_target_attributes(struct stat const& st) {
 int FileOutStream::write_in_place(char const* target) {
     int const in = open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return last_error();
-    int const out = open(target, O_WRONLY | O_CLOEXEC);
-    if (out < 0) {
-        int const failure = last_error();
+    int out = -1;
+    if (int const failure = open_regular_file(target, 0, &out)) {
         close(in);
         return failure;
     }
@@ -303,7 +317,16 @@ bool FileOutStream::copy_as_administrator(std::string* message, int* code) {
         *code = out_stream_failed;
     } else if (!(flags & file_out_no_administrator) && !(target_existed && belongs_to_user(target_stat))) {
         std::string reason;
-        copied = services.administrator_copy(temp_path.c_str(), path.c_str(), &reason);
+        // The file checked now is the one the copy may overwrite: a link
+        // the target is, is followed here and not by the elevated step.
+        file_identity expected;
+        std::string target = path;
+        char resolved[PATH_MAX];
+        if (target_existed && realpath(path.c_str(), resolved)) {
+            target = resolved;
+            expected = {true, uint64_t(target_stat.st_dev), uint64_t(target_stat.st_ino)};
+        }
+        copied = services.administrator_copy(temp_path.c_str(), target.c_str(), expected, &reason);
         if (copied) {
             message->clear();
             *code = out_stream_ok;
@@ -317,8 +340,12 @@ bool FileOutStream::copy_as_administrator(std::string* message, int* code) {
 
 int FileOutStream::sync_error(int fd) {
     if (services.sync_file(fd) == 0) return 0;
-    // Devices and pipes have nothing to flush to a disk.
+    // Files with no disk behind them (under /proc or /sys) cannot be flushed.
     return errno == EINVAL ? 0 : last_error();
+}
+
+std::string FileOutStream::error_text(int failure) const {
+    return failure == not_a_regular_file ? path + " is not a regular file" : sstrerror(failure);
 }
 
 int FileOutStream::close_file() {

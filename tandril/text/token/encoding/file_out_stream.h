@@ -2,7 +2,8 @@
 // FileOutStream: saves a file so that a failed save leaves the old one as it
 // was. The bytes go to a temporary file beside the target (links resolved),
 // which takes the target's owner, group and permissions and is renamed over
-// it once it is on the disk. Where that cannot work the target is written in
+// it once it is on the disk. Only a regular file is written: a pipe, socket or
+// device is refused. Where a rename cannot work the target is written in
 // place, from the bytes held until the commit and only once the disk has room
 // for all of them; as a last resort a temporary file in a private folder is
 // copied over the target with administrator rights.
@@ -45,6 +46,7 @@ private:
     int write_in_place(char const* target);
     bool copy_as_administrator(std::string* error, int* code);
     int sync_error(int fd);
+    std::string error_text(int failure) const;
     int close_file();
     void remove_temporary();
 

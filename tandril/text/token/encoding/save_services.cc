@@ -6,8 +6,9 @@
 
 int save_services::sync_file(int fd) { return fsync(fd); }
 
-bool save_services::administrator_copy(char const* source, char const* target, std::string* message) {
-    return administrator_copy_file(source, target, message);
+bool save_services::administrator_copy(char const* source, char const* target, file_identity const& expected,
+                                       std::string* message) {
+    return administrator_copy_file(source, target, expected, message);
 }
 
 save_services& save_services::system() {

@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "core/copy_over_checked_file.h"
+
 class save_services {
 public:
     virtual ~save_services() = default;
     // fsync: 0, or -1 with errno set.
     virtual int sync_file(int fd);
     // As administrator_copy_file of the platform layer.
-    virtual bool administrator_copy(char const* source, char const* target, std::string* message);
+    virtual bool administrator_copy(char const* source, char const* target, file_identity const& expected,
+                                    std::string* message);
 
     static save_services& system();
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 #include "core/default_directory.h"
 #include "core/detect_line_ending.h"
@@ -128,6 +129,7 @@ struct file_load final : file_read_job {
     std::atomic<bool> cancelled{false};
     std::atomic<uint64_t> bytes_read{0};
     std::atomic<uint64_t> file_size{0};
+    load_sample seen;  // what the decoder made of the bytes so far
     ::file_info info;
     uint32_t stat_result = stat_not_taken;
     bool has_contents = false;
@@ -144,11 +146,16 @@ struct file_load final : file_read_job {
         px_run_on_main_thread(&complete, this, 0);
     }
 
+    // Reads the file, or refuses it when an allocation fails: whatever the
+    // estimate let through ends this load only, never the editor with its
+    // unsaved buffers.
     void read(lexer_scratch* scratch);
+    void read_unguarded(lexer_scratch* scratch);
     void read_contents(lexer_scratch* scratch);
     void read_file(file_reader* file, lexer_scratch* scratch);
     // False, after refusing the load, when `input_bytes` read as `decoded_as`
-    // would take more memory than the machine can spare.
+    // would take more memory than the machine can spare, judged by what the
+    // bytes so far gave.
     bool fits_in_memory(uint64_t input_bytes, text_encoding decoded_as);
     // Asks the chooser once; false when the load was cancelled meanwhile.
     bool choose_syntax(text_encoding decoded_as, char32_t const* begin, char32_t const* end);
@@ -178,11 +185,28 @@ struct file_load final : file_read_job {
         CORVANE_LOG_HERE << reason;
         drop_storage();
     }
+    // Gives back what the load holds before anything is written about it.
+    void refuse_for_memory() {
+        drop_storage();
+        std::u32string().swap(batch);
+        std::u32string().swap(building);
+        contents.clear();
+        contents.shrink_to_fit();
+        CORVANE_LOG_HERE << "not enough memory to open " << path;
+    }
 
     static void complete(void* load);
 };
 
 void file_load::read(lexer_scratch* scratch) {
+    try {
+        read_unguarded(scratch);
+    } catch (std::bad_alloc const&) {
+        refuse_for_memory();
+    }
+}
+
+void file_load::read_unguarded(lexer_scratch* scratch) {
     if (cancelled) return;
     if (has_contents) return read_contents(scratch);
     if (path.empty()) return;
@@ -216,7 +240,7 @@ void file_load::read(lexer_scratch* scratch) {
         case file_reader::whole_read::failed: return fail_reading(file.error);
         case file_reader::whole_read::cancelled: return;
         case file_reader::whole_read::too_large:
-            return refuse(too_large_to_open(path, load_memory_estimate(limit + 1, hexadecimal, true)));
+            return refuse(too_large_to_open(path, load_memory_estimate(limit + 1, load_sample(), hexadecimal, true)));
         }
         file.use_whole();
     }
@@ -257,15 +281,18 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
                                                      << ", using fallback encoding "
                                                      << encoding_name(decoder.encoding).str();
         }
-        // A file that grows, or whose size the stat did not tell, is held
-        // to the same bound as it is read.
-        if (!fits_in_memory(std::max<uint64_t>(file_size, bytes_read), decoder.encoding)) return;
         char32_t* const begin = decoder.output.get();
         if (first_piece) {
             storage->set_line_endings(detect_line_ending(begin, decoder.output_end, storage->line_endings()));
             first_piece = false;
         }
         char32_t* const end = normalize_line_endings(begin, decoder.output_end, &line_state);
+        seen.bytes = bytes_read;
+        seen.characters += static_cast<uint64_t>(end - begin);
+        seen.lines += static_cast<uint64_t>(std::count(begin, end, U'\n'));
+        // A file that grows, or whose size the stat did not tell, is held
+        // to the same bound as it is read.
+        if (!fits_in_memory(std::max<uint64_t>(file_size, bytes_read), decoder.encoding)) return;
         if (!syntax_chosen) {
             if (chooser && !choose_syntax(decoder.encoding, begin, end)) break;
             syntax_chosen = true;
@@ -303,7 +330,8 @@ void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scrat
 }
 
 bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {
-    uint64_t const estimate = load_memory_estimate(input_bytes, decoded_as == encoding_hexadecimal, read_whole_file);
+    uint64_t const estimate =
+        load_memory_estimate(input_bytes, seen, decoded_as == encoding_hexadecimal, read_whole_file);
     if (estimate <= memory_allowance) return true;
     refuse(too_large_to_open(path, estimate));
     return false;

@@ -6,7 +6,9 @@
 // from the sums without reading a run again.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/parallel_for.h"
@@ -209,6 +211,9 @@ public:
     std::vector<loaded_chunk> chunks;
     semaphore built{0};
     bool waited = false;
+    // An allocation failed on the pool's threads, where it must not end
+    // the process; the thread that takes the batch fails instead.
+    std::atomic<bool> out_of_memory{false};
 };
 
 void TokenStorage::loaded_batch_deleter::operator()(loaded_batch* batch) const {
@@ -267,10 +272,18 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
     loaded_batch* const building = batch.get();
     auto build = [this, pool, context, building, other_thread] {
         std::vector<loaded_chunk>& chunks = building->chunks;
-        parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
-            std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
-            loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
-        });
+        try {
+            parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
+                std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
+                try {
+                    loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
+                } catch (std::bad_alloc const&) {
+                    building->out_of_memory.store(true, std::memory_order_relaxed);
+                }
+            });
+        } catch (std::bad_alloc const&) {
+            building->out_of_memory.store(true, std::memory_order_relaxed);
+        }
         building->built.signal();
     };
     // A pool without threads would never run the task.
@@ -291,6 +304,7 @@ void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
 
 void TokenStorage::take_loaded_runs(loaded_batch* batch) {
     batch->wait();
+    if (batch->out_of_memory.load(std::memory_order_relaxed)) throw std::bad_alloc();
     run_set.release_retired();
     // The storage owns every run made, whatever becomes of the arenas.
     for (memory_arena& arena : loading_arenas) runs_arena.attach_lending_rest(&arena);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/random_numbers.h"
 #include "core/sanitizers.h"
@@ -83,6 +85,7 @@ public:
         std::string source;
         std::string target;
         std::string content;  // of the source when the copy was asked for
+        std::string identity;  // the file the copy may overwrite, as the elevated step takes it
     };
 
     int sync_file(int fd) override {
@@ -92,8 +95,9 @@ public:
         }
         return save_services::sync_file(fd);
     }
-    bool administrator_copy(char const* source, char const* target, std::string* message) override {
-        copies.push_back({source, target, read_whole(source)});
+    bool administrator_copy(char const* source, char const* target, file_identity const& expected,
+                            std::string* message) override {
+        copies.push_back({source, target, read_whole(source), file_identity_text(expected)});
         *message = copy_reason;
         return copy_succeeds;
     }
@@ -146,6 +150,7 @@ std::string encode(save_outcome const& outcome) {
         put(&out, copy.source);
         put(&out, copy.target);
         put(&out, copy.content);
+        put(&out, copy.identity);
     }
     return out;
 }
@@ -161,6 +166,7 @@ save_outcome decode(std::string const& in) {
         copy.source = take(in, &at);
         copy.target = take(in, &at);
         copy.content = take(in, &at);
+        copy.identity = take(in, &at);
         outcome.copies.push_back(copy);
     }
     return outcome;
@@ -168,8 +174,11 @@ save_outcome decode(std::string const& in) {
 
 using test_support::test_user;
 
-// Runs `work` in a child that has become `user` and returns its outcome.
-save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
+// Runs `work` in a child, as `user` when one is given, and returns its
+// outcome. With `timeout_ms` above 0 a child still at work by then fails
+// the test and is killed: a save that waits for a pipe's reader would
+// otherwise hold the test for good.
+save_outcome run_in_child(std::function<save_outcome()> const& work, test_user const* user, int timeout_ms = 0) {
     int report[2];
     if (pipe(report) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -178,7 +187,7 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     pid_t const pid = fork();
     if (pid == 0) {
         close(report[0]);
-        if (!test_support::become(user)) _exit(2);
+        if (user && !test_support::become(*user)) _exit(2);
         std::string const text = encode(work());
         size_t done = 0;
         while (done < text.size()) {
@@ -190,14 +199,32 @@ save_outcome run_as(test_user const& user, std::function<save_outcome()> const& 
     }
     close(report[1]);
     std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    int64_t const deadline = time_now_milliseconds() + timeout_ms;
+    for (;;) {
+        pollfd ready = {report[0], POLLIN, 0};
+        int const left_ms = timeout_ms > 0 ? int(deadline - time_now_milliseconds()) : -1;
+        if (timeout_ms > 0 && (left_ms <= 0 || poll(&ready, 1, left_ms) <= 0)) {
+            ADD_FAILURE() << "the child still works after " << timeout_ms << " ms";
+            kill(pid, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        ssize_t const n = read(report[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        text.append(chunk, size_t(n));
+    }
     close(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become " << user.name;
+    if (user) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become " << user->name;
+    }
     if (text.empty()) return {};
     return decode(text);
+}
+
+save_outcome run_as(test_user const& user, std::function<save_outcome()> const& work) {
+    return run_in_child(work, &user);
 }
 
 class FileOutStreamTest : public ::testing::Test {
@@ -647,14 +674,29 @@ TEST_F(FileOutStreamTest, an_uncommitted_stream_leaves_no_temporary_file) {
     EXPECT_EQ(read_whole(path), "original");
 }
 
-TEST_F(FileOutStreamTest, a_device_is_written_and_not_replaced) {
-    if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    std::string const path = root + "/null";
-    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "making a device node was refused: " << std::strerror(errno);
-    save_outcome const outcome = save(path, file_out_atomic, "discarded");
-    EXPECT_TRUE(outcome.committed) << outcome.message;
-    EXPECT_TRUE(S_ISCHR(stat_of(path).st_mode));
+TEST_F(FileOutStreamTest, pipes_and_devices_are_refused_at_once_and_kept) {
+    std::string const lonely = root + "/lonely";  // a pipe without a reader
+    std::string const heard = root + "/heard";    // one with a reader waiting
+    ASSERT_EQ(mkfifo(lonely.c_str(), 0400), 0);
+    ASSERT_EQ(mkfifo(heard.c_str(), 0600), 0);
+    int const reader = open(heard.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (std::string const& path : {lonely, heard, std::string("/dev/null")}) {
+        for (int flags : {file_out_atomic, 0, file_out_may_add_write}) {
+            SCOPED_TRACE(path + " with flags " + std::to_string(flags));
+            save_outcome const outcome = run_in_child([&] { return save(path, flags, "text"); }, nullptr, 2000);
+            EXPECT_FALSE(outcome.committed);
+            EXPECT_EQ(outcome.message, path + " is not a regular file");
+            EXPECT_EQ(outcome.code, out_stream_failed);
+            EXPECT_TRUE(outcome.copies.empty()) << "no administrator copy onto " << path;
+        }
+    }
+    EXPECT_TRUE(S_ISFIFO(stat_of(lonely).st_mode));
+    EXPECT_EQ(stat_of(lonely).st_mode & 07777, 0400u) << "a refused pipe keeps its permissions";
+    EXPECT_TRUE(S_ISCHR(stat_of("/dev/null").st_mode));
+    char got = 0;
+    EXPECT_LE(read(reader, &got, 1), 0) << "the reader got a byte";
+    close(reader);
     EXPECT_EQ(temporary_files_in(root), std::vector<std::string>());
 }
 
@@ -751,6 +793,8 @@ TEST_F(FileOutStreamTest, another_users_file_goes_through_an_administrator_copy)
         EXPECT_TRUE(is_temporary_name(copy.source.substr(staging.size() + 1))) << copy.source;
         EXPECT_EQ(copy.target, path);
         EXPECT_EQ(copy.content, "user's settings");
+        struct stat const checked = stat_of(path);
+        EXPECT_EQ(copy.identity, std::to_string(checked.st_dev) + ":" + std::to_string(checked.st_ino));
         EXPECT_FALSE(exists(copy.source));
         EXPECT_FALSE(exists(staging));
         EXPECT_EQ(outcome.committed, c.copy_succeeds);

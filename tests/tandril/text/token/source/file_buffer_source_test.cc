@@ -34,10 +34,12 @@
 #include "tandril/text/token/encoding/file_out_stream.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
+#include "tandril/text/token/source/load_memory_estimate.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/code_page_names.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
+#include "tests/support/measure_in_child.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
@@ -776,23 +778,34 @@ TEST_F(file_buffer_source_threads, devices_are_refused_as_not_regular_files) {
     EXPECT_EQ(log.count_starting_with("/dev/null is not a regular file"), 2);
 }
 
-// Runs `work` in a child whose address space may grow by `headroom` bytes
-// at most, so that a load that ignored the bound would fail there, and
-// returns the child's log lines, or a note of how it ended otherwise.
-std::string run_with_memory_headroom(uint64_t headroom, std::function<void()> const& work) {
+// Lets the process's address space (RLIMIT_AS) or data (RLIMIT_DATA) grow
+// by `headroom` bytes beyond what it holds now.
+bool limit_growth(int resource, uint64_t headroom) {
+    unsigned long long pages[6] = {};
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    bool const read = statm && std::fscanf(statm, "%llu %llu %llu %llu %llu %llu", &pages[0], &pages[1], &pages[2],
+                                           &pages[3], &pages[4], &pages[5]) == 6;
+    if (statm) std::fclose(statm);
+    if (!read) return false;
+    unsigned long long const held = resource == RLIMIT_DATA ? pages[5] : pages[0];
+    rlim_t const limit = rlim_t(held * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
+    rlimit const bound{limit, limit};
+    return setrlimit(resource, &bound) == 0;
+}
+
+// Runs `work` in a child whose address space (or, with RLIMIT_DATA, whose
+// data) may grow by `headroom` bytes at most, so that a load that ignored
+// the bound would fail there, and returns the child's log lines, or a note
+// of how it ended otherwise.
+std::string run_with_memory_headroom(uint64_t headroom, std::function<void()> const& work,
+                                     int resource = RLIMIT_AS) {
     int report[2];
     if (pipe(report) != 0) return "no pipe";
     pid_t const pid = fork();
     if (pid == 0) {
         close(report[0]);
         alarm(60);  // a load that never ends fails the test instead of hanging it
-        unsigned long long mapped = 0;
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        if (!statm || std::fscanf(statm, "%llu", &mapped) != 1) _exit(2);
-        std::fclose(statm);
-        rlim_t const limit = rlim_t(mapped * uint64_t(sysconf(_SC_PAGESIZE)) + headroom);
-        rlimit const address_space{limit, limit};
-        if (setrlimit(RLIMIT_AS, &address_space) != 0) _exit(3);
+        if (!limit_growth(resource, headroom)) _exit(3);
         struct collector : log_listener {
             std::string lines;
             void log(log_location const&, char const* text, unsigned long len) override {
@@ -882,6 +895,129 @@ TEST_F(file_buffer_source_threads, a_file_growing_past_the_bound_is_refused) {
         if (source.delivered[0].storage) _exit(6);
     });
     EXPECT_NE(lines.find(path + " is too large to open: it needs about "), std::string::npos) << lines;
+}
+
+}  // namespace
+
+
+namespace {
+
+// Files of the shapes that text comes in, with the characters and lines
+// the reader counts; no token repeats, since the storage shares repeated
+// ones and unique ones are the dearest.
+struct text_shape {
+    std::string name;
+    std::string bytes;
+    uint64_t lines = 0;
+    bool hexadecimal = false;
+};
+
+std::string lines_of(uint64_t* lines, size_t size, char const* format, int step) {
+    std::string text;
+    char line[160];
+    for (int i = 0; text.size() < size; ++i) {
+        std::snprintf(line, sizeof line, format, i, i * step);
+        text += line;
+    }
+    *lines = uint64_t(std::count(text.begin(), text.end(), '\n'));
+    return text;
+}
+
+std::vector<text_shape> text_shapes(size_t size) {
+    std::vector<text_shape> shapes(5);
+    shapes[0].name = "one line";
+    shapes[0].bytes = "[" + lines_of(&shapes[0].lines, size, "{\"id\":%d,\"name\":\"item%d\",\"ok\":true},", 7);
+    shapes[1].name = "short lines";
+    shapes[1].bytes = lines_of(&shapes[1].lines, size, "B%09d some text \xc3\xa9%.0d\n", 0);
+    shapes[2].name = "code";
+    shapes[2].bytes = lines_of(&shapes[2].lines, size, "    if (value_%d > limit) result += compute(%d, \"text\");\n", 1);
+    shapes[3].name = "hexadecimal";
+    shapes[3].bytes.resize(size);
+    unsigned state = 1;
+    for (char& c : shapes[3].bytes) c = char((state = state * 1103515245 + 12345) >> 16);
+    shapes[3].hexadecimal = true;
+    shapes[4].name = "UTF-16";
+    std::string const text = lines_of(&shapes[4].lines, size / 2, "Zeile %d: gr\xc3\xb6\xc3\x9f" "er als \xce\xb6 %d\n", 3);
+    shapes[4].bytes = "\xff\xfe" + test_support::run_command({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"}, text).out;
+    return shapes;
+}
+
+TEST_F(file_buffer_source_threads, the_estimate_covers_what_a_load_takes_at_most_twice_over) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers' allocators hold far more than the editor's";
+#endif
+    for (text_shape const& shape : text_shapes(16 << 20)) {
+        std::string const path = file_with("shape", shape.bytes);
+        for (bool synchronous : {false, true}) {
+            SCOPED_TRACE(shape.name + (synchronous ? " synchronous" : " on a reader"));
+            test_support::measured_outcome const m = test_support::measure_in_child([&] {
+                recording_source source(path, 0);
+                source.set_load_synchronously(synchronous);
+                source.load(the_buffer, fresh_storage());
+                if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) return std::string();
+                if (!source.delivered[0].storage) return std::string();
+                return std::to_string(source.delivered[0].storage->size());
+            });
+            ASSERT_FALSE(m.text.empty()) << "the load failed";
+            // What the reader counted once it had read every byte.
+            load_sample const seen{shape.bytes.size(), std::stoull(m.text), shape.lines};
+            uint64_t const estimate = load_memory_estimate(shape.bytes.size(), seen, shape.hexadecimal, synchronous);
+            uint64_t const peak = uint64_t(m.peak_growth_kib) << 10;
+            EXPECT_GE(estimate, peak) << "a load that fits the estimate may still run out";
+            EXPECT_LE(estimate, 2 * peak) << "a load that would fit is refused";
+        }
+    }
+}
+
+// Ordinary short lines take over five bytes per input byte; an estimate of
+// under two let this load start under a 400 MiB data limit and die.
+TEST_F(file_buffer_source_threads, short_lines_past_the_data_limit_are_refused_and_the_editor_lives) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers reserve more memory than the limit this test sets";
+#endif
+    uint64_t lines = 0;
+    std::string const path = file_with("short100m", lines_of(&lines, 112800000, "B%09d some text \xc3\xa9%.0d\n", 0));
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "synchronous" : "on a reader");
+        std::string const lines_logged = run_with_memory_headroom(
+            uint64_t(400) << 20,
+            [&] {
+                recording_source source(path, 0);
+                source.set_load_synchronously(synchronous);
+                source.load(the_buffer, fresh_storage());
+                if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
+                if (source.delivered[0].storage) _exit(6);
+            },
+            RLIMIT_DATA);
+        EXPECT_NE(lines_logged.find(path + " is too large to open: it needs about "), std::string::npos)
+            << lines_logged;
+    }
+}
+
+// Whatever the estimate lets through, a failed allocation ends the load,
+// not the editor.
+TEST_F(file_buffer_source_threads, an_allocation_that_fails_mid_load_refuses_the_file_and_the_editor_lives) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers reserve more memory than the limit this test sets";
+#endif
+    std::string const path = file_with("code", text_shapes(64 << 20)[2].bytes);
+    for (bool synchronous : {false, true}) {
+        SCOPED_TRACE(synchronous ? "synchronous" : "on a reader");
+        std::string const lines_logged = run_with_memory_headroom(uint64_t(4) << 30, [&] {
+            recording_source source(path, 0);
+            source.set_load_synchronously(synchronous);
+            // Admitted with room to spare; once the first piece is in, the
+            // room is gone.
+            source.set_syntax_chooser([](int, char32_t const*, char32_t const*) -> SP<SyntaxHandle> {
+                if (!limit_growth(RLIMIT_DATA, 16 << 20)) _exit(7);
+                return nullptr;
+            });
+            source.load(the_buffer, fresh_storage());
+            if (!run_until(&px_main_work_queue(), [&] { return !source.delivered.empty(); })) _exit(5);
+            if (source.delivered[0].storage) _exit(6);
+        });
+        EXPECT_NE(lines_logged.find("not enough memory to open " + path), std::string::npos) << lines_logged;
+    }
 }
 
 }  // namespace
