@@ -2,24 +2,64 @@
 
 #include <utility>
 
-void key_binding_table::add(key_binding binding) {
-    all.push_back(std::move(binding));
+namespace {
+
+bool same_trigger(key_binding const& a, key_binding const& b) { return a.keys == b.keys && a.contexts == b.contexts; }
+
+}  // namespace
+
+void key_binding_table::changed() {
     found.clear();
+    ++change_count;
 }
 
-std::vector<key_spec> const* key_binding_table::find_binding_for_command(substring name) {
-    std::string const key = name.str();
-    auto cached = found.find(key);
-    if (cached == found.end()) {
-        int bare = -1, with_arguments = -1;
-        for (int i = static_cast<int>(all.size()) - 1; i >= 0 && bare < 0; --i) {
-            std::string const& text = all[i].command;
-            if (text == key) bare = i;
-            else if (with_arguments < 0 && text.size() > key.size() && text.compare(0, key.size(), key) == 0 &&
-                     text[key.size()] == ' ')
-                with_arguments = i;
+void key_binding_table::add(key_binding binding) {
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (same_trigger(*it, binding)) {
+            all.erase(it);
+            break;
         }
-        cached = found.emplace(key, bare >= 0 ? bare : with_arguments).first;
     }
-    return cached->second < 0 ? nullptr : &all[cached->second].keys;
+    all.push_back(std::move(binding));
+    changed();
+}
+
+void key_binding_table::add_all(key_binding_table const& other) {
+    if (&other == this) return;
+    if (all.empty()) {
+        all = other.all;
+        changed();
+        return;
+    }
+    reserve(other.all.size());
+    for (key_binding const& b : other.all) add(b);
+}
+
+void key_binding_table::clear() {
+    all.clear();
+    all.shrink_to_fit();
+    changed();
+}
+
+key_binding const* key_binding_table::find_binding_for_command(substring command) {
+    std::string_view const text(command.begin, command.length());
+    if (auto cached = found.find(text); cached != found.end()) return &all[cached->second];
+    std::size_t index = all.size();
+    for (std::size_t i = all.size(); i-- > 0;) {
+        if (all[i].contexts.empty() && all[i].command == text) {
+            index = i;
+            break;
+        }
+    }
+    if (index == all.size()) {
+        for (std::size_t i = all.size(); i-- > 0;) {
+            if (all[i].command == text) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index == all.size()) return nullptr;
+    found.emplace(all[index].command, index);
+    return &all[index];
 }
