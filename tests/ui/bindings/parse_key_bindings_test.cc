@@ -130,3 +130,30 @@ TEST(parse_key_bindings, matches_a_python_model_on_generated_keymaps) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string default_file(char const* name) {
+    std::string text;
+    FILE* f = std::fopen((test_support::source_dir() + "/packages/Default/" + name).c_str(), "rb");
+    if (!f) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+TEST(parse_key_bindings, the_default_keymap_loads_whole_and_as_the_model_reads_it) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 missing";
+    std::string const text = default_file("Default.corvane-keymap");
+    value file;
+    ASSERT_TRUE(parse_value(text, &file, nullptr, nullptr, nullptr));
+    test_support::log_lines logs;
+    key_binding_table table;
+    parse_key_bindings(file, &table);
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    std::string const model = test_support::source_dir() + "/tests/ui/bindings/keymap_model.py";
+    EXPECT_EQ(dump(table) + "failed 0\n", test_support::run_command({"python3", model, "dump"}, text).out);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #   items: a menu value -> the item tree as [caption, command, mnemonic,
 #          checkbox, children]
 #   random N SEED: prints N lines of random [target, source] pairs
+#   items_file PATH: the item tree of a menu file
 import json
 import random
 import sys
@@ -104,6 +105,9 @@ if mode == "random":
     for _ in range(int(sys.argv[2])):
         t = random_array(r) if r.random() < 0.9 else None
         print(json.dumps([t, random_array(r)]))
+elif mode == "items_file":
+    with open(sys.argv[2], encoding="utf-8") as f:
+        print(dumps(items(json.load(f))))
 else:
     for line in sys.stdin:
         v = json.loads(line)
