@@ -75,7 +75,8 @@ constexpr input_resource_file input_resource_files[] = {
 // The copies that load_value_async reads: the name and its platform
 // variant in any package.
 std::vector<std::string> change_patterns(substring name) {
-    std::string const variant = base_name(name).str() + " (" + resource_loader::platform_name + ")." + extension(name).str();
+    std::string const variant =
+        base_name(name).str() + " (" + resource_loader::platform_name + ")." + extension(name).str();
     return {"*/" + name.str(), "*/" + variant};
 }
 

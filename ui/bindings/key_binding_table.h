@@ -38,8 +38,10 @@ public:
     void add(key_binding binding);
     // Adds the other table's bindings in order, as copies.
     void add_all(key_binding_table const& other);
+    // Adds the bindings in order, as add would one by one.
+    void add_all(std::vector<key_binding> bindings);
     void clear();
-    void reserve(std::size_t count) { all.reserve(all.size() + count); }
+    void reserve(std::size_t count);
 
     std::vector<key_binding> const& bindings() const { return all; }
     // Grows with every change, so that a matcher holding a partial chord
@@ -47,18 +49,30 @@ public:
     uint64_t changes() const { return change_count; }
 
     // The last binding of exactly this command string that has no
-    // contexts, else the last one of it with contexts; null when none.
+    // contexts, else the last one of it with contexts; null when none. The
+    // answer is kept until the next change.
     key_binding const* find_binding_for_command(substring command);
 
 private:
+    friend std::string check_key_binding_table(key_binding_table const& table);
+
     void changed();
+    static uint64_t hash_of_trigger(key_binding const& b);
 
     struct text_hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::vector<key_binding> all;
-    // Command string to binding index; emptied by every change.
+    // Command string to binding index (or none); emptied by every change.
     std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> found;
+    // One hash of keys and conditions per binding, which the search for an
+    // equal binding compares first.
+    std::vector<uint64_t> triggers;
     uint64_t change_count = 0;
 };
+
+// The first broken invariant, or empty: a binding without keys or with more
+// than 16, two bindings with the same keys and conditions, trigger hashes
+// that disagree with the bindings, a cached command of another binding.
+std::string check_key_binding_table(key_binding_table const& table);

@@ -30,9 +30,8 @@ bool parse_condition(value const& condition, binding_context* out) {
 
 }  // namespace
 
-bool parse_binding_contexts(value const& binding, std::vector<binding_context>* out) {
-    value const* context;
-    if (!binding.find_member("context", &context)) return true;
+bool parse_binding_contexts(value const* context, std::vector<binding_context>* out) {
+    if (!context) return true;
     if (context->kind() != vkARRAY) {
         CORVANE_LOG_HERE << "context must be an array";
         return true;

@@ -70,7 +70,9 @@ bool parse_binding(value const& element, pointer_binding* out) {
             out->modifiers |= flag;
         }
     }
-    if (!parse_binding_contexts(element, &out->contexts)) return false;
+    value const* context = nullptr;
+    element.find_member("context", &context);
+    if (!parse_binding_contexts(context, &out->contexts)) return false;
     out->release_command = command_of(element, "command", "args");
     out->press_command = command_of(element, "press_command", "press_args");
     return true;

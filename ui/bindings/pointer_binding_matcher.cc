@@ -23,8 +23,9 @@ pointer_binding const* pointer_binding_matcher::find(int32_t wanted, int click_c
     return table->find(wanted, counted, modifiers, &checker, user_data, x, y);
 }
 
-pointer_binding_matcher::match_result pointer_binding_matcher::with_event_arguments(std::string const& command, double x, double y,
-                                                                    double ui_scale) {
+pointer_binding_matcher::match_result pointer_binding_matcher::with_event_arguments(std::string const& command,
+                                                                                    double x, double y,
+                                                                                    double ui_scale) {
     substring name;
     value args;
     if (!parse_command_string(substring(command), &name, &args)) {

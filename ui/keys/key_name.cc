@@ -126,10 +126,14 @@ bool single_character(substring text, int32_t* code_point) {
     return false;
 }
 
-int32_t key_code(char const* name) {
+int32_t key_code(substring name) {
+    // No name of the table is one byte long.
+    if (name.length() == 1 && static_cast<unsigned char>(name.begin[0]) < 0x80) return name.begin[0];
     static name_map const names = make_name_map();
-    unsigned const found = names.find(std::string(name));
+    unsigned const found = names.find(name);
     if (found != names.capacity()) return names.at(found).second;
     int32_t code_point = 0;
-    return single_character(substring(name), &code_point) ? code_point : 0;
+    return single_character(name, &code_point) ? code_point : 0;
 }
+
+int32_t key_code(char const* name) { return key_code(substring(name)); }

@@ -1,5 +1,6 @@
 #include "ui/menus/load_value_async.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
 private:
     class read_callback;
 
-    value combined() const;
+    // Takes the copies' values out of their slots.
+    value combined();
 
     std::string const name;
     bool const merge;
@@ -79,11 +81,11 @@ void load_value_operation::start(resource_loader* resources) {
     finish_one();
 }
 
-value load_value_operation::combined() const {
-    if (results.size() == 1) return results.front();
+value load_value_operation::combined() {
+    if (results.size() == 1) return std::move(results.front());
     value all;
     all.set_array();
-    for (value const& copy : results) {
+    for (value& copy : results) {
         if (copy.kind() != vkARRAY) {
             CORVANE_LOG_HERE << "top level value must be an array";
             continue;
@@ -92,7 +94,8 @@ value load_value_operation::combined() const {
             merge_values_by_id(&all, copy);
         } else {
             value_array& items = all.as_array();
-            items.insert(items.end(), copy.as_array().begin(), copy.as_array().end());
+            items.insert(items.end(), std::make_move_iterator(copy.as_array().begin()),
+                         std::make_move_iterator(copy.as_array().end()));
         }
     }
     return all;

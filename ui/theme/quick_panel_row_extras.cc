@@ -20,8 +20,9 @@ void fill_quick_panel_row_extras(overlay_item const& item, std::size_t index, qu
         list->has_kind_info = true;
         row.kind_name = dupstr(substring(item.kind_name), arena);
     }
-    uint32_t const letter =
-        item.kind_letter ? item.kind_letter : static_cast<uint32_t>(letter_from_kind(static_cast<symbol_kind>(item.kind_id)));
+    uint32_t const letter = item.kind_letter
+                                ? item.kind_letter
+                                : static_cast<uint32_t>(letter_from_kind(static_cast<symbol_kind>(item.kind_id)));
     row.kind_letter = letter;
     row.kind_id = item.kind_id;
     if (letter != 0 || item.kind_id != 0) list->has_kind_info = true;

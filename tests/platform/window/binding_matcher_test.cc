@@ -210,7 +210,8 @@ TEST(binding_matcher, resolves_a_keymap_combined_from_packages_through_the_focus
     };
     for (row const& r : rows) {
         fake_focus_chain chain{r.controls};
-        std::string const out = run(&table, r.inputs, [&](binding_context const& c, void*) { return chain.answers(c); });
+        std::string const out =
+            run(&table, r.inputs, [&](binding_context const& c, void*) { return chain.answers(c); });
         EXPECT_EQ(out, r.resolved) << r.resolved;
     }
 }

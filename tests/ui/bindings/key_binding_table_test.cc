@@ -55,6 +55,7 @@ TEST(key_binding_table, an_equal_binding_moves_to_the_end_and_other_conditions_a
     other.contexts[0].operand = value::make_double(1);
     table.add(other);
     EXPECT_EQ(table.bindings().size(), 8u);
+    EXPECT_EQ(check_key_binding_table(table), "");
 }
 
 TEST(key_binding_table, the_shown_binding_prefers_one_without_conditions) {
@@ -111,6 +112,14 @@ TEST(key_binding_table, add_all_copies_in_order_and_replaces_equal_bindings) {
     // Adding a table to itself changes nothing.
     combined.add_all(combined);
     EXPECT_EQ(commands_of(combined), "two;mine;three;");
+    // Copied into an empty table and added again, the counts of keys follow.
+    key_binding_table copy;
+    copy.add_all(combined);
+    copy.add_all(combined);
+    EXPECT_EQ(commands_of(copy), "two;mine;three;");
+    copy.find_binding_for_command("mine");
+    EXPECT_EQ(check_key_binding_table(copy), "");
+    EXPECT_EQ(check_key_binding_table(combined), "");
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST(parse_pointer_bindings, event_sequences_through_a_parsed_table) {
         {press(3, 1), "-"},
         {scrolled(-0.7), "-"},
     };
-    for (std::size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(run(&m, steps[i].event), steps[i].produced) << "step " << i;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(run(&m, steps[i].event), steps[i].produced) << "step " << i;
 }
 
 }  // namespace

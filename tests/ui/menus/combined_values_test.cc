@@ -44,7 +44,8 @@ TEST(merge_values_by_id, the_cases_of_the_merge) {
         {"null", R"([{"id": "a"}])", R"([{"id": "a"}])"},
         {"null", "{}", "[]"},
         {R"({"id": "a"})", R"([{"id": "a"}])", R"({"id": "a"})"},
-        {R"([{"id": "a"}])", R"([{"id": "a", "children": [{"id": "c"}]}])", R"([{"children": [{"id": "c"}], "id": "a"}])"},
+        {R"([{"id": "a"}])", R"([{"id": "a", "children": [{"id": "c"}]}])",
+         R"([{"children": [{"id": "c"}], "id": "a"}])"},
     };
     for (row const& r : rows) EXPECT_EQ(merged(r.target, r.source), r.merged) << r.target << " + " << r.source;
 }
@@ -127,7 +128,8 @@ TEST(load_value_async, the_merge_flag_merges_by_id) {
     test_support::package_loader packages;
     packages.files["Packages/Default/Main.corvane-menu"].bytes = R"([{"id": "file", "caption": "File"}])";
     packages.files["Packages/User/Main.corvane-menu"].bytes = R"([{"id": "file", "caption": "Mine"}, {"id": "x"}])";
-    EXPECT_EQ(load(&packages, "Main.corvane-menu", true).combined, R"([{"caption": "Mine", "id": "file"}, {"id": "x"}])");
+    EXPECT_EQ(load(&packages, "Main.corvane-menu", true).combined,
+              R"([{"caption": "Mine", "id": "file"}, {"id": "x"}])");
     EXPECT_EQ(load(&packages, "Main.corvane-menu", false).combined,
               R"([{"caption": "File", "id": "file"}, {"caption": "Mine", "id": "file"}, {"id": "x"}])");
 }

@@ -12,6 +12,7 @@
 #include "ui/menus/add_menu_items.h"
 #include "ui/menus/build_resource_menu.h"
 #include "ui/menus/menu_loader.h"
+#include "ui/menus/merge_values_by_id.h"
 
 namespace {
 
@@ -176,6 +177,31 @@ TEST(build_resource_menu, flat_sorted_grouped_and_system_folders) {
               R"(\"Packages/English/en_GB.dic\"}", null, true, []]]]])");
     EXPECT_EQ(named_tree(menus, "macros"),
               R"([["One", "run_macro_file {\"file\": \"Packages/User/One.corvane-macro\"}", null, false, []]])");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(add_menu_items, menus_nested_to_the_json_depth_limit) {
+    // Each level is an array and an object: 255 levels reach depth 511.
+    constexpr int levels = 255;
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "[{\"caption\": \"x\", \"id\": \"x\", \"children\": ";
+    text += "[]";
+    for (int i = 0; i < levels; ++i) text += "}]";
+    value menu;
+    ASSERT_TRUE(parse_value(text, &menu, nullptr, nullptr, nullptr));
+    value merged = menu;
+    merge_values_by_id(&merged, menu);
+    EXPECT_EQ(merged, menu);
+    menu_item root, expanded;
+    memory_arena arena;
+    add_menu_items(merged, &root, &arena);
+    menu_loader(nullptr).expand_menu(root, &expanded, &arena);
+    int depth = 0;
+    for (menu_item const* m = &expanded; !m->children.empty(); m = &m->children[0]) ++depth;
+    EXPECT_EQ(depth, levels);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@ namespace test_support {
 
 class package_loader : public memory_resource_loader {
 public:
+    // The stored bytes themselves, as a read of a file would hand them over.
     void read_resource_async(substring path, read_file_callback* callback, unsigned long max_size) override {
         ++reads;
-        string_buffer bytes;
-        bool const found = read_resource(path, &bytes, max_size, nullptr);
-        callback->on_worker(path, found ? bytes.data : nullptr, found ? bytes.length : 0);
+        auto const found = files.find(path.str());
+        bool const readable = found != files.end() && found->second.bytes.size() <= max_size;
+        std::string const* bytes = readable ? &found->second.bytes : nullptr;
+        callback->on_worker(path, bytes ? bytes->data() : nullptr, bytes ? bytes->size() : 0);
         callback->on_requester(path, nullptr, 0);
         delete callback;
     }
