@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/init_core.h"
 #include "core/json_reader.h"
 #include "tests/fuzz/fuzz_expect.h"
 #include "ui/menus/add_menu_items.h"
@@ -29,6 +30,8 @@ std::size_t size_of(menu_item const& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool const ready = (init_core(), true);
+    (void)ready;
     char const* const begin = reinterpret_cast<char const*>(data);
     value file;
     if (!parse_value(substring(begin, begin + size), &file, nullptr, nullptr, nullptr)) return 0;

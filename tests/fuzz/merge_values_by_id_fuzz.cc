@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/init_core.h"
 #include "core/json_reader.h"
 #include "tests/fuzz/fuzz_expect.h"
 #include "ui/menus/merge_values_by_id.h"
@@ -19,6 +20,8 @@ bool has_id(value const& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool const ready = (init_core(), true);
+    (void)ready;
     char const* const begin = reinterpret_cast<char const*>(data);
     value pair;
     if (!parse_value(substring(begin, begin + size), &pair, nullptr, nullptr, nullptr)) return 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/init_core.h"
 #include "core/json_reader.h"
 #include "platform/interfaces/input_event.h"
 #include "tests/fuzz/fuzz_expect.h"
@@ -18,6 +19,8 @@ constexpr uint32_t known_modifiers = 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 1 | 2 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    static bool const ready = (init_core(), true);
+    (void)ready;
     char const* const begin = reinterpret_cast<char const*>(data);
     value file;
     if (!parse_value(substring(begin, begin + size), &file, nullptr, nullptr, nullptr)) return 0;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/init_core.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/ui/menus/package_loader.h"
 #include "ui/bindings/key_binding_table.h"
@@ -52,6 +53,7 @@ std::string keymap(int p) {
 
 test_support::package_loader& packages() {
     static test_support::package_loader* loaded = [] {
+        init_core();
         auto* l = new test_support::package_loader;
         for (int p = 0; p < package_count; ++p)
             l->files["Packages/P" + std::to_string(100 + p) + "/Default.corvane-keymap"].bytes = keymap(p);
@@ -134,3 +136,5 @@ BENCHMARK(keymaps_through_load_value_async)->Apply(in_milliseconds);
 BENCHMARK(rapidjson_parses_the_keymaps)->Apply(in_milliseconds);
 BENCHMARK(cached_find_binding_for_command)->Apply(in_microseconds);
 BENCHMARK(unordered_map_probe)->Apply(in_microseconds);
+
+BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include "bench/ui/bench_setup.h"
 #include "bench/ui/menus/gtk_menu_peer.h"
+#include "core/init_core.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/ui/menus/package_loader.h"
 #include "ui/menus/add_menu_items.h"
@@ -47,6 +48,7 @@ std::string context_menu(int c) {
 
 test_support::package_loader& packages() {
     static test_support::package_loader* loaded = [] {
+        init_core();
         auto* l = new test_support::package_loader;
         for (int c = 0; c < copies; ++c)
             l->files["Packages/P" + std::to_string(c) + "/Context.corvane-menu"].bytes = context_menu(c);
@@ -106,3 +108,5 @@ void gtk_builds_the_menu(benchmark::State& state) {
 
 BENCHMARK(right_click_menu)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
 BENCHMARK(gtk_builds_the_menu)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+
+BENCHMARK_MAIN();
