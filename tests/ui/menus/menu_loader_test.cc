@@ -205,3 +205,65 @@ TEST(add_menu_items, menus_nested_to_the_json_depth_limit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four menus of the application loader over one tree of packages, with
+// names that differ only in case, prefixes of each other and system
+// dictionaries, against the model.
+TEST(build_resource_menu, the_generated_menus_match_a_python_model) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 missing";
+    std::vector<std::string> const paths = {
+        "Packages/Make/make.corvane-build",  "Packages/Make/Make Debug.corvane-build", "Packages/C/C.corvane-build",
+        "Packages/C/c.corvane-build",        "Packages/Rust/Cargo.corvane-build",     "Packages/Rust/cargo.corvane-build",
+        "Packages/Dark/Monokai.tmTheme",     "Packages/Dark/Abyss.tmTheme",           "Packages/Light/Day.tmTheme",
+        "Packages/Light/sub/Dawn.tmTheme",   "Packages/English/en_GB.dic",            "Packages/English/en_US.dic",
+        "Dictionaries/de_DE.dic",            "Dictionaries/fr.dic",                   "Packages/User/One.corvane-macro",
+        "Packages/Macros/Two.corvane-macro", "Packages/Macros/deep/Three.corvane-macro",
+    };
+    test_support::package_loader packages;
+    for (std::string const& p : paths) packages.files[p].bytes = "x";
+    struct generated {
+        char const* name;
+        char const* pattern;
+        char const* command;
+        char const* key;
+        char const* base;
+        int flags;
+        char const* special;
+    };
+    generated const menus_made[] = {
+        {"color_schemes", "*.tmTheme", "set_user_setting", "value",
+         R"({"file": "Preferences.corvane-settings", "setting": "color_scheme"})", 1, nullptr},
+        {"dictionaries", "*.dic", "set_user_setting", "value",
+         R"({"file": "Preferences.corvane-settings", "setting": "dictionary"})", 1, "Dictionaries"},
+        {"macros", "*.corvane-macro", "run_macro_file", "file", "null", 4, nullptr},
+        {"build_systems", "*.corvane-build", "set_build_system", "file", "null", 3, nullptr},
+    };
+    menu_loader menus(nullptr);
+    std::string input, ours;
+    for (generated const& g : menus_made) {
+        value const base = json(g.base);
+        build_resource_menu(&menus, g.name, &packages, g.pattern, g.command, g.key, base, g.flags, g.special);
+        ours += named_tree(menus, g.name) + "\n";
+        // The model is given the loader's own order of the files.
+        memory_arena arena;
+        std::vector<file_info> found;
+        packages.find_resources(g.pattern, &found, &arena);
+        value spec;
+        value_map& m = spec.set_object();
+        value_array& listed = m["paths"].set_array();
+        for (file_info const& f : found) listed.push_back(value(f.path));
+        m["command"] = value(g.command);
+        m["key"] = value(g.key);
+        m["base"] = base;
+        m["flags"] = value::make_int(g.flags);
+        m["special"] = g.special ? value(g.special) : value();
+        input += test_support::compact(spec) + "\n";
+    }
+    std::string const model = test_support::source_dir() + "/tests/ui/menus/menu_model.py";
+    EXPECT_EQ(ours, test_support::run_command({"python3", model, "resource_menu"}, input).out);
+    EXPECT_NE(ours.find(R"(["System", "", null, false, [["de_DE")"), std::string::npos) << ours;
+}
+
+}  // namespace

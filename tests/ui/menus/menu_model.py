@@ -6,6 +6,8 @@
 #          checkbox, children]
 #   random N SEED: prints N lines of random [target, source] pairs
 #   items_file PATH: the item tree of a menu file
+#   resource_menu: {"paths", "command", "key", "base", "flags", "special"}
+#          -> the generated menu's tree
 import json
 import random
 import sys
@@ -79,6 +81,42 @@ def items(menu):
     return out
 
 
+def ascii_lower(s):
+    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in s)
+
+
+def stem(path):
+    name = path.rsplit("/", 1)[-1]
+    dot = name.rfind(".")
+    return name[:dot] if dot > 0 else name
+
+
+def resource_menu(spec):
+    paths = [p for p in spec["paths"] if not (spec["flags"] & 4 and p.startswith("Default/"))]
+    folders = {p.rsplit("/", 1)[0] if "/" in p else "" for p in paths}
+    flat = len(paths) < 2 or len(folders) == 1
+    if spec["flags"] & 2:
+        paths = sorted(paths, key=lambda p: ascii_lower(stem(p)))
+        flat = True
+    root = []
+    for path in paths:
+        parent = root
+        if not flat:
+            names = path.split("/")[:-1]
+            if spec["special"] is not None and names and names[0] == spec["special"]:
+                names.insert(1, "System")
+            for name in names[1:]:
+                found = next((c for c in parent if c[0] == name), None)
+                if found is None:
+                    found = [name, "", None, False, []]
+                    parent.append(found)
+                parent = found[4]
+        args = dict(spec["base"] or {})
+        args[spec["key"]] = path
+        parent.append([stem(path), spec["command"] + " " + dumps(args), None, bool(spec["flags"] & 1), []])
+    return root
+
+
 def random_item(r, depth):
     kind = r.randrange(12)
     if kind == 0:
@@ -105,6 +143,9 @@ if mode == "random":
     for _ in range(int(sys.argv[2])):
         t = random_array(r) if r.random() < 0.9 else None
         print(json.dumps([t, random_array(r)]))
+elif mode == "resource_menu":
+    for line in sys.stdin:
+        print(dumps(resource_menu(json.loads(line))))
 elif mode == "items_file":
     with open(sys.argv[2], encoding="utf-8") as f:
         print(dumps(items(json.load(f))))
