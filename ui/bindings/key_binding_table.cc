@@ -99,11 +99,6 @@ void key_binding_table::add_all(std::vector<key_binding> bindings) {
     changed();
 }
 
-void key_binding_table::reserve(std::size_t count) {
-    all.reserve(all.size() + count);
-    triggers.reserve(triggers.size() + count);
-}
-
 // The vectors keep their room: a cleared table is normally refilled.
 void key_binding_table::clear() {
     all.clear();

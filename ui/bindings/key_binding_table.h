@@ -41,7 +41,6 @@ public:
     // Adds the bindings in order, as add would one by one.
     void add_all(std::vector<key_binding> bindings);
     void clear();
-    void reserve(std::size_t count);
 
     std::vector<key_binding> const& bindings() const { return all; }
     // Grows with every change, so that a matcher holding a partial chord
