@@ -6,17 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/init_core.h"
-#include "core/json_reader.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/fuzz/fuzz_json_input.h"
 #include "ui/bindings/parse_key_bindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool const ready = (init_core(), true);
-    (void)ready;
-    char const* const begin = reinterpret_cast<char const*>(data);
     value file;
-    if (!parse_value(substring(begin, begin + size), &file, nullptr, nullptr, nullptr)) return 0;
+    if (!parse_fuzz_input(data, size, &file)) return 0;
     key_binding_table table;
     parse_key_bindings(file, &table);
     auto const& all = table.bindings();

@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/init_core.h"
-#include "core/json_reader.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/fuzz/fuzz_json_input.h"
 #include "ui/menus/add_menu_items.h"
 #include "ui/menus/menu_loader.h"
 
@@ -30,11 +29,8 @@ std::size_t size_of(menu_item const& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool const ready = (init_core(), true);
-    (void)ready;
-    char const* const begin = reinterpret_cast<char const*>(data);
     value file;
-    if (!parse_value(substring(begin, begin + size), &file, nullptr, nullptr, nullptr)) return 0;
+    if (!parse_fuzz_input(data, size, &file)) return 0;
     std::size_t shown = 0;
     menu_loader menus([&](menu_item const& root) { check_expanded(root, &shown); });
     menu_update bracket(&menus);

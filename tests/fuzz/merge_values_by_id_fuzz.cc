@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/init_core.h"
-#include "core/json_reader.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/fuzz/fuzz_json_input.h"
 #include "ui/menus/merge_values_by_id.h"
 
 namespace {
@@ -20,11 +19,8 @@ bool has_id(value const& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool const ready = (init_core(), true);
-    (void)ready;
-    char const* const begin = reinterpret_cast<char const*>(data);
     value pair;
-    if (!parse_value(substring(begin, begin + size), &pair, nullptr, nullptr, nullptr)) return 0;
+    if (!parse_fuzz_input(data, size, &pair)) return 0;
     if (pair.kind() != vkARRAY || pair.as_array().size() != 2) return 0;
     value const& target = pair.as_array()[0];
     value const& source = pair.as_array()[1];

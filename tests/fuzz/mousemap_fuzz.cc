@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/init_core.h"
-#include "core/json_reader.h"
 #include "platform/interfaces/input_event.h"
 #include "tests/fuzz/fuzz_expect.h"
+#include "tests/fuzz/fuzz_json_input.h"
 #include "ui/bindings/parse_pointer_bindings.h"
 #include "ui/bindings/pointer_binding_matcher.h"
 
@@ -19,11 +18,8 @@ constexpr uint32_t known_modifiers = 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 1 | 2 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    static bool const ready = (init_core(), true);
-    (void)ready;
-    char const* const begin = reinterpret_cast<char const*>(data);
     value file;
-    if (!parse_value(substring(begin, begin + size), &file, nullptr, nullptr, nullptr)) return 0;
+    if (!parse_fuzz_input(data, size, &file)) return 0;
     pointer_binding_table table;
     parse_pointer_bindings(&table, file);
     for (pointer_binding const& b : table.bindings) {
