@@ -1,17 +1,27 @@
 #include "app/base_app_loader.h"
 
+#include "app/menu_entries.h"
 #include "app/resources/file_protocol.h"
 #include "app/resources/http_url_protocol.h"
 #include "app/resources/resource_protocol.h"
 #include "core/main_thread_queue.h"
+#include "core/log.h"
 #include "core/named_notifications.h"
+#include "core/path_functions.h"
 #include "core/settings.h"
 #include "core/settings_loader.h"
 #include "core/url_protocol.h"
+#include "platform/dialogs/message_dialogs.h"
 #include "platform/global_settings.h"
+#include "platform/window_menu_bar.h"
 #include "render/interface_settings.h"
 #include "tandril/text/services/text_services.h"
+#include "tandril/text/view/tab_trigger_bindings.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
+#include "ui/bindings/parse_key_bindings.h"
+#include "ui/bindings/parse_pointer_bindings.h"
+#include "ui/menus/build_resource_menu.h"
+#include "ui/menus/load_value_async.h"
 
 namespace {
 
@@ -47,10 +57,75 @@ void apply_interface_settings(settings const& preferences) {
         set_rendering_debug_log(true);
 }
 
+enum class input_resource { keymap, mousemap, scroll_bar_mousemap, main_menu };
+
+struct input_resource_file {
+    input_resource kind;
+    char const* name;
+    bool merge;
+};
+
+constexpr input_resource_file input_resource_files[] = {
+    {input_resource::keymap, "Default.corvane-keymap", false},
+    {input_resource::mousemap, "Default.corvane-mousemap", false},
+    {input_resource::scroll_bar_mousemap, "Scroll Bar.corvane-mousemap", false},
+    {input_resource::main_menu, "Main.corvane-menu", true},
+};
+
+// The copies that load_value_async reads: the name and its platform
+// variant in any package.
+std::vector<std::string> change_patterns(substring name) {
+    std::string const variant =
+        base_name(name).str() + " (" + resource_loader::platform_name + ")." + extension(name).str();
+    return {"*/" + name.str(), "*/" + variant};
+}
+
 }  // namespace
 
+// One load of one kind of input resource. It finds the loader through
+// `self`, which the loader clears when it goes first.
+class base_app_loader::load_callback final : public load_value_callback {
+public:
+    load_callback(std::shared_ptr<base_app_loader*> self, input_resource kind, bool reload)
+        : self(std::move(self)), kind(kind), reload(reload) {}
+
+    void loaded(substring, value const& combined, std::vector<error> const& errors) override {
+        base_app_loader* loader = *self;
+        if (!loader) return;
+        for (error const& e : errors) {
+            std::string const text = e.format();
+            CORVANE_LOG_HERE << text;
+            if (loader->show_error) loader->show_error(text);
+        }
+        // A reload with a broken file keeps what there was.
+        if (reload && !errors.empty() && kind != input_resource::main_menu) return;
+        switch (kind) {
+            case input_resource::keymap:
+                loader->keymap_keys.clear();
+                parse_key_bindings(combined, &loader->keymap_keys);
+                loader->rebuild_key_bindings();
+                break;
+            case input_resource::mousemap: parse_pointer_bindings(&loader->mouse, combined); break;
+            case input_resource::scroll_bar_mousemap: parse_pointer_bindings(&loader->scroll_bar, combined); break;
+            case input_resource::main_menu: loader->menu_tree.set_main_menu(combined); break;
+        }
+    }
+
+private:
+    std::shared_ptr<base_app_loader*> const self;
+    input_resource const kind;
+    bool const reload;
+};
+
 base_app_loader::base_app_loader(resource_loader* resources)
-    : resources(resources), files(&px_main_work_queue(), initial_io_workers) {
+    : show_error([](std::string const& text) { px_message_box(nullptr, text.c_str()); }),
+      show_main_menu([](menu_item const& root) { px_set_main_menu(menu_entries_from(root)); }),
+      resources(resources),
+      files(&px_main_work_queue(), initial_io_workers),
+      menu_tree([this](menu_item const& root) {
+          if (show_main_menu) show_main_menu(root);
+      }),
+      self(std::make_shared<base_app_loader*>(this)) {
     register_url_protocol(new file_protocol(&files));
     register_url_protocol(new http_url_protocol(&files));
     register_url_protocol(new https_url_protocol(&files));
@@ -58,6 +133,8 @@ base_app_loader::base_app_loader(resource_loader* resources)
 }
 
 base_app_loader::~base_app_loader() {
+    *self = nullptr;
+    if (watching) resources->remove_listeners(this);
     remove_notification_listeners(this);
     services.reset();
     clear_url_protocols();
@@ -72,7 +149,14 @@ void base_app_loader::create_text_services(settings_loader* settings, menu_regis
 }
 
 void base_app_loader::start_text_services() {
-    if (services) services->start();
+    if (!services) return;
+    services->start();
+    if (!services->snippets) return;
+    std::vector<Snippet const*> triggered;
+    services->snippets->snippets_with_tab_triggers(&triggered);
+    snippet_keys.clear();
+    add_tab_trigger_bindings(triggered, &snippet_keys);
+    rebuild_key_bindings();
 }
 
 void base_app_loader::load_global_settings(settings const& preferences) {
@@ -85,4 +169,42 @@ void base_app_loader::load_global_settings(settings const& preferences) {
     value const* acceleration = preferences.get("hardware_acceleration");
     bool const opengl = acceleration && acceleration->kind() == vkSTRING && acceleration->as_string() == "opengl";
     windows.extra_flags = opengl ? windows.extra_flags | px_window_opengl : windows.extra_flags & ~px_window_opengl;
+}
+
+void base_app_loader::load_bindings_and_menus() {
+    for (input_resource_file const& file : input_resource_files)
+        load_value_async(file.name, file.merge, resources, new load_callback(self, file.kind, false));
+    watch_input_resources();
+}
+
+void base_app_loader::watch_input_resources() {
+    if (watching) return;
+    watching = true;
+    for (input_resource_file const& file : input_resource_files) {
+        resources->add_coalesced_listener(this, change_patterns(file.name), [this, file] {
+            load_value_async(file.name, file.merge, resources, new load_callback(self, file.kind, true));
+        });
+    }
+}
+
+void base_app_loader::rebuild_key_bindings() {
+    combined_keys.clear();
+    combined_keys.add_all(keymap_keys);
+    combined_keys.add_all(snippet_keys);
+}
+
+void base_app_loader::build_resource_menus() {
+    menu_update bracket(&menu_tree);
+    value const settings_file = value("Preferences.corvane-settings");
+    value scheme_args, dictionary_args;
+    scheme_args.set_object() = {{"file", settings_file}, {"setting", value("color_scheme")}};
+    dictionary_args.set_object() = {{"file", settings_file}, {"setting", value("dictionary")}};
+    build_resource_menu(&menu_tree, "color_schemes", resources, "*.tmTheme", "set_user_setting", "value", scheme_args,
+                        resource_menu_check_boxes, nullptr);
+    build_resource_menu(&menu_tree, "dictionaries", resources, "*.dic", "set_user_setting", "value",
+                        dictionary_args, resource_menu_check_boxes, "Dictionaries");
+    build_resource_menu(&menu_tree, "macros", resources, "*.corvane-macro", "run_macro_file", "file", value(),
+                        resource_menu_skip_default, nullptr);
+    build_resource_menu(&menu_tree, "build_systems", resources, "*.corvane-build", "set_build_system", "file",
+                        value(), resource_menu_check_boxes | resource_menu_sorted, nullptr);
 }

@@ -5,9 +5,14 @@
 // the program-wide settings and owns the text services.
 
 #include <memory>
+#include <string>
 
 #include "core/default_file_system.h"
+#include "core/function.h"
 #include "platform/window/default_window_factory.h"
+#include "ui/bindings/key_binding_table.h"
+#include "ui/bindings/pointer_binding_table.h"
+#include "ui/menus/menu_loader.h"
 
 class TextServices;
 class menu_registry;
@@ -42,17 +47,59 @@ public:
     // the loader; `menus` may be null. While they live,
     // "reload_file_settings" is announced as a change of the preferences.
     void create_text_services(settings_loader* settings, menu_registry* menus);
-    // When every start-up load has finished.
+    // When every start-up load has finished; the snippets' tab triggers
+    // join the key bindings.
     void start_text_services();
     TextServices* text_services() const { return services.get(); }
+
+    // Starts reading every copy of "Default.corvane-keymap",
+    // "Default.corvane-mousemap", "Scroll Bar.corvane-mousemap" and
+    // "Main.corvane-menu" (merged by id), and reads them again when they
+    // change. Parse errors are logged and shown; a reload that reports any
+    // keeps the bindings there were.
+    void load_bindings_and_menus();
+    // The menus of colour schemes, dictionaries, macros and build systems,
+    // in one update of the menus.
+    void build_resource_menus();
+
+    // What the windows use: every source table combined in order.
+    key_binding_table* key_bindings() { return &combined_keys; }
+    // The keymap files' own bindings, and the snippets' tab triggers after
+    // them.
+    key_binding_table* keymap_bindings() { return &keymap_keys; }
+    key_binding_table* snippet_bindings() { return &snippet_keys; }
+    pointer_binding_table* mouse_bindings() { return &mouse; }
+    pointer_binding_table* scroll_bar_bindings() { return &scroll_bar; }
+    menu_loader* menus() { return &menu_tree; }
+
+    // Where the text of each parse error goes; the desktop's message box
+    // unless replaced.
+    function<void(std::string const&)> show_error;
+    // Receives every rebuilt application menu; the platform's menu bar
+    // unless replaced.
+    function<void(menu_item const&)> show_main_menu;
 
     default_file_system* file_system() { return &files; }
     default_window_factory* window_factory() { return &windows; }
 
 private:
+    class load_callback;
+    friend class load_callback;
+
+    void rebuild_key_bindings();
+    void watch_input_resources();
+
     resource_loader* const resources;
     default_file_system files;
-    // The binding tables come with the binding files' loaders.
-    default_window_factory windows{nullptr, nullptr, nullptr};
+    key_binding_table keymap_keys;
+    key_binding_table snippet_keys;
+    key_binding_table combined_keys;
+    pointer_binding_table mouse;
+    pointer_binding_table scroll_bar;
+    menu_loader menu_tree;
+    default_window_factory windows{&combined_keys, &mouse, nullptr};
     std::unique_ptr<TextServices> services;
+    // Cleared when the loader goes, so that loads still running find it gone.
+    std::shared_ptr<base_app_loader*> self;
+    bool watching = false;
 };

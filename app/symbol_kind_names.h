@@ -8,7 +8,7 @@
 
 #include "core/substring.h"
 #include "core/value.h"
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 #include "tandril/text/syntax/symbol_kind_from_name.h"
 
 namespace symbol_kind_tables {

@@ -53,6 +53,10 @@ bool binding_matcher::feed(input_record const& input, std::vector<binding_match>
         results->push_back({{}, input, false});
         return false;
     }
+    if (table->changes() != seen_changes) {
+        pending.clear();
+        seen_changes = table->changes();
+    }
     pending.push_back(input);
     bool done = false;
     while (!pending.empty()) {

@@ -36,10 +36,15 @@ public:
 
     binding_matcher(context_check check, void* user_data) : check(std::move(check)), user_data(user_data) {}
 
-    void set_table(key_binding_table* t) { table = t; }
+    void set_table(key_binding_table* t) {
+        table = t;
+        pending.clear();
+        seen_changes = t ? t->changes() : 0;
+    }
     key_binding_table* bindings() const { return table; }
 
     // Appends what the input resolved; true when nothing is left pending.
+    // A chord pending when the table changed is dropped, unresolved.
     bool feed(input_record const& input, std::vector<binding_match>* results);
     // The character records at the front of what is pending.
     std::vector<input_record> pending_characters() const;
@@ -53,4 +58,5 @@ private:
     context_check check;
     void* user_data;
     std::vector<input_record> pending;
+    uint64_t seen_changes = 0;  // of the table, when pending was matched against it
 };

@@ -75,7 +75,7 @@ bool window_drag_enabler::handle_event(input_event const& event) {
                 mouse_bindings->handle_event(seen);
                 // It has had the event: when the event goes on, the later
                 // offer must not run the same release binding again.
-                mouse_bindings->forget_pressed_button();
+                mouse_bindings->reset_press();
             }
             if (answer == drag_finished) return !is_scroll;
         }
@@ -113,7 +113,7 @@ bool window_drag_enabler::press_on_handles(input_event const& event) {
     }
     if (!multi) return false;
     begin_drag(multi.get());
-    if (mouse_bindings) mouse_bindings->forget_pressed_button();
+    if (mouse_bindings) mouse_bindings->reset_press();
     return true;
 }
 

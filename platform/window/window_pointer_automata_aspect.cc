@@ -35,7 +35,7 @@ bool window_pointer_automata_aspect::handle_event(input_event const& event) {
     control* root = win->root_control();
     if (!win->native_window() || !root) return false;
     if (event.kind != mouse_button && event.kind != scroll) return false;
-    pointer_matcher::match_result const found = automaton.match(event, ui_scale());
+    pointer_binding_matcher::match_result const found = automaton.handle_event(event, ui_scale());
     if (!found.command) return false;
     std::string const text = found.command;
     substring name;
@@ -57,5 +57,5 @@ bool window_pointer_automata_aspect::handle_event(input_event const& event) {
 }
 
 void window_pointer_automata_aspect::observe_event(input_event const& event) {
-    if (event.kind == mouse_button) automaton.forget_pressed_button();
+    if (event.kind == mouse_button) automaton.reset_press();
 }

@@ -3,7 +3,7 @@
 // matched against the mouse bindings run their command at the pointer.
 
 #include "platform/window/window_aspect.h"
-#include "ui/bindings/pointer_matcher.h"
+#include "ui/bindings/pointer_binding_matcher.h"
 
 class window_impl;
 
@@ -14,10 +14,10 @@ public:
     // A press another aspect consumed leaves its release unbound.
     void observe_event(input_event const& event) override;
 
-    void forget_pressed_button() { automaton.forget_pressed_button(); }
-    pointer_matcher& matcher() { return automaton; }
+    void reset_press() { automaton.reset_press(); }
+    pointer_binding_matcher& matcher() { return automaton; }
 
 private:
     window_impl* win;
-    pointer_matcher automaton;
+    pointer_binding_matcher automaton;
 };

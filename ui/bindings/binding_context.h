@@ -7,10 +7,24 @@
 #include "core/value.h"
 #include "ui/control/messages.h"
 
+enum context_operator : int {
+    context_equal = 0,
+    context_not_equal = 1,
+    context_regex_match = 2,
+    context_not_regex_match = 3,
+    context_regex_contains = 4,
+    context_not_regex_contains = 5,
+};
+
 struct binding_context {
     std::string key;
-    int op = 0;  // 0 equal, 1 not equal
+    int op = context_equal;
     value operand;
+    bool match_all = false;
 
-    context_query query() const { return {substring(key), op, operand}; }
+    context_query query() const { return {substring(key), op, operand, match_all}; }
+
+    friend bool operator==(binding_context const& a, binding_context const& b) {
+        return a.key == b.key && a.op == b.op && a.match_all == b.match_all && a.operand == b.operand;
+    }
 };

@@ -1,10 +1,12 @@
 #pragma once
-// The mouse bindings in load order (a later binding wins).
+// The mouse bindings in file order (a later binding wins), and the lookup
+// of the binding for a button or scroll step.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/function.h"
 #include "ui/bindings/binding_context.h"
 
 enum pointer_binding_button : int32_t {
@@ -25,5 +27,14 @@ struct pointer_binding {
 
 class pointer_binding_table {
 public:
+    // Whether one condition holds at (x, y) of the window given as user data.
+    using context_check = function<bool(binding_context const&, void* user_data, double x, double y)>;
+
+    // The last binding of the button whose count is any or `count`, whose
+    // modifiers equal `modifiers` apart from the button's own held bit, and
+    // whose conditions all hold (all do without a check); null when none.
+    pointer_binding const* find(int32_t button, int count, uint32_t modifiers, context_check* check,
+                                void* user_data, double x, double y) const;
+
     std::vector<pointer_binding> bindings;
 };

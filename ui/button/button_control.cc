@@ -34,10 +34,10 @@ theme_class_registration button_control_registration(&button_control_class, "but
 // binding or when a key of it stands for any character.
 std::string bound_keys_text(window* w, char const* command_name) {
     key_binding_table* table = command_name && w ? w->key_bindings() : nullptr;
-    std::vector<key_spec> const* keys = table ? table->find_binding_for_command(substring(command_name)) : nullptr;
-    if (!keys) return {};
+    key_binding const* bound = table ? table->find_binding_for_command(substring(command_name)) : nullptr;
+    if (!bound) return {};
     std::vector<key_chord> chords;
-    for (key_spec const& k : *keys) {
+    for (key_spec const& k : bound->keys) {
         if (k.character < 0) return {};
         chords.push_back({k.key, k.modifiers, static_cast<uint32_t>(k.character)});
     }

@@ -4,9 +4,11 @@
 
 #include "ui/control/control.h"
 
-value_map command_context(control* root) {
+value_map command_context(control* c) {
     value_map context;
-    if (!root) return context;
+    if (!c) return context;
+    control* root = c;
+    while (root->parent()) root = root->parent();
     std::vector<SP<control>> chain;
     root->collect_focus_chain(&chain);
     for (SP<control> const& c : chain) c->add_command_context(&context);

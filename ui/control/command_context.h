@@ -6,7 +6,7 @@
 
 class control;
 
-// Down the focus chain from the window's root.
-value_map command_context(control* root);
+// Down the focus chain from the root of the control's tree.
+value_map command_context(control* c);
 // The controls under (x, y) from the control's topmost ancestor.
 value_map command_context_at_point(control* c, double x, double y);

@@ -40,11 +40,14 @@ enum message_type : int {
     message_input_client = 18,
 };
 
-// A key-binding context record: operator 0 equal, 1 not equal.
+// One condition of a key or mouse binding, asked of the controls: operator
+// 0 equal, 1 not equal, 2 regex match, 3 not regex match, 4 regex contains,
+// 5 not regex contains; match_all is handed on as the binding gives it.
 struct context_query {
     substring key;
     int op = 0;
     value operand;
+    bool match_all = false;
 };
 
 struct tool_tip_request {

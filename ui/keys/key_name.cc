@@ -112,16 +112,28 @@ char const* key_name(int32_t code, char* buffer) {
     return "unknown";
 }
 
-int32_t key_code(char const* name) {
-    static name_map const names = make_name_map();
-    unsigned const found = names.find(std::string(name));
-    if (found != names.capacity()) return names.at(found).second;
+bool single_character(substring text, int32_t* code_point) {
     unsigned state = utf8_accept;
     char32_t cp = 0;
-    auto const* bytes = reinterpret_cast<unsigned char const*>(name);
-    for (unsigned long i = 0; bytes[i]; ++i) {
-        if (decode_utf8(&state, &cp, bytes[i]) == utf8_reject) return 0;
-        if (state == utf8_accept) return bytes[i + 1] ? 0 : static_cast<int32_t>(cp);
+    for (char const* p = text.begin; p != text.end; ++p) {
+        if (decode_utf8(&state, &cp, static_cast<unsigned char>(*p)) == utf8_reject) return false;
+        if (state == utf8_accept) {
+            if (p + 1 != text.end) return false;
+            *code_point = static_cast<int32_t>(cp);
+            return true;
+        }
     }
-    return 0;
+    return false;
 }
+
+int32_t key_code(substring name) {
+    // No name of the table is one byte long.
+    if (name.length() == 1 && static_cast<unsigned char>(name.begin[0]) < 0x80) return name.begin[0];
+    static name_map const names = make_name_map();
+    unsigned const found = names.find(name);
+    if (found != names.capacity()) return names.at(found).second;
+    int32_t code_point = 0;
+    return single_character(name, &code_point) ? code_point : 0;
+}
+
+int32_t key_code(char const* name) { return key_code(substring(name)); }

@@ -1,6 +1,7 @@
 #pragma once
 // menu_registry: where generated menus (such as "file_types") are handed to
-// the application's menus. Main thread.
+// the application's menus, which a menu item names by "$" and the menu's
+// name. Main thread.
 
 #include <memory>
 
@@ -11,7 +12,9 @@
 class menu_registry {
 public:
     virtual ~menu_registry() = default;
-    // Replaces and frees any earlier tree of the name; the registry owns the
-    // tree and the arena its texts live in from now on.
-    virtual void set(substring name, std::unique_ptr<menu_item> tree, std::unique_ptr<memory_arena> arena) = 0;
+    // Adds or replaces the menu of that name (its root's children are the
+    // entries); the registry owns the tree and the arena its texts live in
+    // from now on.
+    virtual void set_named_menu(substring name, std::unique_ptr<menu_item> root,
+                                std::unique_ptr<memory_arena> arena) = 0;
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/substring.h"
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 
 struct completion_file_entry {
     // Empty when the file gave none.

@@ -4,7 +4,7 @@
 // after "entity.name." and its neighbours gives the letter.
 
 #include "core/substring.h"
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 
 // The kind of the lowest-scoring row of the kind table that matches, the
 // first row among equal scores; ambiguous when none matches. Rows that match

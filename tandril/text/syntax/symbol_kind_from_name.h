@@ -3,7 +3,7 @@
 // completion files and the plug-in interface pass kinds by.
 
 #include "core/substring.h"
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 
 // False, leaving *out alone, for a text that names no kind exactly.
 bool symbol_kind_from_name(substring name, symbol_kind* out);

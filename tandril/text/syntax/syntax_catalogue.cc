@@ -257,7 +257,7 @@ void SyntaxCatalogue::build_file_types_menu() {
               [](file_type_choice const& a, file_type_choice const& b) { return a.path < b.path; });
     auto tree_arena = std::make_unique<memory_arena>(4096);
     auto tree = build_file_types_tree(visible, tree_arena.get());
-    menus->set("file_types", std::move(tree), std::move(tree_arena));
+    menus->set_named_menu("file_types", std::move(tree), std::move(tree_arena));
 }
 
 std::string SyntaxCatalogue::name_for_path(substring path) const {

@@ -187,6 +187,12 @@ void SnippetManager::snippets_for_scope(substring scope, std::vector<Snippet con
     }
 }
 
+void SnippetManager::snippets_with_tab_triggers(std::vector<Snippet const*>* out) const {
+    for (auto const& [path, snippet] : snippets) {
+        if (!snippet->ignored && !snippet->tab_trigger.empty()) out->push_back(snippet.get());
+    }
+}
+
 namespace {
 
 bool trigger_matches(u32substring trigger, std::u32string const& prefix, bool exact) {

@@ -46,6 +46,9 @@ public:
     bool content_for_path(substring path, std::u32string* out) const;
     // In path order, the snippets that are not ignored and apply to the scope.
     void snippets_for_scope(substring scope, std::vector<Snippet const*>* out) const;
+    // In path order, the snippets that are not ignored and have a tab
+    // trigger, whatever their scope.
+    void snippets_with_tab_triggers(std::vector<Snippet const*>* out) const;
     // Also with a trigger matching the typed prefix: equal to it when
     // `exact`, otherwise holding its characters in order, case aside.
     void snippets_for_completion(substring prefix, substring scope, bool exact,

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/interfaces/key_codes.h"
 #include "platform/window/binding_matcher.h"
+#include "tests/support/json_values.h"
+#include "tests/ui/menus/package_loader.h"
+#include "ui/bindings/parse_key_bindings.h"
+#include "ui/menus/load_value_async.h"
 
 namespace {
 
@@ -44,8 +49,9 @@ key_binding binding(std::vector<key_spec> keys, char const* command, std::vector
 
 // "command" for a bound result, "-" plus the key or character for an
 // unbound one; "|" closes each feed, "wait" when it left input pending.
-std::string run(key_binding_table* table, std::vector<input_record> const& inputs, std::set<std::string> holding = {}) {
-    binding_matcher matcher([&](binding_context const& c, void*) { return holding.count(c.key) > 0; }, nullptr);
+std::string run(key_binding_table* table, std::vector<input_record> const& inputs,
+                binding_matcher::context_check check) {
+    binding_matcher matcher(std::move(check), nullptr);
     matcher.set_table(table);
     std::string out;
     for (input_record const& in : inputs) {
@@ -60,6 +66,10 @@ std::string run(key_binding_table* table, std::vector<input_record> const& input
         out += results.empty() ? "wait|" : (done ? "|" : "!|");
     }
     return out;
+}
+
+std::string run(key_binding_table* table, std::vector<input_record> const& inputs, std::set<std::string> holding = {}) {
+    return run(table, inputs, [&](binding_context const& c, void*) { return holding.count(c.key) > 0; });
 }
 
 TEST(binding_matcher, chords_later_bindings_contexts_and_unbound_input) {
@@ -122,6 +132,108 @@ TEST(binding_matcher, pending_characters_are_the_leading_characters) {
     EXPECT_EQ(results[0].command, "mixed");
     EXPECT_EQ(results[0].record.code_point, static_cast<uint32_t>('k'));
     EXPECT_FALSE(matcher.has_pending());
+}
+
+}  // namespace
+
+namespace {
+
+// Answers a condition when some control of the chain holds its key with
+// that operand (the control's answer for the operator is equality here).
+struct fake_focus_chain {
+    std::vector<std::map<std::string, std::string>> controls;  // key -> operand's JSON text
+    bool answers(binding_context const& c) const {
+        for (auto const& control : controls) {
+            auto found = control.find(c.key);
+            if (found == control.end()) continue;
+            bool const equal = found->second == test_support::compact(c.operand);
+            if (c.op == context_equal ? equal : !equal) return true;
+        }
+        return false;
+    }
+};
+
+// A table parsed from three packages' keymaps and the user's copy.
+void load_packages(key_binding_table* table) {
+    test_support::package_loader packages;
+    packages.files["Packages/A/Default.corvane-keymap"].bytes = R"([
+        {"keys": ["ctrl+s"], "command": "save"},
+        {"keys": ["ctrl+k", "ctrl+b"], "command": "toggle_side_bar"},
+        {"keys": ["<character>"], "command": "insert_pair", "context": [{"key": "auto_pair", "operand": true}]},
+        {"keys": ["escape"], "command": "hide_panel", "context": [{"key": "panel_visible", "operand": true}]}
+    ])";
+    packages.files["Packages/B/Default.corvane-keymap"].bytes = R"([
+        {"keys": ["ctrl+s"], "command": "save_b"},
+        {"keys": ["ctrl+d"], "command": "noop"}
+    ])";
+    packages.files["Packages/C/Default (Linux).corvane-keymap"].bytes = R"([
+        {"keys": ["ctrl+s"], "command": "save_in_panel", "context": [{"key": "panel", "operand": "find"}]}
+    ])";
+    packages.files["Packages/User/Default.corvane-keymap"].bytes = R"([
+        {"keys": ["ctrl+k", "ctrl+b"], "command": "my_side_bar"}
+    ])";
+    struct into_table : load_value_callback {
+        explicit into_table(key_binding_table* t) : table(t) {}
+        void loaded(substring, value const& combined, std::vector<error> const& errors) override {
+            EXPECT_TRUE(errors.empty());
+            parse_key_bindings(combined, table);
+        }
+        key_binding_table* table;
+    };
+    load_value_async("Default.corvane-keymap", false, &packages, new into_table(table));
+}
+
+TEST(binding_matcher, resolves_a_keymap_combined_from_packages_through_the_focus_chain) {
+    key_binding_table table;
+    load_packages(&table);
+    ASSERT_EQ(table.bindings().size(), 6u);  // save and the chord were replaced
+    struct row {
+        std::vector<input_record> inputs;
+        std::vector<std::map<std::string, std::string>> controls;
+        char const* resolved;
+    };
+    constexpr int32_t escape = key_codes::escape;
+    row const rows[] = {
+        // A later copy wins; a false condition falls back to an earlier binding.
+        {{key_record('s')}, {}, "save_b |"},
+        {{key_record('s')}, {{{"panel", "\"find\""}}}, "save_in_panel |"},
+        {{key_record('s')}, {{{"panel", "\"replace\""}}}, "save_b |"},
+        // The user's chord replaced the package's one.
+        {{key_record('k'), key_record('b')}, {}, "wait|my_side_bar |"},
+        {{char_record('x')}, {{}, {{"auto_pair", "true"}}}, "insert_pair* |"},
+        {{char_record('x')}, {}, "-x !|"},
+        {{key_record(escape, 0)}, {{{"panel_visible", "true"}}}, "hide_panel |"},
+        {{key_record(escape, 0)}, {{{"panel_visible", "false"}}}, "-k-2147483621 !|"},
+        // "noop" is a command like any other: the key is taken.
+        {{key_record('d')}, {}, "noop |"},
+        {{key_record('q')}, {}, "-k113 !|"},
+    };
+    for (row const& r : rows) {
+        fake_focus_chain chain{r.controls};
+        std::string const out =
+            run(&table, r.inputs, [&](binding_context const& c, void*) { return chain.answers(c); });
+        EXPECT_EQ(out, r.resolved) << r.resolved;
+    }
+}
+
+TEST(binding_matcher, a_chord_pending_across_a_reload_is_dropped) {
+    key_binding_table source, combined;
+    load_packages(&source);
+    combined.add_all(source);
+    binding_matcher matcher([](binding_context const&, void*) { return false; }, nullptr);
+    matcher.set_table(&combined);
+    std::vector<binding_match> results;
+    matcher.feed(key_record('k'), &results);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(matcher.has_pending());
+    // The loader rebuilds the combined table from a refilled source.
+    source.clear();
+    load_packages(&source);
+    combined.clear();
+    combined.add_all(source);
+    EXPECT_TRUE(matcher.feed(key_record('s'), &results));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].command, "save_b");
 }
 
 }  // namespace

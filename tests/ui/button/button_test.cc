@@ -186,7 +186,9 @@ TEST(Button, the_tool_tip_shows_the_keys_the_window_binds_to_its_command) {
     using namespace key_modifier;
     key_binding_table table;
     table.add({{{'w', ctrl, 0}}, "close_file", {}});
-    table.add({{{'k', ctrl, 0}, {'b', ctrl, 0}}, "toggle_side_bar {\"visible\": true}", {}});
+    table.add({{{'k', ctrl, 0}, {'b', ctrl, 0}}, "toggle_side_bar", {}});
+    // Shown only for its own command string, not for the bare name.
+    table.add({{{'j', ctrl, 0}}, "toggle_side_bar {\"visible\": true}", {}});
     table.add({{{'q', ctrl | shift, 0}}, "close_file", {}});  // the later binding is the one shown
     table.add({{{0, 0, -1}}, "insert_any", {}});
     struct tip_case {

@@ -262,6 +262,8 @@ TEST(CommandContext, controls_on_the_route_add_their_entries_root_first) {
     ASSERT_TRUE(value(focused).get_member("who", &who));
     EXPECT_EQ(who, "child") << "the later control on the chain wins";
     EXPECT_FALSE(value(focused).has_member("deep"));
+    // Asked of any control of the tree, the chain starts at the root.
+    EXPECT_EQ(command_context(grandchild.get()), focused);
 
     value_map at = command_context_at_point(grandchild.get(), 2, 2);
     EXPECT_TRUE(value(at).has_member("deep"));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 #include "tandril/text/token/selection/selection_region.h"
 
 enum class symbol_type : uint8_t { definition = 1, reference = 2 };

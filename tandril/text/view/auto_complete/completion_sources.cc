@@ -11,7 +11,7 @@
 #include "plugin/plugin_handler.h"
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/syntax/completion_loader.h"
-#include "tandril/text/syntax/symbol_kind.h"
+#include "ui/theme/symbol_kind.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/completion_sources_merge.h"
 #include "tandril/text/view/commands/command_arguments.h"

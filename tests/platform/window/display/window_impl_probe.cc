@@ -3,9 +3,11 @@
 // both windows; the process ends when the loop does.
 //
 //     window_impl_probe [opengl]
+//     window_impl_probe keymap PATH COMMAND
 //
 // With "opengl" both windows ask for OpenGL and close themselves a second
-// after they are ready. Prints "ready" once both windows have painted and
+// after they are ready. With "keymap" the bindings are those of the keymap
+// file, and the command run is COMMAND ("ran COMMAND"). Prints "ready" once both windows have painted and
 // one has the focus, "ran probe_command" when
 // the command runs and "loop ended" after the main loop. Log lines are
 // printed as "log: TEXT".
@@ -13,8 +15,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/init_core.h"
+#include "core/json_reader.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
+#include "core/read_file.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/main_loop.h"
 #include "platform/px_init.h"
@@ -23,6 +28,7 @@
 #include "plugin/api_log.h"
 #include "render/render_context.h"
 #include "ui/bindings/key_binding_table.h"
+#include "ui/bindings/parse_key_bindings.h"
 #include "ui/bindings/pointer_binding_table.h"
 #include "ui/control/control.h"
 
@@ -45,6 +51,7 @@ public:
 int painted = 0;
 bool focused = false;
 bool close_when_ready = false;
+std::string probe_command = "probe_command";
 ::window* windows[2] = {nullptr, nullptr};
 
 void say_ready_once() {
@@ -76,8 +83,8 @@ public:
         say_ready_once();
     }
     bool run_command(substring name, value const&, value_map const*) override {
-        if (name != substring("probe_command")) return false;
-        std::printf("ran probe_command\n");
+        if (name != substring(probe_command)) return false;
+        std::printf("ran %s\n", probe_command.c_str());
         std::fflush(stdout);
         for (::window* w : windows) w->close();
         return true;
@@ -96,11 +103,21 @@ int main(int argc, char** argv) {
     if (!px_init("Corvane Text", "org.corvane.probe", &argc, &argv, false)) return 1;
     api_log_commands(true);
     api_log_input(true);
+    init_core();
     key_binding_table keys;
-    key_binding probe;
-    probe.keys.push_back({'p', key_modifier::ctrl | key_modifier::shift, 0});
-    probe.command = "probe_command";
-    keys.add(probe);
+    if (argc > 3 && std::string(argv[1]) == "keymap") {
+        std::string text;
+        value keymap;
+        if (!read_file(argv[2], &text, 1 << 24, nullptr) || !parse_value(text, &keymap, nullptr, nullptr, nullptr))
+            return 3;
+        parse_key_bindings(keymap, &keys);
+        probe_command = argv[3];
+    } else {
+        key_binding probe;
+        probe.keys.push_back({'p', key_modifier::ctrl | key_modifier::shift, 0});
+        probe.command = "probe_command";
+        keys.add(probe);
+    }
     pointer_binding_table mice;
     default_window_factory factory(&keys, &mice, nullptr);
     close_when_ready = argc > 1 && std::string(argv[1]) == "opengl";

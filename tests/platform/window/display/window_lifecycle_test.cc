@@ -13,6 +13,7 @@
 #include "tests/platform/display/gtk_test_calls.h"
 #include "tests/platform/window/display/window_test_rig.h"
 #include "tests/support/child_process.h"
+#include "tests/support/oracle.h"
 #include "tests/support/toolkit/core_ready.h"
 
 namespace {
@@ -136,6 +137,18 @@ TEST_F(window_lifecycle_threads, a_key_binding_runs_the_focused_controls_command
     EXPECT_EQ(count("ran probe_command\n"), 1) << out;
     EXPECT_EQ(count("log: first paint time: "), 1) << out;
     EXPECT_EQ(count("loop ended\n"), 1) << out;
+}
+
+TEST_F(window_lifecycle_threads, a_chord_of_the_default_keymap_runs_its_command) {
+    if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    std::string const keymap = test_support::source_dir() + "/packages/Default/Default.corvane-keymap";
+    test_support::child_process probe({WINDOW_IMPL_PROBE, "keymap", keymap, "toggle_side_bar"}, rig->environment());
+    ASSERT_TRUE(probe.wait_for_output("ready\n", 20000)) << probe.out() << probe.err();
+    std::string output;
+    ASSERT_EQ(rig->run({"xdotool", "key", "--delay", "50", "ctrl+k", "ctrl+b"}, &output), 0) << output;
+    EXPECT_EQ(probe.finish(20000), 0) << probe.out() << probe.err();
+    EXPECT_NE(probe.out().find("log: command: toggle_side_bar\n"), std::string::npos) << probe.out();
+    EXPECT_NE(probe.out().find("ran toggle_side_bar\n"), std::string::npos) << probe.out();
 }
 
 }  // namespace

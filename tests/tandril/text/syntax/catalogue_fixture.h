@@ -14,7 +14,8 @@
 namespace catalogue_test {
 
 struct recording_menus final : menu_registry {
-    void set(substring name, std::unique_ptr<menu_item> given, std::unique_ptr<memory_arena> given_arena) override {
+    void set_named_menu(substring name, std::unique_ptr<menu_item> given,
+                        std::unique_ptr<memory_arena> given_arena) override {
         last_name = name.str();
         tree = std::move(given);
         arena = std::move(given_arena);

@@ -1,4 +1,4 @@
-#include "ui/bindings/pointer_matcher.h"
+#include "ui/bindings/pointer_binding_matcher.h"
 
 #include <cmath>
 
@@ -17,33 +17,15 @@ int take_steps(double* remainder) {
 
 }  // namespace
 
-pointer_binding const* pointer_matcher::find_binding(int32_t wanted, int click_count, uint32_t modifiers, double x,
-                                                     double y) {
-    if (!table) return nullptr;
+pointer_binding const* pointer_binding_matcher::find(int32_t wanted, int click_count, uint32_t modifiers, double x,
+                                                   double y) {
     int const counted = click_count == 2 || click_count == 3 ? click_count : 1;
-    // A held button's own bit is not part of its binding's modifiers.
-    uint32_t const own_bit = wanted >= 1 && wanted <= 32 ? 1u << (wanted - 1) : 0;
-    auto& all = table->bindings;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->button != wanted) continue;
-        if (it->count > 0 && it->count != counted) continue;
-        if ((it->modifiers & ~own_bit) != (modifiers & ~own_bit)) continue;
-        bool holds = true;
-        if (checker) {
-            for (auto const& context : it->contexts) {
-                if (!checker(context, user_data, x, y)) {
-                    holds = false;
-                    break;
-                }
-            }
-        }
-        if (holds) return &*it;
-    }
-    return nullptr;
+    return table->find(wanted, counted, modifiers, &checker, user_data, x, y);
 }
 
-pointer_matcher::match_result pointer_matcher::with_event_arguments(std::string const& command, double x, double y,
-                                                                    double ui_scale) {
+pointer_binding_matcher::match_result pointer_binding_matcher::with_event_arguments(std::string const& command,
+                                                                                    double x, double y,
+                                                                                    double ui_scale) {
     substring name;
     value args;
     if (!parse_command_string(substring(command), &name, &args)) {
@@ -61,7 +43,7 @@ pointer_matcher::match_result pointer_matcher::with_event_arguments(std::string 
     return {text.c_str(), 1};
 }
 
-pointer_matcher::match_result pointer_matcher::match(input_event const& event, double ui_scale) {
+pointer_binding_matcher::match_result pointer_binding_matcher::handle_event(input_event const& event, double ui_scale) {
     if (!table) return {};
     if (event.kind == scroll) {
         auto const& s = event.data.scroll;
@@ -81,7 +63,7 @@ pointer_matcher::match_result pointer_matcher::match(input_event const& event, d
         }
         button = step_button;
         press_x = press_y = -1;
-        pointer_binding const* found = find_binding(step_button, 1, s.modifiers, s.x, s.y);
+        pointer_binding const* found = find(step_button, 1, s.modifiers, s.x, s.y);
         if (!found || found->release_command.empty()) return {};
         text = found->release_command;
         return {text.c_str(), steps};
@@ -94,12 +76,12 @@ pointer_matcher::match_result pointer_matcher::match(input_event const& event, d
         clicks = b.clicks;
         press_x = b.x;
         press_y = b.y;
-        pointer_binding const* found = find_binding(b.button, b.clicks, b.modifiers, b.x, b.y);
+        pointer_binding const* found = find(b.button, b.clicks, b.modifiers, b.x, b.y);
         if (!found || found->press_command.empty()) return {};
         return with_event_arguments(found->press_command, b.x, b.y, ui_scale);
     }
     if (button == 0 || b.button != button) return {};
-    pointer_binding const* found = find_binding(b.button, clicks, b.modifiers, b.x, b.y);
+    pointer_binding const* found = find(b.button, clicks, b.modifiers, b.x, b.y);
     if (!found || found->release_command.empty()) return {};
     return with_event_arguments(found->release_command, b.x, b.y, ui_scale);
 }

@@ -1,24 +1,23 @@
 #pragma once
-// Matches button presses, releases and scroll steps against the mouse
-// bindings. It remembers the last press, so a release finds the binding of
-// its press, and keeps fractions of scroll steps for later scrolls.
+// Turns button presses, releases and scroll steps into the command strings
+// of the mouse bindings. It remembers the last press, so a release finds the
+// binding of its press, and keeps fractions of scroll steps for later
+// scrolls.
 
 #include <cstdint>
 #include <string>
 
-#include "core/function.h"
 #include "core/substring.h"
 #include "ui/bindings/pointer_binding_table.h"
 
 struct input_event;
 
-class pointer_matcher {
+class pointer_binding_matcher {
 public:
-    // Whether one context record holds at (x, y).
-    using context_check = function<bool(binding_context const&, void* user_data, double x, double y)>;
+    using context_check = pointer_binding_table::context_check;
 
     struct match_result {
-        char const* command = nullptr;  // null: nothing bound; valid until the next match
+        char const* command = nullptr;  // null: nothing bound; valid until the next event
         int repeat = 0;
     };
 
@@ -31,11 +30,12 @@ public:
 
     // ui_scale divides the position written into press and release
     // arguments.
-    match_result match(input_event const& event, double ui_scale);
-    pointer_binding const* find_binding(int32_t button, int clicks, uint32_t modifiers, double x, double y);
-    void forget_pressed_button() { button = 0; }
+    match_result handle_event(input_event const& event, double ui_scale);
+    // The following release runs nothing.
+    void reset_press() { button = 0; }
 
 private:
+    pointer_binding const* find(int32_t wanted, int click_count, uint32_t modifiers, double x, double y);
     match_result with_event_arguments(std::string const& text, double x, double y, double ui_scale);
 
     pointer_binding_table* table = nullptr;
