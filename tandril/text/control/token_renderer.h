@@ -22,6 +22,7 @@
 #include "tandril/text/token/storage/fold_data.h"
 
 struct ViewStyle;
+class Canvas;
 class Styler;
 class PhantomObject;
 class UnicodeFont;
@@ -56,6 +57,10 @@ struct region_draw_item {
     SelectionSet const* regions = nullptr;
 };
 
+// A line as a pair of text points: its start, and its start again or, with
+// wrapping, the point after its line break.
+using gutter_line = std::pair<int64_t, int64_t>;
+
 // Flags of a text-area draw.
 namespace token_draw_flags {
 inline constexpr uint32_t focused = 2;
@@ -67,6 +72,8 @@ inline constexpr uint32_t tabs_kept = 32;
 
 // What one draw of the text area is given.
 struct token_draw_request {
+    // Null: nothing is drawn.
+    Canvas* canvas = nullptr;
     uint32_t flags = 0;
     rect area;
     std::vector<SelectionRegion> selection;
@@ -103,13 +110,13 @@ struct default_gutter_renderer {
     double line_number_column_width = 0;
     // The row of the first visible line.
     int64_t first_diff_row = 0;
+    // The texture of the deleted-line mark; none when it is not loaded.
+    uint32_t deleted_mark_texture = 0xFFFFFFFFu;
 };
 
-// A line as a pair of text points: its start, and its start again or, with
-// wrapping, the point after its line break.
-using gutter_line = std::pair<int64_t, int64_t>;
-
 struct gutter_draw_request {
+    // Null: nothing is drawn.
+    Canvas* canvas = nullptr;
     rect area;
     default_gutter_renderer gutter;
     std::vector<gutter_icon> icons;
@@ -140,6 +147,7 @@ public:
     virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;
     virtual void draw(token_draw_request const& request) = 0;
     virtual void draw_gutter(gutter_draw_request const& request) = 0;
+    // The lines whose rows the next draw highlights.
     virtual void draw_line_highlights(rect const& area, std::vector<gutter_line> const& lines) = 0;
 
     // What the renderer was made with.

@@ -121,8 +121,17 @@ void layout_token_renderer::draw_line_highlights(rect const&, std::vector<gutter
     line_highlights = lines;
 }
 
+namespace {
+
+token_renderer_maker installed_maker = nullptr;
+
+}  // namespace
+
+void set_token_renderer_maker(token_renderer_maker maker) { installed_maker = maker; }
+
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
                                       float layout_width, float mini_diff_width) {
+    if (installed_maker) return installed_maker(storage, style, std::move(folds), layout_width, mini_diff_width);
     return SP<TokenRenderer>(new layout_token_renderer(storage, style, std::move(folds), layout_width,
                                                        mini_diff_width));
 }

@@ -117,9 +117,11 @@ public:
     virtual bool wants_clusters() const { return true; }
     virtual void piece(layout_piece const&) {}
     // A row begins or the line's leading white space ends: `level` is the
-    // indentation level then in force; `top` and `height` are the row's.
-    virtual void row(int16_t level, double top, double height) {
+    // indentation level then in force and `counters` the guide block
+    // counters of levels 0 to 31; `top` and `height` are the row's.
+    virtual void row(int16_t level, int16_t const* counters, double top, double height) {
         (void)level;
+        (void)counters;
         (void)top;
         (void)height;
     }
@@ -171,7 +173,7 @@ private:
         if (observer_) observer_->piece({position, text, &run, !indent_done_, x0, y_, x1});
     }
     void report_row() {
-        if (observer_) observer_->row(indent_level_, y_, line_height_);
+        if (observer_) observer_->row(indent_level_, level_histogram_, y_, line_height_);
     }
 
     layout_params const& params_;
