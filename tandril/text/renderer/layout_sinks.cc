@@ -122,6 +122,8 @@ void line_rows_sink::unit(layout_unit const& u) {
 }
 
 void line_rows_sink::finish() {
+    // An empty text still shows its one line.
+    if (!started && storage.size() == 0) block(0, 0);
     if (!started) return;
     int64_t const row = storage.row_of(start);
     int64_t const end = storage.text_point(row, INT64_MAX / 4, true);

@@ -155,7 +155,8 @@ public:
     void block(int64_t position, double top) override;
     void unit(layout_unit const& u) override;
     void piece(layout_piece const& p) override;
-    // Emits the line still open when the walk ended.
+    // Emits the line still open when the walk ended, or the one line of an
+    // empty text.
     void finish();
 
     std::vector<line_entry> lines;

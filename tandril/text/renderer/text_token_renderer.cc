@@ -115,7 +115,7 @@ std::vector<line_entry> text_token_renderer::visible_lines(rect const& r) {
     storage.walk_layout(index, r.y0, r.y1, &sink);
     sink.finish();
     // The blocks reach beyond the rectangle; their lines outside it go.
-    std::erase_if(sink.lines, [&](line_entry const& l) { return l.bottom < r.y0 || l.top > r.y1; });
+    std::erase_if(sink.lines, [&](line_entry const& l) { return l.bottom <= r.y0 || l.top >= r.y1; });
     return std::move(sink.lines);
 }
 
