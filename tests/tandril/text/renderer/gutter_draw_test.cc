@@ -16,30 +16,12 @@
 #include "tandril/text/renderer/gutter_painter.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/token/storage/token_storage.h"
-#include "tests/render/fixed_advance_font.h"
 #include "tests/support/oracle.h"
 #include "tests/support/toolkit/recording_render_context.h"
+#include "tests/tandril/text/renderer/drawing_font.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
 namespace {
-
-// Records each text it is asked to draw, with its place.
-class drawing_font : public fixed_advance_font {
-public:
-    using fixed_advance_font::fixed_advance_font;
-    void draw(Canvas&, char32_t const* begin, char32_t const* end, color, bool, color, bool, float x, float y, float,
-              float) override {
-        std::string text;
-        for (char32_t const* p = begin; p != end; ++p) text.push_back(static_cast<char>(*p));
-        drawn.push_back({text, x, y});
-    }
-    struct drawn_text {
-        std::string text;
-        float x;
-        float y;
-    };
-    std::vector<drawn_text> drawn;
-};
 
 constexpr uint32_t mark_texture = 7;
 constexpr uint32_t icon_texture = 9;

@@ -1,0 +1,150 @@
+// The passes of a draw as a recording render context and font see them:
+// guides of the caret's stack, bracket styles by the caret's place, what a
+// view without focus leaves out, and the selection's colours.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/px_canvas.h"
+#include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/token/storage/token_storage.h"
+#include "tests/support/toolkit/recording_render_context.h"
+#include "tests/tandril/text/renderer/drawing_font.h"
+#include "tests/tandril/text/token/storage/token_storage_check.h"
+
+namespace {
+
+constexpr uint32_t normal_colour = 0xff0000aa;
+constexpr uint32_t active_colour = 0xff00aa00;
+constexpr uint32_t stack_colour = 0xffaa0000;
+constexpr uint32_t bracket_colour = 0xff0000ff;
+constexpr uint32_t contents_colour = 0xffff0000;
+
+class draw_passes : public token_storage_check::storage_test {
+protected:
+    draw_passes() : style(nullptr) {
+        font = std::make_shared<drawing_font>(10, 10);
+        style.fonts.regular = font.get();
+        style.base_font = font.get();
+        style.tab_width = 40;
+        style.word_wrap = false;
+        style.indent_guides =
+            IndentGuideFlags::draw_normal | IndentGuideFlags::draw_active | IndentGuideFlags::draw_enclosing;
+        SchemeGlobals& g = style.globals;
+        g.guide = color::from_rgba32(normal_colour);
+        g.active_guide = color::from_rgba32(active_colour);
+        g.stack_guide = color::from_rgba32(stack_colour);
+        g.brackets.foreground = color::from_rgba32(bracket_colour);
+        g.bracket_contents.foreground = color::from_rgba32(contents_colour);
+    }
+
+    void set_text(std::u32string const& text) {
+        renderer = nullptr;
+        storage = std::make_unique<TokenStorage>(syntax);
+        storage->insert(0, u32substring(text), &scratch);
+        renderer = SP<text_token_renderer>(new text_token_renderer(*storage, style, nullptr, 1000, 0));
+    }
+
+    void draw(token_draw_request& request) {
+        request.canvas = &canvas;
+        request.style = &style;
+        request.area = {0, 0, 1000, 1000};
+        context.log.clear();
+        font->drawn.clear();
+        renderer->draw(request);
+    }
+
+    // The x of every vertical line drawn in the colour.
+    std::vector<double> guide_xs(uint32_t colour) const {
+        std::vector<double> xs;
+        for (std::string const& line : context.lines_starting("line")) {
+            std::istringstream words(line);
+            std::string word;
+            uint32_t c;
+            double x0, y0, x1, y1;
+            words >> word >> c >> x0 >> y0 >> x1 >> y1;
+            if (c == colour && x0 == x1) xs.push_back(x0);
+        }
+        return xs;
+    }
+
+    bool drew_colour(uint32_t colour) const {
+        for (auto const& d : font->drawn)
+            if (d.colour == colour) return true;
+        return false;
+    }
+
+    std::unique_ptr<TokenStorage> storage;
+    SP<text_token_renderer> renderer;
+    std::shared_ptr<drawing_font> font;
+    ViewStyle style;
+    lexer_scratch scratch;
+    recording_render_context context;
+    px_canvas canvas{&context};
+};
+
+TEST_F(draw_passes, a_caret_on_a_blank_line_takes_the_active_guides_of_the_next_line_with_text) {
+    // Lines: "x", "\tif", "\t\tfoo", "", "\t\tbar", "\tend".
+    std::u32string const text = U"x\n\tif\n\t\tfoo\n\n\t\tbar\n\tend\n";
+    set_text(text);
+    int64_t const blank = static_cast<int64_t>(text.find(U"\n\n")) + 1;
+    token_draw_request request;
+    request.flags = token_draw_flags::focused;
+    request.selection = {SelectionRegion(blank, blank)};
+    draw(request);
+    // Pixel centres: levels 0 and 1 at 0.5 and 40.5.
+    EXPECT_EQ(guide_xs(active_colour), std::vector<double>{40.5});
+    EXPECT_EQ(guide_xs(stack_colour), std::vector<double>{0.5});
+    EXPECT_TRUE(guide_xs(normal_colour).empty());
+
+    // Without focus no stack is measured: only normal guides.
+    request.flags = 0;
+    draw(request);
+    EXPECT_TRUE(guide_xs(active_colour).empty());
+    EXPECT_TRUE(guide_xs(stack_colour).empty());
+    EXPECT_EQ(guide_xs(normal_colour), (std::vector<double>{0.5, 40.5}));
+}
+
+TEST_F(draw_passes, brackets_take_their_style_by_where_the_caret_is_and_only_with_focus) {
+    // "f(abc)": the pair at 1 and 6.
+    set_text(U"f(abc)\n");
+    struct {
+        int64_t caret;
+        uint32_t flags;
+        uint32_t shown;
+    } const cases[] = {
+        {1, token_draw_flags::focused, bracket_colour},  {2, token_draw_flags::focused, bracket_colour},
+        {5, token_draw_flags::focused, bracket_colour},  {6, token_draw_flags::focused, bracket_colour},
+        {3, token_draw_flags::focused, contents_colour}, {0, token_draw_flags::focused, contents_colour},
+        {1, 0, 0},
+    };
+    for (auto const& c : cases) {
+        token_draw_request request;
+        request.flags = c.flags;
+        request.bracket_region = SelectionRegion(1, 6);
+        request.selection = {SelectionRegion(c.caret, c.caret)};
+        draw(request);
+        EXPECT_EQ(drew_colour(bracket_colour), c.shown == bracket_colour) << "caret " << c.caret;
+        EXPECT_EQ(drew_colour(contents_colour), c.shown == contents_colour) << "caret " << c.caret;
+    }
+}
+
+TEST_F(draw_passes, the_selection_takes_the_inactive_colours_without_focus) {
+    set_text(U"abcdef\n");
+    style.globals.selection.background = color::from_rgba32(0xff111111);
+    style.globals.inactive_selection.background = color::from_rgba32(0xff222222);
+    for (bool focused : {true, false}) {
+        token_draw_request request;
+        request.flags = focused ? token_draw_flags::focused : 0;
+        request.selection = {SelectionRegion(1, 4)};
+        draw(request);
+        std::vector<std::string> const polygons = context.lines_starting("polygon");
+        ASSERT_EQ(polygons.size(), 1u);
+        EXPECT_EQ(polygons[0], "polygon " + std::to_string(focused ? 0xff111111u : 0xff222222u) + " 4");
+    }
+}
+
+}  // namespace
