@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "render/px_canvas.h"
+#include "tandril/text/syntax/selector_styler.h"
+#include "tandril/text/syntax/styler.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/toolkit/recording_render_context.h"
@@ -144,6 +148,31 @@ TEST_F(draw_passes, the_selection_takes_the_inactive_colours_without_focus) {
         std::vector<std::string> const polygons = context.lines_starting("polygon");
         ASSERT_EQ(polygons.size(), 1u);
         EXPECT_EQ(polygons[0], "polygon " + std::to_string(focused ? 0xff111111u : 0xff222222u) + " 4");
+    }
+}
+
+TEST_F(draw_passes, a_list_foreground_gives_equal_identifiers_one_colour_even_split_by_a_selection) {
+    SP<SelectorStyler> rules(new SelectorStyler);
+    RuleStyle listed;
+    listed.gradient = SP<GradientTable>(new GradientTable);
+    for (uint32_t i = 0; i < 256; ++i) listed.gradient->entries[i] = 0xff000000u | i << 8 | (255 - i);
+    rules->add_rule(substring("variable"), listed);
+    SP<Styler> styler(new Styler(rules));
+    ScopeName const* variable = scopes.intern(substring("source.test variable"));
+    renderer = nullptr;
+    storage = storage_with({token(U"count", variable), token(U" ", plain), token(U"total", variable), token(U" ", plain),
+                            token(U"count", variable), token(U"\n", plain)});
+    renderer = SP<text_token_renderer>(new text_token_renderer(*storage, style, nullptr, 1000, 0));
+    for (SelectionRegion selected : {SelectionRegion(0, 0), SelectionRegion(14, 16)}) {
+        token_draw_request request;
+        request.styler = styler.get();
+        request.selection = {selected};
+        draw(request);
+        std::map<std::string, std::set<uint32_t>> colours;
+        for (auto const& d : font->drawn) colours[d.text].insert(d.colour);
+        EXPECT_EQ(colours["count"].size(), 1u) << "selection at " << selected.a;
+        EXPECT_EQ(colours["total"].size(), 1u);
+        EXPECT_NE(*colours["count"].begin(), *colours["total"].begin());
     }
 }
 
