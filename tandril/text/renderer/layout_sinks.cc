@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/unicode_font.h"
+#include "tandril/text/syntax/find_spell_words.h"
 #include "tandril/text/syntax/styler.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tandril/text/token/storage/token_run.h"
@@ -50,8 +51,55 @@ Style const& debug_style(int block, int run) {
     return styles[(block % 2) * 2 + run % 2];
 }
 
-draw_sink::draw_sink(sink_metrics const& m, rect const& clip, Styler* styler, bool debug)
-    : guides(m, clip.x1), metrics(m), clip(clip), styler(styler), debug(debug) {}
+draw_sink::draw_sink(sink_metrics const& m, rect const& clip, Styler* styler, bool debug, Style const& misspelling,
+                     bool scaled)
+    : guides(m, clip.x1),
+      metrics(m),
+      clip(clip),
+      styler(styler),
+      debug(debug),
+      misspelling(misspelling),
+      scaled(scaled) {}
+
+Style const* draw_sink::misspelled(Style const* style) {
+    if (scaled) return &misspelling;
+    Style const*& found = misspelled_of[style];
+    if (!found) {
+        Style marked = *style;
+        marked.underline = underline_squiggly;
+        marked.decoration = misspelling.decoration;
+        found = &misspelled_styles.emplace_back(marked);
+    }
+    return found;
+}
+
+void draw_sink::mark_misspellings(layout_piece const& p) {
+    TokenRun const* const source = p.run->source;
+    if (!source || !source->misspellings) return;
+    spell_word_positions const words = find_spell_words(p.run->text, source->misspellings);
+    drawn_run const whole = runs.back();
+    runs.pop_back();
+    int64_t const run_start = p.position - (p.text.begin - p.run->text.begin);
+    int64_t at = whole.position;
+    int64_t const end = whole.position + whole.end;
+    auto add = [&](int64_t from, int64_t to, Style const* style) {
+        if (from >= to) return;
+        drawn_run part = whole;
+        part.start = static_cast<uint8_t>(from - whole.position);
+        part.end = static_cast<uint8_t>(to - whole.position);
+        part.style = style;
+        runs.push_back(part);
+    };
+    for (uint32_t i = 0; i < words.count; ++i) {
+        int64_t const w0 = std::max(at, run_start + words.start(i));
+        int64_t const w1 = std::min(end, run_start + words.end(i));
+        if (w0 >= w1) continue;
+        add(at, w0, whole.style);
+        add(w0, w1, misspelled(whole.style));
+        at = w1;
+    }
+    add(at, end, whole.style);
+}
 
 void draw_sink::block(int64_t, double) {
     ++block_count;
@@ -82,6 +130,7 @@ void draw_sink::piece(layout_piece const& p) {
         if (p.run->flags & run_trailing_blank) flags |= drawn_run_flags::trailing_blank;
         runs.push_back({style, p.x0, p.top + metrics.padding_top, p.x1, p.position, p.text, p.run->text, 0,
                         static_cast<uint8_t>(p.text.length()), flags});
+        if (!debug) mark_misspellings(p);
         have_last = true;
         last_top = p.top;
         last_x1 = p.x1;

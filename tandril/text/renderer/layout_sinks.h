@@ -98,8 +98,11 @@ private:
 // guide segments and the rectangles a wrapped token's background takes.
 class draw_sink : public layout_observer {
 public:
-    // With `debug` the runs take the four fixed debug styles.
-    draw_sink(sink_metrics const& m, rect const& clip, Styler* styler, bool debug);
+    // With `debug` the runs take the four fixed debug styles. A misspelled
+    // word takes its run's style with a squiggle in `misspelling`, or the
+    // misspelling style itself when `scaled`.
+    draw_sink(sink_metrics const& m, rect const& clip, Styler* styler, bool debug, Style const& misspelling,
+              bool scaled);
 
     bool wants_clusters() const override { return false; }
     void unit(layout_unit const& u) override;
@@ -117,11 +120,18 @@ public:
 
 private:
     Style const* style_of(layout_run const* run);
+    Style const* misspelled(Style const* style);
+    // Gives the misspelled words of the last run recorded their style.
+    void mark_misspellings(layout_piece const& p);
 
     sink_metrics metrics;
     rect clip;
     Styler* styler;
     bool debug;
+    Style misspelling;
+    bool scaled;
+    std::deque<Style> misspelled_styles;
+    std::unordered_map<Style const*, Style const*> misspelled_of;
     int block_count = 0;
     int run_in_block = 0;
     Style const* in_force = nullptr;

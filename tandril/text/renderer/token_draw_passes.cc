@@ -352,7 +352,10 @@ void text_token_renderer::draw(token_draw_request const& request) {
     }
 
     // 4. The walk of the visible rows.
-    draw_sink sink(dc.metrics, clip, const_cast<Styler*>(request.styler), style.draw_debug);
+    Style misspelling(g.misspelling);
+    misspelling.decoration = g.misspelling;
+    misspelling.underline = underline_squiggly;
+    draw_sink sink(dc.metrics, clip, const_cast<Styler*>(request.styler), style.draw_debug, misspelling, dc.scaled());
     storage.walk_layout(index, clip.y0, clip.y1, &sink);
     std::vector<drawn_run>& runs = sink.runs;
 

@@ -78,7 +78,8 @@ print("\n".join(out))
 class pixel_test : public token_storage_check::storage_test {};
 
 TEST_F(pixel_test, backgrounds_placeholder_highlight_ruler_and_selection_equal_pycairo) {
-    if (test_support::run_command({"python3", "-c", "import cairo"}).exit_status != 0)
+    std::string const probe = "import importlib.util, sys; sys.exit(importlib.util.find_spec('cairo') is None)";
+    if (test_support::run_command({"python3", "-c", probe}).exit_status != 0)
         GTEST_SKIP() << "pycairo is not installed for python3";
     ScopeName const* string_scope = scopes.intern(substring("source.test string"));
     std::unique_ptr<TokenStorage> storage = storage_with({

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "render/canvas.h"
+#include "tandril/text/syntax/spell_checker.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/fixed_advance_font.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
@@ -124,7 +126,7 @@ TEST_F(renderer_test, folded_lines_give_no_entry_and_keep_the_numbering_after_th
 // The guide segments of a draw walk over the whole text.
 std::vector<guide_segment> segments_of(TokenStorage& storage, text_token_renderer& renderer) {
     uint32_t const index = renderer.ensure_layout();
-    draw_sink sink(renderer.metrics(), {0, 0, 100000, 100000}, nullptr, false);
+    draw_sink sink(renderer.metrics(), {0, 0, 100000, 100000}, nullptr, false, Style(), false);
     storage.walk_layout(index, 0, 100000, &sink);
     return sink.guides.segments;
 }
@@ -213,6 +215,41 @@ TEST_F(renderer_test, a_renderer_registers_its_layout_on_first_use_and_erases_it
         EXPECT_EQ(storage->layout_count(), 1u);
     }
     EXPECT_EQ(storage->layout_count(), 0u);
+}
+
+// Accepts the words of its list.
+class word_list : public SpellChecker {
+public:
+    explicit word_list(std::vector<std::u32string> words) : words(std::move(words)) {}
+    bool check_word(u32substring word) const override {
+        return std::find(words.begin(), words.end(), std::u32string(word.begin, word.end)) != words.end();
+    }
+    void suggest(u32substring, std::vector<std::u32string>*) const override {}
+
+private:
+    std::vector<std::u32string> words;
+};
+
+TEST_F(renderer_test, a_misspelled_word_gets_a_squiggle_under_itself_alone) {
+    auto storage = storage_with({token(U"hello wrold again", plain), token(U"\n", plain)});
+    storage->set_spelling({SP<SpellChecker>(new word_list({U"hello", U"again"}))}, substring("text"));
+    SP<text_token_renderer> renderer = renderer_for(*storage);
+    recording_canvas canvas;
+    token_draw_request request;
+    request.canvas = &canvas;
+    request.style = &style;
+    request.area = {0, 0, 1000, 100};
+    renderer->draw(request);
+    ASSERT_EQ(canvas.count('q'), 1u);
+    for (auto const& call : canvas.calls) {
+        if (call.first == 'q') EXPECT_EQ(call.second, (std::vector<double>{60, 10, 110, 10}));
+    }
+
+    // The minimap draws no squiggles.
+    canvas.calls.clear();
+    request.flags = token_draw_flags::zoomed;
+    renderer->draw(request);
+    EXPECT_EQ(canvas.count('q'), 0u);
 }
 
 }  // namespace
