@@ -242,7 +242,8 @@ TEST_F(renderer_test, a_misspelled_word_gets_a_squiggle_under_itself_alone) {
     renderer->draw(request);
     ASSERT_EQ(canvas.count('q'), 1u);
     for (auto const& call : canvas.calls) {
-        if (call.first == 'q') EXPECT_EQ(call.second, (std::vector<double>{60, 10, 110, 10}));
+        if (call.first != 'q') continue;
+        EXPECT_EQ(call.second, (std::vector<double>{60, 10, 110, 10}));
     }
 
     // The minimap draws no squiggles.
