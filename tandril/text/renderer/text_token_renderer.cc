@@ -15,11 +15,6 @@
 
 namespace {
 
-// The factory owns the fonts; the layout only borrows one.
-std::shared_ptr<UnicodeFont> borrowed(UnicodeFont* font) {
-    return font ? std::shared_ptr<UnicodeFont>(std::shared_ptr<UnicodeFont>(), font) : nullptr;
-}
-
 double round_half_up(double v) { return std::floor(v + 0.5); }
 
 // NaN and inverted rectangles meet nothing.
@@ -39,35 +34,22 @@ text_token_renderer::text_token_renderer(TokenStorage& storage, ViewStyle const&
       mini_diff_width_(mini_diff_width),
       color_scheme_(style.color_scheme),
       fonts(style.fonts),
-      tab_width(style.tab_width),
-      word_wrap(style.word_wrap),
-      padding_top(style.line_padding_top),
-      padding_bottom(style.line_padding_bottom),
-      indent_subsequent_lines(style.indent_subsequent_lines) {}
+      item(renderer_layout_item(style, folds_.get(), layout_width)) {}
 
 text_token_renderer::~text_token_renderer() {
     if (handle.index) storage.erase_item(*handle.index);
 }
 
 uint32_t text_token_renderer::ensure_layout() {
-    if (!handle.index) {
-        LayoutItem item;
-        item.font = borrowed(fonts.regular);
-        item.tab_width = tab_width;
-        item.padding_top = padding_top;
-        item.padding_bottom = padding_bottom;
-        item.wrap_width = word_wrap ? std::max(layout_width_, 0.0f) : FLT_MAX;
-        item.indent_wrapped_lines = indent_subsequent_lines ? 1 : 0;
-        item.folds = SP<ref_counted>(folds_.get());
-        handle = storage.insert_item(item);
-    }
+    if (!handle.index) handle = storage.insert_item(item);
     storage.update_layouts();
     return *handle.index;
 }
 
 sink_metrics text_token_renderer::metrics() const {
     double const font_height = fonts.regular ? fonts.regular->size : 0;
-    return {font_height + padding_top + padding_bottom, padding_top, tab_width > 0 ? tab_width : 1, fonts.regular};
+    return {font_height + item.padding_top + item.padding_bottom, item.padding_top,
+            item.tab_width > 0 ? item.tab_width : 1, fonts.regular};
 }
 
 vec2 text_token_renderer::content_extents(ViewStyle const& style) {

@@ -61,11 +61,8 @@ private:
     float mini_diff_width_;
     std::string color_scheme_;
     FontSet fonts;
-    float tab_width;
-    bool word_wrap;
-    float padding_top;
-    float padding_bottom;
-    bool indent_subsequent_lines;
+    // Registered on first use.
+    LayoutItem item;
     std::vector<gutter_line> highlight_lines;
 };
 

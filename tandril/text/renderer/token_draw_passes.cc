@@ -369,7 +369,7 @@ void text_token_renderer::draw(token_draw_request const& request) {
         for (drawn_run const& run : runs) {
             if (!has_colour(run.style->background)) continue;
             UnicodeFont& font = *font_for(fonts, *run.style);
-            fill_box(dc, part_x0(run, font), run.y - padding_top, part_x1(run, font), run.is_line_break(),
+            fill_box(dc, part_x0(run, font), run.y - dc.metrics.padding_top, part_x1(run, font), run.is_line_break(),
                      run.style->background);
         }
         for (auto const& [s, rects] : sink.continuations)

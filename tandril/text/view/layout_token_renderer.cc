@@ -27,15 +27,19 @@ layout_token_renderer::layout_token_renderer(TokenStorage& storage, ViewStyle co
       mini_diff_width_(mini_diff_width),
       color_scheme_(style.color_scheme),
       font(style.fonts.regular) {
+    handle = storage.insert_item(renderer_layout_item(style, folds_.get(), layout_width));
+}
+
+LayoutItem renderer_layout_item(ViewStyle const& style, FoldData* folds, float layout_width) {
     LayoutItem item;
-    item.font = borrowed(font);
+    item.font = borrowed(style.fonts.regular);
     item.tab_width = style.tab_width;
     item.padding_top = style.line_padding_top;
     item.padding_bottom = style.line_padding_bottom;
     item.wrap_width = style.word_wrap ? std::max(layout_width, 0.0f) : FLT_MAX;
     item.indent_wrapped_lines = style.indent_subsequent_lines ? 1 : 0;
-    item.folds = SP<ref_counted>(folds_.get());
-    handle = storage.insert_item(item);
+    item.folds = SP<ref_counted>(folds);
+    return item;
 }
 
 layout_token_renderer::~layout_token_renderer() {

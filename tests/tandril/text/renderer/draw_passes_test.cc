@@ -7,17 +7,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "render/px_canvas.h"
 #include "tandril/text/syntax/selector_styler.h"
 #include "tandril/text/syntax/styler.h"
-#include "tandril/text/renderer/text_token_renderer.h"
-#include "tandril/text/token/storage/token_storage.h"
-#include "tests/support/toolkit/recording_render_context.h"
-#include "tests/tandril/text/renderer/drawing_font.h"
-#include "tests/tandril/text/token/storage/token_storage_check.h"
+#include "tests/tandril/text/renderer/drawing_fixture.h"
 
 namespace {
 
@@ -27,14 +23,10 @@ constexpr uint32_t stack_colour = 0xffaa0000;
 constexpr uint32_t bracket_colour = 0xff0000ff;
 constexpr uint32_t contents_colour = 0xffff0000;
 
-class draw_passes : public token_storage_check::storage_test {
+class draw_passes : public drawing_fixture {
 protected:
-    draw_passes() : style(nullptr) {
-        font = std::make_shared<drawing_font>(10, 10);
-        style.fonts.regular = font.get();
-        style.base_font = font.get();
+    draw_passes() : drawing_fixture(10) {
         style.tab_width = 40;
-        style.word_wrap = false;
         style.indent_guides =
             IndentGuideFlags::draw_normal | IndentGuideFlags::draw_active | IndentGuideFlags::draw_enclosing;
         SchemeGlobals& g = style.globals;
@@ -45,19 +37,11 @@ protected:
         g.bracket_contents.foreground = color::from_rgba32(contents_colour);
     }
 
-    void set_text(std::u32string const& text) {
-        renderer = nullptr;
-        storage = std::make_unique<TokenStorage>(syntax);
-        storage->insert(0, u32substring(text), &scratch);
-        renderer = SP<text_token_renderer>(new text_token_renderer(*storage, style, nullptr, 1000, 0));
-    }
-
     void draw(token_draw_request& request) {
         request.canvas = &canvas;
         request.style = &style;
         request.area = {0, 0, 1000, 1000};
-        context.log.clear();
-        font->drawn.clear();
+        clear_records();
         renderer->draw(request);
     }
 
@@ -80,14 +64,6 @@ protected:
             if (d.colour == colour) return true;
         return false;
     }
-
-    std::unique_ptr<TokenStorage> storage;
-    SP<text_token_renderer> renderer;
-    std::shared_ptr<drawing_font> font;
-    ViewStyle style;
-    lexer_scratch scratch;
-    recording_render_context context;
-    px_canvas canvas{&context};
 };
 
 TEST_F(draw_passes, a_caret_on_a_blank_line_takes_the_active_guides_of_the_next_line_with_text) {

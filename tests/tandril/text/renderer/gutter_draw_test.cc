@@ -11,41 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "render/px_canvas.h"
 #include "render/ui_scale.h"
 #include "tandril/text/renderer/gutter_painter.h"
-#include "tandril/text/renderer/text_token_renderer.h"
-#include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/oracle.h"
-#include "tests/support/toolkit/recording_render_context.h"
-#include "tests/tandril/text/renderer/drawing_font.h"
-#include "tests/tandril/text/token/storage/token_storage_check.h"
+#include "tests/tandril/text/renderer/drawing_fixture.h"
 
 namespace {
 
 constexpr uint32_t mark_texture = 7;
 constexpr uint32_t icon_texture = 9;
 
-class gutter_draw : public token_storage_check::storage_test {
+class gutter_draw : public drawing_fixture {
 protected:
-    gutter_draw() : style(nullptr) {
-        font = std::make_shared<drawing_font>(10, 8);
-        style.fonts.regular = font.get();
-        style.base_font = font.get();
-        style.word_wrap = false;
+    gutter_draw() : drawing_fixture(8) {
         style.line_numbers = true;
         style.globals.line_diff_added = color::from_rgba32(0xff00ff00);
         style.globals.line_diff_modified = color::from_rgba32(0xff00ffff);
         style.globals.line_diff_deleted = color::from_rgba32(0xff0000ff);
     }
 
-    void set_text(std::u32string const& text) {
-        // The renderer goes before its storage.
-        renderer = nullptr;
-        storage = std::make_unique<TokenStorage>(syntax);
-        storage->insert(0, u32substring(text), &scratch);
-        renderer = SP<text_token_renderer>(new text_token_renderer(*storage, style, nullptr, 1000, 4));
-    }
+    void set_text(std::u32string const& text) { drawing_fixture::set_text(text, 4); }
 
     // Draws the gutter of the first `rows` rows.
     void draw(gutter_draw_request& request, int rows) {
@@ -54,8 +39,7 @@ protected:
         request.gutter.style = &style;
         request.gutter.font = font.get();
         request.gutter.line_number_column_width = renderer->line_number_column_width(style.line_numbers);
-        font->drawn.clear();
-        context.log.clear();
+        clear_records();
         renderer->draw_gutter(request);
     }
 
@@ -64,14 +48,6 @@ protected:
         for (auto const& d : font->drawn) out.push_back(d.text);
         return out;
     }
-
-    std::unique_ptr<TokenStorage> storage;
-    SP<text_token_renderer> renderer;
-    std::shared_ptr<drawing_font> font;
-    ViewStyle style;
-    lexer_scratch scratch;
-    recording_render_context context;
-    px_canvas canvas{&context};
 };
 
 TEST_F(gutter_draw, relative_numbers_count_from_the_caret_line_and_absolute_ones_from_one) {

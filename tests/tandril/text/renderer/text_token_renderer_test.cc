@@ -72,6 +72,15 @@ protected:
         return SP<text_token_renderer>(new text_token_renderer(storage, style, std::move(folds), width, 0));
     }
 
+    // A draw of the area onto the canvas in the fixture's style.
+    token_draw_request request_on(Canvas& canvas, rect area) const {
+        token_draw_request request;
+        request.canvas = &canvas;
+        request.style = &style;
+        request.area = area;
+        return request;
+    }
+
     std::shared_ptr<fixed_advance_font> font;
     ViewStyle style;
     lexer_scratch scratch;
@@ -84,11 +93,8 @@ TEST_F(renderer_test, a_screen_of_a_million_lines_visits_only_the_blocks_the_cli
     SP<text_token_renderer> renderer = renderer_for(*storage);
     renderer->ensure_layout();
     recording_canvas canvas;
-    token_draw_request request;
-    request.canvas = &canvas;
-    request.style = &style;
     // A screen of 100 rows in the middle of the text.
-    request.area = {0, 5000000, 1000, 5001000};
+    token_draw_request request = request_on(canvas, {0, 5000000, 1000, 5001000});
     unsigned long const before = storage->layout_blocks_walked();
     renderer->draw(request);
     unsigned long const visited = storage->layout_blocks_walked() - before;
@@ -158,10 +164,7 @@ TEST_F(renderer_test, a_two_row_selection_is_one_polygon_and_an_empty_one_draws_
     auto storage = storage_with_text(U"abcdef\nab\n");
     SP<text_token_renderer> renderer = renderer_for(*storage);
     recording_canvas canvas;
-    token_draw_request request;
-    request.canvas = &canvas;
-    request.style = &style;
-    request.area = {0, 0, 1000, 100};
+    token_draw_request request = request_on(canvas, {0, 0, 1000, 100});
     request.selection = {SelectionRegion(2, 9)};
     renderer->draw(request);
     ASSERT_EQ(canvas.count('p'), 1u);
@@ -194,10 +197,7 @@ TEST_F(renderer_test, bad_clips_and_empty_storages_draw_nothing) {
         SCOPED_TRACE(c.name);
         SP<text_token_renderer> renderer = renderer_for(*c.storage);
         recording_canvas canvas;
-        token_draw_request request;
-        request.canvas = &canvas;
-        request.style = &style;
-        request.area = c.area;
+        token_draw_request request = request_on(canvas, c.area);
         request.selection = {SelectionRegion(0, 4)};
         renderer->draw(request);
         // The ruler is drawn whenever the clip is usable.
@@ -235,10 +235,7 @@ TEST_F(renderer_test, a_misspelled_word_gets_a_squiggle_under_itself_alone) {
     storage->set_spelling({SP<SpellChecker>(new word_list({U"hello", U"again"}))}, substring("text"));
     SP<text_token_renderer> renderer = renderer_for(*storage);
     recording_canvas canvas;
-    token_draw_request request;
-    request.canvas = &canvas;
-    request.style = &style;
-    request.area = {0, 0, 1000, 100};
+    token_draw_request request = request_on(canvas, {0, 0, 1000, 100});
     renderer->draw(request);
     ASSERT_EQ(canvas.count('q'), 1u);
     for (auto const& call : canvas.calls) {
