@@ -206,6 +206,32 @@ TEST_F(renderer_test, bad_clips_and_empty_storages_draw_nothing) {
     }
 }
 
+TEST_F(renderer_test, extreme_tab_sizes_paddings_and_wrap_widths_still_lay_out_every_line) {
+    auto storage = storage_with_text(U"\t\t\tdeep\n" + std::u32string(300, U'\t') + U"x\n\tend");
+    struct {
+        float tab;
+        float padding;
+        bool wrap;
+        float width;
+    } const cases[] = {{0, 0, false, 1000}, {1, 0, false, 1000}, {1e6f, 0, false, 1000}, {40, 500, false, 1000},
+                       {40, 0, true, 0},    {1e6f, 3, true, 50}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE("tab " + std::to_string(c.tab) + " padding " + std::to_string(c.padding) + " wrap " +
+                     std::to_string(c.width));
+        style.tab_width = c.tab;
+        style.line_padding_top = style.line_padding_bottom = c.padding;
+        style.word_wrap = c.wrap;
+        style.indent_guides = IndentGuideFlags::draw_normal;
+        SP<text_token_renderer> renderer = renderer_for(*storage, nullptr, c.width);
+        recording_canvas canvas;
+        token_draw_request request = request_on(canvas, {0, 0, 1000, 1e9});
+        request.flags = token_draw_flags::focused;
+        request.selection = {SelectionRegion(2, 2)};
+        renderer->draw(request);
+        EXPECT_EQ(renderer->visible_lines({0, 0, 1e9, 1e12}).size(), 3u);
+    }
+}
+
 TEST_F(renderer_test, a_renderer_registers_its_layout_on_first_use_and_erases_it_when_released) {
     auto storage = storage_with_text(U"one line\n");
     {
