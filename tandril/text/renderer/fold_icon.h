@@ -13,5 +13,5 @@ fold_icon_size fold_icon_size_for(double font_height);
 char const* fold_icon_path_for(double font_height);
 
 // The loaded icon's texture slot, or no_texture_slot while it loads or
-// when it cannot be loaded.
+// when it could not be read.
 uint32_t fold_icon_texture(double font_height);

@@ -7,6 +7,7 @@
 
 #include "render/px_canvas.h"
 #include "render/render_context.h"
+#include "render/texture_loader.h"
 #include "render/ui_scale.h"
 #include "render/unicode_font.h"
 #include "tandril/text/syntax/view_style.h"
@@ -52,6 +53,9 @@ int64_t gutter_painter::state_of(int64_t line) const {
 void gutter_painter::draw_image(Canvas& canvas, uint32_t texture, uint32_t tint, rect const& r) {
     auto* target = dynamic_cast<px_canvas*>(&canvas);
     if (!target || texture == no_texture_slot) return;
+    // A missing image draws nothing, not the loader's stripes.
+    texture_loader const* const loader = process_texture_loader();
+    if (loader && loader->is_missing(texture)) return;
     target->render_context()->fill_rect(texture_style(tint, static_cast<int>(texture), 0), r);
 }
 

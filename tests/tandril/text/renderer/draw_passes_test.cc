@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "render/texture_loader.h"
+#include "tandril/text/renderer/fold_icon.h"
 #include "tandril/text/syntax/selector_styler.h"
 #include "tandril/text/syntax/styler.h"
 #include "tests/tandril/text/renderer/drawing_fixture.h"
@@ -150,6 +152,24 @@ TEST_F(draw_passes, a_list_foreground_gives_equal_identifiers_one_colour_even_sp
         EXPECT_EQ(colours["total"].size(), 1u);
         EXPECT_NE(*colours["count"].begin(), *colours["total"].begin());
     }
+}
+
+TEST_F(draw_passes, a_fold_image_that_cannot_be_read_leaves_the_placeholders_without_icons) {
+    // With no protocol serving "res://" the read ends at once, unreadable.
+    if (!process_texture_loader()) set_process_texture_loader(new texture_loader);
+    style.globals.fold_marker = color::from_rgba32(0xff123456);
+    set_text(U"if (x) {\n\tbody\n}\n");
+    SP<FoldData> folds(new FoldData);
+    folds->folded.add(SelectionRegion(8, 15));
+    renderer = SP<text_token_renderer>(new text_token_renderer(*storage, style, folds, 1000, 0));
+    token_draw_request request;
+    draw(request);
+    draw(request);
+    uint32_t const slot = process_texture_loader()->load(fold_icon_path_for(10), nullptr, nullptr);
+    ASSERT_TRUE(process_texture_loader()->is_loaded(slot));
+    EXPECT_TRUE(process_texture_loader()->is_missing(slot));
+    for (std::string const& fill : context.lines_starting("fill"))
+        EXPECT_NE(fill.rfind("fill " + std::to_string(0xff123456u), 0), 0u) << fill;
 }
 
 }  // namespace
