@@ -70,6 +70,23 @@ inline constexpr uint32_t zoomed = 16;
 inline constexpr uint32_t tabs_kept = 32;
 }  // namespace token_draw_flags
 
+// A block caret, its opacity folded into both colours (red in the low
+// byte); a border of alpha 0 is none.
+struct block_caret_box {
+    rect area;
+    uint32_t fill = 0;
+    uint32_t border = 0;
+};
+
+// The minimap's box around the part of the text its view shows.
+struct viewport_box {
+    rect area;
+    // Red in the low byte.
+    uint32_t colour = 0;
+    // 0: no box.
+    float opacity = 0;
+};
+
 // What one draw of the text area is given.
 struct token_draw_request {
     // Null: nothing is drawn.
@@ -80,6 +97,8 @@ struct token_draw_request {
     std::vector<region_draw_item> items;
     SelectionRegion bracket_region{-1, -1};
     SelectionRegion tag_name_regions[2] = {{-1, -1}, {-1, -1}};
+    std::vector<block_caret_box> block_carets;
+    viewport_box viewport;
     double viewport_height = 0;
     ViewStyle const* style = nullptr;
     Styler const* styler = nullptr;
@@ -122,6 +141,8 @@ struct gutter_draw_request {
     std::vector<gutter_icon> icons;
     std::vector<gutter_line> caret_lines;
     std::vector<gutter_line> selection_lines;
+    // When given, gets the text-area rectangle of each row holding a caret.
+    std::vector<rect>* caret_rows = nullptr;
 };
 
 class TokenRenderer : public ref_counted {

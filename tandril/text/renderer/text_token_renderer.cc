@@ -155,6 +155,11 @@ void text_token_renderer::draw_gutter(gutter_draw_request const& request) {
     }
     px_canvas* const target = dynamic_cast<px_canvas*>(&canvas);
     px_render_context* const context = target ? target->render_context() : nullptr;
+    if (request.caret_rows) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (caret[i])
+                request.caret_rows->push_back({x_text, lines[i].top, request.area.x1 - request.area.x0, lines[i].bottom - 1});
+    }
     if (style.highlight_gutter) {
         if (context) context->begin_rect_batch();
         color const colour = request.gutter.focused ? style.globals.line_highlight : style.globals.line_highlight_blend;

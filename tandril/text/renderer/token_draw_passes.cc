@@ -7,6 +7,7 @@
 
 #include "render/px_canvas.h"
 #include "render/render_context.h"
+#include "render/ui_scale.h"
 #include "render/unicode_font.h"
 #include "tandril/text/renderer/fold_icon.h"
 #include "tandril/text/renderer/region_outline.h"
@@ -282,6 +283,50 @@ void draw_fold_icons(text_draw_context& dc, std::vector<fold_placeholder> const&
     }
 }
 
+// ARGB words for border records, from packed colours with the alpha scaled.
+uint32_t argb_with_opacity(uint32_t packed, float opacity) {
+    uint32_t const alpha = static_cast<uint32_t>(std::lround((packed >> 24) * std::clamp(opacity, 0.0f, 1.0f)));
+    return alpha << 24 | (packed & 0xffu) << 16 | (packed & 0xff00u) | (packed >> 16 & 0xffu);
+}
+
+uint32_t packed_with_opacity(uint32_t packed, float opacity) {
+    uint32_t const alpha = static_cast<uint32_t>(std::lround((packed >> 24) * std::clamp(opacity, 0.0f, 1.0f)));
+    return (packed & 0xffffffu) | alpha << 24;
+}
+
+void draw_viewport_box(text_draw_context& dc, viewport_box const& box) {
+    border_style borders;
+    if (dc.style.draw_minimap_border) {
+        float const width = static_cast<float>(to_device_pixels(1) / dc.context->scale_factors().x);
+        uint32_t const colour = argb_with_opacity(dc.globals.minimap_border.to_rgba32(), box.opacity);
+        for (int side = 0; side < 4; ++side) {
+            borders.widths[side] = width;
+            borders.colours[side] = colour;
+        }
+    }
+    float const radius = static_cast<float>(ui_scale());
+    dc.context->draw_bordered_rect(packed_with_opacity(box.colour, box.opacity), borders, box.area, radius, radius,
+                                   radius, radius);
+}
+
+void draw_block_carets(text_draw_context& dc, std::vector<block_caret_box> const& carets) {
+    if (carets.empty()) return;
+    SchemeGlobals const& g = dc.globals;
+    bool const plain = g.block_caret_corner_style == 0 && g.block_caret_corner_radius == 0 &&
+                       !has_colour(carets.front().border);
+    for (block_caret_box const& caret : carets) {
+        rect const r = caret.area;
+        if (plain) {
+            dc.canvas.fill_rect(r, color::from_rgba32(caret.fill));
+            continue;
+        }
+        double const top = std::max(r.y0, 0.0);
+        vec2 const points[4] = {{r.x0, top}, {r.x1, top}, {r.x1, r.y1}, {r.x0, r.y1}};
+        dc.canvas.fill_polygon(points, 4, caret.fill, caret.border, static_cast<uint32_t>(g.block_caret_corner_style),
+                               static_cast<float>(to_device_pixels(1)), static_cast<float>(g.block_caret_corner_radius));
+    }
+}
+
 void draw_empty_markers(text_draw_context& dc, text_token_renderer& renderer, TokenStorage& storage,
                         region_draw_item const& item) {
     color const colour = color::from_rgba32(item.outline_color);
@@ -391,6 +436,9 @@ void text_token_renderer::draw(token_draw_request const& request) {
         }
     }
 
+    // 9. The minimap's viewport box.
+    if (request.viewport.opacity != 0 && dc.context) draw_viewport_box(dc, request.viewport);
+
     // 10. Style underlines.
     {
         batch b(dc.context, batch::lines);
@@ -427,6 +475,9 @@ void text_token_renderer::draw(token_draw_request const& request) {
                               item.underline);
         }
     }
+
+    // 13. Block carets.
+    draw_block_carets(dc, request.block_carets);
 
     // 14. Indent guides.
     {

@@ -154,6 +154,33 @@ TEST_F(draw_passes, a_list_foreground_gives_equal_identifiers_one_colour_even_sp
     }
 }
 
+TEST_F(draw_passes, block_carets_are_plain_fills_without_corners_or_border_and_polygons_with_them) {
+    set_text(U"abc\n");
+    token_draw_request request;
+    request.block_carets = {{{10, 0, 20, 10}, 0xff00ff00u, 0}};
+    style.globals.block_caret_corner_style = 0;
+    style.globals.block_caret_corner_radius = 0;
+    draw(request);
+    EXPECT_EQ(context.lines_starting("fill").back(), "fill " + std::to_string(0xff00ff00u) + " 10 0 20 10");
+    EXPECT_TRUE(context.lines_starting("polygon").empty());
+
+    style.globals.block_caret_corner_radius = 2;
+    draw(request);
+    EXPECT_EQ(context.lines_starting("polygon"), std::vector<std::string>{"polygon " + std::to_string(0xff00ff00u) + " 4"});
+}
+
+TEST_F(draw_passes, the_viewport_box_takes_its_opacity_and_is_left_out_at_zero) {
+    set_text(U"abc\n");
+    token_draw_request request;
+    request.viewport = {{0, 0, 100, 50}, 0xff808080u, 0.5f};
+    draw(request);
+    EXPECT_EQ(context.lines_starting("bordered"),
+              std::vector<std::string>{"bordered " + std::to_string(0x80808080u) + " 0 0 100 50"});
+    request.viewport.opacity = 0;
+    draw(request);
+    EXPECT_TRUE(context.lines_starting("bordered").empty());
+}
+
 TEST_F(draw_passes, a_fold_image_that_cannot_be_read_leaves_the_placeholders_without_icons) {
     // With no protocol serving "res://" the read ends at once, unreadable.
     if (!process_texture_loader()) set_process_texture_loader(new texture_loader);

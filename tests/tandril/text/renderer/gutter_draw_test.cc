@@ -199,6 +199,22 @@ TEST_F(gutter_draw, auto_without_a_reference_text_keeps_its_margin_and_draws_no_
     EXPECT_EQ(fills_in(context, 0xff00ffff).size(), 1u);
 }
 
+TEST_F(gutter_draw, each_caret_row_gives_the_caller_its_text_area_rectangle) {
+    set_text(U"a\nb\nc\n");
+    std::vector<rect> rows;
+    gutter_draw_request request;
+    request.caret_lines = {{2, 2}};
+    request.selection_lines = {{4, 4}};
+    request.caret_rows = &rows;
+    draw(request, 3);
+    gutter_painter const painter(request.gutter, request.icons);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].x0, painter.width() + painter.margin());
+    EXPECT_EQ(rows[0].y0, 10);
+    EXPECT_EQ(rows[0].x1, 100);
+    EXPECT_EQ(rows[0].y1, 19);
+}
+
 TEST_F(gutter_draw, an_icon_taller_than_the_font_is_drawn_at_the_font_height) {
     set_text(U"a\nb\n");
     gutter_draw_request request;
