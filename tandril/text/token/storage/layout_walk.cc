@@ -175,7 +175,8 @@ void layout_walker::phantom(layout_run const& run) {
         }
     }
     if (!inline_kind) {
-        u.left_x = x_;
+        // A phantom of kind 2 spans the row from its start.
+        u.left_x = kind == 2 ? 0 : x_;
         u.left_top = y_;
     }
     u.right_x = x_;

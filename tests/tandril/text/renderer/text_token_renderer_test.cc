@@ -16,6 +16,7 @@
 #include "tandril/text/syntax/spell_checker.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/fixed_advance_font.h"
+#include "tests/tandril/text/token/storage/layout_test_helpers.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
 
 namespace {
@@ -229,6 +230,31 @@ TEST_F(renderer_test, extreme_tab_sizes_paddings_and_wrap_widths_still_lay_out_e
         request.selection = {SelectionRegion(2, 2)};
         renderer->draw(request);
         EXPECT_EQ(renderer->visible_lines({0, 0, 1e9, 1e12}).size(), 3u);
+    }
+}
+
+TEST_F(renderer_test, inline_objects_sit_where_their_kind_puts_them) {
+    // Rows 10 high; each object 30 x 6 after "ab" (x 20) on line 0.
+    struct {
+        uint8_t kind;
+        double x;
+        double y;
+    } const cases[] = {
+        {0, 20, 2},   // in the row, centred in its 10 pixels
+        {1, 20, 10},  // below the row, from its x
+        {2, 0, 10},   // below the row, from the row's start
+        {3, 20, 0},   // above the rest of the row
+    };
+    for (auto const& c : cases) {
+        auto storage = storage_with_text(U"abcd\nef\n");
+        storage->add_phantom(1, 1, SelectionRegion(2, 2), SP<PhantomObject>(new layout_test::fixed_phantom(30, 6)),
+                             c.kind);
+        SP<text_token_renderer> renderer = renderer_for(*storage);
+        std::vector<visible_layout_item> items;
+        renderer->visible_layout_items({0, 0, 1000, 1000}, &items);
+        ASSERT_EQ(items.size(), 1u) << "kind " << int(c.kind);
+        EXPECT_EQ(items[0].position.x, c.x) << "kind " << int(c.kind);
+        EXPECT_EQ(items[0].position.y, c.y) << "kind " << int(c.kind);
     }
 }
 
