@@ -1,8 +1,9 @@
 // One 1920 × 1080 screen of highlighted C drawn by the token renderer into
 // software pixels, in a text of 10,000 lines and in one of 1,000,000 (the
 // walk visits only the blocks the screen meets, so the two should cost the
-// same); PangoCairo drawing the same lines in one colour as the peer; and
-// 100 successive page steps through the long text, one draw each.
+// same); PangoCairo drawing the same lines with the same colours and
+// backgrounds as the peer; and 100 successive page steps through the long
+// text, one draw each.
 
 #include <benchmark/benchmark.h>
 
@@ -174,28 +175,40 @@ void draw_one_screen(benchmark::State& state) {
     }
 }
 
-// The same lines PangoCairo draws, laid out once, in one colour.
+// The same screen PangoCairo draws: each line laid out once with the
+// tokens' colours and backgrounds as attributes (tabs as four spaces).
 void draw_one_screen_pango_cairo_peer(benchmark::State& state) {
     if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
     screen& s = shared_screen(10000);
     int const rows = static_cast<int>(std::ceil(height / s.line_height));
-    std::vector<std::string> lines;
-    std::string line;
-    int64_t const first = s.storage->text_point(static_cast<int64_t>(s.middle() / s.line_height), 0, true);
-    for (int64_t p = first; p < s.storage->size() && static_cast<int>(lines.size()) < rows; ++p) {
-        char32_t const c = s.storage->char_at(p);
-        if (c == U'\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c == U'\t' ? ' ' : static_cast<char>(c));
+    int64_t const first = static_cast<int64_t>(s.middle() / s.line_height);
+    struct span {
+        int line, start, end;
+        uint32_t foreground, background;
+    };
+    std::vector<std::string> lines(1);
+    std::vector<span> spans;
+    int64_t row = 0;
+    for (size_t i = 0; i < s.text.texts.size() && row < first + rows; ++i) {
+        std::u32string const& token = s.text.texts[i];
+        if (token == U"\n") {
+            if (row++ >= first) lines.emplace_back();
+            continue;
         }
+        if (row < first) continue;
+        std::string& line = lines.back();
+        int const start = static_cast<int>(line.size());
+        for (char32_t c : token) line += c == U'\t' ? std::string(4, ' ') : std::string(1, static_cast<char>(c));
+        Style const* style = s.styler->style_for_scope(s.text.kinds[i]);
+        spans.push_back({static_cast<int>(lines.size()) - 1, start, static_cast<int>(line.size()),
+                         style->foreground.to_rgba32(), style->background.to_rgba32()});
     }
     std::vector<char const*> pointers;
     for (std::string const& l : lines) pointers.push_back(l.c_str());
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xffffffffu);
     pango_text_peer* peer = pango_text_peer_new("DejaVu Sans Mono", static_cast<int>(pixel_size * 0.75 * 1024));
     pango_text_peer_set_lines(peer, pointers.data(), static_cast<int>(pointers.size()));
+    for (span const& sp : spans) pango_text_peer_colour(peer, sp.line, sp.start, sp.end, sp.foreground, sp.background);
     int const line_height = static_cast<int>(s.line_height);
     pango_text_peer_draw(peer, pixels.data(), width, height, line_height);
     for (auto _ : state) {
