@@ -19,6 +19,7 @@ texture_loader::variant placeholder() {
     texture_loader::variant v;
     v.width = v.height = 16;
     v.stride = 64;
+    v.missing = true;
     v.pixels.reset(new uint32_t[256]);
     for (int i = 0; i < 256; ++i) v.pixels[i] = i % 2 == 0 ? 0xFFFF0000u : 0xFFAAAA00u;
     return v;
@@ -204,6 +205,8 @@ void texture_loader::install(uint32_t slot, int index, variant&& decoded, textur
 std::string texture_loader::path(uint32_t slot) const { return in_use(slot) ? entries[slot].path : std::string(); }
 
 bool texture_loader::is_loaded(uint32_t slot) const { return in_use(slot) && entries[slot].pending_reads == 0; }
+
+bool texture_loader::is_missing(uint32_t slot) const { return is_loaded(slot) && entries[slot].variants[0].missing; }
 
 int_point texture_loader::size(uint32_t slot) const {
     if (!in_use(slot)) return {};

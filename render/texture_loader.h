@@ -32,6 +32,8 @@ public:
         int32_t height = 0;
         int32_t stride = 0;
         bool has_alpha = false;
+        // The stripes that stand in for an image that could not be read.
+        bool missing = false;
         std::unique_ptr<uint32_t[]> pixels;
         raster_image image;
     };
@@ -53,6 +55,9 @@ public:
 
     std::string path(uint32_t slot) const;
     bool is_loaded(uint32_t slot) const;
+    // Loaded, but as the stripes of an image that could not be read; draws
+    // that leave such images out ask here.
+    bool is_missing(uint32_t slot) const;
     int_point size(uint32_t slot) const;
     // Empty for a missing variant or a slot not in use.
     raster_image const& image(uint32_t slot, int variant) const;

@@ -46,6 +46,28 @@ void pango_text_peer_set_lines(pango_text_peer* peer, const char* const* lines, 
     }
 }
 
+static guint16 channel(uint32_t packed, int shift) { return (guint16)(((packed >> shift) & 0xff) * 257); }
+
+void pango_text_peer_colour(pango_text_peer* peer, int line, int start, int end, uint32_t foreground,
+                            uint32_t background) {
+    PangoLayout* layout = peer->layouts[line];
+    PangoAttrList* attributes = pango_layout_get_attributes(layout);
+    attributes = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
+    PangoAttribute* fg = pango_attr_foreground_new(channel(foreground, 0), channel(foreground, 8), channel(foreground, 16));
+    fg->start_index = (guint)start;
+    fg->end_index = (guint)end;
+    pango_attr_list_insert(attributes, fg);
+    if (background >> 24) {
+        PangoAttribute* bg =
+            pango_attr_background_new(channel(background, 0), channel(background, 8), channel(background, 16));
+        bg->start_index = (guint)start;
+        bg->end_index = (guint)end;
+        pango_attr_list_insert(attributes, bg);
+    }
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
 void pango_text_peer_draw(pango_text_peer* peer, uint32_t* pixels, int width, int height, int line_height) {
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data((unsigned char*)pixels, CAIRO_FORMAT_ARGB32, width, height, width * 4);

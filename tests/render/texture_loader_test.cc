@@ -163,6 +163,7 @@ TEST_F(texture_loader_files, corrupt_1x_shows_the_stripes) {
     ASSERT_EQ(p.height, 16);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(p.pixels[i], i % 2 == 0 ? 0xFFFF0000u : 0xFFAAAA00u) << i;
     EXPECT_TRUE(loader.is_loaded(slot));
+    EXPECT_TRUE(loader.is_missing(slot));
 }
 
 struct recording_subscriber : texture_loader::subscriber {

@@ -22,6 +22,7 @@
 #include "tandril/text/token/storage/fold_data.h"
 
 struct ViewStyle;
+class Canvas;
 class Styler;
 class PhantomObject;
 class UnicodeFont;
@@ -56,6 +57,10 @@ struct region_draw_item {
     SelectionSet const* regions = nullptr;
 };
 
+// A line as a pair of text points: its start, and its start again or, with
+// wrapping, the point after its line break.
+using gutter_line = std::pair<int64_t, int64_t>;
+
 // Flags of a text-area draw.
 namespace token_draw_flags {
 inline constexpr uint32_t focused = 2;
@@ -65,14 +70,35 @@ inline constexpr uint32_t zoomed = 16;
 inline constexpr uint32_t tabs_kept = 32;
 }  // namespace token_draw_flags
 
+// A block caret, its opacity folded into both colours (red in the low
+// byte); a border of alpha 0 is none.
+struct block_caret_box {
+    rect area;
+    uint32_t fill = 0;
+    uint32_t border = 0;
+};
+
+// The minimap's box around the part of the text its view shows.
+struct viewport_box {
+    rect area;
+    // Red in the low byte.
+    uint32_t colour = 0;
+    // 0: no box.
+    float opacity = 0;
+};
+
 // What one draw of the text area is given.
 struct token_draw_request {
+    // Null: nothing is drawn.
+    Canvas* canvas = nullptr;
     uint32_t flags = 0;
     rect area;
     std::vector<SelectionRegion> selection;
     std::vector<region_draw_item> items;
     SelectionRegion bracket_region{-1, -1};
     SelectionRegion tag_name_regions[2] = {{-1, -1}, {-1, -1}};
+    std::vector<block_caret_box> block_carets;
+    viewport_box viewport;
     double viewport_height = 0;
     ViewStyle const* style = nullptr;
     Styler const* styler = nullptr;
@@ -103,18 +129,20 @@ struct default_gutter_renderer {
     double line_number_column_width = 0;
     // The row of the first visible line.
     int64_t first_diff_row = 0;
+    // The texture of the deleted-line mark; none when it is not loaded.
+    uint32_t deleted_mark_texture = 0xFFFFFFFFu;
 };
 
-// A line as a pair of text points: its start, and its start again or, with
-// wrapping, the point after its line break.
-using gutter_line = std::pair<int64_t, int64_t>;
-
 struct gutter_draw_request {
+    // Null: nothing is drawn.
+    Canvas* canvas = nullptr;
     rect area;
     default_gutter_renderer gutter;
     std::vector<gutter_icon> icons;
     std::vector<gutter_line> caret_lines;
     std::vector<gutter_line> selection_lines;
+    // When given, gets the text-area rectangle of each row holding a caret.
+    std::vector<rect>* caret_rows = nullptr;
 };
 
 class TokenRenderer : public ref_counted {
@@ -140,6 +168,7 @@ public:
     virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;
     virtual void draw(token_draw_request const& request) = 0;
     virtual void draw_gutter(gutter_draw_request const& request) = 0;
+    // The lines whose rows the next draw highlights.
     virtual void draw_line_highlights(rect const& area, std::vector<gutter_line> const& lines) = 0;
 
     // What the renderer was made with.

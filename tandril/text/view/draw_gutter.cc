@@ -18,9 +18,10 @@ int64_t current_row(TextBufferView const& view) {
 
 }  // namespace
 
-void draw_gutter(TextBufferView& view, rect const& area, bool focused, double width) {
+void draw_gutter(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, double width) {
     if (!view.renderer) return;
     gutter_draw_request request;
+    request.canvas = canvas;
     request.area = area;
     default_gutter_renderer& gutter = request.gutter;
     gutter.focused = focused;

@@ -6,9 +6,10 @@
 
 #include "render/geometry.h"
 
+class Canvas;
 class TextBufferView;
 
 // `width` is the caller's gutter width. An empty area gets no icons,
-// markers or lines.
-void draw_gutter(TextBufferView& view, rect const& area, bool focused, double width);
+// markers or lines. Draws onto `canvas`; null only prepares.
+void draw_gutter(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, double width);
 void draw_line_highlights(TextBufferView& view, rect const& area);

@@ -11,9 +11,10 @@
 #include "tandril/text/view/region_draw_items.h"
 #include "tandril/text/view/tag_highlight.h"
 
-void draw_text_area(TextBufferView& view, rect const& area, bool focused) {
+void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused) {
     if (!view.renderer) return;
     token_draw_request request;
+    request.canvas = canvas;
     request.area = area;
     request.bracket_region = bracket_highlight(view);
     std::array<SelectionRegion, 2> const tags = tag_highlight(view);

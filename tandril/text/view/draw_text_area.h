@@ -5,6 +5,8 @@
 
 #include "render/geometry.h"
 
+class Canvas;
 class TextBufferView;
 
-void draw_text_area(TextBufferView& view, rect const& area, bool focused);
+// Draws onto `canvas`; null only prepares.
+void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused);

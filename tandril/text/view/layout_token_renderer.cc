@@ -27,15 +27,19 @@ layout_token_renderer::layout_token_renderer(TokenStorage& storage, ViewStyle co
       mini_diff_width_(mini_diff_width),
       color_scheme_(style.color_scheme),
       font(style.fonts.regular) {
+    handle = storage.insert_item(renderer_layout_item(style, folds_.get(), layout_width));
+}
+
+LayoutItem renderer_layout_item(ViewStyle const& style, FoldData* folds, float layout_width) {
     LayoutItem item;
-    item.font = borrowed(font);
+    item.font = borrowed(style.fonts.regular);
     item.tab_width = style.tab_width;
     item.padding_top = style.line_padding_top;
     item.padding_bottom = style.line_padding_bottom;
     item.wrap_width = style.word_wrap ? std::max(layout_width, 0.0f) : FLT_MAX;
     item.indent_wrapped_lines = style.indent_subsequent_lines ? 1 : 0;
-    item.folds = SP<ref_counted>(folds_.get());
-    handle = storage.insert_item(item);
+    item.folds = SP<ref_counted>(folds);
+    return item;
 }
 
 layout_token_renderer::~layout_token_renderer() {
@@ -121,8 +125,17 @@ void layout_token_renderer::draw_line_highlights(rect const&, std::vector<gutter
     line_highlights = lines;
 }
 
+namespace {
+
+token_renderer_maker installed_maker = nullptr;
+
+}  // namespace
+
+void set_token_renderer_maker(token_renderer_maker maker) { installed_maker = maker; }
+
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
                                       float layout_width, float mini_diff_width) {
+    if (installed_maker) return installed_maker(storage, style, std::move(folds), layout_width, mini_diff_width);
     return SP<TokenRenderer>(new layout_token_renderer(storage, style, std::move(folds), layout_width,
                                                        mini_diff_width));
 }

@@ -68,5 +68,18 @@ private:
     std::vector<gutter_line> line_highlights;
 };
 
+// The views make their renderers here: with the maker the text control
+// installs, else this recording one.
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
                                       float layout_width, float mini_diff_width);
+
+// The layout a renderer registers for a view: the style's regular font
+// (the factory owns it; the layout borrows it), tab width, paddings, the
+// wrap width when wrapping (else none), the indentation of wrapped rows and
+// the folds.
+LayoutItem renderer_layout_item(ViewStyle const& style, FoldData* folds, float layout_width);
+
+using token_renderer_maker = SP<TokenRenderer> (*)(TokenStorage& storage, ViewStyle const& style,
+                                                   SP<FoldData> folds, float layout_width, float mini_diff_width);
+// Null goes back to the recording renderer. Main thread only.
+void set_token_renderer_maker(token_renderer_maker maker);

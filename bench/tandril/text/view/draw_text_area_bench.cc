@@ -44,7 +44,7 @@ struct screen {
         view->set_viewport_state({0, y}, {0, y});
         int64_t const word = buffer->text_point(first_row + 3, word_start, true);
         view->edit_selection() = SelectionSet(SelectionRegion(word, word + word_length));
-        draw_text_area(*view, {0, 0, 800, 600}, true);
+        draw_text_area(*view, nullptr, {0, 0, 800, 600}, true);
         if (!view->renderer || view->view_selection->occurrences.empty()) std::abort();
     }
 
@@ -61,7 +61,7 @@ screen& shared_screen() {
 
 void bm_draw_text_area_after_first_paint(benchmark::State& state) {
     screen& s = shared_screen();
-    for (auto _ : state) draw_text_area(*s.view, {0, 0, 800, 600}, true);
+    for (auto _ : state) draw_text_area(*s.view, nullptr, {0, 0, 800, 600}, true);
     state.counters["occurrences"] =
         static_cast<double>(s.view->view_selection->occurrences.size());
 }

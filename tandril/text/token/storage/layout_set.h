@@ -37,6 +37,8 @@ public:
     std::vector<layout_run> runs;
     // Block records measured since the storage was made.
     unsigned long records_measured = 0;
+    // Blocks the walks of drawing and queries visited.
+    unsigned long blocks_walked = 0;
 
 private:
     std::shared_ptr<UnicodeFont> measuring;

@@ -59,11 +59,13 @@ layout_state initial_layout_state(layout_params const& params) {
 }
 
 layout_walker::layout_walker(layout_params const& params, layout_state const& entry, int64_t position,
-                           layout_observer* observer)
+                           layout_observer* observer, double top)
     : params_(params),
       font_(*params.font),
       observer_(observer),
+      clusters_wanted_(observer && observer->wants_clusters()),
       x_(entry.x),
+      y_(top),
       line_x_(entry.line_x),
       indent_(entry.indent),
       line_height_(entry.line_height),
@@ -173,7 +175,8 @@ void layout_walker::phantom(layout_run const& run) {
         }
     }
     if (!inline_kind) {
-        u.left_x = x_;
+        // A phantom of kind 2 spans the row from its start.
+        u.left_x = kind == 2 ? 0 : x_;
         u.left_top = y_;
     }
     u.right_x = x_;
@@ -191,7 +194,7 @@ void layout_walker::piece(layout_run const& run, u32substring text, double width
     for (char32_t const* p = text.begin; p != text.end;) {
         int64_t const at = position + (p - text.begin);
         if (*p == U'\n') {
-            newline(at);
+            newline(run, at);
             ++p;
             continue;
         }
@@ -207,7 +210,7 @@ void layout_walker::text_piece(layout_run const& run, u32substring text, double 
     if (x_ + width >= wrap) {
         double const start = indent_ + (run_wraps_as_code(run) ? params_.tab_width : 0);
         if (!(start + width < wrap)) {
-            break_piece(text, position);
+            break_piece(run, text, position);
             widest_ = std::max(widest_, x_);
             line_x_ += width;
             return;
@@ -216,7 +219,8 @@ void layout_walker::text_piece(layout_run const& run, u32substring text, double 
     }
     double const left = x_;
     x_ += width;
-    if (observer_) report_clusters(text, left, x_, position);
+    report_piece(run, text, position, left, x_);
+    if (clusters_wanted_) report_clusters(text, left, x_, position);
     widest_ = std::max(widest_, x_);
     line_x_ += width;
 }
@@ -234,16 +238,19 @@ void layout_walker::track_indentation(layout_run const& run, u32substring text) 
         }
     }
     indent_level_ = level;
+    report_row();
 }
 
-void layout_walker::break_piece(u32substring text, int64_t position) {
+void layout_walker::break_piece(layout_run const& run, u32substring text, int64_t position) {
     double line_x = line_x_;
     for (char32_t const* p = text.begin; p != text.end;) {
         char32_t const* const q = next_grapheme_boundary(p, text.end);
         double const width = cluster_width(p, q, line_x);
         if (x_ > indent_ && x_ + width >= params_.wrap_width) new_row(indent_);
-        report({layout_unit::cluster, 0, position + (p - text.begin), position + (q - text.begin), x_, y_, x_ + width,
-                y_});
+        int64_t const at = position + (p - text.begin);
+        report_piece(run, u32substring(p, q), at, x_, x_ + width);
+        if (clusters_wanted_)
+            report({layout_unit::cluster, 0, at, position + (q - text.begin), x_, y_, x_ + width, y_});
         x_ += width;
         widest_ = std::max(widest_, x_);
         line_x += width;
@@ -259,8 +266,14 @@ void layout_walker::fold_marker(int64_t begin, int64_t end) {
     widest_ = std::max(widest_, x_);
 }
 
-void layout_walker::newline(int64_t position) {
-    widest_ = std::max(widest_, x_ + font_.cached_char_width(U'\n'));
+void layout_walker::newline(layout_run const& run, int64_t position) {
+    double const width = font_.cached_char_width(U'\n');
+    if (observer_) {
+        if (!indent_done_) observer_->blank_row(y_);
+        char32_t const* const at = run.text.begin + (position - position_);
+        report_piece(run, u32substring(at, at + 1), position, x_, x_ + width);
+    }
+    widest_ = std::max(widest_, x_ + width);
     report({layout_unit::line_break, 0, position, position + 1, x_, y_, 0, y_ + line_height_});
     x_ = 0;
     y_ += line_height_;
@@ -274,6 +287,7 @@ void layout_walker::new_row(double start_x) {
     x_ = start_x;
     y_ += line_height_;
     line_height_ = params_.base_line_height;
+    report_row();
 }
 
 bool layout_walker::run_wraps_as_code(layout_run const& run) const {

@@ -94,23 +94,58 @@ struct layout_unit {
     double band_height = 0;
 };
 
+// A part of a run placed on one row, as drawing sees it: a text part, a
+// single tab, a single line break, or a cluster of a part broken at the wrap.
+struct layout_piece {
+    int64_t position;
+    u32substring text;
+    layout_run const* run;
+    // The line's leading white space had not ended when it was placed.
+    bool leading_blank;
+    double x0;
+    // The top of its row.
+    double top;
+    double x1;
+};
+
 class layout_observer {
 public:
     virtual ~layout_observer() = default;
-    // Units come in text order.
+    // Units come in text order. Clusters are reported only to observers
+    // that want them; line breaks, fold markers and phantoms to every one.
     virtual void unit(layout_unit const& u) = 0;
+    virtual bool wants_clusters() const { return true; }
+    virtual void piece(layout_piece const&) {}
+    // A row begins or the line's leading white space ends: `level` is the
+    // indentation level then in force and `counters` the guide block
+    // counters of levels 0 to 31; `top` and `height` are the row's.
+    virtual void row(int16_t level, int16_t const* counters, double top, double height) {
+        (void)level;
+        (void)counters;
+        (void)top;
+        (void)height;
+    }
+    // The walk enters a block that starts at `position` and `top`.
+    virtual void block(int64_t position, double top) {
+        (void)position;
+        (void)top;
+    }
+    // A line break ends a line that held only white space.
+    virtual void blank_row(double top) { (void)top; }
 };
 
 class layout_walker {
 public:
-    // Starts at `position` from `entry`, at y 0; the observer, when given,
-    // hears of every unit placed.
+    // Starts at `position` from `entry`, at y `top`; the observer, when
+    // given, hears of every unit placed.
     layout_walker(layout_params const& params, layout_state const& entry, int64_t position,
-                 layout_observer* observer = nullptr);
+                 layout_observer* observer = nullptr, double top = 0);
 
     void step(layout_run const& run);
 
     layout_state state() const;
+    // The position of the next run.
+    int64_t position() const { return position_; }
     // Top of the current visual row.
     double y() const { return y_; }
     double line_height() const { return line_height_; }
@@ -123,10 +158,10 @@ private:
     void phantom(layout_run const& run);
     void piece(layout_run const& run, u32substring text, double width, int64_t position);
     void text_piece(layout_run const& run, u32substring text, double width, int64_t position);
-    void break_piece(u32substring text, int64_t position);
+    void break_piece(layout_run const& run, u32substring text, int64_t position);
     void track_indentation(layout_run const& run, u32substring text);
     void fold_marker(int64_t begin, int64_t end);
-    void newline(int64_t position);
+    void newline(layout_run const& run, int64_t position);
     void new_row(double start_x);
     bool run_wraps_as_code(layout_run const& run) const;
     double cluster_width(char32_t const* begin, char32_t const* end, double line_x);
@@ -134,10 +169,17 @@ private:
     void report(layout_unit const& u) {
         if (observer_) observer_->unit(u);
     }
+    void report_piece(layout_run const& run, u32substring text, int64_t position, double x0, double x1) {
+        if (observer_) observer_->piece({position, text, &run, !indent_done_, x0, y_, x1});
+    }
+    void report_row() {
+        if (observer_) observer_->row(indent_level_, level_histogram_, y_, line_height_);
+    }
 
     layout_params const& params_;
     UnicodeFont& font_;
     layout_observer* observer_;
+    bool clusters_wanted_;
     double x_;
     double y_ = 0;
     double line_x_;

@@ -406,6 +406,18 @@ public:
     // [0, size), and the candidates of the blocks near the hit test's point.
     located_position point_walk(uint32_t index, int64_t position);
     void hit_test_walk(uint32_t index, hit_test* hit);
+    // The layout walk over the blocks whose rows meet [top, bottom], each
+    // from its cached start state; the blocks between are passed by their
+    // cached heights without reading their runs.
+    void walk_layout(uint32_t index, double top, double bottom, layout_observer* observer);
+    // The text of those blocks, whole blocks taken.
+    SelectionRegion layout_blocks_range(uint32_t index, double top, double bottom);
+    // The walk from the block holding `begin` on, stopping before the first
+    // run at or past `end`; answers the state it stopped in.
+    layout_state walk_layout_range(uint32_t index, int64_t begin, int64_t end, layout_observer* observer);
+    // Blocks those walks visited since the storage was made; tests watch
+    // what a draw visits with it.
+    unsigned long layout_blocks_walked() const { return layouts.blocks_walked; }
     UnicodeFont* measuring_font() const;
     // Block records measured since the storage was made; tests watch how
     // much an edit lays out with it.
@@ -556,6 +568,9 @@ private:
                            std::vector<uint32_t> const& measured);
     void update_layout_aggregates(TokenBlock* block);
     void prepare_layout_queries();
+    double layout_top_of(TokenBlock const* block, uint32_t index) const;
+    template <class Visit>
+    void blocks_meeting(TokenBlock* block, uint32_t index, double top, double from, double to, Visit& visit);
     void hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
                           hit_test* hit);
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);

@@ -276,10 +276,7 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
     block_count_index::column_place const place = tree.index.find_block(position, column_characters);
     TokenBlock* const block = place.block;
     int64_t const start = place.characters_before;
-    double top = subtree_rows(record_of(block->left, index));
-    for (TokenBlock const* b = block; b->parent; b = b->parent)
-        if (b == b->parent->right)
-            top += b->parent->layouts[index].rows_height + subtree_rows(record_of(b->parent->left, index));
+    double top = layout_top_of(block, index);
     BlockLayoutRecord const& record = block->layouts[index];
     fill_layout_runs(block, index);
     located_position located =
@@ -397,4 +394,82 @@ int64_t TokenStorage::point_to_text(uint32_t index, layout_point point, hit_test
     }
     if (found >= 0) return found;
     return point.y <= 0 ? 0 : size();
+}
+
+double TokenStorage::layout_top_of(TokenBlock const* block, uint32_t index) const {
+    double top = subtree_rows(record_of(block->left, index));
+    for (TokenBlock const* b = block; b->parent; b = b->parent)
+        if (b == b->parent->right)
+            top += b->parent->layouts[index].rows_height + subtree_rows(record_of(b->parent->left, index));
+    return top;
+}
+
+// Calls visit(block, its top, its first position) in text order for the
+// blocks of the subtree at `top` whose rows meet [from, to].
+template <class Visit>
+void TokenStorage::blocks_meeting(TokenBlock* block, uint32_t index, double top, double from, double to,
+                                  Visit& visit) {
+    if (!block) return;
+    BlockLayoutRecord const& record = block->layouts[index];
+    if (top > to || top + subtree_rows(&record) + open_row_at_end(record) < from) return;
+    blocks_meeting(block->left, index, top, from, to, visit);
+    double const own_top = top + subtree_rows(record_of(block->left, index));
+    if (own_top <= to && own_top + record.rows_height + record.open_row_height >= from && block->run_count)
+        visit(block, own_top);
+    blocks_meeting(block->right, index, own_top + record.rows_height, from, to, visit);
+}
+
+void TokenStorage::walk_layout(uint32_t index, double top, double bottom, layout_observer* observer) {
+    if (!layout_measurable(index) || !(top <= bottom)) return;
+    prepare_layout_queries();
+    layout_params const params(items[index]);
+    auto visit = [&](TokenBlock* block, double block_top) {
+        int64_t const start = tree.text_node_offset(block);
+        fill_layout_runs(block, index);
+        ++layouts.blocks_walked;
+        observer->block(start, block_top);
+        layout_walker walker(params, block->layouts[index].entry, start, observer, block_top);
+        for (layout_run const& run : layouts.runs) walker.step(run);
+    };
+    blocks_meeting(tree.root, index, 0, top, bottom, visit);
+}
+
+SelectionRegion TokenStorage::layout_blocks_range(uint32_t index, double top, double bottom) {
+    if (!layout_measurable(index) || !(top <= bottom)) return SelectionRegion(0, 0);
+    prepare_layout_queries();
+    int64_t first = -1;
+    int64_t last = 0;
+    auto visit = [&](TokenBlock* block, double) {
+        int64_t const start = tree.text_node_offset(block);
+        if (first < 0) first = start;
+        last = start + block->own.characters;
+    };
+    blocks_meeting(tree.root, index, 0, top, bottom, visit);
+    return first < 0 ? SelectionRegion(0, 0) : SelectionRegion(first, last);
+}
+
+layout_state TokenStorage::walk_layout_range(uint32_t index, int64_t begin, int64_t end,
+                                             layout_observer* observer) {
+    if (!layout_measurable(index) || size() == 0) return initial_state_of(index);
+    begin = std::clamp<int64_t>(begin, 0, size() - 1);
+    prepare_layout_queries();
+    layout_params const params(items[index]);
+    block_count_index::column_place const place = tree.index.find_block(begin, column_characters);
+    TokenBlock* block = place.block;
+    int64_t start = place.characters_before;
+    double top = layout_top_of(block, index);
+    layout_state state = block->layouts[index].entry;
+    for (; block && start < end; start += block->own.characters, block = block->next) {
+        fill_layout_runs(block, index);
+        ++layouts.blocks_walked;
+        if (observer) observer->block(start, top);
+        layout_walker walker(params, block->layouts[index].entry, start, observer, top);
+        for (layout_run const& run : layouts.runs) {
+            if (walker.position() >= end) break;
+            walker.step(run);
+        }
+        state = walker.state();
+        top += block->layouts[index].rows_height;
+    }
+    return state;
 }

@@ -21,7 +21,7 @@ using view_drawing_testing::drawing_view;
 using view_drawing_testing::u32;
 
 gutter_draw_request const& paint(drawing_view& v, rect area = {0, 0, 40, 100}) {
-    draw_gutter(*v.view, area, true, 40);
+    draw_gutter(*v.view, nullptr, area, true, 40);
     return v.recorder().last_gutter();
 }
 

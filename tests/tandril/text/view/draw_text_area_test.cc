@@ -22,7 +22,7 @@ using view_drawing_testing::drawing_view;
 using view_drawing_testing::u32;
 
 token_draw_request const& paint(drawing_view& v, bool focused = true) {
-    draw_text_area(*v.view, {0, 0, 100, 100}, focused);
+    draw_text_area(*v.view, nullptr, {0, 0, 100, 100}, focused);
     return v.recorder().last_draw();
 }
 

@@ -1,0 +1,191 @@
+#include "tandril/text/renderer/text_token_renderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "render/px_canvas.h"
+#include "render/render_context.h"
+#include "render/unicode_font.h"
+#include "tandril/text/renderer/gutter_painter.h"
+#include "tandril/text/token/storage/phantom_entry.h"
+#include "tandril/text/token/storage/token_storage.h"
+#include "tandril/text/view/layout_token_renderer.h"
+
+namespace {
+
+double round_half_up(double v) { return std::floor(v + 0.5); }
+
+// NaN and inverted rectangles meet nothing.
+bool is_usable(rect const& r) { return r.x0 <= r.x1 && r.y0 <= r.y1; }
+
+bool lists_start(std::vector<gutter_line> const& lines, int64_t start) {
+    return std::any_of(lines.begin(), lines.end(), [&](gutter_line const& l) { return l.first == start; });
+}
+
+}  // namespace
+
+text_token_renderer::text_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
+                                         float layout_width, float mini_diff_width)
+    : storage(storage),
+      folds_(folds ? std::move(folds) : no_folds()),
+      layout_width_(layout_width),
+      mini_diff_width_(mini_diff_width),
+      color_scheme_(style.color_scheme),
+      fonts(style.fonts),
+      item(renderer_layout_item(style, folds_.get(), layout_width)) {}
+
+text_token_renderer::~text_token_renderer() {
+    if (handle.index) storage.erase_item(*handle.index);
+}
+
+uint32_t text_token_renderer::ensure_layout() {
+    if (!handle.index) handle = storage.insert_item(item);
+    storage.update_layouts();
+    return *handle.index;
+}
+
+sink_metrics text_token_renderer::metrics() const {
+    double const font_height = fonts.regular ? fonts.regular->size : 0;
+    return {font_height + item.padding_top + item.padding_bottom, item.padding_top,
+            item.tab_width > 0 ? item.tab_width : 1, fonts.regular};
+}
+
+vec2 text_token_renderer::content_extents(ViewStyle const& style) {
+    LayoutExtent const extent = storage.layout_extent(ensure_layout());
+    if (extent.height <= 0) return {extent.width, 0};
+    return {extent.width, extent.height + std::max(1, style.globals.selection_border_width)};
+}
+
+int64_t text_token_renderer::hit_test(vec2 layout_point, hit_test_mode mode) {
+    uint32_t const index = ensure_layout();
+    return storage.point_to_text(index, {layout_point.x, layout_point.y}, static_cast<hit_test::mode_t>(mode));
+}
+
+vec2 text_token_renderer::text_to_layout(int64_t point) {
+    layout_point const p = storage.text_to_point(ensure_layout(), point);
+    return {round_half_up(p.x), round_half_up(p.y)};
+}
+
+vec2 text_token_renderer::text_to_layout_near(int64_t point, double x) {
+    layout_point const p = storage.text_to_point_hinted(ensure_layout(), point, x);
+    return {round_half_up(p.x), round_half_up(p.y)};
+}
+
+double text_token_renderer::line_number_column_width(bool line_numbers) {
+    double const zero = fonts.regular ? fonts.regular->cached_char_width(U'0') : 0;
+    return gutter_text_width(line_numbers, storage.row_of(storage.size()) + 1, zero, mini_diff_width_);
+}
+
+SelectionRegion text_token_renderer::text_region(rect const& layout_rect) {
+    if (!is_usable(layout_rect)) return SelectionRegion(0, 0);
+    return SelectionRegion(hit_test({layout_rect.x0, layout_rect.y0}, hit_test_mode::nearest),
+                           hit_test({layout_rect.x1, layout_rect.y1}, hit_test_mode::nearest));
+}
+
+SelectionRegion text_token_renderer::visible_text_range(rect const& r) {
+    uint32_t const index = ensure_layout();
+    if (!is_usable(r)) return SelectionRegion(0, 0);
+    return storage.layout_blocks_range(index, r.y0, r.y1);
+}
+
+std::vector<line_entry> text_token_renderer::visible_lines(rect const& r) {
+    uint32_t const index = ensure_layout();
+    line_rows_sink sink(storage, metrics());
+    if (!is_usable(r)) return {};
+    storage.walk_layout(index, r.y0, r.y1, &sink);
+    sink.finish();
+    // The blocks reach beyond the rectangle; their lines outside it go.
+    std::erase_if(sink.lines, [&](line_entry const& l) { return l.bottom <= r.y0 || l.top >= r.y1; });
+    return std::move(sink.lines);
+}
+
+layout_state text_token_renderer::guide_stack_walk(int64_t from, int64_t to) {
+    uint32_t const index = ensure_layout();
+    return storage.walk_layout_range(index, from, to, nullptr);
+}
+
+std::vector<SelectionRegion> text_token_renderer::visible_foldable(std::vector<SelectionRegion> const& foldable,
+                                                                   rect const& layout_rect) {
+    std::vector<SelectionRegion> shown;
+    for (line_entry const& line : visible_lines(layout_rect)) {
+        if (line.folded) {
+            shown.push_back({line.start, line.end});
+            continue;
+        }
+        // a is the beginning; b is -1 while the region's end is not known.
+        auto found = std::find_if(foldable.begin(), foldable.end(), [&](SelectionRegion const& r) {
+            return r.a >= line.start && r.a <= line.end && (r.b < 0 || r.b > line.end);
+        });
+        if (found != foldable.end()) shown.push_back(*found);
+    }
+    return shown;
+}
+
+void text_token_renderer::visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) {
+    uint32_t const index = ensure_layout();
+    if (storage.phantom_entries().empty() || !is_usable(layout_rect)) return;
+    inline_box_sink sink(layout_rect);
+    storage.walk_layout(index, layout_rect.y0, layout_rect.y1, &sink);
+    for (layout_unit const& box : sink.boxes) {
+        for (PhantomEntry const& entry : storage.phantom_entries()) {
+            if (entry.a != box.begin) continue;
+            out->push_back({entry.run->object.get(), entry.region(), {box.left_x, box.band_top}});
+        }
+    }
+}
+
+void text_token_renderer::draw_line_highlights(rect const&, std::vector<gutter_line> const& lines) {
+    highlight_lines = lines;
+}
+
+void text_token_renderer::draw_gutter(gutter_draw_request const& request) {
+    if (!request.canvas || !request.gutter.style) return;
+    Canvas& canvas = *request.canvas;
+    ViewStyle const& style = *request.gutter.style;
+    gutter_painter painter(request.gutter, request.icons);
+    double const x_gutter = painter.width();
+    double const x_text = x_gutter + painter.margin();
+    std::vector<line_entry> const lines = visible_lines(request.area);
+    std::vector<uint8_t> caret(lines.size()), marked(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lists_start(request.caret_lines, lines[i].start)) caret[i] = 1;
+        else if (lists_start(request.selection_lines, lines[i].start)) marked[i] = 1;
+    }
+    px_canvas* const target = dynamic_cast<px_canvas*>(&canvas);
+    px_render_context* const context = target ? target->render_context() : nullptr;
+    if (request.caret_rows) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (caret[i])
+                request.caret_rows->push_back({x_text, lines[i].top, request.area.x1 - request.area.x0, lines[i].bottom - 1});
+    }
+    if (style.highlight_gutter) {
+        if (context) context->begin_rect_batch();
+        color const colour = request.gutter.focused ? style.globals.line_highlight : style.globals.line_highlight_blend;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (caret[i]) canvas.fill_rect({0, lines[i].top, x_text + 1, lines[i].bottom}, colour);
+            if (marked[i]) canvas.fill_rect({0, lines[i].top, x_gutter + 1, lines[i].bottom}, colour);
+        }
+        if (context) context->end_rect_batch();
+    }
+    if (context) {
+        context->begin_glyph_batch();
+        context->begin_rect_batch();
+    }
+    for (size_t i = 0; i < lines.size(); ++i) painter.draw_line(canvas, lines[i], caret[i], marked[i]);
+    if (context) {
+        context->end_rect_batch();
+        context->end_glyph_batch();
+        context->begin_rect_batch();
+    }
+    for (line_entry const& line : lines) painter.draw_deleted_marks(canvas, line);
+    if (context) context->end_rect_batch();
+}
+
+SP<TokenRenderer> make_text_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
+                                           float layout_width, float mini_diff_width) {
+    return SP<TokenRenderer>(new text_token_renderer(storage, style, std::move(folds), layout_width, mini_diff_width));
+}
+
+void install_text_token_renderer() { set_token_renderer_maker(make_text_token_renderer); }
