@@ -140,34 +140,33 @@ void raster_canvas::draw_line(vec2 from, vec2 to, raster_paint const& paint) {
 
 void raster_canvas::draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha) {
     if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
+    paint_sub_image(image, src, dst, CAIRO_EXTEND_PAD, fx, fy, alpha);
+}
+
+void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {
+    if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    paint_sub_image(image, src, dst, CAIRO_EXTEND_REPEAT, 1, 1, alpha);
+}
+
+void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, rect const& dst, int extend,
+                                    double fx, double fy, double alpha) {
     // Sampling is confined to the whole pixels under src: a sub-image with
-    // its edges padded outward.
+    // its edges padded outward, or repeated.
     double sx0 = std::max(0.0, std::floor(src.x0)), sy0 = std::max(0.0, std::floor(src.y0));
     double sx1 = std::min<double>(image.width(), std::ceil(src.x1));
     double sy1 = std::min<double>(image.height(), std::ceil(src.y1));
     if (sx1 <= sx0 || sy1 <= sy0) return;
     cairo_surface_t* sub = cairo_api.cairo_surface_create_for_rectangle(image.cairo_surface(), sx0, sy0, sx1 - sx0, sy1 - sy0);
     cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub);
-    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_api.cairo_pattern_set_extend(pattern, static_cast<cairo_extend_t>(extend));
     cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     // Device point to image point: dst onto src, then into the sub-image.
     cairo_matrix_t matrix;
-    double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
     cairo_api.cairo_matrix_init(&matrix, fx, 0, 0, fy, src.x0 - sx0 - dst.x0 * fx, src.y0 - sy0 - dst.y0 * fy);
     cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
     paint_pattern_in(pattern, dst, alpha);
     cairo_api.cairo_surface_destroy(sub);
-}
-
-void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {
-    if (!image || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
-    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(image.cairo_surface());
-    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_matrix_t matrix;
-    cairo_api.cairo_matrix_init_translate(&matrix, src.x0 - dst.x0, src.y0 - dst.y0);
-    cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
-    paint_pattern_in(pattern, dst, alpha);
 }
 
 void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha) {

@@ -70,7 +70,7 @@ public:
     // src (in image pixels) drawn into dst, bilinear, sampling nothing
     // outside src.
     void draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha);
-    // The image tiled over dst, its pixel (src.x0, src.y0) at dst's corner.
+    // The pixels under src tiled over dst, src's corner at dst's corner.
     void fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha);
     // The whole clip painted with a two-stop linear gradient, flat beyond
     // both ends.
@@ -81,6 +81,10 @@ private:
     void add_path(raster_path const& path);
     // Paints the pattern inside dst and destroys it.
     void paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha);
+    // The whole pixels under src as a pattern with the extend mode (a
+    // cairo_extend_t), each device pixel of dst stepping (fx, fy) in it.
+    void paint_sub_image(raster_image const& image, rect const& src, rect const& dst, int extend, double fx,
+                         double fy, double alpha);
 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;

@@ -254,6 +254,11 @@ public:
     bool step_animations(double seconds);
     void draw_animations(px_render_context* context, rect clip);
 
+    // A new texture slot of ceil(width x scale) by ceil(height x scale)
+    // pixels holding the control and its children drawn at that scale,
+    // laid out first when it needs it. The caller owns the slot's use.
+    uint32_t render_to_texture(double scale);
+
     // The touch recogniser, made on the first touch event; null before.
     pointer_gesture_state* gesture_state() const { return pointer_gesture_state_.get(); }
 
