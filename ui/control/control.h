@@ -194,6 +194,9 @@ public:
     void set_attribute(uint64_t bits, bool on, bool animated) {
         set_attributes(on ? attributes_ | bits : attributes_ & ~bits, animated);
     }
+    // Marks a control's place in a row of siblings for theme rules: `left`
+    // on the first, `right` on the last, both on an only child.
+    void set_edge_attributes(bool first, bool last);
     // Exactly one of the four lightness attributes, by the colour's
     // brightest channel.
     void set_lightness_attributes(color c);
