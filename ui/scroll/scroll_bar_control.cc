@@ -1,6 +1,5 @@
 #include "ui/scroll/scroll_bar_control.h"
 
-
 theme_class scroll_bar_control_class;
 theme_class scroll_track_control_class;
 theme_class scroll_puck_control_class;
