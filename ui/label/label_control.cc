@@ -68,7 +68,7 @@ label_control::label_control(substring text) : min_fade_start(to_device_pixels(5
 label_control::~label_control() = default;
 
 SP<control> label_control::create_tool_tip(tool_tip_request const& request, double, double) {
-    return create_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme), substring(tool_tip_text));
+    return make_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme), tool_tip_text);
 }
 
 void label_control::set_text(substring text) {
