@@ -74,6 +74,11 @@ void themed_control::on_window_changed() {
 void themed_control::layout() { hit_mask.clear(); }
 
 void themed_control::set_content_margin(rect logical) {
+    // A margin that is no number would make the frames laid out in it none.
+    if (!std::isfinite(logical.x0) || !std::isfinite(logical.y0) || !std::isfinite(logical.x1) ||
+        !std::isfinite(logical.y1)) {
+        return;
+    }
     rect const device{to_device_pixels(logical.x0), to_device_pixels(logical.y0), to_device_pixels(logical.x1),
                       to_device_pixels(logical.y1)};
     if (device == margin) return;

@@ -16,6 +16,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
+#include "tests/ui/support/texture_loader_scope.h"
 #include "ui/control/simple_texture_control.h"
 
 namespace {
@@ -95,18 +96,10 @@ for line in sys.stdin:
                    for y in range(th) for x in range(tw)))
 )";
 
-struct loader_fixture : ::testing::Test {
-    void SetUp() override {
-        previous = process_texture_loader();
-        set_process_texture_loader(&loader);
-    }
-    void TearDown() override { set_process_texture_loader(previous); }
-
-    texture_loader loader;
-    texture_loader* previous = nullptr;
+struct texture_box_test : ::testing::Test {
+    texture_loader_scope textures;
+    texture_loader& loader = textures.loader;
 };
-
-using texture_box_test = loader_fixture;
 
 struct nine_patch_case {
     double scale, ui;

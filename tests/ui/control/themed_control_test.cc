@@ -12,6 +12,7 @@
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/support/toolkit/test_theme.h"
+#include "tests/ui/support/texture_loader_scope.h"
 #include "ui/control/themed_control.h"
 
 namespace {
@@ -35,19 +36,10 @@ struct counted_control : themed_control {
     int draws = 0;
 };
 
-struct themed_fixture : ::testing::Test {
-    void SetUp() override {
-        ensure_theme_class(&themed_control_class);
-        previous = process_texture_loader();
-        set_process_texture_loader(&loader);
-    }
-    void TearDown() override { set_process_texture_loader(previous); }
-
-    texture_loader loader;
-    texture_loader* previous = nullptr;
+struct themed_control_test : ::testing::Test {
+    void SetUp() override { ensure_theme_class(&themed_control_class); }
+    texture_loader_scope textures;
 };
-
-using themed_control_test = themed_fixture;
 
 TEST_F(themed_control_test, properties_come_in_a_fixed_order) {
     std::vector<std::string> names(themed_control_class.properties.size());
@@ -90,6 +82,7 @@ TEST_F(themed_control_test, content_margin_from_the_theme) {
         {value(value_array{value::make_int(1), value::make_int(2), value::make_double(3), value::make_int(4)}), 1,
          {1, 2, 3, 4}},
         {value("wide"), 1, {0, 0, 0, 0}},
+        {value(value_array{value::make_int(-2), value::make_int(3)}), 1, {-2, 3, -2, 3}},
     };
     property* margin = themed_control_class.find_property(intern_name("content_margin"));
     for (margin_case const& k : cases) {
@@ -113,6 +106,14 @@ TEST_F(themed_control_test, content_margin_from_the_theme) {
         EXPECT_EQ(parent->changed.size(), changed ? 1u : 0u);
         set_ui_scale(previous);
     }
+}
+
+TEST_F(themed_control_test, a_margin_that_is_no_number_is_ignored) {
+    SP<themed_control> c(new themed_control);
+    c->set_content_margin({1, 1, 1, 1});
+    c->set_content_margin({NAN, 1, 1, 1});
+    c->set_content_margin({1, 1, INFINITY, 1});
+    EXPECT_EQ(c->content_margin(), (rect{1, 1, 1, 1}));
 }
 
 TEST_F(themed_control_test, the_tint_goes_to_the_indexed_layer) {
