@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <math.h>
+#include <stdio.h>
 
 int gtk_peer_write_png(char const* path, uint32_t const* pixels, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create_for_data((unsigned char*)pixels, CAIRO_FORMAT_ARGB32, width,
@@ -31,17 +32,20 @@ void cairo_peer_draw_shape(uint32_t* pixels, int width, int height, double radiu
     cairo_surface_destroy(surface);
 }
 
+// A style context of its own, without a widget, draws nothing: a button
+// that is never shown lends its own.
 void* gtk_peer_make_themed_style(char const* css) {
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, NULL);
-    GtkWidgetPath* path = gtk_widget_path_new();
-    gtk_widget_path_append_type(path, GTK_TYPE_BUTTON);
-    GtkStyleContext* style = gtk_style_context_new();
-    gtk_style_context_set_path(style, path);
-    gtk_widget_path_unref(path);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_USER);
+    GError* error = NULL;
+    if (!gtk_css_provider_load_from_data(provider, css, -1, &error)) {
+        fprintf(stderr, "css: %s\n", error->message);
+        g_error_free(error);
+    }
+    GtkWidget* button = g_object_ref_sink(gtk_button_new());
+    gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_USER);
     g_object_unref(provider);
-    return style;
+    return button;
 }
 
 void gtk_peer_draw_themed(void* style, uint32_t* pixels, int width, int height, double const* positions, int count,
@@ -49,7 +53,7 @@ void gtk_peer_draw_themed(void* style, uint32_t* pixels, int width, int height, 
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data((unsigned char*)pixels, CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
-    GtkStyleContext* context = style;
+    GtkStyleContext* context = gtk_widget_get_style_context(style);
     for (int i = 0; i < count; ++i) {
         gtk_render_background(context, cr, positions[2 * i], positions[2 * i + 1], w, h);
         gtk_render_frame(context, cr, positions[2 * i], positions[2 * i + 1], w, h);
@@ -58,7 +62,10 @@ void gtk_peer_draw_themed(void* style, uint32_t* pixels, int width, int height, 
     cairo_surface_destroy(surface);
 }
 
-void gtk_peer_free_themed_style(void* style) { g_object_unref(style); }
+void gtk_peer_free_themed_style(void* style) {
+    gtk_widget_destroy(style);
+    g_object_unref(style);
+}
 
 typedef struct {
     cairo_surface_t* surface;

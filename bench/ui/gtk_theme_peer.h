@@ -17,7 +17,7 @@ int gtk_peer_write_png(char const* path, uint32_t const* pixels, int width, int 
    antialiased at the edge, transparent outside. */
 void cairo_peer_draw_shape(uint32_t* pixels, int width, int height, double radius);
 
-/* A style context of a button whose CSS is the given text. */
+/* A button whose CSS is the given text, never shown. */
 void* gtk_peer_make_themed_style(char const* css);
 /* Draws `count` widgets of w x h at the positions (x, y pairs) into the
    ARGB pixels of a width x height image. */
