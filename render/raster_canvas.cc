@@ -12,7 +12,7 @@
 #include "render/cairo_tables.inc"
 
 raster_image::raster_image(uint32_t* pixels, int32_t width, int32_t height, int32_t stride_bytes)
-    : image_width(width), image_height(height) {
+    : image_width(width), image_height(height), image_pixels(pixels), image_stride(stride_bytes) {
     surface = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                             CAIRO_FORMAT_ARGB32, width, height, stride_bytes);
 }
@@ -22,7 +22,8 @@ raster_image::~raster_image() {
 }
 
 raster_image::raster_image(raster_image&& other) noexcept
-    : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height) {}
+    : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height),
+      image_pixels(other.image_pixels), image_stride(other.image_stride) {}
 
 raster_image& raster_image::operator=(raster_image&& other) noexcept {
     if (this != &other) {
@@ -30,8 +31,15 @@ raster_image& raster_image::operator=(raster_image&& other) noexcept {
         surface = std::exchange(other.surface, nullptr);
         image_width = other.image_width;
         image_height = other.image_height;
+        image_pixels = other.image_pixels;
+        image_stride = other.image_stride;
     }
     return *this;
+}
+
+raster_image raster_image::view(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    uint32_t* corner = image_pixels + static_cast<std::size_t>(y) * (image_stride / 4) + x;
+    return raster_image(corner, width, height, image_stride);
 }
 
 raster_canvas::raster_canvas(pixel_buffer const& target) {
@@ -157,8 +165,11 @@ void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, 
     double sx1 = std::min<double>(image.width(), std::ceil(src.x1));
     double sy1 = std::min<double>(image.height(), std::ceil(src.y1));
     if (sx1 <= sx0 || sy1 <= sy0) return;
-    cairo_surface_t* sub = cairo_api.cairo_surface_create_for_rectangle(image.cairo_surface(), sx0, sy0, sx1 - sx0, sy1 - sy0);
-    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub);
+    // An image over the parent's pixels costs far less to paint than a
+    // cairo sub-surface, which a nine-patch would make nine times.
+    raster_image const sub = image.view(static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
+                                        static_cast<int32_t>(sx1 - sx0), static_cast<int32_t>(sy1 - sy0));
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub.cairo_surface());
     cairo_api.cairo_pattern_set_extend(pattern, static_cast<cairo_extend_t>(extend));
     cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     // Device point to image point: dst onto src, then into the sub-image.
@@ -166,17 +177,25 @@ void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, 
     cairo_api.cairo_matrix_init(&matrix, fx, 0, 0, fy, src.x0 - sx0 - dst.x0 * fx, src.y0 - sy0 - dst.y0 * fy);
     cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
     paint_pattern_in(pattern, dst, alpha);
-    cairo_api.cairo_surface_destroy(sub);
 }
 
 void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha) {
-    cairo_api.cairo_save(cr);
     cairo_api.cairo_new_path(cr);
     cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
-    cairo_api.cairo_clip(cr);
-    cairo_api.cairo_set_source(cr, pattern);
-    cairo_api.cairo_paint_with_alpha(cr, alpha);
-    cairo_api.cairo_restore(cr);
+    if (alpha >= 1) {
+        // No clip to set up and take down: the many small draws of
+        // nine-patches are mostly opaque.
+        cairo_api.cairo_set_source(cr, pattern);
+        cairo_api.cairo_fill(cr);
+        // Let go of the pattern, whose image may view pixels that go first.
+        cairo_api.cairo_set_source_rgb(cr, 0, 0, 0);
+    } else {
+        cairo_api.cairo_save(cr);
+        cairo_api.cairo_clip(cr);
+        cairo_api.cairo_set_source(cr, pattern);
+        cairo_api.cairo_paint_with_alpha(cr, alpha);
+        cairo_api.cairo_restore(cr);
+    }
     cairo_api.cairo_pattern_destroy(pattern);
 }
 

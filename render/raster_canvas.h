@@ -31,11 +31,16 @@ public:
     cairo_surface_t* cairo_surface() const { return surface; }
     int32_t width() const { return image_width; }
     int32_t height() const { return image_height; }
+    // An image over the pixels of the rectangle, which must lie inside;
+    // it does not outlive this one.
+    raster_image view(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
 private:
     cairo_surface_t* surface = nullptr;
     int32_t image_width = 0;
     int32_t image_height = 0;
+    uint32_t* image_pixels = nullptr;
+    int32_t image_stride = 0;  // bytes
 };
 
 enum class raster_join { miter, round };

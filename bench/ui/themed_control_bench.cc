@@ -45,7 +45,7 @@ std::vector<double> positions() {
     std::vector<double> xy;
     for (int i = 0; i < control_count; ++i) {
         xy.push_back((i % 100) * 12.0);
-        xy.push_back((i / 100) * 7.6);
+        xy.push_back((i / 100) * 7.0);
     }
     return xy;
 }
