@@ -18,28 +18,52 @@ raster_image::raster_image(uint32_t* pixels, int32_t width, int32_t height, int3
 }
 
 raster_image::~raster_image() {
+    drop_patterns();
     if (surface) cairo_api.cairo_surface_destroy(surface);
+}
+
+void raster_image::drop_patterns() const {
+    for (kept_pattern const& k : kept) cairo_api.cairo_pattern_destroy(k.pattern);
+    kept.clear();
 }
 
 raster_image::raster_image(raster_image&& other) noexcept
     : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height),
-      image_pixels(other.image_pixels), image_stride(other.image_stride) {}
+      image_pixels(other.image_pixels), image_stride(other.image_stride), kept(std::move(other.kept)) {
+    other.kept.clear();
+}
 
 raster_image& raster_image::operator=(raster_image&& other) noexcept {
     if (this != &other) {
+        drop_patterns();
         if (surface) cairo_api.cairo_surface_destroy(surface);
         surface = std::exchange(other.surface, nullptr);
         image_width = other.image_width;
         image_height = other.image_height;
         image_pixels = other.image_pixels;
         image_stride = other.image_stride;
+        kept = std::move(other.kept);
+        other.kept.clear();
     }
     return *this;
 }
 
-raster_image raster_image::view(int32_t x, int32_t y, int32_t width, int32_t height) const {
+cairo_pattern_t* raster_image::sub_image_pattern(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    for (kept_pattern const& k : kept) {
+        if (k.x == x && k.y == y && k.width == width && k.height == height) return k.pattern;
+    }
+    constexpr std::size_t most_kept = 16;
+    if (kept.size() == most_kept) drop_patterns();
+    // An image over the parent's pixels costs far less to paint than a cairo
+    // sub-surface.
     uint32_t* corner = image_pixels + static_cast<std::size_t>(y) * (image_stride / 4) + x;
-    return raster_image(corner, width, height, image_stride);
+    cairo_surface_t* view = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(corner),
+                                                                          CAIRO_FORMAT_ARGB32, width, height,
+                                                                          image_stride);
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(view);
+    cairo_api.cairo_surface_destroy(view);
+    kept.push_back({x, y, width, height, pattern});
+    return pattern;
 }
 
 raster_canvas::raster_canvas(pixel_buffer const& target) {
@@ -165,11 +189,8 @@ void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, 
     double sx1 = std::min<double>(image.width(), std::ceil(src.x1));
     double sy1 = std::min<double>(image.height(), std::ceil(src.y1));
     if (sx1 <= sx0 || sy1 <= sy0) return;
-    // An image over the parent's pixels costs far less to paint than a
-    // cairo sub-surface, which a nine-patch would make nine times.
-    raster_image const sub = image.view(static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
-                                        static_cast<int32_t>(sx1 - sx0), static_cast<int32_t>(sy1 - sy0));
-    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub.cairo_surface());
+    cairo_pattern_t* pattern = image.sub_image_pattern(static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
+                                                       static_cast<int32_t>(sx1 - sx0), static_cast<int32_t>(sy1 - sy0));
     cairo_api.cairo_pattern_set_extend(pattern, static_cast<cairo_extend_t>(extend));
     cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     // Device point to image point: dst onto src, then into the sub-image.
@@ -185,10 +206,10 @@ void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, 
     if (alpha >= 1) {
         // No clip to set up and take down: the many small draws of
         // nine-patches are mostly opaque.
+        // The pattern stays the source until the next draw sets its own; it
+        // is never painted again from there, so pixels it views may go.
         cairo_api.cairo_set_source(cr, pattern);
         cairo_api.cairo_fill(cr);
-        // Let go of the pattern, whose image may view pixels that go first.
-        cairo_api.cairo_set_source_rgb(cr, 0, 0, 0);
     } else {
         cairo_api.cairo_save(cr);
         cairo_api.cairo_clip(cr);
@@ -196,7 +217,6 @@ void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, 
         cairo_api.cairo_paint_with_alpha(cr, alpha);
         cairo_api.cairo_restore(cr);
     }
-    cairo_api.cairo_pattern_destroy(pattern);
 }
 
 void raster_canvas::paint_linear_gradient(vec2 p1, uint32_t argb1, vec2 p2, uint32_t argb2) {
