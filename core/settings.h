@@ -84,6 +84,9 @@ public:
     // False, with `default_name` stored, when that leaves no name (empty,
     // missing or still "auto").
     bool color_scheme_name(std::string* out, substring default_name) const;
+    // The theme file name by the same rule from "theme", "dark_theme" and
+    // "light_theme". The name views the setting's string, or the default.
+    bool theme_name(substring* out, substring default_name) const;
 
     // Parents first (first added first, each recursively), then the own
     // entries in the debug form of value.

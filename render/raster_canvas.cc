@@ -12,26 +12,58 @@
 #include "render/cairo_tables.inc"
 
 raster_image::raster_image(uint32_t* pixels, int32_t width, int32_t height, int32_t stride_bytes)
-    : image_width(width), image_height(height) {
+    : image_width(width), image_height(height), image_pixels(pixels), image_stride(stride_bytes) {
     surface = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                             CAIRO_FORMAT_ARGB32, width, height, stride_bytes);
 }
 
 raster_image::~raster_image() {
+    drop_patterns();
     if (surface) cairo_api.cairo_surface_destroy(surface);
 }
 
+void raster_image::drop_patterns() const {
+    for (kept_pattern const& k : kept) cairo_api.cairo_pattern_destroy(k.pattern);
+    kept.clear();
+}
+
 raster_image::raster_image(raster_image&& other) noexcept
-    : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height) {}
+    : surface(std::exchange(other.surface, nullptr)), image_width(other.image_width), image_height(other.image_height),
+      image_pixels(other.image_pixels), image_stride(other.image_stride), kept(std::move(other.kept)) {
+    other.kept.clear();
+}
 
 raster_image& raster_image::operator=(raster_image&& other) noexcept {
     if (this != &other) {
+        drop_patterns();
         if (surface) cairo_api.cairo_surface_destroy(surface);
         surface = std::exchange(other.surface, nullptr);
         image_width = other.image_width;
         image_height = other.image_height;
+        image_pixels = other.image_pixels;
+        image_stride = other.image_stride;
+        kept = std::move(other.kept);
+        other.kept.clear();
     }
     return *this;
+}
+
+cairo_pattern_t* raster_image::sub_image_pattern(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    for (kept_pattern const& k : kept) {
+        if (k.x == x && k.y == y && k.width == width && k.height == height) return k.pattern;
+    }
+    constexpr std::size_t most_kept = 16;
+    if (kept.size() == most_kept) drop_patterns();
+    // An image over the parent's pixels costs far less to paint than a cairo
+    // sub-surface.
+    uint32_t* corner = image_pixels + static_cast<std::size_t>(y) * (image_stride / 4) + x;
+    cairo_surface_t* view = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(corner),
+                                                                          CAIRO_FORMAT_ARGB32, width, height,
+                                                                          image_stride);
+    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(view);
+    cairo_api.cairo_surface_destroy(view);
+    kept.push_back({x, y, width, height, pattern});
+    return pattern;
 }
 
 raster_canvas::raster_canvas(pixel_buffer const& target) {
@@ -140,45 +172,51 @@ void raster_canvas::draw_line(vec2 from, vec2 to, raster_paint const& paint) {
 
 void raster_canvas::draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha) {
     if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
+    paint_sub_image(image, src, dst, CAIRO_EXTEND_PAD, fx, fy, alpha);
+}
+
+void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {
+    if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    paint_sub_image(image, src, dst, CAIRO_EXTEND_REPEAT, 1, 1, alpha);
+}
+
+void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, rect const& dst, int extend,
+                                    double fx, double fy, double alpha) {
     // Sampling is confined to the whole pixels under src: a sub-image with
-    // its edges padded outward.
+    // its edges padded outward, or repeated.
     double sx0 = std::max(0.0, std::floor(src.x0)), sy0 = std::max(0.0, std::floor(src.y0));
     double sx1 = std::min<double>(image.width(), std::ceil(src.x1));
     double sy1 = std::min<double>(image.height(), std::ceil(src.y1));
     if (sx1 <= sx0 || sy1 <= sy0) return;
-    cairo_surface_t* sub = cairo_api.cairo_surface_create_for_rectangle(image.cairo_surface(), sx0, sy0, sx1 - sx0, sy1 - sy0);
-    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(sub);
-    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_t* pattern = image.sub_image_pattern(static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
+                                                       static_cast<int32_t>(sx1 - sx0), static_cast<int32_t>(sy1 - sy0));
+    cairo_api.cairo_pattern_set_extend(pattern, static_cast<cairo_extend_t>(extend));
     cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     // Device point to image point: dst onto src, then into the sub-image.
     cairo_matrix_t matrix;
-    double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
     cairo_api.cairo_matrix_init(&matrix, fx, 0, 0, fy, src.x0 - sx0 - dst.x0 * fx, src.y0 - sy0 - dst.y0 * fy);
-    cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
-    paint_pattern_in(pattern, dst, alpha);
-    cairo_api.cairo_surface_destroy(sub);
-}
-
-void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {
-    if (!image || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
-    cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_for_surface(image.cairo_surface());
-    cairo_api.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_api.cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_matrix_t matrix;
-    cairo_api.cairo_matrix_init_translate(&matrix, src.x0 - dst.x0, src.y0 - dst.y0);
     cairo_api.cairo_pattern_set_matrix(pattern, &matrix);
     paint_pattern_in(pattern, dst, alpha);
 }
 
 void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha) {
-    cairo_api.cairo_save(cr);
     cairo_api.cairo_new_path(cr);
     cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
-    cairo_api.cairo_clip(cr);
-    cairo_api.cairo_set_source(cr, pattern);
-    cairo_api.cairo_paint_with_alpha(cr, alpha);
-    cairo_api.cairo_restore(cr);
-    cairo_api.cairo_pattern_destroy(pattern);
+    if (alpha >= 1) {
+        // No clip to set up and take down: the many small draws of
+        // nine-patches are mostly opaque.
+        // The pattern stays the source until the next draw sets its own; it
+        // is never painted again from there, so pixels it views may go.
+        cairo_api.cairo_set_source(cr, pattern);
+        cairo_api.cairo_fill(cr);
+    } else {
+        cairo_api.cairo_save(cr);
+        cairo_api.cairo_clip(cr);
+        cairo_api.cairo_set_source(cr, pattern);
+        cairo_api.cairo_paint_with_alpha(cr, alpha);
+        cairo_api.cairo_restore(cr);
+    }
 }
 
 void raster_canvas::paint_linear_gradient(vec2 p1, uint32_t argb1, vec2 p2, uint32_t argb2) {

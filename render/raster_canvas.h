@@ -31,11 +31,25 @@ public:
     cairo_surface_t* cairo_surface() const { return surface; }
     int32_t width() const { return image_width; }
     int32_t height() const { return image_height; }
+    // A pattern over the pixels of the rectangle, which must lie inside:
+    // made on first use and kept with the image (a few at most), since a
+    // nine-patch draws the same cells again and again. The image owns it;
+    // its extend, filter and matrix are the caller's to set before use.
+    cairo_pattern_t* sub_image_pattern(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
 private:
+    struct kept_pattern {
+        int32_t x, y, width, height;
+        cairo_pattern_t* pattern;
+    };
+    void drop_patterns() const;
+
     cairo_surface_t* surface = nullptr;
     int32_t image_width = 0;
     int32_t image_height = 0;
+    uint32_t* image_pixels = nullptr;
+    int32_t image_stride = 0;  // bytes
+    mutable std::vector<kept_pattern> kept;
 };
 
 enum class raster_join { miter, round };
@@ -70,7 +84,7 @@ public:
     // src (in image pixels) drawn into dst, bilinear, sampling nothing
     // outside src.
     void draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha);
-    // The image tiled over dst, its pixel (src.x0, src.y0) at dst's corner.
+    // The pixels under src tiled over dst, src's corner at dst's corner.
     void fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha);
     // The whole clip painted with a two-stop linear gradient, flat beyond
     // both ends.
@@ -79,8 +93,12 @@ public:
 private:
     void set_source(uint32_t argb);
     void add_path(raster_path const& path);
-    // Paints the pattern inside dst and destroys it.
+    // Paints the pattern inside dst.
     void paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha);
+    // The whole pixels under src as a pattern with the extend mode (a
+    // cairo_extend_t), each device pixel of dst stepping (fx, fy) in it.
+    void paint_sub_image(raster_image const& image, rect const& src, rect const& dst, int extend, double fx,
+                         double fy, double alpha);
 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;

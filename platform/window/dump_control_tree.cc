@@ -6,7 +6,7 @@
 
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
-#include "platform/texture_functions.h"
+#include "render/texture_functions.h"
 #include "ui/control/control.h"
 #include "ui/theme/interned_names.h"
 #include "ui/theme/property.h"

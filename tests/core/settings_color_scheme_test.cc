@@ -51,7 +51,29 @@ TEST(settings_color_scheme_name, cases) {
         std::string name;
         EXPECT_EQ(layer.color_scheme_name(&name, fallback), c.chosen) << c.expected;
         EXPECT_EQ(name, c.expected);
+
+        // The theme's keys follow the same rule.
+        settings themes;
+        for (auto const& [key, v] : c.entries) {
+            std::string theme_key = key;
+            theme_key.replace(theme_key.find("color_scheme"), 12, "theme");
+            themes.set(theme_key, value(v));
+        }
+        substring theme;
+        EXPECT_EQ(themes.theme_name(&theme, fallback), c.chosen) << c.expected;
+        EXPECT_EQ(theme.str(), c.expected);
     }
+}
+
+TEST(settings_theme_name, the_name_views_the_setting_or_the_default) {
+    settings layer;
+    substring name;
+    char const* const fallback = "Default.corvane-theme";
+    EXPECT_FALSE(layer.theme_name(&name, fallback));
+    EXPECT_EQ(name.begin, fallback);
+    layer.set("theme", value("Mine.corvane-theme"));
+    EXPECT_TRUE(layer.theme_name(&name, fallback));
+    EXPECT_EQ(name.begin, layer.get("theme")->as_string().data());
 }
 
 TEST(settings_color_scheme_name, reads_through_parent_layers) {

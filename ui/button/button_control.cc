@@ -122,8 +122,8 @@ void const* button_control::has_tool_tip(double, double) {
 
 SP<control> button_control::create_tool_tip(tool_tip_request const& request, double, double) {
     std::string const keys = bound_keys_text(window(), command_name);
-    return create_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme),
-                                   substring(button_tool_tip_text(substring(tool_tip_text), substring(keys))));
+    return make_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme),
+                                 button_tool_tip_text(substring(tool_tip_text), substring(keys)));
 }
 
 size_constraints_answer button_control::size_constraints(double available_width, double available_height) {

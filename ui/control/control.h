@@ -194,6 +194,9 @@ public:
     void set_attribute(uint64_t bits, bool on, bool animated) {
         set_attributes(on ? attributes_ | bits : attributes_ & ~bits, animated);
     }
+    // Marks a control's place in a row of siblings for theme rules: `left`
+    // on the first, `right` on the last, both on an only child.
+    void set_edge_attributes(bool first, bool last);
     // Exactly one of the four lightness attributes, by the colour's
     // brightest channel.
     void set_lightness_attributes(color c);
@@ -253,6 +256,11 @@ public:
     // Whether any animation is left.
     bool step_animations(double seconds);
     void draw_animations(px_render_context* context, rect clip);
+
+    // A new texture slot of ceil(width x scale) by ceil(height x scale)
+    // pixels holding the control and its children drawn at that scale,
+    // laid out first when it needs it. The caller owns the slot's use.
+    uint32_t render_to_texture(double scale);
 
     // The touch recogniser, made on the first touch event; null before.
     pointer_gesture_state* gesture_state() const { return pointer_gesture_state_.get(); }

@@ -58,9 +58,9 @@ private:
 };
 
 label_control::label_control(substring text) : min_fade_start(to_device_pixels(5)), text_(text.str()) {
-    font_.set_base_size_function([this]() -> float {
+    font_.set_rem_source([this]() -> float {
         if (base_font_size != 0) return base_font_size;
-        if (::theme* t = current_theme()) return static_cast<float>(t->font_size());
+        if (::theme* t = current_theme(); t && t->font_size() != 0) return static_cast<float>(t->font_size());
         return default_ui_font_size();
     });
 }
@@ -68,7 +68,7 @@ label_control::label_control(substring text) : min_fade_start(to_device_pixels(5
 label_control::~label_control() = default;
 
 SP<control> label_control::create_tool_tip(tool_tip_request const& request, double, double) {
-    return create_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme), substring(tool_tip_text));
+    return make_tool_tip_control(const_cast<::theme*>(request.tool_tip_theme), tool_tip_text);
 }
 
 void label_control::set_text(substring text) {
@@ -195,7 +195,7 @@ void label_control::on_style_changed() {
     ::theme* t = current_theme();
     int32_t style = t ? t->default_font_style() : 0;
     if (style == -1) style = 0;
-    font_.set_style(style);
+    font_.set_style(static_cast<uint32_t>(style));
     if (!font_.changed()) return;
     font_.clear_changed();
     drop_layout();

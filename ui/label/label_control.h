@@ -36,7 +36,7 @@ public:
     // Follows the stream: its current value now and every later one.
     void bind_text(stream_source<std::string>* source);
     void set_tool_tip(std::string text) { tool_tip_text = std::move(text); }
-    // The label's own base size; takes effect when the font is next resolved.
+    // The label's own size of 1 rem; takes effect when the font is next made.
     void set_font_size(float size) { base_font_size = size; }
     void set_min_fade_start(double x);
     void set_fade_width(double width);

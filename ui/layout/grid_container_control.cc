@@ -84,9 +84,9 @@ std::vector<double> distribute_track_sizes(std::vector<grid_track> const& tracks
 
 grid_container_control::grid_container_control(int rows, int columns)
     : row_weights(static_cast<std::size_t>(std::max(rows, 0)), 0.0f),
-      column_weights(static_cast<std::size_t>(std::max(columns, 0)), 0.0f), inside_vspacing(to_device_pixels(4)),
-      inside_hspacing(to_device_pixels(4)), outside_vspacing(to_device_pixels(4)),
-      outside_hspacing(to_device_pixels(4)) {}
+      column_weights(static_cast<std::size_t>(std::max(columns, 0)), 0.0f), inside_vspacing_(to_device_pixels(4)),
+      inside_hspacing_(to_device_pixels(4)), outside_vspacing_(to_device_pixels(4)),
+      outside_hspacing_(to_device_pixels(4)) {}
 
 grid_container_control::~grid_container_control() = default;
 
@@ -111,15 +111,15 @@ control* grid_container_control::child_at(int row, int column) const {
 }
 
 void grid_container_control::set_inside_spacing(double logical) {
-    inside_vspacing = inside_hspacing = to_device_pixels(logical);
+    inside_vspacing_ = inside_hspacing_ = to_device_pixels(logical);
 }
 void grid_container_control::set_outside_spacing(double logical) {
-    outside_vspacing = outside_hspacing = to_device_pixels(logical);
+    outside_vspacing_ = outside_hspacing_ = to_device_pixels(logical);
 }
-void grid_container_control::set_inside_vspacing(double logical) { inside_vspacing = to_device_pixels(logical); }
-void grid_container_control::set_inside_hspacing(double logical) { inside_hspacing = to_device_pixels(logical); }
-void grid_container_control::set_outside_vspacing(double logical) { outside_vspacing = to_device_pixels(logical); }
-void grid_container_control::set_outside_hspacing(double logical) { outside_hspacing = to_device_pixels(logical); }
+void grid_container_control::set_inside_vspacing(double logical) { inside_vspacing_ = to_device_pixels(logical); }
+void grid_container_control::set_inside_hspacing(double logical) { inside_hspacing_ = to_device_pixels(logical); }
+void grid_container_control::set_outside_vspacing(double logical) { outside_vspacing_ = to_device_pixels(logical); }
+void grid_container_control::set_outside_hspacing(double logical) { outside_hspacing_ = to_device_pixels(logical); }
 
 void grid_container_control::measure_tracks(std::vector<grid_track>* rows, std::vector<grid_track>* columns) {
     double const s = ui_scale();
@@ -142,8 +142,8 @@ void grid_container_control::measure_tracks(std::vector<grid_track>* rows, std::
 
 size_constraints_answer grid_container_control::size_constraints(double, double) {
     double const s = ui_scale();
-    double const mx = pixel_round(s, outside_hspacing), my = pixel_round(s, outside_vspacing);
-    double const gx = pixel_round(s, inside_hspacing * 0.5), gy = pixel_round(s, inside_vspacing * 0.5);
+    double const mx = pixel_round(s, outside_hspacing_), my = pixel_round(s, outside_vspacing_);
+    double const gx = pixel_round(s, inside_hspacing_ * 0.5), gy = pixel_round(s, inside_vspacing_ * 0.5);
     std::vector<grid_track> rows, columns;
     measure_tracks(&rows, &columns);
     grid_extent const width = track_extent(columns, column_weights, 2 * gx, mx);
@@ -155,8 +155,8 @@ size_constraints_answer grid_container_control::size_constraints(double, double)
 
 void grid_container_control::layout() {
     double const s = ui_scale();
-    double const mx = pixel_round(s, outside_hspacing), my = pixel_round(s, outside_vspacing);
-    double const gx = pixel_round(s, inside_hspacing * 0.5), gy = pixel_round(s, inside_vspacing * 0.5);
+    double const mx = pixel_round(s, outside_hspacing_), my = pixel_round(s, outside_vspacing_);
+    double const gx = pixel_round(s, inside_hspacing_ * 0.5), gy = pixel_round(s, inside_vspacing_ * 0.5);
     std::vector<grid_track> rows, columns;
     measure_tracks(&rows, &columns);
     rect const b = bounds();

@@ -58,6 +58,11 @@ public:
     virtual void set_inside_hspacing(double logical);
     virtual void set_outside_vspacing(double logical);
     virtual void set_outside_hspacing(double logical);
+    // The spacings in device pixels.
+    double inside_vspacing() const { return inside_vspacing_; }
+    double inside_hspacing() const { return inside_hspacing_; }
+    double outside_vspacing() const { return outside_vspacing_; }
+    double outside_hspacing() const { return outside_hspacing_; }
 
     std::vector<float> row_weights;
     std::vector<float> column_weights;
@@ -65,9 +70,9 @@ public:
 private:
     void measure_tracks(std::vector<grid_track>* rows, std::vector<grid_track>* columns);
 
-    double inside_vspacing;
-    double inside_hspacing;
-    double outside_vspacing;
-    double outside_hspacing;
+    double inside_vspacing_;
+    double inside_hspacing_;
+    double outside_vspacing_;
+    double outside_hspacing_;
     std::vector<grid_cell> cells;
 };

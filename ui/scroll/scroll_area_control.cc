@@ -214,7 +214,7 @@ void scroll_area_control::update_scroll_bars() {
             bar->add_part_attributes(attr_dark, false);
         }
     }
-    if (corner_) corner_->set_icon_color(c);
+    if (corner_) corner_->set_tint_color(packed_color{c});
 }
 
 // --- layout

@@ -1,7 +1,5 @@
 #include "ui/scroll/scroll_bar_control.h"
 
-#include <limits>
-
 theme_class scroll_bar_control_class;
 theme_class scroll_track_control_class;
 theme_class scroll_puck_control_class;
@@ -59,13 +57,6 @@ scroll_bar_control::~scroll_bar_control() {
     if (source) source->remove_subscriber(this);
 }
 
-size_constraints_answer scroll_bar_control::size_constraints(double, double) {
-    rect const m = content_margin();
-    vec2 const size{m.x0 + m.x1, m.y0 + m.y1};
-    double const inf = std::numeric_limits<double>::infinity();
-    return {size, {inf, inf}, size};
-}
-
 bool scroll_bar_control::on_hover_enter() {
     themed_control::on_hover_enter();
     if (source) source->on_scroll_bar_hover(this, true);
@@ -79,9 +70,9 @@ bool scroll_bar_control::on_hover_leave() {
 }
 
 void scroll_bar_control::set_color(uint32_t packed) {
-    set_icon_color(packed);
-    track_->set_icon_color(packed);
-    puck_->set_icon_color(packed);
+    set_tint_color(packed_color{packed});
+    track_->set_tint_color(packed_color{packed});
+    puck_->set_tint_color(packed_color{packed});
 }
 
 void scroll_bar_control::add_part_attributes(uint64_t bits, bool animated) {

@@ -38,7 +38,6 @@ public:
     ~scroll_bar_control() override;
 
     ::theme_class* theme_class() const override { return &scroll_bar_control_class; }
-    size_constraints_answer size_constraints(double available_width, double available_height) override;
     bool on_hover_enter() override;
     bool on_hover_leave() override;
     void on_scroll_changed(rect visible) override { last_visible = visible; }

@@ -24,3 +24,7 @@ inline bool from_value(value const& v, int* out) { return v.is_number() && v.cop
 inline bool from_value(value const& v, double* out) { return v.is_number() && v.copy_to(out); }
 inline bool from_value(value const& v, float* out) { return v.is_number() && v.copy_to(out); }
 inline bool from_value(value const& v, std::string* out) { return v.copy_to(out); }
+
+// Texture slots and other unsigned ids; -1 from a theme stays all ones.
+inline value to_value(unsigned int u) { return value::make_int(u); }
+inline bool from_value(value const& v, unsigned int* out) { return v.is_number() && v.copy_to(out); }

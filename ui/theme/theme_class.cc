@@ -1,5 +1,6 @@
 #include "ui/theme/theme_class.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -45,6 +46,14 @@ property* theme_class::find_property(uint16_t name_id) const {
         if (found != d->properties.end()) return found->second;
     }
     return nullptr;
+}
+
+std::vector<property*> properties_in_order(theme_class const& descriptor) {
+    std::vector<property*> ordered;
+    ordered.reserve(descriptor.properties.size());
+    for (auto const& [id, p] : descriptor.properties) ordered.push_back(p);
+    std::sort(ordered.begin(), ordered.end(), [](property const* a, property const* b) { return a->index < b->index; });
+    return ordered;
 }
 
 void init_theme_class(theme_class* descriptor, char const* name, theme_class* parent, int callback_index) {

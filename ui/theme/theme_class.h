@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "core/substring.h"
 #include "ui/theme/property.h"
@@ -74,14 +75,18 @@ void add_property_alias(char const* name, T (Owner::*get)() const, void (Owner::
     descriptor->add_property(new property_alias_impl<Owner, T, Arg>(intern_name(name), get, set));
 }
 
+// The descriptor's own properties in the order they were declared.
+std::vector<property*> properties_in_order(theme_class const& descriptor);
+
 // One property "name.part" for each property the compound type's own
-// descriptor declares.
+// descriptor declares, in its order of declaration, so that the owner's
+// property indices do not depend on a hash.
 template <class Owner, class C>
 void add_compound_properties(char const* name, C const& (Owner::*read)() const, C& (Owner::*write)(),
                              theme_class* compound, theme_class* descriptor) {
     ensure_theme_class(compound);
-    for (auto const& [id, part] : compound->properties) {
-        std::string const full = std::string(name) + "." + interned_name(id).str();
+    for (property* part : properties_in_order(*compound)) {
+        std::string const full = std::string(name) + "." + interned_name(part->name_id()).str();
         descriptor->add_property(new compound_property_impl<Owner, C>(intern_name(full), read, write, part));
     }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/texture_functions.h"
+#include "render/texture_functions.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/region_icon_path.h"

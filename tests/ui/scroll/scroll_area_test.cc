@@ -232,11 +232,11 @@ TEST(ScrollBars, take_the_targets_colour_darkness_and_markers) {
         EXPECT_TRUE(bar->attributes() & attr_dark);
         EXPECT_TRUE(bar->track()->attributes() & attr_dark);
         EXPECT_TRUE(bar->puck()->attributes() & attr_dark);
-        EXPECT_EQ(bar->puck()->icon_color(), 0xff112233u);
+        EXPECT_EQ(bar->puck()->tint_color().rgba, 0xff112233u);
     }
     EXPECT_TRUE(f.area->horizontal_bar()->attributes() & attr_horizontal);
     EXPECT_FALSE(f.area->vertical_bar()->attributes() & attr_horizontal);
-    EXPECT_EQ(f.area->corner()->icon_color(), 0xff112233u);
+    EXPECT_EQ(f.area->corner()->tint_color().rgba, 0xff112233u);
 
     f.target.light = true;
     f.area->update_scroll_bars();

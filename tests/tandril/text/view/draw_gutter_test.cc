@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/texture_functions.h"
+#include "render/texture_functions.h"
 #include "tandril/text/token/changes/line_change.h"
 #include "tests/tandril/text/view/view_drawing_fixture.h"
 

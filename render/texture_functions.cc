@@ -1,4 +1,4 @@
-#include "platform/texture_functions.h"
+#include "render/texture_functions.h"
 
 #include "render/skia_render_context.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The platform layer's texture calls, each forwarding to the process's
-// texture loader that px_init makes. Main thread. Before px_init (or after
+// The texture calls of the platform interface, each forwarding to the
+// process's texture loader that px_init makes; they live here, below the
+// toolkit, which draws with them. Main thread. Before px_init (or after
 // shutdown) they do nothing and answer as for a slot not in use.
 
 #include <cstdint>
