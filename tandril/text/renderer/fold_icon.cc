@@ -1,7 +1,7 @@
 #include "tandril/text/renderer/fold_icon.h"
 
-#include "platform/texture_functions.h"
 #include "render/render_context.h"
+#include "render/texture_functions.h"
 #include "render/texture_loader.h"
 
 fold_icon_size fold_icon_size_for(double font_height) {
