@@ -41,7 +41,7 @@ TEST(color_value, failures_are_logged_with_their_place) {
         {"red blue", -1, no_color, "Unable to parse color value red blue at Packages/A/A.corvane-color-scheme:unknown"},
         {"rgba(255, 0, 255, 0)", 2, no_color, nullptr},
         {"#f00", 2, 0xff0000ffu, nullptr},
-        {"#ggg", 2, 0x00ff0000u, nullptr},
+        {"#ggg", 2, no_color, "Unable to parse color value #ggg at Packages/A/A.corvane-color-scheme:3:17"},
         {"hsl(240, 100%, 50%)", 2, 0xffff0000u, nullptr},
     };
     for (auto const& c : cases) {
