@@ -17,6 +17,7 @@
 
 #include "core/tempfile.h"
 #include "core/thread.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ copy_outcome copy_in_child(std::string const& fake_bin, std::string const& work,
         _exit(written == ssize_t(text.size()) ? 0 : 3);
     }
     close(report[1]);
-    std::string text;
-    char chunk[256];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
-    close(report[0]);
+    std::string const text = test_support::read_until_closed(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed to report";

@@ -138,4 +138,12 @@ child_result run_child(std::vector<std::string> const& argv, environment_changes
     return result;
 }
 
+std::string read_until_closed(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+    close(fd);
+    return text;
+}
+
 }  // namespace test_support

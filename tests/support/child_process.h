@@ -62,4 +62,7 @@ struct child_result {
 };
 child_result run_child(std::vector<std::string> const& argv, environment_changes const& changes);
 
+// Everything written to `fd` until its last writer closes it; closes `fd`.
+std::string read_until_closed(int fd);
+
 }  // namespace test_support

@@ -116,8 +116,7 @@ display_rig::display_rig() {
                "HOME=" + folder + "/home",
                "LIBGL_ALWAYS_SOFTWARE=1",
                // Software OpenGL draws on the calling thread and keeps no
-               // shader cache thread: the leak checker stops every thread at
-               // exit, and one of Mesa's still running made it fault.
+               // shader cache thread: fewer threads of its own to come and go.
                "LP_NUM_THREADS=0",
                "MESA_SHADER_CACHE_DISABLE=true",
                "LSAN_OPTIONS=" + child_leak_options,

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/child_process.h"
+
 namespace test_support {
 
 namespace {
@@ -43,10 +45,7 @@ measured_outcome measure_in_child(std::function<std::string()> const& work) {
         _exit(write(report[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
     }
     close(report[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
-    close(report[0]);
+    std::string const text = read_until_closed(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     measured_outcome m;

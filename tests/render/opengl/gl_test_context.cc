@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "render/opengl/gl_binding.h"
@@ -21,10 +20,6 @@ struct shared_rig {
 
 shared_rig& the_rig() {
     static shared_rig shared = [] {
-        // Software OpenGL rasterises on the calling thread: its worker
-        // threads, still running at exit, can fault the leak checker's
-        // thread walk under load.
-        setenv("LP_NUM_THREADS", "0", 0);
         shared_rig s;
         s.rig = std::make_unique<display_rig>();
         s.failure = s.rig->error();

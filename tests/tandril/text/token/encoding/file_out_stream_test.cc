@@ -30,6 +30,7 @@
 #include "core/random_numbers.h"
 #include "core/sanitizers.h"
 #include "core/tempfile.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_user.h"
 
 namespace {
@@ -551,10 +552,7 @@ TEST_F(FileOutStreamTest, no_descriptor_left_fails_before_touching_the_target) {
         _exit(write(report[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 3);
     }
     close(report[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
-    close(report[0]);
+    std::string const text = test_support::read_until_closed(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -39,6 +39,7 @@
 #include "tests/core/code_page_names.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
+#include "tests/support/child_process.h"
 #include "tests/support/measure_in_child.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/storage/token_storage_check.h"
@@ -820,10 +821,7 @@ std::string run_with_memory_headroom(uint64_t headroom, std::function<void()> co
         _exit(written == ssize_t(collected.lines.size()) ? 0 : 4);
     }
     close(report[1]);
-    std::string lines;
-    char chunk[4096];
-    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, size_t(n));
-    close(report[0]);
+    std::string const lines = test_support::read_until_closed(report[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
