@@ -18,6 +18,7 @@ Prints "connected" once connected.
 """
 import errno
 import resource
+import select
 import socket
 import struct
 import sys
@@ -74,9 +75,14 @@ def main():
         try:
             for _ in range(int(texts[0])):
                 sock.sendall(request)
-            sys.stdin.read()
+            # All of it went out before the server gave up: wait, still
+            # reading nothing, for the server to end the connection.
+            poller = select.poll()
+            poller.register(sock, select.POLLRDHUP)
+            poller.poll()
         except (BrokenPipeError, ConnectionResetError):
-            print("dropped", flush=True)
+            pass
+        print("dropped", flush=True)
     elif mode == "crowd":
         count = int(texts[0])
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
