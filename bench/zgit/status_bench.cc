@@ -78,7 +78,7 @@ std::unique_ptr<opened_repository> open_repository(std::string const& work_tree)
     out->repo = SP<zgit::repository>(new zgit::repository(fs, nullptr, work_tree + "/.git", work_tree, false, layers, true));
     out->configuration = zgit::load_config(fs, nullptr, layers, out->repo->git_dir, work_tree);
     if (!out->configuration) return nullptr;
-    out->repo->attribute_rules->reload_attributes(out->repo->git_dir, *out->configuration, false, layers);
+    out->repo->attribute_rules->reload_attributes(out->repo->common_dir, *out->configuration, false, layers);
     memory_arena arena;
     std::vector<zgit::dir_entry> files;
     std::vector<substring> dirs;
@@ -91,7 +91,8 @@ result<std::unique_ptr<zgit::loaded_index>> load(opened_repository& r, std::stri
                                                  std::vector<zgit::index_conflict>* conflicts) {
     auto header = zgit::open_index(&file_system(), r.repo->git_dir, r.repo->hash_kind, file);
     if (!header.ok()) return header.error();
-    return zgit::read_index(header.value(), r.repo->hash_kind, false, r.repo->git_dir, &file_system(), conflicts);
+    return zgit::read_index(header.value(), r.repo->hash_kind, false, r.repo->git_dir, &file_system(),
+                            r.repo->objects.get(), conflicts);
 }
 
 // One status run as the scan makes it; the number of records.
@@ -248,7 +249,7 @@ void read_index_ours(benchmark::State& state) {
         auto header = zgit::open_index(fs, git_dir, zgit::object_format::sha1, "index");
         if (!header.ok()) return state.SkipWithError(header.error().message.c_str());
         std::vector<zgit::index_conflict> conflicts;
-        auto index = zgit::read_index(header.value(), zgit::object_format::sha1, false, git_dir, fs, &conflicts);
+        auto index = zgit::read_index(header.value(), zgit::object_format::sha1, false, git_dir, fs, nullptr, &conflicts);
         if (!index.ok()) return state.SkipWithError(index.error().message.c_str());
         entries = index.value()->entries.size();
         passes.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (!header.ok()) return 0;
     std::vector<zgit::index_conflict> conflicts;
     for (bool ignore_case : {false, true}) {
-        auto loaded = zgit::read_index(header.value(), format, ignore_case, "git", &fs, &conflicts);
+        auto loaded = zgit::read_index(header.value(), format, ignore_case, "git", &fs, nullptr, &conflicts);
         if (!loaded.ok()) continue;
         fuzz_expect(zgit::check_loaded_index(*loaded.value()).empty(), "a loaded index keeps its orders");
         for (zgit::index_entry const* e : loaded.value()->entries)

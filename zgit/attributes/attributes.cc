@@ -31,7 +31,7 @@ void attributes::read_global_file(substring path, bool follow_symlinks) {
     if (text) parse_attributes(*text, {}, ignore_case, &arena, {&global_rules, &macros, true});
 }
 
-void attributes::reload_attributes(substring git_dir, config const& c, bool case_insensitive,
+void attributes::reload_attributes(substring common_dir, config const& c, bool case_insensitive,
                                    config_layers const& files) {
     write_lock_guard held(&rw_lock);
     ignore_case = case_insensitive;
@@ -78,7 +78,7 @@ void attributes::reload_attributes(substring git_dir, config const& c, bool case
     read_global_file(work_tree + "/.gitattributes", false);
 
     std::vector<attribute_macro> info_macros = macros;
-    std::optional<std::string> const info = read_rule_file(fs, git_dir.str() + "/info/attributes", true);
+    std::optional<std::string> const info = read_rule_file(fs, common_dir.str() + "/info/attributes", true);
     if (info) parse_attributes(*info, {}, ignore_case, &arena, {&info_rules, &info_macros, true});
 }
 

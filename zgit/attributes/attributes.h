@@ -38,9 +38,10 @@ class attributes final : public ref_counted {
 public:
     attributes(file_system* fs, std::string work_tree);
 
-    // Rebuilds everything from the configuration and its file list; takes
-    // the write lock.
-    void reload_attributes(substring git_dir, config const& c, bool case_insensitive, config_layers const& files);
+    // Rebuilds everything from the configuration and its file list, and
+    // `common_dir`/info/attributes (a linked work tree reads the main
+    // repository's, as git does); takes the write lock.
+    void reload_attributes(substring common_dir, config const& c, bool case_insensitive, config_layers const& files);
 
     // One folder's rules (the folder relative to the work tree), read from
     // `file_path` once and kept, also when empty. This form takes the write

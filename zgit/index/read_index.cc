@@ -4,6 +4,7 @@
 
 #include "core/dcheck.h"
 #include "zgit/index/ewah_bitmap.h"
+#include "zgit/index/expand_sparse_directories.h"
 #include "zgit/index/read_index_entries.h"
 #include "zgit/index/side_thread.h"
 #include "zgit/index/tree_list_from_entries.h"
@@ -130,7 +131,7 @@ bool merge_shared_index(loaded_index* index, split_index_link const& link, objec
 std::string shared_index_file_name(oid const& shared_id) { return "sharedindex." + oid_to_hex(shared_id); }
 
 load_result read_index(index_header const& header, object_format format, bool ignore_case, substring git_dir,
-                       file_system* fs, std::vector<index_conflict>* conflicts) {
+                       file_system* fs, object_store* objects, std::vector<index_conflict>* conflicts) {
     auto index = std::make_unique<loaded_index>();
     index->ignore_case = ignore_case;
     uint64_t const table_size = header.end_of_entries > header_size ? header.end_of_entries - header_size : 0;
@@ -155,6 +156,14 @@ load_result read_index(index_header const& header, object_format format, bool ig
     index->tree_list = std::move(walk.tree_list);
     if (!walk.link.shared_id.is_zero() && !merge_shared_index(index.get(), walk.link, format, git_dir, fs))
         return failure(__LINE__, "Failed to build index table");
+    bool const sparse = std::any_of(index->entries.begin(), index->entries.end(),
+                                    [](index_entry const* e) { return is_sparse_directory_entry(*e); });
+    if (sparse && objects) {
+        if (char const* problem = expand_sparse_directories(&index->entries, &index->arena, objects))
+            return failure(__LINE__, problem);
+        // The cache tree stops at the sparse folders; their files need folders too.
+        index->tree_list.clear();
+    }
     if (char const* problem = find_invalid_index_entry(index->entries)) return failure(__LINE__, problem);
     if (index->tree_list.empty()) build_tree_list_from_entries(index.get());
     // Both lists mostly come in order already (a cache tree is written in

@@ -10,15 +10,17 @@
 #include "zgit/files/file_system.h"
 #include "zgit/index/loaded_index.h"
 #include "zgit/index/open_index.h"
+#include "zgit/objects/object_store.h"
 
 namespace zgit {
 
 // `header` comes from open_index on the same folder. The main index's
 // conflicts are appended to `conflicts`. The failures carry function
-// "read_index" and file "index": "Failed to build index table", or "Sparse
-// index not supported" for an index with folder entries.
+// "read_index" and file "index": "Failed to build index table", or, for a
+// sparse index, why its folder entries could not be expanded through
+// `objects` ("Sparse index not supported" without them).
 result<std::unique_ptr<loaded_index>> read_index(index_header const& header, object_format format, bool ignore_case,
-                                                 substring git_dir, file_system* fs,
+                                                 substring git_dir, file_system* fs, object_store* objects,
                                                  std::vector<index_conflict>* conflicts);
 
 // The shared index's file name for a split index's link.

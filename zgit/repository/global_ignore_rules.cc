@@ -5,7 +5,7 @@
 
 namespace zgit {
 
-void add_global_ignore_rules(file_system* fs, substring git_dir, substring work_tree, bool ignore_case,
+void add_global_ignore_rules(file_system* fs, substring common_dir, substring work_tree, bool ignore_case,
                              config const& c, path_pattern_list* list) {
     std::string excludes;
     if (get_string(c, "core.excludesfile", &excludes)) {
@@ -17,7 +17,7 @@ void add_global_ignore_rules(file_system* fs, substring git_dir, substring work_
         if (excludes[0] != '/') excludes = make_full_path(work_tree, excludes);
         load_path_patterns(fs, excludes, {}, ignore_case, list, true);
     }
-    load_path_patterns(fs, git_dir.str() + "/info/exclude", {}, ignore_case, list, true);
+    load_path_patterns(fs, common_dir.str() + "/info/exclude", {}, ignore_case, list, true);
 }
 
 }  // namespace zgit

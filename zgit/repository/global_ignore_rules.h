@@ -12,8 +12,9 @@ namespace zgit {
 
 // core.excludesFile (relative to the work tree when not absolute), else
 // "ignore" in the user's git configuration folder; then
-// `git_dir`/info/exclude. Missing files add nothing.
-void add_global_ignore_rules(file_system* fs, substring git_dir, substring work_tree, bool ignore_case,
+// `common_dir`/info/exclude (a linked work tree reads the main repository's,
+// as git does). Missing files add nothing.
+void add_global_ignore_rules(file_system* fs, substring common_dir, substring work_tree, bool ignore_case,
                              config const& c, path_pattern_list* list);
 
 }  // namespace zgit

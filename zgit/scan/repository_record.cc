@@ -292,9 +292,10 @@ void repository_record::read_index_file() {
         index_stat = {};  // read again next time, whatever its stamp
         return;
     }
-    auto loaded = read_index(header.value(), repo->hash_kind, ignore_case, repo->git_dir, repo->fs, &conflicts);
+    auto loaded = read_index(header.value(), repo->hash_kind, ignore_case, repo->git_dir, repo->fs,
+                             repo->objects.get(), &conflicts);
     if (!loaded.ok()) {
-        log_error(repo->log.get(), basic_error{CURRENT_SOURCE_LOCATION, "Failed to build index table"});
+        log_error(repo->log.get(), basic_error{CURRENT_SOURCE_LOCATION, loaded.error().message});
         conflicts.clear();
         index_unreadable = true;
         index_stat = {};
@@ -395,7 +396,7 @@ void repository_record::rescan(uint32_t options, SP<config> given) {
     bool const work_tree = (options & (rescan_work_tree | rescan_reload_config)) || scan.work_tree;
     std::unique_ptr<side_thread> status;
     if (work_tree || scan.index_changed || scan.config_changed || scan.submodules_changed) {
-        repo->attribute_rules->reload_attributes(repo->git_dir, *configuration, ignore_case, repo->layers);
+        repo->attribute_rules->reload_attributes(repo->common_dir, *configuration, ignore_case, repo->layers);
         if (work_tree) {
             file_stat now;
             repo->fs->lstat((repo->work_tree + "/.gitmodules").c_str(), &now);

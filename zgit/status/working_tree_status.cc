@@ -51,7 +51,7 @@ public:
             listing_of[tree_list[i].path.str()] = i;
             index_folders.insert(key(tree_list[i].path));
         }
-        add_global_ignore_rules(run.repo.fs, run.repo.git_dir, run.repo.work_tree, options.ignore_case,
+        add_global_ignore_rules(run.repo.fs, run.repo.common_dir, run.repo.work_tree, options.ignore_case,
                                 *run.in.configuration, &ignore_rules);
     }
 
@@ -173,9 +173,10 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
             if (!options.ignore_case) break;
         }
         if (tracked && !directory) continue;
-        bool const special = e.kind & (kind_socket | kind_special);
-        bool const ignored =
-            inside_ignored || special || match_path_patterns(ignore_rules, path.c_str(), directory);
+        // FIFOs, sockets and devices are neither files nor folders to git:
+        // not untracked, not ignored, simply not there.
+        if (e.kind & (kind_socket | kind_special)) continue;
+        bool const ignored = inside_ignored || match_path_patterns(ignore_rules, path.c_str(), directory);
         if (!directory) {
             if (ignored) add_ignored_file(path);
             else add_untracked(walked, e);

@@ -134,7 +134,7 @@ inline index_load load_index(std::string const& git_dir, zgit::object_format for
         return load;
     }
     load.had_eoie = header.value().has_eoie;
-    auto loaded = zgit::read_index(header.value(), format, ignore_case, git_dir, &fs, &load.conflicts);
+    auto loaded = zgit::read_index(header.value(), format, ignore_case, git_dir, &fs, nullptr, &load.conflicts);
     if (!loaded.ok()) {
         load.failure = loaded.error().message;
         return load;

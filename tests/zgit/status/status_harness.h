@@ -104,7 +104,7 @@ inline status_result reader_status(git_fixture const& f, std::string const& fold
     zgit::get_bool(*c, "core.symlinks", &symlinks);
     options.no_filemode = !filemode;
     options.no_symlinks = !symlinks;
-    repo->attribute_rules->reload_attributes(repo->git_dir, *c, options.ignore_case, layers);
+    repo->attribute_rules->reload_attributes(repo->common_dir, *c, options.ignore_case, layers);
     {
         memory_arena arena;
         std::vector<zgit::dir_entry> files;
@@ -118,7 +118,7 @@ inline status_result reader_status(git_fixture const& f, std::string const& fold
         return out;
     }
     auto loaded = zgit::read_index(header.value(), repo->hash_kind, options.ignore_case, repo->git_dir, &fs,
-                                   &out.conflicts);
+                                   repo->objects.get(), &out.conflicts);
     if (!loaded.ok()) {
         out.failure = loaded.error().message;
         return out;

@@ -41,12 +41,13 @@ struct status_case {
     char const* name;
     std::function<void(git_fixture const&)> make;
     std::vector<std::pair<std::string, std::string>> differences;
+    char const* work_tree = "repo";  // the folder whose status is compared
 };
 
 void compare_with_git(git_fixture const& f, status_case const& c) {
-    zgit_test::status_result const ours = zgit_test::reader_status(f, "repo");
+    zgit_test::status_result const ours = zgit_test::reader_status(f, c.work_tree);
     ASSERT_EQ(ours.failure, "");
-    zgit_test::status_lines expected = zgit_test::git_lines(f, "repo");
+    zgit_test::status_lines expected = zgit_test::git_lines(f, c.work_tree);
     for (auto const& [git_line, our_line] : c.differences) {
         if (!git_line.empty()) {
             EXPECT_EQ(expected.erase(git_line), 1u) << c.name << ": git says " << git_line;
@@ -302,6 +303,64 @@ std::vector<status_case> const& status_cases() {
          },
          // Reported file by file, its own .git folder aside.
          {{"? nested/", "? nested/n"}}},
+        {"fifo_and_socket",
+         [](git_fixture const& f) {
+             base_tree(f);
+             ASSERT_EQ(mkfifo(f.path("repo/fifo").c_str(), 0600), 0);
+             ASSERT_EQ(mkfifo(f.path("repo/d/fifo.log").c_str(), 0600), 0);
+             f.write("repo/.gitignore", "*.log\n");
+             test_support::run_command({"python3", "-c", "import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])",
+                                        f.path("repo/sock")});
+         },
+         {}},
+        // A linked work tree reads the main repository's info/exclude and
+        // info/attributes, never files of the same names in its own folder.
+        {"linked_worktree_rules",
+         [](git_fixture const& f) {
+             init_repo(f, "main");
+             f.write("main/a", "a\n");
+             f.write("main/crlf.dat", "one\r\ntwo\r\n");
+             f.write("main/plain.txt", "p\n");
+             commit_all(f, "main");
+             f.git_ok("main", {"worktree", "add", "-q", f.path("repo")});
+             f.write("main/.git/info/exclude", "*.local\n");
+             f.write("main/.git/info/attributes", "*.dat text\n");
+             f.write("main/.git/worktrees/repo/info/exclude", "*.own\n");
+             f.write("main/.git/worktrees/repo/info/attributes", "*.txt -text\n");
+             f.write("repo/x.local", "x");
+             f.write("repo/y.own", "y");
+             // Rewritten, so that stat data leave doubt and content decides.
+             f.write("repo/crlf.dat", "one\r\ntwo\r\n");
+             f.write("repo/plain.txt", "p\n");
+             test_support::run_command({"touch", "-d", "2025-01-01 00:00:00", f.path("repo/crlf.dat"),
+                                        f.path("repo/plain.txt")});
+         },
+         {}},
+        {"sparse_index",
+         [](git_fixture const& f) {
+             init_repo(f, "repo");
+             for (char const* file : {"top", "d1/a", "d1/sub/b", "d2/c", "d2/deep/e/f", "d3-x/g", "d3/h"})
+                 f.write(std::string("repo/") + file, std::string(file) + "\n");
+             commit_all(f, "repo");
+             f.git_ok("repo", {"sparse-checkout", "set", "--cone", "--sparse-index", "d1"});
+             EXPECT_NE(f.git_ok("repo", {"ls-files", "--sparse"}).find("d2/\n"), std::string::npos);
+             f.write("repo/d1/a", "edited\n");
+             f.write("repo/d1/new", "n\n");
+             f.write("repo/untracked-top", "u\n");
+         },
+         {}},
+        {"sparse_index_with_staged_change",
+         [](git_fixture const& f) {
+             init_repo(f, "repo");
+             for (char const* file : {"top", "d1/a", "d2/c", "d2/deep/e/f"})
+                 f.write(std::string("repo/") + file, std::string(file) + "\n");
+             commit_all(f, "repo");
+             f.git_ok("repo", {"sparse-checkout", "set", "--cone", "--sparse-index", "d1"});
+             f.write("repo/d1/a", "staged\n");
+             f.git_ok("repo", {"add", "d1/a"});
+             f.write("repo/top", "edited\n");
+         },
+         {}},
     };
     return cases;
 }
@@ -350,6 +409,20 @@ TEST(status_hash_cache_threads, a_touched_tree_is_hashed_once_and_then_taken_fro
     f.git_ok("repo", {"rm", "-q", "--cached", "many/3"});
     zgit_test::reader_status(f, "repo", &kept);
     EXPECT_FALSE(kept.hash_cache.count("many/3"));
+}
+
+// A folder entry whose tree is gone: the index is refused with the reason,
+// never read as a clean tree.
+TEST(status_sparse_index_threads, a_folder_entry_without_its_tree_is_refused) {
+    git_fixture f;
+    init_repo(f, "repo");
+    f.write("repo/d1/a", "a\n");
+    f.write("repo/d2/c", "c\n");
+    commit_all(f, "repo");
+    f.git_ok("repo", {"sparse-checkout", "set", "--cone", "--sparse-index", "d1"});
+    std::string const tree = zgit_test::trimmed(f.git_ok("repo", {"rev-parse", "HEAD:d2"}));
+    std::filesystem::remove(f.path("repo/.git/objects/" + tree.substr(0, 2) + "/" + tree.substr(2)));
+    EXPECT_EQ(zgit_test::reader_status(f, "repo").failure, "Sparse index folder's tree not readable");
 }
 
 }  // namespace
