@@ -4,6 +4,9 @@
 #              `git repack -ad` (a working tree beside it, for the status
 #              and index benchmarks that reuse it);
 #   loose20k   the first 20,000 objects of that history, all loose;
+#   small      about 5,000 files of that tree (fs, net, kernel, lib and the
+#              top Makefile) committed on their own: a repository of the size
+#              of most projects;
 #   linux-ignores  the same work tree as hard links, without Debian's closing
 #              "/*" line in the top .gitignore (which ignores everything), so
 #              that the kernel's own ignore files decide.
@@ -38,6 +41,18 @@ if [ ! -e "$dest/loose20k/.done" ]; then
     { git -C "$dest/linux" rev-list --objects --all || true; } | head -n 20000 | cut -d' ' -f1 \
         | git -C "$dest/linux" pack-objects -q --stdout | git -C "$dest/loose20k" unpack-objects -q
     touch "$dest/loose20k/.done"
+fi
+
+if [ ! -e "$dest/small/.done" ]; then
+    rm -rf "$dest/small"
+    mkdir -p "$dest/small"
+    (cd "$dest/linux" && cp -a --parents fs net kernel lib Makefile "$dest/small/")
+    git -C "$dest/small" init -q
+    git -C "$dest/small" add -A -f
+    git -C "$dest/small" commit -q -m small
+    sleep 1
+    git -C "$dest/small" status > /dev/null
+    touch "$dest/small/.done"
 fi
 
 if [ ! -e "$dest/linux-ignores/.done" ]; then

@@ -1,6 +1,7 @@
 // The working-tree status, the index load and the staged changes, warm, on
-// the generated 100,000-file tree and on the linux-source tree that
-// make_bench_repos.sh leaves under $CORVANE_BENCH_REPOS. Ours is read_index
+// the generated 100,000-file tree, on the linux-source tree and on a
+// 5,000-file part of it, that make_bench_repos.sh leaves under
+// $CORVANE_BENCH_REPOS. Ours is read_index
 // plus working_tree_status; the peers are `git status --porcelain=v2
 // --untracked-files=all` without and with core.untrackedCache (run with
 // --no-optional-locks, so that no run rewrites the index the others read)
@@ -44,7 +45,10 @@ std::string repos_folder() {
     return dir && *dir ? dir : "build/bench-repos";
 }
 
-std::string tree_path(int tree) { return repos_folder() + (tree == 0 ? "/status100k" : "/linux"); }
+std::string tree_path(int tree) {
+    static char const* const names[] = {"/status100k", "/linux", "/small"};
+    return repos_folder() + names[tree];
+}
 
 zgit::posix_file_system& file_system() {
     static zgit::posix_file_system fs;
@@ -319,14 +323,14 @@ void staged_git(benchmark::State& state) {
     timed_shell(state, "git -C '" + work_tree + "' diff --cached --quiet");
 }
 
-// Arguments: tree (0 the generated one, 1 linux), shape (0 clean, 1 one
+// Arguments: tree (0 the generated one, 1 linux, 2 the small one), shape (0 clean, 1 one
 // edited, 2 all touched), and for git whether the untracked cache is on.
 void status_shapes(benchmark::internal::Benchmark* b) {
-    for (int tree : {0, 1})
+    for (int tree : {0, 1, 2})
         for (int shape : {0, 1, 2}) b->Args({tree, shape});
 }
 void git_status_shapes(benchmark::internal::Benchmark* b) {
-    for (int tree : {0, 1})
+    for (int tree : {0, 1, 2})
         for (int shape : {0, 1, 2})
             for (int cache : {0, 1}) b->Args({tree, shape, cache});
 }

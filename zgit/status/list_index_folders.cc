@@ -61,7 +61,7 @@ void sort_listing(std::vector<dir_entry>* listing, bool ignore_case) {
 unsigned listing_worker_count(listing_time_history const& history, size_t folders, unsigned hardware_threads) {
     int64_t count = hardware_threads;
     int64_t const average = history.average();
-    if (history.full || history.next > 0) count = std::min<int64_t>(count, average / 10);
+    if (history.full || history.next > 0) count = std::min<int64_t>(count, average / 2);
     if (count > 1) --count;
     count = std::min<int64_t>(count, static_cast<int64_t>(folders));
     return static_cast<unsigned>(std::max<int64_t>(count, 1));

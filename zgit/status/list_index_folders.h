@@ -19,9 +19,10 @@ struct index_folder_listings {
     std::vector<memory_arena> arenas;
 };
 
-// How many threads list, the calling one included: about one per 10 ms of
-// the average listing time, fewer than the hardware threads, at most one a
-// folder, at least one.
+// How many threads list, the calling one included: about one per 2 ms of
+// the average listing time (a thread starts in well under a tenth of
+// that, and a project of a few thousand files lists in a few ms), fewer
+// than the hardware threads, at most one a folder, at least one.
 unsigned listing_worker_count(listing_time_history const& history, size_t folders, unsigned hardware_threads);
 
 // Lists every folder of the tree list and adds the time it took to the
