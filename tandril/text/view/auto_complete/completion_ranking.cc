@@ -73,7 +73,7 @@ int auto_complete_source::set_filter(std::string const& typed, unsigned long min
     bool const transpositions = entries_.size() < transposition_limit && !strict_;
     std::vector<filter_variant> variants =
         make_filter_variants(convert_utf8_to_utf32(typed), minimum_tail_length, transpositions);
-    bool const refining = typed.starts_with(filter_text_);
+    bool const refining = typed.starts_with(filter_text_) && filter_narrows(filter_, variants);
     filter_text_ = typed;
     filter_ = std::move(variants);
     if (refining) {

@@ -3,7 +3,8 @@
 // entry is scored against the typed text; weak and non-matching entries are
 // hidden, the rest ordered by score (or kept in entry order when the order
 // is strict), and at most eight rows are project-index or buffer words.
-// Typing forward re-scores only the entries that still matched. Scoring runs
+// Typing forward re-scores only the entries that still matched, while the
+// text is too short for a match to be dropped as weak. Scoring runs
 // on the task pool while the caller (the main thread) waits.
 
 #include <cstdint>

@@ -7,6 +7,8 @@ namespace {
 
 constexpr unsigned long max_walk_tails = 31;
 constexpr int transposition_penalty = 50;
+// Terms this long that score over 50 count as no match.
+constexpr unsigned long shortest_droppable_term = 3;
 
 bool is_word_char(char32_t c) { return !is_completion_separator(c); }
 
@@ -114,6 +116,27 @@ std::vector<filter_variant> make_filter_variants(u32substring text, unsigned lon
     return variants;
 }
 
+bool filter_narrows(std::vector<filter_variant> const& before, std::vector<filter_variant> const& after) {
+    if (before.front().text.empty()) return true;
+    for (filter_variant const& variant : before)
+        for (std::u32string const& tail : variant.tails)
+            if (tail.size() >= shortest_droppable_term) return false;
+    u32substring const typed(after.front().text);
+    u32substring const added(typed.begin + before.front().text.size(), typed.end);
+    auto extends_a_term = [&](std::u32string const& tail) {
+        for (filter_variant const& variant : before)
+            for (std::u32string const& earlier : variant.tails)
+                if (tail.size() == earlier.size() + added.length() && tail.starts_with(earlier) &&
+                    u32substring(tail.data() + earlier.size(), tail.data() + tail.size()) == added)
+                    return true;
+        return false;
+    };
+    for (filter_variant const& variant : after)
+        for (std::u32string const& tail : variant.tails)
+            if (!extends_a_term(tail)) return false;
+    return true;
+}
+
 int match_tail(filter_variant const& variant, u32substring candidate) {
     return match_tail_in(variant, candidate.begin, candidate.length());
 }
@@ -157,7 +180,7 @@ int score_completion(std::vector<filter_variant> const& filter, filter_entry con
             best_length = static_cast<long>(tail.size());
         }
     }
-    if (best_length >= 3 && best > 50) return fuzzy_no_match;
+    if (best_length >= static_cast<long>(shortest_droppable_term) && best > 50) return fuzzy_no_match;
     if (best == fuzzy_no_match) return best;
     long const per_character = strict ? -50 : -20;
     if (best_length >= 2 && best > per_character * best_length) return completion_weak_match;

@@ -32,6 +32,14 @@ std::vector<std::u32string> make_filter_tails(u32substring text, unsigned long m
 std::vector<filter_variant> make_filter_variants(u32substring text, unsigned long minimum_tail_length,
                                                  bool transpositions);
 
+// Whether every entry that `after` (the variants of a longer typed text)
+// matches was matched by `before`, so that only those need scoring again:
+// true from the empty text; otherwise only while no term of `before` is long
+// enough to be dropped as too weak (a longer term can score an entry
+// better) and each term of `after` extends one of `before` (typing a
+// separator starts new, shorter terms).
+bool filter_narrows(std::vector<filter_variant> const& before, std::vector<filter_variant> const& after);
+
 // Which tail of the variant to score against the candidate (UTF-32, or
 // ASCII bytes); -1 when the variant has no tails.
 int match_tail(filter_variant const& variant, u32substring candidate);

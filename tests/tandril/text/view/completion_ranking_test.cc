@@ -428,4 +428,42 @@ TEST(completion_ranking_threads, the_same_rows_with_one_and_eight_workers) {
     }
 }
 
+// Typing forward narrows the list; it must show what a list filtered
+// afresh shows, even where a longer text scores an entry better than a
+// shorter one did (the "more than 2 code points and over 50" rule).
+TEST(completion_ranking, refining_shows_what_a_fresh_filter_shows) {
+    char const* const syllables[] = {"get", "Set", "pr", "int", "val", "ue", "_", "x", "buf", "Fer", "map", "it", "."};
+    unsigned state = 2024;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245 + 12345;
+        return (state >> 16) % n;
+    };
+    int refined_steps = 0;
+    for (int list = 0; list < 2000; ++list) {
+        std::vector<std::string> names;
+        for (unsigned i = 0, n = 5 + next(40); i < n; ++i) {
+            std::string name;
+            for (unsigned k = 0, parts = 1 + next(4); k < parts; ++k) name += syllables[next(std::size(syllables))];
+            names.push_back(name);
+        }
+        std::vector<completion> completions;
+        for (std::string const& name : names)
+            completions.push_back({name.c_str(), next(4) == 0 ? completion_from_buffer_words : completion_from_plugin});
+        auto typing = make_source(completions);
+        // Typed from one of the names, with now and then a letter of another.
+        std::string const& model = names[next(static_cast<unsigned>(names.size()))];
+        std::string typed;
+        for (unsigned step = 0; step < model.size() + 2; ++step) {
+            if (next(3) == 0) typed += names[next(static_cast<unsigned>(names.size()))][0];
+            else if (step < model.size()) typed += model[step];
+            if (typing->set_filter(typed, 0) == auto_complete_source::filter_refined) ++refined_steps;
+            auto fresh = make_source(completions);
+            fresh->set_filter(typed, 0);
+            ASSERT_TRUE(rows_of(*typing) == rows_of(*fresh)) << "list " << list << " typed " << typed;
+        }
+    }
+    EXPECT_GT(refined_steps, 0);
+}
+
 }  // namespace
+
