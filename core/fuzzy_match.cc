@@ -30,7 +30,9 @@ struct fuzzy_compare {
         if constexpr (Penalty == 0) {
             return v;
         } else {
-            return v < 0 ? v : static_cast<int64_t>(to_lower(static_cast<uint32_t>(v)));
+            if (v < 0) return v;
+            if (v < 128) return v >= 'A' && v <= 'Z' ? v + ('a' - 'A') : v;
+            return static_cast<int64_t>(to_lower_non_ascii(static_cast<uint32_t>(v)));
         }
     }
     static bool chars_equal(int64_t a, int64_t b) { return a == b || fold(a) == fold(b); }
@@ -287,14 +289,38 @@ private:
     int completions = 0;
 };
 
+// Whether the filter's characters occur in order in the candidate: no
+// alignment, and so no score, without it. Most candidates of a selective
+// filter fail here, before the search builds anything.
+template <int Penalty, class T>
+bool occurs_in_order(u32substring filter, T const* candidate, unsigned long length) {
+    using compare = fuzzy_compare<Penalty>;
+    unsigned long const n = std::min(length, max_elements);
+    unsigned long i = 0;
+    for (char32_t const* f = filter.begin; f != filter.end; ++f) {
+        int64_t const c = compare::fold(*f);
+        while (i < n && compare::fold(element_value(candidate[i])) != c) ++i;
+        if (i == n) return false;
+        ++i;
+    }
+    return true;
+}
+
+template <int Penalty, bool Record, class T>
+int search_if_in_order(u32substring filter, T const* candidate, unsigned long length, int8_t const* weights,
+                       unsigned int flags, match_positions* out) {
+    if (!filter.empty() && !occurs_in_order<Penalty>(filter, candidate, length)) return fuzzy_no_match;
+    return fuzzy_search<Penalty, Record, T>(filter, candidate, length, weights, flags, out).run();
+}
+
 template <bool Record, class T>
 int match(u32substring filter, T const* candidate, unsigned long length, substring weights, unsigned int flags,
           match_positions* out) {
     auto const* w = reinterpret_cast<int8_t const*>(weights.begin);
-    if (flags & fuzzy_fold_case) return fuzzy_search<15, Record, T>(filter, candidate, length, w, flags, out).run();
+    if (flags & fuzzy_fold_case) return search_if_in_order<15, Record, T>(filter, candidate, length, w, flags, out);
     if (flags & fuzzy_fold_case_strict)
-        return fuzzy_search<30, Record, T>(filter, candidate, length, w, flags, out).run();
-    return fuzzy_search<0, Record, T>(filter, candidate, length, w, flags, out).run();
+        return search_if_in_order<30, Record, T>(filter, candidate, length, w, flags, out);
+    return search_if_in_order<0, Record, T>(filter, candidate, length, w, flags, out);
 }
 
 }  // namespace
