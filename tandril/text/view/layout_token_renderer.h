@@ -1,8 +1,9 @@
 #pragma once
-// layout_token_renderer: the least TokenRenderer, over one registered layout
-// of a token storage. It answers the views' geometry questions from that
-// layout; drawing only records what it was asked to draw. The text control
-// replaces it with the real renderer.
+// layout_token_renderer: the recording TokenRenderer, over one registered
+// layout of a token storage. It answers the views' geometry questions from
+// that layout; drawing only records what it was asked to draw. The editor's
+// text services install the real renderer; this one is the test double of
+// the views' tests and of programs that make views without the services.
 
 #include <cstdint>
 #include <string>
@@ -69,8 +70,8 @@ private:
     std::vector<gutter_line> line_highlights;
 };
 
-// The views make their renderers here: with the maker the text control
-// installs, else this recording one.
+// The views make their renderers here: with the maker installed (the text
+// services install the real renderer's), else this recording one.
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
                                       float layout_width, float mini_diff_width);
 
