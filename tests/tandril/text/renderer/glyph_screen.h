@@ -1,9 +1,12 @@
 #pragma once
 // A screen of highlighted text with glyphs, drawn by the renderer onto any
-// render context: tabs, a wrapped line, a fold, token backgrounds, the line
-// highlight, dotted, stippled and solid rulers, normal, stack and active
-// guides, a block caret, a bracket pair, a filled multi-row region and an
-// underlined one. The pixel tests draw it through the software context
+// render context: tabs, a wrapped line, a fold, token backgrounds, dotted,
+// stippled and solid rulers, a filled multi-row region, a solid and a
+// squiggly underlined one, and identifiers in a list-foreground scope.
+// Focused it has a caret with its line highlight, block caret, bracket pair
+// and normal, stack and active guides; unfocused two rounded multi-row
+// selections in the inactive colours, the unfocused line highlight and
+// normal guides only. The pixel tests draw it through the software context
 // against pycairo and PangoCairo, and through OpenGL against the software
 // context. DejaVu Sans Mono at 15 pixels (the pinned fonts) advances 9
 // pixels a character and is 18 high, so every position is whole.
@@ -45,7 +48,13 @@ struct palette {
     uint32_t caret = 0xff202020u;
     uint32_t region = 0xffa0d0ffu;
     uint32_t underline = 0xff00a000u;
+    uint32_t squiggle = 0xff0000ffu;
+    uint32_t unfocused_highlight = 0xffe8e8e8u;
+    uint32_t inactive_selection = 0xffc0e0c0u;
 };
+
+// The list foreground of identifiers: red falls as green rises.
+inline uint32_t listed_colour(uint32_t index) { return 0xff000000u | index << 8 | (255 - index); }
 
 struct screen_token {
     std::u32string text;
@@ -83,12 +92,25 @@ struct screen_marks {
     SelectionRegion filled{4, 18};
     // "if" on line 4.
     SelectionRegion underlined{0, 0};
+    // "that" on line 3, as a misspelled word is marked.
+    SelectionRegion squiggled{0, 0};
     rect block_caret;
+    // Unfocused: from "if" on line 4 into "return" on line 5, and from line
+    // 6 into "end" on line 8.
+    SelectionRegion selections[2];
+};
+
+// GL draws two things by rules of its own: it rounds corners with
+// three-point arcs without antialiasing, and draws a squiggle's last step,
+// where the software context stops at its last point.
+struct screen_options {
+    int corner_radius = 4;
+    bool squiggle = true;
 };
 
 class glyph_screen {
 public:
-    glyph_screen() : style(nullptr) {
+    explicit glyph_screen(screen_options chosen = {}) : style(nullptr), with_squiggle(chosen.squiggle) {
         SP<SyntaxHandle> syntax(new SyntaxHandle("Packages/Test/Test.corvane-syntax", "Test"));
         ScopeName const* scopes_by_kind[] = {scopes.intern(substring("source.test keyword")),
                                              scopes.intern(substring("source.test string")),
@@ -112,6 +134,10 @@ public:
         strings.foreground = color::from_rgba32(colours.string);
         strings.background = color::from_rgba32(colours.string_background);
         rules->add_rule(substring("string"), strings);
+        RuleStyle listed;
+        listed.gradient = SP<GradientTable>(new GradientTable);
+        for (uint32_t i = 0; i < 256; ++i) listed.gradient->entries[i] = listed_colour(i);
+        rules->add_rule(substring("variable"), listed);
         styler = SP<Styler>(new Styler(rules));
 
         font = std::make_unique<px_unicode_font>(get_font("DejaVu Sans Mono", font_style::gray_antialias, 15, 1.0), 0);
@@ -133,15 +159,23 @@ public:
         g.stack_guide = color::from_rgba32(colours.stack_guide);
         g.active_guide = color::from_rgba32(colours.active_guide);
         g.bracket_contents.foreground = color::from_rgba32(colours.bracket);
+        g.line_highlight_blend = color::from_rgba32(colours.unfocused_highlight);
+        g.inactive_selection.background = color::from_rgba32(colours.inactive_selection);
+        // Rounded selections without a border.
+        g.inactive_selection_border = color();
         g.selection_border_width = 0;
-        g.selection_corner_style = 0;
-        g.selection_corner_radius = 0;
+        g.selection_corner_style = 1;
+        g.selection_corner_radius = chosen.corner_radius;
         g.block_caret_corner_style = 0;
         g.block_caret_corner_radius = 0;
 
         marks.caret = storage->text_point(5, INT64_MAX / 4, true);
         int64_t const line4 = storage->text_point(4, 0, true);
         marks.underlined = SelectionRegion(line4 + 1, line4 + 3);
+        int64_t const line3 = storage->text_point(3, 0, true);
+        marks.squiggled = SelectionRegion(line3 + 7, line3 + 11);
+        marks.selections[0] = SelectionRegion(line4 + 1, storage->text_point(5, 5, true));
+        marks.selections[1] = SelectionRegion(storage->text_point(6, 0, true), storage->text_point(8, 2, true));
         double const advance = font->cached_char_width(U' ');
         double const row = font->size + style.line_padding_top + style.line_padding_bottom;
         // The caret's cell on the seventh row (line 3 wraps once).
@@ -150,6 +184,7 @@ public:
         fill_style.background = color::from_rgba32(colours.region);
         filled = SelectionSet(marks.filled);
         underlined = SelectionSet(marks.underlined);
+        squiggled = SelectionSet(marks.squiggled);
 
         SP<FoldData> folds(new FoldData);
         folds->folded.add(marks.fold);
@@ -161,7 +196,7 @@ public:
         renderer = nullptr;
     }
 
-    void draw(px_render_context& context) {
+    void draw(px_render_context& context, bool focused) {
         context.fill_rect(rect_style(0xffffffffu), {0, 0, width, height});
         px_canvas canvas(&context);
         int64_t const line5 = storage->text_point(5, 0, true);
@@ -170,11 +205,15 @@ public:
         request.canvas = &canvas;
         request.style = &style;
         request.styler = styler.get();
-        request.flags = token_draw_flags::focused;
         request.area = {0, 0, width, height};
-        request.selection = {SelectionRegion(marks.caret, marks.caret)};
         request.bracket_region = marks.brackets;
-        request.block_carets = {{marks.block_caret, colours.caret, 0}};
+        if (focused) {
+            request.flags = token_draw_flags::focused;
+            request.selection = {SelectionRegion(marks.caret, marks.caret)};
+            request.block_carets = {{marks.block_caret, colours.caret, 0}};
+        } else {
+            request.selection = {marks.selections[0], marks.selections[1]};
+        }
         region_draw_item fill;
         fill.style = &fill_style;
         fill.fill = true;
@@ -184,7 +223,12 @@ public:
         underline.underline = underline_plain;
         underline.outline_color = colours.underline;
         underline.regions = &underlined;
+        region_draw_item squiggle = underline;
+        squiggle.underline = underline_squiggly;
+        squiggle.outline_color = colours.squiggle;
+        squiggle.regions = &squiggled;
         request.items = {fill, underline};
+        if (with_squiggle) request.items.push_back(squiggle);
         renderer->draw(request);
     }
 
@@ -200,6 +244,8 @@ public:
     Style underline_style;
     SelectionSet filled;
     SelectionSet underlined;
+    SelectionSet squiggled;
+    bool with_squiggle;
     SP<text_token_renderer> renderer;
 };
 

@@ -1,11 +1,13 @@
 """The glyph screen of the pixel test drawn by pycairo and PangoCairo from
 the drawing rules alone: the walk places each token (tab stops on the
-column, a wrapped source row one tab right of the wrap indent, a fold's
-placeholder by the font height), the guide stack follows the indentation,
-and the passes paint in their order: token and placeholder backgrounds, the
-line highlight, rulers, the filled region as its outline polygon, the
-region underline, the block caret, the guides, then the text, a part cut by
-a highlight drawn whole and clipped.
+column, a wrapped source row one tab right of the line's indentation, a
+fold's placeholder by the font height), the guide stack follows the
+indentation, and the passes paint in their order: token and placeholder
+backgrounds, the line highlight, rulers, the filled region as its outline
+polygon, the region underlines (solid and squiggly), the block caret, the
+guides, the selections as rounded outline polygons, then the text, a part
+cut by a highlight drawn whole and clipped, identifiers in the colour their
+hash picks from the list foreground.
 
 Reads the screen as JSON on standard input; prints the ARGB32 image as hex.
 """
@@ -77,7 +79,8 @@ def tab_width(col):
     return math.ceil((col + 0.001) / T) * T - col
 
 
-for text, kind in screen["tokens"]:
+hashes = {}
+for text, kind, hashed in screen["tokens"]:
     source = True  # every scope is "source.test ..."; none is a comment
     if text == "\n":
         pieces.append((position, text, kind, x, y, x + A))
@@ -124,8 +127,11 @@ for text, kind in screen["tokens"]:
         pieces.append((start, chars, kind, x, y, x + w))
         x += w
         column += w
+    if kind == "w":
+        hashes[position] = hashed
     position += len(text)
 layout_height = y + ROW
+FOCUSED = screen["focused"]
 
 surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, H)
 c = cairo.Context(surface)
@@ -166,24 +172,32 @@ for start, chars, kind, x0, top, x1 in pieces:
 for px, gy, pw, kind in placeholders:
     if kind == "q":
         fill(colours["string_background"], px, gy, px + pw, gy + ROW)
-# The caret line's highlight, widened and heightened by one.
+# The caret line's highlight, widened and heightened by one, in the
+# unfocused colour without focus.
 caret_row_top = [p for p in pieces if p[0] == screen["caret"]][0][4]
-fill(colours["line_highlight"], 0, caret_row_top, W + 1, caret_row_top + ROW)
+highlight = colours["line_highlight" if FOCUSED else "unfocused_highlight"]
+fill(highlight, 0, caret_row_top, W + 1, caret_row_top + ROW)
 # Rulers from 0 to the text's height plus one.
 for rx, style in screen["rulers"]:
     dash = {"solid": (None, None), "dotted": (1, 1), "stippled": (3, 2)}[style]
     vline(colours["rulers"], math.floor(rx), 0, math.floor(layout_height + 1), *dash)
 
 
-def spans_of(a, b):
-    spans = []
+def pieces_in(a, b):
+    """(row top, floor(x0), ceil(x1)) of each piece cut to [a, b)."""
     for start, chars, kind, x0, top, x1 in pieces:
         end = start + len(chars)
         if end <= a or start >= b:
             continue
         lo = x0 + (max(a, start) - start) * A if chars[0] != "\t" else x0
         hi = x0 + (min(b, end) - start) * A if chars[0] != "\t" else x1
-        lo, hi = math.floor(lo), math.ceil(hi)
+        yield top, math.floor(lo), math.ceil(hi)
+
+
+def spans_of(a, b):
+    """One span a row; a span from x 0 starts at -1."""
+    spans = []
+    for top, lo, hi in pieces_in(a, b):
         if lo == 0:
             lo = -1
         if spans and abs(spans[-1][0] - top) < 0.001:
@@ -194,41 +208,100 @@ def spans_of(a, b):
 
 
 def outline(spans, a=1, b=0):
-    """The clockwise polygon of a region's row spans."""
+    """The clockwise polygon of a region's row spans; a point in line with
+    the two before it replaces the last one."""
+    points = []
+
+    def add(p):
+        if len(points) >= 2 and (points[-2][0] == points[-1][0] == p[0] or points[-2][1] == points[-1][1] == p[1]):
+            points[-1] = p
+        else:
+            points.append(p)
+
     first = spans[0]
-    points = [(first[1] - b, first[0] - b), (first[2] + b, first[0] - b)]
+    add((first[1] - b, first[0] - b))
+    add((first[2] + b, first[0] - b))
     left = []
     for i, (top, x0, x1) in enumerate(spans):
         if i + 1 == len(spans):
-            points.append((x1 + b, top + ROW + a))
+            add((x1 + b, top + ROW + a))
             left.append((x0 - b, top + ROW + a))
             break
         nx0, nx1 = spans[i + 1][1], spans[i + 1][2]
         if nx1 > x1:
-            points += [(x1 + b, top + ROW - b), (nx1 + b, top + ROW - b)]
+            add((x1 + b, top + ROW - b))
+            add((nx1 + b, top + ROW - b))
         elif nx1 < x1:
-            points += [(x1 + b, top + ROW + a), (nx1 + b, top + ROW + a)]
+            add((x1 + b, top + ROW + a))
+            add((nx1 + b, top + ROW + a))
         if nx0 != x0:
             left += [(x0 - b, top + ROW - b), (nx0 - b, top + ROW - b)]
         else:
             left.append((x0 - b, top + ROW))
-    return points + left[::-1]
+    for p in left[::-1]:
+        add(p)
+    if len(points) > 2 and points[-1][0] == points[-2][0] == points[0][0]:
+        points.pop()
+    return points
 
 
+def rounded_path(points, radius):
+    """The polygon with each corner cut by the radius along both edges (half
+    an edge when the edge is shorter than two radii) and joined by a
+    quadratic curve through the corner."""
+    n = len(points)
+
+    def cut(p, q):
+        d = math.hypot(q[0] - p[0], q[1] - p[1])
+        return (radius if 2 * radius < d else d / 2) / d
+
+    def towards(p, q, f):
+        return (p[0] + (q[0] - p[0]) * f, p[1] + (q[1] - p[1]) * f)
+
+    for i in range(n):
+        prev, corner, nxt = points[i - 1], points[i], points[(i + 1) % n]
+        start = towards(corner, prev, cut(corner, prev))
+        end = towards(corner, nxt, cut(corner, nxt))
+        (c.line_to if i else c.move_to)(*start)
+        # The quadratic through the corner as a cubic.
+        c1 = towards(start, corner, 2 / 3)
+        c2 = towards(end, corner, 2 / 3)
+        c.curve_to(c1[0], c1[1], c2[0], c2[1], end[0], end[1])
+    c.close_path()
+
+
+# Region shapes take the selection's corners.
+RADIUS = min(ROW / 2, screen["corner_radius"])
+c.set_antialias(cairo.ANTIALIAS_DEFAULT)
 c.set_source_rgb(*rgb(colours["region"]))
-for i, (px, py) in enumerate(outline(spans_of(*screen["filled"]))):
-    (c.line_to if i else c.move_to)(px, py)
-c.close_path()
+rounded_path(outline(spans_of(*screen["filled"])), RADIUS)
 c.fill()
+c.set_antialias(cairo.ANTIALIAS_NONE)
 # The region underline: a one-pixel line at the glyph top plus the font
 # height from floor(x0) to ceil(x1).
-for top, x0, x1 in spans_of(*screen["underlined"]):
-    fill(colours["underline"], max(x0, 0), top + PT + FH, x1, top + PT + FH + 1)
-bx0, by0, bx1, by1 = screen["block_caret"]
-fill(colours["caret"], bx0, by0, bx1, by1)
+for top, x0, x1 in pieces_in(*screen["underlined"]):
+    fill(colours["underline"], x0, top + PT + FH, x1, top + PT + FH + 1)
+# The squiggly underline of each piece, one pixel higher: a zigzag of
+# width 3 through points 2 apart, 1 above and below, each step set pixel by
+# pixel up to the next point.
+for top, x0, x1 in pieces_in(*screen["squiggled"]):
+    yq = top + PT + FH - 1
+    zig = []
+    xx = x0
+    while xx < x1:
+        zig.append((xx, yq - 1 if len(zig) % 2 == 0 else yq + 1))
+        xx += 2
+    for (ax, ay), (bx, by) in zip(zig, zig[1:]):
+        for t in range(2):
+            fill(colours["squiggle"], ax + t, ay + t * (1 if by > ay else -1),
+                 ax + t + 1, ay + t * (1 if by > ay else -1) + 1)
+if FOCUSED:
+    bx0, by0, bx1, by1 = screen["block_caret"]
+    fill(colours["caret"], bx0, by0, bx1, by1)
 # Guides: the caret's innermost level in the active colour, the levels
-# around it in the stack colour, the rest dashed in the guide colour.
-count, ids = caret_line_stack
+# around it in the stack colour, the rest dashed in the guide colour;
+# without focus there is no caret stack.
+count, ids = caret_line_stack if FOCUSED else (0, [])
 for gy0, gy1, lvl, block in segments:
     in_stack = lvl < count and block == ids[lvl]
     gx, top = lvl * T, gy0 - PT + 2
@@ -238,6 +311,16 @@ for gy0, gy1, lvl, block in segments:
         vline(colours["stack_guide"], gx, top, gy1)
     else:
         vline(colours["guide"], gx, top, gy1, 1, 1)
+
+# Unfocused, the two selections in the inactive colour, each its own
+# rounded polygon; with the border width 0 the edges sit one pixel below
+# the last row.
+if not FOCUSED:
+    c.set_antialias(cairo.ANTIALIAS_DEFAULT)
+    c.set_source_rgb(*rgb(colours["inactive_selection"]))
+    for a, b in screen["selections"]:
+        rounded_path(outline(spans_of(a, b)), RADIUS)
+        c.fill()
 
 # The text, each piece at its x0 and glyph top; a piece cut by the bracket
 # highlight is drawn whole twice, clipped to each part.
@@ -251,7 +334,7 @@ description.set_family("DejaVu Sans Mono")
 description.set_size(int(screen["font_pixels"] * 0.75 * 1024))
 layout.set_font_description(description)
 p, q = screen["brackets"]
-highlighted = [(p, p + 1), (q - 1, q)]
+highlighted = [(p, p + 1), (q - 1, q)] if FOCUSED else []
 
 
 def show(chars, x0, gy, packed, clip=None):
@@ -269,7 +352,7 @@ def show(chars, x0, gy, packed, clip=None):
 for start, chars, kind, x0, top, x1 in pieces:
     if chars in ("\n", "\t"):
         continue
-    own = colours[kinds[kind]]
+    own = colours[kinds[kind]] if kind != "w" else screen["listed"][hashes[start]]
     end = start + len(chars)
     cuts = sorted({start, end} | {v for r in highlighted for v in r if start < v < end})
     parts = []
