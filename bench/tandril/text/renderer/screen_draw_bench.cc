@@ -277,7 +277,9 @@ void page_steps_opengl(benchmark::State& state) {
     // The glyph textures are filled once, as a window's are.
     draw(s.middle());
     // What was drawn, so that a screen left blank shows: the pixels unlike
-    // the bottom-right one, which no line reaches.
+    // the bottom-right one, which no line reaches. Each GL frame starts
+    // cleared to transparent, so faint glyph edges count here that white
+    // hides in the software count.
     std::vector<uint32_t> const shown = target.read();
     state.counters["inked_pixels"] = static_cast<double>(
         std::count_if(shown.begin(), shown.end(), [&](uint32_t p) { return p != shown.back(); }));
