@@ -65,7 +65,8 @@ std::string reference_input(glyph_screen const& s, bool focused) {
            ", \"caret\": " + std::to_string(s.marks.caret) + ", \"caret_line\": 5" +
            ", \"filled\": " + pair(s.marks.filled.a, s.marks.filled.b) +
            ", \"underlined\": " + pair(s.marks.underlined.a, s.marks.underlined.b) +
-           ", \"squiggled\": " + pair(s.marks.squiggled.a, s.marks.squiggled.b) + ", \"selections\": [" +
+           ", \"squiggled\": " + pair(s.marks.squiggled.a, s.marks.squiggled.b) +
+           ", \"outlined\": " + pair(s.marks.outlined.a, s.marks.outlined.b) + ", \"selections\": [" +
            pair(s.marks.selections[0].a, s.marks.selections[0].b) + ", " +
            pair(s.marks.selections[1].a, s.marks.selections[1].b) + "], \"corner_radius\": " +
            std::to_string(s.style.globals.selection_corner_radius) + ", \"focused\": " + (focused ? "true" : "false") +
@@ -78,7 +79,7 @@ std::string reference_input(glyph_screen const& s, bool focused) {
            colour("guide", c.guide) + ", " + colour("stack_guide", c.stack_guide) + ", " +
            colour("active_guide", c.active_guide) + ", " + colour("caret", c.caret) + ", " +
            colour("region", c.region) + ", " + colour("underline", c.underline) + ", " +
-           colour("squiggle", c.squiggle) + ", " + colour("unfocused_highlight", c.unfocused_highlight) + ", " +
+           colour("squiggle", c.squiggle) + ", " + colour("outline", c.outline) + ", " + colour("unfocused_highlight", c.unfocused_highlight) + ", " +
            colour("inactive_selection", c.inactive_selection) + "}}";
 }
 

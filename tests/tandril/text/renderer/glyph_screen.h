@@ -1,8 +1,9 @@
 #pragma once
 // A screen of highlighted text with glyphs, drawn by the renderer onto any
 // render context: tabs, a wrapped line, a fold, token backgrounds, dotted,
-// stippled and solid rulers, a filled multi-row region, a solid and a
-// squiggly underlined one, and identifiers in a list-foreground scope.
+// stippled and solid rulers, a filled and an outlined multi-row region, a
+// solid and a squiggly underlined one, and identifiers in a list-foreground
+// scope.
 // Focused it has a caret with its line highlight, block caret, bracket pair
 // and normal, stack and active guides; unfocused two rounded multi-row
 // selections in the inactive colours, the unfocused line highlight and
@@ -49,6 +50,7 @@ struct palette {
     uint32_t region = 0xffa0d0ffu;
     uint32_t underline = 0xff00a000u;
     uint32_t squiggle = 0xff0000ffu;
+    uint32_t outline = 0xffc00080u;
     uint32_t unfocused_highlight = 0xffe8e8e8u;
     uint32_t inactive_selection = 0xffc0e0c0u;
 };
@@ -94,6 +96,8 @@ struct screen_marks {
     SelectionRegion underlined{0, 0};
     // "that" on line 3, as a misspelled word is marked.
     SelectionRegion squiggled{0, 0};
+    // "going past" on line 3 and "the" on its wrapped row.
+    SelectionRegion outlined{0, 0};
     rect block_caret;
     // Unfocused: from "if" on line 4 into "return" on line 5, and from line
     // 6 into "end" on line 8.
@@ -164,7 +168,8 @@ public:
         // Rounded selections without a border.
         g.inactive_selection_border = color();
         g.selection_border_width = 0;
-        g.selection_corner_style = 1;
+        // Round corners, or square ones without a radius.
+        g.selection_corner_style = chosen.corner_radius > 0 ? 1 : 0;
         g.selection_corner_radius = chosen.corner_radius;
         g.block_caret_corner_style = 0;
         g.block_caret_corner_radius = 0;
@@ -174,6 +179,7 @@ public:
         marks.underlined = SelectionRegion(line4 + 1, line4 + 3);
         int64_t const line3 = storage->text_point(3, 0, true);
         marks.squiggled = SelectionRegion(line3 + 7, line3 + 11);
+        marks.outlined = SelectionRegion(line3 + 17, line3 + 31);
         marks.selections[0] = SelectionRegion(line4 + 1, storage->text_point(5, 5, true));
         marks.selections[1] = SelectionRegion(storage->text_point(6, 0, true), storage->text_point(8, 2, true));
         double const advance = font->cached_char_width(U' ');
@@ -185,6 +191,7 @@ public:
         filled = SelectionSet(marks.filled);
         underlined = SelectionSet(marks.underlined);
         squiggled = SelectionSet(marks.squiggled);
+        outlined = SelectionSet(marks.outlined);
 
         SP<FoldData> folds(new FoldData);
         folds->folded.add(marks.fold);
@@ -227,8 +234,14 @@ public:
         squiggle.underline = underline_squiggly;
         squiggle.outline_color = colours.squiggle;
         squiggle.regions = &squiggled;
+        region_draw_item outline;
+        outline.style = &fill_style;
+        outline.outline = true;
+        outline.outline_color = colours.outline;
+        outline.regions = &outlined;
         request.items = {fill, underline};
         if (with_squiggle) request.items.push_back(squiggle);
+        request.items.push_back(outline);
         renderer->draw(request);
     }
 
@@ -245,6 +258,7 @@ public:
     SelectionSet filled;
     SelectionSet underlined;
     SelectionSet squiggled;
+    SelectionSet outlined;
     bool with_squiggle;
     SP<text_token_renderer> renderer;
 };

@@ -4,7 +4,8 @@ column, a wrapped source row one tab right of the line's indentation, a
 fold's placeholder by the font height), the guide stack follows the
 indentation, and the passes paint in their order: token and placeholder
 backgrounds, the line highlight, rulers, the filled region as its outline
-polygon, the region underlines (solid and squiggly), the block caret, the
+polygon, the region underlines (solid and squiggly), the outlined region
+as the border of its polygon, the block caret, the
 guides, the selections as rounded outline polygons, then the text, a part
 cut by a highlight drawn whole and clipped, identifiers in the colour their
 hash picks from the list foreground.
@@ -245,6 +246,28 @@ def outline(spans, a=1, b=0):
     return points
 
 
+def inset(points, d):
+    """An axis-parallel clockwise polygon moved d inwards: each vertex by the
+    right-hand normals of its two edges, once for a vertex inside a run."""
+    n = len(points)
+
+    def normal(p, q):
+        dx, dy = q[0] - p[0], q[1] - p[1]
+        if dx > 0:
+            return (0, d)
+        if dx < 0:
+            return (0, -d)
+        return (-d, 0) if dy > 0 else (d, 0)
+
+    moved = []
+    for i in range(n):
+        prev, cur, nxt = points[i - 1], points[i], points[(i + 1) % n]
+        a, b = normal(prev, cur), normal(cur, nxt)
+        shift = a if a == b else (a[0] + b[0], a[1] + b[1])
+        moved.append((cur[0] + shift[0], cur[1] + shift[1]))
+    return moved
+
+
 def rounded_path(points, radius):
     """The polygon with each corner cut by the radius along both edges (half
     an edge when the edge is shorter than two radii) and joined by a
@@ -295,6 +318,14 @@ for top, x0, x1 in pieces_in(*screen["squiggled"]):
         for t in range(2):
             fill(colours["squiggle"], ax + t, ay + t * (1 if by > ay else -1),
                  ax + t + 1, ay + t * (1 if by > ay else -1) + 1)
+# The outlined region: no fill, a border of width 1 (the selection's border
+# width being 0) stroked along the outline moved half a pixel inwards.
+c.set_antialias(cairo.ANTIALIAS_DEFAULT)
+rounded_path(inset(outline(spans_of(*screen["outlined"])), 0.5), RADIUS)
+c.set_source_rgb(*rgb(colours["outline"]))
+c.set_line_width(1)
+c.stroke()
+c.set_antialias(cairo.ANTIALIAS_NONE)
 if FOCUSED:
     bx0, by0, bx1, by1 = screen["block_caret"]
     fill(colours["caret"], bx0, by0, bx1, by1)
