@@ -32,7 +32,7 @@
 
 namespace glyph_screen_testing {
 
-constexpr int width = 400, height = 240;
+constexpr int width = 400, height = 380;
 
 // Colours packed, red in the low byte.
 struct palette {
@@ -60,12 +60,15 @@ inline uint32_t listed_colour(uint32_t index) { return 0xff000000u | index << 8 
 
 struct screen_token {
     std::u32string text;
-    // 'k' keyword, 'q' string, 'w' word, 's' the rest of the source.
+    // 'k' keyword, 'q' string, 'w' identifier, 'c' comment, 's' the rest
+    // of the source.
     char kind;
 };
 
-// The text, a line a row: line 2 is folded inside its string, line 3 wraps
-// at the wrap width of 300, the caret sits at the end of line 5.
+// The text, fifteen lines: line 2 is folded inside its string, lines 3 and 9
+// wrap at the wrap width of 300 (code one tab further in than its line,
+// the comment at the line's indentation), the caret sits at the end of
+// line 5, line 11 is blank inside a block and line 14 has a tab after text.
 inline std::vector<screen_token> screen_tokens() {
     return {
         {U"int", 'k'}, {U" main", 's'}, {U"() {", 's'}, {U"\n", 's'},
@@ -78,7 +81,16 @@ inline std::vector<screen_token> screen_tokens() {
         {U"\t\t", 's'}, {U"return", 'k'}, {U";", 's'}, {U"\n", 's'},
         {U"\t", 's'}, {U"}", 's'}, {U"\n", 's'},
         {U"}", 's'}, {U"\n", 's'},
-        {U"end", 'w'},
+        {U"end", 'w'}, {U"\n", 's'},
+        {U"\t", 's'}, {U"//", 'c'}, {U" ", 'c'}, {U"a", 'c'}, {U" ", 'c'}, {U"comment", 'c'}, {U" ", 'c'},
+        {U"that", 'c'}, {U" ", 'c'}, {U"wraps", 'c'}, {U" ", 'c'}, {U"past", 'c'}, {U" ", 'c'}, {U"the", 'c'},
+        {U" ", 'c'}, {U"edge", 'c'}, {U" ", 'c'}, {U"of", 'c'}, {U" ", 'c'}, {U"the", 'c'}, {U" ", 'c'},
+        {U"row", 'c'}, {U"\n", 's'},
+        {U"\t", 's'}, {U"if", 'k'}, {U" (", 's'}, {U"y", 'w'}, {U") {", 's'}, {U"\n", 's'},
+        {U"\n", 's'},
+        {U"\t\t", 's'}, {U"go", 'w'}, {U"(", 's'}, {U"y", 'w'}, {U");", 's'}, {U"\n", 's'},
+        {U"\t", 's'}, {U"}", 's'}, {U"\n", 's'},
+        {U"x", 'w'}, {U"\t", 's'}, {U"y", 'w'},
     };
 }
 
@@ -119,12 +131,13 @@ public:
         ScopeName const* scopes_by_kind[] = {scopes.intern(substring("source.test keyword")),
                                              scopes.intern(substring("source.test string")),
                                              scopes.intern(substring("source.test variable")),
+                                             scopes.intern(substring("source.test comment")),
                                              scopes.intern(substring("source.test"))};
         tokens = screen_tokens();
         std::vector<LexedToken> lexed(tokens.size());
         for (size_t i = 0; i < tokens.size(); ++i) {
             lexed[i].characters = u32substring(tokens[i].text);
-            lexed[i].scope = scopes_by_kind[std::string("kqws").find(tokens[i].kind)];
+            lexed[i].scope = scopes_by_kind[std::string("kqwcs").find(tokens[i].kind)];
         }
         storage = std::make_unique<TokenStorage>(syntax);
         storage->add_tokens(storage->blocks().first, 0, lexed.data(), lexed.size());
@@ -151,7 +164,10 @@ public:
         // Wrapped rows start at the line's indentation, one tab further.
         style.indent_subsequent_lines = true;
         style.line_padding_top = 2;
-        style.line_padding_bottom = 1;
+        // Rows of 22: every guide starts on an even row, where the software
+        // context's dashes (counted from y 0) and GL's (counted from the
+        // line's start) agree.
+        style.line_padding_bottom = 2;
         style.indent_guides = IndentGuideFlags::draw_normal | IndentGuideFlags::draw_active |
                               IndentGuideFlags::draw_enclosing | IndentGuideFlags::normal_dashed;
         style.rulers = {Ruler{200, 1, RulerStyle::solid}, Ruler{240, 1, RulerStyle::dotted},

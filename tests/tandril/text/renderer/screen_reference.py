@@ -30,7 +30,7 @@ PT, PB, WRAP = screen["padding_top"], screen["padding_bottom"], screen["wrap"]
 W, H = screen["width"], screen["height"]
 ROW = FH + PT + PB
 colours = screen["colours"]
-kinds = {"k": "keyword", "q": "string", "w": "text", "s": "text"}
+kinds = {"k": "keyword", "q": "string", "w": "text", "c": "text", "s": "text"}
 
 
 def placeholder_width(h):
@@ -46,25 +46,30 @@ leading = True
 level, counters = 0, [0] * 32
 open_segments = {}
 previous_level = 0
+pending_blank = None
 caret_line_stack = None
 position = 0
 line = 0
 
 
 def row_event(n):
-    global previous_level
+    """Guides run on along open levels; a new one reaches up over the blank
+    rows just before it."""
+    global previous_level, pending_blank
     for i in range(n):
         seg = open_segments.get(i)
         if seg is not None and i < previous_level:
             seg[1] = y + PT + ROW
         else:
-            seg = [y + PT, y + PT + ROW, i, counters[i] if i < 32 else -1]
+            top = pending_blank if pending_blank is not None else y + PT
+            seg = [top, y + PT + ROW, i, counters[i] if i < 32 else -1]
             open_segments[i] = seg
             segments.append(seg)
     for i in list(open_segments):
         if i >= n:
             del open_segments[i]
     previous_level = n
+    pending_blank = None
 
 
 def set_level(n):
@@ -82,8 +87,11 @@ def tab_width(col):
 
 hashes = {}
 for text, kind, hashed in screen["tokens"]:
-    source = True  # every scope is "source.test ..."; none is a comment
+    # Every scope is "source.test ..."; the comment's fail the source test.
+    source = kind != "c"
     if text == "\n":
+        if leading and pending_blank is None:
+            pending_blank = y + PT
         pieces.append((position, text, kind, x, y, x + A))
         x = column = wrap_indent = 0.0
         leading = True
