@@ -179,9 +179,12 @@ void gl_render_context::fill_polygon(vec2 const* points, unsigned count, uint32_
     std::vector<vec2> list;
     list.reserve(count);
     for (unsigned i = count; i-- > 0;) list.push_back(to_device(points[i].x, points[i].y));
-    if (corner_kind == corner_rounded) {
+    // A radius of 0 keeps the corners sharp: rounding or cutting by 0 would
+    // repeat every corner, and the outline offset from repeated points
+    // collapses onto the polygon.
+    if (corner_kind == corner_rounded && r > 0) {
         list = round_polygon_corners(list, unsigned(k + 2), r);
-    } else if (corner_kind == corner_cut) {
+    } else if (corner_kind == corner_cut && r > 0) {
         list = bevel_polygon_corners(list, r);
     }
     if (list.size() < 3) return;

@@ -57,6 +57,18 @@ struct region_draw_item {
     SelectionSet const* regions = nullptr;
 };
 
+// The fold button of a visible line: the glyph-box top of the line's first
+// row, and the line's text marked folded when it shows a fold placeholder,
+// else a foldable region that begins in the line and ends past it (b is -1
+// while its end is not known), marked unfolded.
+struct fold_button_entry {
+    double y = 0;
+    SelectionRegion region;
+    bool folded = false;
+
+    friend bool operator==(fold_button_entry const&, fold_button_entry const&) = default;
+};
+
 // A line as a pair of text points: its start, and its start again or, with
 // wrapping, the point after its line break.
 using gutter_line = std::pair<int64_t, int64_t>;
@@ -161,10 +173,10 @@ public:
     virtual double line_number_column_width(bool line_numbers) = 0;
     // The text from the top-left to the bottom-right of a layout rectangle.
     virtual SelectionRegion text_region(rect const& layout_rect) = 0;
-    // Of `foldable`, the regions that start inside the rectangle. A
-    // region's a is its start; b is -1 while its end is not known.
-    virtual std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
-                                                          rect const& layout_rect) = 0;
+    // At most one fold button a line the rectangle shows, from `foldable`
+    // (a region's a is its start; b is -1 while its end is not known).
+    virtual std::vector<fold_button_entry> fold_button_rows(rect const& layout_rect,
+                                                            std::vector<SelectionRegion> const& foldable) = 0;
     virtual void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) = 0;
     virtual void draw(token_draw_request const& request) = 0;
     virtual void draw_gutter(gutter_draw_request const& request) = 0;

@@ -106,21 +106,21 @@ layout_state text_token_renderer::guide_stack_walk(int64_t from, int64_t to) {
     return storage.walk_layout_range(index, from, to, nullptr);
 }
 
-std::vector<SelectionRegion> text_token_renderer::visible_foldable(std::vector<SelectionRegion> const& foldable,
-                                                                   rect const& layout_rect) {
-    std::vector<SelectionRegion> shown;
+std::vector<fold_button_entry> text_token_renderer::fold_button_rows(rect const& layout_rect,
+                                                                    std::vector<SelectionRegion> const& foldable) {
+    std::vector<fold_button_entry> rows;
     for (line_entry const& line : visible_lines(layout_rect)) {
         if (line.folded) {
-            shown.push_back({line.start, line.end});
+            rows.push_back({line.glyph_top, {line.start, line.end}, true});
             continue;
         }
         // a is the beginning; b is -1 while the region's end is not known.
         auto found = std::find_if(foldable.begin(), foldable.end(), [&](SelectionRegion const& r) {
             return r.a >= line.start && r.a <= line.end && (r.b < 0 || r.b > line.end);
         });
-        if (found != foldable.end()) shown.push_back(*found);
+        if (found != foldable.end()) rows.push_back({line.glyph_top, *found, false});
     }
-    return shown;
+    return rows;
 }
 
 void text_token_renderer::visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) {

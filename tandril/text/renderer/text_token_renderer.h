@@ -30,8 +30,8 @@ public:
     vec2 text_to_layout_near(int64_t point, double x) override;
     double line_number_column_width(bool line_numbers) override;
     SelectionRegion text_region(rect const& layout_rect) override;
-    std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
-                                                  rect const& layout_rect) override;
+    std::vector<fold_button_entry> fold_button_rows(rect const& layout_rect,
+                                                    std::vector<SelectionRegion> const& foldable) override;
     void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) override;
     void draw(token_draw_request const& request) override;
     void draw_gutter(gutter_draw_request const& request) override;

@@ -258,8 +258,9 @@ void draw_text(text_draw_context& dc, FontSet const& fonts, std::vector<drawn_ru
             continue;
         }
         // Drawn whole and clipped, so that glyphs keep their shapes across
-        // a colour boundary.
-        dc.context->save(true);
+        // a colour boundary; outside the batches, which would draw it only
+        // after the clip is gone.
+        dc.context->save(false);
         dc.context->clip_rect({x0, dc.clip.y0, x1, dc.clip.y1});
         font->draw(dc.canvas, run.text.begin, run.text.end, colour, spaces, dc.globals.invisibles, false,
                    static_cast<float>(run.x0), static_cast<float>(run.y), 0, 0);

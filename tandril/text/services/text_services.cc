@@ -5,6 +5,7 @@
 
 #include "core/settings_loader.h"
 #include "core/value.h"
+#include "tandril/text/renderer/text_token_renderer.h"
 
 namespace {
 
@@ -34,7 +35,11 @@ TextServices::TextServices(::resource_loader* resources, ::settings_loader* sett
       snippets(with_editing_services ? std::make_unique<SnippetManager>(resources) : nullptr),
       completions(with_editing_services ? std::make_unique<completion_loader>(resources) : nullptr),
       window_factory(windows),
-      font_factory(std::make_unique<px_canvas_font_factory>()) {}
+      font_factory(std::make_unique<px_canvas_font_factory>()) {
+    // Views draw with the text control's renderer from now on; only
+    // programs without the services keep the recording one.
+    install_text_token_renderer();
+}
 
 TextServices::~TextServices() {
     if (started) settings_loader->load(preferences_name)->clear_on_change(this);

@@ -4,6 +4,8 @@
 // makes one once the package resources are scanned, starts it when the
 // start-up loads are done and destroys it at shut-down.
 //
+// Making it installs the token renderer the views make.
+//
 // Buffers may outlive the container (plug-ins and sessions hold them): it
 // keeps weak references to the buffers it made and, when destroyed, detaches
 // those still alive, which then carry on as plain text without services.

@@ -26,7 +26,8 @@ layout_token_renderer::layout_token_renderer(TokenStorage& storage, ViewStyle co
       layout_width_(layout_width),
       mini_diff_width_(mini_diff_width),
       color_scheme_(style.color_scheme),
-      font(style.fonts.regular) {
+      font(style.fonts.regular),
+      padding_top(style.line_padding_top) {
     handle = storage.insert_item(renderer_layout_item(style, folds_.get(), layout_width));
 }
 
@@ -87,15 +88,15 @@ SelectionRegion layout_token_renderer::text_region(rect const& layout_rect) {
                            hit_test({layout_rect.x1, layout_rect.y1}, hit_test_mode::nearest));
 }
 
-std::vector<SelectionRegion> layout_token_renderer::visible_foldable(std::vector<SelectionRegion> const& foldable,
-                                                                     rect const& layout_rect) {
+std::vector<fold_button_entry> layout_token_renderer::fold_button_rows(rect const& layout_rect,
+                                                                      std::vector<SelectionRegion> const& foldable) {
     SelectionRegion const shown = text_region(layout_rect);
-    std::vector<SelectionRegion> visible;
+    std::vector<fold_button_entry> rows;
     for (SelectionRegion const& r : foldable) {
         // a is the beginning: b is -1 while the region's end is not known.
-        if (r.a >= shown.begin() && r.a <= shown.end()) visible.push_back(r);
+        if (r.a >= shown.begin() && r.a <= shown.end()) rows.push_back({text_to_layout(r.a).y + padding_top, r, false});
     }
-    return visible;
+    return rows;
 }
 
 void layout_token_renderer::visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) {

@@ -1,8 +1,9 @@
 #pragma once
-// layout_token_renderer: the least TokenRenderer, over one registered layout
-// of a token storage. It answers the views' geometry questions from that
-// layout; drawing only records what it was asked to draw. The text control
-// replaces it with the real renderer.
+// layout_token_renderer: the recording TokenRenderer, over one registered
+// layout of a token storage. It answers the views' geometry questions from
+// that layout; drawing only records what it was asked to draw. The editor's
+// text services install the real renderer; this one is the test double of
+// the views' tests and of programs that make views without the services.
 
 #include <cstdint>
 #include <string>
@@ -28,8 +29,8 @@ public:
     vec2 text_to_layout_near(int64_t point, double x) override;
     double line_number_column_width(bool line_numbers) override;
     SelectionRegion text_region(rect const& layout_rect) override;
-    std::vector<SelectionRegion> visible_foldable(std::vector<SelectionRegion> const& foldable,
-                                                  rect const& layout_rect) override;
+    std::vector<fold_button_entry> fold_button_rows(rect const& layout_rect,
+                                                    std::vector<SelectionRegion> const& foldable) override;
     void visible_layout_items(rect const& layout_rect, std::vector<visible_layout_item>* out) override;
     void draw(token_draw_request const& request) override;
     void draw_gutter(gutter_draw_request const& request) override;
@@ -60,6 +61,7 @@ private:
     float mini_diff_width_;
     std::string color_scheme_;
     UnicodeFont* font;
+    double padding_top;
     int draws = 0;
     token_draw_request last_request;
     std::vector<Style> item_styles;
@@ -68,8 +70,8 @@ private:
     std::vector<gutter_line> line_highlights;
 };
 
-// The views make their renderers here: with the maker the text control
-// installs, else this recording one.
+// The views make their renderers here: with the maker installed (the text
+// services install the real renderer's), else this recording one.
 SP<TokenRenderer> make_token_renderer(TokenStorage& storage, ViewStyle const& style, SP<FoldData> folds,
                                       float layout_width, float mini_diff_width);
 

@@ -56,9 +56,9 @@ std::vector<SelectionRegion> foldable_regions(TextBufferView const& view, Select
     return regions;
 }
 
-std::vector<SelectionRegion> visible_foldable_regions(TextBufferView const& view) {
+std::vector<fold_button_entry> fold_button_entries(TextBufferView const& view) {
     if (!view.renderer) return {};
-    return view.renderer->visible_foldable(foldable_regions(view, view.visible_region()), view.visible_layout_rect());
+    return view.renderer->fold_button_rows(view.visible_layout_rect(), foldable_regions(view, view.visible_region()));
 }
 
 int64_t fold_end_at(TextBufferView const& view, int64_t point) {

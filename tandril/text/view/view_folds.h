@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tandril/text/control/token_renderer.h"
 #include "tandril/text/token/selection/selection_region.h"
 #include "tandril/text/token/selection/selection_set.h"
 
@@ -30,9 +31,9 @@ SelectionSet const& folded_regions(TextBufferView const& view);
 // the end -1 when the scan stopped before reaching it.
 // The regions beginning in [lower end, upper end), in the order met.
 std::vector<SelectionRegion> foldable_regions(TextBufferView const& view, SelectionRegion region);
-// Of the regions beginning in the text the view shows, those its renderer
-// finds visible; none without a renderer.
-std::vector<SelectionRegion> visible_foldable_regions(TextBufferView const& view);
+// The fold buttons of the lines the view shows, from the regions beginning
+// in its text; none without a renderer.
+std::vector<fold_button_entry> fold_button_entries(TextBufferView const& view);
 // The end of the region beginning at the point (an indented block begins
 // at its header line's end), -1 when none does; the text's end at or past it.
 int64_t fold_end_at(TextBufferView const& view, int64_t point);

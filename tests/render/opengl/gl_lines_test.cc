@@ -195,4 +195,20 @@ TEST_F(GlLines, OutlineBandIsDrawnForEitherWinding) {
     }
 }
 
+// Rounded or cut corners of radius 0 stay sharp, so the outline is the one
+// of sharp corners rather than a band collapsed onto repeated points.
+TEST_F(GlLines, CornersOfRadiusZeroStaySharpAndKeepTheirOutline) {
+    vec2 const square[] = {{4, 4}, {36, 4}, {36, 36}, {4, 36}};
+    auto drawn = [&](uint32_t corners) {
+        return draw_gl(40, 40, [&](px_render_context& ctx) {
+            ctx.fill_rect(rect_style(rgba(255, 255, 255, 255)), {0, 0, 40, 40});
+            ctx.fill_polygon(square, 4, 0, rgba(0, 0, 255, 255), corners, 1, 0);
+        });
+    };
+    std::vector<uint32_t> const sharp = drawn(corner_sharp);
+    EXPECT_EQ(sharp[20 * 40 + 4], 0xff0000ffu);
+    EXPECT_EQ(drawn(corner_rounded), sharp);
+    EXPECT_EQ(drawn(corner_cut), sharp);
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // walk visits only the blocks the screen meets, so the two should cost the
 // same); PangoCairo drawing the same lines with the same colours and
 // backgrounds as the peer; and 100 successive page steps through the long
-// text, one draw each.
+// text, one draw each, through the software context and through the OpenGL
+// context on Mesa's software GL (the GL tests' context, on Xvfb).
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +18,18 @@
 #include "bench/render/pango_text_peer.h"
 #include "core/init_core.h"
 #include "render/font_entry.h"
+#include "render/opengl/gl_render_context.h"
+#include "render/opengl/gl_render_data.h"
 #include "render/font_options.h"
 #include "render/px_canvas.h"
 #include "render/px_unicode_font.h"
 #include "render/skia_render_context.h"
+#include "render/texture_loader.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/selector_styler.h"
 #include "tandril/text/syntax/styler.h"
 #include "tandril/text/token/storage/token_storage.h"
+#include "tests/render/opengl/gl_test_context.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/pinned_fonts.h"
 
@@ -120,23 +125,26 @@ struct screen {
         pixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
         context = std::make_unique<skia_render_context>(nullptr, pixel_buffer{pixels.data(), width, height, width},
                                                         int_rect{{0, 0}, {width, height}}, 0, 1);
-        canvas = std::make_unique<px_canvas>(context.get());
         line_height = font->size;
     }
 
+    // Draws the screen whose top is at `top` into the software pixels.
+    void draw(double top) { draw_into(*context, top); }
+
     // Draws the screen whose top is at `top`, as the view translates it.
-    void draw(double top) {
+    void draw_into(px_render_context& target, double top) {
+        px_canvas on(&target);
         token_draw_request request;
-        request.canvas = canvas.get();
+        request.canvas = &on;
         request.style = &style;
         request.styler = styler.get();
         request.flags = token_draw_flags::focused;
         request.area = {0, top, width, top + height};
         request.selection = {SelectionRegion(0, 0)};
-        context->save(false);
-        context->translate(0, -top);
+        target.save(false);
+        target.translate(0, -top);
         renderer->draw(request);
-        context->restore();
+        target.restore();
     }
 
     double middle() const { return std::floor(storage->row_of(storage->size()) / 2.0) * line_height; }
@@ -149,7 +157,6 @@ struct screen {
     SP<text_token_renderer> renderer;
     std::vector<uint32_t> pixels;
     std::unique_ptr<skia_render_context> context;
-    std::unique_ptr<px_canvas> canvas;
     double line_height;
 };
 
@@ -219,24 +226,64 @@ void draw_one_screen_pango_cairo_peer(benchmark::State& state) {
 }
 
 // 100 page steps from the middle of the long text, each timed alone: the
-// median and 95th percentile of single page draws.
-void page_steps(benchmark::State& state) {
-    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
-    screen& s = shared_screen(1000000);
+// median and 95th percentile of single page draws. `draw_page` draws the
+// screen with the given top and waits until it is drawn.
+template <typename draw_page>
+void time_page_steps(benchmark::State& state, screen& s, draw_page const& draw) {
     double const page = std::floor(height / s.line_height) * s.line_height;
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
         for (int step = 0; step < 100; ++step) {
             auto const start = std::chrono::steady_clock::now();
-            s.draw(s.middle() + page * step);
+            draw(s.middle() + page * step);
             times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            benchmark::DoNotOptimize(s.pixels.data());
         }
     }
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2];
     state.counters["p95_us"] = times[times.size() * 95 / 100];
+}
+
+void page_steps_software(benchmark::State& state) {
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    screen& s = shared_screen(1000000);
+    time_page_steps(state, s, [&](double top) {
+        s.draw(top);
+        benchmark::DoNotOptimize(s.pixels.data());
+    });
+}
+
+// The same steps through the OpenGL context into a 1920 x 1080 target; a
+// pixel read back waits for each frame.
+void page_steps_opengl(benchmark::State& state) {
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    test_support::gl_test_context gl;
+    if (!gl.error().empty()) return state.SkipWithError(("no GL: " + gl.error()).c_str());
+    texture_loader textures;
+    auto loader = std::make_shared<gl_render_data_loader>(&textures);
+    gl_render_data data(loader);
+    std::string error;
+    if (!data.initialize(&error)) return state.SkipWithError(error.c_str());
+    test_support::gl_test_target target(width, height);
+    screen& s = shared_screen(1000000);
+    auto draw = [&](double top) {
+        {
+            gl_render_context c(data, {0, 0}, {width, height}, 0, width, height, 1);
+            s.draw_into(c, top);
+        }
+        benchmark::DoNotOptimize(target.read_pixel(0, 0));
+    };
+    // The glyph textures are filled once, as a window's are.
+    draw(s.middle());
+    // What was drawn, so that a screen left blank shows: the pixels unlike
+    // the bottom-right one, which no line reaches. Each GL frame starts
+    // cleared to transparent, so faint glyph edges count here that white
+    // hides in the software count.
+    std::vector<uint32_t> const shown = target.read();
+    state.counters["inked_pixels"] = static_cast<double>(
+        std::count_if(shown.begin(), shown.end(), [&](uint32_t p) { return p != shown.back(); }));
+    time_page_steps(state, s, draw);
 }
 
 }  // namespace
@@ -245,4 +292,5 @@ BENCHMARK(draw_one_screen)->Arg(10000)->Arg(1000000)->Apply([](auto* b) {
     with_median_and_tail(b, benchmark::kMicrosecond, 15);
 });
 BENCHMARK(draw_one_screen_pango_cairo_peer)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
-BENCHMARK(page_steps)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(page_steps_software)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(page_steps_opengl)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -114,6 +114,24 @@ TEST_F(draw_passes, brackets_take_their_style_by_where_the_caret_is_and_only_wit
     }
 }
 
+TEST_F(draw_passes, both_tag_names_take_the_tags_style_only_with_focus) {
+    // "<ab>x</ab>": the names at 1..3 and 7..9.
+    set_text(U"<ab>x</ab>\n");
+    constexpr uint32_t tag_colour = 0xff00ff00;
+    style.globals.tags.foreground = color::from_rgba32(tag_colour);
+    for (bool focused : {true, false}) {
+        token_draw_request request;
+        request.flags = focused ? token_draw_flags::focused : 0;
+        request.tag_name_regions[0] = SelectionRegion(1, 3);
+        request.tag_name_regions[1] = SelectionRegion(7, 9);
+        draw(request);
+        // Each name is drawn once in the tags' colour.
+        size_t tagged = 0;
+        for (auto const& d : font->drawn) tagged += d.colour == tag_colour;
+        EXPECT_EQ(tagged, focused ? 2u : 0u) << (focused ? "focused" : "unfocused");
+    }
+}
+
 TEST_F(draw_passes, the_selection_takes_the_inactive_colours_without_focus) {
     set_text(U"abcdef\n");
     style.globals.selection.background = color::from_rgba32(0xff111111);

@@ -130,6 +130,37 @@ TEST_F(renderer_test, folded_lines_give_no_entry_and_keep_the_numbering_after_th
     EXPECT_EQ(lines[2].start, static_cast<int64_t>(text.size()));
 }
 
+TEST_F(renderer_test, fold_buttons_sit_at_glyph_tops_folded_for_a_placeholder_else_the_region_reaching_past) {
+    std::u32string const text = U"l0 {\nl1\nl2\nl3 }\nl4 {\nl5\n}\nl7 {}\n";
+    auto storage = storage_with_text(text);
+    style.line_padding_top = 3;
+    style.line_padding_bottom = 1;
+    SP<FoldData> folds(new FoldData);
+    int64_t const close = static_cast<int64_t>(text.find(U" }"));
+    folds->folded.add(SelectionRegion(4, close));
+    SP<text_token_renderer> renderer = renderer_for(*storage, folds);
+    int64_t const l4 = static_cast<int64_t>(text.find(U"l4")), l7 = static_cast<int64_t>(text.find(U"l7"));
+    std::vector<SelectionRegion> const foldable = {
+        SelectionRegion(4, close),
+        // Begins on line 4 and ends past it.
+        SelectionRegion(l4 + 4, static_cast<int64_t>(text.find(U"}\nl7"))),
+        // Ends on its own line: no button.
+        SelectionRegion(l7 + 4, l7 + 4),
+        // Its end not known yet.
+        SelectionRegion(l7 + 3, -1),
+    };
+    std::vector<fold_button_entry> const rows = renderer->fold_button_rows({0, 0, 1000, 1000}, foldable);
+    // Rows are 14 high; lines 0 to 3 show as one folded row.
+    std::vector<fold_button_entry> const expected = {
+        {3, {0, close + 2}, true},
+        {14 + 3, foldable[1], false},
+        {4 * 14 + 3, foldable[3], false},
+    };
+    EXPECT_EQ(rows, expected);
+    // A rectangle below the first row leaves its button out.
+    EXPECT_EQ(renderer->fold_button_rows({0, 14, 1000, 1000}, foldable).size(), 2u);
+}
+
 // The guide segments of a draw walk over the whole text.
 std::vector<guide_segment> segments_of(TokenStorage& storage, text_token_renderer& renderer) {
     uint32_t const index = renderer.ensure_layout();

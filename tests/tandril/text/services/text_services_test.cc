@@ -16,6 +16,8 @@
 #include "core/utf_conversions.h"
 #include "render/mock_fonts.h"
 #include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/view/layout_token_renderer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/tandril/text/services/services_test_loader.h"
@@ -73,6 +75,8 @@ protected:
         services.reset();
         settings_files.reset();
         drain();
+        // Back to the views' recording renderer for the next test.
+        set_token_renderer_maker(nullptr);
         test_support::serve_res_urls(nullptr);
         destroy_notification_manager();
     }
@@ -192,6 +196,18 @@ TEST_F(TextServicesTest, added_words_are_saved_to_the_preferences) {
     auto const saved = resources.files.find(preferences_path);
     ASSERT_NE(saved, resources.files.end());
     EXPECT_NE(saved->second.bytes.find("qqword"), std::string::npos) << saved->second.bytes;
+}
+
+TEST_F(TextServicesTest, views_lay_out_and_draw_through_the_text_renderer) {
+    MockFontFactory fonts;
+    make(true);
+    SP<TextBuffer> buffer = services->create_buffer(buffer_settings(nullptr));
+    buffer->insert(0, U"one\ntwo\n", true, true);
+    SP<TextBufferView> view = buffer->create_view(&fonts, true);
+    view->acquire_renderer();
+    ASSERT_TRUE(dynamic_cast<text_token_renderer*>(view->renderer.get()));
+    EXPECT_GT(view->layout_extents().y, 0);
+    EXPECT_EQ(buffer->storage().layout_count(), 1u);
 }
 
 TEST_F(TextServicesTest, buffers_and_views_outlive_the_container) {

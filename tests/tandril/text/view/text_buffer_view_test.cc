@@ -503,11 +503,12 @@ TEST_F(view_fixture, the_visible_region_runs_from_the_viewports_top_left_to_its_
         EXPECT_EQ(layout.y1, (c.y + c.height) * c.zoom);
         std::vector<SelectionRegion> const foldable = {SelectionRegion(14, 21), SelectionRegion(42, 49),
                                                        SelectionRegion(63, 70), SelectionRegion(126, 133)};
-        std::vector<SelectionRegion> expected;
+        std::vector<SelectionRegion> expected, rows;
         for (SelectionRegion const& r : foldable) {
             if (r.a >= shown.a && r.a <= shown.b) expected.push_back(r);
         }
-        EXPECT_EQ(view->renderer->visible_foldable(foldable, layout), expected);
+        for (fold_button_entry const& e : view->renderer->fold_button_rows(layout, foldable)) rows.push_back(e.region);
+        EXPECT_EQ(rows, expected);
     }
     view->zoom_level = 1;
 }

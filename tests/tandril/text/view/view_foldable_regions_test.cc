@@ -206,13 +206,20 @@ TEST(view_foldable_regions, the_visible_ones_are_those_beginning_in_the_shown_te
             expected.push_back(r);
             open_seen |= r.b == -1;
         }
-        EXPECT_EQ(visible_foldable_regions(*demo.view), expected);
+        regions shown_regions;
+        for (fold_button_entry const& e : fold_button_entries(*demo.view)) {
+            EXPECT_FALSE(e.folded);
+            // Each button sits on the row its region begins on.
+            EXPECT_EQ(e.y, demo.view->renderer->text_to_layout(e.region.a).y);
+            shown_regions.push_back(e.region);
+        }
+        EXPECT_EQ(shown_regions, expected);
     }
     // Regions reaching past the window have unknown ends and are still shown.
     EXPECT_TRUE(open_seen);
 
     demo.view->release_renderer();
-    EXPECT_TRUE(visible_foldable_regions(*demo.view).empty());
+    EXPECT_TRUE(fold_button_entries(*demo.view).empty());
 }
 
 TEST(view_foldable_regions, empty_text_and_no_meta_information) {
@@ -234,7 +241,7 @@ TEST(view_foldable_regions, empty_text_and_no_meta_information) {
     demo_view bare(demo_text(), false);
     int64_t const bare_size = bare.buffer->size();
     EXPECT_TRUE(foldable_regions(*bare.view, {0, bare_size}).empty());
-    EXPECT_TRUE(visible_foldable_regions(*bare.view).empty());
+    EXPECT_TRUE(fold_button_entries(*bare.view).empty());
     EXPECT_EQ(fold_end_at(*bare.view, 7), -1);
     EXPECT_EQ(fold_region_for(*bare.view, {20, 20}), -1);
 }

@@ -21,6 +21,7 @@
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/opengl/gl_scene.h"
 #include "tests/support/pinned_fonts.h"
+#include "tests/tandril/text/renderer/glyph_screen.h"
 
 namespace {
 
@@ -115,6 +116,26 @@ TEST_F(gl_parity_threads, the_gl_drawing_of_a_screen_equals_the_software_one_awa
     EXPECT_GT(inked(software), width * height / 20);
     EXPECT_GT(inked(gl), width * height / 20);
     EXPECT_EQ(result.different, 0u) << result.first_difference;
+}
+
+// The glyph screen, focused and unfocused, that the software context draws
+// as PangoCairo does: GL on Mesa's software GL within 2 per channel where
+// the software image has an edge, equal elsewhere; with square corners and
+// no squiggle, which GL draws by rules of its own (the test above compares
+// them away from edges).
+TEST_F(gl_parity_threads, the_gl_glyph_screen_equals_the_software_one_within_two_on_edges) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    glyph_screen_testing::glyph_screen screen({0, false});
+    for (bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "unfocused");
+        test_support::scene const scene = [&](px_render_context& context) { screen.draw(context, focused); };
+        int const w = glyph_screen_testing::width, h = glyph_screen_testing::height;
+        std::vector<uint32_t> const software = draw_software(w, h, scene);
+        std::vector<uint32_t> const gl = draw_gl(w, h, scene);
+        glyph_screen_testing::pixel_comparison const result = glyph_screen_testing::compare_screens(software, gl, 2);
+        EXPECT_GT(result.edges, 2000u);
+        EXPECT_EQ(result.wrong, 0u) << result.first_wrong;
+    }
 }
 
 }  // namespace
