@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/resources/mounted_resource_loader.h"
-#include "app/resources/package_mounts.h"
+#include "catalogue/mounted_resource_loader.h"
+#include "catalogue/package_mounts.h"
 #include "core/default_file_system.h"
 #include "core/init_core.h"
 #include "core/json_reader.h"

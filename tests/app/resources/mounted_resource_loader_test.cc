@@ -1,4 +1,4 @@
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resources/folder_resource_volume.h"
+#include "catalogue/catalogue_resource_volume.h"
 #include "core/default_file_system.h"
 #include "core/file_info.h"
 #include "core/memory_arena.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
 #include "tests/app/resources/resource_test_support.h"

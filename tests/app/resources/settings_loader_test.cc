@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/json_reader.h"
 #include "core/notification_manager.h"
