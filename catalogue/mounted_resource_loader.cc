@@ -289,6 +289,15 @@ void mounted_resource_loader::rescan() {
     for (SP<resource_volume> const& volume : volumes) volume->rescan();
 }
 
+bool mounted_resource_loader::scanning() {
+    read_lock_guard guard(&mounts_lock);
+    for (resource_mount const& mount : mounts) {
+        auto const* folder = dynamic_cast<catalogue_resource_volume const*>(mount.volume.get());
+        if (folder && folder->folder()->is_busy()) return true;
+    }
+    return false;
+}
+
 bool mounted_resource_loader::is_mounted(resource_volume const* volume) {
     read_lock_guard guard(&mounts_lock);
     for (resource_mount const& mount : mounts) {

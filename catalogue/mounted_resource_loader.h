@@ -67,6 +67,8 @@ public:
     void set_mounts(std::vector<mount_spec> const& specs, resources_scanned_callback* done);
     // Asks every volume to look for changes on disk. Main thread.
     void rescan();
+    // Whether a folder mount's catalogue is still listing. Main thread.
+    bool scanning();
     bool is_mounted(resource_volume const* volume);
 
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override;

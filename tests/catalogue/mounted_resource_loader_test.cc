@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "core/string_buffer.h"
 #include "core/thread.h"
 #include "core/write_file.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ protected:
         for (auto const& [prefix, folder] : prefixes_and_folders) {
             specs.push_back(mount_spec{prefix, tree.path(folder), {}});
         }
-        loader.set_mounts(specs, done);
+        ASSERT_TRUE(main.mount(&loader, specs, done));
     }
     std::optional<std::string> read(std::string const& path, read_file_error* error = nullptr) {
         string_buffer out;
@@ -213,13 +214,13 @@ TEST_F(mounted_resource_loader_threads, reads_are_served_from_the_startup_cache_
     // Same size and time on disk: the cached bytes are served, not the file's.
     tree.write("Packages/Default/a.json", "{\"v\": 2}");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_EQ(read("Packages/Default/a.json"), "{\"v\": 1}");
     EXPECT_EQ(entry->hits.load(), 1u);
 
     // A new time makes the entry stale; the fresh read replaces it.
     tree.set_mtime("Packages/Default/a.json", 1700000100);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_EQ(read("Packages/Default/a.json"), "{\"v\": 2}");
     EXPECT_EQ(entry->hits.load(), 1u);
     SP<file_data> fresh;
@@ -264,7 +265,7 @@ TEST_F(mounted_resource_loader_threads, asynchronous_reads_use_the_startup_cache
     // Change the bytes behind the cache's back (same size and time).
     tree.write("Packages/Default/a.json", "CACHED");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
 
     read_record record;
     loader.read_resource_async("Packages/Default/a.json", new recording_read(&record), 1 << 20);
@@ -394,24 +395,46 @@ TEST_F(mounted_resource_loader_threads, a_rescan_reports_changes_and_removals_be
     std::vector<std::string> log;
     loader.add_listener(this, new recording_listener(&log));
     mount({{"Packages/", "Packages"}});
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/b.py", "added Packages/c.py",
-                                             "added Packages/gone/one.py", "added Packages/gone/two.py",
-                                             "added Packages/gone/deeper/three.py", "end"}));
+    // One batch per folder the catalogue merges, each folder after its parent.
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/b.py", "added Packages/c.py", "end",
+                                             "begin", "added Packages/gone/one.py", "added Packages/gone/two.py",
+                                             "end", "begin", "added Packages/gone/deeper/three.py", "end"}));
 
     log.clear();
     tree.write("Packages/a.py", "a");
     tree.write("Packages/b.py", "bigger b");
     std::filesystem::remove(tree.path("Packages/c.py"));
     std::filesystem::remove_all(tree.path("Packages/gone"));
-    loader.rescan();
-    // A removed folder's own files first, then its subfolders'.
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/b.py", "removed Packages/c.py",
-                                             "removed Packages/gone/one.py", "removed Packages/gone/two.py",
-                                             "removed Packages/gone/deeper/three.py", "added Packages/a.py", "end"}));
+    ASSERT_TRUE(main.rescan(&loader));
+    // The folders are listed in parallel, so which batch tells of a removed
+    // file depends on which listing is merged first; within every batch
+    // the additions come last.
+    std::multiset<std::string> told;
+    bool in_batch = false;
+    bool adding = false;
+    for (std::string const& line : log) {
+        if (line == "begin") {
+            EXPECT_FALSE(in_batch);
+            in_batch = true;
+            adding = false;
+        } else if (line == "end") {
+            EXPECT_TRUE(in_batch);
+            in_batch = false;
+        } else {
+            EXPECT_TRUE(in_batch) << line;
+            bool const added = line.rfind("added ", 0) == 0;
+            EXPECT_FALSE(adding && !added) << line << " after an addition";
+            adding = adding || added;
+            told.insert(line);
+        }
+    }
+    EXPECT_EQ(told, (std::multiset<std::string>{"modified Packages/b.py", "removed Packages/c.py",
+                                                "removed Packages/gone/one.py", "removed Packages/gone/two.py",
+                                                "removed Packages/gone/deeper/three.py", "added Packages/a.py"}));
 
     // Nothing changed: no batch at all.
     log.clear();
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_TRUE(log.empty());
     loader.remove_listeners(this);
 }
@@ -477,7 +500,7 @@ TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and
     loader.set_filters(global);
     include_exclude_filter files;
     files.exclude.push_back(parse_pattern("*.pyc"));
-    loader.set_mounts({mount_spec{"Packages/", tree.path("Packages"), files}}, nullptr);
+    ASSERT_TRUE(main.mount(&loader, {mount_spec{"Packages/", tree.path("Packages"), files}}));
 
     std::vector<file_info> found;
     loader.find_resources("", &found, &arena);
@@ -491,6 +514,7 @@ TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and
     std::vector<std::string> log;
     loader.add_listener(this, new recording_listener(&log));
     loader.set_filters(include_exclude_filter());
+    ASSERT_TRUE(main.run_until([this] { return !loader.scanning(); }));
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/Ignored/b.txt", "end"}));
     EXPECT_EQ(read("Packages/Ignored/b.txt"), "b");
     loader.remove_listeners(this);
