@@ -290,7 +290,8 @@ void catalogue::find_dirs_with_flags(std::vector<catalogue_dir*>* out, uint32_t 
 
 catalogue_dir* catalogue::resolve_alias(catalogue_dir* dir) const {
     if (dir->repeat_depth > 0) {
-        for (int32_t n = 0; n < dir->repeat_depth && dir; ++n) dir = dir->parent;
+        int32_t const depth = dir->repeat_depth;
+        for (int32_t n = 0; n < depth && dir; ++n) dir = dir->parent;
         return dir;
     }
     if (dir->link_target.empty()) return nullptr;
