@@ -47,7 +47,8 @@ zip_catalogue::zip_catalogue() = default;
 
 zip_catalogue::zip_catalogue(std::string const& path, path_compare_function compare, uint64_t size, uint64_t time,
                              substring const* stored_index)
-    : zip_path(dupcstr(path, &arena)), compare(compare), zip_size(size), zip_time(time) {
+    : compare(compare), zip_size(size), zip_time(time) {
+    zip_path = dupcstr(path, &arena);
     if (stored_index) {
         from_index = read_index(*stored_index, size);
         if (!from_index) {
@@ -243,16 +244,16 @@ bool zip_catalogue::inflate_entry(zip_catalogue_entry const& entry, char* target
     unz64_file_pos position{entry.dir_offset, entry.number};
     if (unzGoToFilePos64(handle, &position) != UNZ_OK || unzOpenCurrentFile(handle) != UNZ_OK) return false;
     int const got = entry.size == 0 ? 0 : unzReadCurrentFile(handle, target, static_cast<unsigned>(entry.size));
-    // An entry that inflates past its declared size is refused, so a bomb
-    // never costs more than the size it declares.
-    char extra;
-    bool const overlong = got >= 0 && static_cast<uint64_t>(got) == entry.size && unzReadCurrentFile(handle, &extra, 1) != 0;
-    unzCloseCurrentFile(handle);
-    if (overlong) {
-        CORVANE_LOG_HERE << "zip: " << entry.name << " in " << zip_path << " holds more than its declared size";
+    // minizip stops at the declared size, so a bomb costs no more than it
+    // declares; an entry whose data runs on past that size (or is damaged)
+    // then fails its CRC check at the close and is refused.
+    int const closed = unzCloseCurrentFile(handle);
+    bool const whole = got >= 0 && static_cast<uint64_t>(got) == entry.size;
+    if (whole && closed == UNZ_CRCERROR) {
+        CORVANE_LOG_HERE << "zip: " << entry.name << " in " << zip_path << " does not match its declared size and CRC";
         return false;
     }
-    return got >= 0 && static_cast<uint64_t>(got) == entry.size;
+    return whole;
 }
 
 bool zip_catalogue::read_entry(substring path, string_buffer* out, uint64_t max_size, read_file_error* error) {

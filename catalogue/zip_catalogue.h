@@ -27,7 +27,7 @@ class string_buffer;
 struct zip_catalogue_entry {
     substring name;       // as the zip stores it; a directory entry keeps its "/"
     uint32_t dir_length;  // of branch_path(name)
-    uint32_t crc;
+    uint32_t crc;         // checked by minizip when an entry is read whole
     uint64_t size;        // uncompressed
     uint64_t time;        // file_info units, from the entry's local DOS time
     uint32_t dir_offset;  // minizip's saved position of the entry
