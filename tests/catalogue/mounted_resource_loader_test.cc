@@ -7,6 +7,9 @@
 #include <atomic>
 #include <optional>
 #include <set>
+#include <thread>
+#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -518,6 +521,154 @@ TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/Ignored/b.txt", "end"}));
     EXPECT_EQ(read("Packages/Ignored/b.txt"), "b");
     loader.remove_listeners(this);
+}
+
+// Zips the files of `folder` (paths relative to it) without directory
+// entries into `zip`.
+void make_zip(package_tree const& tree, std::string const& folder, std::string const& files, std::string const& zip) {
+    std::string const command = "cd '" + tree.path(folder) + "' && rm -f '" + tree.path(zip) + "' && zip -q -D -r '" +
+                                tree.path(zip) + "' " + files;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// The batches of a log, each from "begin" to "end".
+std::vector<std::vector<std::string>> batches_of(std::vector<std::string> const& log) {
+    std::vector<std::vector<std::string>> out;
+    for (std::string const& line : log) {
+        if (line == "begin") out.emplace_back();
+        if (!out.empty()) out.back().push_back(line);
+    }
+    return out;
+}
+
+TEST_F(mounted_resource_loader_threads, a_package_zip_overrides_its_folder_and_falls_through_to_it) {
+    tree.write("Packages/Foo/a.txt", "folder a");
+    tree.write("Packages/Foo/only_folder.txt", "folder only");
+    tree.write("zipped/a.txt", "zip a");
+    tree.write("zipped/only_zip.txt", "zip only");
+    tree.write("zipped/sub/deep.txt", "deep");
+    make_zip(tree, "zipped", "a.txt only_zip.txt sub", "Foo.corvane-package");
+    mount({{"Packages/", "Packages"}});
+    std::vector<std::string> log;
+    loader.add_listener(this, new recording_listener(&log));
+    mount({{"Packages/", "Packages"}, {"Packages/Foo/", "Foo.corvane-package"}});
+    // The zip's load is one batch: modified where the folder has the file too.
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/Foo/a.txt", "added Packages/Foo/only_zip.txt",
+                                             "added Packages/Foo/sub/deep.txt", "end"}));
+
+    EXPECT_EQ(read("Packages/Foo/a.txt"), "zip a");
+    EXPECT_EQ(read("Packages/Foo/only_folder.txt"), "folder only");
+    EXPECT_EQ(read("Packages/Foo/only_zip.txt"), "zip only");
+    EXPECT_EQ(read("Packages/Foo/sub/deep.txt"), "deep");
+    read_file_error error = read_file_error::io_error;
+    EXPECT_EQ(read("Packages/Foo/missing.txt", &error), std::nullopt);
+    EXPECT_EQ(error, read_file_error::not_found);
+
+    file_info info;
+    string_buffer where;
+    ASSERT_TRUE(loader.stat_resource("Packages/Foo/only_zip.txt", &info, &where));
+    EXPECT_EQ(where.str(), tree.path("Foo.corvane-package") + "/only_zip.txt");
+    EXPECT_EQ(info.size, 8);
+    // Only folders say where a file would be written.
+    string_buffer resolved;
+    ASSERT_TRUE(loader.resolve_path("Packages/Foo/only_zip.txt", &resolved));
+    EXPECT_EQ(resolved.str(), tree.path("Packages/Foo/only_zip.txt"));
+    EXPECT_TRUE(loader.write_resource("Packages/Foo/written.txt", "w", 0));
+    EXPECT_EQ(tree.read("Packages/Foo/written.txt"), "w");
+    EXPECT_TRUE(loader.stat_resource_dir("Packages/Foo/sub", &info, nullptr));
+
+    std::vector<file_info> found;
+    loader.find_resources("*.txt", &found, &arena);
+    EXPECT_EQ(paths_of(found), (std::vector<std::string>{"Packages/Foo/a.txt", "Packages/Foo/only_folder.txt",
+                                                         "Packages/Foo/only_zip.txt", "Packages/Foo/sub/deep.txt"}));
+
+    // An asynchronous read is served by the zip on a worker.
+    read_record record;
+    loader.read_resource_async("Packages/Foo/a.txt", new recording_read(&record), 1 << 20);
+    ASSERT_TRUE(main.run_until([&] { return record.deleted == 1; }));
+    EXPECT_EQ(record.worker_data, "zip a");
+    EXPECT_EQ(record.requester_data, "zip a");
+    EXPECT_EQ(record.worker_thread, "io_worker");
+
+    // Dropping the zip is one batch too.
+    log.clear();
+    mount({{"Packages/", "Packages"}});
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/Foo/a.txt", "removed Packages/Foo/only_zip.txt",
+                                             "removed Packages/Foo/sub/deep.txt", "end"}));
+    EXPECT_EQ(read("Packages/Foo/a.txt"), "folder a");
+    loader.remove_listeners(this);
+}
+
+TEST_F(mounted_resource_loader_threads, variants_of_a_zipped_default_package_come_before_the_user_copy) {
+    tree.write("zipped/Preferences.corvane-settings", "{}");
+    tree.write("zipped/Preferences (Linux).corvane-settings", "{}");
+    tree.write("zipped/Preferences (Windows).corvane-settings", "{}");
+    make_zip(tree, "zipped", "'Preferences.corvane-settings' 'Preferences (Linux).corvane-settings' "
+                             "'Preferences (Windows).corvane-settings'",
+             "Default.corvane-package");
+    tree.write("Packages/User/Preferences.corvane-settings", "{}");
+    tree.write("Packages/User/sub/Preferences.corvane-settings", "{}");
+    mount({{"Packages/Default/", "Default.corvane-package"}, {"Packages/", "Packages"}});
+    EXPECT_EQ(variants("Preferences.corvane-settings", false),
+              (std::vector<std::string>{"Packages/Default/Preferences.corvane-settings",
+                                        "Packages/Default/Preferences (Linux).corvane-settings",
+                                        "Packages/User/Preferences.corvane-settings"}));
+    EXPECT_TRUE(variants("Preferences", false).empty());
+}
+
+TEST_F(mounted_resource_loader_threads, a_zip_that_cannot_be_read_mounts_empty_and_still_completes) {
+    tree.write("Broken.corvane-package", "not a zip");
+    int done = 0;
+    mount({{"Packages/Broken/", "Broken.corvane-package"}}, new counting_done(&done));
+    EXPECT_EQ(done, 1);
+    std::vector<file_info> found;
+    loader.find_resources("", &found, &arena);
+    EXPECT_TRUE(found.empty());
+    file_info info;
+    string_buffer where;
+    EXPECT_TRUE(loader.stat_resource_dir("Packages/Broken", &info, &where));
+    EXPECT_EQ(where.str(), tree.path("Broken.corvane-package"));
+}
+
+// Eight reader threads while the main thread rescans a changing folder and
+// swaps a zip mount back and forth: what ThreadSanitizer checks.
+TEST_F(mounted_resource_loader_threads, readers_on_eight_threads_meet_rescans_and_zip_remounts) {
+    for (int i = 0; i < 40; ++i) tree.write("Packages/Base/f" + std::to_string(i) + ".txt", "base");
+    tree.write("zipped/z.txt", "zip");
+    make_zip(tree, "zipped", "z.txt", "One.corvane-package");
+    make_zip(tree, "zipped", "z.txt", "Two.corvane-package");
+    mount({{"Packages/", "Packages"}, {"Packages/Z/", "One.corvane-package"}});
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t) {
+        readers.emplace_back([&, t] {
+            memory_arena search_arena;
+            while (!stop.load()) {
+                string_buffer out;
+                loader.read_resource("Packages/Base/f" + std::to_string(t) + ".txt", &out, 1 << 20, nullptr);
+                loader.read_resource("Packages/Z/z.txt", &out, 1 << 20, nullptr);
+                file_info info;
+                loader.stat_resource("Packages/Base/f1.txt", &info, nullptr);
+                loader.resource_exists("Packages/Z/z.txt", nullptr);
+                std::vector<file_info> found;
+                loader.find_resources("*.txt", &found, &search_arena);
+                reads.fetch_add(1);
+            }
+        });
+    }
+    for (int round = 0; round < 10; ++round) {
+        tree.write("Packages/Base/new" + std::to_string(round) + ".txt", "n");
+        std::filesystem::remove(tree.path("Packages/Base/f" + std::to_string(30 + round) + ".txt"));
+        ASSERT_TRUE(main.rescan(&loader));
+        mount({{"Packages/", "Packages"}, {"Packages/Z/", round % 2 ? "One.corvane-package" : "Two.corvane-package"}});
+    }
+    ASSERT_TRUE(main.run_until([&] { return reads.load() > 16; }));
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    std::vector<file_info> found;
+    loader.find_resources("*.txt", &found, &arena);
+    EXPECT_EQ(found.size(), 41u);
 }
 
 }  // namespace
