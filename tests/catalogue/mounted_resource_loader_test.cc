@@ -531,16 +531,6 @@ void make_zip(package_tree const& tree, std::string const& folder, std::string c
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// The batches of a log, each from "begin" to "end".
-std::vector<std::vector<std::string>> batches_of(std::vector<std::string> const& log) {
-    std::vector<std::vector<std::string>> out;
-    for (std::string const& line : log) {
-        if (line == "begin") out.emplace_back();
-        if (!out.empty()) out.back().push_back(line);
-    }
-    return out;
-}
-
 TEST_F(mounted_resource_loader_threads, a_package_zip_overrides_its_folder_and_falls_through_to_it) {
     tree.write("Packages/Foo/a.txt", "folder a");
     tree.write("Packages/Foo/only_folder.txt", "folder only");
