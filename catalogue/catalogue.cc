@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_rescan_operation.h"
 #include "core/async_file_system.h"
+#include "core/file_operations.h"
 #include "core/string_buffer.h"
 #include "core/wildcard_match.h"
 #include "platform/file_watch/watch.h"
@@ -16,12 +17,18 @@ class catalogue_root_stat_callback final : public stat_file_callback {
 public:
     catalogue_root_stat_callback(catalogue* owner, catalogue_loaded_callback* loaded) : owner(owner), loaded(loaded) {}
     ~catalogue_root_stat_callback() override { delete loaded; }
-    void on_worker(substring, bool, file_info const*) override {}
+    // Links are resolved to canonical paths, so the root is too: a root
+    // reached through a link, or spelt with "..", still holds its links.
+    void on_worker(substring path, bool, file_info const*) override {
+        std::string const owned = path.str();
+        if (!::resolve_path(owned.c_str(), &resolved)) resolved = owned;
+    }
     void on_requester(substring, bool ok, file_info const* info) override;
 
 private:
     SP<catalogue> owner;
     catalogue_loaded_callback* loaded;
+    std::string resolved;
 };
 
 namespace {
@@ -77,6 +84,7 @@ void find_dirs_with_flags_in(catalogue_dir const* dir, uint32_t want, uint32_t s
 
 void catalogue_root_stat_callback::on_requester(substring, bool ok, file_info const* info) {
     catalogue_loaded_callback* const first = std::exchange(loaded, nullptr);
+    owner->resolved_root = std::move(resolved);
     owner->on_root_stat(ok, ok ? info->inode : 0, ok ? info->device : 0, first);
 }
 

@@ -186,6 +186,7 @@ private:
     catalogue_rescan_operation* current = nullptr;
     bool busy = true;
     bool const follow_symlinks;
+    std::string resolved_root;  // the root's canonical path, once stat'ed
     uint64_t listings = 0;
     mutable read_write_lock tree_lock;
 };

@@ -153,12 +153,13 @@ void catalogue_rescan_operation::clear_dir(catalogue_dir* dir, listeners_copy co
 }
 
 substring catalogue_rescan_operation::link_target_below_root(std::string const& target) const {
-    substring const root = owner->root.path;
     substring const t(target);
-    if (root.empty()) return substring();
-    if (t == root) return substring("/");
-    if (t.length() > root.length() && t.begins_with(root) && t.begin[root.length()] == '/') {
-        return t.substr(root.length() + 1);
+    for (substring const root : {owner->root.path, substring(owner->resolved_root)}) {
+        if (root.empty()) continue;
+        if (t == root) return substring("/");
+        if (t.length() > root.length() && t.begins_with(root) && t.begin[root.length()] == '/') {
+            return t.substr(root.length() + 1);
+        }
     }
     return substring();
 }

@@ -42,8 +42,9 @@ catalogue_resource_volume::catalogue_resource_volume(SP<::catalogue> folder, asy
 
 catalogue_resource_volume::~catalogue_resource_volume() {
     catalogue->remove_listener(this);
-    // A folder nobody mounts any more needs no more listings or watching.
-    if (catalogue->reference_count() == 1) catalogue->stop();
+    // A folder nobody mounts any more needs no more listings or watching; a
+    // running scan drains and still completes its mount's countdown.
+    catalogue->stop();
 }
 
 bool catalogue_resource_volume::absolute_path(substring path, string_buffer* out) const {

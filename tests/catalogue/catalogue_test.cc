@@ -286,6 +286,19 @@ TEST_F(catalogue_threads, links_inside_the_root_become_link_directories) {
     EXPECT_EQ(c->find_dir(root + "/target")->link_target, "a");
 }
 
+TEST_F(catalogue_threads, a_root_reached_through_a_link_still_holds_its_links) {
+    tree.write("real/a/f", "f");
+    fs::create_directory_symlink("a", tree.path("real/b"));
+    fs::create_directory_symlink(tree.path("real"), tree.path("alias"));
+    for (std::string const& root : {tree.path("alias"), tree.path("real/../real")}) {
+        catalogue* c = make(root);
+        catalogue_dir* link = c->find_dir(root + "/b");
+        ASSERT_NE(link, nullptr) << root;
+        EXPECT_EQ(link->link_target, "a") << root;
+        EXPECT_EQ(c->file_count(), 1) << root;
+    }
+}
+
 TEST_F(catalogue_threads, a_link_to_a_folder_holding_the_root_repeats_once) {
     tree.write("p/root/f", "f");
     fs::create_directory_symlink(tree.path("p"), tree.path("p/root/x"));
