@@ -71,8 +71,8 @@ struct catalogue_dir {
     uint32_t flags = 0;               // of the listing entry that made it
     uint64_t identity[2] = {0, 0};    // {inode, device} or the listing fingerprint
     uint64_t change_time = 0;         // of its entry in the parent's listing
-    substring path;                   // full path, in `arena` (or the parent's after a case rename)
-    memory_arena arena;               // its path, its files' names and entries
+    substring path;                   // full path, in the parent's arena (the root's in its own)
+    memory_arena arena;               // its files' names and entries, its subdirectories' paths
     std::vector<catalogue_dir*> subdirs;   // owned, in name order
     std::vector<catalogue_file*> files;    // in `arena`, in name order
     int32_t subtree_dirs = 0;              // below it, itself not counted

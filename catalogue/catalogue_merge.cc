@@ -190,7 +190,9 @@ void catalogue_rescan_operation::merge_subdirs(catalogue_dir* dir, listing const
         file_info const& e = entries.dirs[j++];
         if (order > 0) {
             auto* n = new catalogue_dir;
-            n->path = copy_path(dir->path, e.path, &n->arena);
+            // The path lives with the parent's names, so a directory's own
+            // arena starts with its first listing, sized to it.
+            n->path = copy_path(dir->path, e.path, &dir->arena);
             n->parent = dir;
             n->flags = e.flags;
             n->identity[0] = e.inode;
@@ -250,6 +252,20 @@ void catalogue_rescan_operation::merge_subdirs(catalogue_dir* dir, listing const
     }
     write_lock_guard guard(&owner->tree_lock);
     dir->subdirs.swap(merged);
+}
+
+// Sizes the directory's next arena block to what the listing may add (file
+// records, names, subdirectory paths): one block for a folder's first
+// listing, however many entries it holds.
+void reserve_for_listing(catalogue_dir* dir, std::vector<file_info> const& dirs, std::vector<file_info> const& files) {
+    unsigned long need = 0;
+    // Names are packed and each record is aligned after its name.
+    for (file_info const& e : files) need += sizeof(catalogue_file) + alignof(catalogue_file) - 1 + e.path.length();
+    for (file_info const& e : dirs) need += dir->path.length() + e.path.length() + 2;
+    if (need == 0) return;
+    unsigned long const block_link = 16;
+    unsigned long const first = need < 4096 || !dir->scanned ? need + block_link : 4096;
+    dir->arena.set_block_size(first, 4096);
 }
 
 void catalogue_rescan_operation::merge_files(catalogue_dir* dir, listing const& entries, listeners_copy const& to) {
@@ -347,6 +363,7 @@ catalogue_dir* catalogue_rescan_operation::merge_listing(substring path, listing
         dir->repeat_depth = 0;
         tell(to, [&](file_change_listener* l) { l->dir_changed(dir, -1, owner->tag); });
     }
+    reserve_for_listing(dir, entries.dirs, entries.files);
     merge_subdirs(dir, entries, to, &deferred);
     merge_files(dir, entries, to);
     finish();

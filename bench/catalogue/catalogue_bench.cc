@@ -160,11 +160,29 @@ long resident_bytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// What the tree itself holds: the directory records, their arenas (names,
+// paths, file records), vectors and map entries.
+uint64_t held_bytes(catalogue* c) {
+    uint64_t bytes = 0;
+    std::vector<catalogue_dir*> stack{c->root_dir()};
+    while (!stack.empty()) {
+        catalogue_dir* d = stack.back();
+        stack.pop_back();
+        bytes += sizeof(catalogue_dir) + d->arena.allocated_bytes() + 8 * (d->subdirs.capacity() + d->files.capacity()) +
+                 8 * (d->hidden_dirs.capacity() + d->hidden_files.capacity());
+        // An unordered_map node (key, value, next link, cached hash) and its bucket.
+        bytes += sizeof(substring) + 3 * sizeof(void*) + sizeof(void*);
+        for (catalogue_dir* sub : d->subdirs) stack.push_back(sub);
+    }
+    return bytes;
+}
+
 void bm_first_scan_ours(benchmark::State& state) {
     std::string const& root = linux_root();
     if (root.empty()) return state.SkipWithError("no linux tree: unpack_linux_tree.sh failed");
     catalogue_watch_enabled = false;
     int const workers = static_cast<int>(state.range(0));
+    file_system(workers);
     {
         long const before = resident_bytes();
         SP<catalogue> c = scan(root, workers);
@@ -177,8 +195,10 @@ void bm_first_scan_ours(benchmark::State& state) {
         for (catalogue_file const* f : all) name_bytes += f->name.length();
         state.counters["files"] = c->file_count();
         state.counters["dirs"] = c->root_dir()->subtree_dirs;
-        state.counters["bytes_per_file_beyond_name"] =
+        state.counters["rss_bytes_per_file_beyond_name"] =
             static_cast<double>(after - before - static_cast<long>(name_bytes)) / c->file_count();
+        state.counters["held_bytes_per_file_beyond_name"] =
+            static_cast<double>(held_bytes(c.get()) - name_bytes) / c->file_count();
     }
     std::vector<double> passes;
     for (auto _ : state) {
