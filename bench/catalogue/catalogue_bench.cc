@@ -2,7 +2,8 @@
 // unpacked once per build folder by unpack_linux_tree.sh): the first scan
 // against find and git ls-files in the same run, the resident memory per
 // file, and one file created deep in the watched tree, from the write to
-// the listener's event, with the listings that change cost.
+// the listener's event, with the listings that change cost; and an append
+// to a file the file watcher follows, from the write to its listener.
 //
 // Before measuring, the catalogue is checked against find, name for name.
 
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/file_watcher.h"
 #include "core/default_file_system.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
@@ -279,8 +281,41 @@ void bm_incremental_change(benchmark::State& state) {
     state.counters["listings_per_change"] = static_cast<double>(listings) / static_cast<double>(passes.size());
 }
 
+// Counts what a watched file's listener hears.
+class counting_watch final : public file_watch_listener {
+public:
+    void check_started(std::string const&) override {}
+    void file_changed(std::string const&, file_info const&) override { ++changes; }
+    void file_removed(std::string const&) override {}
+    int changes = 0;
+};
+
+// An append to a watched file, from the write to file_changed: the
+// platform's 100 ms and the watcher's 500 ms of coalescing, then one stat.
+void bm_file_watcher_append(benchmark::State& state) {
+    std::string const& root = linux_root();
+    if (root.empty()) return state.SkipWithError("no linux tree: unpack_linux_tree.sh failed");
+    std::string const path = root + "/../watched_file.txt";
+    std::ofstream(path) << "x";
+    file_watcher watcher(&file_system(2));
+    counting_watch listener;
+    watcher.watch(path, &listener);
+    run_loop_until([&] { return listener.changes == 1; });
+    std::vector<double> passes;
+    for (auto _ : state) {
+        int const before = listener.changes;
+        auto const start = clock_type::now();
+        std::ofstream(path, std::ios::app) << "more";
+        run_loop_until([&] { return listener.changes > before; });
+        passes.push_back(ms_since(start));
+    }
+    watcher.unwatch(path, &listener);
+    report(state, passes);
+}
+
 }  // namespace
 
+BENCHMARK(bm_file_watcher_append)->Name("file_watcher_append_to_event")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_ours)->Name("catalogue_first_scan_linux/ours")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_find)->Name("catalogue_first_scan_linux/find")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_git_ls_files)->Name("catalogue_first_scan_linux/git_ls_files")->Unit(benchmark::kMillisecond)->Iterations(5);
