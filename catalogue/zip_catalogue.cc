@@ -256,18 +256,19 @@ bool zip_catalogue::inflate_entry(zip_catalogue_entry const& entry, char* target
     return whole;
 }
 
-bool zip_catalogue::read_entry(substring path, string_buffer* out, uint64_t max_size, read_file_error* error) {
+zip_catalogue_entry const* zip_catalogue::readable_entry(substring path, uint64_t max_size,
+                                                         read_file_error* error) const {
     zip_catalogue_entry const* entry = find_entry(path);
-    if (!entry) {
-        if (error) *error = read_file_error::not_found;
-        return false;
-    }
-    if (entry->size > max_size) {
-        if (error) *error = read_file_error::too_large;
-        return false;
-    }
-    if (error) *error = read_file_error::io_error;
-    if (entry->size > max_entry_size) return false;
+    read_file_error const failure = !entry                  ? read_file_error::not_found
+                                    : entry->size > max_size ? read_file_error::too_large
+                                                             : read_file_error::io_error;
+    if (error) *error = failure;
+    return entry && entry->size <= max_size && entry->size <= max_entry_size ? entry : nullptr;
+}
+
+bool zip_catalogue::read_entry(substring path, string_buffer* out, uint64_t max_size, read_file_error* error) {
+    zip_catalogue_entry const* entry = readable_entry(path, max_size, error);
+    if (!entry) return false;
     out->resize(entry->size);
     if (inflate_entry(*entry, out->data)) return true;
     out->resize(0);
@@ -278,17 +279,8 @@ bool zip_catalogue::read_entry_bytes(substring path, char** data, uint64_t* size
                                      read_file_error* error) {
     *data = nullptr;
     *size = 0;
-    zip_catalogue_entry const* entry = find_entry(path);
-    if (!entry) {
-        if (error) *error = read_file_error::not_found;
-        return false;
-    }
-    if (entry->size > max_size) {
-        if (error) *error = read_file_error::too_large;
-        return false;
-    }
-    if (error) *error = read_file_error::io_error;
-    if (entry->size > max_entry_size) return false;
+    zip_catalogue_entry const* entry = readable_entry(path, max_size, error);
+    if (!entry) return false;
     std::unique_ptr<char[]> bytes(new char[entry->size == 0 ? 1 : entry->size]);
     if (!inflate_entry(*entry, bytes.get())) return false;
     *data = bytes.release();

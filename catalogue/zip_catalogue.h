@@ -84,6 +84,9 @@ private:
     void sort_and_index();
     void build_dir_index();
     bool ensure_open();  // under `lock`
+    // The entry when it can be read within the limit; otherwise null and
+    // the error (set to io_error on success, for a failed read to keep).
+    zip_catalogue_entry const* readable_entry(substring path, uint64_t max_size, read_file_error* error) const;
     // Reads the entry's bytes into `target` (size bytes) under the lock.
     bool inflate_entry(zip_catalogue_entry const& entry, char* target);
     // The group range [first, last) of a directory, or an empty range.

@@ -10,17 +10,6 @@
 
 namespace {
 
-class spin_guard {
-public:
-    explicit spin_guard(spin_lock* lock) : lock(lock) { lock->lock(); }
-    ~spin_guard() { lock->unlock(); }
-    spin_guard(spin_guard const&) = delete;
-    spin_guard& operator=(spin_guard const&) = delete;
-
-private:
-    spin_lock* lock;
-};
-
 class zip_catalogue_load_request final : public basic_io_request {
 public:
     zip_catalogue_load_request(SP<zip_catalogue_resource_volume> volume, std::string source,
@@ -114,14 +103,14 @@ zip_catalogue_resource_volume::zip_catalogue_resource_volume(io_scheduler* sched
     : catalogue(new zip_catalogue), scheduler(scheduler) {}
 
 SP<zip_catalogue> zip_catalogue_resource_volume::current() const {
-    spin_guard guard(&catalogue_lock);
+    lock_guard guard(&catalogue_lock);
     return catalogue;
 }
 
 void zip_catalogue_resource_volume::install(SP<zip_catalogue> loaded) {
     SP<zip_catalogue> old;
     {
-        spin_guard guard(&catalogue_lock);
+        lock_guard guard(&catalogue_lock);
         old = std::move(catalogue);
         catalogue = std::move(loaded);
     }

@@ -12,7 +12,7 @@
 #include "catalogue/resource_volume.h"
 #include "catalogue/zip_catalogue.h"
 #include "core/function.h"
-#include "core/spin_lock.h"
+#include "core/mutex.h"
 
 class io_scheduler;
 
@@ -42,7 +42,7 @@ public:
     io_scheduler* io() const { return scheduler; }
 
 private:
-    mutable spin_lock catalogue_lock;
+    mutable mutex catalogue_lock;
     SP<zip_catalogue> catalogue;
     io_scheduler* const scheduler;
 };

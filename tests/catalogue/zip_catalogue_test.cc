@@ -291,6 +291,17 @@ TEST_F(zip_catalogue_test, entry_names_are_checked_for_escapes) {
     EXPECT_FALSE(zip_entry_name_is_safe(substring(with_nul, with_nul + 3)));
 }
 
+// A zip volume loaded as a mount loads it, on a worker of its own.
+SP<zip_catalogue_resource_volume> load_volume(std::string const& zip_path) {
+    requester main;
+    default_file_system file_system{&main.queue, 1};
+    SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system.scheduler()));
+    bool done = false;
+    load_zip_catalogue(volume, zip_path, cs_compare_path, {}, [&done](zip_catalogue_resource_volume*) { done = true; });
+    if (!main.run_until([&] { return done; })) return nullptr;
+    return volume;
+}
+
 // The warm start in a child under strace: the zip's index comes from the
 // start-up cache, and the zip is never opened.
 class zip_catalogue_threads : public zip_catalogue_test {};
@@ -300,12 +311,8 @@ TEST_F(zip_catalogue_threads, DISABLED_warm_start_child) {
     char const* zip_path = std::getenv("CORVANE_WARM_ZIP");
     ASSERT_TRUE(cache && zip_path);
     load_startup_cache(cache, nullptr, 0, true);
-    requester main;
-    default_file_system file_system{&main.queue, 1};
-    SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system.scheduler()));
-    bool done = false;
-    load_zip_catalogue(volume, zip_path, cs_compare_path, {}, [&done](zip_catalogue_resource_volume*) { done = true; });
-    ASSERT_TRUE(main.run_until([&] { return done; }));
+    SP<zip_catalogue_resource_volume> const volume = load_volume(zip_path);
+    ASSERT_TRUE(volume);
     EXPECT_TRUE(volume->file_exists("x/one.txt"));
     EXPECT_TRUE(volume->current()->built_from_stored_index());
     stop_startup_cache();
@@ -317,12 +324,8 @@ TEST_F(zip_catalogue_threads, a_warm_start_builds_the_catalogue_without_opening_
     std::string const cache = tree.path("Startup.cache");
     {
         load_startup_cache(cache.c_str(), nullptr, 0, false);
-        requester main;
-        default_file_system file_system{&main.queue, 1};
-        SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system.scheduler()));
-        bool done = false;
-        load_zip_catalogue(volume, zip_path, cs_compare_path, {}, [&done](zip_catalogue_resource_volume*) { done = true; });
-        ASSERT_TRUE(main.run_until([&] { return done; }));
+        SP<zip_catalogue_resource_volume> const volume = load_volume(zip_path);
+        ASSERT_TRUE(volume);
         EXPECT_FALSE(volume->current()->built_from_stored_index());
         SP<file_data> stored;
         ASSERT_TRUE(startup_cache_lookup(zip_path, &stored));
@@ -347,12 +350,8 @@ TEST_F(zip_catalogue_threads, a_warm_start_builds_the_catalogue_without_opening_
     make_zip("src", "x");
     load_startup_cache(cache.c_str(), nullptr, 0, false);
     {
-        requester main;
-        default_file_system file_system{&main.queue, 1};
-        SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system.scheduler()));
-        bool done = false;
-        load_zip_catalogue(volume, zip_path, cs_compare_path, {}, [&done](zip_catalogue_resource_volume*) { done = true; });
-        ASSERT_TRUE(main.run_until([&] { return done; }));
+        SP<zip_catalogue_resource_volume> const volume = load_volume(zip_path);
+        ASSERT_TRUE(volume);
         EXPECT_FALSE(volume->current()->built_from_stored_index());
         EXPECT_TRUE(volume->file_exists("x/two.txt"));
     }
