@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -502,6 +503,57 @@ TEST_F(catalogue_threads, a_long_path_and_a_wide_folder_are_held_whole) {
     EXPECT_NE(c->find_file(tree.path(deep + "/leaf")), nullptr);
     EXPECT_EQ(c->find_dir(tree.path("root/wide"))->files.size(), 3000u);
     EXPECT_EQ(c->file_count(), 3001);
+}
+
+// With no file descriptor to spare, a folder cannot be opened: its listing
+// fails for a passing reason, so the merge keeps what it held, and the next
+// rescan brings it up to date.
+TEST_F(catalogue_threads, a_listing_that_fails_for_want_of_descriptors_keeps_the_folder) {
+    tree.write("root/a/one", "1");
+    tree.write("root/a/two", "2");
+    catalogue* c = make(tree.path("root"));
+    tree.write("root/a/three", "3");
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 0;  // no new descriptor at all while the folder is listed
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    c->rescan(tree.path("root/a"), false, nullptr);
+    bool const settled = settle();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(changes(), (std::vector<std::string>{}));
+    EXPECT_EQ(c->find_dir(tree.path("root/a"))->files.size(), 2u);
+    // The root's next listing lists the folder again.
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_added a/three @1", "end"}));
+}
+
+class counting_dirs final : public catalogue_loaded_callback {
+public:
+    explicit counting_dirs(std::vector<std::string>* dirs) : dirs(dirs) {}
+    void loaded(catalogue*) override { dirs->push_back("loaded"); }
+    void dir_loaded(catalogue_dir* dir) override { dirs->push_back(leaf_name(dir->path).str()); }
+
+private:
+    std::vector<std::string>* dirs;
+};
+
+TEST_F(catalogue_threads, the_first_scan_tells_of_each_folder_once_then_of_its_end) {
+    tree.write("root/a/b/f", "f");
+    tree.write("root/c/f", "f");
+    std::vector<std::string> heard;
+    made = SP<catalogue>(new catalogue(&file_system, tree.path("root"), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions("", false), new counting_dirs(&heard), 1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(heard, (std::vector<std::string>{"root", "a", "c", "b", "loaded"}));
+    // A later rescan of a folder that went away merges into nothing.
+    fs::remove_all(tree.path("root/c"));
+    made->rescan(tree.path("root/c"), false, nullptr);
+    made->rescan(tree.path("root/nowhere"), false, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(made->find_dir(tree.path("root/c"))->files.size(), 0u);
+    EXPECT_EQ(made->file_count(), 1);
 }
 
 }  // namespace
