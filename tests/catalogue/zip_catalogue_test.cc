@@ -336,7 +336,8 @@ TEST_F(zip_catalogue_threads, a_warm_start_builds_the_catalogue_without_opening_
     ASSERT_GT(n, 0);
     self[n] = 0;
     std::string const trace = tree.path("trace");
-    std::string const command = "CORVANE_WARM_CACHE='" + cache + "' CORVANE_WARM_ZIP='" + zip_path +
+    // The leak check of a sanitizer build cannot run under ptrace.
+    std::string const command = "ASAN_OPTIONS=detect_leaks=0 CORVANE_WARM_CACHE='" + cache + "' CORVANE_WARM_ZIP='" + zip_path +
                                 "' strace -f -qq -e trace=openat,open -o '" + trace + "' '" + self +
                                 "' --gtest_also_run_disabled_tests --gtest_filter=zip_catalogue_threads.DISABLED_warm_start_child"
                                 " > /dev/null 2>&1";
