@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +21,10 @@
 #include "catalogue/file_watcher.h"
 #include "core/default_file_system.h"
 #include "core/init_core.h"
+#include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/tempfile.h"
+#include "platform/file_watch/watch.h"
 #include "tests/catalogue/catalogue_support.h"
 #include "tests/platform/headless_platform.h"
 
@@ -125,6 +132,62 @@ TEST_F(catalogue_watch_threads, folders_that_never_reported_are_rechecked_on_foc
     watcher.check(path("quiet/f"));
     ASSERT_TRUE(run_loop_until([&] { return record.count("changed 9") == 1; }));
     watcher.unwatch(path("quiet/f"), &listener);
+}
+
+// Run by the test below in a user namespace whose inotify limit is one
+// watch, which a decoy folder takes: the watched file's folder cannot be
+// watched, and only the focus re-check sees the file change.
+TEST_F(catalogue_watch_threads, DISABLED_watch_limit_child) {
+    char const* folder = std::getenv("CORVANE_LIMIT_DIR");
+    ASSERT_TRUE(folder);
+    std::string const base(folder);
+    struct : log_listener {
+        void log(log_location const&, char const* text, unsigned long len) override {
+            std::lock_guard<std::mutex> guard(lock);
+            said.append(text, len).push_back('\n');
+        }
+        std::mutex lock;
+        std::string said;
+    } capture;
+    register_log_listener(&capture);
+    px_watch_t* decoy = px_watch_create((base + "/decoy").c_str(), &file_system, [](char const*, int, void*) {}, nullptr);
+    ASSERT_NE(decoy, nullptr);
+    run_loop_for(200);
+    file_watcher watcher(&file_system);
+    watch_record record;
+    recording_watch listener(&record);
+    watcher.watch(base + "/watched/f", &listener);
+    ASSERT_TRUE(run_loop_until([&] { return record.count("changed 2") == 1; }));
+    deregister_log_listener(&capture);
+    EXPECT_NE(capture.said.find("inotify_add_watch failed: " + std::string(strerror(ENOSPC))), std::string::npos)
+        << capture.said;
+    shell("echo 22 >> '" + base + "/watched/f'");
+    run_loop_for(800);
+    EXPECT_EQ(record.count("changed 5"), 0u);
+    watcher.recheck_unconfirmed();
+    ASSERT_TRUE(run_loop_until([&] { return record.count("changed 5") == 1; }));
+    watcher.unwatch(base + "/watched/f", &listener);
+    px_watch_destroy(decoy);
+}
+
+TEST_F(catalogue_watch_threads, with_the_watch_limit_reached_the_focus_recheck_finds_the_change) {
+    fs::create_directories(path("decoy"));
+    fs::create_directories(path("watched"));
+    shell("echo 1 > '" + path("watched/f") + "'");
+    if (std::system("unshare -U -r true 2> /dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+    char self[4096];
+    ssize_t const n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    std::string const output = path("child.log");
+    std::string const command = "CORVANE_LIMIT_DIR='" + root +
+                                "' unshare -U -r sh -c 'echo 1 > /proc/sys/user/max_inotify_watches && exec \"$0\" "
+                                "--gtest_also_run_disabled_tests --gtest_filter=catalogue_watch_threads.DISABLED_watch_limit_child' '" +
+                                std::string(self) + "' > '" + output + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(output);
+    std::string const said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
 }
 
 TEST_F(catalogue_watch_threads, a_catalogue_follows_changes_deep_in_its_tree) {
