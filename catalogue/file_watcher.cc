@@ -191,10 +191,15 @@ void file_watcher::check(std::string const& path) {
 }
 
 void file_watcher::recheck_unconfirmed() {
-    for (auto& [path, dir] : dirs) {
+    // Listeners told that a check starts may unwatch, so the entries are
+    // taken first and each is looked up again before its stat.
+    std::vector<std::string> paths;
+    for (auto const& [path, dir] : dirs) {
         if (dir.confirmed) continue;
-        for (entry* e : dir.entries) {
-            if (!e->in_flight) request_stat(e);
-        }
+        for (entry const* e : dir.entries) paths.push_back(e->path);
+    }
+    for (std::string const& path : paths) {
+        auto const it = entries.find(path);
+        if (it != entries.end() && !it->second->in_flight && !it->second->directory.empty()) request_stat(it->second.get());
     }
 }

@@ -100,6 +100,41 @@ TEST_F(catalogue_watch_threads, a_watched_file_is_told_of_appends_removal_and_re
     EXPECT_EQ(watcher.watched_dir_count(), 0u);
 }
 
+// Unwatches itself when it first hears of a change.
+class leaving_watch final : public file_watch_listener {
+public:
+    leaving_watch(file_watcher* watcher, watch_record* record) : watcher(watcher), record(record) {}
+    void check_started(std::string const&) override {}
+    void file_changed(std::string const& path, file_info const&) override {
+        record->events.push_back("left");
+        watcher->unwatch(path, this);
+    }
+    void file_removed(std::string const&) override {}
+
+private:
+    file_watcher* watcher;
+    watch_record* record;
+};
+
+TEST_F(catalogue_watch_threads, a_listener_leaving_while_told_lets_the_others_hear) {
+    shell("echo one > '" + path("f") + "'");
+    file_watcher watcher(&file_system);
+    watch_record record;
+    leaving_watch first(&watcher, &record);
+    recording_watch second(&record);
+    watcher.watch(path("f"), &first);
+    watcher.watch(path("f"), &second);
+    ASSERT_TRUE(run_loop_until([&] { return record.count("changed 4") == 1; }));
+    EXPECT_EQ(record.count("left"), 1u);
+    // The last listener leaving while told ends the watching of the file.
+    leaving_watch last(&watcher, &record);
+    watcher.unwatch(path("f"), &second);
+    shell("echo three > '" + path("g") + "'");
+    watcher.watch(path("g"), &last);
+    ASSERT_TRUE(run_loop_until([&] { return record.count("left") == 2; }));
+    EXPECT_EQ(watcher.watched_dir_count(), 0u);
+}
+
 // Writes through a hard link in another folder are not reported on the
 // watched folder, as on file systems without change reports: only the
 // re-check of unconfirmed folders and check find them.
