@@ -22,6 +22,7 @@
 #include "catalogue/catalogue_rescan_operation.h"
 #include "core/default_file_system.h"
 #include "core/log.h"
+#include "core/sorted_index_list.h"
 #include "tests/catalogue/catalogue_support.h"
 #include "tests/catalogue/resource_test_support.h"
 
@@ -554,6 +555,27 @@ TEST_F(catalogue_threads, the_first_scan_tells_of_each_folder_once_then_of_its_e
     ASSERT_TRUE(settle());
     EXPECT_EQ(made->find_dir(tree.path("root/c"))->files.size(), 0u);
     EXPECT_EQ(made->file_count(), 1);
+}
+
+TEST_F(catalogue_threads, positions_count_hidden_entries_and_the_hidden_list_maps_them_to_rows) {
+    tree.write("root/.git/HEAD", "h");
+    tree.write("root/src/a.c", "a");
+    catalogue* c = make(tree.path("root"), {}, excluding({".git"}), {}, patterns({".git"}));
+    EXPECT_EQ(c->root_dir()->hidden_dirs, (std::vector<uint64_t>{0}));
+    uint64_t row = 9;
+    ASSERT_TRUE(unlisted_rank(c->root_dir()->hidden_dirs, 1, &row));
+    EXPECT_EQ(row, 0u);
+    fs::remove_all(tree.path("root/src"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_removed src @1", "end"}));
+    EXPECT_EQ(c->root_dir()->hidden_dirs, (std::vector<uint64_t>{0}));
+    std::vector<catalogue_dir*> found;
+    c->find_dirs_with_flags(&found, catalogue_flags::dot_name, 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->path, tree.path("root/.git"));
+    found.clear();
+    c->find_dirs_with_flags(&found, catalogue_flags::dot_name, catalogue_flags::kept);
+    EXPECT_TRUE(found.empty());
 }
 
 }  // namespace
