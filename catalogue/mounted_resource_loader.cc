@@ -150,7 +150,38 @@ mounted_resource_loader::mounted_resource_loader(char const* zip_extension, asyn
                                                  path_functions_for_source functions)
     : zip_extension(zip_extension), file_system(file_system), functions(functions) {}
 
+// Counts the new mounts of one set_mounts call down as each finishes its
+// first load; the last calls the caller's callback. A loader that goes first
+// detaches its countdowns, whose loads then end without telling anyone.
+class mounted_resource_loader::scan_countdown {
+public:
+    scan_countdown(resources_scanned_callback* done, mounted_resource_loader* loader) : done(done), loader(loader) {
+        loader->countdowns.push_back(this);
+    }
+    mounted_resource_loader* owner() const { return loader; }
+    void add() { ++pending; }
+    void detach() {
+        loader = nullptr;
+        delete std::exchange(done, nullptr);
+    }
+    void count_down() {
+        if (--pending > 0) return;
+        if (loader) {
+            std::erase(loader->countdowns, this);
+            if (done) done->resources_scanned(loader);
+        }
+        delete done;
+        delete this;
+    }
+
+private:
+    int32_t pending = 1;
+    resources_scanned_callback* done;
+    mounted_resource_loader* loader;
+};
+
 mounted_resource_loader::~mounted_resource_loader() {
+    for (scan_countdown* countdown : countdowns) countdown->detach();
     // Each entry leaves the list before its listener goes, so a listener
     // that unregisters itself while being destroyed finds nothing to remove.
     while (!listeners.empty()) {
@@ -171,25 +202,6 @@ void mounted_resource_loader::set_filters(include_exclude_filter const& filter) 
     // may read through the loader again; so the lock is not held here.
     for (SP<resource_volume> const& volume : volumes) volume->set_filters(filter);
 }
-
-// Counts the new mounts of one set_mounts call down as each finishes its
-// first load; the last calls the caller's callback.
-class mounted_resource_loader::scan_countdown {
-public:
-    scan_countdown(resources_scanned_callback* done, mounted_resource_loader* loader) : done(done), loader(loader) {}
-    void add() { ++pending; }
-    void count_down() {
-        if (--pending > 0) return;
-        if (done) done->resources_scanned(loader);
-        delete done;
-        delete this;
-    }
-
-private:
-    int32_t pending = 1;
-    resources_scanned_callback* const done;
-    mounted_resource_loader* const loader;
-};
 
 namespace {
 
@@ -212,8 +224,8 @@ SP<resource_volume> mounted_resource_loader::make_volume(mount_spec const& spec,
     if (substring(spec.source).ends_with(zip_extension)) {
         SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system->scheduler()));
         load_zip_catalogue(volume, spec.source, names.compare, spec.filter,
-                           [this, countdown, prefix = spec.prefix](zip_catalogue_resource_volume* loaded) {
-                               zip_mount_loaded(loaded, prefix);
+                           [countdown, prefix = spec.prefix](zip_catalogue_resource_volume* loaded) {
+                               if (countdown->owner()) countdown->owner()->zip_mount_loaded(loaded, prefix);
                                countdown->count_down();
                            });
         return volume;

@@ -127,4 +127,5 @@ private:
     std::vector<resource_mount> mounts;
     safe_vector<listener_entry> listeners;
     broadcast changes{&listeners};
+    std::vector<scan_countdown*> countdowns;  // of set_mounts calls still loading
 };

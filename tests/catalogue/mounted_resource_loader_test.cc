@@ -661,4 +661,21 @@ TEST_F(mounted_resource_loader_threads, readers_on_eight_threads_meet_rescans_an
     EXPECT_EQ(found.size(), 41u);
 }
 
+TEST_F(mounted_resource_loader_threads, a_loader_destroyed_while_its_mounts_load_tells_no_one) {
+    for (int i = 0; i < 20; ++i) tree.write("Packages/P" + std::to_string(i) + "/f.txt", "f");
+    tree.write("zipped/z.txt", "z");
+    make_zip(tree, "zipped", "z.txt", "Z.corvane-package");
+    int done = 0;
+    {
+        mounted_resource_loader early{".corvane-package", &file_system, detect_path_functions};
+        catalogue_watch_enabled = false;
+        early.set_mounts({mount_spec{"Packages/", tree.path("Packages"), {}},
+                          mount_spec{"Packages/Z/", tree.path("Z.corvane-package"), {}}},
+                         new counting_done(&done));
+    }
+    // The scans and the zip's load drain without a loader to tell.
+    main.drain();
+    EXPECT_EQ(done, 0);
+}
+
 }  // namespace
