@@ -120,7 +120,7 @@ catalogue::catalogue(async_file_system* file_system, std::string root_path,
                      std::vector<parsed_pattern> folder_keep_patterns, bool follow_symlinks, path_functions names,
                      catalogue_loaded_callback* loaded, uint32_t priority)
     : file_system(file_system),
-      dirs(16, path_hash{names.hash}, path_equal{}),
+      dirs(16, catalogue_path_hash{names.hash}, catalogue_path_equal{}),
       priority(priority),
       files_filter(file_filter),
       folders_filter(folder_filter),

@@ -87,6 +87,15 @@ struct catalogue_dir {
     void* tree_node = nullptr;             // the side-bar node showing it
 };
 
+// Hash tables of paths: the catalogue's hash, byte-wise equality.
+struct catalogue_path_hash {
+    path_hash_function hash;
+    size_t operator()(substring s) const { return hash(s); }
+};
+struct catalogue_path_equal {
+    bool operator()(substring a, substring b) const { return a == b; }
+};
+
 // Told when an operation completes, and when each directory it listed
 // finished its first scan.
 class catalogue_loaded_callback {
@@ -155,14 +164,7 @@ public:
 private:
     friend class catalogue_rescan_operation;
     friend class catalogue_root_stat_callback;
-    struct path_hash {
-        path_hash_function hash;
-        size_t operator()(substring s) const { return hash(s); }
-    };
-    struct path_equal {
-        bool operator()(substring a, substring b) const { return a == b; }
-    };
-    using dir_map = std::unordered_map<substring, catalogue_dir*, path_hash, path_equal>;
+    using dir_map = std::unordered_map<substring, catalogue_dir*, catalogue_path_hash, catalogue_path_equal>;
 
     void prepare_filters();
     void on_root_stat(bool ok, uint64_t inode, uint64_t device, catalogue_loaded_callback* loaded);

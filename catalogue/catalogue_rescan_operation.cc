@@ -49,7 +49,7 @@ catalogue_rescan_operation::catalogue_rescan_operation(catalogue* owner, catalog
     : owner(owner),
       loaded(loaded),
       names(owner->name_functions),
-      path_set(16, path_key_hash{owner->name_functions.hash}, path_key_equal{}),
+      path_set(16, catalogue_path_hash{owner->name_functions.hash}, catalogue_path_equal{}),
       priority(owner->priority) {}
 
 catalogue_rescan_operation::~catalogue_rescan_operation() = default;

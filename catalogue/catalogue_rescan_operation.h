@@ -49,13 +49,6 @@ public:
 
 private:
     class scan_callback;
-    struct path_key_hash {
-        path_hash_function hash;
-        size_t operator()(substring s) const { return hash(s); }
-    };
-    struct path_key_equal {
-        bool operator()(substring a, substring b) const { return a == b; }
-    };
     using listeners_copy = std::vector<file_change_listener*>;
 
     void add_one(substring path);
@@ -82,7 +75,7 @@ private:
     std::vector<parsed_pattern> folder_keep_patterns;
     path_functions const names;
     std::vector<substring> paths;
-    std::unordered_set<substring, path_key_hash, path_key_equal> path_set;
+    std::unordered_set<substring, catalogue_path_hash, catalogue_path_equal> path_set;
     memory_arena arena{4096};
     uint32_t const priority;
     int32_t outstanding = 0;
