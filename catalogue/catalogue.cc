@@ -12,7 +12,7 @@
 
 bool catalogue_watch_enabled = true;
 
-// Stats the root, then starts the first scan.
+// Stats and resolves the root, then starts the first scan.
 class catalogue_root_stat_callback final : public stat_file_callback {
 public:
     catalogue_root_stat_callback(catalogue* owner, catalogue_loaded_callback* loaded) : owner(owner), loaded(loaded) {}
