@@ -7,7 +7,7 @@
 //
 // The interface is implemented above the core: the core's settings files and
 // the text engine hold a loader and call it, and the application supplies
-// the mounted implementation (app/resources/). Only the cache file helpers,
+// the mounted implementation (catalogue/). Only the cache file helpers,
 // built on the virtual calls, have code here.
 //
 // Reads, stats and searches may come from any thread. Listeners are

@@ -1,6 +1,7 @@
 #include "core/scan_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ public:
     dir_reader& operator=(dir_reader const&) = delete;
 
     bool is_open() const { return dir != nullptr; }
+    int descriptor() const { return dirfd(dir); }
     // The next entry but "." and ".."; null at the end.
     dirent* next() {
         while (dirent* entry = readdir(dir)) {
@@ -66,26 +68,41 @@ void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* a
     std::string const folder = dir.str();
     dir_reader reader(folder.c_str());
     if (!reader.is_open()) return;
+    // `flags` carries the entry's own type through the sort: a folder that
+    // readdir says is no link needs no lstat.
     while (dirent* entry = reader.next()) {
         file_info info;
         info.path = substring(dupcstr(entry->d_name, arena));
         info.inode = entry->d_ino;
+        info.flags = entry->d_type;
         out->push_back(info);
     }
     std::sort(out->begin(), out->end(), cmp_inode);
 
-    std::string full_path;
+    // Entries are stat'ed relative to the open folder: no walk of the whole
+    // path for each.
+    int const at = reader.descriptor();
     for (file_info& info : *out) {
-        join(folder, info.path.begin, &full_path);
+        unsigned char const type = static_cast<unsigned char>(info.flags);
         struct stat st;
-        if (stat(full_path.c_str(), &st) != 0) {
+        if (fstatat(at, info.path.begin, &st, 0) != 0) {
             info.size = info.write_time = info.change_time = -1;
             info.device = 0;
             info.flags = 0;
             continue;
         }
         set_stat_fields(st, &info);
-        info.flags = entry_flags(full_path.c_str(), info.path.begin, st);
+        uint32_t flags = 0;
+        if (S_ISDIR(st.st_mode)) {
+            flags |= file_info::directory;
+            struct stat link;
+            bool const is_link = type == DT_LNK || (type == DT_UNKNOWN && fstatat(at, info.path.begin, &link,
+                                                                                   AT_SYMLINK_NOFOLLOW) == 0 &&
+                                                    S_ISLNK(link.st_mode));
+            if (is_link) flags |= file_info::symlink;
+        }
+        if (info.path.begin[0] == '.') flags |= file_info::hidden;
+        info.flags = flags;
     }
 }
 

@@ -73,8 +73,12 @@ void register_descriptor(px_watch_t* watch, int descriptor, int error, char cons
         log_add_failure(error, path);
         return;
     }
-    shared_state->table[descriptor].push_back(watch);
-    watch->watched_paths[descriptor].push_back(path);
+    // inotify gives the same descriptor for a directory watched again; one
+    // record of it, so each change is reported once.
+    std::vector<px_watch_t*>& watches = shared_state->table[descriptor];
+    if (std::find(watches.begin(), watches.end(), watch) == watches.end()) watches.push_back(watch);
+    std::vector<std::string>& paths = watch->watched_paths[descriptor];
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
 }
 
 bool is_live(px_watch_t const* watch) { return watch->state && watch->file_system && shared_state; }

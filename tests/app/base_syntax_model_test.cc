@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/resources/mounted_resource_loader.h"
-#include "app/resources/package_mounts.h"
+#include "catalogue/mounted_resource_loader.h"
+#include "catalogue/package_mounts.h"
 #include "core/default_file_system.h"
 #include "core/init_core.h"
 #include "core/json_reader.h"
 #include "core/string_buffer.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/lexer/definition_dump.h"
 
@@ -38,7 +38,7 @@ TEST(base_syntax_model_threads, random_chains_read_as_the_model_says) {
     requester main;
     default_file_system file_system{&main.queue, 2};
     mounted_resource_loader loader{".corvane-package", &file_system, detect_path_functions};
-    loader.set_mounts(package_mounts(tree.path("Packages"), tree.path("Cache")), nullptr);
+    EXPECT_TRUE(main.mount(&loader, package_mounts(tree.path("Packages"), tree.path("Cache"))));
 
     string_buffer reads;
     reads.append(substring("{\"mains\":"));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/resources/mounted_resource_loader.h"
-#include "app/resources/package_mounts.h"
+#include "catalogue/mounted_resource_loader.h"
+#include "catalogue/package_mounts.h"
 #include "core/binary_stream.h"
 #include "core/default_file_system.h"
 #include "core/init_core.h"
@@ -16,7 +16,7 @@
 #include "tandril/text/lexer/compiled_cache_path.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
 #include "tandril/text/lexer/syntax_dependencies.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         specs.push_back(b_first ? b : a);
         specs.push_back(b_first ? a : b);
         tree.mkdir("Packages");
-        loader.set_mounts(specs, nullptr);
+        ASSERT_TRUE(main.mount(&loader, specs));
     }
 
     // A dependency block as a load would write it, checked by a new context.
@@ -183,17 +183,17 @@ TEST_F(syntax_compile_context_threads, dependency_blocks_go_stale) {
         tree.write("A/a.corvane-syntax", syntax_text);
         tree.set_mtime("A/a.corvane-syntax", 500);
         mount(false);
-        loader.rescan();
+        ASSERT_TRUE(main.rescan(&loader));
         scopes.insert({"source.a", "Packages/A/a.corvane-syntax"});
         block = loaded();
         ASSERT_TRUE(current(block)) << c.what;
         c.apply();
-        loader.rescan();
+        ASSERT_TRUE(main.rescan(&loader));
         EXPECT_FALSE(current(block)) << c.what;
     }
     // Damaged blocks are stale, never an error.
     tree.write("A/a.corvane-syntax", syntax_text);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     block = loaded();
     for (size_t cut = 0; cut < block.size(); ++cut) EXPECT_FALSE(current(block.substr(0, cut))) << cut;
 }
@@ -236,7 +236,7 @@ TEST_F(syntax_compile_context_threads, cache_names) {
 TEST_F(syntax_compile_context_threads, loads_read_nothing_from_the_cache_folder) {
     tree.write("A/derived.corvane-syntax",
                "%YAML 1.2\n---\nscope: source.d\nextends: a.corvane-syntax\ncontexts: {main: []}\n");
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     for (bool use_cache : {false, true}) {
         SyntaxCompileContext context(&loader, &scopes);
         context.use_cache = use_cache;

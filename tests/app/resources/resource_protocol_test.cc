@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(resource_protocol_threads, reads_the_resource_path_after_the_scheme) {
     requester main;
     default_file_system file_system(&main.queue, 1);
     mounted_resource_loader loader(".corvane-package", &file_system, detect_path_functions);
-    loader.set_mounts({mount_spec{"Packages/", tree.path("Packages"), {}}}, nullptr);
+    EXPECT_TRUE(main.mount(&loader, {mount_spec{"Packages/", tree.path("Packages"), {}}}));
     resource_protocol protocol(&loader);
     EXPECT_STREQ(protocol.scheme(), "res://");
 

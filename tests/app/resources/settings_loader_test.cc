@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 #include "core/default_file_system.h"
 #include "core/json_reader.h"
 #include "core/notification_manager.h"
 #include "core/startup_cache.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 
 namespace {
 
@@ -80,11 +80,11 @@ protected:
                    R"({"x3": "extra linux", "x4": "extra linux"})");
         tree.write(user_file, user_text);
     }
-    void mount() { loader.set_mounts({mount_spec{"Packages/", tree.path("Packages"), {}}}, nullptr); }
+    void mount() { ASSERT_TRUE(main.mount(&loader, {mount_spec{"Packages/", tree.path("Packages"), {}}})); }
     // An edit on disk as the loader would see it after a file change.
     void edit(std::string const& path, std::string const& text) {
         tree.write(path, text);
-        loader.rescan();
+        ASSERT_TRUE(main.rescan(&loader));
     }
 
     package_tree tree;
@@ -205,7 +205,7 @@ TEST_F(settings_loader_threads, removing_the_user_file_empties_its_layer_and_rec
     top->add_on_change(this, [&announced] { ++announced; });
 
     std::filesystem::remove(tree.path(user_file));
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_EQ(announced, 1);
     EXPECT_TRUE(top->own_values().empty());
     EXPECT_EQ(text_of(top, "font_size"), "10");
@@ -265,7 +265,7 @@ TEST_F(settings_loader_threads, save_is_refused_while_the_user_file_does_not_par
     EXPECT_EQ(notes.take().size(), 1u);
 
     // Once read again, the file can be saved.
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     ASSERT_TRUE(main.run_until([&] { return text_of(top, "font_size") == "14"; }));
     top->set("font_size", value::make_int(18));
     ASSERT_TRUE(files.save(name));

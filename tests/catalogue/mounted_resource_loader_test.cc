@@ -1,4 +1,4 @@
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <optional>
+#include <set>
+#include <thread>
+#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/resources/folder_resource_volume.h"
+#include "catalogue/catalogue_resource_volume.h"
 #include "core/default_file_system.h"
 #include "core/file_info.h"
 #include "core/memory_arena.h"
@@ -17,7 +21,7 @@
 #include "core/string_buffer.h"
 #include "core/thread.h"
 #include "core/write_file.h"
-#include "tests/app/resources/resource_test_support.h"
+#include "tests/catalogue/resource_test_support.h"
 
 namespace {
 
@@ -85,7 +89,7 @@ protected:
         for (auto const& [prefix, folder] : prefixes_and_folders) {
             specs.push_back(mount_spec{prefix, tree.path(folder), {}});
         }
-        loader.set_mounts(specs, done);
+        ASSERT_TRUE(main.mount(&loader, specs, done));
     }
     std::optional<std::string> read(std::string const& path, read_file_error* error = nullptr) {
         string_buffer out;
@@ -213,13 +217,13 @@ TEST_F(mounted_resource_loader_threads, reads_are_served_from_the_startup_cache_
     // Same size and time on disk: the cached bytes are served, not the file's.
     tree.write("Packages/Default/a.json", "{\"v\": 2}");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_EQ(read("Packages/Default/a.json"), "{\"v\": 1}");
     EXPECT_EQ(entry->hits.load(), 1u);
 
     // A new time makes the entry stale; the fresh read replaces it.
     tree.set_mtime("Packages/Default/a.json", 1700000100);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_EQ(read("Packages/Default/a.json"), "{\"v\": 2}");
     EXPECT_EQ(entry->hits.load(), 1u);
     SP<file_data> fresh;
@@ -264,7 +268,7 @@ TEST_F(mounted_resource_loader_threads, asynchronous_reads_use_the_startup_cache
     // Change the bytes behind the cache's back (same size and time).
     tree.write("Packages/Default/a.json", "CACHED");
     tree.set_mtime("Packages/Default/a.json", 1700000000);
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
 
     read_record record;
     loader.read_resource_async("Packages/Default/a.json", new recording_read(&record), 1 << 20);
@@ -394,24 +398,46 @@ TEST_F(mounted_resource_loader_threads, a_rescan_reports_changes_and_removals_be
     std::vector<std::string> log;
     loader.add_listener(this, new recording_listener(&log));
     mount({{"Packages/", "Packages"}});
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/b.py", "added Packages/c.py",
-                                             "added Packages/gone/one.py", "added Packages/gone/two.py",
-                                             "added Packages/gone/deeper/three.py", "end"}));
+    // One batch per folder the catalogue merges, each folder after its parent.
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/b.py", "added Packages/c.py", "end",
+                                             "begin", "added Packages/gone/one.py", "added Packages/gone/two.py",
+                                             "end", "begin", "added Packages/gone/deeper/three.py", "end"}));
 
     log.clear();
     tree.write("Packages/a.py", "a");
     tree.write("Packages/b.py", "bigger b");
     std::filesystem::remove(tree.path("Packages/c.py"));
     std::filesystem::remove_all(tree.path("Packages/gone"));
-    loader.rescan();
-    // A removed folder's own files first, then its subfolders'.
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/b.py", "removed Packages/c.py",
-                                             "removed Packages/gone/one.py", "removed Packages/gone/two.py",
-                                             "removed Packages/gone/deeper/three.py", "added Packages/a.py", "end"}));
+    ASSERT_TRUE(main.rescan(&loader));
+    // The folders are listed in parallel, so which batch tells of a removed
+    // file depends on which listing is merged first; within every batch
+    // the additions come last.
+    std::multiset<std::string> told;
+    bool in_batch = false;
+    bool adding = false;
+    for (std::string const& line : log) {
+        if (line == "begin") {
+            EXPECT_FALSE(in_batch);
+            in_batch = true;
+            adding = false;
+        } else if (line == "end") {
+            EXPECT_TRUE(in_batch);
+            in_batch = false;
+        } else {
+            EXPECT_TRUE(in_batch) << line;
+            bool const added = line.rfind("added ", 0) == 0;
+            EXPECT_FALSE(adding && !added) << line << " after an addition";
+            adding = adding || added;
+            told.insert(line);
+        }
+    }
+    EXPECT_EQ(told, (std::multiset<std::string>{"modified Packages/b.py", "removed Packages/c.py",
+                                                "removed Packages/gone/one.py", "removed Packages/gone/two.py",
+                                                "removed Packages/gone/deeper/three.py", "added Packages/a.py"}));
 
     // Nothing changed: no batch at all.
     log.clear();
-    loader.rescan();
+    ASSERT_TRUE(main.rescan(&loader));
     EXPECT_TRUE(log.empty());
     loader.remove_listeners(this);
 }
@@ -477,7 +503,7 @@ TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and
     loader.set_filters(global);
     include_exclude_filter files;
     files.exclude.push_back(parse_pattern("*.pyc"));
-    loader.set_mounts({mount_spec{"Packages/", tree.path("Packages"), files}}, nullptr);
+    ASSERT_TRUE(main.mount(&loader, {mount_spec{"Packages/", tree.path("Packages"), files}}));
 
     std::vector<file_info> found;
     loader.find_resources("", &found, &arena);
@@ -491,9 +517,165 @@ TEST_F(mounted_resource_loader_threads, folder_filters_hide_files_from_reads_and
     std::vector<std::string> log;
     loader.add_listener(this, new recording_listener(&log));
     loader.set_filters(include_exclude_filter());
+    ASSERT_TRUE(main.run_until([this] { return !loader.scanning(); }));
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "added Packages/Ignored/b.txt", "end"}));
     EXPECT_EQ(read("Packages/Ignored/b.txt"), "b");
     loader.remove_listeners(this);
+}
+
+// Zips the files of `folder` (paths relative to it) without directory
+// entries into `zip`.
+void make_zip(package_tree const& tree, std::string const& folder, std::string const& files, std::string const& zip) {
+    std::string const command = "cd '" + tree.path(folder) + "' && rm -f '" + tree.path(zip) + "' && zip -q -D -r '" +
+                                tree.path(zip) + "' " + files;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(mounted_resource_loader_threads, a_package_zip_overrides_its_folder_and_falls_through_to_it) {
+    tree.write("Packages/Foo/a.txt", "folder a");
+    tree.write("Packages/Foo/only_folder.txt", "folder only");
+    tree.write("zipped/a.txt", "zip a");
+    tree.write("zipped/only_zip.txt", "zip only");
+    tree.write("zipped/sub/deep.txt", "deep");
+    make_zip(tree, "zipped", "a.txt only_zip.txt sub", "Foo.corvane-package");
+    mount({{"Packages/", "Packages"}});
+    std::vector<std::string> log;
+    loader.add_listener(this, new recording_listener(&log));
+    mount({{"Packages/", "Packages"}, {"Packages/Foo/", "Foo.corvane-package"}});
+    // The zip's load is one batch: modified where the folder has the file too.
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/Foo/a.txt", "added Packages/Foo/only_zip.txt",
+                                             "added Packages/Foo/sub/deep.txt", "end"}));
+
+    EXPECT_EQ(read("Packages/Foo/a.txt"), "zip a");
+    EXPECT_EQ(read("Packages/Foo/only_folder.txt"), "folder only");
+    EXPECT_EQ(read("Packages/Foo/only_zip.txt"), "zip only");
+    EXPECT_EQ(read("Packages/Foo/sub/deep.txt"), "deep");
+    read_file_error error = read_file_error::io_error;
+    EXPECT_EQ(read("Packages/Foo/missing.txt", &error), std::nullopt);
+    EXPECT_EQ(error, read_file_error::not_found);
+
+    file_info info;
+    string_buffer where;
+    ASSERT_TRUE(loader.stat_resource("Packages/Foo/only_zip.txt", &info, &where));
+    EXPECT_EQ(where.str(), tree.path("Foo.corvane-package") + "/only_zip.txt");
+    EXPECT_EQ(info.size, 8);
+    // Only folders say where a file would be written.
+    string_buffer resolved;
+    ASSERT_TRUE(loader.resolve_path("Packages/Foo/only_zip.txt", &resolved));
+    EXPECT_EQ(resolved.str(), tree.path("Packages/Foo/only_zip.txt"));
+    EXPECT_TRUE(loader.write_resource("Packages/Foo/written.txt", "w", 0));
+    EXPECT_EQ(tree.read("Packages/Foo/written.txt"), "w");
+    EXPECT_TRUE(loader.stat_resource_dir("Packages/Foo/sub", &info, nullptr));
+
+    std::vector<file_info> found;
+    loader.find_resources("*.txt", &found, &arena);
+    EXPECT_EQ(paths_of(found), (std::vector<std::string>{"Packages/Foo/a.txt", "Packages/Foo/only_folder.txt",
+                                                         "Packages/Foo/only_zip.txt", "Packages/Foo/sub/deep.txt"}));
+
+    // An asynchronous read is served by the zip on a worker.
+    read_record record;
+    loader.read_resource_async("Packages/Foo/a.txt", new recording_read(&record), 1 << 20);
+    ASSERT_TRUE(main.run_until([&] { return record.deleted == 1; }));
+    EXPECT_EQ(record.worker_data, "zip a");
+    EXPECT_EQ(record.requester_data, "zip a");
+    EXPECT_EQ(record.worker_thread, "io_worker");
+
+    // Dropping the zip is one batch too.
+    log.clear();
+    mount({{"Packages/", "Packages"}});
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "modified Packages/Foo/a.txt", "removed Packages/Foo/only_zip.txt",
+                                             "removed Packages/Foo/sub/deep.txt", "end"}));
+    EXPECT_EQ(read("Packages/Foo/a.txt"), "folder a");
+    loader.remove_listeners(this);
+}
+
+TEST_F(mounted_resource_loader_threads, variants_of_a_zipped_default_package_come_before_the_user_copy) {
+    tree.write("zipped/Preferences.corvane-settings", "{}");
+    tree.write("zipped/Preferences (Linux).corvane-settings", "{}");
+    tree.write("zipped/Preferences (Windows).corvane-settings", "{}");
+    make_zip(tree, "zipped", "'Preferences.corvane-settings' 'Preferences (Linux).corvane-settings' "
+                             "'Preferences (Windows).corvane-settings'",
+             "Default.corvane-package");
+    tree.write("Packages/User/Preferences.corvane-settings", "{}");
+    tree.write("Packages/User/sub/Preferences.corvane-settings", "{}");
+    mount({{"Packages/Default/", "Default.corvane-package"}, {"Packages/", "Packages"}});
+    EXPECT_EQ(variants("Preferences.corvane-settings", false),
+              (std::vector<std::string>{"Packages/Default/Preferences.corvane-settings",
+                                        "Packages/Default/Preferences (Linux).corvane-settings",
+                                        "Packages/User/Preferences.corvane-settings"}));
+    EXPECT_TRUE(variants("Preferences", false).empty());
+}
+
+TEST_F(mounted_resource_loader_threads, a_zip_that_cannot_be_read_mounts_empty_and_still_completes) {
+    tree.write("Broken.corvane-package", "not a zip");
+    int done = 0;
+    mount({{"Packages/Broken/", "Broken.corvane-package"}}, new counting_done(&done));
+    EXPECT_EQ(done, 1);
+    std::vector<file_info> found;
+    loader.find_resources("", &found, &arena);
+    EXPECT_TRUE(found.empty());
+    file_info info;
+    string_buffer where;
+    EXPECT_TRUE(loader.stat_resource_dir("Packages/Broken", &info, &where));
+    EXPECT_EQ(where.str(), tree.path("Broken.corvane-package"));
+}
+
+// Eight reader threads while the main thread rescans a changing folder and
+// swaps a zip mount back and forth: what ThreadSanitizer checks.
+TEST_F(mounted_resource_loader_threads, readers_on_eight_threads_meet_rescans_and_zip_remounts) {
+    for (int i = 0; i < 40; ++i) tree.write("Packages/Base/f" + std::to_string(i) + ".txt", "base");
+    tree.write("zipped/z.txt", "zip");
+    make_zip(tree, "zipped", "z.txt", "One.corvane-package");
+    make_zip(tree, "zipped", "z.txt", "Two.corvane-package");
+    mount({{"Packages/", "Packages"}, {"Packages/Z/", "One.corvane-package"}});
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t) {
+        readers.emplace_back([&, t] {
+            memory_arena search_arena;
+            while (!stop.load()) {
+                string_buffer out;
+                loader.read_resource("Packages/Base/f" + std::to_string(t) + ".txt", &out, 1 << 20, nullptr);
+                loader.read_resource("Packages/Z/z.txt", &out, 1 << 20, nullptr);
+                file_info info;
+                loader.stat_resource("Packages/Base/f1.txt", &info, nullptr);
+                loader.resource_exists("Packages/Z/z.txt", nullptr);
+                std::vector<file_info> found;
+                loader.find_resources("*.txt", &found, &search_arena);
+                reads.fetch_add(1);
+            }
+        });
+    }
+    for (int round = 0; round < 10; ++round) {
+        tree.write("Packages/Base/new" + std::to_string(round) + ".txt", "n");
+        std::filesystem::remove(tree.path("Packages/Base/f" + std::to_string(30 + round) + ".txt"));
+        ASSERT_TRUE(main.rescan(&loader));
+        mount({{"Packages/", "Packages"}, {"Packages/Z/", round % 2 ? "One.corvane-package" : "Two.corvane-package"}});
+    }
+    ASSERT_TRUE(main.run_until([&] { return reads.load() > 16; }));
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    std::vector<file_info> found;
+    loader.find_resources("*.txt", &found, &arena);
+    EXPECT_EQ(found.size(), 41u);
+}
+
+TEST_F(mounted_resource_loader_threads, a_loader_destroyed_while_its_mounts_load_tells_no_one) {
+    for (int i = 0; i < 20; ++i) tree.write("Packages/P" + std::to_string(i) + "/f.txt", "f");
+    tree.write("zipped/z.txt", "z");
+    make_zip(tree, "zipped", "z.txt", "Z.corvane-package");
+    int done = 0;
+    {
+        mounted_resource_loader early{".corvane-package", &file_system, detect_path_functions};
+        catalogue_watch_enabled = false;
+        early.set_mounts({mount_spec{"Packages/", tree.path("Packages"), {}},
+                          mount_spec{"Packages/Z/", tree.path("Z.corvane-package"), {}}},
+                         new counting_done(&done));
+    }
+    // The scans and the zip's load drain without a loader to tell.
+    main.drain();
+    EXPECT_EQ(done, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/resources/resource_volume.h"
+#include "catalogue/resource_volume.h"
 
 #include <string>
 

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/mounted_resource_loader.h"
 #include "core/basic_queue_runner.h"
 #include "core/clock.h"
+#include "core/init_core.h"
 #include "core/resource_loader.h"
 #include "core/tempfile.h"
 #include "core/work_queue.h"
@@ -59,6 +62,8 @@ private:
 // The requester's side of asynchronous reads: a queue run on the test thread.
 class requester {
 public:
+    // The catalogues hash their paths.
+    requester() { init_core(); }
     // Runs the queue until `done` holds; false after 20 s without it.
     bool run_until(std::function<bool()> const& done) { return ::run_until(&queue, done); }
     // Runs whatever is still queued, so that a second delivery would show.
@@ -69,7 +74,37 @@ public:
             runner.run();
         }
     }
+    // Mounts and runs the queue until every new mount has finished its first
+    // load, then calls `done` (owned, may be null). The test's queue is not
+    // the platform's main loop, so the catalogues made here are not watched:
+    // tests rescan by hand.
+    bool mount(mounted_resource_loader* loader, std::vector<mount_spec> const& specs,
+               resources_scanned_callback* done = nullptr) {
+        catalogue_watch_enabled = false;
+        auto* wait = new waiting(done);
+        std::shared_ptr<bool> const scanned = wait->scanned;
+        loader->set_mounts(specs, wait);
+        return run_until([scanned] { return *scanned; });
+    }
+    // Asks every mount to rescan and waits until all are idle again.
+    bool rescan(mounted_resource_loader* loader) {
+        loader->rescan();
+        return run_until([loader] { return !loader->scanning(); });
+    }
     work_queue queue;
+
+private:
+    class waiting final : public resources_scanned_callback {
+    public:
+        explicit waiting(resources_scanned_callback* done) : done(done), scanned(std::make_shared<bool>(false)) {}
+        ~waiting() override { delete done; }
+        void resources_scanned(resource_loader* loader) override {
+            if (done) done->resources_scanned(loader);
+            *scanned = true;
+        }
+        resources_scanned_callback* const done;
+        std::shared_ptr<bool> const scanned;
+    };
 };
 
 // Writes every call as one line: "begin", "end", "modified <path>", ...

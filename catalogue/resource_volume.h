@@ -1,6 +1,6 @@
 #pragma once
 // resource_volume: what serves the resources of one mount of a
-// resource_loader (a package folder, later a package zip). Volumes are
+// resource_loader (a package folder or a package zip). Volumes are
 // addressed with the path inside the mount; the loader strips the mount
 // prefix. find_files and the change notifications give whole resource paths.
 //

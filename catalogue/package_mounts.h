@@ -6,6 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 
 std::vector<mount_spec> package_mounts(std::string const& packages_folder, std::string const& cache_folder);

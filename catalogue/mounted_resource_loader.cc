@@ -1,10 +1,12 @@
-#include "app/resources/mounted_resource_loader.h"
+#include "catalogue/mounted_resource_loader.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "app/resources/folder_resource_volume.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_resource_volume.h"
+#include "catalogue/zip_catalogue_resource_volume.h"
 #include "core/async_file_system.h"
 #include "core/file_info.h"
 #include "core/io_scheduler.h"
@@ -148,7 +150,38 @@ mounted_resource_loader::mounted_resource_loader(char const* zip_extension, asyn
                                                  path_functions_for_source functions)
     : zip_extension(zip_extension), file_system(file_system), functions(functions) {}
 
+// Counts the new mounts of one set_mounts call down as each finishes its
+// first load; the last calls the caller's callback. A loader that goes first
+// detaches its countdowns, whose loads then end without telling anyone.
+class mounted_resource_loader::scan_countdown {
+public:
+    scan_countdown(resources_scanned_callback* done, mounted_resource_loader* loader) : done(done), loader(loader) {
+        loader->countdowns.push_back(this);
+    }
+    mounted_resource_loader* owner() const { return loader; }
+    void add() { ++pending; }
+    void detach() {
+        loader = nullptr;
+        delete std::exchange(done, nullptr);
+    }
+    void count_down() {
+        if (--pending > 0) return;
+        if (loader) {
+            std::erase(loader->countdowns, this);
+            if (done) done->resources_scanned(loader);
+        }
+        delete done;
+        delete this;
+    }
+
+private:
+    int32_t pending = 1;
+    resources_scanned_callback* done;
+    mounted_resource_loader* loader;
+};
+
 mounted_resource_loader::~mounted_resource_loader() {
+    for (scan_countdown* countdown : countdowns) countdown->detach();
     // Each entry leaves the list before its listener goes, so a listener
     // that unregisters itself while being destroyed finds nothing to remove.
     while (!listeners.empty()) {
@@ -170,20 +203,42 @@ void mounted_resource_loader::set_filters(include_exclude_filter const& filter) 
     for (SP<resource_volume> const& volume : volumes) volume->set_filters(filter);
 }
 
-SP<resource_volume> mounted_resource_loader::make_volume(mount_spec const& spec) {
-    if (substring(spec.source).ends_with(zip_extension)) {
-        CORVANE_LOG_HERE << "zip packages cannot be mounted yet: " << spec.source;
-        return nullptr;
+namespace {
+
+class catalogue_loaded_helper final : public catalogue_loaded_callback {
+public:
+    explicit catalogue_loaded_helper(function<void() &&> on_loaded) : on_loaded(std::move(on_loaded)) {}
+    void loaded(catalogue*) override {
+        if (on_loaded) std::move(on_loaded)();
     }
+
+private:
+    function<void() &&> on_loaded;
+};
+
+}  // namespace
+
+SP<resource_volume> mounted_resource_loader::make_volume(mount_spec const& spec, scan_countdown* countdown) {
     path_functions const names = functions(spec.source, false);
-    return SP<resource_volume>(new folder_resource_volume(spec.source, spec.prefix, spec.filter,
-                                                          rebase_filter(global_filter, spec.source), names.compare,
-                                                          file_system, &changes));
+    countdown->add();
+    if (substring(spec.source).ends_with(zip_extension)) {
+        SP<zip_catalogue_resource_volume> volume(new zip_catalogue_resource_volume(file_system->scheduler()));
+        load_zip_catalogue(volume, spec.source, names.compare, spec.filter,
+                           [countdown, prefix = spec.prefix](zip_catalogue_resource_volume* loaded) {
+                               if (countdown->owner()) countdown->owner()->zip_mount_loaded(loaded, prefix);
+                               countdown->count_down();
+                           });
+        return volume;
+    }
+    SP<catalogue> folder(new catalogue(file_system, spec.source, spec.filter, rebase_filter(global_filter, spec.source),
+                                       {}, {}, {}, true, names,
+                                       new catalogue_loaded_helper([countdown] { countdown->count_down(); }), 0));
+    return SP<resource_volume>(new catalogue_resource_volume(std::move(folder), file_system, &changes, spec.prefix));
 }
 
 void mounted_resource_loader::set_mounts(std::vector<mount_spec> const& specs, resources_scanned_callback* done) {
+    auto* countdown = new scan_countdown(done, this);
     std::vector<resource_mount> old_mounts;
-    std::vector<SP<resource_volume>> fresh;
     {
         write_lock_guard guard(&mounts_lock);
         old_mounts = std::move(mounts);
@@ -197,19 +252,28 @@ void mounted_resource_loader::set_mounts(std::vector<mount_spec> const& specs, r
                 old_mounts.erase(kept);
                 continue;
             }
-            SP<resource_volume> volume = make_volume(spec);
-            if (!volume) continue;
-            fresh.push_back(volume);
-            mounts.push_back(resource_mount{spec.prefix, spec.source, std::move(volume)});
+            mounts.push_back(resource_mount{spec.prefix, spec.source, make_volume(spec, countdown)});
         }
     }
     for (resource_mount const& mount : old_mounts) announce_dropped(mount);
-    // A new folder's first scan announces every file in it as added.
-    for (SP<resource_volume> const& volume : fresh) volume->rescan();
-    if (done) {
-        done->resources_scanned(this);
-        delete done;
+    countdown->count_down();
+}
+
+void mounted_resource_loader::zip_mount_loaded(zip_catalogue_resource_volume* volume, std::string const& prefix) {
+    if (!is_mounted(volume)) return;
+    seen_map seen;
+    std::vector<file_info> files;
+    memory_arena arena(4096);
+    volume->find_files(substring(), prefix, &seen, &files, &arena);
+    changes.begin_changes();
+    for (file_info const& file : files) {
+        if (resource_exists(file.path, volume)) {
+            changes.on_resource_modified(file.path);
+        } else {
+            changes.on_resource_added(file.path);
+        }
     }
+    changes.end_changes();
 }
 
 void mounted_resource_loader::announce_dropped(resource_mount const& mount) {
@@ -235,6 +299,15 @@ void mounted_resource_loader::rescan() {
         for (resource_mount const& mount : mounts) volumes.push_back(mount.volume);
     }
     for (SP<resource_volume> const& volume : volumes) volume->rescan();
+}
+
+bool mounted_resource_loader::scanning() {
+    read_lock_guard guard(&mounts_lock);
+    for (resource_mount const& mount : mounts) {
+        auto const* folder = dynamic_cast<catalogue_resource_volume const*>(mount.volume.get());
+        if (folder && folder->folder()->is_busy()) return true;
+    }
+    return false;
 }
 
 bool mounted_resource_loader::is_mounted(resource_volume const* volume) {

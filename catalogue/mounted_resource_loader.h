@@ -6,13 +6,15 @@
 // are served from memory at the next while their size and modification
 // time still match, and offer what they read to it while it records.
 //
-// Folder sources become folder volumes. Zip packages (sources ending in the
-// zip extension) are not mounted yet: they are logged and left out.
+// Folder sources are served through a catalogue of the folder, which the
+// platform's directory watch keeps current; zip packages (sources ending in
+// the zip extension) through a zip catalogue built on an I/O worker. The
+// file system's requester queue must be the main thread's.
 
 #include <string>
 #include <vector>
 
-#include "app/resources/resource_volume.h"
+#include "catalogue/resource_volume.h"
 #include "core/include_exclude_filter.h"
 #include "core/path_functions.h"
 #include "core/read_write_lock.h"
@@ -21,6 +23,7 @@
 #include "core/safe_vector.h"
 
 class async_file_system;
+class zip_catalogue_resource_volume;
 
 struct mount_spec {
     std::string prefix;  // never empty, ends in "/"
@@ -55,13 +58,17 @@ public:
     // The filter every folder above a resource must pass. Main thread.
     void set_filters(include_exclude_filter const& filter);
     // Replaces the mounts. A source mounted before keeps its mount as it was
-    // (prefix and filter included); new folders are scanned, their files
-    // announced as added; dropped mounts announce their files as modified
-    // when another mount still has them, else as removed. `done` (owned, may
-    // be null) hears when every new mount has been scanned. Main thread.
+    // (prefix and filter included); new mounts are scanned or loaded on the
+    // I/O workers, their files announced as added (as modified when another
+    // mount has them too, for a zip); dropped mounts announce their files as
+    // modified when another mount still has them, else as removed. `done`
+    // (owned, may be null) hears when every new mount has finished its
+    // first load, before this returns when there is none. Main thread.
     void set_mounts(std::vector<mount_spec> const& specs, resources_scanned_callback* done);
     // Asks every volume to look for changes on disk. Main thread.
     void rescan();
+    // Whether a folder mount's catalogue is still listing. Main thread.
+    bool scanning();
     bool is_mounted(resource_volume const* volume);
 
     bool read_resource(substring path, string_buffer* out, unsigned long max_size, read_file_error* error) override;
@@ -107,7 +114,9 @@ private:
     bool exists_unlocked(substring path, resource_volume const* except);
     bool resolve_unlocked(substring path, string_buffer* out);
     void find_unlocked(substring pattern, std::vector<file_info>* results, memory_arena* arena);
-    SP<resource_volume> make_volume(mount_spec const& spec);
+    class scan_countdown;
+    SP<resource_volume> make_volume(mount_spec const& spec, scan_countdown* countdown);
+    void zip_mount_loaded(zip_catalogue_resource_volume* volume, std::string const& prefix);
     void announce_dropped(resource_mount const& mount);
 
     char const* const zip_extension;
@@ -118,4 +127,5 @@ private:
     std::vector<resource_mount> mounts;
     safe_vector<listener_entry> listeners;
     broadcast changes{&listeners};
+    std::vector<scan_countdown*> countdowns;  // of set_mounts calls still loading
 };

@@ -1,0 +1,150 @@
+#include "catalogue/catalogue_rescan_operation.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/async_file_system.h"
+#include "core/file_operations.h"
+#include "core/string_buffer.h"
+#include "platform/file_watch/watch.h"
+
+namespace {
+
+// A folder that could not be opened for a passing reason keeps what the
+// tree holds of it; anything else lists as empty.
+bool open_fails_transiently(substring path) {
+    std::string const owned = path.str();
+    DIR* dir = opendir(owned.c_str());
+    if (dir) {
+        closedir(dir);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE || errno == ENOMEM || errno == EIO;
+}
+
+}  // namespace
+
+class catalogue_rescan_operation::scan_callback final : public scan_single_dir_callback {
+public:
+    explicit scan_callback(catalogue_rescan_operation* operation) : operation(operation) {}
+    void on_worker(substring path, std::vector<file_info>* entries) override {
+        if (operation->cancelled.load(std::memory_order_relaxed)) return;
+        operation->filter_listing(path, entries, &result);
+        if (entries->empty()) result.transient = open_fails_transiently(path);
+        operation->throttle.wait();
+    }
+    void on_requester(substring path, std::vector<file_info>*) override {
+        catalogue_dir* const dir = operation->merge_listing(path, result);
+        operation->finish_dir(dir);
+    }
+
+private:
+    catalogue_rescan_operation* const operation;
+    listing result;
+};
+
+catalogue_rescan_operation::catalogue_rescan_operation(catalogue* owner, catalogue_loaded_callback* loaded)
+    : owner(owner),
+      loaded(loaded),
+      names(owner->name_functions),
+      path_set(16, catalogue_path_hash{owner->name_functions.hash}, catalogue_path_equal{}),
+      priority(owner->priority) {}
+
+catalogue_rescan_operation::~catalogue_rescan_operation() = default;
+
+void catalogue_rescan_operation::add_one(substring path) {
+    if (path_set.count(path)) return;
+    substring const copy = dupstr(path, &arena);
+    paths.push_back(copy);
+    path_set.insert(copy);
+}
+
+void catalogue_rescan_operation::add_descendants(catalogue_dir const* dir) {
+    for (catalogue_dir const* sub : dir->subdirs) {
+        add_one(sub->path);
+        add_descendants(sub);
+    }
+}
+
+void catalogue_rescan_operation::add_path(substring path, bool recursive) {
+    add_one(path);
+    if (!recursive) return;
+    if (catalogue_dir const* dir = owner->find_dir(path)) add_descendants(dir);
+}
+
+void catalogue_rescan_operation::start() {
+    ++outstanding;
+    file_filter = owner->files_filter;
+    folder_filter = owner->folders_filter;
+    file_keep_patterns = owner->file_keep_patterns;
+    folder_keep_patterns = owner->folder_keep_patterns;
+    binary_patterns = owner->binary_patterns;
+    for (substring path : paths) scan_dir(path);
+    finish_dir(nullptr);
+}
+
+void catalogue_rescan_operation::scan_dir(substring path) {
+    if (cancelled.load(std::memory_order_relaxed)) return;
+    catalogue_dir const* dir = owner->find_dir(path);
+    if (dir && !dir->link_target.empty()) return;
+    ++outstanding;
+    ++owner->listings;
+    if (dir && !dir->scanned && owner->watch && path != owner->root.path) {
+        px_watch_advise_subdir(owner->watch, dir->path.begin, dir->flags);
+    }
+    owner->file_system->scan_single_dir(path, new scan_callback(this), static_cast<int>(priority));
+}
+
+void catalogue_rescan_operation::filter_listing(substring path, std::vector<file_info>* raw, listing* out) const {
+    for (file_info& entry : *raw) {
+        substring const name = entry.path;
+        if (entry.flags & file_info::directory) {
+            if ((entry.flags & file_info::symlink) && !owner->follow_symlinks) continue;
+            if (!dir_wildcard_match(folder_filter, name, path)) {
+                if (!dir_wildcard_match(folder_keep_patterns, name, path)) continue;
+                entry.flags |= catalogue_flags::kept;
+            }
+            out->dirs.push_back(entry);
+            continue;
+        }
+        bool const ok = wildcard_match(file_filter, name, path);
+        if (!ok && !wildcard_match(file_keep_patterns, name, path)) continue;
+        if (wildcard_match(binary_patterns, name, path)) entry.flags |= catalogue_flags::binary;
+        if (!ok) entry.flags |= catalogue_flags::kept;
+        out->files.push_back(entry);
+    }
+    path_compare_function const compare = names.compare;
+    auto const by_name = [compare](file_info const& a, file_info const& b) { return compare(a.path, b.path) < 0; };
+    std::sort(out->dirs.begin(), out->dirs.end(), by_name);
+    std::sort(out->files.begin(), out->files.end(), by_name);
+    for (file_info const& dir : out->dirs) {
+        if (!(dir.flags & file_info::symlink)) continue;
+        std::string const link = path.str() + "/" + dir.path.str();
+        std::string target;
+        if (!::resolve_path(link.c_str(), &target)) target = link;
+        out->link_targets.push_back(std::move(target));
+    }
+}
+
+void catalogue_rescan_operation::finish_dir(catalogue_dir* dir) {
+    if (dir && !dir->scanned) {
+        dir->scanned = true;
+        if (loaded) loaded->dir_loaded(dir);
+        if (dir->first_scan_action) {
+            function<void() &&> action = std::move(dir->first_scan_action);
+            dir->first_scan_action = nullptr;
+            std::move(action)();
+        }
+    }
+    if (--outstanding > 0) {
+        throttle.signal();
+        return;
+    }
+    if (loaded) loaded->loaded(owner);
+    loaded.reset();
+    catalogue* const catalogue_owner = owner;
+    delete this;
+    catalogue_owner->start_next_operation();
+}

@@ -1,0 +1,581 @@
+// The folder catalogue over generated trees: its first scan against find,
+// the merge's notifications with their positions, links and repeats,
+// filters, searches and the queue of rescans. The requester queue runs on
+// the test thread; one I/O worker keeps the order of merges fixed.
+
+#include "catalogue/catalogue.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_rescan_operation.h"
+#include "core/default_file_system.h"
+#include "core/log.h"
+#include "core/sorted_index_list.h"
+#include "tests/catalogue/catalogue_support.h"
+#include "tests/catalogue/resource_test_support.h"
+
+namespace {
+
+using catalogue_test::recording_listener;
+using catalogue_test::tree_paths;
+using resource_test::package_tree;
+using resource_test::requester;
+namespace fs = std::filesystem;
+
+struct log_capture : log_listener {
+    void log(log_location const&, char const* text, unsigned long len) override {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.emplace_back(text, len);
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::exchange(lines, {});
+    }
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+include_exclude_filter excluding(std::vector<char const*> const& patterns) {
+    include_exclude_filter filter;
+    for (char const* p : patterns) filter.exclude.push_back(parse_pattern(p));
+    return filter;
+}
+
+std::vector<parsed_pattern> patterns(std::vector<char const*> const& texts) {
+    std::vector<parsed_pattern> out;
+    for (char const* t : texts) out.push_back(parse_pattern(t));
+    return out;
+}
+
+// The lines `command` prints, with `root` and the "/" after it cut off.
+std::set<std::string> run_lines(std::string const& command, std::string const& root) {
+    std::set<std::string> lines;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return lines;
+    char line[8192];
+    while (fgets(line, sizeof line, out)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text.size() > root.size()) lines.insert(text.substr(root.size() + 1));
+    }
+    pclose(out);
+    return lines;
+}
+
+// Sets the modification time, so a change shows whatever the clock's grain.
+void set_mtime(std::string const& path, long seconds) {
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class catalogue_threads : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tree.ok());
+        catalogue_watch_enabled = false;
+    }
+    void TearDown() override {
+        if (!made) return;
+        if (logger) made->remove_listener(logger.get());
+        EXPECT_EQ(made->check_invariants(), "");
+    }
+
+    catalogue* make(std::string const& root, include_exclude_filter const& files = {},
+                    include_exclude_filter const& folders = {}, std::vector<parsed_pattern> binary = {},
+                    std::vector<parsed_pattern> keep = {}, bool follow = true) {
+        made = SP<catalogue>(new catalogue(&file_system, root, files, folders, std::move(binary), keep, keep, follow,
+                                           detect_path_functions(root, false), nullptr, 1));
+        logger = std::make_unique<recording_listener>(made.get(), &log);
+        made->add_listener(logger.get());
+        EXPECT_TRUE(settle());
+        log.clear();
+        return made.get();
+    }
+    bool settle() {
+        return main.run_until([this] { return !made->is_busy(); });
+    }
+    void rescan(std::string const& relative, bool recursive = false) {
+        std::string const path = relative.empty() ? made->root_path().str() : made->root_path().str() + "/" + relative;
+        made->rescan(path, recursive, nullptr);
+        ASSERT_TRUE(settle());
+    }
+    // What the listener heard since the last call, without the brackets of
+    // merges that told nothing.
+    std::vector<std::string> changes() {
+        std::vector<std::string> out = logger->changes();
+        log.clear();
+        return out;
+    }
+
+    package_tree tree;
+    requester main;
+    default_file_system file_system{&main.queue, 1};
+    SP<catalogue> made;
+    std::vector<std::string> log;
+    std::unique_ptr<recording_listener> logger;
+};
+
+TEST_F(catalogue_threads, the_first_scan_holds_what_find_lists) {
+    tree.write("root/a.txt", "a");
+    tree.write("root/.hidden", "h");
+    tree.write("root/src/main.c", "int main;");
+    tree.write("root/src/lib/util.c", "u");
+    tree.write("root/src/lib/Util.h", "u");
+    tree.write("root/docs/deep/er/still/notes.md", "n");
+    tree.mkdir("root/empty");
+    tree.write("root/name with spaces/and\nnewline", "x");
+    tree.write(std::string("root/bad\xff\xfename"), "x");
+    ASSERT_EQ(mkfifo(tree.path("root/src/pipe").c_str(), 0644), 0);
+    catalogue* c = make(tree.path("root"));
+
+    std::set<std::string> files;
+    std::set<std::string> dirs;
+    tree_paths(c, &files, &dirs);
+    std::string const root = tree.path("root");
+    // find prints one path a line, so the name with a newline is checked apart.
+    std::set<std::string> want_files = run_lines("find '" + root + "' ! -type d ! -name '*\n*'", root);
+    want_files.insert("name with spaces/and\nnewline");
+    EXPECT_EQ(files, want_files);
+    EXPECT_EQ(dirs, run_lines("find '" + root + "' -type d", root));
+    EXPECT_EQ(c->file_count(), static_cast<int32_t>(want_files.size()));
+    EXPECT_EQ(c->check_invariants(), "");
+
+    catalogue_file* hidden = c->find_file(root + "/.hidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->flags, catalogue_flags::dot_name);
+    catalogue_file* util = c->find_file(root + "/src/lib/util.c");
+    ASSERT_NE(util, nullptr);
+    EXPECT_EQ(util->size, 1u);
+    string_buffer path;
+    util->relative_path(&path);
+    EXPECT_EQ(path.str(), "src/lib/util.c");
+    util->prefixed_path("Packages", &path);
+    EXPECT_EQ(path.str(), "Packages/src/lib/util.c");
+    // Names sort case-insensitively, case breaking ties.
+    catalogue_dir* lib = c->find_dir(root + "/src/lib");
+    ASSERT_NE(lib, nullptr);
+    ASSERT_EQ(lib->files.size(), 2u);
+    EXPECT_EQ(lib->files[0]->name, "util.c");
+    EXPECT_EQ(lib->files[1]->name, "Util.h");
+}
+
+TEST_F(catalogue_threads, changes_on_disk_give_the_golden_notifications) {
+    tree.write("root/b/one", "1");
+    tree.write("root/b/two", "2");
+    tree.write("root/d/moved", "m");
+    tree.write("root/f1", "f");
+    tree.write("root/f2", "f");
+    catalogue* c = make(tree.path("root"));
+    uint64_t const before = c->listings_requested();
+
+    // touch: the file changes in place.
+    set_mtime(tree.path("root/f1"), 1000000000);
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_changed f1 @0", "end"}));
+    // Neither subdirectory changed, so only the root was listed.
+    EXPECT_EQ(c->listings_requested(), before + 1);
+
+    // rm
+    fs::remove(tree.path("root/f2"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_removed f2 @1", "end"}));
+
+    // mv across folders: both folders' status change times move, so the
+    // root's listing relists them and nothing else.
+    fs::rename(tree.path("root/d/moved"), tree.path("root/b/moved"));
+    uint64_t const listed = c->listings_requested();
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_added b/moved @0", "end", "begin",
+                                                   "file_removed d/moved @0", "end"}));
+    EXPECT_EQ(c->listings_requested(), listed + 3);
+
+    // mkdir -p: each new level is listed as it is added.
+    fs::create_directories(tree.path("root/c/x/y"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_added c @1", "end", "begin", "dir_added c/x @0",
+                                                   "end", "begin", "dir_added c/x/y @0", "end"}));
+
+    // A file replaced by a folder of the same name.
+    fs::remove(tree.path("root/f1"));
+    tree.write("root/f1/inside", "i");
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_added f1 @3", "file_removed f1 @0", "end", "begin",
+                                                   "file_added f1/inside @0", "end"}));
+    EXPECT_EQ(c->file_count(), 4);
+
+    // A folder removed with its content: the listeners hear of the folder.
+    fs::remove_all(tree.path("root/c"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_removed c @1", "end"}));
+    EXPECT_EQ(c->find_dir(tree.path("root/c/x")), nullptr);
+    EXPECT_EQ(c->file_count(), 4);
+}
+
+TEST_F(catalogue_threads, merges_give_positions_in_the_sequence_as_it_stands) {
+    tree.write("root/b", "b");
+    tree.write("root/d", "d");
+    catalogue* c = make(tree.path("root"));
+    tree.write("root/a", "a");
+    tree.write("root/c", "c");
+    fs::remove(tree.path("root/d"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_added a @0", "file_added c @2", "file_removed d @3",
+                                                   "end"}));
+    // An identical listing tells only the brackets.
+    rescan("");
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "end"}));
+    log.clear();
+    // Removing the first of two, then both: position 0 each time.
+    fs::remove(tree.path("root/a"));
+    fs::remove(tree.path("root/b"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_removed a @0", "file_removed b @0", "end"}));
+    EXPECT_EQ(c->file_count(), 1);
+}
+
+TEST_F(catalogue_threads, links_inside_the_root_become_link_directories) {
+    tree.write("root/a/file", "f");
+    tree.write("root/target/t", "t");
+    fs::create_directory_symlink(".", tree.path("root/a/self"));
+    fs::create_directory_symlink("../target", tree.path("root/a/to_target"));
+    fs::create_directory_symlink("..", tree.path("root/a/up"));
+    fs::create_symlink("file", tree.path("root/a/file_link"));
+    catalogue* c = make(tree.path("root"));
+    std::string const root = tree.path("root");
+
+    struct expectation {
+        char const* path;
+        char const* target;
+    };
+    for (expectation const& e : {expectation{"a/self", "a"}, expectation{"a/to_target", "target"},
+                                 expectation{"a/up", "/"}}) {
+        catalogue_dir* link = c->find_dir(root + "/" + e.path);
+        ASSERT_NE(link, nullptr) << e.path;
+        EXPECT_EQ(link->link_target, e.target) << e.path;
+        EXPECT_TRUE(link->scanned);
+        EXPECT_TRUE(link->is_alias());
+        EXPECT_TRUE(link->subdirs.empty() && link->files.empty());
+        EXPECT_NE(c->resolve_alias(link), nullptr);
+    }
+    EXPECT_EQ(c->resolve_alias(c->find_dir(root + "/a/up")), c->root_dir());
+    // A link to a file is a file with its target's size.
+    catalogue_file* file_link = c->find_file(root + "/a/file_link");
+    ASSERT_NE(file_link, nullptr);
+    EXPECT_EQ(file_link->size, 1u);
+    // A recursive rescan never lists a link directory.
+    uint64_t const before = c->listings_requested();
+    rescan("", true);
+    EXPECT_EQ(c->listings_requested(), before + 3);  // root, a, target
+
+    // A real folder replaced by a link into the root loses its content.
+    fs::remove_all(tree.path("root/target"));
+    fs::create_directory_symlink("a", tree.path("root/target"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_removed target/t @0", "dir_changed target @1",
+                                                   "end"}));
+    EXPECT_EQ(c->find_dir(root + "/target")->link_target, "a");
+}
+
+TEST_F(catalogue_threads, a_root_reached_through_a_link_still_holds_its_links) {
+    tree.write("real/a/f", "f");
+    fs::create_directory_symlink("a", tree.path("real/b"));
+    fs::create_directory_symlink(tree.path("real"), tree.path("alias"));
+    for (std::string const& root : {tree.path("alias"), tree.path("real/../real")}) {
+        catalogue* c = make(root);
+        catalogue_dir* link = c->find_dir(root + "/b");
+        ASSERT_NE(link, nullptr) << root;
+        EXPECT_EQ(link->link_target, "a") << root;
+        EXPECT_EQ(c->file_count(), 1) << root;
+    }
+}
+
+TEST_F(catalogue_threads, a_link_to_a_folder_holding_the_root_repeats_once) {
+    tree.write("p/root/f", "f");
+    fs::create_directory_symlink(tree.path("p"), tree.path("p/root/x"));
+    log_capture capture;
+    register_log_listener(&capture);
+    catalogue* c = make(tree.path("p/root"));
+    // x is listed through the link; the copy of root below it repeats the
+    // root two levels up and stays empty.
+    catalogue_dir* copy = c->find_dir(tree.path("p/root/x/root"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->repeat_depth, 2);
+    EXPECT_TRUE(copy->subdirs.empty() && copy->files.empty());
+    EXPECT_EQ(c->resolve_alias(copy), c->root_dir());
+    rescan("", true);
+    rescan("", true);
+    deregister_log_listener(&capture);
+    size_t repeats = 0;
+    for (std::string const& line : capture.taken()) {
+        repeats += line.find("has been seen before, skipping (using inode) previous path: " + tree.path("p/root")) !=
+                   std::string::npos;
+    }
+    EXPECT_EQ(repeats, 1u);
+}
+
+TEST_F(catalogue_threads, listing_fingerprints_tell_listings_apart) {
+    file_info a;
+    a.path = "a";
+    a.size = 1;
+    a.write_time = 2;
+    a.change_time = 3;
+    file_info b = a;
+    b.size = 2;
+    uint64_t none[2];
+    catalogue_rescan_operation::listing_fingerprint({}, {}, none);
+    EXPECT_EQ(none[0], 0u);
+    EXPECT_EQ(none[1], 0u);
+    uint64_t x[2];
+    uint64_t y[2];
+    uint64_t z[2];
+    catalogue_rescan_operation::listing_fingerprint({}, {a}, x);
+    catalogue_rescan_operation::listing_fingerprint({}, {a}, y);
+    catalogue_rescan_operation::listing_fingerprint({}, {b}, z);
+    EXPECT_EQ(x[0], y[0]);
+    EXPECT_EQ(x[1], y[1]);
+    EXPECT_NE(x[0], z[0]);
+}
+
+TEST_F(catalogue_threads, filters_keep_and_binary_patterns_follow_their_table) {
+    tree.write("root/.git/HEAD", "ref");
+    tree.write("root/.git/objects/x", "o");
+    tree.write("root/node_modules/m.js", "m");
+    tree.write("root/src/a.pyc", "c");
+    tree.write("root/src/a.py", "p");
+    tree.write("root/img.png", "png");
+    tree.write("root/generated/g.c", "g");
+    tree.write("root/sub/generated/kept.c", "k");
+    catalogue* c = make(tree.path("root"), excluding({"*.pyc"}), excluding({".git", "node_modules", "//generated"}),
+                        patterns({"*.png"}), patterns({".git"}));
+    std::string const root = tree.path("root");
+    std::set<std::string> files;
+    std::set<std::string> dirs;
+    tree_paths(c, &files, &dirs);
+    EXPECT_EQ(dirs, (std::set<std::string>{".git", ".git/objects", "src", "sub", "sub/generated"}));
+    EXPECT_EQ(files, (std::set<std::string>{".git/HEAD", ".git/objects/x", "src/a.py", "img.png",
+                                            "sub/generated/kept.c"}));
+    catalogue_dir* git = c->find_dir(root + "/.git");
+    ASSERT_NE(git, nullptr);
+    EXPECT_EQ(git->flags & catalogue_flags::kept, catalogue_flags::kept);
+    EXPECT_EQ(c->root_dir()->hidden_dirs, (std::vector<uint64_t>{0}));
+    EXPECT_EQ(c->find_file(root + "/img.png")->flags & catalogue_flags::binary, catalogue_flags::binary);
+    // .git is listed with everything below it, being kept.
+    EXPECT_NE(c->find_dir(root + "/.git/objects"), nullptr);
+
+    struct excluded_case {
+        char const* relative;
+        bool excluded;
+    };
+    for (excluded_case const& e : {excluded_case{"src/a.pyc", true}, excluded_case{"src/a.py", false},
+                                   excluded_case{"node_modules/m.js", true}, excluded_case{"a/b/c.txt", false},
+                                   excluded_case{"generated/g.c", true}, excluded_case{"sub/generated/kept.c", false}}) {
+        EXPECT_EQ(c->is_excluded(e.relative), e.excluded) << e.relative;
+    }
+
+    // A filter change rescans everything.
+    c->set_filters(include_exclude_filter(), excluding({".git"}), {});
+    ASSERT_TRUE(settle());
+    files.clear();
+    dirs.clear();
+    tree_paths(c, &files, &dirs);
+    EXPECT_TRUE(files.count("src/a.pyc"));
+    EXPECT_TRUE(files.count("node_modules/m.js"));
+    EXPECT_TRUE(dirs.count("generated"));
+}
+
+TEST_F(catalogue_threads, without_following_links_a_link_to_a_folder_is_absent) {
+    tree.write("root/real/f", "f");
+    tree.write("outside/o", "o");
+    fs::create_directory_symlink(tree.path("outside"), tree.path("root/link"));
+    fs::create_symlink(tree.path("outside/o"), tree.path("root/file_link"));
+    catalogue* c = make(tree.path("root"), {}, {}, {}, {}, false);
+    EXPECT_EQ(c->find_dir(tree.path("root/link")), nullptr);
+    EXPECT_NE(c->find_file(tree.path("root/file_link")), nullptr);
+}
+
+TEST_F(catalogue_threads, searches_start_below_the_root) {
+    tree.write("root/ab.txt", "1");
+    tree.write("root/b.txt", "1");
+    tree.write("root/x/abc.md", "1");
+    tree.write("root/x/ab.txt", "1");
+    tree.write("root/.git/config", "1");
+    tree.write("root/x/.git", "gitfile");
+    catalogue* c = make(tree.path("root"));
+    auto names = [&](char const* pattern) {
+        std::vector<catalogue_file*> found;
+        c->find_files(pattern, &found);
+        std::vector<std::string> out;
+        string_buffer path;
+        for (catalogue_file* f : found) {
+            f->relative_path(&path);
+            out.push_back(path.str());
+        }
+        return out;
+    };
+    EXPECT_EQ(names("*.txt"), (std::vector<std::string>{"ab.txt", "b.txt", "x/ab.txt"}));
+    EXPECT_EQ(names("ab*"), (std::vector<std::string>{"ab.txt", "x/ab.txt", "x/abc.md"}));
+    EXPECT_EQ(names("ab.txt"), (std::vector<std::string>{"ab.txt", "x/ab.txt"}));
+    EXPECT_EQ(names(".git"), (std::vector<std::string>{"x/.git"}));
+    EXPECT_EQ(names("").size(), 6u);
+    std::vector<catalogue_dir*> dirs;
+    c->find_dirs_matching(patterns({".git"}), &dirs);
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_EQ(dirs[0]->path, tree.path("root/.git"));
+}
+
+// Rescans without a callback join the newest waiting operation; one with a
+// callback always gets its own.
+class counting_loaded final : public catalogue_loaded_callback {
+public:
+    counting_loaded(std::vector<std::string>* order, char const* name) : order(order), name(name) {}
+    void loaded(catalogue*) override { order->push_back(name); }
+
+private:
+    std::vector<std::string>* order;
+    char const* name;
+};
+
+TEST_F(catalogue_threads, rescans_queue_and_coalesce) {
+    tree.write("root/a/f", "f");
+    tree.write("root/b/f", "f");
+    tree.write("root/c/f", "f");
+    std::vector<std::string> order;
+    made = SP<catalogue>(new catalogue(&file_system, tree.path("root"), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions("", false), new counting_loaded(&order, "first"), 1));
+    // Queued while the root's stat is outstanding; the first scan goes first.
+    made->rescan(tree.path("root/a"), false, new counting_loaded(&order, "second"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+
+    uint64_t const before = made->listings_requested();
+    made->rescan(tree.path("root"), true, new counting_loaded(&order, "running"));
+    made->rescan(tree.path("root/a"), false, nullptr);
+    made->rescan(tree.path("root/b"), false, nullptr);
+    made->rescan(tree.path("root/a"), false, nullptr);
+    made->rescan(tree.path("root/c"), false, new counting_loaded(&order, "own"));
+    made->rescan(tree.path("root/c"), false, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "running", "own"}));
+    // 4 for the recursive one, then a and b once, c, and c again.
+    EXPECT_EQ(made->listings_requested(), before + 4 + 2 + 1 + 1);
+}
+
+TEST_F(catalogue_threads, after_stop_queued_rescans_tell_nothing_and_the_running_one_still_completes) {
+    tree.write("root/a/f", "f");
+    catalogue* c = make(tree.path("root"));
+    std::vector<std::string> order;
+    tree.write("root/new", "n");
+    c->rescan(tree.path("root"), true, new counting_loaded(&order, "running"));
+    c->rescan(tree.path("root"), false, new counting_loaded(&order, "queued"));
+    c->stop();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(order, (std::vector<std::string>{"running"}));
+    EXPECT_EQ(changes(), (std::vector<std::string>{}));
+    EXPECT_EQ(c->find_file(tree.path("root/new")), nullptr);
+}
+
+TEST_F(catalogue_threads, a_vanished_root_gives_an_empty_tree_and_still_completes) {
+    std::vector<std::string> order;
+    made = SP<catalogue>(new catalogue(&file_system, tree.path("missing"), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions("", false), new counting_loaded(&order, "loaded"), 1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(order, (std::vector<std::string>{"loaded"}));
+    EXPECT_EQ(made->file_count(), 0);
+}
+
+TEST_F(catalogue_threads, a_long_path_and_a_wide_folder_are_held_whole) {
+    std::string deep = "root";
+    while (deep.size() < 3900) deep += "/" + std::string(200, 'd');
+    tree.write(deep + "/leaf", "l");
+    for (int i = 0; i < 3000; ++i) tree.write("root/wide/f" + std::to_string(i), "");
+    catalogue* c = make(tree.path("root"));
+    EXPECT_NE(c->find_file(tree.path(deep + "/leaf")), nullptr);
+    EXPECT_EQ(c->find_dir(tree.path("root/wide"))->files.size(), 3000u);
+    EXPECT_EQ(c->file_count(), 3001);
+}
+
+// With no file descriptor to spare, a folder cannot be opened: its listing
+// fails for a passing reason, so the merge keeps what it held, and the next
+// rescan brings it up to date.
+TEST_F(catalogue_threads, a_listing_that_fails_for_want_of_descriptors_keeps_the_folder) {
+    tree.write("root/a/one", "1");
+    tree.write("root/a/two", "2");
+    catalogue* c = make(tree.path("root"));
+    tree.write("root/a/three", "3");
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 0;  // no new descriptor at all while the folder is listed
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    c->rescan(tree.path("root/a"), false, nullptr);
+    bool const settled = settle();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(changes(), (std::vector<std::string>{}));
+    EXPECT_EQ(c->find_dir(tree.path("root/a"))->files.size(), 2u);
+    // The root's next listing lists the folder again.
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "file_added a/three @1", "end"}));
+}
+
+class counting_dirs final : public catalogue_loaded_callback {
+public:
+    explicit counting_dirs(std::vector<std::string>* dirs) : dirs(dirs) {}
+    void loaded(catalogue*) override { dirs->push_back("loaded"); }
+    void dir_loaded(catalogue_dir* dir) override { dirs->push_back(leaf_name(dir->path).str()); }
+
+private:
+    std::vector<std::string>* dirs;
+};
+
+TEST_F(catalogue_threads, the_first_scan_tells_of_each_folder_once_then_of_its_end) {
+    tree.write("root/a/b/f", "f");
+    tree.write("root/c/f", "f");
+    std::vector<std::string> heard;
+    made = SP<catalogue>(new catalogue(&file_system, tree.path("root"), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions("", false), new counting_dirs(&heard), 1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(heard, (std::vector<std::string>{"root", "a", "c", "b", "loaded"}));
+    // A later rescan of a folder that went away merges into nothing.
+    fs::remove_all(tree.path("root/c"));
+    made->rescan(tree.path("root/c"), false, nullptr);
+    made->rescan(tree.path("root/nowhere"), false, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(made->find_dir(tree.path("root/c"))->files.size(), 0u);
+    EXPECT_EQ(made->file_count(), 1);
+}
+
+TEST_F(catalogue_threads, positions_count_hidden_entries_and_the_hidden_list_maps_them_to_rows) {
+    tree.write("root/.git/HEAD", "h");
+    tree.write("root/src/a.c", "a");
+    catalogue* c = make(tree.path("root"), {}, excluding({".git"}), {}, patterns({".git"}));
+    EXPECT_EQ(c->root_dir()->hidden_dirs, (std::vector<uint64_t>{0}));
+    uint64_t row = 9;
+    ASSERT_TRUE(unlisted_rank(c->root_dir()->hidden_dirs, 1, &row));
+    EXPECT_EQ(row, 0u);
+    fs::remove_all(tree.path("root/src"));
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_removed src @1", "end"}));
+    EXPECT_EQ(c->root_dir()->hidden_dirs, (std::vector<uint64_t>{0}));
+    std::vector<catalogue_dir*> found;
+    c->find_dirs_with_flags(&found, catalogue_flags::dot_name, 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->path, tree.path("root/.git"));
+    found.clear();
+    c->find_dirs_with_flags(&found, catalogue_flags::dot_name, catalogue_flags::kept);
+    EXPECT_TRUE(found.empty());
+}
+
+}  // namespace
