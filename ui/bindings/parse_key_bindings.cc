@@ -30,16 +30,18 @@ struct modifier_word {
     uint32_t flag;
 };
 
+// The modifier words by their last letter.
+constexpr modifier_word ending_l[] = {{"ctrl", key_modifier::ctrl}, {"control", key_modifier::ctrl}};
+constexpr modifier_word ending_y[] = {{"primary", key_modifier::ctrl}};
+constexpr modifier_word ending_t[] = {{"shift", key_modifier::shift}, {"alt", key_modifier::alt}};
+constexpr modifier_word ending_n[] = {{"option", key_modifier::alt}};
+constexpr modifier_word ending_r[] = {{"super", key_modifier::super}, {"altgr", key_modifier::altgr}};
+constexpr modifier_word ending_d[] = {{"command", key_modifier::super}};
+
 // A prefix such as "ctrl+" anywhere in the key string, whatever the case:
 // each "+" is looked at with the words that may end before it, chosen by
 // their last letter.
 uint32_t modifiers_in(substring text) {
-    static modifier_word const ending_l[] = {{"ctrl", key_modifier::ctrl}, {"control", key_modifier::ctrl}};
-    static modifier_word const ending_y[] = {{"primary", key_modifier::ctrl}};
-    static modifier_word const ending_t[] = {{"shift", key_modifier::shift}, {"alt", key_modifier::alt}};
-    static modifier_word const ending_n[] = {{"option", key_modifier::alt}};
-    static modifier_word const ending_r[] = {{"super", key_modifier::super}, {"altgr", key_modifier::altgr}};
-    static modifier_word const ending_d[] = {{"command", key_modifier::super}};
     uint32_t modifiers = 0;
     for (char const* p = text.begin + 1; p < text.end; ++p) {
         if (*p != '+') continue;
@@ -67,13 +69,16 @@ struct binding_members {
     value const* context = nullptr;
 };
 
+// Keys are compared as views: lengths first, then bytes of a known count,
+// with no call per member.
 binding_members members_of(value const& element) {
     binding_members m;
     for (auto const& [key, member] : element.as_object()) {
-        if (key == "keys") m.keys = &member;
-        else if (key == "command") m.command = &member;
-        else if (key == "args") m.args = &member;
-        else if (key == "context") m.context = &member;
+        std::string_view const name(key);
+        if (name == "keys") m.keys = &member;
+        else if (name == "command") m.command = &member;
+        else if (name == "args") m.args = &member;
+        else if (name == "context") m.context = &member;
     }
     return m;
 }
@@ -102,7 +107,8 @@ bool parse_binding(value const& element, key_binding* out, string_buffer* scratc
 
 bool parse_key_string(substring text, key_spec* out) {
     int32_t character = 0;
-    if (text.empty() || single_character(text, &character)) {
+    // A code point takes at most four bytes.
+    if (text.empty() || (text.length() <= 4 && single_character(text, &character))) {
         *out = {0, 0, character};
         return true;
     }
