@@ -137,4 +137,4 @@ BENCHMARK(rapidjson_parses_the_keymaps)->Apply(in_milliseconds);
 BENCHMARK(cached_find_binding_for_command)->Apply(in_microseconds);
 BENCHMARK(unordered_map_probe)->Apply(in_microseconds);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_benchmarks_interleaved(argc, argv); }
