@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/log.h"
 #include "platform/interfaces/key_codes.h"
@@ -83,7 +84,27 @@ binding_members members_of(value const& element) {
     return m;
 }
 
-bool parse_binding(value const& element, key_binding* out, string_buffer* scratch) {
+// What a keymap's parse keeps between its bindings. Keymaps name the same
+// keys again and again ("ctrl+k" begins many chords), so each key text is
+// parsed once; the views point into the keymap's value. Texts that fail are
+// not kept: each of them logs.
+struct parse_state {
+    std::unordered_map<std::string_view, key_spec> keys;
+    string_buffer scratch;
+};
+
+bool parse_key(substring text, key_spec* out, parse_state* state) {
+    std::string_view const view(text.begin, text.length());
+    if (auto found = state->keys.find(view); found != state->keys.end()) {
+        *out = found->second;
+        return true;
+    }
+    if (!parse_key_string(text, out)) return false;
+    state->keys.emplace(view, *out);
+    return true;
+}
+
+bool parse_binding(value const& element, key_binding* out, parse_state* state) {
     if (element.kind() != vkOBJECT) return false;
     binding_members const m = members_of(element);
     if (!m.keys || m.keys->kind() != vkARRAY) return false;
@@ -93,13 +114,13 @@ bool parse_binding(value const& element, key_binding* out, string_buffer* scratc
     for (value const& key : keys) {
         substring text;
         key_spec spec;
-        if (!key.copy_to(&text) || !parse_key_string(text, &spec)) return false;
+        if (!key.copy_to(&text) || !parse_key(text, &spec, state)) return false;
         out->keys.push_back(spec);
     }
     if (!parse_binding_contexts(m.context, &out->contexts)) return false;
     substring name;
     if (!m.command || !m.command->copy_to(&name)) return false;
-    out->command = written_command_string(name, m.args, scratch);
+    out->command = written_command_string(name, m.args, &state->scratch);
     return true;
 }
 
@@ -135,10 +156,10 @@ void parse_key_bindings(value const& bindings, key_binding_table* table) {
     if (bindings.kind() != vkARRAY) return;
     std::vector<key_binding> parsed;
     parsed.reserve(bindings.as_array().size());
-    string_buffer scratch;
+    parse_state state;
     for (value const& element : bindings.as_array()) {
         key_binding binding;
-        if (!parse_binding(element, &binding, &scratch)) {
+        if (!parse_binding(element, &binding, &state)) {
             log_unparsable_binding(element);
             continue;
         }
