@@ -194,8 +194,7 @@ void base_app_loader::watch_input_resources() {
 }
 
 void base_app_loader::rebuild_key_bindings() {
-    combined_keys.clear();
-    combined_keys.add_all(keymap_keys);
+    combined_keys.assign(keymap_keys);
     combined_keys.add_all(snippet_keys);
 }
 

@@ -49,13 +49,15 @@ void key_binding_table::add(key_binding binding) {
 
 void key_binding_table::add_all(key_binding_table const& other) {
     if (&other == this) return;
-    if (all.empty()) {
-        all = other.all;
-        triggers = other.triggers;
-        changed();
-        return;
-    }
+    if (all.empty()) return assign(other);
     add_all(std::vector<key_binding>(other.all));
+}
+
+void key_binding_table::assign(key_binding_table const& other) {
+    if (&other == this) return;
+    all = other.all;
+    triggers = other.triggers;
+    changed();
 }
 
 // As many adds in a row leave it: each trigger once, where its last

@@ -67,8 +67,7 @@ struct install : load_value_callback {
     void loaded(substring, value const& v, std::vector<error> const&) override {
         source->clear();
         parse_key_bindings(v, source);
-        combined->clear();
-        combined->add_all(*source);
+        combined->assign(*source);
     }
     key_binding_table* source;
     key_binding_table* combined;
