@@ -152,6 +152,12 @@ void base_app_loader::start_text_services() {
     if (!services) return;
     services->start();
     if (!services->snippets) return;
+    // The services go before the loader, and their snippets with them.
+    services->snippets->on_snippets_changed = [this] { refresh_tab_trigger_bindings(); };
+    refresh_tab_trigger_bindings();
+}
+
+void base_app_loader::refresh_tab_trigger_bindings() {
     std::vector<Snippet const*> triggered;
     services->snippets->snippets_with_tab_triggers(&triggered);
     snippet_keys.clear();
@@ -188,8 +194,7 @@ void base_app_loader::watch_input_resources() {
 }
 
 void base_app_loader::rebuild_key_bindings() {
-    combined_keys.clear();
-    combined_keys.add_all(keymap_keys);
+    combined_keys.assign(keymap_keys);
     combined_keys.add_all(snippet_keys);
 }
 

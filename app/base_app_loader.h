@@ -48,7 +48,7 @@ public:
     // "reload_file_settings" is announced as a change of the preferences.
     void create_text_services(settings_loader* settings, menu_registry* menus);
     // When every start-up load has finished; the snippets' tab triggers
-    // join the key bindings.
+    // join the key bindings, and follow the snippets when they change.
     void start_text_services();
     TextServices* text_services() const { return services.get(); }
 
@@ -87,6 +87,7 @@ private:
     friend class load_callback;
 
     void rebuild_key_bindings();
+    void refresh_tab_trigger_bindings();
     void watch_input_resources();
 
     resource_loader* const resources;

@@ -125,7 +125,7 @@ void value_map::move_from_unsorted(storage& source, repeated_key rule) {
     // recognised by the last entry kept.
     for (sort_item* i = order; i != order_end; ++i) {
         bool repeated = rule == repeated_key::last_wins
-                            ? i + 1 != order_end && i->entry->first == i[1].entry->first
+                            ? i + 1 != order_end && i->prefix == i[1].prefix && i->entry->first == i[1].entry->first
                             : !entries_.empty() && entries_.back().first == i->entry->first;
         if (!repeated) entries_.push_back(std::move(*i->entry));
     }

@@ -12,6 +12,10 @@ void copy_pixels(uint32_t* destination, int destination_stride, int dx, int dy, 
 // Premultiplied source over destination.
 void blend_pixels(uint32_t* destination, int destination_stride, int dx, int dy, uint32_t const* source,
                   int source_stride, int sx, int sy, int width, int height);
+// The same with Cairo's rounding of the products, t = x * k + 128 then
+// (t + t / 256) / 256, so that the pixels equal those a Cairo fill writes.
+void blend_pixels_as_cairo(uint32_t* destination, int destination_stride, int dx, int dy, uint32_t const* source,
+                           int source_stride, int sx, int sy, int width, int height);
 void fill_pixels(uint32_t* destination, int destination_stride, int dx, int dy, int width, int height,
                  uint32_t word);
 

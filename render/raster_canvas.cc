@@ -6,10 +6,12 @@
 #include <pango/pangocairo.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "render/cairo_tables.inc"
+#include "render/pixel_blocks.h"
 
 raster_image::raster_image(uint32_t* pixels, int32_t width, int32_t height, int32_t stride_bytes)
     : image_width(width), image_height(height), image_pixels(pixels), image_stride(stride_bytes) {
@@ -66,7 +68,8 @@ cairo_pattern_t* raster_image::sub_image_pattern(int32_t x, int32_t y, int32_t w
     return pattern;
 }
 
-raster_canvas::raster_canvas(pixel_buffer const& target) {
+raster_canvas::raster_canvas(pixel_buffer const& target)
+    : target(target), clip_box{{0, 0}, {target.width, target.height}} {
     surface = cairo_api.cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels),
                                                             CAIRO_FORMAT_ARGB32, target.width, target.height,
                                                             target.stride * 4);
@@ -85,6 +88,9 @@ void raster_canvas::replace_clip(int_rect const& clip) {
     double w = std::max(0, clip.p1.x - clip.p0.x), h = std::max(0, clip.p1.y - clip.p0.y);
     cairo_api.cairo_rectangle(cr, clip.p0.x, clip.p0.y, w, h);
     cairo_api.cairo_clip(cr);
+    clip_box = {{std::max(clip.p0.x, 0), std::max(clip.p0.y, 0)},
+                {std::min(clip.p1.x, target.width), std::min(clip.p1.y, target.height)}};
+    clip_is_box = true;
 }
 
 void raster_canvas::intersect_clip(raster_path const& path) {
@@ -92,6 +98,7 @@ void raster_canvas::intersect_clip(raster_path const& path) {
     cairo_api.cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_api.cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_api.cairo_clip(cr);
+    clip_is_box = false;
 }
 
 void raster_canvas::intersect_clip(rect const& r) {
@@ -172,8 +179,35 @@ void raster_canvas::draw_line(vec2 from, vec2 to, raster_paint const& paint) {
 
 void raster_canvas::draw_image_rect(raster_image const& image, rect const& src, rect const& dst, double alpha) {
     if (!image || src.x1 <= src.x0 || src.y1 <= src.y0 || dst.x1 <= dst.x0 || dst.y1 <= dst.y0) return;
+    if (alpha >= 1 && blend_unscaled(image, src, dst)) return;
     double fx = (src.x1 - src.x0) / (dst.x1 - dst.x0), fy = (src.y1 - src.y0) / (dst.y1 - dst.y0);
     paint_sub_image(image, src, dst, CAIRO_EXTEND_PAD, fx, fy, alpha);
+}
+
+namespace {
+
+bool is_whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+}  // namespace
+
+// A nine-patch's corners are such cells: at whole pixels, their own size.
+// Cairo samples them exactly there, so its fill comes down to a blend,
+// which costs far less done here than a fill costs to set up. The pixels
+// are written straight, as the software context writes its opaque fills.
+bool raster_canvas::blend_unscaled(raster_image const& image, rect const& src, rect const& dst) {
+    if (!clip_is_box || !image.pixels()) return false;
+    if (src.x1 - src.x0 != dst.x1 - dst.x0 || src.y1 - src.y0 != dst.y1 - dst.y0) return false;
+    for (double v : {src.x0, src.y0, src.x1, src.y1, dst.x0, dst.y0})
+        if (!is_whole(v)) return false;
+    if (src.x0 < 0 || src.y0 < 0 || src.x1 > image.width() || src.y1 > image.height()) return false;
+    double const x0 = std::max(dst.x0, double(clip_box.p0.x)), y0 = std::max(dst.y0, double(clip_box.p0.y));
+    double const x1 = std::min(dst.x1, double(clip_box.p1.x)), y1 = std::min(dst.y1, double(clip_box.p1.y));
+    if (x1 <= x0 || y1 <= y0) return true;
+    blend_pixels_as_cairo(target.pixels, target.stride, static_cast<int>(x0), static_cast<int>(y0), image.pixels(),
+                          image.stride_bytes() / 4, static_cast<int>(src.x0 + (x0 - dst.x0)),
+                          static_cast<int>(src.y0 + (y0 - dst.y0)), static_cast<int>(x1 - x0),
+                          static_cast<int>(y1 - y0));
+    return true;
 }
 
 void raster_canvas::fill_rect_tiled(raster_image const& image, rect const& src, rect const& dst, double alpha) {

@@ -31,6 +31,8 @@ public:
     cairo_surface_t* cairo_surface() const { return surface; }
     int32_t width() const { return image_width; }
     int32_t height() const { return image_height; }
+    uint32_t const* pixels() const { return image_pixels; }
+    int32_t stride_bytes() const { return image_stride; }
     // A pattern over the pixels of the rectangle, which must lie inside:
     // made on first use and kept with the image (a few at most), since a
     // nine-patch draws the same cells again and again. The image owns it;
@@ -99,7 +101,14 @@ private:
     // cairo_extend_t), each device pixel of dst stepping (fx, fy) in it.
     void paint_sub_image(raster_image const& image, rect const& src, rect const& dst, int extend, double fx,
                          double fy, double alpha);
+    // Blends src into dst when Cairo would copy its pixels one to one;
+    // false, having drawn nothing, when it would not.
+    bool blend_unscaled(raster_image const& image, rect const& src, rect const& dst);
 
+    pixel_buffer target;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    // The clip while it is a rectangle of whole pixels inside the target.
+    int_rect clip_box;
+    bool clip_is_box = true;
 };

@@ -11,6 +11,9 @@
 
 #include "app/base_app_loader.h"
 #include "core/init_core.h"
+#include "core/settings_loader.h"
+#include "tandril/text/services/text_services.h"
+#include "tandril/text/view/snippet_manager.h"
 #include "tandril/text/view/tab_trigger_bindings.h"
 #include "tests/support/json_values.h"
 #include "tests/support/kept_listeners.h"
@@ -29,6 +32,10 @@ public:
     void save(std::string const& path, std::string bytes) {
         files[path].bytes = std::move(bytes);
         listeners.deliver({{test_support::change_kind::modified, path}});
+    }
+    void remove(std::string const& path) {
+        files.erase(path);
+        listeners.deliver({{test_support::change_kind::removed, path}});
     }
 
     test_support::kept_listeners listeners;
@@ -57,6 +64,8 @@ struct loader_fixture {
         loader.show_main_menu = [this](menu_item const& root) { menus_shown.push_back(root.children.size()); };
     }
     watched_packages packages;
+    // The text services use it until the loader goes.
+    settings_loader settings_files{&packages, nullptr};
     base_app_loader loader{&packages};
     std::vector<std::string> shown_errors;
     std::vector<std::size_t> menus_shown;
@@ -117,6 +126,58 @@ TEST(base_app_loader_bindings_threads, the_generated_menus_come_in_one_update) {
     EXPECT_EQ(builds->children[0].command.str(), "set_build_system {\"file\": \"Packages/Make/Make.corvane-build\"}");
     for (char const* name : {"color_schemes", "dictionaries", "macros"})
         EXPECT_NE(f.loader.menus()->named_menu(name), nullptr) << name;
+}
+
+std::string snippet_file(std::string const& trigger) {
+    return "<snippet><content>x</content><tabTrigger>" + trigger + "</tabTrigger><scope>source.c</scope></snippet>";
+}
+
+// The tab-trigger bindings among the windows' bindings, by their command
+// (the default keymap's own insert_snippet bindings give "contents").
+std::vector<std::string> trigger_commands(key_binding_table const& table) {
+    std::vector<std::string> out;
+    for (std::string const& command : commands_of(table))
+        if (substring(command).begins_with("insert_snippet {\"name\"")) out.push_back(command);
+    return out;
+}
+
+TEST(base_app_loader_bindings_threads, tab_trigger_bindings_follow_the_snippets) {
+    loader_fixture f;
+    test_support::log_lines logs;
+    f.packages.files["Packages/S/fn.corvane-snippet"].bytes = snippet_file("fn");
+    f.loader.load_bindings_and_menus();
+    f.loader.create_text_services(&f.settings_files, nullptr);
+    f.loader.start_text_services();
+    SnippetManager* snippets = f.loader.text_services()->snippets.get();
+    ASSERT_NE(snippets, nullptr);
+    key_binding_table const& keys = *f.loader.key_bindings();
+    std::size_t const keymap_size = f.loader.keymap_bindings()->bindings().size();
+    std::string const fn = R"(insert_snippet {"name": "Packages/S/fn.corvane-snippet"})";
+    std::string const ab = R"(insert_snippet {"name": "Packages/S/ab.corvane-snippet"})";
+    struct step {
+        char const* what;
+        function<void()> change;
+        std::vector<std::string> commands;
+    };
+    step steps[] = {
+        {"the start-up load is accepted", [&] { snippets->load_all(); }, {fn}},
+        {"a snippet is added", [&] { f.packages.save("Packages/S/ab.corvane-snippet", snippet_file("ab")); },
+         {ab, fn}},
+        {"a trigger grows past 15 characters",
+         [&] { f.packages.save("Packages/S/ab.corvane-snippet", snippet_file(std::string(16, 'a'))); }, {fn}},
+        {"its file goes", [&] { f.packages.remove("Packages/S/ab.corvane-snippet"); }, {fn}},
+        {"the snippet is ignored", [&] { snippets->set_ignored_patterns({"S/fn.corvane-snippet"}); }, {}},
+        {"it is no longer ignored", [&] { snippets->set_ignored_patterns({}); }, {fn}},
+    };
+    EXPECT_TRUE(trigger_commands(keys).empty());
+    for (step& s : steps) {
+        s.change();
+        EXPECT_EQ(trigger_commands(keys), s.commands) << s.what;
+        // The keymap's own bindings stay, ahead of the triggers.
+        EXPECT_EQ(keys.bindings().size(), keymap_size + s.commands.size()) << s.what;
+        EXPECT_EQ(check_key_binding_table(keys), "") << s.what;
+    }
+    EXPECT_TRUE(logs.has("tab trigger too long: " + std::string(16, 'a')));
 }
 
 TEST(tab_trigger_bindings, triggers_become_chords_ending_in_tab) {

@@ -1,7 +1,7 @@
 #pragma once
-// Benchmark repetitions reported only as their median and 90th percentile.
-// Kept with the test helpers so that the benchmarks of every folder may
-// include it.
+// Benchmark repetitions reported only as their median and 90th percentile,
+// and a main that runs them interleaved. Kept with the test helpers so that
+// the benchmarks of every folder may include it.
 
 #include <benchmark/benchmark.h>
 
@@ -17,4 +17,21 @@ inline double percentile_90(std::vector<double> const& v) {
 inline benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal::Benchmark* b,
                                                             benchmark::TimeUnit unit, int repetitions) {
     return b->Repetitions(repetitions)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(unit);
+}
+
+// The body of a benchmark program's main: the repetitions of all its
+// benchmarks run in random order, so that ours and a peer's meet the same
+// moments of a shared, noisy machine. A flag on the command line still
+// decides.
+inline int run_benchmarks_interleaved(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/bindings/key_binding_table.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -48,13 +49,15 @@ void key_binding_table::add(key_binding binding) {
 
 void key_binding_table::add_all(key_binding_table const& other) {
     if (&other == this) return;
-    if (all.empty()) {
-        all = other.all;
-        triggers = other.triggers;
-        changed();
-        return;
-    }
+    if (all.empty()) return assign(other);
     add_all(std::vector<key_binding>(other.all));
+}
+
+void key_binding_table::assign(key_binding_table const& other) {
+    if (&other == this) return;
+    all = other.all;
+    triggers = other.triggers;
+    changed();
 }
 
 // As many adds in a row leave it: each trigger once, where its last
@@ -64,11 +67,14 @@ void key_binding_table::add_all(key_binding_table const& other) {
 void key_binding_table::add_all(std::vector<key_binding> bindings) {
     if (bindings.empty()) return;
     std::size_t const old_size = all.size();
-    all.reserve(old_size + bindings.size());
     triggers.reserve(old_size + bindings.size());
-    for (key_binding& b : bindings) {
-        triggers.push_back(hash_of_trigger(b));
-        all.push_back(std::move(b));
+    for (key_binding const& b : bindings) triggers.push_back(hash_of_trigger(b));
+    // An empty table, the usual case, takes the vector whole.
+    if (all.empty()) {
+        all = std::move(bindings);
+    } else {
+        all.reserve(old_size + bindings.size());
+        std::move(bindings.begin(), bindings.end(), std::back_inserter(all));
     }
     std::size_t slots = 16;
     while (slots < 2 * all.size()) slots *= 2;

@@ -38,6 +38,10 @@ public:
     void add(key_binding binding);
     // Adds the other table's bindings in order, as copies.
     void add_all(key_binding_table const& other);
+    // As clear and then add_all of the other table, but the copies reuse
+    // the room of the bindings there were: a reloaded keymap rebuilds the
+    // combined table of much the same bindings.
+    void assign(key_binding_table const& other);
     // Adds the bindings in order, as add would one by one.
     void add_all(std::vector<key_binding> bindings);
     void clear();

@@ -1,16 +1,20 @@
 #include "ui/bindings/parse_binding_contexts.h"
 
+#include <string_view>
+
 #include "core/json_writer.h"
 #include "core/log.h"
 #include "core/string_buffer.h"
 
 namespace {
 
+constexpr std::string_view operator_names[] = {"equal",           "not_equal",      "regex_match",
+                                               "not_regex_match", "regex_contains", "not_regex_contains"};
+
 bool operator_from_name(substring name, int* op) {
-    static char const* const names[] = {"equal",           "not_equal",      "regex_match",
-                                        "not_regex_match", "regex_contains", "not_regex_contains"};
+    std::string_view const text(name.begin, name.length());
     for (int i = 0; i < 6; ++i) {
-        if (name == names[i]) {
+        if (text == operator_names[i]) {
             *op = i;
             return true;
         }
@@ -18,13 +22,23 @@ bool operator_from_name(substring name, int* op) {
     return false;
 }
 
+// The members are found in one walk over the object, as lookups one by one
+// would find them: a "match_all" that is no bool and an "operator" that is
+// no string count as absent.
 bool parse_condition(value const& condition, binding_context* out) {
-    if (!condition.get_member("key", &out->key)) return false;
-    value const* operand;
-    out->operand = condition.find_member("operand", &operand) ? *operand : value::make_bool(true);
-    condition.get_member("match_all", &out->match_all);
+    if (condition.kind() != vkOBJECT) return false;
+    value const* key = nullptr;
+    value const* operand = nullptr;
     substring op_name = "equal";
-    condition.get_member("operator", &op_name);
+    for (auto const& [name, member] : condition.as_object()) {
+        std::string_view const n(name);
+        if (n == "key") key = &member;
+        else if (n == "operand") operand = &member;
+        else if (n == "match_all" && member.kind() == vkBOOL) out->match_all = member.as_bool();
+        else if (n == "operator") member.copy_to(&op_name);
+    }
+    if (!key || !key->copy_to(&out->key)) return false;
+    out->operand = operand ? *operand : value::make_bool(true);
     return operator_from_name(op_name, &out->op);
 }
 

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/log.h"
 #include "platform/interfaces/key_codes.h"
@@ -30,16 +31,18 @@ struct modifier_word {
     uint32_t flag;
 };
 
+// The modifier words by their last letter.
+constexpr modifier_word ending_l[] = {{"ctrl", key_modifier::ctrl}, {"control", key_modifier::ctrl}};
+constexpr modifier_word ending_y[] = {{"primary", key_modifier::ctrl}};
+constexpr modifier_word ending_t[] = {{"shift", key_modifier::shift}, {"alt", key_modifier::alt}};
+constexpr modifier_word ending_n[] = {{"option", key_modifier::alt}};
+constexpr modifier_word ending_r[] = {{"super", key_modifier::super}, {"altgr", key_modifier::altgr}};
+constexpr modifier_word ending_d[] = {{"command", key_modifier::super}};
+
 // A prefix such as "ctrl+" anywhere in the key string, whatever the case:
 // each "+" is looked at with the words that may end before it, chosen by
 // their last letter.
 uint32_t modifiers_in(substring text) {
-    static modifier_word const ending_l[] = {{"ctrl", key_modifier::ctrl}, {"control", key_modifier::ctrl}};
-    static modifier_word const ending_y[] = {{"primary", key_modifier::ctrl}};
-    static modifier_word const ending_t[] = {{"shift", key_modifier::shift}, {"alt", key_modifier::alt}};
-    static modifier_word const ending_n[] = {{"option", key_modifier::alt}};
-    static modifier_word const ending_r[] = {{"super", key_modifier::super}, {"altgr", key_modifier::altgr}};
-    static modifier_word const ending_d[] = {{"command", key_modifier::super}};
     uint32_t modifiers = 0;
     for (char const* p = text.begin + 1; p < text.end; ++p) {
         if (*p != '+') continue;
@@ -67,18 +70,41 @@ struct binding_members {
     value const* context = nullptr;
 };
 
+// Keys are compared as views: lengths first, then bytes of a known count,
+// with no call per member.
 binding_members members_of(value const& element) {
     binding_members m;
     for (auto const& [key, member] : element.as_object()) {
-        if (key == "keys") m.keys = &member;
-        else if (key == "command") m.command = &member;
-        else if (key == "args") m.args = &member;
-        else if (key == "context") m.context = &member;
+        std::string_view const name(key);
+        if (name == "keys") m.keys = &member;
+        else if (name == "command") m.command = &member;
+        else if (name == "args") m.args = &member;
+        else if (name == "context") m.context = &member;
     }
     return m;
 }
 
-bool parse_binding(value const& element, key_binding* out, string_buffer* scratch) {
+// What a keymap's parse keeps between its bindings. Keymaps name the same
+// keys again and again ("ctrl+k" begins many chords), so each key text is
+// parsed once; the views point into the keymap's value. Texts that fail are
+// not kept: each of them logs.
+struct parse_state {
+    std::unordered_map<std::string_view, key_spec> keys;
+    string_buffer scratch;
+};
+
+bool parse_key(substring text, key_spec* out, parse_state* state) {
+    std::string_view const view(text.begin, text.length());
+    if (auto found = state->keys.find(view); found != state->keys.end()) {
+        *out = found->second;
+        return true;
+    }
+    if (!parse_key_string(text, out)) return false;
+    state->keys.emplace(view, *out);
+    return true;
+}
+
+bool parse_binding(value const& element, key_binding* out, parse_state* state) {
     if (element.kind() != vkOBJECT) return false;
     binding_members const m = members_of(element);
     if (!m.keys || m.keys->kind() != vkARRAY) return false;
@@ -88,13 +114,13 @@ bool parse_binding(value const& element, key_binding* out, string_buffer* scratc
     for (value const& key : keys) {
         substring text;
         key_spec spec;
-        if (!key.copy_to(&text) || !parse_key_string(text, &spec)) return false;
+        if (!key.copy_to(&text) || !parse_key(text, &spec, state)) return false;
         out->keys.push_back(spec);
     }
     if (!parse_binding_contexts(m.context, &out->contexts)) return false;
     substring name;
     if (!m.command || !m.command->copy_to(&name)) return false;
-    out->command = written_command_string(name, m.args, scratch);
+    out->command = written_command_string(name, m.args, &state->scratch);
     return true;
 }
 
@@ -102,7 +128,8 @@ bool parse_binding(value const& element, key_binding* out, string_buffer* scratc
 
 bool parse_key_string(substring text, key_spec* out) {
     int32_t character = 0;
-    if (text.empty() || single_character(text, &character)) {
+    // A code point takes at most four bytes.
+    if (text.empty() || (text.length() <= 4 && single_character(text, &character))) {
         *out = {0, 0, character};
         return true;
     }
@@ -129,10 +156,10 @@ void parse_key_bindings(value const& bindings, key_binding_table* table) {
     if (bindings.kind() != vkARRAY) return;
     std::vector<key_binding> parsed;
     parsed.reserve(bindings.as_array().size());
-    string_buffer scratch;
+    parse_state state;
     for (value const& element : bindings.as_array()) {
         key_binding binding;
-        if (!parse_binding(element, &binding, &scratch)) {
+        if (!parse_binding(element, &binding, &state)) {
             log_unparsable_binding(element);
             continue;
         }

@@ -84,7 +84,12 @@ void load_value_operation::start(resource_loader* resources) {
 value load_value_operation::combined() {
     if (results.size() == 1) return std::move(results.front());
     value all;
-    all.set_array();
+    value_array& items = all.set_array();
+    if (!merge) {
+        std::size_t count = 0;
+        for (value const& copy : results) count += copy.kind() == vkARRAY ? copy.as_array().size() : 0;
+        items.reserve(count);
+    }
     for (value& copy : results) {
         if (copy.kind() != vkARRAY) {
             CORVANE_LOG_HERE << "top level value must be an array";
@@ -93,7 +98,6 @@ value load_value_operation::combined() {
         if (merge) {
             merge_values_by_id(&all, copy);
         } else {
-            value_array& items = all.as_array();
             items.insert(items.end(), std::make_move_iterator(copy.as_array().begin()),
                          std::make_move_iterator(copy.as_array().end()));
         }

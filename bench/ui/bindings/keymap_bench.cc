@@ -67,8 +67,7 @@ struct install : load_value_callback {
     void loaded(substring, value const& v, std::vector<error> const&) override {
         source->clear();
         parse_key_bindings(v, source);
-        combined->clear();
-        combined->add_all(*source);
+        combined->assign(*source);
     }
     key_binding_table* source;
     key_binding_table* combined;
@@ -137,4 +136,4 @@ BENCHMARK(rapidjson_parses_the_keymaps)->Apply(in_milliseconds);
 BENCHMARK(cached_find_binding_for_command)->Apply(in_microseconds);
 BENCHMARK(unordered_map_probe)->Apply(in_microseconds);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_benchmarks_interleaved(argc, argv); }

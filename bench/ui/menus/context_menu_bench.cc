@@ -109,4 +109,4 @@ void gtk_builds_the_menu(benchmark::State& state) {
 BENCHMARK(right_click_menu)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
 BENCHMARK(gtk_builds_the_menu)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_benchmarks_interleaved(argc, argv); }

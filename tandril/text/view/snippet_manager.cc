@@ -27,6 +27,7 @@ bool is_snippet_path(substring path) {
 class snippet_change_listener final : public resource_change_listener {
 public:
     explicit snippet_change_listener(SnippetManager* manager) : manager(manager) {}
+    void end_changes() override { manager->end_changes(); }
     void on_resource_modified(substring path) override { manager->modified(path); }
     void on_resource_added(substring path) override { manager->added(path); }
     void on_resource_removed(substring path) override { manager->removed(path); }
@@ -125,15 +126,24 @@ void SnippetManager::replace_snippets(snippet_map loaded) {
     std::map<std::string, bool> changed;
     changed.swap(changed_during_load);
     for (auto const& [path, exists] : changed) reload_file(substring(path), exists);
+    tell_changed();
+}
+
+void SnippetManager::tell_changed() {
+    if (on_snippets_changed) on_snippets_changed();
 }
 
 void SnippetManager::set_ignored_patterns(std::vector<std::string> const& patterns) {
-    ignored_patterns.clear();
+    std::vector<std::string> unprefixed;
     for (std::string const& pattern : patterns) {
         bool const prefixed = substring(pattern).begins_with(packages_prefix);
-        ignored_patterns.push_back(prefixed ? pattern.substr(packages_prefix_length) : pattern);
+        unprefixed.push_back(prefixed ? pattern.substr(packages_prefix_length) : pattern);
     }
+    // The preferences announce every change of theirs; most leave these be.
+    if (unprefixed == ignored_patterns) return;
+    ignored_patterns = std::move(unprefixed);
     for (auto& [path, snippet] : snippets) snippet->ignored = is_ignored(path);
+    tell_changed();
 }
 
 bool SnippetManager::is_ignored(substring path) const {
@@ -151,6 +161,7 @@ void SnippetManager::added(substring path) {
     if (!is_snippet_path(path)) return;
     if (pending) changed_during_load[path.str()] = true;
     reload_file(path, true);
+    changed_in_batch = true;
 }
 
 void SnippetManager::modified(substring path) { added(path); }
@@ -159,6 +170,12 @@ void SnippetManager::removed(substring path) {
     if (!is_snippet_path(path)) return;
     if (pending) changed_during_load[path.str()] = false;
     reload_file(path, false);
+    changed_in_batch = true;
+}
+
+// Once per batch: a package's worth of files costs one rebuild.
+void SnippetManager::end_changes() {
+    if (std::exchange(changed_in_batch, false)) tell_changed();
 }
 
 void SnippetManager::reload_file(substring path, bool load) {

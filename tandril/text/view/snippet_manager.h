@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/function.h"
 #include "core/resource_loader.h"
 #include "core/substring.h"
 #include "core/u32substring.h"
@@ -41,6 +42,14 @@ public:
     void added(substring path);
     void modified(substring path);
     void removed(substring path);
+    // The end of a batch of change notifications.
+    void end_changes();
+
+    // Runs when what the lookups see may have changed: a full load
+    // accepted, a batch of changes that reached a snippet file, other
+    // ignore patterns. The owner rebuilds what it made of the snippets
+    // (their tab-trigger key bindings).
+    function<void()> on_snippets_changed;
 
     // The content of the snippet at the path, ignored or not.
     bool content_for_path(substring path, std::u32string* out) const;
@@ -68,6 +77,7 @@ private:
     void listen();
     void reload_file(substring path, bool load);
     void replace_snippets(snippet_map loaded);
+    void tell_changed();
 
     resource_loader* const resources;
     std::vector<std::string> ignored_patterns;
@@ -77,6 +87,8 @@ private:
     // Paths changed while `pending` runs, and whether they were last seen
     // existing.
     std::map<std::string, bool> changed_during_load;
+    // A snippet file changed in the batch now being told.
+    bool changed_in_batch = false;
 };
 
 // The first broken invariant of the manager, or empty: a key that is not

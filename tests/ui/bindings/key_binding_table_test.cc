@@ -122,4 +122,26 @@ TEST(key_binding_table, add_all_copies_in_order_and_replaces_equal_bindings) {
     EXPECT_EQ(check_key_binding_table(combined), "");
 }
 
+TEST(key_binding_table, assign_replaces_the_bindings_with_copies) {
+    key_binding_table source, table;
+    table.add(binding('x', "old", {"panel"}));
+    table.add(binding('y', std::string(40, 'o')));
+    table.add(binding('w', "oldest"));
+    source.add(binding('a', "one", {"sidebar"}));
+    source.add(binding('b', std::string(30, 'q')));
+    EXPECT_EQ(found_key(&table, "old"), 'x');
+    uint64_t const before = table.changes();
+    table.assign(source);
+    EXPECT_GT(table.changes(), before);
+    EXPECT_EQ(commands_of(table), "one;" + std::string(30, 'q') + ";");
+    EXPECT_EQ(found_key(&table, "old"), 0);
+    EXPECT_EQ(table.bindings()[0].contexts[0].key, "sidebar");
+    source.clear();
+    source.add(binding('z', "refilled"));
+    EXPECT_EQ(commands_of(table), "one;" + std::string(30, 'q') + ";");
+    table.assign(table);
+    EXPECT_EQ(table.bindings().size(), 2u);
+    EXPECT_EQ(check_key_binding_table(table), "");
+}
+
 }  // namespace

@@ -372,6 +372,44 @@ TEST_F(SnippetManagerTest, files_changing_after_and_during_the_load) {
     EXPECT_EQ(check_snippet_manager(*manager), "");
 }
 
+TEST_F(SnippetManagerTest, tells_each_change_once) {
+    resources.files = {{"Packages/A/one.corvane-snippet", xml_snippet("one")}};
+    manager = std::make_unique<SnippetManager>(&resources);
+    int told = 0;
+    manager->on_snippets_changed = [&told] { ++told; };
+    struct step {
+        char const* what;
+        function<void()> change;
+        int told;
+    };
+    using test_support::change_kind;
+    step steps[] = {
+        {"the load is accepted",
+         [&] {
+             manager->load_all();
+             drain();
+         },
+         1},
+        {"two snippet files in one batch",
+         [&] {
+             resources.files["Packages/A/two.corvane-snippet"] = xml_snippet("two");
+             resources.listeners.deliver({{change_kind::added, "Packages/A/two.corvane-snippet"},
+                                          {change_kind::modified, "Packages/A/one.corvane-snippet"}});
+         },
+         1},
+        {"a batch of other files", [&] { resources.save("Packages/A/notes.txt", "text"); }, 0},
+        {"a removed snippet", [&] { announce_removed("Packages/A/two.corvane-snippet"); }, 1},
+        {"other ignore patterns", [&] { manager->set_ignored_patterns({"A/one.corvane-snippet"}); }, 1},
+        {"the same patterns again", [&] { manager->set_ignored_patterns({"Packages/A/one.corvane-snippet"}); }, 0},
+    };
+    for (step& s : steps) {
+        told = 0;
+        s.change();
+        EXPECT_EQ(told, s.told) << s.what;
+    }
+    EXPECT_EQ(check_snippet_manager(*manager), "");
+}
+
 TEST_F(SnippetManagerTest, destroyed_while_loading) {
     resources.files = {{"Packages/A/one.corvane-snippet", xml_snippet("one")}};
     manager = std::make_unique<SnippetManager>(&resources);
