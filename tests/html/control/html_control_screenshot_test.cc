@@ -30,7 +30,7 @@ char const sheet[] =
     "* { margin: 0; padding: 0; border-style: none; border-width: 0; border-radius: 0; "
     "background-color: rgba(0, 0, 0, 0); color: rgba(0, 0, 0, 0) } "
     "html { display: block; background-color: #fff; font-size: 16px; line-height: 19px; font-family: DejaVu Sans } "
-    "body, div, p { display: block }";
+    "body, div, p { display: block } b { font-weight: bold } i { font-style: italic }";
 
 int const width = 320, height = 200;
 
@@ -45,12 +45,12 @@ char const* const documents[] = {
     "height: 60px; margin: 20px\"></div></body></html>",
 };
 
-std::vector<uint32_t> chromium_screenshot(std::string const& document) {
+std::vector<uint32_t> chromium_screenshot(std::string const& document, char const* extra = "") {
     test_support::temporary_folder folder;
     std::string const page = folder.path() + "/page.html";
     std::string const png = folder.path() + "/shot.png";
     std::string html = document;
-    html.insert(html.find("<head>") + 6, std::string("<style>") + sheet + "</style>");
+    html.insert(html.find("<head>") + 6, std::string("<style>") + sheet + extra + "</style>");
     std::ofstream(page) << "<!doctype html>" << html;
     auto const run = test_support::run_command(
         {"sh", "-c",
@@ -121,6 +121,51 @@ TEST(html_control_screenshot_threads, boxes_and_borders_equal_chromium_s_pixels)
         EXPECT_EQ(wrong, 0) << first.str() << document;
     }
     set_process_texture_loader(previous);
+}
+
+// The box of the dark pixels in rows y0 to y1; x0 > x1 when there are none.
+rect ink_box(std::vector<uint32_t> const& pixels, int y0, int y1) {
+    rect box{double(width), double(y1), -1, double(y0)};
+    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[size_t(y) * width + x] >> 8 & 0xff) > 128) continue;
+            box = {std::min(box.x0, double(x)), std::min(box.y0, double(y)), std::max(box.x1, double(x)),
+                   std::max(box.y1, double(y))};
+        }
+    }
+    return box;
+}
+
+TEST(html_control_screenshot_threads, each_line_s_ink_lies_where_chromium_s_does) {
+    if (!test_support::have_program("chromium")) GTEST_SKIP() << "chromium is not installed";
+    SKIP_WITHOUT_PINNED_FONTS();
+    char const text_colour[] = " div { color: #000 }";
+    char const document[] =
+        "<html><head></head><body><div style=\"margin: 10px 14px\">Short line<br>another one, somewhat longer"
+        "<br>xy<br><b>bold</b> and <i>italic</i></div></body></html>";
+    std::vector<uint32_t> const theirs = chromium_screenshot(document, text_colour);
+    ASSERT_EQ(theirs.size(), size_t(width) * height);
+    SP<html_control> control(new html_control);
+    control->set_stylesheet({std::string(sheet) + text_colour, "", 0});
+    control->set_html(document);
+    control->set_frame({0, 0, width, height});
+    pixel_surface surface(width, height);
+    control->draw(surface.context(), control->bounds());
+    std::vector<uint32_t> ours(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) ours[size_t(y) * width + x] = surface.at(x, y);
+    }
+    auto const& lines = control->laid_out().lines;
+    ASSERT_EQ(lines.size(), 4u);
+    for (auto const& line : lines) {
+        int const y0 = int(std::floor(line.r.y0)), y1 = int(std::ceil(line.r.y1));
+        rect const a = ink_box(ours, y0, y1), b = ink_box(theirs, y0, y1);
+        ASSERT_LE(a.x0, a.x1);
+        EXPECT_NEAR(a.x0, b.x0, 1) << y0;
+        EXPECT_NEAR(a.x1, b.x1, 1) << y0;
+        EXPECT_NEAR(a.y0, b.y0, 1) << y0;
+        EXPECT_NEAR(a.y1, b.y1, 1) << y0;
+    }
 }
 
 }  // namespace
