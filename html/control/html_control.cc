@@ -5,17 +5,15 @@
 #include <vector>
 
 #include "html/cascade.h"
+#include "html/control/link_command.h"
 #include "html/dom_node.h"
 #include "html/html_names.h"
 #include "html/html_parser.h"
 #include "html/specified_style.h"
-#include "platform/desktop_integration/uris.h"
 #include "platform/interfaces/input_event.h"
-#include "platform/menu_delegate.h"
 #include "render/render_context.h"
 #include "render/texture_functions.h"
 #include "render/ui_scale.h"
-#include "ui/commands/event_arguments.h"
 #include "ui/control/tool_tip.h"
 #include "ui/theme/color_modifier_text.h"
 
@@ -264,18 +262,12 @@ bool html_control::on_input(input_event const& event) {
     rect const at = rect_in_window();
     substring target;
     if (!link_at({b.x - at.x0, b.y - at.y0}, &target)) return true;
-    if (target.begins_with("corv:")) {
-        px_menu_delegate* delegate = px_get_menu_delegate();
-        if (delegate && window()) {
-            std::string const command = add_event_to_command_string(target.substr(5), b.modifiers, b.button, b.x, b.y);
-            delegate->run_menu_command(substring(command), px_window(), nullptr, true, false);
-        }
-    }
+    if (target.begins_with("corv:") && window()) run_link_command(target.substr(5), b, px_window(), nullptr);
     if (on_navigate) {
         on_navigate(target);
         return true;
     }
-    if (target.begins_with("http://") || target.begins_with("https://")) px_show_uri(target.str().c_str());
+    open_web_link(target);
     return true;
 }
 

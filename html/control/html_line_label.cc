@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop_integration/uris.h"
+#include "html/control/link_command.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/menu_delegate.h"
 #include "render/font_entry.h"
 #include "render/render_context.h"
-#include "ui/commands/event_arguments.h"
 #include "ui/theme/theme.h"
 
 theme_class html_line_control_class;
@@ -385,14 +384,10 @@ bool html_line_label::on_input(input_event const& event) {
         auto const& run = runs.runs[i];
         if (!is_link(run) || !(x < r.x1 && r.y0 <= y && y < r.y1)) continue;
         if (run.link.begins_with("corv:")) {
-            px_menu_delegate* delegate = px_get_menu_delegate();
-            if (delegate && window()) {
-                std::string const command = add_event_to_command_string(run.link.substr(5), b.modifiers, b.button, b.x, b.y);
-                px_popup_point const point{b.x, b.y};
-                delegate->run_menu_command(substring(command), px_window(), &point, true, false);
-            }
-        } else if (run.link.begins_with("http://") || run.link.begins_with("https://")) {
-            px_show_uri(run.link.str().c_str());
+            px_popup_point const point{b.x, b.y};
+            if (window()) run_link_command(run.link.substr(5), b, px_window(), &point);
+        } else {
+            open_web_link(run.link);
         }
         break;
     }

@@ -66,7 +66,7 @@ struct html_control_threads : ::testing::Test {
     }
     // A click at the middle of the first link.
     std::vector<std::string> click_first_link(char const* href) {
-        control->set_html(std::string("<html><body><div>see <a href=\"") + href + "\">the link</a></div></body></html>");
+        control->set_html(std::string("<html><body><div>see <a href='") + href + "'>the link</a></div></body></html>");
         rect const r = control->link_rect(0);
         EXPECT_LT(r.x0, r.x1);
         std::vector<std::string> events;
@@ -123,6 +123,15 @@ TEST_F(html_control_threads, https_opens_the_uri_and_ftp_does_nothing) {
     EXPECT_EQ(uris.shown.size(), 1u);
 }
 
+TEST_F(html_control_threads, an_unparsable_command_runs_nothing) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    test_support::recording_menu_delegate delegate;
+    test_support::recording_uris uris;
+    click_first_link("corv:show_panel {\"panel\": ");
+    EXPECT_TRUE(delegate.runs.empty());
+    EXPECT_TRUE(uris.shown.empty());
+}
+
 TEST_F(html_control_threads, sizes_reuse_a_wider_answer_that_already_fitted) {
     control->set_html("<html><body><div style=\"text-align: center\"><img style=\"width: 350px; height: 10px\">"
                       "</div></body></html>");
@@ -172,11 +181,16 @@ TEST_F(html_control_threads, a_data_image_is_there_at_once_and_the_root_backgrou
 
 TEST_F(html_control_threads, bad_data_logs_and_counts_as_failed) {
     test_support::log_lines log;
-    control->set_html("<html><body><img src=\"data:image/png;base64,*!\"><img src=\"data:,aGVsbG8=\"></body></html>");
+    control->set_html("<html><body><img src=\"data:image/png;base64,*!\"><img src=\"data:,aGVsbG8=\">"
+                      "<img src=\"gopher://x/y.png\"></body></html>");
     control->request_images();
     EXPECT_TRUE(log.has("base64 decode failed"));
     EXPECT_TRUE(log.has("decode image failed"));
-    EXPECT_EQ(control->size_constraints(400, 0).preferred, (vec2{40, 18}));
+    // No protocol serves the last one: it fails at once, and no read stays in flight.
+    EXPECT_FALSE(control->images_pending());
+    EXPECT_EQ(control->size_constraints(400, 0).preferred, (vec2{60, 18}));
+    recording_render_context context;
+    control->draw(&context, control->bounds());
 }
 
 TEST_F(html_control_threads, a_file_image_is_laid_out_again_when_read_and_a_fifo_fails_at_once) {
