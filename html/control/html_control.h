@@ -54,7 +54,9 @@ public:
     // A change of font flags alone is ignored.
     void set_stylesheet(html_stylesheet const& style);
     // Lays the document out for a width in window pixels (unbounded at 0
-    // or less); nothing when the width is unchanged.
+    // or less); nothing when the width is unchanged. The layout pass's
+    // own layout() stays the control's.
+    using control::layout;
     void layout(double width);
     // The href of the link under the point (control coordinates).
     bool link_at(vec2 point, substring* target);

@@ -20,12 +20,14 @@ SP<html_phantom> image_phantom(std::string* css) {
 }
 
 TEST(html_phantom_threads, measuring_rounds_up_and_adds_a_pixel_of_width) {
+    SKIP_WITHOUT_PINNED_FONTS();
     std::string css = "body { margin: 0 } html { line-height: 0 }";
     auto phantom = image_phantom(&css);
     EXPECT_EQ(phantom->measure(nullptr, 300, 0), (std::pair<double, double>{122, 32}));
 }
 
 TEST(html_phantom_threads, the_size_cache_answers_four_widths_and_replaces_them_in_turn) {
+    SKIP_WITHOUT_PINNED_FONTS();
     std::string css = "body { margin: 0 } html { line-height: 0 }";
     auto phantom = image_phantom(&css);
     for (double w : {100, 200, 300, 400}) phantom->measure(nullptr, w, 0);
@@ -41,6 +43,7 @@ TEST(html_phantom_threads, the_size_cache_answers_four_widths_and_replaces_them_
 }
 
 TEST(html_phantom_threads, an_unchanged_style_answers_false_and_a_new_one_clears_the_cache) {
+    SKIP_WITHOUT_PINNED_FONTS();
     std::string css = "body { margin: 0 }";
     auto phantom = image_phantom(&css);
     phantom->measure(nullptr, 300, 0);
@@ -54,6 +57,7 @@ TEST(html_phantom_threads, an_unchanged_style_answers_false_and_a_new_one_clears
 }
 
 TEST(html_phantom_threads, the_container_insets_its_child) {
+    SKIP_WITHOUT_PINNED_FONTS();
     SP<html_phantom_container_control> container(new html_phantom_container_control);
     container->set_insets({3, 4, 5, 6});
     SP<html_control> child(new html_control);
