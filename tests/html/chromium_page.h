@@ -57,6 +57,31 @@ inline std::string unescape_text(std::string const& text) {
 
 // The value the script wrote as JSON into the element with the id "out",
 // after the page loaded; false (with a test failure) when the run failed.
+// The documents of a file under tests/html/, separated by lines "====".
+inline std::vector<std::string> read_documents(std::string const& name) {
+    std::ifstream in(source_dir() + "/tests/html/" + name);
+    std::vector<std::string> documents(1);
+    for (std::string line; std::getline(in, line);) {
+        if (line == "====") {
+            documents.emplace_back();
+        } else {
+            documents.back() += line + "\n";
+        }
+    }
+    return documents;
+}
+
+// The document with the sheet first in its head, as a style element of the
+// id "control-sheet".
+inline std::string with_sheet_first(std::string const& doc, std::string const& sheet) {
+    std::string out = doc;
+    size_t const head = out.find("<head>");
+    if (head != std::string::npos) {
+        out.insert(head + 6, "<style id=\"control-sheet\">" + sheet + "</style>");
+    }
+    return out;
+}
+
 // `hinting` is Chromium's font hinting switch, empty for the platform's.
 inline bool chromium_frames_answer(std::vector<chromium_frame> const& frames, char const* script, value* answer,
                                    std::string const& hinting = {}) {

@@ -69,28 +69,9 @@ window.addEventListener('load', function () {
 });
 )";
 
-std::vector<std::string> read_documents() {
-    std::ifstream in(test_support::source_dir() + "/tests/html/computed_style_documents.txt");
-    std::vector<std::string> documents(1);
-    for (std::string line; std::getline(in, line);) {
-        if (line == "====") {
-            documents.emplace_back();
-        } else {
-            documents.back() += line + "\n";
-        }
-    }
-    return documents;
-}
+std::vector<std::string> read_documents() { return test_support::read_documents("computed_style_documents.txt"); }
 
-// The document with the control's sheet first in its head.
-std::string with_control_sheet(std::string const& doc) {
-    std::string out = doc;
-    size_t const head = out.find("<head>");
-    if (head != std::string::npos) {
-        out.insert(head + 6, std::string("<style id=\"control-sheet\">") + control_sheet + "</style>");
-    }
-    return out;
-}
+std::string with_control_sheet(std::string const& doc) { return test_support::with_sheet_first(doc, control_sheet); }
 
 // Chromium's value texts in the engine's codes and units.
 double length_of(std::string const& text) {

@@ -79,27 +79,17 @@ window.addEventListener('load', function () {
 
 int const widths[] = {200, 320, 500};
 
+// Without the line feed after each document, which Chromium would make a
+// text of the body.
 std::vector<std::string> read_documents() {
-    std::ifstream in(test_support::source_dir() + "/tests/html/layout_documents.txt");
-    std::vector<std::string> documents(1);
-    for (std::string line; std::getline(in, line);) {
-        if (line == "====") {
-            documents.emplace_back();
-        } else {
-            documents.back() += (documents.back().empty() ? "" : "\n") + line;
-        }
+    std::vector<std::string> documents = test_support::read_documents("layout_documents.txt");
+    for (std::string& d : documents) {
+        if (!d.empty() && d.back() == '\n') d.pop_back();
     }
     return documents;
 }
 
-std::string with_control_sheet(std::string const& doc) {
-    std::string out = doc;
-    size_t const head = out.find("<head>");
-    if (head != std::string::npos) {
-        out.insert(head + 6, std::string("<style id=\"control-sheet\">") + control_sheet + "</style>");
-    }
-    return out;
-}
+std::string with_control_sheet(std::string const& doc) { return test_support::with_sheet_first(doc, control_sheet); }
 
 // Data URIs decoded for their size, as the control's loader does.
 class decoding_images : public minihtml::image_loader {
