@@ -53,6 +53,7 @@ public:
     void set_html(std::string const& text, uint32_t flags = html_content_markup);
     // A change of font flags alone is ignored.
     void set_stylesheet(html_stylesheet const& style);
+    html_stylesheet const& stylesheet() const { return style_; }
     // Lays the document out for a width in window pixels (unbounded at 0
     // or less); nothing when the width is unchanged. The layout pass's
     // own layout() stays the control's.

@@ -134,6 +134,15 @@ TEST(layout, an_unknown_image_is_20_by_18_and_wraps_alone) {
     EXPECT_EQ(l.result.lines[1].baseline - l.result.lines[1].r.y0, 18);
 }
 
+TEST(layout, an_image_that_wraps_drops_the_visible_blank_ending_the_line) {
+    auto const l = lay("<div><u>aa </u><img src=\"x\"></div>", 30);
+    ASSERT_EQ(l.result.lines.size(), 2u);
+    ASSERT_EQ(l.result.lines[0].runs.size(), 1u);
+    EXPECT_EQ(l.result.lines[0].runs[0].text.str(), "aa");
+    EXPECT_EQ(l.result.lines[0].r.x1, 10);
+    EXPECT_EQ(l.result.lines[1].runs.at(0).r.x0, 0);
+}
+
 TEST(layout, a_wrapped_inline_background_gives_one_square_box_per_line) {
     auto const l = lay("<div>aa <span class=\"bg bordered\" style=\"border-radius: 4px\">bbbb cccc</span> d</div>", 50);
     ASSERT_EQ(texts(l.result), "aa@0 bbbb@17 |cccc@0 d@27 ");
