@@ -25,5 +25,6 @@ public:
     // Takes a changed style from the phantom's source; whether it changed.
     virtual bool refresh_style() { return false; }
 
+    // The buffer's id for the phantom, -1 until it has one.
     int64_t id = -1;
 };
