@@ -188,7 +188,8 @@ void html_control::draw_image(px_render_context* context, substring src, rect r)
         if (!state.requested) {
             state.requested = true;
             state.slot = px_load_texture(broken_image_path, &broken_image_loaded, nullptr);
-            if (px_texture_is_loaded(state.slot)) state.loaded = true;
+            // Without a texture loader nothing will ever arrive to wait for.
+            if (state.slot == no_texture_slot || px_texture_is_loaded(state.slot)) state.loaded = true;
         }
         if (!state.loaded) {
             state.waiting.push_back(SP<html_control>(this));
