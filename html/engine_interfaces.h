@@ -4,6 +4,8 @@
 
 #include "core/substring.h"
 
+class font_entry;
+
 namespace minihtml {
 
 class font_face {
@@ -14,6 +16,9 @@ public:
     virtual double descent() = 0;
     // The advance in px of UTF-8 bytes laid out as one run; additive.
     virtual double text_width(char const* begin, char const* end) = 0;
+    // The platform font that draws the face's text; null for faces that only
+    // measure.
+    virtual font_entry* platform_font() { return nullptr; }
 };
 
 // Style bits of a face.

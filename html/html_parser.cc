@@ -1,6 +1,9 @@
 #include "html/html_parser.h"
 
+#include <string>
+
 #include "core/dcheck.h"
+#include "core/log.h"
 #include "html/character_reference.h"
 #include "html/check_document_tree.h"
 #include "html/document.h"
@@ -33,7 +36,7 @@ enum state_kind {
 
 class tokeniser {
 public:
-    tokeniser(substring text, html_tree_builder* builder) : begin(text.begin), end(text.end), builder(builder) {}
+    tokeniser(substring text, html_token_sink* builder) : begin(text.begin), end(text.end), builder(builder) {}
 
     void run() {
         p = begin;
@@ -345,7 +348,7 @@ private:
 
     char const* begin;
     char const* end;
-    html_tree_builder* builder;
+    html_token_sink* builder;
     char const* p = nullptr;
     char const* mark = nullptr;
     state_kind state = data;
@@ -354,11 +357,40 @@ private:
     bool in_end_tag = false;
 };
 
+char const* const error_names[] = {"Unexpected character", "Unexpected EOF", "Unexpected NULL"};
+
+// "line L column C": columns count from 0 on the first line and from 1
+// after a line feed.
+std::string position(substring source, char const* at) {
+    long line = 1;
+    char const* last_feed = nullptr;
+    for (char const* p = source.begin; p < at; ++p) {
+        if (*p == '\n') {
+            ++line;
+            last_feed = p;
+        }
+    }
+    long const column = last_feed ? at - last_feed : at - source.begin;
+    return "line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
 }  // namespace
+
+void tokenise_html(substring text, html_token_sink* sink) { tokeniser(text, sink).run(); }
+
+void log_parse_error(substring source, char const* at, parse_error_kind kind) {
+    log_helper() << "Parse Error at " << position(source, at) << ": " << substring(at, source.end)
+                 << " code: " << error_names[kind];
+}
+
+void log_mismatched_close(substring source, substring name, substring open) {
+    log_helper() << "Parse Error at " << position(source, name.begin) << ": closing " << name
+                 << " does not match opening " << open;
+}
 
 void parse_html(substring text, document* doc) {
     html_tree_builder builder(text, doc);
-    tokeniser(text, &builder).run();
+    tokenise_html(text, &builder);
     CORVANE_DCHECK(check_document_tree(*doc));
 }
 

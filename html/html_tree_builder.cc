@@ -3,7 +3,6 @@
 #include <memory>
 #include <string_view>
 
-#include "core/log.h"
 #include "html/document.h"
 #include "html/html_names.h"
 
@@ -20,13 +19,10 @@ bool only_whitespace(substring text) {
     return true;
 }
 
-char const* const error_names[] = {"Unexpected character", "Unexpected EOF", "Unexpected NULL"};
-
 }  // namespace
 
 void html_tree_builder::error(char const* at, parse_error_kind kind) {
-    log_helper() << "Parse Error at " << position(at) << ": " << substring(at, source.end)
-                 << " code: " << error_names[kind];
+    log_parse_error(source, at, kind);
     stopped = true;
 }
 
@@ -70,8 +66,7 @@ void html_tree_builder::close_element(substring name) {
     }
     substring const open = current ? doc->names.string16(current->tag) : substring();
     if (!current || open.icompare(name) != 0) {
-        log_helper() << "Parse Error at " << position(name.begin) << ": closing " << name
-                     << " does not match opening " << open;
+        log_mismatched_close(source, name, open);
         stopped = true;
         return;
     }
@@ -118,21 +113,6 @@ void html_tree_builder::finish() {
 }
 
 memory_arena* html_tree_builder::arena() { return &doc->arena; }
-
-// "line L column C": columns count from 0 on the first line and from 1
-// after a line feed.
-std::string html_tree_builder::position(char const* at) const {
-    long line = 1;
-    char const* last_feed = nullptr;
-    for (char const* p = source.begin; p < at; ++p) {
-        if (*p == '\n') {
-            ++line;
-            last_feed = p;
-        }
-    }
-    long const column = last_feed ? at - last_feed : at - source.begin;
-    return "line " + std::to_string(line) + " column " + std::to_string(column);
-}
 
 uint16_t html_tree_builder::intern_lower(substring name) {
     lower.assign(name.begin, name.length());

@@ -9,40 +9,36 @@
 
 #include "core/memory_arena.h"
 #include "core/substring.h"
+#include "html/html_token_sink.h"
 
 namespace minihtml {
 
 class document;
 class element_node;
 
-enum parse_error_kind { unexpected_character = 0, unexpected_eof = 1, unexpected_null = 2 };
-
-// Tab, line feed, carriage return and space; not form feed.
-inline bool is_html_whitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
-class html_tree_builder {
+class html_tree_builder : public html_token_sink {
 public:
     // Positions in the log lines count in `source`.
     html_tree_builder(substring source, document* doc) : source(source), doc(doc) {}
 
     // Logs the error at that position and stops building.
-    void error(char const* at, parse_error_kind kind);
+    void error(char const* at, parse_error_kind kind) override;
     // A start tag's name as written; its attributes follow.
-    void open_element(substring name);
-    void text(substring piece);
+    void open_element(substring name) override;
+    void text(substring piece) override;
     // An end tag's name as written.
-    void close_element(substring name);
-    void new_attribute(substring name);
+    void close_element(substring name) override;
+    void new_attribute(substring name) override;
     // One piece of the last attribute's value: source bytes or a reference's text.
-    void add_value(substring piece);
+    void add_value(substring piece) override;
     // Stores the pending attributes on the element the start tag made.
-    void commit();
+    void commit() override;
     // Attributes of end tags are scanned for errors and dropped.
-    void drop_attributes();
+    void drop_attributes() override;
     // Every parsed document has a root.
-    void finish();
+    void finish() override;
 
-    memory_arena* arena();
+    memory_arena* arena() override;
 
 private:
     enum mode_kind { before_html, before_body, in_body };
@@ -54,7 +50,6 @@ private:
         bool joined;
     };
 
-    std::string position(char const* at) const;
     uint16_t intern_lower(substring name);
     void make_root();
     void make_implicit_body();

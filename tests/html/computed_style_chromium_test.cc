@@ -18,6 +18,7 @@
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "html/css_color.h"
+#include "tests/html/chromium_page.h"
 #include "tests/html/styled_document.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
@@ -68,58 +69,9 @@ window.addEventListener('load', function () {
 });
 )";
 
-std::string escape_attribute(std::string const& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
+std::vector<std::string> read_documents() { return test_support::read_documents("computed_style_documents.txt"); }
 
-std::string unescape_text(std::string const& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        static char const* const entities[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}};
-        bool replaced = false;
-        for (auto const& e : entities) {
-            if (text.compare(i, std::strlen(e[0]), e[0]) == 0) {
-                out += e[1];
-                i += std::strlen(e[0]) - 1;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i];
-    }
-    return out;
-}
-
-std::vector<std::string> read_documents() {
-    std::ifstream in(test_support::source_dir() + "/tests/html/computed_style_documents.txt");
-    std::vector<std::string> documents(1);
-    for (std::string line; std::getline(in, line);) {
-        if (line == "====") {
-            documents.emplace_back();
-        } else {
-            documents.back() += line + "\n";
-        }
-    }
-    return documents;
-}
-
-// The document with the control's sheet first in its head.
-std::string with_control_sheet(std::string const& doc) {
-    std::string out = doc;
-    size_t const head = out.find("<head>");
-    if (head != std::string::npos) {
-        out.insert(head + 6, std::string("<style id=\"control-sheet\">") + control_sheet + "</style>");
-    }
-    return out;
-}
+std::string with_control_sheet(std::string const& doc) { return test_support::with_sheet_first(doc, control_sheet); }
 
 // Chromium's value texts in the engine's codes and units.
 double length_of(std::string const& text) {
@@ -229,39 +181,10 @@ std::string compare(computed_style const& s, std::vector<std::string> const& row
 // out), the values the page's script wrote; empty when the run failed.
 std::vector<std::vector<std::vector<std::string>>> chromium_styles(std::vector<std::string> const& documents) {
     std::vector<std::vector<std::vector<std::string>>> styles;
-    test_support::temporary_folder folder;
-    EXPECT_FALSE(folder.path().empty());
-    std::ofstream page(folder.path() + "/page.html");
-    page << "<!doctype html><html><body>";
-    for (std::string const& doc : documents) {
-        page << "<iframe width=\"" << frame_width << "\" height=\"50\" srcdoc=\""
-             << escape_attribute(with_control_sheet(doc)) << "\"></iframe>";
-    }
-    page << "<pre id=\"out\"></pre><script>" << page_script << "</script></body></html>";
-    page.close();
-    // A private home, no network of its own (updates, sync, first-run pages);
-    // the browser's complaints about the missing desktop bus are dropped. Its
-    // sandbox cannot start as root, so only then is it left off.
-    auto const run = test_support::run_command(
-        {"sh", "-c",
-         "HOME=\"$1\" exec chromium --headless --disable-gpu --disable-quic --no-first-run "
-         "--disable-background-networking --disable-component-update --disable-sync $2 "
-         "--user-data-dir=\"$1/profile\" --dump-dom \"file://$1/page.html\" 2>/dev/null",
-         "chromium", folder.path(), geteuid() == 0 ? "--no-sandbox" : ""});
-    EXPECT_EQ(run.exit_status, 0);
-    size_t const begin = run.out.find("<pre id=\"out\">");
-    size_t const end = run.out.find("</pre>", begin);
-    if (begin == std::string::npos || end == std::string::npos) {
-        ADD_FAILURE() << "no styles in the page chromium dumped";
-        return styles;
-    }
-    std::string const json = unescape_text(run.out.substr(begin + 14, end - begin - 14));
+    std::vector<test_support::chromium_frame> frames;
+    for (std::string const& doc : documents) frames.push_back({with_control_sheet(doc), frame_width, 50});
     value all;
-    char const* message = nullptr;
-    if (!parse_value(substring(json), &all, nullptr, nullptr, &message)) {
-        ADD_FAILURE() << message;
-        return styles;
-    }
+    if (!test_support::chromium_frames_answer(frames, page_script, &all)) return styles;
     for (value const& doc : all.as_array()) {
         styles.emplace_back();
         for (value const& row : doc.as_array()) {

@@ -39,9 +39,6 @@ public:
     uint32_t match_colour() const { return font_.colour; }
     float line_height() const { return line_height_; }
 
-    // The buffer's id for the phantom, -1 until it has one.
-    int64_t id = -1;
-
 private:
     std::string text_;
     match_positions highlight_;

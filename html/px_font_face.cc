@@ -1,0 +1,25 @@
+#include "html/px_font_face.h"
+
+#include <cmath>
+
+#include "render/font_entry.h"
+
+namespace minihtml {
+
+px_font_face::px_font_face(font_entry* font, double scale) : font(font), scale(scale > 0 ? scale : 1) {
+    float a = 0, d = 0;
+    if (font) font->get_metrics(&a, &d);
+    ascent_ = float(std::ceil(a) / this->scale);
+    descent_ = float(std::ceil(d) / this->scale);
+}
+
+px_font_face::~px_font_face() {
+    if (font) font->release();
+}
+
+double px_font_face::text_width(char const* begin, char const* end) {
+    if (!font || begin == end) return 0;
+    return font->text_width(begin, end) / scale;
+}
+
+}  // namespace minihtml

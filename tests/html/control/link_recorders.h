@@ -1,0 +1,43 @@
+#pragma once
+// What clicked links would have done: the commands a menu delegate was
+// asked to run and the URIs the desktop was asked to open, each installed
+// while the recorder lives.
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop_integration/uris.h"
+#include "platform/menu_delegate.h"
+
+namespace test_support {
+
+class recording_menu_delegate : public px_menu_delegate {
+public:
+    recording_menu_delegate() : previous(px_get_menu_delegate()) { px_set_menu_delegate(this); }
+    ~recording_menu_delegate() override { px_set_menu_delegate(previous); }
+
+    // "command record add_modifiers", and " at x y" with a click position.
+    void run_menu_command(substring command, px_window_t*, px_popup_point const* context, bool record,
+                          bool add_modifiers) override {
+        std::string run = command.str() + (record ? " 1" : " 0") + (add_modifiers ? " 1" : " 0");
+        if (context) run += " at " + std::to_string(int(context->x)) + " " + std::to_string(int(context->y));
+        runs.push_back(run);
+    }
+    void update_menu_item(substring, px_window_t*, px_popup_point const*, px_menu_item_state*,
+                          string_buffer*) override {}
+
+    std::vector<std::string> runs;
+
+private:
+    px_menu_delegate* previous;
+};
+
+class recording_uris : public uri_backend {
+public:
+    recording_uris() { px_set_uri_backend(this); }
+    ~recording_uris() override { px_set_uri_backend(nullptr); }
+    void show_uri(char const* uri) override { shown.push_back(uri); }
+    std::vector<std::string> shown;
+};
+
+}  // namespace test_support
