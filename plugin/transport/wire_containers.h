@@ -48,13 +48,13 @@ template <typename... T>
 inline constexpr unsigned long min_wire_size<std::tuple<T...>> = (0UL + ... + min_wire_size<T>);
 
 // The element count a reader may make: the count read, or as many as the
-// remaining bytes hold, failing the stream when that is fewer.
-inline uint32_t read_wire_count(binary_input_stream& in, unsigned long element_size) {
+// remaining bytes hold, setting *clamped when that is fewer. The caller
+// fails the stream once it has read those elements.
+inline uint32_t read_wire_count(binary_input_stream& in, unsigned long element_size, bool* clamped) {
     uint32_t const count = read_primitive<uint32_t>(in);
     unsigned long const fits = in.remaining() / element_size;
-    if (count <= fits) return count;
-    in.fail();
-    return static_cast<uint32_t>(fits);
+    *clamped = count > fits;
+    return *clamped ? static_cast<uint32_t>(fits) : count;
 }
 
 template <typename T>
@@ -67,8 +67,8 @@ binary_output_stream& operator<<(binary_output_stream& out, std::vector<T> const
 template <typename T>
 binary_input_stream& operator>>(binary_input_stream& in, std::vector<T>& items) {
     items.clear();
-    uint32_t const count = read_wire_count(in, min_wire_size<T>);
-    bool const clamped = !in.ok();
+    bool clamped = false;
+    uint32_t const count = read_wire_count(in, min_wire_size<T>, &clamped);
     items.resize(count);
     for (T& item : items) in >> item;
     if (clamped) in.fail();
@@ -124,8 +124,8 @@ binary_output_stream& operator<<(binary_output_stream& out, std::map<std::string
 template <typename V>
 binary_input_stream& operator>>(binary_input_stream& in, std::map<std::string, V>& entries) {
     entries.clear();
-    uint32_t const count = read_wire_count(in, min_wire_size<std::string> + min_wire_size<V>);
-    bool const clamped = !in.ok();
+    bool clamped = false;
+    uint32_t const count = read_wire_count(in, min_wire_size<std::string> + min_wire_size<V>, &clamped);
     for (uint32_t i = 0; i < count; ++i) {
         std::string key;
         V item{};
