@@ -75,7 +75,7 @@ struct send_helper {
         bundle->setup_reply_entry(&entry, message_id);
         binary_output_stream out(entry.reply.data, entry.reply.capacity, false);
         out << message_id << entry.reply_id;
-        (out << ... << args);
+        ((out << args), ...);
         if (!write_encoded(side->call_channel(bundle), out)) {
             bundle->deregister_reply_entry(&entry);
             return std::nullopt;
@@ -105,7 +105,7 @@ struct send_helper<void> {
             char storage[512];
             binary_output_stream out(storage, sizeof storage, false);
             out << message_id;
-            (out << ... << args);
+            ((out << args), ...);
             return write_encoded(channel, out);
         }
     }
