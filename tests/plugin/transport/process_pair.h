@@ -113,16 +113,18 @@ public:
         _exit(body(own));
     }
 
-    // The runner's exit status (128 + signal when one ended it); a runner
-    // still running after 60 s is killed.
+    // The runner's exit status (128 + signal when one ended it), or -1 when
+    // an exit watch reaped it; a runner still running after 60 s is killed.
     int finish() {
         int status = 0;
         int64_t const give_up = time_now_milliseconds() + 60000;
-        while (waitpid(runner, &status, WNOHANG) == 0) {
+        pid_t ended;
+        while ((ended = waitpid(runner, &status, WNOHANG)) == 0) {
             if (time_now_milliseconds() > give_up) kill(runner, SIGKILL);
             sleep_in_ms(5);
         }
         runner = -1;
+        if (ended < 0) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
