@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class shm_bundle;
-class shm_channel;
+struct shm_channel;
 class string_buffer;
 struct reply_entry;
 

@@ -102,13 +102,13 @@ binary_input_stream& operator>>(binary_input_stream& in, std::pair<A, B>& p) {
 
 template <typename... T>
 binary_output_stream& operator<<(binary_output_stream& out, std::tuple<T...> const& t) {
-    std::apply([&out](T const&... item) { ((out << item), ...); }, t);
+    std::apply([&](T const&... item) { ((out << item), ...); }, t);
     return out;
 }
 
 template <typename... T>
 binary_input_stream& operator>>(binary_input_stream& in, std::tuple<T...>& t) {
-    std::apply([&in](T&... item) { ((in >> item), ...); }, t);
+    std::apply([&](T&... item) { ((in >> item), ...); }, t);
     return in;
 }
 

@@ -200,7 +200,8 @@ TEST_F(editor_waits_threads, a_runner_that_never_answers_is_logged_then_killed_a
     EXPECT_EQ(pair->finish(), -1) << "the exit watch reaps the runner";
     EXPECT_EQ(plugin_runner(0).running.load(), 0);
     EXPECT_EQ(plugin_runner(0).state.load(), runner_dead);
-    run_due_items(&px_main_work_queue());
+    // The exit watch tells the user after it has poisoned the channels.
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [] { return !shown_errors.empty(); }));
     std::string const exited = name +
                                " has exited unexpectedly, some plugin functionality won't be available until Corvane "
                                "Text has been restarted";

@@ -60,9 +60,12 @@ bool round_trips_zero() {
 
 template <template <uint32_t> class Message, uint32_t... Index>
 int count_failures(std::integer_sequence<uint32_t, Index...>) {
-    return (0 + ... +
-            int(!round_trips_zero<typename Message<Index + 1>::arguments>() ||
-                !round_trips_zero<typename Message<Index + 1>::result>()));
+    // An array, not a fold: 281 terms pass the compilers' nesting limits.
+    bool const passed[] = {(round_trips_zero<typename Message<Index + 1>::arguments>() &&
+                            round_trips_zero<typename Message<Index + 1>::result>())...};
+    int failures = 0;
+    for (bool p : passed) failures += !p;
+    return failures;
 }
 
 TEST(api_catalogue, every_argument_list_and_result_has_a_wire_form) {
