@@ -88,10 +88,12 @@ inline void run_message_loop(shm_bundle* bundle, transport_side* side, bool cons
 
 class process_pair {
 public:
-    // Bundle 0 of a fresh array, with the editor's channels.
-    process_pair() : suffix(fresh_suffix()), editor_pid(unsigned(getpid())) {
-        shm_bundle::config(1);
-        bundle = shm_bundle::init(0);
+    // The last bundle of a fresh array of index + 1, with the editor's
+    // channels; the runner's bundle has the same index.
+    explicit process_pair(uint64_t index = 0)
+        : suffix(fresh_suffix()), editor_pid(unsigned(getpid())), index(index) {
+        shm_bundle::config(index + 1);
+        bundle = shm_bundle::init(index);
         created = create_runner_channels(bundle, editor_pid, suffix, &error);
     }
     ~process_pair() {
@@ -106,8 +108,8 @@ public:
     void start_runner(std::function<int(shm_bundle*)> const& body) {
         runner = fork();
         if (runner != 0) return;
-        shm_bundle::config(1);
-        shm_bundle* own = shm_bundle::init(0);
+        shm_bundle::config(index + 1);
+        shm_bundle* own = shm_bundle::init(index);
         std::string open_error;
         if (!open_runner_channels(own, std::to_string(editor_pid), suffix, &open_error)) _exit(99);
         _exit(body(own));
@@ -130,6 +132,7 @@ public:
 
     std::string const suffix;
     unsigned const editor_pid;
+    uint64_t const index;
     shm_bundle* bundle = nullptr;
     bool created = false;
     std::string error;
