@@ -26,7 +26,7 @@ std::pair<T, T> broadcast_per_runner(uint32_t event_id, Args const&... args) {
 }
 
 // The (object, name) pairs of plug-in commands one runner answered.
-using runner_commands = std::vector<std::pair<object_id, std::string>>;
+using runner_commands = std::vector<std::pair<plugin_api::object_id, std::string>>;
 
 // Events 45 and 46, with the window's or the view's id.
 inline std::pair<runner_commands, runner_commands> broadcast_command_event(uint32_t event_id, uint32_t id) {

@@ -32,6 +32,8 @@
 
 namespace {
 
+using namespace plugin_api;
+
 constexpr uint32_t view_size_request = 82;
 static_assert(std::is_same_v<api_request<view_size_request>::result, int64_t>);
 constexpr uint32_t modified_event = 7;

@@ -3,6 +3,8 @@
 #include <array>
 #include <type_traits>
 
+namespace plugin_api {
+
 namespace {
 
 struct entry {
@@ -30,3 +32,5 @@ char const* api_request_name(uint32_t id) { return find(requests, id).name; }
 char const* api_event_name(uint32_t id) { return find(events, id).name; }
 bool api_request_has_result(uint32_t id) { return find(requests, id).has_result; }
 bool api_event_has_result(uint32_t id) { return find(events, id).has_result; }
+
+}  // namespace plugin_api

@@ -17,6 +17,8 @@
 #include "core/value.h"
 #include "plugin/transport/api_records.h"
 
+namespace plugin_api {
+
 template <typename Result, typename... Arguments>
 struct api_message {
     using result = Result;
@@ -1801,3 +1803,5 @@ template <>
 struct api_event<71> : api_message<int32_t, object_id, int32_t, value> {
     static constexpr char const name[] = "plugin_call_int_value";
 };
+
+}  // namespace plugin_api

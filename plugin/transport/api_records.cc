@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace plugin_api {
+
 binary_output_stream& operator<<(binary_output_stream& out, source_location const& v) {
     return out << v.row << v.column;
 }
@@ -159,3 +161,5 @@ binary_output_stream& operator<<(binary_output_stream& out, completion_result_t 
 binary_input_stream& operator>>(binary_input_stream& in, completion_result_t& v) {
     return in >> v.items >> v.flags;
 }
+
+}  // namespace plugin_api

@@ -2,6 +2,8 @@
 // The records of the plug-in API as they travel between the editor and its
 // runners, each with one binary form whichever side writes it. Fields are in
 // declaration order; where the wire order differs, the operators say so.
+// They live in namespace plugin_api: the editor has records of its own under
+// several of these names, which its side converts from and to.
 
 #include <cstdint>
 #include <string>
@@ -12,11 +14,13 @@
 #include "plugin/transport/wire_containers.h"
 #include "tandril/text/token/selection/selection_region.h"
 
-// A Python object the runner keeps alive for the editor; 0 is None.
-using object_id = uint64_t;
-
 template <>
 inline constexpr unsigned long min_wire_size<SelectionRegion> = 24;
+
+namespace plugin_api {
+
+// A Python object the runner keeps alive for the editor; 0 is None.
+using object_id = uint64_t;
 
 struct source_location {
     static constexpr unsigned long min_wire_size = 4;
@@ -130,8 +134,12 @@ enum class python_exception : uint8_t {
     permission = 6,
     file_too_large = 7,
 };
+}  // namespace plugin_api
+
 template <>
-inline constexpr unsigned long min_wire_size<python_exception> = 1;
+inline constexpr unsigned long min_wire_size<plugin_api::python_exception> = 1;
+
+namespace plugin_api {
 
 // The answer to a resource read: the value travels even with an error.
 template <typename T>
@@ -244,3 +252,5 @@ template <typename T>
 binary_input_stream& operator>>(binary_input_stream& in, python_result<T>& v) {
     return in >> v.error >> v.value;
 }
+
+}  // namespace plugin_api

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace plugin_api;
+
 void check(bool condition) {
     if (!condition) std::abort();
 }

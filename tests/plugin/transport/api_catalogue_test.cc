@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace plugin_api;
+
 TEST(api_catalogue, every_id_has_one_name_of_its_kind) {
     std::set<std::string> names;
     for (uint32_t id = 1; id <= api_request_count; ++id) {

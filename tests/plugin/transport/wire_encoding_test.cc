@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace plugin_api;
+
 using test_support::hex_text;
 
 template <typename T>
