@@ -5,7 +5,6 @@
 #include "core/log.h"
 #include "core/notification_manager.h"
 #include "core/pidfd.h"
-#include "core/process_monitor.h"
 #include "plugin/transport/shm_bundle.h"
 
 namespace {
@@ -29,11 +28,6 @@ void on_plugin_runner_exit(uint64_t index) {
                              "Text has been restarted";
     if (has_notification_manager()) notification_manager()->show_error(text);
     else CORVANE_LOG_HERE << text;
-}
-
-bool watch_plugin_runner(uint64_t index) {
-    int const pid = plugin_runner(index).process_id;
-    return pid > 0 && start_process_monitor_thread(unsigned(pid), [index] { on_plugin_runner_exit(index); });
 }
 
 void kill_plugin_runner(uint64_t index) {

@@ -44,8 +44,5 @@ extern std::atomic<bool> g_stopping_plugin_runners;
 // The runner's process has ended (any thread): unless the editor is stopping
 // its runners, the runner is dead, its waits end and the user is told.
 void on_plugin_runner_exit(uint64_t index);
-// Calls on_plugin_runner_exit when the runner's process ends. False when no
-// watching thread could be made.
-bool watch_plugin_runner(uint64_t index);
 // Kills a runner that no longer answers; its exit then takes the path above.
 void kill_plugin_runner(uint64_t index);

@@ -5,8 +5,8 @@
 // and a reply is u32 0, u32 reply id, the result, each value in its wire
 // form. Which ids have a result both sides know from the catalogues.
 //
-// A call or reply of up to 512 bytes is encoded without the heap: a call
-// with a result in its entry's inline storage, the others on the stack.
+// A call or reply of up to 512 bytes is encoded on the stack, without the
+// heap.
 
 #include <cstdint>
 #include <optional>
@@ -73,7 +73,10 @@ struct send_helper {
         transport_side* side = current_transport_side();
         if (!force_send && !side->connection_enabled(bundle_index)) return std::nullopt;
         bundle->setup_reply_entry(&entry, message_id);
-        binary_output_stream out(entry.reply.data, entry.reply.capacity, false);
+        // Not in the entry's storage: off the main thread the reply may land
+        // there while the call is still being written.
+        char storage[512];
+        binary_output_stream out(storage, sizeof storage, false);
         out << message_id << entry.reply_id;
         ((out << args), ...);
         if (!write_encoded(side->call_channel(bundle), out)) {

@@ -32,7 +32,7 @@ struct reply_entry {
     uint32_t reply_id = 0;
     // Off the main thread only: posted when the reply came or the wait failed.
     std::unique_ptr<semaphore> signal;
-    // First the encoded call, then the reply's result bytes.
+    // The reply's result bytes.
     string_buffer reply;
     uint8_t state = reply_waiting;
     uint32_t message_id = 0;

@@ -8,6 +8,7 @@
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
 #include "core/pidfd.h"
+#include "core/process_monitor.h"
 #include "plugin/editor_transport_side.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/reply_wait_limits.h"
@@ -72,6 +73,11 @@ protected:
         shown_errors.clear();
     }
     void TearDown() override {
+        // The exit watch must be done with the channels and the notification
+        // manager before they go.
+        if (watching) {
+            while (!exit_handled.load()) sleep_in_ms(1);
+        }
         if (reader) {
             pair->bundle->poison_shm_channels();
             join_thread(reader);
@@ -87,12 +93,22 @@ protected:
         EXPECT_EQ(g_main_thread_wait_count, 0);
     }
 
+    // The runner's exit calls on_plugin_runner_exit, as the launcher's watch
+    // does.
     void watch_runner() {
         plugin_runner_entry& runner = plugin_runner(0);
         runner.process_id = pair->runner;
         runner.process_fd = open_pidfd(pair->runner);
-        ASSERT_TRUE(watch_plugin_runner(0));
+        exit_handled = false;
+        watching = start_process_monitor_thread(unsigned(pair->runner), [this] {
+            on_plugin_runner_exit(0);
+            exit_handled = true;
+        });
+        ASSERT_TRUE(watching);
     }
+
+    bool watching = false;
+    std::atomic<bool> exit_handled{false};
 
     std::unique_ptr<process_pair> pair;
     thread_handle reader = 0;
@@ -208,6 +224,7 @@ TEST_F(editor_waits_threads, a_runner_that_never_answers_is_logged_then_killed_a
     EXPECT_EQ(shown_errors, std::vector<std::string>{exited});
     // Nothing more goes to the dead runner.
     EXPECT_FALSE(send_helper<int>(modified_event, 0).send_message(uint32_t(1)).has_value());
+    while (!exit_handled.load()) sleep_in_ms(1);
     destroy_notification_manager();
 }
 
