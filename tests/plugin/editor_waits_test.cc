@@ -22,9 +22,8 @@
 namespace {
 
 using transport_testing::process_pair;
-using transport_testing::run_message_loop;
+using transport_testing::serve_events;
 using transport_testing::shm_names_of_this_process;
-using transport_testing::test_runner_side;
 
 constexpr uint32_t shutdown_event = 1;
 constexpr uint32_t modified_event = 7;  // (view id) -> int
@@ -118,16 +117,11 @@ TEST_F(editor_waits_threads, an_event_with_a_result_goes_only_to_a_runner_that_i
     editor_transport_side side(record_request, nullptr);
     set_transport_side(&side);
     pair->start_runner([](shm_bundle* bundle) {
-        // Answers event 7 with the view id plus one, until event 1.
-        bool stop = false;
-        test_runner_side runner;
-        runner.handler = [&stop](uint32_t id, string_buffer const& message) {
-            binary_input_stream in(message.data + 4, message.data + message.length);
-            if (id == shutdown_event) stop = true;
-            if (id == modified_event) decode_message<int, uint32_t>(0, id, [](uint32_t view) { return int(view) + 1; }, in);
-        };
-        set_transport_side(&runner);
-        run_message_loop(bundle, &runner, &stop);
+        // Answers event 7 with the view id plus one.
+        serve_events(bundle, [](uint32_t id, binary_input_stream& in) {
+            if (id != modified_event) return;
+            decode_message<int, uint32_t>(0, id, [](uint32_t view) { return int(view) + 1; }, in);
+        });
         return 0;
     });
     plugin_runner(0).online = 0;
@@ -146,11 +140,7 @@ TEST_F(editor_waits_threads, an_event_with_a_result_goes_only_to_a_runner_that_i
 
 TEST_F(editor_waits_threads, requests_on_arecv_wait_for_the_end_of_the_wait_and_those_on_recv_are_served_inside_it) {
     pair->start_runner([](shm_bundle* bundle) {
-        bool stop = false;
-        test_runner_side runner;
-        runner.handler = [&stop](uint32_t id, string_buffer const& message) {
-            binary_input_stream in(message.data + 4, message.data + message.length);
-            if (id == shutdown_event) stop = true;
+        serve_events(bundle, [](uint32_t id, binary_input_stream& in) {
             if (id != modified_event) return;
             decode_message<int, uint32_t>(0, id, [](uint32_t) {
                 // A plug-in thread's request goes on arecv, the main
@@ -159,9 +149,7 @@ TEST_F(editor_waits_threads, requests_on_arecv_wait_for_the_end_of_the_wait_and_
                 send_helper<void>(note_request, 0).send_message(std::string("sync"));
                 return 1;
             }, in);
-        };
-        set_transport_side(&runner);
-        run_message_loop(bundle, &runner, &stop);
+        });
         return 0;
     });
     // Inside the wait the "sync" request runs the main queue, as a nested

@@ -9,9 +9,8 @@
 namespace {
 
 using transport_testing::process_pair;
-using transport_testing::run_message_loop;
+using transport_testing::serve_events;
 using transport_testing::shm_names_of_this_process;
-using transport_testing::test_runner_side;
 
 constexpr uint32_t shutdown_event = 1;
 constexpr uint32_t window_commands_event = 45;
@@ -34,18 +33,12 @@ TEST(runner_broadcast, a_runner_that_is_not_running_leaves_its_slot_empty) {
         editor_transport_side side(no_requests, nullptr);
         set_transport_side(&side);
         pair.start_runner([](shm_bundle* bundle) {
-            bool stop = false;
-            test_runner_side runner_side;
-            runner_side.handler = [&stop](uint32_t id, string_buffer const& message) {
-                binary_input_stream in(message.data + 4, message.data + message.length);
-                if (id == shutdown_event) stop = true;
+            serve_events(bundle, [](uint32_t id, binary_input_stream& in) {
                 if (id != window_commands_event) return;
                 decode_message<runner_commands, uint32_t>(1, id, [](uint32_t window) {
                     return runner_commands{{window, "first"}, {7, "second"}};
                 }, in);
-            };
-            set_transport_side(&runner_side);
-            run_message_loop(bundle, &runner_side, &stop);
+            });
             return 0;
         });
         auto const commands = broadcast_command_event(window_commands_event, 3);

@@ -86,6 +86,23 @@ inline void run_message_loop(shm_bundle* bundle, transport_side* side, bool cons
     }
 }
 
+// A runner's main thread: installs a runner side, runs `before_loop`, then
+// serves each event with `serve` (its id and the bytes after the id) until
+// event 1 or a failed read.
+inline void serve_events(shm_bundle* bundle, std::function<void(uint32_t, binary_input_stream&)> const& serve,
+                         std::function<void()> const& before_loop = nullptr) {
+    bool stop = false;
+    test_runner_side side;
+    side.handler = [&](uint32_t id, string_buffer const& message) {
+        binary_input_stream in(message.data + 4, message.data + message.length);
+        if (id == 1) stop = true;
+        else serve(id, in);
+    };
+    set_transport_side(&side);
+    if (before_loop) before_loop();
+    run_message_loop(bundle, &side, &stop);
+}
+
 class process_pair {
 public:
     // The last bundle of a fresh array of index + 1, with the editor's

@@ -13,7 +13,7 @@
 namespace {
 
 using transport_testing::process_pair;
-using transport_testing::run_message_loop;
+using transport_testing::serve_events;
 using transport_testing::shm_names_of_this_process;
 using transport_testing::test_editor_side;
 using transport_testing::test_runner_side;
@@ -37,6 +37,19 @@ uint32_t nested_answer(int depth, uint32_t token) {
     if (depth <= 1) return token ^ 0x5a5a5a5au;
     return nested_answer(depth - 1, token * 3 + 1) + token;
 }
+
+// Makes a nested call of one depth less through `message_id` unless the
+// depth is 1, counting a wrong answer, and gives this depth's answer.
+uint32_t answer_nested(uint32_t message_id, int depth, uint32_t token, std::atomic<int>* wrong) {
+    if (depth > 1) {
+        auto const r = send_helper<uint32_t>(message_id, 0).send_message(depth - 1, token * 3 + 1);
+        if (!r || *r != nested_answer(depth - 1, token * 3 + 1)) ++*wrong;
+    }
+    return nested_answer(depth, token);
+}
+
+// The runner's count of wrong answers, in the runner process.
+std::atomic<int> runner_wrong_answers{0};
 
 uint32_t message_id_of(string_buffer const& message) {
     uint32_t id = 0;
@@ -64,37 +77,25 @@ protected:
     // with its count of wrong answers.
     void start_serving_runner() {
         pair->start_runner([](shm_bundle* bundle) {
-            static int wrong = 0;
             static uint32_t last_void_size = 0;
-            bool stop = false;
-            test_runner_side side;
-            side.handler = [&](uint32_t id, string_buffer const& message) {
-                binary_input_stream in(message.data + 4, message.data + message.length);
+            serve_events(bundle, [](uint32_t id, binary_input_stream& in) {
                 switch (id) {
-                case shutdown_event: stop = true; break;
                 case echo_event:
                     decode_message<std::string, std::string>(0, id, [](std::string s) { return s; }, in);
                     break;
                 case nest_event:
                     decode_message<uint32_t, int, uint32_t>(0, id, [](int depth, uint32_t token) {
-                        if (depth > 1) {
-                            auto const r = send_helper<uint32_t>(nest_request, 0).send_message(depth - 1, token * 3 + 1);
-                            if (!r || *r != nested_answer(depth - 1, token * 3 + 1)) ++wrong;
-                            return nested_answer(depth, token);
-                        }
-                        return nested_answer(depth, token);
+                        return answer_nested(nest_request, depth, token, &runner_wrong_answers);
                     }, in);
                     break;
-                case void_event: last_void_size = uint32_t(message.length); break;
+                case void_event: last_void_size = uint32_t(4 + in.remaining()); break;
                 case void_size_event:
                     decode_message<uint32_t>(0, id, [] { return last_void_size; }, in);
                     break;
                 default: break;  // silent_event: no reply
                 }
-            };
-            set_transport_side(&side);
-            run_message_loop(bundle, &side, &stop);
-            return wrong;
+            });
+            return runner_wrong_answers.load();
         });
     }
 
@@ -126,7 +127,7 @@ TEST_F(transport_pair, messages_of_a_megabyte_pass_through_the_ring) {
 
 // Serves the runner's requests of the test protocol, from "recv" inside the
 // main thread's waits and from "arecv" on a reader thread.
-int editor_wrong_answers = 0;
+std::atomic<int> editor_wrong_answers{0};
 
 void serve_editor_request(uint64_t index, string_buffer const& message) {
     uint32_t const id = message_id_of(message);
@@ -134,11 +135,7 @@ void serve_editor_request(uint64_t index, string_buffer const& message) {
     switch (id) {
     case nest_request:
         decode_message<uint32_t, int, uint32_t>(index, id, [](int depth, uint32_t token) {
-            if (depth > 1) {
-                auto const r = send_helper<uint32_t>(nest_event, 0).send_message(depth - 1, token * 3 + 1);
-                if (!r || *r != nested_answer(depth - 1, token * 3 + 1)) ++editor_wrong_answers;
-            }
-            return nested_answer(depth, token);
+            return answer_nested(nest_event, depth, token, &editor_wrong_answers);
         }, in);
         break;
     case add_request:
@@ -162,39 +159,31 @@ TEST(transport_pair_threads, nested_calls_and_concurrent_thread_calls_each_get_t
         ASSERT_TRUE(pair.created) << pair.error;
         pair.start_runner([](shm_bundle* bundle) {
             static std::atomic<uint32_t> answered{0};
-            static std::atomic<int> wrong{0};
-            bool stop = false;
-            test_runner_side side;
-            side.handler = [&](uint32_t id, string_buffer const& message) {
-                binary_input_stream in(message.data + 4, message.data + message.length);
-                if (id == shutdown_event) stop = true;
-                if (id == answered_event) decode_message<uint32_t>(0, id, [] { return answered.load(); }, in);
-                if (id == nest_event) {
-                    decode_message<uint32_t, int, uint32_t>(0, id, [](int depth, uint32_t token) {
-                        if (depth > 1) {
-                            auto const r =
-                                send_helper<uint32_t>(nest_request, 0).send_message(depth - 1, token * 3 + 1);
-                            if (!r || *r != nested_answer(depth - 1, token * 3 + 1)) ++wrong;
-                        }
-                        return nested_answer(depth, token);
-                    }, in);
-                }
-            };
-            set_transport_side(&side);
             std::vector<std::thread> callers;
-            for (int t = 0; t < thread_count; ++t) {
-                callers.emplace_back([t] {
-                    for (uint32_t i = 0; i < calls_per_thread; ++i) {
-                        uint32_t const a = uint32_t(t) << 24 | i;
-                        auto const r = send_helper<uint32_t>(add_request, 0).send_message(a, i);
-                        if (!r || *r != a + i) ++wrong;
-                        ++answered;
+            serve_events(
+                bundle,
+                [](uint32_t id, binary_input_stream& in) {
+                    if (id == answered_event) decode_message<uint32_t>(0, id, [] { return answered.load(); }, in);
+                    if (id == nest_event) {
+                        decode_message<uint32_t, int, uint32_t>(0, id, [](int depth, uint32_t token) {
+                            return answer_nested(nest_request, depth, token, &runner_wrong_answers);
+                        }, in);
+                    }
+                },
+                [&callers] {
+                    for (int t = 0; t < thread_count; ++t) {
+                        callers.emplace_back([t] {
+                            for (uint32_t i = 0; i < calls_per_thread; ++i) {
+                                uint32_t const a = uint32_t(t) << 24 | i;
+                                auto const r = send_helper<uint32_t>(add_request, 0).send_message(a, i);
+                                if (!r || *r != a + i) ++runner_wrong_answers;
+                                ++answered;
+                            }
+                        });
                     }
                 });
-            }
-            run_message_loop(bundle, &side, &stop);
             for (auto& c : callers) c.join();
-            return wrong.load() == 0 ? 0 : 1;
+            return runner_wrong_answers.load() == 0 ? 0 : 1;
         });
         // The runner's threads write on "arecv"; the editor serves those on a
         // reader thread of its own here.
@@ -219,7 +208,7 @@ TEST(transport_pair_threads, nested_calls_and_concurrent_thread_calls_each_get_t
         pair.bundle->poison_shm_channels();
         reader.join();
         EXPECT_EQ(wrong_results, 0);
-        EXPECT_EQ(editor_wrong_answers, 0);
+        EXPECT_EQ(editor_wrong_answers.load(), 0);
         EXPECT_EQ(g_main_thread_wait_count, 0);
     }
     set_transport_side(nullptr);

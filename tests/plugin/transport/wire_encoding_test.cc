@@ -193,6 +193,11 @@ struct generator {
 
     explicit generator(unsigned seed) : rng(seed) {}
 
+    template <typename... T>
+    void fill_each(T&... fields) {
+        (fill(fields), ...);
+    }
+
     int small(int n) { return std::uniform_int_distribution<int>(0, n)(rng); }
     std::string text() { return random_values::random_text(rng, small(3) == 0 ? 300 : 12); }
 
@@ -209,82 +214,22 @@ struct generator {
     }
     void fill(std::string& v) { v = text(); }
     void fill(value& v) { v = random_values::random_value(rng, random_values::options{3, 3, false}); }
-    void fill(SelectionRegion& v) {
-        fill(v.a);
-        fill(v.b);
-        fill(v.xpos);
-    }
-    void fill(source_location& v) {
-        fill(v.row);
-        fill(v.column);
-    }
-    void fill(context_stack_frame& v) {
-        fill(v.context_name);
-        fill(v.source_file);
-        fill(v.position);
-    }
-    void fill(HistoricPosition& v) {
-        fill(v.pt);
-        fill(v.row);
-        fill(v.col);
-        fill(v.col_utf16);
-        fill(v.col_utf8);
-    }
-    void fill(text_change& v) {
-        fill(v.a);
-        fill(v.b);
-        fill(v.len_utf16);
-        fill(v.len_utf8);
-        fill(v.text);
-    }
-    void fill(symbol_region& v) {
-        fill(v.name);
-        fill(v.region);
-        fill(v.syntax);
-        fill(v.kind_id);
-        fill(v.kind_letter);
-        fill(v.type);
-    }
+    void fill(SelectionRegion& v) { fill_each(v.a, v.b, v.xpos); }
+    void fill(source_location& v) { fill_each(v.row, v.column); }
+    void fill(context_stack_frame& v) { fill_each(v.context_name, v.source_file, v.position); }
+    void fill(HistoricPosition& v) { fill_each(v.pt, v.row, v.col, v.col_utf16, v.col_utf8); }
+    void fill(text_change& v) { fill_each(v.a, v.b, v.len_utf16, v.len_utf8, v.text); }
+    void fill(symbol_region& v) { fill_each(v.name, v.region, v.syntax, v.kind_id, v.kind_letter, v.type); }
     void fill(symbol_location& v) {
-        fill(v.path);
-        fill(v.display_name);
-        fill(v.syntax);
-        fill(v.row);
-        fill(v.column);
-        fill(v.kind_id);
-        fill(v.kind_letter);
-        fill(v.type);
+        fill_each(v.path, v.display_name, v.syntax, v.row, v.column, v.kind_id, v.kind_letter, v.type);
     }
-    void fill(symbol_location_t& v) {
-        fill(v.path);
-        fill(v.display_name);
-        fill(v.position);
-    }
-    void fill(result_with_text_t& v) {
-        fill(v.file);
-        fill(v.row);
-        fill(v.column);
-        fill(v.text);
-    }
-    void fill(api_syntax_summary& v) {
-        fill(v.path);
-        fill(v.name);
-        fill(v.hidden);
-        fill(v.scope);
-    }
-    void fill(profile_data_t& v) {
-        fill(v.first);
-        fill(v.second);
-        fill(v.count);
-        fill(v.total);
-        fill(v.maximum);
-    }
+    void fill(symbol_location_t& v) { fill_each(v.path, v.display_name, v.position); }
+    void fill(result_with_text_t& v) { fill_each(v.file, v.row, v.column, v.text); }
+    void fill(api_syntax_summary& v) { fill_each(v.path, v.name, v.hidden, v.scope); }
+    void fill(profile_data_t& v) { fill_each(v.first, v.second, v.count, v.total, v.maximum); }
     void fill(python_exception& v) { v = static_cast<python_exception>(small(9)); }
     template <typename T>
-    void fill(python_result<T>& v) {
-        fill(v.error);
-        fill(v.value);
-    }
+    void fill(python_result<T>& v) { fill_each(v.error, v.value); }
     void fill(overlay_item& v) {
         v.form = static_cast<uint8_t>(small(5));
         fill(v.trigger);
