@@ -157,6 +157,16 @@ TEST(wire_encoding, golden_examples_encode_and_decode_both_ways) {
     }
 }
 
+TEST(wire_encoding, a_vector_and_a_map_of_values_are_the_bodies_of_an_array_and_an_object_value) {
+    value_array const items{value::make_int(1), value("a")};
+    value_map members;
+    members["b"] = value::make_bool(true);
+    members["a"] = value(items);
+    std::map<std::string, value> const as_map(members.begin(), members.end());
+    EXPECT_EQ(encode(items), encode(value(items)).substr(1));
+    EXPECT_EQ(encode(as_map), encode(value(members)).substr(1));
+}
+
 TEST(wire_encoding, a_map_keeps_the_first_value_of_a_repeated_key) {
     std::map<std::string, std::string> read;
     EXPECT_TRUE(decode(bytes_of_hex("02000000 01000000 61 01000000 31 01000000 61 01000000 32"), &read));
