@@ -115,6 +115,19 @@ TEST_F(transport_pair, calls_and_replies_pass_between_two_processes) {
     EXPECT_EQ(pair->finish(), 0);
 }
 
+TEST_F(transport_pair, a_call_too_long_to_frame_is_not_sent_and_is_logged) {
+    start_serving_runner();
+    test_support::log_lines log;
+    pair->bundle->write_channel->max_message_length = 100;
+    EXPECT_FALSE(send_helper<std::string>(echo_event, 0).send_message(std::string(200, 'x')).has_value());
+    EXPECT_FALSE(send_helper<void>(void_event, 0).send_message(std::string(200, 'x')));
+    EXPECT_EQ(log.containing("plugin transport: a message of 212 bytes is too long to send").size(), 1u);
+    // Nothing reached the runner: its next message is this one.
+    EXPECT_EQ(send_helper<std::string>(echo_event, 0).send_message(std::string("after")), "after");
+    send_helper<void>(shutdown_event, 0).send_message();
+    EXPECT_EQ(pair->finish(), 0);
+}
+
 TEST_F(transport_pair, messages_of_a_megabyte_pass_through_the_ring) {
     start_serving_runner();
     std::mt19937 rng(5);
