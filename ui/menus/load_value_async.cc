@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "core/json_reader.h"
 #include "core/log.h"
 #include "core/memory_arena.h"
 #include "core/resource_loader.h"
 #include "ui/menus/merge_values_by_id.h"
+#include "ui/menus/parse_value_read.h"
 
 namespace {
 
@@ -37,35 +37,17 @@ private:
     std::vector<error> errors;
 };
 
-class load_value_operation::read_callback final : public read_file_callback {
+class load_value_operation::read_callback final : public parse_value_read {
 public:
-    read_callback(load_value_operation* operation, value* slot) : operation(operation), slot(slot) {}
+    read_callback(load_value_operation* operation, value* slot) : parse_value_read(slot), operation(operation) {}
 
-    // An unreadable copy parses as empty text: null.
-    void on_worker(substring, char const* data, size_t size) override {
-        char const* text = "";
-        failed = !parse_value(data ? substring(data, data + size) : substring(), slot, &line, &column, &text);
-        if (failed) message = text ? text : "";
-    }
-
-    void on_requester(substring path, char const*, size_t) override {
-        if (failed) {
-            error e;
-            e.action = "parse file";
-            e.message = message;
-            e.add_context(path.str(), line, column);
-            operation->errors.push_back(std::move(e));
-        }
+private:
+    void finished(error const* failure) override {
+        if (failure) operation->errors.push_back(*failure);
         operation->finish_one();
     }
 
-private:
     load_value_operation* const operation;
-    value* const slot;
-    bool failed = false;
-    std::string message;
-    int line = -1;
-    int column = -1;
 };
 
 void load_value_operation::start(resource_loader* resources) {
