@@ -47,6 +47,7 @@ private:
     SP<loaded_theme> const target;
     SP<settings> const conditions;
     int pending = 1;
+    int reads_started = 0;
     value base;
     // Deques: the reads hold pointers to their entries.
     std::deque<std::deque<file_entry>> layers;
@@ -86,6 +87,7 @@ void load_theme_operation::start(substring theme_name, substring path_override, 
 
 void load_theme_operation::read_into(file_entry* entry) {
     ++pending;
+    ++reads_started;
     target->resources()->read_resource_async(substring(entry->path), new read_callback(this, &entry->v),
                                              max_theme_bytes);
 }
@@ -98,7 +100,7 @@ void load_theme_operation::read_icon_files(substring name) {
 }
 
 bool load_theme_operation::load_file(substring path, bool first_copy_only) {
-    int const before = pending;
+    int const before = reads_started;
     read_icon_files(substring(with_extension(path, "corvane-file-icons")));
     memory_arena arena(4096);
     std::vector<file_info> copies;
@@ -107,7 +109,7 @@ bool load_theme_operation::load_file(substring path, bool first_copy_only) {
     std::deque<file_entry>& layer = layers.emplace_back();
     for (file_info const& copy : copies) layer.push_back({copy.path.str(), value()});
     for (file_entry& entry : layer) read_into(&entry);
-    return pending != before;
+    return reads_started != before;
 }
 
 void load_theme_operation::finish_one() {
@@ -132,12 +134,12 @@ void load_theme_operation::finish_one() {
             }
         }
     }
-    // Reads of the extended file end in finish_one again; a name with
+    // Held while the reads start, which may end at once; a name with
     // nothing to read ends the chain now, so the load still finishes.
     ++pending;
     bool const started = load_file(substring(extends), false);
+    if (started) return finish_one();
     --pending;
-    if (started) return;
     error missing;
     missing.message = "Unable to find theme '" + extends + "'";
     errors.push_back(std::move(missing));
