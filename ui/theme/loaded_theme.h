@@ -70,6 +70,11 @@ public:
     // The "file_icon_theme" list: a string is a list of one.
     static std::vector<std::string> icon_theme_names(settings const* layer);
     void begin_load(settings const* layer, theme_ready_callback callback, void* user);
+    // Replaces the ready callback; null calls nothing.
+    void set_ready_callback(theme_ready_callback callback, void* user) {
+        ready_callback_ = callback;
+        ready_user_ = user;
+    }
     // One more (or one fewer) thing to wait for before the theme is ready.
     void add_pending() { ++pending_; }
     void finish_pending();
