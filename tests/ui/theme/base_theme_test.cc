@@ -121,7 +121,8 @@ TEST_F(BaseTheme, the_popup_shadow_exists_only_with_popup_shadows_on) {
     shadow->set_theme(with.get());
     EXPECT_EQ(image_of(shadow->layer(0).texture()), common + "linux_shadow.png");
     EXPECT_FALSE(shadow->layer(0).draw_center());
-    EXPECT_TRUE(with->needs_reload(new settings)) << "the tested setting now reads false";
+    SP<settings> off = new settings;
+    EXPECT_TRUE(with->needs_reload(off.get())) << "the tested setting now reads false";
 }
 
 TEST_F(BaseTheme, a_function_kind_badge_is_redish_over_a_tenth_and_12_px_in_quick_panels) {
@@ -131,7 +132,7 @@ TEST_F(BaseTheme, a_function_kind_badge_is_redish_over_a_tenth_and_12_px_in_quic
     EXPECT_EQ(badge->layer(0).tint().rgba, scheme().colors[palette::redish].rgba);
     EXPECT_EQ(badge->layer(0).opacity(), 0.1f);
     EXPECT_EQ(label->font().pixel_size(), 12);
-    EXPECT_TRUE(label->font().size() == font_size_t(12.0f)) << "the quick panel's rule over the 1.1rem";
+    EXPECT_TRUE(label->font().size() == (font_size_t{12.0f, font_size_t::px})) << "the quick panel's rule over the 1.1rem";
 }
 
 }  // namespace
