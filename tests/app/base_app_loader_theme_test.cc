@@ -16,7 +16,7 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/label/label_control.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Loads arbitrary text as a theme that extends another copy of itself, then
+// Loads arbitrary text as both copies of a theme (which may extend itself), then
 // styles a small tree of stock controls whose classes and attributes are
 // those of its first rules, at once and animated: whatever the file, the
 // load ends ready with the base layer last, every rule has one to three
@@ -9,36 +9,15 @@
 #include <string>
 
 #include "core/init_core.h"
-#include "core/read_file.h"
 #include "core/settings.h"
-#include "core/string_buffer.h"
 #include "tests/fuzz/fuzz_expect.h"
-#include "tests/support/memory_resource_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/checkbox/checkbox_control.h"
 #include "ui/label/label_control.h"
 #include "ui/theme/load_theme.h"
 #include "ui/theme/theme_class.h"
 
 namespace {
-
-// Reads at once; a resource's only copy is itself.
-class fuzz_packages final : public test_support::memory_resource_loader {
-public:
-    void read_resource_async(substring path, read_file_callback* callback, unsigned long max_size) override {
-        auto found = files.find(path.str());
-        bool const readable = found != files.end() && found->second.bytes.size() <= max_size;
-        std::string const* bytes = readable ? &found->second.bytes : nullptr;
-        callback->on_worker(path, bytes ? bytes->data() : nullptr, bytes ? bytes->size() : 0);
-        callback->on_requester(path, nullptr, 0);
-        delete callback;
-    }
-    void find_resource_variants(substring name, bool, std::vector<file_info>* results, memory_arena* arena) override {
-        for (char const* package : {"Packages/F/", "Packages/User/"}) {
-            auto found = files.find(package + name.str());
-            if (found != files.end()) results->push_back(info_of(found->first, found->second, arena));
-        }
-    }
-};
 
 bool ready = (init_core(), run_class_callbacks(), true);
 
@@ -47,7 +26,7 @@ bool ready = (init_core(), run_class_callbacks(), true);
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     (void)ready;
     std::string const text(reinterpret_cast<char const*>(data), size);
-    fuzz_packages packages;
+    test_support::package_loader packages;
     packages.files["Packages/F/F.corvane-theme"].bytes = text;
     packages.files["Packages/User/F.corvane-theme"].bytes = text;
     SP<settings> conditions = new settings;

@@ -24,8 +24,6 @@ public:
     void finish_one();
 
 private:
-    class read_callback;
-
     // Takes the copies' values out of their slots.
     value combined();
 
@@ -37,19 +35,6 @@ private:
     std::vector<error> errors;
 };
 
-class load_value_operation::read_callback final : public parse_value_read {
-public:
-    read_callback(load_value_operation* operation, value* slot) : parse_value_read(slot), operation(operation) {}
-
-private:
-    void finished(error const* failure) override {
-        if (failure) operation->errors.push_back(*failure);
-        operation->finish_one();
-    }
-
-    load_value_operation* const operation;
-};
-
 void load_value_operation::start(resource_loader* resources) {
     memory_arena paths(4096);
     std::vector<file_info> copies;
@@ -58,7 +43,11 @@ void load_value_operation::start(resource_loader* resources) {
     results.resize(copies.size());
     for (std::size_t i = 0; i < copies.size(); ++i) {
         ++pending;
-        resources->read_resource_async(copies[i].path, new read_callback(this, &results[i]), max_resource_bytes);
+        auto* read = new parse_value_read(&results[i], [this](error const* failure) {
+            if (failure) errors.push_back(*failure);
+            finish_one();
+        });
+        resources->read_resource_async(copies[i].path, read, max_resource_bytes);
     }
     finish_one();
 }

@@ -32,8 +32,6 @@ public:
     void start(substring theme_name, substring path_override, substring override_text);
 
 private:
-    class read_callback;
-
     // Starts the reads of a theme file's copies and of its icon sibling;
     // false when there was nothing to read.
     bool load_file(substring path, bool first_copy_only);
@@ -53,19 +51,6 @@ private:
     std::deque<std::deque<file_entry>> layers;
     std::deque<file_entry> icon_files;
     std::vector<error> errors;
-};
-
-class load_theme_operation::read_callback final : public parse_value_read {
-public:
-    read_callback(load_theme_operation* operation, value* slot) : parse_value_read(slot), operation(operation) {}
-
-private:
-    void finished(error const* failure) override {
-        if (failure) operation->errors.push_back(*failure);
-        operation->finish_one();
-    }
-
-    load_theme_operation* const operation;
 };
 
 void load_theme_operation::start(substring theme_name, substring path_override, substring override_text) {
@@ -88,8 +73,11 @@ void load_theme_operation::start(substring theme_name, substring path_override, 
 void load_theme_operation::read_into(file_entry* entry) {
     ++pending;
     ++reads_started;
-    target->resources()->read_resource_async(substring(entry->path), new read_callback(this, &entry->v),
-                                             max_theme_bytes);
+    auto* read = new parse_value_read(&entry->v, [this](error const* failure) {
+        if (failure) errors.push_back(*failure);
+        finish_one();
+    });
+    target->resources()->read_resource_async(substring(entry->path), read, max_theme_bytes);
 }
 
 void load_theme_operation::read_icon_files(substring name) {

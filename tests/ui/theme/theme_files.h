@@ -7,7 +7,7 @@
 
 #include "core/settings.h"
 #include "tests/support/log_lines.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "tests/ui/theme/probe_control.h"
 #include "ui/theme/load_theme.h"
 #include "ui/theme/loaded_theme.h"
