@@ -1,9 +1,13 @@
 #pragma once
 // The process's texture loader for theme tests, with "res://" reads held
-// until the test lets them finish (as images that could not be read), so
-// that a theme's wait for its textures can be seen.
+// until the test lets them finish, so that a theme's wait for its textures
+// can be seen. They finish as images that could not be read, or, when a
+// folder is given, with the bytes of the file under it ("res://Packages/x"
+// reads "<folder>/x").
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,7 @@
 
 class held_texture_reads {
 public:
-    held_texture_reads() {
+    explicit held_texture_reads(std::string packages_folder = {}) : folder(std::move(packages_folder)) {
         register_url_protocol(new protocol(this));
         set_process_texture_loader(&loader);
     }
@@ -28,7 +32,8 @@ public:
             std::vector<std::pair<std::string, std::unique_ptr<read_file_callback>>> now;
             now.swap(held);
             for (auto& [url, callback] : now) {
-                callback->on_worker(substring(url), nullptr, 0);
+                std::string const bytes = contents(url);
+                callback->on_worker(substring(url), bytes.empty() ? nullptr : bytes.data(), bytes.size());
                 callback->on_requester(substring(url), nullptr, 0);
             }
         }
@@ -38,6 +43,15 @@ public:
     texture_loader loader;
 
 private:
+    std::string contents(std::string const& url) const {
+        std::string const prefix = "res://Packages/";
+        if (folder.empty() || url.compare(0, prefix.size(), prefix) != 0) return {};
+        std::ifstream in(folder + "/" + url.substr(prefix.size()), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
     class protocol final : public url_protocol {
     public:
         explicit protocol(held_texture_reads* owner) : owner(owner) {}
@@ -52,5 +66,6 @@ private:
         held_texture_reads* const owner;
     };
 
+    std::string const folder;
     std::vector<std::pair<std::string, std::unique_ptr<read_file_callback>>> held;
 };
