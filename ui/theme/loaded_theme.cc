@@ -140,6 +140,7 @@ bool loaded_theme::build_class_index() {
     std::size_t const indexed = std::min(rules_.size(), max_rules);
     for (std::size_t i = 0; i < indexed; ++i) {
         uint16_t const first = rules_[i].selector.class_name.ids[0];
+        if (first == no_name_id) continue;  // the name table was full: no control has it
         if (first >= class_index_.size()) class_index_.resize(first + 1u);
         class_index_[first].push_back(static_cast<uint16_t>(i));
     }
@@ -250,7 +251,10 @@ uint32_t loaded_theme::load_texture_url(std::string const& url) {
     add_pending();
     retain();
     uint32_t const texture = px_load_texture(url.c_str(), texture_loaded, this);
-    if (texture == no_texture_slot) return 0;
+    if (texture == no_texture_slot) {
+        texture_loaded(0, this);  // no completion comes for a refused path
+        return 0;
+    }
     textures_.push_back(texture);
     return texture;
 }
