@@ -4,8 +4,8 @@
 #include "app/resources/file_protocol.h"
 #include "app/resources/http_url_protocol.h"
 #include "app/resources/resource_protocol.h"
-#include "core/main_thread_queue.h"
 #include "core/log.h"
+#include "core/main_thread_queue.h"
 #include "core/named_notifications.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
@@ -13,15 +13,22 @@
 #include "core/url_protocol.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/global_settings.h"
+#include "platform/window/open_windows.h"
+#include "platform/window/window_impl.h"
 #include "platform/window_menu_bar.h"
+#include "render/font_entry.h"
 #include "render/interface_settings.h"
 #include "tandril/text/services/text_services.h"
-#include "tandril/text/view/tab_trigger_bindings.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
+#include "tandril/text/view/tab_trigger_bindings.h"
 #include "ui/bindings/parse_key_bindings.h"
 #include "ui/bindings/parse_pointer_bindings.h"
+#include "ui/control/control.h"
+#include "ui/font/theme_font_options.h"
 #include "ui/menus/build_resource_menu.h"
 #include "ui/menus/load_value_async.h"
+#include "ui/theme/load_theme.h"
+#include "ui/theme/theme_class.h"
 
 namespace {
 
@@ -118,7 +125,12 @@ private:
 };
 
 base_app_loader::base_app_loader(resource_loader* resources)
-    : show_error([](std::string const& text) { px_message_box(nullptr, text.c_str()); }),
+    : install_theme([](loaded_theme* t) {
+          for (window_impl* w : get_open_windows()) {
+              if (control* root = w->root_control()) root->set_theme(t);
+          }
+      }),
+      show_error([](std::string const& text) { px_message_box(nullptr, text.c_str()); }),
       show_main_menu([](menu_item const& root) { px_set_main_menu(menu_entries_from(root)); }),
       resources(resources),
       files(&px_main_work_queue(), initial_io_workers),
@@ -134,6 +146,8 @@ base_app_loader::base_app_loader(resource_loader* resources)
 
 base_app_loader::~base_app_loader() {
     *self = nullptr;
+    // Its textures may still be loading: the theme must not call back.
+    if (loading_theme) loading_theme->set_ready_callback(nullptr, nullptr);
     if (watching) resources->remove_listeners(this);
     remove_notification_listeners(this);
     services.reset();
@@ -212,4 +226,39 @@ void base_app_loader::build_resource_menus() {
                         resource_menu_skip_default, nullptr);
     build_resource_menu(&menu_tree, "build_systems", resources, "*.corvane-build", "set_build_system", "file",
                         value(), resource_menu_check_boxes | resource_menu_sorted, nullptr);
+}
+
+void base_app_loader::pass_theme_inputs(loaded_theme* t, settings const& preferences, palette const& colors) {
+    t->set_palette(colors);
+    t->set_font_size(static_cast<float>(number_setting(preferences, "font_size", default_ui_font_size())));
+    if (value const* face = preferences.get("font_face"); face && face->kind() == vkSTRING) {
+        t->set_font_face(face->as_string());
+    }
+    t->set_font_options(theme_font_options(preferences));
+}
+
+void base_app_loader::update_theme(SP<settings> preferences, palette const& colors) {
+    // The controls' theme properties exist once their classes are declared.
+    run_class_callbacks();
+    substring name;
+    preferences->theme_name(&name, "Default.corvane-theme");
+    for (loaded_theme* t : {installed_theme.get(), loading_theme.get()}) {
+        if (t) pass_theme_inputs(t, *preferences, colors);
+    }
+    loaded_theme* const newest = loading_theme ? loading_theme.get() : installed_theme.get();
+    if (newest && name == substring(theme_name) && !newest->needs_reload(preferences.get())) return;
+    theme_name = name.str();
+    if (loading_theme) loading_theme->set_ready_callback(nullptr, nullptr);
+    loading_theme = new loaded_theme(resources);
+    pass_theme_inputs(loading_theme.get(), *preferences, colors);
+    SP<loaded_theme> const starting = loading_theme;
+    load_theme(starting.get(), substring(theme_name), substring(), substring(), std::move(preferences), &theme_ready,
+               this);
+}
+
+void base_app_loader::theme_ready(void* user, loaded_theme* ready) {
+    auto* loader = static_cast<base_app_loader*>(user);
+    if (ready != loader->loading_theme.get()) return;
+    loader->installed_theme = std::move(loader->loading_theme);
+    if (loader->install_theme) loader->install_theme(ready);
 }

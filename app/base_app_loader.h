@@ -13,6 +13,7 @@
 #include "ui/bindings/key_binding_table.h"
 #include "ui/bindings/pointer_binding_table.h"
 #include "ui/menus/menu_loader.h"
+#include "ui/theme/loaded_theme.h"
 
 class TextServices;
 class menu_registry;
@@ -72,6 +73,19 @@ public:
     pointer_binding_table* scroll_bar_bindings() { return &scroll_bar; }
     menu_loader* menus() { return &menu_tree; }
 
+    // At the first call, the theme the preferences name ("theme", by the
+    // desktop's appearance, else "Default.corvane-theme") starts loading;
+    // later calls hand the current theme the palette and the font settings
+    // ("font_size", 11 by default; "font_face"; "theme_font_options") and
+    // load a new one when the name changed or the theme needs reloading.
+    // A theme is installed once it is ready.
+    void update_theme(SP<settings> preferences, palette const& colors);
+    // The installed theme; null until the first is ready.
+    loaded_theme* theme() const { return installed_theme.get(); }
+    // Receives every theme that becomes ready; sets it on the root control
+    // of every open window unless replaced.
+    function<void(loaded_theme*)> install_theme;
+
     // Where the text of each parse error goes; the desktop's message box
     // unless replaced.
     function<void(std::string const&)> show_error;
@@ -88,6 +102,8 @@ private:
 
     void rebuild_key_bindings();
     void refresh_tab_trigger_bindings();
+    static void theme_ready(void* user, loaded_theme* ready);
+    void pass_theme_inputs(loaded_theme* t, settings const& preferences, palette const& colors);
     void watch_input_resources();
 
     resource_loader* const resources;
@@ -103,4 +119,7 @@ private:
     // Cleared when the loader goes, so that loads still running find it gone.
     std::shared_ptr<base_app_loader*> self;
     bool watching = false;
+    SP<loaded_theme> installed_theme;
+    SP<loaded_theme> loading_theme;
+    std::string theme_name;
 };

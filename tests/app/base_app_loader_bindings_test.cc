@@ -19,7 +19,7 @@
 #include "tests/support/kept_listeners.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 
 namespace {
 

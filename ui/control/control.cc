@@ -10,6 +10,8 @@
 #include "ui/control/control_animation.h"
 #include "ui/control/control_listener.h"
 #include "ui/control/pointer_gesture_state.h"
+#include "ui/control/property_animation.h"
+#include "ui/control/ui_clock.h"
 
 theme_class control_class;
 
@@ -183,23 +185,21 @@ void control::add_child(control* child) {
 
     std::vector<control*> subtree;
     collect_subtree(child, &subtree);
-    std::vector<std::unique_ptr<style_record>> records;
-    records.reserve(subtree.size());
-    for (std::size_t i = 0; i < subtree.size(); ++i) records.push_back(std::make_unique<style_record>());
+    std::vector<style_record> records(subtree.size());
     if (theme_) {
         // The theme matches against parents, so the child is linked for it.
         child->parent_ = this;
         for (std::size_t i = 0; i < subtree.size(); ++i) {
-            subtree[i]->init_style(records[i].get());
-            theme_->style_match(*subtree[i], records[i].get());
+            subtree[i]->init_style(&records[i]);
+            theme_->style_match(*subtree[i], &records[i]);
         }
         child->parent_ = nullptr;
     }
     for (std::size_t i = subtree.size(); i-- > 0;) {
         control* c = subtree[i];
-        if (c->theme_ && c->theme_ != theme_.get()) reset_properties(c, records[i].get());
+        if (c->theme_ && c->theme_ != theme_.get()) reset_properties(c, &records[i]);
         c->theme_ = theme_;
-        apply_style_record(c, *records[i], false);
+        apply_style_record(c, records[i], false);
         c->on_style_changed();
         c->on_theme_changed();
     }
@@ -354,11 +354,11 @@ void control::set_theme(::theme* t) {
 
 bool control::apply_style(bool animated) {
     if (!theme_) return false;
-    auto record = std::make_unique<style_record>();
-    init_style(record.get());
-    theme_->style_match(*this, record.get());
-    if (record->count == 0) return false;
-    apply_style_record(this, *record, animated);
+    style_record record;
+    init_style(&record);
+    theme_->style_match(*this, &record);
+    if (record.count == 0) return false;
+    apply_style_record(this, record, animated);
     on_style_changed();
     return true;
 }
@@ -372,16 +372,54 @@ bool control::restyle_subtree(bool animated) {
 void control::reset_theme_properties() { reset_properties(this, nullptr); }
 
 void apply_style_record(control* styled, style_record const& record, bool animated) {
-    ::theme const* t = styled->current_theme();
-    for (int i = 0; i < record.count; ++i) {
+    // Every animation of one application starts at the same moment.
+    double start = 0;
+    bool started = false;
+    auto start_time = [&] {
+        if (!started) start = ui_now_seconds();
+        started = true;
+        return start;
+    };
+    for (uint32_t i = 0; i < record.count; ++i) {
         style_record::entry const& e = record.entries[i];
-        if (animated && t) {
-            if (control_animation* a = t->property_animation(*styled, *e.prop, e.v)) {
-                styled->add_animation(a);
-                continue;
+        uint16_t const kind = e.prop->name_id();
+        switch (e.kind) {
+        case style_item_literal:
+            styled->remove_animation(kind);
+            e.prop->set(styled, *static_cast<value const*>(e.item));
+            break;
+        case style_item_computed:
+            styled->remove_animation(kind);
+            e.prop->set(styled, static_cast<computed_theme_property const*>(e.item)->evaluate());
+            break;
+        case style_item_animated: {
+            auto const& item = *static_cast<animated_theme_property const*>(e.item);
+            if (!animated) {
+                styled->remove_animation(kind);
+                e.prop->set(styled, item.target);
+                break;
             }
+            if (!styled->find_animation(kind) && approx_equal(e.prop->get(styled), item.target)) break;
+            styled->add_animation(
+                new property_animation(item.speed, item.interpolation, styled, e.prop, item.target, start_time()));
+            break;
         }
-        e.prop->set(styled, e.v);
+        case style_item_keyframed: {
+            auto const& item = *static_cast<keyframed_theme_property const*>(e.item);
+            if (!animated && !item.loop) {
+                styled->remove_animation(kind);
+                if (!item.keyframes.empty()) e.prop->set(styled, item.keyframes.back());
+                break;
+            }
+            auto fresh = std::make_unique<keyframed_property_animation>(item.loop, item.keyframes, styled, e.prop,
+                                                                        start_time(), item.frame_time);
+            // The running loop of the same frames keeps its phase.
+            auto* running = dynamic_cast<keyframed_property_animation*>(styled->find_animation(kind));
+            if (running && running->same_as(*fresh)) break;
+            styled->add_animation(fresh.release());
+            break;
+        }
+        }
     }
 }
 

@@ -296,6 +296,7 @@ private:
 
 // Sends focus lost down a control's focused chain, the deepest first.
 void send_focus_lost_down(control* top);
-// The style a theme gives: every property of the record set on the
-// control, through the theme's animation when animated and it has one.
+// Applies every entry of the record in entry order: literal and computed
+// items set at once, animated and keyframed ones through property
+// animations when animated (or their end value when not).
 void apply_style_record(control* styled, style_record const& record, bool animated);

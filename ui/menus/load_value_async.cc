@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "core/json_reader.h"
 #include "core/log.h"
 #include "core/memory_arena.h"
 #include "core/resource_loader.h"
 #include "ui/menus/merge_values_by_id.h"
+#include "ui/menus/parse_value_read.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ public:
     void finish_one();
 
 private:
-    class read_callback;
-
     // Takes the copies' values out of their slots.
     value combined();
 
@@ -37,37 +35,6 @@ private:
     std::vector<error> errors;
 };
 
-class load_value_operation::read_callback final : public read_file_callback {
-public:
-    read_callback(load_value_operation* operation, value* slot) : operation(operation), slot(slot) {}
-
-    // An unreadable copy parses as empty text: null.
-    void on_worker(substring, char const* data, size_t size) override {
-        char const* text = "";
-        failed = !parse_value(data ? substring(data, data + size) : substring(), slot, &line, &column, &text);
-        if (failed) message = text ? text : "";
-    }
-
-    void on_requester(substring path, char const*, size_t) override {
-        if (failed) {
-            error e;
-            e.action = "parse file";
-            e.message = message;
-            e.add_context(path.str(), line, column);
-            operation->errors.push_back(std::move(e));
-        }
-        operation->finish_one();
-    }
-
-private:
-    load_value_operation* const operation;
-    value* const slot;
-    bool failed = false;
-    std::string message;
-    int line = -1;
-    int column = -1;
-};
-
 void load_value_operation::start(resource_loader* resources) {
     memory_arena paths(4096);
     std::vector<file_info> copies;
@@ -76,7 +43,11 @@ void load_value_operation::start(resource_loader* resources) {
     results.resize(copies.size());
     for (std::size_t i = 0; i < copies.size(); ++i) {
         ++pending;
-        resources->read_resource_async(copies[i].path, new read_callback(this, &results[i]), max_resource_bytes);
+        auto* read = new parse_value_read(&results[i], [this](error const* failure) {
+            if (failure) errors.push_back(*failure);
+            finish_one();
+        });
+        resources->read_resource_async(copies[i].path, read, max_resource_bytes);
     }
     finish_one();
 }

@@ -12,7 +12,7 @@
 
 #include "core/init_core.h"
 #include "tests/support/median_and_tail.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/bindings/key_binding_table.h"
 #include "ui/bindings/parse_key_bindings.h"
 #include "ui/menus/load_value_async.h"

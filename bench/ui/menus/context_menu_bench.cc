@@ -11,7 +11,7 @@
 #include "bench/ui/menus/gtk_menu_peer.h"
 #include "core/init_core.h"
 #include "tests/support/median_and_tail.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/menus/add_menu_items.h"
 #include "ui/menus/load_menu_value.h"
 #include "ui/menus/menu_loader.h"

@@ -12,7 +12,7 @@
 #include "platform/interfaces/key_codes.h"
 #include "platform/window/binding_matcher.h"
 #include "tests/support/json_values.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/bindings/parse_key_bindings.h"
 #include "ui/menus/load_value_async.h"
 

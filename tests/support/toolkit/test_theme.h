@@ -29,7 +29,7 @@ public:
             if ((styled.attributes() & r.required) != r.required) continue;
             if (!r.class_name.empty() && !has_class(classes, r.class_name)) continue;
             property* p = styled.theme_class()->find_property(intern_name(r.property));
-            if (p) out->set(p, r.v);
+            if (p) out->set_literal(p, &r.v);
         }
     }
     double font_size() const override { return 12; }

@@ -11,7 +11,7 @@
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/menus/load_menu_value.h"
 #include "ui/menus/load_value_async.h"
 #include "ui/menus/merge_values_by_id.h"

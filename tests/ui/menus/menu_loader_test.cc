@@ -8,7 +8,7 @@
 #include "core/json_reader.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
-#include "tests/ui/menus/package_loader.h"
+#include "tests/support/package_loader.h"
 #include "ui/menus/add_menu_items.h"
 #include "ui/menus/build_resource_menu.h"
 #include "ui/menus/menu_loader.h"
