@@ -47,7 +47,8 @@ bool run_program(RegexProgram const& program, Unit const* search_start, Unit con
     if (program.register_count && log->capacity == 0) RegexMatchState::grow_store_log(*log, first_store_room);
     bool const matched = variant<Unit>::run(state, program.bytecode.data(), program.classes.data(), *log, 0, -1,
                                             run_flags, program.thread_bound + 1, program.register_count, excluded,
-                                            search_start, range_end, text_start, text_end, result);
+                                            search_start, range_end, text_start, text_end, result,
+                                            &program.start_scan);
     state.store_entries = log->entries;
     state.store_capacity = log->capacity;
     return matched;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tandril/text/uregex/engine/machine/regex_start_filter.h"
+#include "tandril/text/uregex/engine/machine/regex_text_scan.h"
 #include "tandril/text/uregex/engine/machine/regex_text_units.h"
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
@@ -30,6 +31,7 @@ struct run_context {
     Unit const* text_start;
     Unit const* text_end;
     Unit const* range_end;
+    regex_start_scan const* scan;  // of the top level's start, or null
 };
 
 template <class Units>
@@ -62,7 +64,7 @@ public:
         uint32_t const end = static_cast<uint32_t>(c_.range_end - c_.text_start);
         uint32_t pos = search_;
         regex_start_filter const filter(c_.code, c_.classes, start_pc_);
-        bool const skipping = filter.active() && !(flags_ & REGEX_RUN_ANCHORED);
+        bool const skipping = (scanning() || filter.active()) && !(flags_ & REGEX_RUN_ANCHORED);
         while (pos < end) {
             char32_t c = 0;
             if (skipping && s_.carried.empty() && !result->matched) {
@@ -108,9 +110,48 @@ public:
     }
 
 private:
+    // Whether the start scan says more than the start instruction does.
+    bool scanning() const { return c_.scan && c_.scan->has_first; }
+
+    // The first position from pos on where a match could start by the
+    // start scan, or where decoding stops.
+    uint32_t scan_to_start(uint32_t pos, uint32_t end) {
+        regex_start_scan const& scan = *c_.scan;
+        if constexpr (sizeof(unit) == 4) {
+            char32_t const* from = c_.text_start + pos;
+            char32_t const* to = c_.text_start + end;
+            char32_t const* found;
+            if (!scan.prefix.empty()) {
+                ++s_.counters.literal_scans;
+                found = find_literal_utf32(from, to, scan.prefix.data(), scan.prefix.size());
+            } else if (!scan.first_ranges.empty()) {
+                ++s_.counters.range_scans;
+                found = find_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size());
+            } else {
+                ++s_.counters.set_scans;
+                found = from;
+                while (found < to && !may_start(scan.first, *found)) ++found;
+            }
+            return static_cast<uint32_t>(found - c_.text_start);
+        }
+        ++s_.counters.set_scans;
+        while (pos < end) {
+            char32_t c = 0;
+            int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            if (n <= 0 || may_start(scan.first, c)) break;
+            pos += static_cast<uint32_t>(n);
+        }
+        return pos;
+    }
+
+    static bool may_start(CharClass const& first, char32_t c) {
+        return c < 128 ? first.ascii[c >> 5] >> (c & 31) & 1 : first.contains(c);
+    }
+
     // The first position from pos on where a fresh thread could survive
     // its first test, or where decoding stops.
-    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) const {
+    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) {
+        if (scanning()) return scan_to_start(pos, end);
         char32_t wanted = 0;
         if constexpr (sizeof(unit) == 4) {
             if (filter.single(&wanted)) {
@@ -395,12 +436,13 @@ bool match_program(RegexMatchState& state, uint8_t const* bytecode, CharClass co
                    uint32_t start_pc, int32_t initial_link, int run_flags, uint32_t list_room,
                    uint32_t register_count, regex_excluded_list excluded, typename Units::unit const* search_start,
                    typename Units::unit const* range_end, typename Units::unit const* text_start,
-                   typename Units::unit const* text_end, regex_match_result<typename Units::unit>* result) {
+                   typename Units::unit const* text_end, regex_match_result<typename Units::unit>* result,
+                   regex_start_scan const* scan) {
     *result = {};
     bool const ordered = text_start <= search_start && search_start <= range_end && range_end <= text_end;
     if (!ordered || static_cast<uint64_t>(range_end - text_start) >= largest_range) return false;
     run_context<typename Units::unit> const context{bytecode, classes, list_room, register_count,
-                                                    text_start, text_end, range_end};
+                                                    text_start, text_end, range_end, scan};
     machine_run<Units> run(state, context, log, run_flags, excluded,
                            static_cast<uint32_t>(search_start - text_start));
     return run.run(start_pc, initial_link, result);
@@ -412,28 +454,31 @@ bool match_program_utf8(RegexMatchState& state, uint8_t const* bytecode, CharCla
                         regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                         uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                         char const* search_start, char const* range_end, char const* text_start,
-                        char const* text_end, regex_match_result<char>* result) {
+                        char const* text_end, regex_match_result<char>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf8_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                      register_count, excluded, search_start, range_end, text_start, text_end,
-                                     result);
+                                     result, scan);
 }
 
 bool match_program_utf16(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char16_t const* search_start, char16_t const* range_end, char16_t const* text_start,
-                         char16_t const* text_end, regex_match_result<char16_t>* result) {
+                         char16_t const* text_end, regex_match_result<char16_t>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf16_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                       register_count, excluded, search_start, range_end, text_start, text_end,
-                                      result);
+                                      result, scan);
 }
 
 bool match_program_utf32(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char32_t const* search_start, char32_t const* range_end, char32_t const* text_start,
-                         char32_t const* text_end, regex_match_result<char32_t>* result) {
+                         char32_t const* text_end, regex_match_result<char32_t>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf32_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                       register_count, excluded, search_start, range_end, text_start, text_end,
-                                      result);
+                                      result, scan);
 }

@@ -42,6 +42,9 @@ struct regex_run_counters {
     uint64_t thread_runs = 0;     // threads taken from a list or pushed by a fork
     uint64_t steps = 0;           // characters and final steps
     uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
+    uint64_t literal_scans = 0;   // skips to the start scan's literal
+    uint64_t range_scans = 0;     // skips over units outside its first-character ranges
+    uint64_t set_scans = 0;       // skips over characters outside its first-character set
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
+#include "tandril/text/uregex/engine/program/regex_start_scan.h"
 
 enum regex_opcode : uint8_t {
     OPCODE_MATCH_ASCII_CHAR = 0,
@@ -48,6 +49,9 @@ struct RegexProgram {
     std::vector<CharClass> classes{word_class()};  // class 0 is the word class
     uint32_t register_count = 0;                   // 2 x capture groups
     uint32_t thread_bound = 0;                     // states of the automaton behind the code
+    // Derived from the code, not stored: set where programs are compiled or
+    // read, and again by whoever changes the code of one.
+    regex_start_scan start_scan;
 };
 
 // The opcode of an instruction's first byte (OPCODE_MATCH_ASCII_CHAR for

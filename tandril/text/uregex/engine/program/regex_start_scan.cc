@@ -1,0 +1,168 @@
+#include "tandril/text/uregex/engine/program/regex_start_scan.h"
+
+#include "tandril/text/uregex/engine/program/regex_program.h"
+
+namespace {
+
+uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t u16_at(uint8_t const* p) { return p[0] | p[1] << 8; }
+
+// The target of a jump instruction at pc.
+uint32_t jump_target(uint8_t const* code, uint32_t pc) {
+    uint8_t const* p = code + pc;
+    if (opcode_of(p[0]) == OPCODE_COMPACT_JUMP) return pc - read_operand(p);
+    return pc - static_cast<uint32_t>(static_cast<int32_t>(word_at(p)) >> 6);
+}
+
+// Entry i of the dispatch table the instruction at p points to.
+uint32_t table_entry(uint8_t const* code, uint8_t const* p, uint32_t i) {
+    uint8_t const* table = code + read_operand(p);
+    return is_dispatch16(opcode_of(p[0])) ? u16_at(table + 2 + 2 * i) : word_at(table + 2 + 4 * i);
+}
+
+// The characters that a thread follows without branching, each consumed
+// in turn; anchors and stores on the way leave the text as it is.
+std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t start_pc) {
+    uint8_t const* code = bytecode.data();
+    std::u32string out;
+    uint32_t pc = start_pc;
+    for (size_t moves = 0; pc < bytecode.size() && moves < bytecode.size() && out.size() < regex_prefix_limit; ++moves) {
+        uint8_t const* p = code + pc;
+        uint8_t const op = opcode_of(p[0]);
+        switch (op) {
+            case OPCODE_ANCHOR:
+            case OPCODE_STORE:
+            case OPCODE_MARK_TRAILING_LOOKAHEAD: pc += static_cast<uint32_t>(instruction_length(p[0])); continue;
+            case OPCODE_COMPACT_JUMP:
+            case OPCODE_JUMP: pc = jump_target(code, pc); continue;
+            case OPCODE_MATCH_ASCII_CHAR:
+            case OPCODE_MATCH_CHAR:
+                out.push_back(read_operand(p));
+                pc += static_cast<uint32_t>(instruction_length(p[0]));
+                continue;
+            case OPCODE_DISPATCH_TABLE:
+            case OPCODE_DISPATCH_TABLE16: {
+                uint8_t const* table = code + read_operand(p);
+                uint32_t only = 0, entries = 0, index = 0;
+                for (uint32_t i = 0; i < table[1]; ++i) {
+                    uint32_t const entry = table_entry(code, p, i);
+                    if (entry == 0) continue;
+                    ++entries;
+                    only = entry;
+                    index = i;
+                }
+                if (entries != 1 || !(only & 1)) return out;
+                out.push_back(table[0] + index);
+                pc = only >> 1;
+                continue;
+            }
+            default: return out;
+        }
+    }
+    return out;
+}
+
+// Every instruction a fresh thread reaches before it consumes or tests
+// the character: the union of what they accept, or false where one
+// finishes (an empty match) or accepts nearly anything.
+bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes, uint32_t start_pc,
+                      CharClass* first) {
+    uint8_t const* code = bytecode.data();
+    std::vector<bool> seen(bytecode.size(), false);
+    std::vector<uint32_t> pending{start_pc};
+    auto add_char = [&](uint32_t c) { first->add_range(c, c + 1); };
+    while (!pending.empty()) {
+        uint32_t const pc = pending.back();
+        pending.pop_back();
+        if (pc >= bytecode.size()) return false;
+        if (seen[pc]) continue;
+        seen[pc] = true;
+        uint8_t const* p = code + pc;
+        uint8_t const op = opcode_of(p[0]);
+        uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
+        switch (op) {
+            case OPCODE_MATCH_ASCII_CHAR:
+            case OPCODE_MATCH_CHAR:
+            case OPCODE_TEST_CHAR: add_char(read_operand(p)); break;
+            case OPCODE_MATCH_CLASS:
+            case OPCODE_TEST_CLASS: {
+                uint32_t const id = read_operand(p);
+                // Values past the code points fall outside the union's ranges.
+                if (id >= classes.size() || classes[id].contains(code_point_end)) return false;
+                *first = class_union(*first, classes[id]);
+                break;
+            }
+            case OPCODE_ANCHOR:
+            case OPCODE_STORE:
+            case OPCODE_MARK_TRAILING_LOOKAHEAD: pending.push_back(next); break;
+            case OPCODE_COMPACT_JUMP:
+            case OPCODE_JUMP: pending.push_back(jump_target(code, pc)); break;
+            case OPCODE_COMPACT_SPAWN:
+                pending.push_back(pc + read_operand(p));
+                pending.push_back(next);
+                break;
+            case OPCODE_SPAWN:
+                pending.push_back(read_operand(p));
+                pending.push_back(next);
+                break;
+            case OPCODE_SPAWN_MANY: {
+                uint32_t const n = read_operand(p);
+                uint32_t const after = next + 2 * n;
+                for (uint32_t i = 0; i < n; ++i) pending.push_back(after + u16_at(p + 2 + 2 * i));
+                pending.push_back(after);
+                break;
+            }
+            // A lookahead only narrows what its continuation accepts.
+            case OPCODE_LOOKAHEAD:
+            case OPCODE_NEGATIVE_LOOKAHEAD: pending.push_back(read_operand(p)); break;
+            case OPCODE_DISPATCH_TABLE:
+            case OPCODE_DISPATCH_TABLE16: {
+                uint8_t const* table = code + read_operand(p);
+                for (uint32_t i = 0; i < table[1]; ++i) {
+                    if (table_entry(code, p, i)) add_char(table[0] + i);
+                }
+                break;
+            }
+            default: return false;  // a finish, any character, or a default entry
+        }
+    }
+    return true;
+}
+
+// The set as ranges, or empty when they are many; it holds no value past
+// the code points.
+std::vector<code_point_range> ranges_of(CharClass const& set) {
+    std::vector<code_point_range> out;
+    for (uint32_t c = 0; c < 128; ++c) {
+        if (!set.contains(c)) continue;
+        if (!out.empty() && out.back().second == c) {
+            out.back().second = c + 1;
+        } else {
+            out.emplace_back(c, c + 1);
+        }
+    }
+    for (code_point_range const& r : expand(set)) {
+        if (!out.empty() && out.back().second == r.first) {
+            out.back().second = r.second;
+        } else {
+            out.push_back(r);
+        }
+    }
+    if (out.size() > regex_first_range_limit) return {};
+    return out;
+}
+
+}  // namespace
+
+regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes,
+                                 uint32_t start_pc) {
+    regex_start_scan scan;
+    if (start_pc >= bytecode.size()) return scan;
+    CharClass first;
+    if (!first_characters(bytecode, classes, start_pc, &first)) return scan;
+    scan.has_first = true;
+    scan.first_ranges = ranges_of(first);
+    scan.first = std::move(first);
+    scan.prefix = literal_prefix(bytecode, start_pc);
+    return scan;
+}
