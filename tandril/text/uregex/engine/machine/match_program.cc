@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_start_filter.h"
 #include "tandril/text/uregex/engine/machine/regex_text_scan.h"
 #include "tandril/text/uregex/engine/machine/regex_text_units.h"
@@ -148,10 +149,61 @@ private:
         return c < 128 ? first.ascii[c >> 5] >> (c & 31) & 1 : first.contains(c);
     }
 
+    // The first position from pos on, where no thread is alive, from which
+    // the machine must run: past the stretches the start scan skips, and
+    // those the lazy automaton crosses until its threads die out. Where a
+    // thread of the automaton could finish, the machine runs from the
+    // stretch's start, and the automaton rests until it has passed that
+    // place, so that no text is crossed twice by it.
+    uint32_t scan_and_cross(uint32_t pos, uint32_t end) {
+        for (;;) {
+            pos = scan_to_start(pos, end);
+            if (pos >= end || pos < dfa_rests_until_) return pos;
+            if (!dfa_) {
+                if (dfa_given_up_) return pos;
+                dfa_ = s_.lazy_dfa(c_.scan->id, c_.code, c_.classes, start_pc_);
+                if (!dfa_) {
+                    dfa_given_up_ = true;
+                    return pos;
+                }
+            }
+            ++s_.counters.dfa_runs;
+            uint32_t state = regex_lazy_dfa::empty_state;
+            uint32_t at = pos;
+            bool died = false;
+            while (at < end) {
+                char32_t c = 0;
+                int const n = Units::decode(c_.text_start + at, c_.range_end, &c);
+                if (n <= 0) break;  // the machine's own business
+                uint64_t const resets = dfa_->resets();
+                uint32_t const t = dfa_->next(state, c);
+                if (dfa_->resets() != resets && !dfa_->worthwhile()) {
+                    dfa_ = nullptr;
+                    dfa_given_up_ = true;
+                    break;
+                }
+                if (t & regex_lazy_dfa::finish_bit) {
+                    dfa_rests_until_ = at;
+                    break;
+                }
+                at += static_cast<uint32_t>(n);
+                state = t;
+                if (state == regex_lazy_dfa::empty_state) {
+                    died = true;
+                    break;
+                }
+            }
+            s_.counters.dfa_characters += at - pos;
+            if (dfa_) dfa_->crossed(at - pos);
+            if (!died) return pos;
+            pos = at;
+        }
+    }
+
     // The first position from pos on where a fresh thread could survive
     // its first test, or where decoding stops.
     uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) {
-        if (scanning()) return scan_to_start(pos, end);
+        if (scanning()) return scan_and_cross(pos, end);
         char32_t wanted = 0;
         if constexpr (sizeof(unit) == 4) {
             if (filter.single(&wanted)) {
@@ -429,6 +481,9 @@ private:
     regex_match_result<unit>* result_ = nullptr;
     uint32_t start_pc_ = 0;
     int32_t link_ = -1;
+    regex_lazy_dfa* dfa_ = nullptr;
+    bool dfa_given_up_ = false;
+    uint32_t dfa_rests_until_ = 0;
 };
 
 template <class Units>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/basic_hash_set.h"
+#include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 
 // A thread of a run: where its match began, where a trailing lookahead
 // began (none: 0xFFFFFFFF), its newest store-log entry, and its next
@@ -45,6 +46,8 @@ struct regex_run_counters {
     uint64_t literal_scans = 0;   // skips to the start scan's literal
     uint64_t range_scans = 0;     // skips over units outside its first-character ranges
     uint64_t set_scans = 0;       // skips over characters outside its first-character set
+    uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
+    uint64_t dfa_characters = 0;  // characters it crossed
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.
@@ -63,6 +66,12 @@ public:
     // The state for lookahead runs, made on first use.
     RegexMatchState& nested();
 
+    // The lazy automaton of the program whose start scan has the id, made
+    // or emptied for it when another program had it; null once it was not
+    // worth its cache for that program.
+    regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
+    regex_lazy_dfa const* kept_dfa() const { return dfa_.get(); }
+
     // Gives the buffer room for `entries` entries, keeping what it holds;
     // aborts when memory runs out.
     static void grow_store_log(regex_store_log& log, size_t entries);
@@ -77,4 +86,5 @@ public:
 
 private:
     std::unique_ptr<RegexMatchState> nested_;
+    std::unique_ptr<regex_lazy_dfa> dfa_;
 };

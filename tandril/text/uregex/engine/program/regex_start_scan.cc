@@ -1,5 +1,7 @@
 #include "tandril/text/uregex/engine/program/regex_start_scan.h"
 
+#include <atomic>
+
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
 namespace {
@@ -116,14 +118,22 @@ bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClas
             case OPCODE_LOOKAHEAD:
             case OPCODE_NEGATIVE_LOOKAHEAD: pending.push_back(read_operand(p)); break;
             case OPCODE_DISPATCH_TABLE:
-            case OPCODE_DISPATCH_TABLE16: {
+            case OPCODE_DISPATCH_TABLE16:
+            case OPCODE_DISPATCH_TABLE_DEFAULT:
+            case OPCODE_DISPATCH_TABLE16_DEFAULT: {
                 uint8_t const* table = code + read_operand(p);
                 for (uint32_t i = 0; i < table[1]; ++i) {
                     if (table_entry(code, p, i)) add_char(table[0] + i);
                 }
+                if (!has_default(op)) break;
+                // Characters outside the table go on, untaken, where the
+                // default entry leads; one that takes any of them ends the set.
+                uint32_t const fallback = table_entry(code, p, table[1]);
+                if (fallback & 1) return false;
+                if (fallback) pending.push_back(fallback >> 1);
                 break;
             }
-            default: return false;  // a finish, any character, or a default entry
+            default: return false;  // a finish, or any character
         }
     }
     return true;
@@ -156,7 +166,9 @@ std::vector<code_point_range> ranges_of(CharClass const& set) {
 
 regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes,
                                  uint32_t start_pc) {
+    static std::atomic<uint64_t> last_id{0};
     regex_start_scan scan;
+    scan.id = ++last_id;
     if (start_pc >= bytecode.size()) return scan;
     CharClass first;
     if (!first_characters(bytecode, classes, start_pc, &first)) return scan;

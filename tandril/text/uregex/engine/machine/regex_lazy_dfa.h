@@ -1,0 +1,78 @@
+#pragma once
+// A deterministic automaton built lazily over a program's instructions, to
+// cross text where no match can be quickly. A state is the set of
+// instructions the threads of a run would wait at, a fresh thread starting
+// at every character; anchors and lookaheads are taken as passing, so the
+// states hold every thread the machine could hold and more. Where the set
+// becomes empty, no match starts before that place; where a thread could
+// finish, the machine takes over from the last empty place.
+//
+// States and their transitions for characters below 128 are kept until
+// they take regex_lazy_dfa::memory_bound bytes; then the cache is emptied
+// and built again, and an automaton that empties too often is given up.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "tandril/text/uregex/engine/classes/char_class.h"
+
+class regex_lazy_dfa {
+public:
+    static constexpr size_t memory_bound = size_t{1} << 20;
+    static constexpr uint32_t empty_state = 0;
+    static constexpr uint32_t finish_bit = 0x80000000;  // in next(): a thread finished before c
+
+    // Whether the cache was built for the program with this id.
+    bool serves(uint64_t program_id) const { return program_id_ == program_id; }
+    // Empties the cache for another program.
+    void start(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
+
+    // The state after character c from state s, with finish_bit when a
+    // thread finished at c's place, before it. May empty the cache: the
+    // result is the only state id still valid.
+    uint32_t next(uint32_t s, char32_t c) {
+        if (c < 128) {
+            uint32_t const t = ascii_next_[s * 128 + c];
+            if (t != unknown) return t;
+        }
+        return compute(s, c);
+    }
+
+    // False once the cache empties more often than the text it crosses
+    // repays.
+    bool worthwhile() const { return worthwhile_; }
+    // Counts the characters crossed, for the worth of the cache.
+    void crossed(uint64_t characters) { crossed_ += characters; }
+
+    size_t memory() const { return bytes_; }
+    size_t state_count() const { return sets_.size(); }
+    uint64_t resets() const { return resets_; }
+
+private:
+    static constexpr uint32_t unknown = 0xFFFFFFFF;
+
+    uint32_t compute(uint32_t s, char32_t c);
+    uint32_t intern(std::vector<uint32_t> const& set);
+    void clear();
+
+    uint64_t program_id_ = 0;
+    uint8_t const* code_ = nullptr;
+    CharClass const* classes_ = nullptr;
+    uint32_t start_pc_ = 0;
+
+    std::vector<std::vector<uint32_t>> sets_;  // the instructions of each state, sorted
+    std::map<std::vector<uint32_t>, uint32_t> ids_;
+    std::vector<uint32_t> ascii_next_;  // 128 a state
+    size_t bytes_ = 0;
+    uint64_t resets_ = 0;
+    uint64_t crossed_ = 0;  // since the last reset
+    bool worthwhile_ = true;
+
+    // Scratch of compute().
+    std::vector<uint32_t> seen_;  // the stamp of each instruction visited
+    uint32_t stamp_ = 0;
+    std::vector<uint32_t> pending_;
+    std::vector<uint32_t> next_set_;
+};
