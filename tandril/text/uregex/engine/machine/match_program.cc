@@ -184,7 +184,9 @@ private:
                 }
                 if (t & regex_lazy_dfa::finish_bit) {
                     dfa_rests_until_ = at;
-                    break;
+                    s_.counters.dfa_characters += at - pos;
+                    dfa_->crossed(at - pos);
+                    return earliest_alive(pos, at);
                 }
                 at += static_cast<uint32_t>(n);
                 state = t;
@@ -198,6 +200,32 @@ private:
             if (!died) return pos;
             pos = at;
         }
+    }
+
+    // Where the earliest thread started that is alive at `finish`, found
+    // going back from there towards pos, where none was alive; pos when
+    // the cache empties on the way.
+    uint32_t earliest_alive(uint32_t pos, uint32_t finish) {
+        uint32_t b = regex_lazy_dfa::every_state;
+        uint32_t earliest = finish;
+        uint64_t const resets = dfa_->resets();
+        for (uint32_t at = finish; at > pos;) {
+            uint32_t from = at - 1;
+            if constexpr (sizeof(unit) == 1) {
+                while (from > pos && (static_cast<uint8_t>(c_.text_start[from]) & 0xC0) == 0x80) --from;
+            } else if constexpr (sizeof(unit) == 2) {
+                if (from > pos && utf16_units::is_low(c_.text_start[from]) && utf16_units::is_high(c_.text_start[from - 1])) --from;
+            }
+            char32_t c = 0;
+            Units::decode(c_.text_start + from, c_.range_end, &c);
+            b = dfa_->back(b, c);
+            if (dfa_->resets() != resets) return pos;
+            if (b == regex_lazy_dfa::empty_state) break;
+            at = from;
+            if (dfa_->starts_in(b)) earliest = at;
+        }
+        s_.counters.dfa_back_characters += finish - earliest;
+        return earliest;
     }
 
     // The first position from pos on where a fresh thread could survive

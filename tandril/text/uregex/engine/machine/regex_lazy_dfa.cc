@@ -24,6 +24,7 @@ void regex_lazy_dfa::start(uint64_t program_id, uint8_t const* code, CharClass c
     start_pc_ = start_pc;
     resets_ = 0;
     worthwhile_ = true;
+    waiting_.clear();
     clear();
 }
 
@@ -31,9 +32,15 @@ void regex_lazy_dfa::clear() {
     sets_.clear();
     ids_.clear();
     ascii_next_.clear();
+    back_sets_.clear();
+    back_ids_.clear();
+    ascii_back_.clear();
+    back_starts_.clear();
     bytes_ = 0;
     crossed_ = 0;
-    intern({});  // the empty state is 0
+    intern({});                   // the empty state is 0
+    intern_back({});              // and the empty backward state
+    intern_back({unknown});       // every_state
 }
 
 uint32_t regex_lazy_dfa::intern(std::vector<uint32_t> const& set) {
@@ -45,18 +52,38 @@ uint32_t regex_lazy_dfa::intern(std::vector<uint32_t> const& set) {
     return it->second;
 }
 
-// Every thread of s and a fresh one run over c as the machine runs them,
-// with anchors and lookaheads passing.
-uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
+uint32_t regex_lazy_dfa::intern_back(std::vector<uint32_t> const& set) {
+    auto const [it, added] = back_ids_.emplace(set, static_cast<uint32_t>(back_sets_.size()));
+    if (!added) return it->second;
+    back_sets_.push_back(set);
+    ascii_back_.resize(ascii_back_.size() + 128, unknown);
+    back_starts_.push_back(std::binary_search(set.begin(), set.end(), start_pc_));
+    bytes_ += state_overhead + 2 * set.size() * sizeof(uint32_t);
+    return it->second;
+}
+
+bool regex_lazy_dfa::make_room(size_t set_size) {
+    if (bytes_ + state_overhead + 2 * set_size * sizeof(uint32_t) <= memory_bound) return false;
+    if (crossed_ < characters_per_state * (sets_.size() + back_sets_.size())) worthwhile_ = false;
+    ++resets_;
+    clear();
+    return true;
+}
+
+// The threads run as the machine runs them, with anchors and lookaheads
+// passing; any_character lets every test pass and takes every entry.
+bool regex_lazy_dfa::advance(std::vector<uint32_t> const& from, bool seed, char32_t c, bool any_character) {
     uint8_t const* const code = code_;
     if (++stamp_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
     }
-    pending_.assign(sets_[s].begin(), sets_[s].end());
-    pending_.push_back(start_pc_);
+    pending_.assign(from.begin(), from.end());
+    if (seed) pending_.push_back(start_pc_);
     next_set_.clear();
     bool finished = false;
+    auto in_class = [&](uint8_t const* p) { return any_character || classes_[read_operand(p)].contains(c); };
+    auto is_char = [&](uint8_t const* p) { return any_character || c == read_operand(p); };
     while (!pending_.empty()) {
         uint32_t const pc = pending_.back();
         pending_.pop_back();
@@ -65,26 +92,27 @@ uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
         seen_[pc] = stamp_;
         uint8_t const* p = code + pc;
         uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
+        bool const not_newline = any_character || c != U'\n';
         switch (opcode_of(p[0])) {
             case OPCODE_MATCH_ASCII_CHAR:
             case OPCODE_MATCH_CHAR:
-                if (c == read_operand(p)) next_set_.push_back(next);
+                if (is_char(p)) next_set_.push_back(next);
                 break;
             case OPCODE_MATCH_ANY: next_set_.push_back(next); break;
             case OPCODE_MATCH_ANY_EXCEPT_NEWLINE:
-                if (c != U'\n') next_set_.push_back(next);
+                if (not_newline) next_set_.push_back(next);
                 break;
             case OPCODE_MATCH_CLASS:
-                if (classes_[read_operand(p)].contains(c)) next_set_.push_back(next);
+                if (in_class(p)) next_set_.push_back(next);
                 break;
             case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
-                if (c != U'\n') pending_.push_back(next);
+                if (not_newline) pending_.push_back(next);
                 break;
             case OPCODE_TEST_CHAR:
-                if (c == read_operand(p)) pending_.push_back(next);
+                if (is_char(p)) pending_.push_back(next);
                 break;
             case OPCODE_TEST_CLASS:
-                if (classes_[read_operand(p)].contains(c)) pending_.push_back(next);
+                if (in_class(p)) pending_.push_back(next);
                 break;
             case OPCODE_MARK_TRAILING_LOOKAHEAD:
             case OPCODE_ANCHOR:
@@ -114,18 +142,20 @@ uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
                 if (!is_dispatch(op)) break;  // not in a well-formed program
                 uint8_t const* table = code + read_operand(p);
                 uint32_t const len = table[1];
-                uint32_t i = c - table[0];
-                if (has_default(op)) {
-                    i = std::min(i, len);
-                } else if (i >= len) {
+                auto take = [&](uint32_t i) {
+                    uint32_t const entry = is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
+                    if (entry == 0) return;
+                    (entry & 1 ? next_set_ : pending_).push_back(entry >> 1);
+                };
+                if (any_character) {
+                    for (uint32_t i = 0; i < len + (has_default(op) ? 1 : 0); ++i) take(i);
                     break;
                 }
-                uint32_t const entry = is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
-                if (entry == 0) break;
-                if (entry & 1) {
-                    next_set_.push_back(entry >> 1);
-                } else {
-                    pending_.push_back(entry >> 1);
+                uint32_t i = c - table[0];
+                if (has_default(op)) {
+                    take(std::min(i, len));
+                } else if (i < len) {
+                    take(i);
                 }
                 break;
             }
@@ -133,16 +163,52 @@ uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
     }
     std::sort(next_set_.begin(), next_set_.end());
     next_set_.erase(std::unique(next_set_.begin(), next_set_.end()), next_set_.end());
-    bool const cached = c < 128;
-    if (ids_.find(next_set_) == ids_.end() &&
-        bytes_ + state_overhead + 2 * next_set_.size() * sizeof(uint32_t) > memory_bound) {
-        if (crossed_ < characters_per_state * sets_.size()) worthwhile_ = false;
-        ++resets_;
-        clear();
-        uint32_t const t = intern(next_set_);
-        return t | (finished ? finish_bit : 0);
+    return finished;
+}
+
+uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
+    bool const finished = advance(sets_[s], true, c, false);
+    uint32_t const flag = finished ? finish_bit : 0;
+    if (ids_.find(next_set_) == ids_.end() && make_room(next_set_.size())) return intern(next_set_) | flag;
+    uint32_t const t = intern(next_set_) | flag;
+    if (c < 128) ascii_next_[s * 128 + c] = t;
+    return t;
+}
+
+void regex_lazy_dfa::find_waiting_places() {
+    std::vector<bool> placed;
+    auto place = [&](uint32_t pc) {
+        if (pc >= placed.size()) placed.resize(pc + 1, false);
+        if (placed[pc]) return false;
+        placed[pc] = true;
+        waiting_.push_back(pc);
+        return true;
+    };
+    place(start_pc_);
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        one_.assign(1, waiting_[i]);
+        advance(one_, false, 0, true);
+        for (uint32_t pc : next_set_) place(pc);
     }
-    uint32_t const t = intern(next_set_) | (finished ? finish_bit : 0);
-    if (cached) ascii_next_[s * 128 + c] = t;
+    std::sort(waiting_.begin(), waiting_.end());
+}
+
+uint32_t regex_lazy_dfa::compute_back(uint32_t b, char32_t c) {
+    if (waiting_.empty()) find_waiting_places();
+    back_set_.clear();
+    bool const every = b == every_state;
+    for (uint32_t pc : waiting_) {
+        one_.assign(1, pc);
+        advance(one_, false, c, false);
+        std::vector<uint32_t> const& after = back_sets_[b];
+        bool const alive = every ? !next_set_.empty()
+                                 : std::any_of(next_set_.begin(), next_set_.end(), [&](uint32_t q) {
+                                       return std::binary_search(after.begin(), after.end(), q);
+                                   });
+        if (alive) back_set_.push_back(pc);
+    }
+    if (back_ids_.find(back_set_) == back_ids_.end() && make_room(back_set_.size())) return intern_back(back_set_);
+    uint32_t const t = intern_back(back_set_);
+    if (c < 128) ascii_back_[b * 128 + c] = t;
     return t;
 }

@@ -5,7 +5,10 @@
 // at every character; anchors and lookaheads are taken as passing, so the
 // states hold every thread the machine could hold and more. Where the set
 // becomes empty, no match starts before that place; where a thread could
-// finish, the machine takes over from the last empty place.
+// finish, a match that starts earlier must have a thread waiting there.
+// The backward automaton then finds the earliest start of such a thread:
+// its state is the set of instructions from which a thread waiting there
+// keeps a thread alive up to the finish.
 //
 // States and their transitions for characters below 128 are kept until
 // they take regex_lazy_dfa::memory_bound bytes; then the cache is emptied
@@ -40,6 +43,20 @@ public:
         return compute(s, c);
     }
 
+    // The backward state before character c from backward state b: the
+    // instructions where a thread waiting before c has a thread in b
+    // after it. every_state stands for all instructions, at the finish.
+    static constexpr uint32_t every_state = 1;
+    uint32_t back(uint32_t b, char32_t c) {
+        if (c < 128) {
+            uint32_t const t = ascii_back_[b * 128 + c];
+            if (t != unknown) return t;
+        }
+        return compute_back(b, c);
+    }
+    // Whether a fresh thread is in backward state b.
+    bool starts_in(uint32_t b) const { return back_starts_[b]; }
+
     // False once the cache empties more often than the text it crosses
     // repays.
     bool worthwhile() const { return worthwhile_; }
@@ -54,7 +71,16 @@ private:
     static constexpr uint32_t unknown = 0xFFFFFFFF;
 
     uint32_t compute(uint32_t s, char32_t c);
+    uint32_t compute_back(uint32_t b, char32_t c);
+    // Runs the threads waiting at `from` (and a fresh one with `seed`) over
+    // c into next_set_; true when one finishes first.
+    bool advance(std::vector<uint32_t> const& from, bool seed, char32_t c, bool any_character);
+    // The instructions where a thread can wait, for the backward states.
+    void find_waiting_places();
     uint32_t intern(std::vector<uint32_t> const& set);
+    uint32_t intern_back(std::vector<uint32_t> const& set);
+    // Empties the cache when a new state would pass the bound; true then.
+    bool make_room(size_t set_size);
     void clear();
 
     uint64_t program_id_ = 0;
@@ -65,6 +91,11 @@ private:
     std::vector<std::vector<uint32_t>> sets_;  // the instructions of each state, sorted
     std::map<std::vector<uint32_t>, uint32_t> ids_;
     std::vector<uint32_t> ascii_next_;  // 128 a state
+    std::vector<uint32_t> waiting_;     // where threads can wait, sorted; empty until needed
+    std::vector<std::vector<uint32_t>> back_sets_;
+    std::map<std::vector<uint32_t>, uint32_t> back_ids_;
+    std::vector<uint32_t> ascii_back_;
+    std::vector<bool> back_starts_;
     size_t bytes_ = 0;
     uint64_t resets_ = 0;
     uint64_t crossed_ = 0;  // since the last reset
@@ -75,4 +106,6 @@ private:
     uint32_t stamp_ = 0;
     std::vector<uint32_t> pending_;
     std::vector<uint32_t> next_set_;
+    std::vector<uint32_t> one_;
+    std::vector<uint32_t> back_set_;
 };

@@ -48,6 +48,7 @@ struct regex_run_counters {
     uint64_t set_scans = 0;       // skips over characters outside its first-character set
     uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
     uint64_t dfa_characters = 0;  // characters it crossed
+    uint64_t dfa_back_characters = 0;  // from the start it found back to each finish
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.

@@ -1,7 +1,9 @@
-// The start scans against the machine alone: every search that skips to a
-// literal or over characters no match starts with finds what stepping
-// every start finds, in all three text forms; each scan is taken where it
-// applies and not elsewhere; the vector forms agree with the portable one.
+// The start scans and the lazy automaton against the machine alone: every
+// search that skips to a literal, over characters no match starts with or
+// across text the automaton finds no match in, finds what stepping every
+// start finds, in all three text forms; each is taken where it applies and
+// not elsewhere; the automaton's cache keeps its bound; the vector forms
+// agree with the portable one.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_program_stream.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
+#include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_text_scan.h"
 #include "tests/tandril/text/uregex/engine/machine_runs.h"
 #include "tests/tandril/text/uregex/engine/random_patterns.h"
@@ -180,6 +183,39 @@ TEST(regex_start_scan, repeated_characters) {
     }
 }
 
+// Patterns whose automaton has a state for each of the last n characters'
+// choices: the cache fills, empties and, not repaying its cost, is given
+// up, while the answers stay the machine's.
+TEST(regex_start_scan, the_automaton_cache_keeps_its_bound) {
+    std::mt19937 rng(3);
+    for (char const* pattern : {"(?:a|b)*a(?:a|b){14}c", "a[ab]{12}b", "(?:a|b)*?a(?:a|b){16}(?:a|b)*?c|b{3}c"}) {
+        RegexSetProgram const program = set_of({pattern});
+        std::u32string text(100000, U'a');
+        for (char32_t& c : text) c = rng() % 2 ? U'a' : U'b';
+        for (size_t i = 5000; i < text.size(); i += 20011) text[i] = U'c';
+        RegexMatchState with, without;
+        EXPECT_EQ(find_all(program, text, text.size(), true, with), find_all(program, text, text.size(), false, without))
+            << pattern;
+        regex_lazy_dfa const* dfa = with.kept_dfa();
+        ASSERT_NE(dfa, nullptr) << pattern;
+        EXPECT_LE(dfa->memory(), regex_lazy_dfa::memory_bound) << pattern;
+        EXPECT_GT(dfa->resets(), 0u) << pattern;
+    }
+}
+
+// A text of one character the automaton's threads never leave, then a match.
+TEST(regex_start_scan, long_stretches_without_a_finish) {
+    for (char const* pattern : {"a+b", "(?:a|aa)+b", "a*?ab", "[ab]+c", "(a)\\1?x|a+y"}) {
+        RegexSetProgram const program = set_of({pattern});
+        if (program.bytecode.empty()) continue;
+        for (char32_t last : {U'b', U'c', U'y', U'a'}) {
+            std::u32string text(50000, U'a');
+            text.back() = last;
+            expect_same_matches(program, text, text.size(), pattern);
+        }
+    }
+}
+
 struct counted_scan {
     char const* pattern;
     int literal_utf32;  // whether each scan is taken over UTF-32 text
@@ -221,6 +257,8 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
         EXPECT_EQ(n.literal_scans > 0, c.literal_utf32 != 0) << c.pattern;
         EXPECT_EQ(n.range_scans > 0, c.ranges_utf32 != 0) << c.pattern;
         EXPECT_EQ(n.set_scans > 0, c.set_utf32 != 0) << c.pattern;
+        // The automaton crosses text wherever a scan is taken.
+        EXPECT_EQ(n.dfa_runs > 0, c.literal_utf32 + c.ranges_utf32 + c.set_utf32 != 0) << c.pattern;
         regex_span<char> bounds8;
         regex_set_search(program, utf8.data() + 1, utf8.data() + utf8.size(), utf8.data(), utf8.data() + utf8.size(), 0,
                          &bounds8, nullptr, state);
