@@ -16,6 +16,7 @@ constexpr size_t scan_dedupe_limit = 32;  // longer lists go through the offset 
 constexpr size_t first_store_room = 1024;
 constexpr uint32_t largest_list_reserve = 1u << 16;  // lists grow past it on demand
 constexpr uint32_t largest_range = 0xFFFFFFFF;
+constexpr uint32_t dfa_shortest_range = 256;  // units left for the lazy automaton to run
 
 uint32_t compact_operand(uint8_t const* p) { return (p[0] | p[1] << 8) >> 6; }
 uint32_t word_of(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -158,7 +159,8 @@ private:
     uint32_t scan_and_cross(uint32_t pos, uint32_t end) {
         for (;;) {
             pos = scan_to_start(pos, end);
-            if (pos >= end || pos < dfa_rests_until_) return pos;
+            // A short range does not repay building states.
+            if (end - pos < dfa_shortest_range || pos < dfa_rests_until_) return pos;
             if (!dfa_) {
                 if (dfa_given_up_) return pos;
                 dfa_ = s_.lazy_dfa(c_.scan->id, c_.code, c_.classes, start_pc_);
