@@ -91,7 +91,7 @@ public:
                 step(pos, regex_undecodable, flags, true);
                 return result->matched;
             }
-            bool const word = c_.classes[0].contains(c);
+            bool const word = in_set(c_.classes[0], c);
             uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (c == U'\n' ? 0x08 : 0) |
                                    (word != previous_word ? 0x10 : 0);
             if (step(pos, c, flags, false)) return true;
@@ -132,7 +132,7 @@ private:
             } else {
                 ++s_.counters.set_scans;
                 found = from;
-                while (found < to && !may_start(scan.first, *found)) ++found;
+                while (found < to && !in_set(scan.first, *found)) ++found;
             }
             return static_cast<uint32_t>(found - c_.text_start);
         }
@@ -140,14 +140,15 @@ private:
         while (pos < end) {
             char32_t c = 0;
             int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
-            if (n <= 0 || may_start(scan.first, c)) break;
+            if (n <= 0 || in_set(scan.first, c)) break;
             pos += static_cast<uint32_t>(n);
         }
         return pos;
     }
 
-    static bool may_start(CharClass const& first, char32_t c) {
-        return c < 128 ? first.ascii[c >> 5] >> (c & 31) & 1 : first.contains(c);
+    // CharClass::contains with its bitmap read in place.
+    static bool in_set(CharClass const& set, char32_t c) {
+        return c < 128 ? set.ascii[c >> 5] >> (c & 31) & 1 : set.contains(c);
     }
 
     // The first position from pos on, where no thread is alive, from which

@@ -77,12 +77,14 @@ std::vector<found_match> find_all(RegexProgram const& program, std::basic_string
     return out;
 }
 
+// True when the lazy automaton took part.
 template <class Unit>
-void expect_same_matches(RegexProgram const& program, std::basic_string<Unit> const& text, size_t range_end,
+bool expect_same_matches(RegexProgram const& program, std::basic_string<Unit> const& text, size_t range_end,
                          std::string const& where) {
     RegexMatchState with, without;
     EXPECT_EQ(find_all(program, text, range_end, true, with), find_all(program, text, range_end, false, without))
         << where << " (" << sizeof(Unit) * 8 << "-bit units, range end " << range_end << ")";
+    return with.kept_dfa() != nullptr;
 }
 
 // Patterns that give each scan work: literal prefixes, literals between
@@ -135,7 +137,7 @@ constexpr char32_t scan_letters[] = {U'a', U'b', U'k', U'K', 0x212A, U's', U'S',
 TEST(regex_start_scan, skipping_finds_what_stepping_every_start_finds) {
     std::mt19937 rng(90);
     scan_pattern_maker maker(rng);
-    int compared = 0;
+    int compared = 0, crossed = 0;
     for (int i = 0; i < 3000; ++i) {
         std::vector<std::string> patterns{maker.pattern()};
         if (i % 3 == 0) patterns.push_back(maker.pattern());
@@ -144,10 +146,16 @@ TEST(regex_start_scan, skipping_finds_what_stepping_every_start_finds) {
         if (failures) continue;
         std::string const where = patterns[0] + (patterns.size() > 1 ? " | " + patterns[1] : "");
         for (int t = 0; t < 4; ++t) {
+            // Short texts, and long ones for the automaton, which leaves
+            // short ranges to the machine.
             std::u32string text;
-            regex_testing::random_text(rng, &text, scan_letters, 40);
+            for (int pieces = t % 2 ? 12 : 1; pieces > 0; --pieces) {
+                std::u32string piece;
+                regex_testing::random_text(rng, &piece, scan_letters, 40);
+                text += piece;
+            }
             size_t const cut = t == 3 && !text.empty() ? rng() % text.size() : text.size();
-            expect_same_matches(program, text, cut, where + " on \"" + regex_testing::utf8_of(text) + "\"");
+            crossed += expect_same_matches(program, text, cut, where + " on \"" + regex_testing::utf8_of(text) + "\"");
             // The same ends in the other forms: no cut inside a character.
             std::u32string const head = text.substr(0, cut);
             std::string const utf8 = regex_testing::utf8_of(text);
@@ -158,6 +166,7 @@ TEST(regex_start_scan, skipping_finds_what_stepping_every_start_finds) {
         }
     }
     EXPECT_GT(compared, 8000);
+    EXPECT_GT(crossed, 500);
 }
 
 // UTF-32 text may hold any 32-bit value; no class holds one past U+10FFFF,
@@ -225,7 +234,9 @@ struct counted_scan {
 };
 
 TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
-    std::u32string const text = U"if (spin_lock(&x)) error(3.14 * foo_bar); Kelvin \u212A caf\u00E9 \U0001F600 _0\n";
+    // Long enough for the automaton, which leaves short ranges to the machine.
+    std::u32string const text =
+        U"if (spin_lock(&x)) error(3.14 * foo_bar); Kelvin \u212A caf\u00E9 \U0001F600 _0\n" + std::u32string(300, U'=');
     std::string const utf8 = regex_testing::utf8_of(text);
     counted_scan const cases[] = {
         {"spin_lock", 1, 0, 0, 1},
