@@ -174,16 +174,23 @@ private:
             uint32_t state = regex_lazy_dfa::empty_state;
             uint32_t at = pos;
             bool died = false;
+            uint32_t const* table = dfa_->ascii_table();
             while (at < end) {
-                char32_t c = 0;
-                int const n = Units::decode(c_.text_start + at, c_.range_end, &c);
-                if (n <= 0) break;  // the machine's own business
-                uint64_t const resets = dfa_->resets();
-                uint32_t const t = dfa_->next(state, c);
-                if (dfa_->resets() != resets && !dfa_->worthwhile()) {
-                    dfa_ = nullptr;
-                    dfa_given_up_ = true;
-                    break;
+                // A unit below 128 is a character of its own in every form.
+                char32_t c = static_cast<char32_t>(c_.text_start[at]);
+                uint32_t t = c < 128 ? table[state * 128 + c] : regex_lazy_dfa::unknown;
+                int n = 1;
+                if (t == regex_lazy_dfa::unknown) {
+                    n = Units::decode(c_.text_start + at, c_.range_end, &c);
+                    if (n <= 0) break;  // the machine's own business
+                    uint64_t const resets = dfa_->resets();
+                    t = dfa_->next(state, c);
+                    table = dfa_->ascii_table();
+                    if (dfa_->resets() != resets && !dfa_->worthwhile()) {
+                        dfa_ = nullptr;
+                        dfa_given_up_ = true;
+                        break;
+                    }
                 }
                 if (t & regex_lazy_dfa::finish_bit) {
                     dfa_rests_until_ = at;

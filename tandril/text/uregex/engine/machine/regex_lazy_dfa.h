@@ -23,9 +23,10 @@
 
 class regex_lazy_dfa {
 public:
-    static constexpr size_t memory_bound = size_t{1} << 20;
+    static constexpr size_t memory_bound = size_t{1} << 19;
     static constexpr uint32_t empty_state = 0;
     static constexpr uint32_t finish_bit = 0x80000000;  // in next(): a thread finished before c
+    static constexpr uint32_t unknown = 0xFFFFFFFF;     // a transition not yet built
 
     // Whether the cache was built for the program with this id.
     bool serves(uint64_t program_id) const { return program_id_ == program_id; }
@@ -67,8 +68,11 @@ public:
     size_t state_count() const { return sets_.size(); }
     uint64_t resets() const { return resets_; }
 
+    // The transitions for characters below 128, 128 a state: next()'s
+    // answer or unknown. Valid until the next call of next() or back().
+    uint32_t const* ascii_table() const { return ascii_next_.data(); }
+
 private:
-    static constexpr uint32_t unknown = 0xFFFFFFFF;
 
     uint32_t compute(uint32_t s, char32_t c);
     uint32_t compute_back(uint32_t b, char32_t c);

@@ -68,10 +68,13 @@ public:
     RegexMatchState& nested();
 
     // The lazy automaton of the program whose start scan has the id, made
-    // or emptied for it when another program had it; null once it was not
-    // worth its cache for that program.
+    // for it or taken over from the program least recently searched when
+    // kept_dfa_count are kept; null once it was not worth its cache for
+    // that program.
+    static constexpr size_t kept_dfa_count = 4;
     regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
-    regex_lazy_dfa const* kept_dfa() const { return dfa_.get(); }
+    // The automaton searched last, or null.
+    regex_lazy_dfa const* kept_dfa() const { return dfas_.empty() ? nullptr : dfas_.front().get(); }
 
     // Gives the buffer room for `entries` entries, keeping what it holds;
     // aborts when memory runs out.
@@ -87,5 +90,5 @@ public:
 
 private:
     std::unique_ptr<RegexMatchState> nested_;
-    std::unique_ptr<regex_lazy_dfa> dfa_;
+    std::vector<std::unique_ptr<regex_lazy_dfa>> dfas_;  // the one searched last first
 };

@@ -212,6 +212,21 @@ TEST(regex_start_scan, the_automaton_cache_keeps_its_bound) {
     }
 }
 
+// Programs searched in turn with one state each keep an automaton of their
+// own, more of them than the state keeps.
+TEST(regex_start_scan, programs_searched_in_turn_share_a_state) {
+    std::vector<RegexSetProgram> programs;
+    for (char const* p : {"a+b", "[ab]c", "(?i)ba", "b\\w+", "k|ab", "a{2}"}) programs.push_back(set_of({p}));
+    std::u32string text;
+    for (int i = 0; i < 100; ++i) text += U"aab abc BA bk\n";
+    RegexMatchState shared, alone;
+    for (int round = 0; round < 3; ++round) {
+        for (RegexSetProgram const& program : programs) {
+            EXPECT_EQ(find_all(program, text, text.size(), true, shared), find_all(program, text, text.size(), false, alone));
+        }
+    }
+}
+
 // A text of one character the automaton's threads never leave, then a match.
 TEST(regex_start_scan, long_stretches_without_a_finish) {
     for (char const* pattern : {"a+b", "(?:a|aa)+b", "a*?ab", "[ab]+c", "(a)\\1?x|a+y"}) {
