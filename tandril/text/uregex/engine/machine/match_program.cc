@@ -1,6 +1,7 @@
 #include "tandril/text/uregex/engine/machine/match_program.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
@@ -136,6 +137,9 @@ private:
             }
             return static_cast<uint32_t>(found - c_.text_start);
         }
+        if constexpr (sizeof(unit) == 1) {
+            if (!scan.prefix_utf8.empty()) return find_literal_utf8(pos, end, scan.prefix_utf8);
+        }
         ++s_.counters.set_scans;
         while (pos < end) {
             char32_t c = 0;
@@ -144,6 +148,27 @@ private:
             pos += static_cast<uint32_t>(n);
         }
         return pos;
+    }
+
+    // The literal's next place in UTF-8 text; the run ends at a broken
+    // sequence, so nothing past one is skipped.
+    uint32_t find_literal_utf8(uint32_t pos, uint32_t end, std::string const& literal) {
+        ++s_.counters.literal_scans;
+        char const* from = c_.text_start + pos;
+        char const* to = c_.text_start + end;
+        void const* hit = memmem(from, static_cast<size_t>(to - from), literal.data(), literal.size());
+        char const* found = hit ? static_cast<char const*>(hit) : to;
+        for (char const* at = from; at < found;) {
+            if (static_cast<uint8_t>(*at) < 0x80) {
+                ++at;
+                continue;
+            }
+            char32_t c = 0;
+            int const n = Units::decode(at, c_.range_end, &c);
+            if (n <= 0 || at + n > found) return static_cast<uint32_t>(at - c_.text_start);
+            at += n;
+        }
+        return static_cast<uint32_t>(found - c_.text_start);
     }
 
     // CharClass::contains with its bitmap read in place.

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/utf_conversions.h"
+
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
 namespace {
@@ -176,5 +178,12 @@ regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vect
     scan.first_ranges = ranges_of(first);
     scan.first = std::move(first);
     scan.prefix = literal_prefix(bytecode, start_pc);
+    bool invalid = false;
+    for (char32_t c : scan.prefix) {
+        unsigned char bytes[4];
+        int const n = utf8_encode_codepoint(static_cast<int>(c), bytes, &invalid);
+        scan.prefix_utf8.append(reinterpret_cast<char const*>(bytes), static_cast<size_t>(n));
+    }
+    if (invalid) scan.prefix_utf8.clear();
     return scan;
 }

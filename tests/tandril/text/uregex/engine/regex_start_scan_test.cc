@@ -179,6 +179,23 @@ TEST(regex_start_scan, units_past_the_code_points) {
     }
 }
 
+// The machine ends a run at a broken UTF-8 sequence: a literal beyond one
+// is not skipped to.
+TEST(regex_start_scan, broken_utf8_before_a_literal) {
+    std::string const long_run(300, 'x');
+    std::vector<std::string> const texts = {"ab\xFFspin", "\xE2\x82spin", "spin\xC0spin", "\xC3\xA9spin\xED\xA0\x80spin",
+                                            long_run + "\xF0\x9F\x98spin" + long_run + "spin",
+                                            long_run + "caf\xC3\xA9" + long_run + "\xC3"};
+    for (std::string const& text : texts) {
+        for (char const* pattern : {"spin", "pi|x", "caf\\x{e9}", "x+sp", "[sx]+"}) {
+            RegexSetProgram const program = set_of({pattern});
+            for (size_t cut : {text.size(), text.size() - 1, text.size() / 2}) {
+                expect_same_matches(program, text, cut, std::string(pattern) + " on a broken text");
+            }
+        }
+    }
+}
+
 // Texts of one repeated character, long enough for every vector block.
 TEST(regex_start_scan, repeated_characters) {
     for (char const* pattern : {"aab", "a+b", "ba", "[ab]c", "(?i)ac|b", "a"}) {
@@ -245,7 +262,8 @@ struct counted_scan {
     int literal_utf32;  // whether each scan is taken over UTF-32 text
     int ranges_utf32;
     int set_utf32;
-    int set_utf8;  // and the only one over UTF-8
+    int literal_utf8;  // and over UTF-8, which has no range scan
+    int set_utf8;
 };
 
 TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
@@ -254,23 +272,23 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
         U"if (spin_lock(&x)) error(3.14 * foo_bar); Kelvin \u212A caf\u00E9 \U0001F600 _0\n" + std::u32string(300, U'=');
     std::string const utf8 = regex_testing::utf8_of(text);
     counted_scan const cases[] = {
-        {"spin_lock", 1, 0, 0, 1},
-        {"\\bfoo\\w*", 1, 0, 0, 1},
-        {"x(?=\\))", 1, 0, 0, 1},
-        {"caf\\x{e9}", 1, 0, 0, 1},
-        {"[A-Za-z_][A-Za-z0-9_]*\\s*\\(", 0, 1, 0, 1},
-        {"(?i)error|warning|fatal", 0, 1, 0, 1},
-        {"(?i)k", 0, 1, 0, 1},
-        {"\\x{1F600}|\\x{e9}", 0, 1, 0, 1},
-        {"\\d+\\.\\d+", 0, 0, 1, 1},
-        {"\\w+", 0, 0, 1, 1},
-        {"(?i)\\b(?:if|else|for|while|do|return|goto|int|char|long)\\b", 0, 0, 1, 1},
-        {"a*", 0, 0, 0, 0},           // matches empty
-        {"\\b", 0, 0, 0, 0},          // matches empty
-        {"x|$", 0, 0, 0, 0},          // matches empty
-        {".x", 0, 0, 0, 0},           // starts with nearly anything
-        {"[^\\n]x", 0, 0, 0, 0},      // no class past the code points is listed
-        {"\\Wx", 0, 0, 0, 0},
+        {"spin_lock", 1, 0, 0, 1, 0},
+        {"\\bfoo\\w*", 1, 0, 0, 1, 0},
+        {"x(?=\\))", 1, 0, 0, 1, 0},
+        {"caf\\x{e9}", 1, 0, 0, 1, 0},
+        {"[A-Za-z_][A-Za-z0-9_]*\\s*\\(", 0, 1, 0, 0, 1},
+        {"(?i)error|warning|fatal", 0, 1, 0, 0, 1},
+        {"(?i)k", 0, 1, 0, 0, 1},
+        {"\\x{1F600}|\\x{e9}", 0, 1, 0, 0, 1},
+        {"\\d+\\.\\d+", 0, 0, 1, 0, 1},
+        {"\\w+", 0, 0, 1, 0, 1},
+        {"(?i)\\b(?:if|else|for|while|do|return|goto|int|char|long)\\b", 0, 0, 1, 0, 1},
+        {"a*", 0, 0, 0, 0, 0},           // matches empty
+        {"\\b", 0, 0, 0, 0, 0},          // matches empty
+        {"x|$", 0, 0, 0, 0, 0},          // matches empty
+        {".x", 0, 0, 0, 0, 0},           // starts with nearly anything
+        {"[^\\n]x", 0, 0, 0, 0, 0},      // no class past the code points is listed
+        {"\\Wx", 0, 0, 0, 0, 0},
     };
     for (counted_scan const& c : cases) {
         RegexSetProgram const program = set_of({c.pattern});
@@ -288,7 +306,8 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
         regex_span<char> bounds8;
         regex_set_search(program, utf8.data() + 1, utf8.data() + utf8.size(), utf8.data(), utf8.data() + utf8.size(), 0,
                          &bounds8, nullptr, state);
-        EXPECT_EQ(n.literal_scans + n.range_scans, 0u) << c.pattern;
+        EXPECT_EQ(n.literal_scans > 0, c.literal_utf8 != 0) << c.pattern;
+        EXPECT_EQ(n.range_scans, 0u) << c.pattern;
         EXPECT_EQ(n.set_scans > 0, c.set_utf8 != 0) << c.pattern;
     }
 }
