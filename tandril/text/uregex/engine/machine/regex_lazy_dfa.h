@@ -23,7 +23,7 @@
 
 class regex_lazy_dfa {
 public:
-    static constexpr size_t memory_bound = size_t{1} << 19;
+    static constexpr size_t memory_bound = size_t{1} << 20;
     static constexpr uint32_t empty_state = 0;
     static constexpr uint32_t finish_bit = 0x80000000;  // in next(): a thread finished before c
     static constexpr uint32_t unknown = 0xFFFFFFFF;     // a transition not yet built
