@@ -41,31 +41,35 @@ namespace {
 
 constexpr size_t source_bytes = 4700000;
 
+// The files below root whose path passes `wanted`, in path order, joined
+// and cut to whole characters within `bytes`.
+template <class Wanted>
+std::string joined_files(std::filesystem::path const& root, size_t bytes, Wanted&& wanted) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto const& e : std::filesystem::recursive_directory_iterator(root, ec)) {
+        if (wanted(e.path())) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::string out;
+    for (auto const& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        out += s.str();
+        if (out.size() >= bytes) break;
+    }
+    out.resize(std::min(out.size(), bytes));
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    return out;
+}
+
 // The .py files of the interpreter's library, in path order, up to 4.7 MB.
 std::string const& python_source() {
-    static std::string const text = [] {
-        std::vector<std::filesystem::path> files;
-        std::error_code ec;
-        for (auto const& e : std::filesystem::recursive_directory_iterator("/usr/lib/python3.11", ec)) {
-            if (e.path().extension() == ".py" && e.path().string().find("/test") == std::string::npos) {
-                files.push_back(e.path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        std::string out;
-        for (auto const& f : files) {
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            out += s.str();
-            if (out.size() >= source_bytes) break;
-        }
-        // Whole characters only.
-        out.resize(std::min(out.size(), source_bytes));
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        return out;
-    }();
+    static std::string const text = joined_files("/usr/lib/python3.11", source_bytes, [](std::filesystem::path const& p) {
+        return p.extension() == ".py" && p.string().find("/test") == std::string::npos;
+    });
     return text;
 }
 
@@ -418,31 +422,14 @@ std::string const& c_source() {
         std::filesystem::path const tarball = "/usr/src/linux-source-6.1.tar.xz";
         std::filesystem::path const dir = std::filesystem::temp_directory_path() / "corvane_regex_bench_c_source";
         std::filesystem::path const tree = dir / "linux-source-6.1";
-        std::string out;
         if (!std::filesystem::exists(tree) && std::filesystem::exists(tarball)) {
             std::filesystem::create_directories(dir);
             std::string const command = "tar -xJf " + tarball.string() + " -C " + dir.string() +
                                         " --wildcards 'linux-source-6.1/kernel/*.c' 'linux-source-6.1/mm/*.c'"
                                         " 'linux-source-6.1/fs/*.c'";
-            if (std::system(command.c_str()) != 0) return out;
+            if (std::system(command.c_str()) != 0) return std::string();
         }
-        std::vector<std::filesystem::path> files;
-        std::error_code ec;
-        for (auto const& e : std::filesystem::recursive_directory_iterator(tree, ec)) {
-            if (e.path().extension() == ".c") files.push_back(e.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (auto const& f : files) {
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            out += s.str();
-            if (out.size() >= c_source_bytes) break;
-        }
-        out.resize(std::min(out.size(), c_source_bytes));
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        return out;
+        return joined_files(tree, c_source_bytes, [](std::filesystem::path const& p) { return p.extension() == ".c"; });
     }();
     return text;
 }

@@ -55,3 +55,19 @@ bool match_program_utf32(RegexMatchState& state, uint8_t const* bytecode, CharCl
                          char32_t const* search_start, char32_t const* range_end, char32_t const* text_start,
                          char32_t const* text_end, regex_match_result<char32_t>* result,
                          regex_start_scan const* scan = nullptr);
+
+// The machine for text of the unit: match_program_for<Unit>::run.
+template <class Unit>
+struct match_program_for;
+template <>
+struct match_program_for<char> {
+    static constexpr auto run = match_program_utf8;
+};
+template <>
+struct match_program_for<char16_t> {
+    static constexpr auto run = match_program_utf16;
+};
+template <>
+struct match_program_for<char32_t> {
+    static constexpr auto run = match_program_utf32;
+};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tandril/text/uregex/engine/program/regex_program.h"
+#include "tandril/text/uregex/engine/program/regex_passing_moves.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ constexpr size_t state_overhead = 128 * sizeof(uint32_t) + 96;
 // Characters each state must repay between resets for the cache to stay.
 constexpr uint64_t characters_per_state = 10;
 
-uint32_t word_of(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint32_t u16_at(uint8_t const* p) { return p[0] | p[1] << 8; }
 
 }  // namespace
 
@@ -90,6 +88,7 @@ bool regex_lazy_dfa::advance(std::vector<uint32_t> const& from, bool seed, char3
         if (pc >= seen_.size()) seen_.resize(pc + 1, 0);
         if (seen_[pc] == stamp_) continue;
         seen_[pc] = stamp_;
+        if (follow_passing_moves(code, pc, [&](uint32_t to) { pending_.push_back(to); })) continue;
         uint8_t const* p = code + pc;
         uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
         bool const not_newline = any_character || c != U'\n';
@@ -114,28 +113,6 @@ bool regex_lazy_dfa::advance(std::vector<uint32_t> const& from, bool seed, char3
             case OPCODE_TEST_CLASS:
                 if (in_class(p)) pending_.push_back(next);
                 break;
-            case OPCODE_MARK_TRAILING_LOOKAHEAD:
-            case OPCODE_ANCHOR:
-            case OPCODE_STORE: pending_.push_back(next); break;
-            case OPCODE_COMPACT_JUMP: pending_.push_back(pc - read_operand(p)); break;
-            case OPCODE_JUMP: pending_.push_back(pc - static_cast<uint32_t>(static_cast<int32_t>(word_of(p)) >> 6)); break;
-            case OPCODE_COMPACT_SPAWN:
-                pending_.push_back(pc + read_operand(p));
-                pending_.push_back(next);
-                break;
-            case OPCODE_SPAWN:
-                pending_.push_back(read_operand(p));
-                pending_.push_back(next);
-                break;
-            case OPCODE_SPAWN_MANY: {
-                uint32_t const n = read_operand(p);
-                uint32_t const after = next + 2 * n;
-                for (uint32_t i = 0; i < n; ++i) pending_.push_back(after + u16_at(p + 2 + 2 * i));
-                pending_.push_back(after);
-                break;
-            }
-            case OPCODE_LOOKAHEAD:
-            case OPCODE_NEGATIVE_LOOKAHEAD: pending_.push_back(read_operand(p)); break;
             case OPCODE_FINISH_SUCCESS: finished = true; break;
             default: {
                 uint8_t const op = opcode_of(p[0]);
@@ -143,7 +120,7 @@ bool regex_lazy_dfa::advance(std::vector<uint32_t> const& from, bool seed, char3
                 uint8_t const* table = code + read_operand(p);
                 uint32_t const len = table[1];
                 auto take = [&](uint32_t i) {
-                    uint32_t const entry = is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
+                    uint32_t const entry = dispatch_entry(code, p, i);
                     if (entry == 0) return;
                     (entry & 1 ? next_set_ : pending_).push_back(entry >> 1);
                 };

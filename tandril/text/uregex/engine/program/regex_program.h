@@ -84,6 +84,15 @@ inline bool is_dispatch16(uint8_t opcode) {
 inline bool has_default(uint8_t opcode) {
     return opcode == OPCODE_DISPATCH_TABLE_DEFAULT || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
 }
+// Entry i of the table of the dispatch instruction at p (the default entry
+// is the one after the last): 0 for none, else the target pc times two,
+// plus one when the entry consumes the character.
+inline uint32_t dispatch_entry(uint8_t const* code, uint8_t const* p, uint32_t i) {
+    uint8_t const* table = code + read_operand(p);
+    if (is_dispatch16(opcode_of(p[0]))) return table[2 + 2 * i] | table[3 + 2 * i] << 8;
+    uint8_t const* e = table + 2 + 4 * i;
+    return e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
+}
 
 // Appends instructions to a code vector, checking every operand against
 // its field and the code against a size bound; after the first failure

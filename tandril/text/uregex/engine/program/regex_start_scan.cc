@@ -3,26 +3,9 @@
 #include <atomic>
 
 #include "core/utf_conversions.h"
-
-#include "tandril/text/uregex/engine/program/regex_program.h"
+#include "tandril/text/uregex/engine/program/regex_passing_moves.h"
 
 namespace {
-
-uint32_t word_at(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint32_t u16_at(uint8_t const* p) { return p[0] | p[1] << 8; }
-
-// The target of a jump instruction at pc.
-uint32_t jump_target(uint8_t const* code, uint32_t pc) {
-    uint8_t const* p = code + pc;
-    if (opcode_of(p[0]) == OPCODE_COMPACT_JUMP) return pc - read_operand(p);
-    return pc - static_cast<uint32_t>(static_cast<int32_t>(word_at(p)) >> 6);
-}
-
-// Entry i of the dispatch table the instruction at p points to.
-uint32_t table_entry(uint8_t const* code, uint8_t const* p, uint32_t i) {
-    uint8_t const* table = code + read_operand(p);
-    return is_dispatch16(opcode_of(p[0])) ? u16_at(table + 2 + 2 * i) : word_at(table + 2 + 4 * i);
-}
 
 // The characters that a thread follows without branching, each consumed
 // in turn; anchors and stores on the way leave the text as it is.
@@ -38,7 +21,7 @@ std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t sta
             case OPCODE_STORE:
             case OPCODE_MARK_TRAILING_LOOKAHEAD: pc += static_cast<uint32_t>(instruction_length(p[0])); continue;
             case OPCODE_COMPACT_JUMP:
-            case OPCODE_JUMP: pc = jump_target(code, pc); continue;
+            case OPCODE_JUMP: pc = regex_jump_target(code, pc); continue;
             case OPCODE_MATCH_ASCII_CHAR:
             case OPCODE_MATCH_CHAR:
                 out.push_back(read_operand(p));
@@ -49,7 +32,7 @@ std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t sta
                 uint8_t const* table = code + read_operand(p);
                 uint32_t only = 0, entries = 0, index = 0;
                 for (uint32_t i = 0; i < table[1]; ++i) {
-                    uint32_t const entry = table_entry(code, p, i);
+                    uint32_t const entry = dispatch_entry(code, p, i);
                     if (entry == 0) continue;
                     ++entries;
                     only = entry;
@@ -81,9 +64,10 @@ bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClas
         if (pc >= bytecode.size()) return false;
         if (seen[pc]) continue;
         seen[pc] = true;
+        // A lookahead only narrows what its continuation accepts.
+        if (follow_passing_moves(code, pc, [&](uint32_t to) { pending.push_back(to); })) continue;
         uint8_t const* p = code + pc;
         uint8_t const op = opcode_of(p[0]);
-        uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
         switch (op) {
             case OPCODE_MATCH_ASCII_CHAR:
             case OPCODE_MATCH_CHAR:
@@ -96,41 +80,18 @@ bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClas
                 *first = class_union(*first, classes[id]);
                 break;
             }
-            case OPCODE_ANCHOR:
-            case OPCODE_STORE:
-            case OPCODE_MARK_TRAILING_LOOKAHEAD: pending.push_back(next); break;
-            case OPCODE_COMPACT_JUMP:
-            case OPCODE_JUMP: pending.push_back(jump_target(code, pc)); break;
-            case OPCODE_COMPACT_SPAWN:
-                pending.push_back(pc + read_operand(p));
-                pending.push_back(next);
-                break;
-            case OPCODE_SPAWN:
-                pending.push_back(read_operand(p));
-                pending.push_back(next);
-                break;
-            case OPCODE_SPAWN_MANY: {
-                uint32_t const n = read_operand(p);
-                uint32_t const after = next + 2 * n;
-                for (uint32_t i = 0; i < n; ++i) pending.push_back(after + u16_at(p + 2 + 2 * i));
-                pending.push_back(after);
-                break;
-            }
-            // A lookahead only narrows what its continuation accepts.
-            case OPCODE_LOOKAHEAD:
-            case OPCODE_NEGATIVE_LOOKAHEAD: pending.push_back(read_operand(p)); break;
             case OPCODE_DISPATCH_TABLE:
             case OPCODE_DISPATCH_TABLE16:
             case OPCODE_DISPATCH_TABLE_DEFAULT:
             case OPCODE_DISPATCH_TABLE16_DEFAULT: {
                 uint8_t const* table = code + read_operand(p);
                 for (uint32_t i = 0; i < table[1]; ++i) {
-                    if (table_entry(code, p, i)) add_char(table[0] + i);
+                    if (dispatch_entry(code, p, i)) add_char(table[0] + i);
                 }
                 if (!has_default(op)) break;
                 // Characters outside the table go on, untaken, where the
                 // default entry leads; one that takes any of them ends the set.
-                uint32_t const fallback = table_entry(code, p, table[1]);
+                uint32_t const fallback = dispatch_entry(code, p, table[1]);
                 if (fallback & 1) return false;
                 if (fallback) pending.push_back(fallback >> 1);
                 break;

@@ -24,21 +24,6 @@ namespace {
 
 using regex_testing::set_of;
 
-template <class Unit>
-struct machine_of;
-template <>
-struct machine_of<char> {
-    static constexpr auto run = match_program_utf8;
-};
-template <>
-struct machine_of<char16_t> {
-    static constexpr auto run = match_program_utf16;
-};
-template <>
-struct machine_of<char32_t> {
-    static constexpr auto run = match_program_utf32;
-};
-
 // One match as offsets: bounds, expression and every register.
 struct found_match {
     long start, end;
@@ -60,7 +45,7 @@ std::vector<found_match> find_all(RegexProgram const& program, std::basic_string
         regex_store_log log{state.store_entries, state.store_capacity, 0};
         if (!log.capacity) RegexMatchState::grow_store_log(log, 16);
         regex_match_result<Unit> m;
-        bool const found = machine_of<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0, -1, 0,
+        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0, -1, 0,
                                                  program.thread_bound + 1, program.register_count, {}, begin + from,
                                                  begin + range_end, begin, end, &m, scanned ? &program.start_scan : nullptr);
         state.store_entries = log.entries;
