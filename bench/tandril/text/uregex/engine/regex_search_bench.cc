@@ -67,9 +67,10 @@ std::string joined_files(std::filesystem::path const& root, size_t bytes, Wanted
 
 // The .py files of the interpreter's library, in path order, up to 4.7 MB.
 std::string const& python_source() {
-    static std::string const text = joined_files("/usr/lib/python3.11", source_bytes, [](std::filesystem::path const& p) {
-        return p.extension() == ".py" && p.string().find("/test") == std::string::npos;
-    });
+    static std::string const text =
+        joined_files("/usr/lib/python3.11", source_bytes, [](std::filesystem::path const& p) {
+            return p.extension() == ".py" && p.string().find("/test") == std::string::npos;
+        });
     return text;
 }
 
@@ -519,7 +520,8 @@ void c_find_all_re2(benchmark::State& state, std::string const& pattern) {
     }
     for (editor_pattern const& p : c_patterns) {
         std::string const name = std::string("c_find_all_") + p.name;
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), c_find_all_ours, p.pattern)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), c_find_all_ours, p.pattern)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/ours_utf8").c_str(), c_find_all_ours_utf8, p.pattern)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/onig").c_str(), c_find_all_onig, p.pattern, false)

@@ -29,7 +29,8 @@ bool run_program(RegexProgram const& program, Unit const* search_start, Unit con
                  RegexMatchState& state, regex_store_log* log, regex_match_result<Unit>* result) {
     *log = {state.store_entries, state.store_capacity, 0};
     if (program.register_count && log->capacity == 0) RegexMatchState::grow_store_log(*log, first_store_room);
-    bool const matched = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), *log, 0, -1,
+    bool const matched = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), *log, 0,
+                                                      -1,
                                             run_flags, program.thread_bound + 1, program.register_count, excluded,
                                             search_start, range_end, text_start, text_end, result,
                                             &program.start_scan);

@@ -249,7 +249,9 @@ private:
             if constexpr (sizeof(unit) == 1) {
                 while (from > pos && (static_cast<uint8_t>(c_.text_start[from]) & 0xC0) == 0x80) --from;
             } else if constexpr (sizeof(unit) == 2) {
-                if (from > pos && utf16_units::is_low(c_.text_start[from]) && utf16_units::is_high(c_.text_start[from - 1])) --from;
+                bool const pair = from > pos && utf16_units::is_low(c_.text_start[from]) &&
+                                  utf16_units::is_high(c_.text_start[from - 1]);
+                if (pair) --from;
             }
             char32_t c = 0;
             Units::decode(c_.text_start + from, c_.range_end, &c);

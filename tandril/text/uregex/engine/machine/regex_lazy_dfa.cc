@@ -12,7 +12,6 @@ constexpr size_t state_overhead = 128 * sizeof(uint32_t) + 96;
 // Characters each state must repay between resets for the cache to stay.
 constexpr uint64_t characters_per_state = 10;
 
-
 }  // namespace
 
 void regex_lazy_dfa::start(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc) {
@@ -36,9 +35,9 @@ void regex_lazy_dfa::clear() {
     back_starts_.clear();
     bytes_ = 0;
     crossed_ = 0;
-    intern({});                   // the empty state is 0
-    intern_back({});              // and the empty backward state
-    intern_back({unknown});       // every_state
+    intern({});              // the empty state is 0
+    intern_back({});         // and the empty backward state
+    intern_back({unknown});  // every_state
 }
 
 uint32_t regex_lazy_dfa::intern(std::vector<uint32_t> const& set) {
@@ -178,10 +177,10 @@ uint32_t regex_lazy_dfa::compute_back(uint32_t b, char32_t c) {
         one_.assign(1, pc);
         advance(one_, false, c, false);
         std::vector<uint32_t> const& after = back_sets_[b];
-        bool const alive = every ? !next_set_.empty()
-                                 : std::any_of(next_set_.begin(), next_set_.end(), [&](uint32_t q) {
-                                       return std::binary_search(after.begin(), after.end(), q);
-                                   });
+        bool const alive =
+            every ? !next_set_.empty() : std::any_of(next_set_.begin(), next_set_.end(), [&](uint32_t q) {
+                return std::binary_search(after.begin(), after.end(), q);
+            });
         if (alive) back_set_.push_back(pc);
     }
     if (back_ids_.find(back_set_) == back_ids_.end() && make_room(back_set_.size())) return intern_back(back_set_);

@@ -73,7 +73,6 @@ public:
     uint32_t const* ascii_table() const { return ascii_next_.data(); }
 
 private:
-
     uint32_t compute(uint32_t s, char32_t c);
     uint32_t compute_back(uint32_t b, char32_t c);
     // Runs the threads waiting at `from` (and a fresh one with `seed`) over

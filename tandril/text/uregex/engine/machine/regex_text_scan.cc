@@ -30,8 +30,9 @@ char32_t const* find_literal_portable(char32_t const* from, char32_t const* to, 
     static_assert(sizeof(wchar_t) == 4);
     char32_t const* last = to - length;  // the last place the literal fits
     for (char32_t const* at = from; at <= last;) {
-        auto const* found = reinterpret_cast<char32_t const*>(std::wmemchr(
-            reinterpret_cast<wchar_t const*>(at), static_cast<wchar_t>(literal[0]), static_cast<size_t>(last - at) + 1));
+        auto const* found = reinterpret_cast<char32_t const*>(std::wmemchr(reinterpret_cast<wchar_t const*>(at),
+                                                                           static_cast<wchar_t>(literal[0]),
+                                                                           static_cast<size_t>(last - at) + 1));
         if (!found) return to;
         if (literal_at(found, literal, length)) return found;
         at = found + 1;
@@ -114,7 +115,8 @@ char32_t const* find_in_ranges_sse2(char32_t const* from, char32_t const* to, co
             __m128i const offset = _mm_xor_si128(_mm_sub_epi32(units, lows[i]), flip);
             hit = _mm_or_si128(hit, _mm_cmpgt_epi32(widths[i], offset));
         }
-        if (int const mask = _mm_movemask_ps(_mm_castsi128_ps(hit))) return at + __builtin_ctz(static_cast<unsigned>(mask));
+        if (int const mask = _mm_movemask_ps(_mm_castsi128_ps(hit)))
+            return at + __builtin_ctz(static_cast<unsigned>(mask));
     }
     return find_in_ranges_portable(at, to, ranges, count);
 }
@@ -161,9 +163,10 @@ bool regex_vector_level_runs(regex_vector_level level) {
 }
 
 regex_vector_level regex_best_vector_level() {
-    static regex_vector_level const best = regex_vector_level_runs(regex_vector_level::avx2)   ? regex_vector_level::avx2
-                                           : regex_vector_level_runs(regex_vector_level::sse2) ? regex_vector_level::sse2
-                                                                                               : regex_vector_level::portable;
+    static regex_vector_level const best = regex_vector_level_runs(regex_vector_level::avx2) ? regex_vector_level::avx2
+                                           : regex_vector_level_runs(regex_vector_level::sse2)
+                                               ? regex_vector_level::sse2
+                                               : regex_vector_level::portable;
     return best;
 }
 

@@ -13,7 +13,8 @@ std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t sta
     uint8_t const* code = bytecode.data();
     std::u32string out;
     uint32_t pc = start_pc;
-    for (size_t moves = 0; pc < bytecode.size() && moves < bytecode.size() && out.size() < regex_prefix_limit; ++moves) {
+    for (size_t moves = 0; pc < bytecode.size() && moves < bytecode.size() && out.size() < regex_prefix_limit;
+         ++moves) {
         uint8_t const* p = code + pc;
         uint8_t const op = opcode_of(p[0]);
         switch (op) {

@@ -16,8 +16,8 @@ constexpr size_t regex_prefix_limit = 32;      // characters of the literal kept
 constexpr size_t regex_first_range_limit = 8;  // ranges a vector scan tests
 
 struct regex_start_scan {
-    std::u32string prefix;     // the characters every match begins with
-    std::string prefix_utf8;   // the same in UTF-8; empty when a character has no encoding
+    std::u32string prefix;    // the characters every match begins with
+    std::string prefix_utf8;  // the same in UTF-8; empty when a character has no encoding
     bool has_first = false;
     CharClass first;  // what a match's first character can be
     // The same set as half-open ranges over all 32-bit values, when it has

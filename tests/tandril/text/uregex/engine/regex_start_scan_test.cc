@@ -45,13 +45,15 @@ std::vector<found_match> find_all(RegexProgram const& program, std::basic_string
         regex_store_log log{state.store_entries, state.store_capacity, 0};
         if (!log.capacity) RegexMatchState::grow_store_log(log, 16);
         regex_match_result<Unit> m;
-        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0, -1, 0,
-                                                 program.thread_bound + 1, program.register_count, {}, begin + from,
-                                                 begin + range_end, begin, end, &m, scanned ? &program.start_scan : nullptr);
+        regex_start_scan const* scan = scanned ? &program.start_scan : nullptr;
+        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0,
+                                                        -1, 0, program.thread_bound + 1, program.register_count, {},
+                                                        begin + from, begin + range_end, begin, end, &m, scan);
         state.store_entries = log.entries;
         state.store_capacity = log.capacity;
         if (!found) break;
-        found_match f{m.match_start - begin, m.match_end - begin, m.expression_id, std::vector<long>(program.register_count, -1)};
+        found_match f{m.match_start - begin, m.match_end - begin, m.expression_id,
+                      std::vector<long>(program.register_count, -1)};
         for (int32_t at = m.capture_link; at >= 0; at = log.entries[at].previous) {
             long& r = f.registers[log.entries[at].register_number];
             if (r < 0) r = static_cast<Unit const*>(log.entries[at].position) - begin;
@@ -117,7 +119,8 @@ private:
     regex_testing::pattern_maker random_;
 };
 
-constexpr char32_t scan_letters[] = {U'a', U'b', U'k', U'K', 0x212A, U's', U'S', 0x17F, U' ', U'\n', 0xE9, U'1', 0x1F600};
+constexpr char32_t scan_letters[] = {U'a', U'b', U'k', U'K', 0x212A, U's', U'S',
+                                     0x17F, U' ', U'\n', 0xE9, U'1', 0x1F600};
 
 TEST(regex_start_scan, skipping_finds_what_stepping_every_start_finds) {
     std::mt19937 rng(90);
@@ -168,7 +171,8 @@ TEST(regex_start_scan, units_past_the_code_points) {
 // is not skipped to.
 TEST(regex_start_scan, broken_utf8_before_a_literal) {
     std::string const long_run(300, 'x');
-    std::vector<std::string> const texts = {"ab\xFFspin", "\xE2\x82spin", "spin\xC0spin", "\xC3\xA9spin\xED\xA0\x80spin",
+    std::vector<std::string> const texts = {"ab\xFFspin", "\xE2\x82spin", "spin\xC0spin",
+                                            "\xC3\xA9spin\xED\xA0\x80spin",
                                             long_run + "\xF0\x9F\x98spin" + long_run + "spin",
                                             long_run + "caf\xC3\xA9" + long_run + "\xC3"};
     for (std::string const& text : texts) {
@@ -205,7 +209,8 @@ TEST(regex_start_scan, the_automaton_cache_keeps_its_bound) {
         for (char32_t& c : text) c = rng() % 2 ? U'a' : U'b';
         for (size_t i = 5000; i < text.size(); i += 20011) text[i] = U'c';
         RegexMatchState with, without;
-        EXPECT_EQ(find_all(program, text, text.size(), true, with), find_all(program, text, text.size(), false, without))
+        EXPECT_EQ(find_all(program, text, text.size(), true, with),
+                  find_all(program, text, text.size(), false, without))
             << pattern;
         regex_lazy_dfa const* dfa = with.kept_dfa();
         ASSERT_NE(dfa, nullptr) << pattern;
@@ -224,7 +229,8 @@ TEST(regex_start_scan, programs_searched_in_turn_share_a_state) {
     RegexMatchState shared, alone;
     for (int round = 0; round < 3; ++round) {
         for (RegexSetProgram const& program : programs) {
-            EXPECT_EQ(find_all(program, text, text.size(), true, shared), find_all(program, text, text.size(), false, alone));
+            EXPECT_EQ(find_all(program, text, text.size(), true, shared),
+                      find_all(program, text, text.size(), false, alone));
         }
     }
 }
@@ -254,7 +260,8 @@ struct counted_scan {
 TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
     // Long enough for the automaton, which leaves short ranges to the machine.
     std::u32string const text =
-        U"if (spin_lock(&x)) error(3.14 * foo_bar); Kelvin \u212A caf\u00E9 \U0001F600 _0\n" + std::u32string(300, U'=');
+        std::u32string(U"if (spin_lock(&x)) error(3.14 * foo_bar); ") + U"Kelvin \u212A caf\u00E9 \U0001F600 _0\n" +
+        std::u32string(300, U'=');
     std::string const utf8 = regex_testing::utf8_of(text);
     counted_scan const cases[] = {
         {"spin_lock", 1, 0, 0, 1, 0},
@@ -299,7 +306,8 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
 
 // A read program gets the same scan as the compiled one.
 TEST(regex_start_scan, a_stored_program_reads_back_with_its_scan) {
-    for (std::vector<std::string> const& patterns : {std::vector<std::string>{"spin_lock"}, {"spin_lock", "(?i)error"}}) {
+    std::vector<std::vector<std::string>> const lists = {{"spin_lock"}, {"spin_lock", "(?i)error"}};
+    for (std::vector<std::string> const& patterns : lists) {
         RegexSetProgram const program = set_of(patterns);
         binary_output_stream out;
         write_regex_set_program(out, program);
@@ -321,7 +329,9 @@ TEST(regex_start_scan, vector_forms_agree_with_the_portable_one) {
         for (char32_t& c : text) c = alphabet[rng() % std::size(alphabet)];
         std::u32string literal(1 + rng() % 5, U'a');
         for (char32_t& c : literal) c = alphabet[rng() % 3];
-        if (text.size() > literal.size() && rng() % 2) literal = text.substr(rng() % (text.size() - literal.size()), literal.size());
+        if (text.size() > literal.size() && rng() % 2) {
+            literal = text.substr(rng() % (text.size() - literal.size()), literal.size());
+        }
         std::vector<code_point_range> ranges;
         for (size_t const wanted = 1 + rng() % regex_first_range_limit; ranges.size() < wanted;) {
             uint32_t const lo = alphabet[rng() % std::size(alphabet)];
@@ -333,9 +343,11 @@ TEST(regex_start_scan, vector_forms_agree_with_the_portable_one) {
         char32_t const* end = text.data() + text.size();
         char32_t const* literal_at = std::search(begin, end, literal.begin(), literal.end());
         char32_t const* range_at = std::find_if(begin, end, [&](char32_t c) {
-            return std::any_of(ranges.begin(), ranges.end(), [&](code_point_range const& r) { return c >= r.first && c < r.second; });
+            return std::any_of(ranges.begin(), ranges.end(),
+                               [&](code_point_range const& r) { return c >= r.first && c < r.second; });
         });
-        for (regex_vector_level level : {regex_vector_level::portable, regex_vector_level::sse2, regex_vector_level::avx2}) {
+        for (regex_vector_level level :
+             {regex_vector_level::portable, regex_vector_level::sse2, regex_vector_level::avx2}) {
             if (!regex_vector_level_runs(level)) continue;
             EXPECT_EQ(find_literal_utf32(begin, end, literal.data(), literal.size(), level), literal_at)
                 << static_cast<int>(level) << " at " << i;
