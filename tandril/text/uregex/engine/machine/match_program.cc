@@ -196,6 +196,7 @@ private:
                 }
             }
             ++s_.counters.dfa_runs;
+            uint32_t const from = pos;  // pos: where no thread was alive last
             uint32_t state = regex_lazy_dfa::empty_state;
             uint32_t at = pos;
             bool died = false;
@@ -219,21 +220,24 @@ private:
                 }
                 if (t & regex_lazy_dfa::finish_bit) {
                     dfa_rests_until_ = at;
-                    s_.counters.dfa_characters += at - pos;
-                    dfa_->crossed(at - pos);
+                    s_.counters.dfa_characters += at - from;
+                    dfa_->crossed(at - from);
                     return earliest_alive(pos, at);
                 }
                 at += static_cast<uint32_t>(n);
                 state = t;
                 if (state == regex_lazy_dfa::empty_state) {
+                    // Where the next character may start a match, the scan
+                    // would stop at once: the automaton goes on.
+                    pos = at;
+                    if (at < end && c_.text_start[at] < 128 && in_set(c_.scan->first, c_.text_start[at])) continue;
                     died = true;
                     break;
                 }
             }
-            s_.counters.dfa_characters += at - pos;
-            if (dfa_) dfa_->crossed(at - pos);
+            s_.counters.dfa_characters += at - from;
+            if (dfa_) dfa_->crossed(at - from);
             if (!died) return pos;
-            pos = at;
         }
     }
 
