@@ -32,6 +32,12 @@ public:
     bool serves(uint64_t program_id) const { return program_id_ == program_id; }
     // Empties the cache for another program.
     void start(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
+    // Reads the program from here on: a copy of the one it was built for
+    // (the same id), which may be gone.
+    void bind(uint8_t const* code, CharClass const* classes) {
+        code_ = code;
+        classes_ = classes;
+    }
 
     // The state after character c from state s, with finish_bit when a
     // thread finished at c's place, before it. May empty the cache: the

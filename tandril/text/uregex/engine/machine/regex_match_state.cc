@@ -13,6 +13,7 @@ regex_lazy_dfa* RegexMatchState::lazy_dfa(uint64_t program_id, uint8_t const* co
         it = dfas_.end() - 1;
         (*it)->start(program_id, code, classes, start_pc);
     }
+    (*it)->bind(code, classes);
     std::rotate(dfas_.begin(), it, it + 1);
     return dfas_.front()->worthwhile() ? dfas_.front().get() : nullptr;
 }

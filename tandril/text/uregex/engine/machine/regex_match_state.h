@@ -67,10 +67,11 @@ public:
     // The state for lookahead runs, made on first use.
     RegexMatchState& nested();
 
-    // The lazy automaton of the program whose start scan has the id, made
-    // for it or taken over from the program least recently searched when
-    // kept_dfa_count are kept; null once it was not worth its cache for
-    // that program.
+    // The lazy automaton of the program whose start scan has the id (its
+    // copies share it), made for it or taken over from the program least
+    // recently searched when kept_dfa_count are kept, and reading the code
+    // and classes given; null once it was not worth its cache for that
+    // program.
     static constexpr size_t kept_dfa_count = 4;
     regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
     // The automaton searched last, or null.

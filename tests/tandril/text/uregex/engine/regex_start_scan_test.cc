@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +234,23 @@ TEST(regex_start_scan, programs_searched_in_turn_share_a_state) {
                       find_all(program, text, text.size(), false, alone));
         }
     }
+}
+
+// A copy of a program shares its automaton, and reads its own code once
+// the program it was built for is gone.
+TEST(regex_start_scan, a_copy_searched_after_its_original_is_gone) {
+    std::u32string before, after;
+    for (int i = 0; i < 200; ++i) {
+        before += U"ab abc ab\n";
+        after += U"abd ba \u00E9b\n";  // characters the automaton has not met
+    }
+    RegexMatchState shared, alone;
+    auto first = std::make_unique<RegexSetProgram>(set_of({"ab[cd]|ba|\\x{e9}"}));
+    EXPECT_EQ(find_all(*first, before, before.size(), true, shared),
+              find_all(*first, before, before.size(), false, alone));
+    RegexSetProgram const copy = *first;
+    first.reset();
+    EXPECT_EQ(find_all(copy, after, after.size(), true, shared), find_all(copy, after, after.size(), false, alone));
 }
 
 // A text of one character the automaton's threads never leave, then a match.
