@@ -11,6 +11,11 @@ namespace {
 constexpr size_t state_overhead = 128 * sizeof(uint32_t) + 96;
 // Characters each state must repay between resets for the cache to stay.
 constexpr uint64_t characters_per_state = 10;
+// Bytes of a kept transition for a character from 128 on.
+constexpr size_t wide_transition_bytes = 48;
+
+size_t set_bytes(std::vector<uint32_t> const& set) { return state_overhead + 2 * set.size() * sizeof(uint32_t); }
+uint64_t wide_key(uint32_t state, char32_t c) { return uint64_t{state} << 32 | c; }
 
 }  // namespace
 
@@ -33,6 +38,8 @@ void regex_lazy_dfa::clear() {
     back_ids_.clear();
     ascii_back_.clear();
     back_starts_.clear();
+    wide_next_.clear();
+    wide_back_.clear();
     bytes_ = 0;
     crossed_ = 0;
     intern({});              // the empty state is 0
@@ -45,7 +52,7 @@ uint32_t regex_lazy_dfa::intern(std::vector<uint32_t> const& set) {
     if (!added) return it->second;
     sets_.push_back(set);
     ascii_next_.resize(ascii_next_.size() + 128, unknown);
-    bytes_ += state_overhead + 2 * set.size() * sizeof(uint32_t);
+    bytes_ += set_bytes(set);
     return it->second;
 }
 
@@ -55,12 +62,12 @@ uint32_t regex_lazy_dfa::intern_back(std::vector<uint32_t> const& set) {
     back_sets_.push_back(set);
     ascii_back_.resize(ascii_back_.size() + 128, unknown);
     back_starts_.push_back(std::binary_search(set.begin(), set.end(), start_pc_));
-    bytes_ += state_overhead + 2 * set.size() * sizeof(uint32_t);
+    bytes_ += set_bytes(set);
     return it->second;
 }
 
-bool regex_lazy_dfa::make_room(size_t set_size) {
-    if (bytes_ + state_overhead + 2 * set_size * sizeof(uint32_t) <= memory_bound) return false;
+bool regex_lazy_dfa::make_room(size_t bytes) {
+    if (bytes_ + bytes <= memory_bound) return false;
     if (crossed_ < characters_per_state * (sets_.size() + back_sets_.size())) worthwhile_ = false;
     ++resets_;
     clear();
@@ -142,13 +149,29 @@ bool regex_lazy_dfa::advance(std::vector<uint32_t> const& from, bool seed, char3
     return finished;
 }
 
+void regex_lazy_dfa::keep(std::vector<uint32_t>& table, std::unordered_map<uint64_t, uint32_t>& wide, uint32_t from,
+                          char32_t c, uint32_t to) {
+    if (c < 128) {
+        table[from * 128 + c] = to;
+    } else if (!make_room(wide_transition_bytes)) {
+        wide.emplace(wide_key(from, c), to);
+        bytes_ += wide_transition_bytes;
+    }
+}
+
 uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
+    if (c >= 128) {
+        auto const it = wide_next_.find(wide_key(s, c));
+        if (it != wide_next_.end()) return it->second;
+    }
     bool const finished = advance(sets_[s], true, c, false);
     uint32_t const flag = finished ? finish_bit : 0;
-    if (ids_.find(next_set_) == ids_.end() && make_room(next_set_.size())) return intern(next_set_) | flag;
+    if (ids_.find(next_set_) == ids_.end() && make_room(set_bytes(next_set_))) return intern(next_set_) | flag;
     uint32_t const t = intern(next_set_) | flag;
-    if (c < 128) ascii_next_[s * 128 + c] = t;
-    return t;
+    uint64_t const resets = resets_;
+    keep(ascii_next_, wide_next_, s, c, t);
+    // Emptied to keep it: t is the one state left.
+    return resets == resets_ ? t : intern(next_set_) | flag;
 }
 
 void regex_lazy_dfa::find_waiting_places() {
@@ -170,6 +193,10 @@ void regex_lazy_dfa::find_waiting_places() {
 }
 
 uint32_t regex_lazy_dfa::compute_back(uint32_t b, char32_t c) {
+    if (c >= 128) {
+        auto const it = wide_back_.find(wide_key(b, c));
+        if (it != wide_back_.end()) return it->second;
+    }
     if (waiting_.empty()) find_waiting_places();
     back_set_.clear();
     bool const every = b == every_state;
@@ -177,14 +204,15 @@ uint32_t regex_lazy_dfa::compute_back(uint32_t b, char32_t c) {
         one_.assign(1, pc);
         advance(one_, false, c, false);
         std::vector<uint32_t> const& after = back_sets_[b];
-        bool const alive =
-            every ? !next_set_.empty() : std::any_of(next_set_.begin(), next_set_.end(), [&](uint32_t q) {
-                return std::binary_search(after.begin(), after.end(), q);
-            });
+        bool const alive = every ? !next_set_.empty()
+                                 : std::any_of(next_set_.begin(), next_set_.end(), [&](uint32_t q) {
+                                       return std::binary_search(after.begin(), after.end(), q);
+                                   });
         if (alive) back_set_.push_back(pc);
     }
-    if (back_ids_.find(back_set_) == back_ids_.end() && make_room(back_set_.size())) return intern_back(back_set_);
+    if (back_ids_.find(back_set_) == back_ids_.end() && make_room(set_bytes(back_set_))) return intern_back(back_set_);
     uint32_t const t = intern_back(back_set_);
-    if (c < 128) ascii_back_[b * 128 + c] = t;
-    return t;
+    uint64_t const resets = resets_;
+    keep(ascii_back_, wide_back_, b, c, t);
+    return resets == resets_ ? t : intern_back(back_set_);
 }

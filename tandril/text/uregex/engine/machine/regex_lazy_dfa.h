@@ -10,13 +10,15 @@
 // its state is the set of instructions from which a thread waiting there
 // keeps a thread alive up to the finish.
 //
-// States and their transitions for characters below 128 are kept until
-// they take regex_lazy_dfa::memory_bound bytes; then the cache is emptied
-// and built again, and an automaton that empties too often is given up.
+// States and their transitions (in a table for characters below 128, in a
+// map above) are kept until they take regex_lazy_dfa::memory_bound bytes;
+// then the cache is emptied and built again, and an automaton that empties
+// too often is given up.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
@@ -88,8 +90,11 @@ private:
     void find_waiting_places();
     uint32_t intern(std::vector<uint32_t> const& set);
     uint32_t intern_back(std::vector<uint32_t> const& set);
-    // Empties the cache when a new state would pass the bound; true then.
-    bool make_room(size_t set_size);
+    // Empties the cache when `bytes` more would pass the bound; true then.
+    bool make_room(size_t bytes);
+    // Keeps a transition, in the table or the map.
+    void keep(std::vector<uint32_t>& table, std::unordered_map<uint64_t, uint32_t>& wide, uint32_t from, char32_t c,
+              uint32_t to);
     void clear();
 
     uint64_t program_id_ = 0;
@@ -105,6 +110,9 @@ private:
     std::map<std::vector<uint32_t>, uint32_t> back_ids_;
     std::vector<uint32_t> ascii_back_;
     std::vector<bool> back_starts_;
+    // Transitions for characters from 128 on, by state << 32 | character.
+    std::unordered_map<uint64_t, uint32_t> wide_next_;
+    std::unordered_map<uint64_t, uint32_t> wide_back_;
     size_t bytes_ = 0;
     uint64_t resets_ = 0;
     uint64_t crossed_ = 0;  // since the last reset
