@@ -120,6 +120,10 @@ private:
     // start scan, or where decoding stops.
     uint32_t scan_to_start(uint32_t pos, uint32_t end) {
         regex_start_scan const& scan = *c_.scan;
+        // Over a long range the automaton does better than searching again
+        // at every place the literal stands.
+        bool const automaton_runs = end - pos >= dfa_shortest_range && !dfa_given_up_;
+        if (!automaton_runs && !required_ahead(pos, end)) return end;
         if constexpr (sizeof(unit) == 4) {
             char32_t const* from = c_.text_start + pos;
             char32_t const* to = c_.text_start + end;
@@ -148,6 +152,31 @@ private:
             pos += static_cast<uint32_t>(n);
         }
         return pos;
+    }
+
+    // Whether the literal every match holds stands from pos on, searched
+    // again only once pos has passed the place found last.
+    bool required_ahead(uint32_t pos, uint32_t end) {
+        regex_start_scan const& scan = *c_.scan;
+        if (required_found_ && pos <= required_at_) return true;
+        uint32_t found = end;
+        if constexpr (sizeof(unit) == 4) {
+            if (scan.required.empty()) return true;
+            found = static_cast<uint32_t>(find_literal_utf32(c_.text_start + pos, c_.text_start + end,
+                                                             scan.required.data(), scan.required.size()) -
+                                          c_.text_start);
+        } else if constexpr (sizeof(unit) == 1) {
+            if (scan.required_utf8.empty()) return true;
+            // A match holds it whole, broken sequences or not around it.
+            void const* hit = memmem(c_.text_start + pos, end - pos, scan.required_utf8.data(), scan.required_utf8.size());
+            if (hit) found = static_cast<uint32_t>(static_cast<char const*>(hit) - c_.text_start);
+        } else {
+            return true;
+        }
+        ++s_.counters.required_scans;
+        required_found_ = found < end;
+        required_at_ = found;
+        return required_found_;
     }
 
     // The literal's next place in UTF-8 text; the run ends at a broken
@@ -552,6 +581,8 @@ private:
     int32_t link_ = -1;
     regex_lazy_dfa* dfa_ = nullptr;
     bool dfa_given_up_ = false;
+    bool required_found_ = false;
+    uint32_t required_at_ = 0;  // where the required literal stands, when found
     uint32_t dfa_rests_until_ = 0;
 };
 

@@ -46,6 +46,7 @@ struct regex_run_counters {
     uint64_t literal_scans = 0;   // skips to the start scan's literal
     uint64_t range_scans = 0;     // skips over units outside its first-character ranges
     uint64_t set_scans = 0;       // skips over characters outside its first-character set
+    uint64_t required_scans = 0;  // searches for the literal every match holds
     uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
     uint64_t dfa_characters = 0;  // characters it crossed
     uint64_t dfa_back_characters = 0;  // from the start it found back to each finish

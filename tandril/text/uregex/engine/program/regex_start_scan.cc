@@ -126,6 +126,100 @@ std::vector<code_point_range> ranges_of(CharClass const& set) {
     return out;
 }
 
+// The instructions a thread can reach from start_pc, lookahead bodies
+// aside, with the moves between them; false when they are too many to
+// search.
+bool reachable_graph(std::vector<uint8_t> const& bytecode, uint32_t start_pc, std::vector<uint32_t>* order,
+                     std::vector<std::vector<uint32_t>>* moves) {
+    uint8_t const* code = bytecode.data();
+    std::vector<int32_t> index(bytecode.size(), -1);
+    auto reach = [&](uint32_t pc) {
+        if (pc >= bytecode.size() || index[pc] >= 0) return;
+        index[pc] = static_cast<int32_t>(order->size());
+        order->push_back(pc);
+    };
+    reach(start_pc);
+    for (size_t i = 0; i < order->size(); ++i) {
+        if (order->size() > regex_required_search_limit) return false;
+        uint32_t const pc = (*order)[i];
+        std::vector<uint32_t> out;
+        auto go = [&](uint32_t to) { out.push_back(to); };
+        uint8_t const* p = code + pc;
+        uint8_t const op = opcode_of(p[0]);
+        if (!follow_passing_moves(code, pc, go)) {
+            if (is_dispatch(op)) {
+                uint8_t const* table = code + read_operand(p);
+                for (uint32_t k = 0; k < table[1] + (has_default(op) ? 1u : 0u); ++k) {
+                    if (uint32_t const entry = dispatch_entry(code, p, k)) go(entry >> 1);
+                }
+            } else if (op != OPCODE_FINISH_SUCCESS) {
+                go(pc + static_cast<uint32_t>(instruction_length(p[0])));
+            }
+        }
+        for (uint32_t to : out) reach(to);
+        moves->push_back(std::move(out));
+    }
+    return true;
+}
+
+// The longest run of characters that every path from start_pc to a finish
+// consumes: a run that the instructions starting it, taken out together,
+// leave no finish behind. Equal runs may stand in several places of the
+// code, one for each way to them.
+std::u32string required_literal(std::vector<uint8_t> const& bytecode, uint32_t start_pc) {
+    std::vector<uint32_t> order;
+    std::vector<std::vector<uint32_t>> moves;
+    if (!reachable_graph(bytecode, start_pc, &order, &moves)) return {};
+    std::vector<int32_t> index(bytecode.size(), -1);
+    for (size_t i = 0; i < order.size(); ++i) index[order[i]] = static_cast<int32_t>(i);
+    std::vector<std::u32string> runs(order.size());
+    for (size_t i = 1; i < order.size(); ++i) {
+        uint8_t const op = opcode_of(bytecode[order[i]]);
+        if (op == OPCODE_MATCH_ASCII_CHAR || op == OPCODE_MATCH_CHAR) runs[i] = literal_prefix(bytecode, order[i]);
+    }
+    // Whether a finish is reachable with every instruction whose run
+    // begins with `literal` taken out.
+    auto finishes_without = [&](std::u32string const& literal) {
+        std::vector<bool> seen(order.size(), false);
+        std::vector<size_t> todo{0};
+        seen[0] = true;
+        while (!todo.empty()) {
+            size_t const i = todo.back();
+            todo.pop_back();
+            if (opcode_of(bytecode[order[i]]) == OPCODE_FINISH_SUCCESS) return true;
+            for (uint32_t to : moves[i]) {
+                size_t const j = static_cast<size_t>(index[to]);
+                if (seen[j] || runs[j].compare(0, literal.size(), literal) == 0) continue;
+                seen[j] = true;
+                todo.push_back(j);
+            }
+        }
+        return false;
+    };
+    std::u32string best;
+    for (std::u32string const& run : runs) {
+        for (size_t length = run.size(); length > best.size(); --length) {
+            std::u32string const literal = run.substr(0, length);
+            if (finishes_without(literal)) continue;
+            best = literal;
+            break;
+        }
+    }
+    return best;
+}
+
+// The literal in UTF-8, or empty when a character has no encoding.
+std::string utf8_of(std::u32string const& literal) {
+    std::string out;
+    bool invalid = false;
+    for (char32_t c : literal) {
+        unsigned char bytes[4];
+        int const n = utf8_encode_codepoint(static_cast<int>(c), bytes, &invalid);
+        out.append(reinterpret_cast<char const*>(bytes), static_cast<size_t>(n));
+    }
+    return invalid ? std::string() : out;
+}
+
 }  // namespace
 
 regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes,
@@ -140,12 +234,10 @@ regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vect
     scan.first_ranges = ranges_of(first);
     scan.first = std::move(first);
     scan.prefix = literal_prefix(bytecode, start_pc);
-    bool invalid = false;
-    for (char32_t c : scan.prefix) {
-        unsigned char bytes[4];
-        int const n = utf8_encode_codepoint(static_cast<int>(c), bytes, &invalid);
-        scan.prefix_utf8.append(reinterpret_cast<char const*>(bytes), static_cast<size_t>(n));
+    scan.prefix_utf8 = utf8_of(scan.prefix);
+    if (scan.prefix.empty()) {
+        scan.required = required_literal(bytecode, start_pc);
+        scan.required_utf8 = utf8_of(scan.required);
     }
-    if (invalid) scan.prefix_utf8.clear();
     return scan;
 }

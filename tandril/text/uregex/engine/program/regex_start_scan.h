@@ -12,12 +12,17 @@
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
 
-constexpr size_t regex_prefix_limit = 32;      // characters of the literal kept
-constexpr size_t regex_first_range_limit = 8;  // ranges a vector scan tests
+constexpr size_t regex_prefix_limit = 32;            // characters of the literal kept
+constexpr size_t regex_first_range_limit = 8;        // ranges a vector scan tests
+constexpr size_t regex_required_search_limit = 400;  // instructions searched for a required literal
 
 struct regex_start_scan {
     std::u32string prefix;    // the characters every match begins with
     std::string prefix_utf8;  // the same in UTF-8; empty when a character has no encoding
+    // Without a prefix: characters every match holds somewhere, in the
+    // same two forms; a text without them has no match.
+    std::u32string required;
+    std::string required_utf8;
     bool has_first = false;
     CharClass first;  // what a match's first character can be
     // The same set as half-open ranges over all 32-bit values, when it has

@@ -322,6 +322,43 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
     }
 }
 
+// The literal every match holds, found where no match begins with one,
+// and searched for before anything else is skipped over ranges too short
+// for the automaton.
+TEST(regex_start_scan, the_literal_every_match_holds) {
+    struct case_ {
+        char const* pattern;
+        std::u32string required;
+    };
+    case_ const cases[] = {
+        {"\\d+\\.\\d+", U"."},
+        {"[A-Za-z_][A-Za-z0-9_]*\\s*\\(", U"("},
+        {"[a-z]+foo[0-9]", U"foo"},
+        {"\\w+(?:ab|cd)x\\x{e9}", U"x\u00E9"},
+        {"[ab]+(?!x)cd", U"d"},  // the lookahead's body aside
+        {"a|b", U""},
+        {"[a-z]+(?:foo|fob)", U"fo"},
+        {"[a-z]+(?:foo|bar)", U""},
+        {"spin_lock", U""},  // a prefix instead
+        {"(?i)[a-z]foo", U""},
+        {"[a-z]x?", U""},
+    };
+    std::u32string const text = U"x = 3.14 + f(y) + zfoo1 + w_abx\u00E9; /* ab */ abd";
+    for (case_ const& c : cases) {
+        RegexSetProgram const program = set_of({c.pattern});
+        ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        EXPECT_EQ(program.start_scan.required, c.required) << c.pattern;
+        RegexMatchState state;
+        regex_span<char32_t> bounds;
+        regex_set_search(program, text.data(), text.data() + text.size(), text.data(), text.data() + text.size(), 0,
+                         &bounds, nullptr, state, {});
+        EXPECT_EQ(state.counters.required_scans > 0, !c.required.empty()) << c.pattern;
+        expect_same_matches(program, text, text.size(), c.pattern);
+        std::u32string const without = text.substr(0, text.find(U'x', 1));
+        expect_same_matches(program, without, without.size(), c.pattern);
+    }
+}
+
 // A read program gets the same scan as the compiled one.
 TEST(regex_start_scan, a_stored_program_reads_back_with_its_scan) {
     std::vector<std::vector<std::string>> const lists = {{"spin_lock"}, {"spin_lock", "(?i)error"}};
