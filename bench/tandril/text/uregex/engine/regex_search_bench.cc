@@ -10,7 +10,10 @@
 //     explode, over 10 KB and 100 KB (Oniguruma with its default retry
 //     limit, which ends its search with an error);
 //   load_set: reading the context set's stored program against compiling
-//     it from its patterns.
+//     it from its patterns;
+//   c_find_all_<pattern>: every match of one pattern over 10.5 MB of the
+//     kernel's C sources (linux-source-6.1), ours and Oniguruma over both
+//     UTF-32 and UTF-8, RE2 over UTF-8.
 // Counters median_ms and p90_ms are taken over the passes.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,31 +41,36 @@ namespace {
 
 constexpr size_t source_bytes = 4700000;
 
+// The files below root whose path passes `wanted`, in path order, joined
+// and cut to whole characters within `bytes`.
+template <class Wanted>
+std::string joined_files(std::filesystem::path const& root, size_t bytes, Wanted&& wanted) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto const& e : std::filesystem::recursive_directory_iterator(root, ec)) {
+        if (wanted(e.path())) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::string out;
+    for (auto const& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        out += s.str();
+        if (out.size() >= bytes) break;
+    }
+    out.resize(std::min(out.size(), bytes));
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    return out;
+}
+
 // The .py files of the interpreter's library, in path order, up to 4.7 MB.
 std::string const& python_source() {
-    static std::string const text = [] {
-        std::vector<std::filesystem::path> files;
-        std::error_code ec;
-        for (auto const& e : std::filesystem::recursive_directory_iterator("/usr/lib/python3.11", ec)) {
-            if (e.path().extension() == ".py" && e.path().string().find("/test") == std::string::npos) {
-                files.push_back(e.path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        std::string out;
-        for (auto const& f : files) {
-            std::ifstream in(f, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            out += s.str();
-            if (out.size() >= source_bytes) break;
-        }
-        // Whole characters only.
-        out.resize(std::min(out.size(), source_bytes));
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        return out;
-    }();
+    static std::string const text =
+        joined_files("/usr/lib/python3.11", source_bytes, [](std::filesystem::path const& p) {
+            return p.extension() == ".py" && p.string().find("/test") == std::string::npos;
+        });
     return text;
 }
 
@@ -124,21 +133,23 @@ void timed(benchmark::State& state, Body&& body) {
 
 void init_onig() {
     static bool const ready = [] {
-        OnigEncoding encodings[] = {ONIG_ENCODING_UTF32_LE};
-        onig_initialize(encodings, 1);
+        OnigEncoding encodings[] = {ONIG_ENCODING_UTF32_LE, ONIG_ENCODING_UTF8};
+        onig_initialize(encodings, 2);
         return true;
     }();
     (void)ready;
 }
 
-regex_t* onig_compile(std::string const& pattern) {
+// Over UTF-32LE text, or over UTF-8 with `utf8`.
+regex_t* onig_compile(std::string const& pattern, bool utf8 = false) {
     init_onig();
     std::u32string const wide = utf32_of(pattern);
-    auto const* p = reinterpret_cast<OnigUChar const*>(wide.data());
+    auto const* p = reinterpret_cast<OnigUChar const*>(utf8 ? static_cast<void const*>(pattern.data()) : wide.data());
+    size_t const size = utf8 ? pattern.size() : 4 * wide.size();
     regex_t* reg = nullptr;
     OnigErrorInfo info;
-    if (onig_new(&reg, p, p + 4 * wide.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF32_LE, ONIG_SYNTAX_RUBY, &info) !=
-        ONIG_NORMAL) {
+    if (onig_new(&reg, p, p + size, ONIG_OPTION_NONE, utf8 ? ONIG_ENCODING_UTF8 : ONIG_ENCODING_UTF32_LE,
+                 ONIG_SYNTAX_RUBY, &info) != ONIG_NORMAL) {
         return nullptr;
     }
     return reg;
@@ -166,15 +177,31 @@ size_t find_all_ours(RegexSetProgram const& program, std::u32string const& text,
     return count;
 }
 
-size_t find_all_onig(regex_t* reg, std::u32string const& text, OnigRegion* region) {
+size_t find_all_ours_utf8(RegexSetProgram const& program, std::string const& text, RegexMatchState& state) {
+    size_t count = 0;
+    char const* begin = text.data();
+    char const* end = begin + text.size();
+    for (char const* at = begin; at <= end;) {
+        regex_span<char> m;
+        if (regex_set_search(program, at, end, begin, end, 0, &m, nullptr, state) < 0) break;
+        ++count;
+        at = m.end > m.start ? m.end : m.end + 1;
+    }
+    return count;
+}
+
+// Over text of units of `width` bytes.
+template <class Text>
+size_t find_all_onig(regex_t* reg, Text const& text, OnigRegion* region) {
+    constexpr int width = sizeof(typename Text::value_type);
     size_t count = 0;
     auto const* begin = reinterpret_cast<OnigUChar const*>(text.data());
-    auto const* end = begin + 4 * text.size();
+    auto const* end = begin + width * text.size();
     for (auto const* at = begin; at <= end;) {
         if (onig_search(reg, begin, end, at, end, region, ONIG_OPTION_NONE) < 0) break;
         ++count;
         auto const* match_end = begin + region->end[0];
-        at = region->end[0] > region->beg[0] ? match_end : match_end + 4;
+        at = region->end[0] > region->beg[0] ? match_end : match_end + width;
     }
     return count;
 }
@@ -387,6 +414,92 @@ void load_set_compile(benchmark::State& state) {
     timed(state, [&] { return set_of(context_patterns()).bytecode.size(); });
 }
 
+constexpr size_t c_source_bytes = 10500000;
+
+// The .c files of the kernel's kernel/, mm/ and fs/ folders, in path
+// order, up to 10.5 MB; unpacked once into the temporary folder.
+std::string const& c_source() {
+    static std::string const text = [] {
+        std::filesystem::path const tarball = "/usr/src/linux-source-6.1.tar.xz";
+        std::filesystem::path const dir = std::filesystem::temp_directory_path() / "corvane_regex_bench_c_source";
+        std::filesystem::path const tree = dir / "linux-source-6.1";
+        if (!std::filesystem::exists(tree) && std::filesystem::exists(tarball)) {
+            std::filesystem::create_directories(dir);
+            std::string const command = "tar -xJf " + tarball.string() + " -C " + dir.string() +
+                                        " --wildcards 'linux-source-6.1/kernel/*.c' 'linux-source-6.1/mm/*.c'"
+                                        " 'linux-source-6.1/fs/*.c'";
+            if (std::system(command.c_str()) != 0) return std::string();
+        }
+        return joined_files(tree, c_source_bytes, [](std::filesystem::path const& p) { return p.extension() == ".c"; });
+    }();
+    return text;
+}
+
+std::u32string const& c_source_utf32() {
+    static std::u32string const text = utf32_of(c_source());
+    return text;
+}
+
+bool have_c_source(benchmark::State& state) {
+    if (c_source().size() < c_source_bytes / 2) {
+        state.SkipWithError("the kernel's source is missing (linux-source-6.1)");
+        return false;
+    }
+    return true;
+}
+
+// 100 words of C sources, keywords and common names.
+std::string const c_words =
+    "auto|break|case|char|const|continue|default|do|double|else|enum|extern|float|for|goto|if|inline|int|long|"
+    "register|restrict|return|short|signed|sizeof|static|struct|switch|typedef|union|unsigned|void|volatile|while|"
+    "bool|true|false|null|size_t|ssize_t|u8|u16|u32|u64|s8|s16|s32|s64|loff_t|pid_t|uid_t|gid_t|dev_t|mode_t|"
+    "kmalloc|kfree|kzalloc|vmalloc|vfree|memcpy|memset|strcmp|strlen|printk|pr_err|pr_info|pr_debug|pr_warn|"
+    "mutex_lock|mutex_unlock|spin_lock|spin_unlock|rcu_read_lock|rcu_read_unlock|list_head|list_add|list_del|"
+    "atomic_t|atomic_inc|atomic_dec|get_user|put_user|copy_from_user|copy_to_user|EINVAL|ENOMEM|EFAULT|EBUSY|"
+    "EAGAIN|ENOENT|EPERM|likely|unlikely|BUG_ON|WARN_ON|container_of";
+
+std::vector<editor_pattern> const c_patterns = {
+    {"word_prefix", "\\bfoo\\w*"},
+    {"call", "[A-Za-z_][A-Za-z0-9_]*\\s*\\("},
+    {"case_blind_words", "(?i)error|warning|fatal"},
+    {"include", "^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"},
+    {"number", "\\d+\\.\\d+"},
+    {"literal", "spin_lock"},
+    {"keywords_100", "(?i)\\b(?:" + c_words + ")\\b"},
+};
+
+void c_find_all_ours(benchmark::State& state, std::string const& pattern) {
+    if (!have_c_source(state)) return;
+    RegexSetProgram const program = set_of({pattern});
+    RegexMatchState scratch;
+    timed(state, [&] { return find_all_ours(program, c_source_utf32(), scratch); });
+}
+
+void c_find_all_ours_utf8(benchmark::State& state, std::string const& pattern) {
+    if (!have_c_source(state)) return;
+    RegexSetProgram const program = set_of({pattern});
+    RegexMatchState scratch;
+    timed(state, [&] { return find_all_ours_utf8(program, c_source(), scratch); });
+}
+
+void c_find_all_onig(benchmark::State& state, std::string const& pattern, bool utf8) {
+    if (!have_c_source(state)) return;
+    regex_t* reg = onig_compile(pattern, utf8);
+    OnigRegion* region = onig_region_new();
+    timed(state, [&] {
+        return utf8 ? find_all_onig(reg, c_source(), region) : find_all_onig(reg, c_source_utf32(), region);
+    });
+    onig_region_free(region, 1);
+    onig_free(reg);
+}
+
+// With "^" at line starts, as in the other engines.
+void c_find_all_re2(benchmark::State& state, std::string const& pattern) {
+    if (!have_c_source(state)) return;
+    RE2 const re("(?m)" + pattern);
+    timed(state, [&] { return find_all_re2(re, c_source()); });
+}
+
 [[maybe_unused]] bool const registered = [] {
     for (editor_pattern const& p : editor_patterns) {
         std::string const name = std::string("find_all_") + p.name;
@@ -404,6 +517,18 @@ void load_set_compile(benchmark::State& state) {
             ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/onig").c_str(), catastrophic_onig, c)
             ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    }
+    for (editor_pattern const& p : c_patterns) {
+        std::string const name = std::string("c_find_all_") + p.name;
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), c_find_all_ours, p.pattern)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/ours_utf8").c_str(), c_find_all_ours_utf8, p.pattern)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/onig").c_str(), c_find_all_onig, p.pattern, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/onig_utf8").c_str(), c_find_all_onig, p.pattern, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/re2").c_str(), c_find_all_re2, p.pattern)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("load_set/ours", load_set_ours)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("load_set/compile", load_set_compile)->Unit(benchmark::kMicrosecond);

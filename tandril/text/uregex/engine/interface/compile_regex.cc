@@ -30,6 +30,7 @@ bool compile_regex(RegexProgram& program, RegexCompileCache* cache, char const* 
     }
     if (!compile_regex_tree(entry.tree, used, program)) return false;
     program.register_count = 2 * entry.group_count;
+    program.start_scan = plan_start_scan(program.bytecode, program.classes, 0);
     return true;
 }
 
@@ -79,5 +80,6 @@ uint32_t compile_regex_set(RegexSetProgram& program, RegexCompileCache* cache, s
         program.bytecode.clear();
         ++failures;
     }
+    program.start_scan = plan_start_scan(program.bytecode, program.classes, 0);
     return failures;
 }

@@ -125,6 +125,7 @@ bool read_regex_program(binary_input_stream& in, RegexProgram& program) {
     if (!check_regex_program(program).empty() || !check_ids_and_registers(program, nullptr).empty()) {
         return refuse(in, program);
     }
+    program.start_scan = plan_start_scan(program.bytecode, program.classes, 0);
     return true;
 }
 
@@ -136,5 +137,6 @@ bool read_regex_set_program(binary_input_stream& in, RegexSetProgram& program) {
     for (uint32_t& registers : program.expression_registers) registers = read_u32(in);
     program.max_groups = read_u32(in);
     if (!in.ok() || !check_regex_set_program(program).empty()) return refuse(in, program);
+    program.start_scan = plan_start_scan(program.bytecode, program.classes, 0);
     return true;
 }

@@ -6,22 +6,6 @@ namespace {
 
 constexpr size_t first_store_room = 1024;
 
-template <class Unit>
-struct variant;
-
-template <>
-struct variant<char> {
-    static constexpr auto run = match_program_utf8;
-};
-template <>
-struct variant<char16_t> {
-    static constexpr auto run = match_program_utf16;
-};
-template <>
-struct variant<char32_t> {
-    static constexpr auto run = match_program_utf32;
-};
-
 // Group g's span from the chain of stores behind link; registers at or
 // beyond `registers` are skipped.
 template <class Unit>
@@ -45,9 +29,11 @@ bool run_program(RegexProgram const& program, Unit const* search_start, Unit con
                  RegexMatchState& state, regex_store_log* log, regex_match_result<Unit>* result) {
     *log = {state.store_entries, state.store_capacity, 0};
     if (program.register_count && log->capacity == 0) RegexMatchState::grow_store_log(*log, first_store_room);
-    bool const matched = variant<Unit>::run(state, program.bytecode.data(), program.classes.data(), *log, 0, -1,
+    bool const matched = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), *log, 0,
+                                                      -1,
                                             run_flags, program.thread_bound + 1, program.register_count, excluded,
-                                            search_start, range_end, text_start, text_end, result);
+                                            search_start, range_end, text_start, text_end, result,
+                                            &program.start_scan);
     state.store_entries = log->entries;
     state.store_capacity = log->capacity;
     return matched;

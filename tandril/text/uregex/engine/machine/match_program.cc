@@ -1,10 +1,13 @@
 #include "tandril/text/uregex/engine/machine/match_program.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
+#include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_start_filter.h"
+#include "tandril/text/uregex/engine/machine/regex_text_scan.h"
 #include "tandril/text/uregex/engine/machine/regex_text_units.h"
 #include "tandril/text/uregex/engine/program/regex_program.h"
 
@@ -14,6 +17,7 @@ constexpr size_t scan_dedupe_limit = 32;  // longer lists go through the offset 
 constexpr size_t first_store_room = 1024;
 constexpr uint32_t largest_list_reserve = 1u << 16;  // lists grow past it on demand
 constexpr uint32_t largest_range = 0xFFFFFFFF;
+constexpr uint32_t dfa_shortest_range = 256;  // units left for the lazy automaton to run
 
 uint32_t compact_operand(uint8_t const* p) { return (p[0] | p[1] << 8) >> 6; }
 uint32_t word_of(uint8_t const* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -30,6 +34,7 @@ struct run_context {
     Unit const* text_start;
     Unit const* text_end;
     Unit const* range_end;
+    regex_start_scan const* scan;  // of the top level's start, or null
 };
 
 template <class Units>
@@ -62,7 +67,7 @@ public:
         uint32_t const end = static_cast<uint32_t>(c_.range_end - c_.text_start);
         uint32_t pos = search_;
         regex_start_filter const filter(c_.code, c_.classes, start_pc_);
-        bool const skipping = filter.active() && !(flags_ & REGEX_RUN_ANCHORED);
+        bool const skipping = (scanning() || filter.active()) && !(flags_ & REGEX_RUN_ANCHORED);
         while (pos < end) {
             char32_t c = 0;
             if (skipping && s_.carried.empty() && !result->matched) {
@@ -87,7 +92,7 @@ public:
                 step(pos, regex_undecodable, flags, true);
                 return result->matched;
             }
-            bool const word = c_.classes[0].contains(c);
+            bool const word = in_set(c_.classes[0], c);
             uint32_t const flags = (pos == 0 ? 0x01 : 0) | (previous_newline ? 0x04 : 0) | (c == U'\n' ? 0x08 : 0) |
                                    (word != previous_word ? 0x10 : 0);
             if (step(pos, c, flags, false)) return true;
@@ -108,9 +113,195 @@ public:
     }
 
 private:
+    // Whether the start scan says more than the start instruction does.
+    bool scanning() const { return c_.scan && c_.scan->has_first; }
+
+    // The first position from pos on where a match could start by the
+    // start scan, or where decoding stops.
+    uint32_t scan_to_start(uint32_t pos, uint32_t end) {
+        regex_start_scan const& scan = *c_.scan;
+        // Over a long range the automaton does better than searching again
+        // at every place the literal stands.
+        bool const automaton_runs = end - pos >= dfa_shortest_range && !dfa_given_up_;
+        if (!automaton_runs && !required_ahead(pos, end)) return end;
+        if constexpr (sizeof(unit) == 4) {
+            char32_t const* from = c_.text_start + pos;
+            char32_t const* to = c_.text_start + end;
+            char32_t const* found;
+            if (!scan.prefix.empty()) {
+                ++s_.counters.literal_scans;
+                found = find_literal_utf32(from, to, scan.prefix.data(), scan.prefix.size());
+            } else if (!scan.first_ranges.empty()) {
+                ++s_.counters.range_scans;
+                found = find_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size());
+            } else {
+                ++s_.counters.set_scans;
+                found = from;
+                while (found < to && !in_set(scan.first, *found)) ++found;
+            }
+            return static_cast<uint32_t>(found - c_.text_start);
+        }
+        if constexpr (sizeof(unit) == 1) {
+            if (!scan.prefix_utf8.empty()) return find_literal_utf8(pos, end, scan.prefix_utf8);
+        }
+        ++s_.counters.set_scans;
+        while (pos < end) {
+            char32_t c = 0;
+            int const n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+            if (n <= 0 || in_set(scan.first, c)) break;
+            pos += static_cast<uint32_t>(n);
+        }
+        return pos;
+    }
+
+    // Whether the literal every match holds stands from pos on, searched
+    // again only once pos has passed the place found last.
+    bool required_ahead(uint32_t pos, uint32_t end) {
+        regex_start_scan const& scan = *c_.scan;
+        if (required_found_ && pos <= required_at_) return true;
+        uint32_t found = end;
+        if constexpr (sizeof(unit) == 4) {
+            if (scan.required.empty()) return true;
+            found = static_cast<uint32_t>(find_literal_utf32(c_.text_start + pos, c_.text_start + end,
+                                                             scan.required.data(), scan.required.size()) -
+                                          c_.text_start);
+        } else if constexpr (sizeof(unit) == 1) {
+            if (scan.required_utf8.empty()) return true;
+            // A match holds it whole, broken sequences or not around it.
+            void const* hit = memmem(c_.text_start + pos, end - pos, scan.required_utf8.data(), scan.required_utf8.size());
+            if (hit) found = static_cast<uint32_t>(static_cast<char const*>(hit) - c_.text_start);
+        } else {
+            return true;
+        }
+        ++s_.counters.required_scans;
+        required_found_ = found < end;
+        required_at_ = found;
+        return required_found_;
+    }
+
+    // The literal's next place in UTF-8 text; the run ends at a broken
+    // sequence, so nothing past one is skipped.
+    uint32_t find_literal_utf8(uint32_t pos, uint32_t end, std::string const& literal) {
+        ++s_.counters.literal_scans;
+        char const* from = c_.text_start + pos;
+        char const* to = c_.text_start + end;
+        void const* hit = memmem(from, static_cast<size_t>(to - from), literal.data(), literal.size());
+        char const* found = hit ? static_cast<char const*>(hit) : to;
+        for (char const* at = from; at < found;) {
+            if (static_cast<uint8_t>(*at) < 0x80) {
+                ++at;
+                continue;
+            }
+            char32_t c = 0;
+            int const n = Units::decode(at, c_.range_end, &c);
+            if (n <= 0 || at + n > found) return static_cast<uint32_t>(at - c_.text_start);
+            at += n;
+        }
+        return static_cast<uint32_t>(found - c_.text_start);
+    }
+
+    // CharClass::contains with its bitmap read in place.
+    static bool in_set(CharClass const& set, char32_t c) {
+        return c < 128 ? set.ascii[c >> 5] >> (c & 31) & 1 : set.contains(c);
+    }
+
+    // The first position from pos on, where no thread is alive, from which
+    // the machine must run: past the stretches the start scan skips, and
+    // those the lazy automaton crosses until its threads die out. Where a
+    // thread of the automaton could finish, the machine runs from the
+    // stretch's start, and the automaton rests until it has passed that
+    // place, so that no text is crossed twice by it.
+    uint32_t scan_and_cross(uint32_t pos, uint32_t end) {
+        for (;;) {
+            pos = scan_to_start(pos, end);
+            // A short range does not repay building states.
+            if (end - pos < dfa_shortest_range || pos < dfa_rests_until_) return pos;
+            if (!dfa_) {
+                if (dfa_given_up_) return pos;
+                dfa_ = s_.lazy_dfa(c_.scan->id, c_.code, c_.classes, start_pc_);
+                if (!dfa_) {
+                    dfa_given_up_ = true;
+                    return pos;
+                }
+            }
+            ++s_.counters.dfa_runs;
+            uint32_t const from = pos;  // pos: where no thread was alive last
+            uint32_t state = regex_lazy_dfa::empty_state;
+            uint32_t at = pos;
+            bool died = false;
+            uint32_t const* table = dfa_->ascii_table();
+            while (at < end) {
+                // A unit below 128 is a character of its own in every form.
+                char32_t c = static_cast<char32_t>(c_.text_start[at]);
+                uint32_t t = c < 128 ? table[state * 128 + c] : regex_lazy_dfa::unknown;
+                int n = 1;
+                if (t == regex_lazy_dfa::unknown) {
+                    n = Units::decode(c_.text_start + at, c_.range_end, &c);
+                    if (n <= 0) break;  // the machine's own business
+                    uint64_t const resets = dfa_->resets();
+                    t = dfa_->next(state, c);
+                    table = dfa_->ascii_table();
+                    if (dfa_->resets() != resets && !dfa_->worthwhile()) {
+                        dfa_ = nullptr;
+                        dfa_given_up_ = true;
+                        break;
+                    }
+                }
+                if (t & regex_lazy_dfa::finish_bit) {
+                    dfa_rests_until_ = at;
+                    s_.counters.dfa_characters += at - from;
+                    dfa_->crossed(at - from);
+                    return earliest_alive(pos, at);
+                }
+                at += static_cast<uint32_t>(n);
+                state = t;
+                if (state == regex_lazy_dfa::empty_state) {
+                    // Where the next character may start a match, the scan
+                    // would stop at once: the automaton goes on.
+                    pos = at;
+                    if (at < end && c_.text_start[at] < 128 && in_set(c_.scan->first, c_.text_start[at])) continue;
+                    died = true;
+                    break;
+                }
+            }
+            s_.counters.dfa_characters += at - from;
+            if (dfa_) dfa_->crossed(at - from);
+            if (!died) return pos;
+        }
+    }
+
+    // Where the earliest thread started that is alive at `finish`, found
+    // going back from there towards pos, where none was alive; pos when
+    // the cache empties on the way.
+    uint32_t earliest_alive(uint32_t pos, uint32_t finish) {
+        uint32_t b = regex_lazy_dfa::every_state;
+        uint32_t earliest = finish;
+        uint64_t const resets = dfa_->resets();
+        for (uint32_t at = finish; at > pos;) {
+            uint32_t from = at - 1;
+            if constexpr (sizeof(unit) == 1) {
+                while (from > pos && (static_cast<uint8_t>(c_.text_start[from]) & 0xC0) == 0x80) --from;
+            } else if constexpr (sizeof(unit) == 2) {
+                bool const pair = from > pos && utf16_units::is_low(c_.text_start[from]) &&
+                                  utf16_units::is_high(c_.text_start[from - 1]);
+                if (pair) --from;
+            }
+            char32_t c = 0;
+            Units::decode(c_.text_start + from, c_.range_end, &c);
+            b = dfa_->back(b, c);
+            if (dfa_->resets() != resets) return pos;
+            if (b == regex_lazy_dfa::empty_state) break;
+            at = from;
+            if (dfa_->starts_in(b)) earliest = at;
+        }
+        s_.counters.dfa_back_characters += finish - earliest;
+        return earliest;
+    }
+
     // The first position from pos on where a fresh thread could survive
     // its first test, or where decoding stops.
-    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) const {
+    uint32_t skip_to_start(uint32_t pos, uint32_t end, regex_start_filter const& filter) {
+        if (scanning()) return scan_and_cross(pos, end);
         char32_t wanted = 0;
         if constexpr (sizeof(unit) == 4) {
             if (filter.single(&wanted)) {
@@ -388,6 +579,11 @@ private:
     regex_match_result<unit>* result_ = nullptr;
     uint32_t start_pc_ = 0;
     int32_t link_ = -1;
+    regex_lazy_dfa* dfa_ = nullptr;
+    bool dfa_given_up_ = false;
+    bool required_found_ = false;
+    uint32_t required_at_ = 0;  // where the required literal stands, when found
+    uint32_t dfa_rests_until_ = 0;
 };
 
 template <class Units>
@@ -395,12 +591,13 @@ bool match_program(RegexMatchState& state, uint8_t const* bytecode, CharClass co
                    uint32_t start_pc, int32_t initial_link, int run_flags, uint32_t list_room,
                    uint32_t register_count, regex_excluded_list excluded, typename Units::unit const* search_start,
                    typename Units::unit const* range_end, typename Units::unit const* text_start,
-                   typename Units::unit const* text_end, regex_match_result<typename Units::unit>* result) {
+                   typename Units::unit const* text_end, regex_match_result<typename Units::unit>* result,
+                   regex_start_scan const* scan) {
     *result = {};
     bool const ordered = text_start <= search_start && search_start <= range_end && range_end <= text_end;
     if (!ordered || static_cast<uint64_t>(range_end - text_start) >= largest_range) return false;
     run_context<typename Units::unit> const context{bytecode, classes, list_room, register_count,
-                                                    text_start, text_end, range_end};
+                                                    text_start, text_end, range_end, scan};
     machine_run<Units> run(state, context, log, run_flags, excluded,
                            static_cast<uint32_t>(search_start - text_start));
     return run.run(start_pc, initial_link, result);
@@ -412,28 +609,31 @@ bool match_program_utf8(RegexMatchState& state, uint8_t const* bytecode, CharCla
                         regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                         uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                         char const* search_start, char const* range_end, char const* text_start,
-                        char const* text_end, regex_match_result<char>* result) {
+                        char const* text_end, regex_match_result<char>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf8_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                      register_count, excluded, search_start, range_end, text_start, text_end,
-                                     result);
+                                     result, scan);
 }
 
 bool match_program_utf16(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char16_t const* search_start, char16_t const* range_end, char16_t const* text_start,
-                         char16_t const* text_end, regex_match_result<char16_t>* result) {
+                         char16_t const* text_end, regex_match_result<char16_t>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf16_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                       register_count, excluded, search_start, range_end, text_start, text_end,
-                                      result);
+                                      result, scan);
 }
 
 bool match_program_utf32(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char32_t const* search_start, char32_t const* range_end, char32_t const* text_start,
-                         char32_t const* text_end, regex_match_result<char32_t>* result) {
+                         char32_t const* text_end, regex_match_result<char32_t>* result,
+                         regex_start_scan const* scan) {
     return match_program<utf32_units>(state, bytecode, classes, log, start_pc, initial_link, run_flags, list_room,
                                       register_count, excluded, search_start, range_end, text_start, text_end,
-                                      result);
+                                      result, scan);
 }

@@ -9,6 +9,7 @@
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
 #include "tandril/text/uregex/engine/machine/regex_match_state.h"
+#include "tandril/text/uregex/engine/program/regex_start_scan.h"
 
 // Threads start only at the search start.
 constexpr int REGEX_RUN_ANCHORED = 1;
@@ -32,19 +33,41 @@ struct regex_excluded_list {
 
 // The program must be well formed (the verifier's rules). Stores go to
 // `log`, whose count is left at the entries used. A range of 2^32 - 1
-// units or more from the text start is refused (no match).
+// units or more from the text start is refused (no match). With `scan`
+// (the program's start scan for start_pc) an unanchored run skips to
+// where it finds a match can start; without it, only past characters
+// that fail the start instruction's own test.
 bool match_program_utf8(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                         regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                         uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                         char const* search_start, char const* range_end, char const* text_start,
-                        char const* text_end, regex_match_result<char>* result);
+                        char const* text_end, regex_match_result<char>* result,
+                         regex_start_scan const* scan = nullptr);
 bool match_program_utf16(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char16_t const* search_start, char16_t const* range_end, char16_t const* text_start,
-                         char16_t const* text_end, regex_match_result<char16_t>* result);
+                         char16_t const* text_end, regex_match_result<char16_t>* result,
+                         regex_start_scan const* scan = nullptr);
 bool match_program_utf32(RegexMatchState& state, uint8_t const* bytecode, CharClass const* classes,
                          regex_store_log& log, uint32_t start_pc, int32_t initial_link, int run_flags,
                          uint32_t list_room, uint32_t register_count, regex_excluded_list excluded,
                          char32_t const* search_start, char32_t const* range_end, char32_t const* text_start,
-                         char32_t const* text_end, regex_match_result<char32_t>* result);
+                         char32_t const* text_end, regex_match_result<char32_t>* result,
+                         regex_start_scan const* scan = nullptr);
+
+// The machine for text of the unit: match_program_for<Unit>::run.
+template <class Unit>
+struct match_program_for;
+template <>
+struct match_program_for<char> {
+    static constexpr auto run = match_program_utf8;
+};
+template <>
+struct match_program_for<char16_t> {
+    static constexpr auto run = match_program_utf16;
+};
+template <>
+struct match_program_for<char32_t> {
+    static constexpr auto run = match_program_utf32;
+};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/basic_hash_set.h"
+#include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 
 // A thread of a run: where its match began, where a trailing lookahead
 // began (none: 0xFFFFFFFF), its newest store-log entry, and its next
@@ -42,6 +43,13 @@ struct regex_run_counters {
     uint64_t thread_runs = 0;     // threads taken from a list or pushed by a fork
     uint64_t steps = 0;           // characters and final steps
     uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
+    uint64_t literal_scans = 0;   // skips to the start scan's literal
+    uint64_t range_scans = 0;     // skips over units outside its first-character ranges
+    uint64_t set_scans = 0;       // skips over characters outside its first-character set
+    uint64_t required_scans = 0;  // searches for the literal every match holds
+    uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
+    uint64_t dfa_characters = 0;  // characters it crossed
+    uint64_t dfa_back_characters = 0;  // from the start it found back to each finish
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.
@@ -60,6 +68,16 @@ public:
     // The state for lookahead runs, made on first use.
     RegexMatchState& nested();
 
+    // The lazy automaton of the program whose start scan has the id (its
+    // copies share it), made for it or taken over from the program least
+    // recently searched when kept_dfa_count are kept, and reading the code
+    // and classes given; null once it was not worth its cache for that
+    // program.
+    static constexpr size_t kept_dfa_count = 4;
+    regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
+    // The automaton searched last, or null.
+    regex_lazy_dfa const* kept_dfa() const { return dfas_.empty() ? nullptr : dfas_.front().get(); }
+
     // Gives the buffer room for `entries` entries, keeping what it holds;
     // aborts when memory runs out.
     static void grow_store_log(regex_store_log& log, size_t entries);
@@ -74,4 +92,5 @@ public:
 
 private:
     std::unique_ptr<RegexMatchState> nested_;
+    std::vector<std::unique_ptr<regex_lazy_dfa>> dfas_;  // the one searched last first
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
+#include "tandril/text/uregex/engine/program/regex_start_scan.h"
 
 enum regex_opcode : uint8_t {
     OPCODE_MATCH_ASCII_CHAR = 0,
@@ -48,6 +49,9 @@ struct RegexProgram {
     std::vector<CharClass> classes{word_class()};  // class 0 is the word class
     uint32_t register_count = 0;                   // 2 x capture groups
     uint32_t thread_bound = 0;                     // states of the automaton behind the code
+    // Derived from the code, not stored: set where programs are compiled or
+    // read, and again by whoever changes the code of one.
+    regex_start_scan start_scan;
 };
 
 // The opcode of an instruction's first byte (OPCODE_MATCH_ASCII_CHAR for
@@ -79,6 +83,15 @@ inline bool is_dispatch16(uint8_t opcode) {
 }
 inline bool has_default(uint8_t opcode) {
     return opcode == OPCODE_DISPATCH_TABLE_DEFAULT || opcode == OPCODE_DISPATCH_TABLE16_DEFAULT;
+}
+// Entry i of the table of the dispatch instruction at p (the default entry
+// is the one after the last): 0 for none, else the target pc times two,
+// plus one when the entry consumes the character.
+inline uint32_t dispatch_entry(uint8_t const* code, uint8_t const* p, uint32_t i) {
+    uint8_t const* table = code + read_operand(p);
+    if (is_dispatch16(opcode_of(p[0]))) return table[2 + 2 * i] | table[3 + 2 * i] << 8;
+    uint8_t const* e = table + 2 + 4 * i;
+    return e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
 }
 
 // Appends instructions to a code vector, checking every operand against
