@@ -23,6 +23,19 @@ std::mutex compile_mutex;
 
 OnigEncoding encoding() { return ONIG_ENCODING_UTF32_LE; }
 
+// The Ruby syntax, also taking look-behinds whose alternatives differ in
+// length below the top level or hold a bounded quantifier: the grammars
+// users install rely on them, and what compiled before compiles the same.
+OnigSyntaxType* syntax() {
+    static OnigSyntaxType made = [] {
+        OnigSyntaxType copy;
+        onig_copy_syntax(&copy, ONIG_SYNTAX_RUBY);
+        copy.behavior |= ONIG_SYN_VARIABLE_LEN_LOOK_BEHIND;
+        return copy;
+    }();
+    return &made;
+}
+
 void initialise_library_once() {
     static bool const initialised = [] {
         OnigEncoding encodings[] = {encoding()};
@@ -67,7 +80,7 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     OnigErrorInfo info{};
     OnigUChar const* begin = bytes(characters.data());
     int const code = onig_new(&regex, begin, begin + characters.size() * sizeof(char32_t), options, encoding(),
-                              ONIG_SYNTAX_RUBY, &info);
+                              syntax(), &info);
     if (code != ONIG_NORMAL)
         return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
 

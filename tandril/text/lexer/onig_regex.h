@@ -1,7 +1,8 @@
 #pragma once
 // onig_regex: the lexer's second regex engine, Oniguruma, for the patterns the
 // own engine refuses, the patterns made while lexing and the syntaxes'
-// first-line patterns. Every regex uses the library's Ruby syntax over UTF-32
+// first-line patterns. Every regex uses the library's Ruby syntax (with
+// look-behinds of alternatives that differ in length) over UTF-32
 // text: patterns are converted once when compiled, searches run over the
 // buffer's characters as they are, and positions come back as character
 // pointers.
