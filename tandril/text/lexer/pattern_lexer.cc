@@ -443,7 +443,8 @@ lexer_context line_lexer::run() {
             lexer_context const returned = frame.entry->return_state;
             segments.clear();
             segment_captures(returned->context ? returned->context->version : 1, frame.entry->escape_scope,
-                             frame.entry->captures, frame.start, frame.end, frame.captures, 0, &segments);
+                             frame.entry->captures, frame.start, frame.end, frame.captures, 0, syntax.scope_names,
+                             scratch_text, &segments);
             emit_segments(returned);
             pos = frame.end;
             set_state(returned);
@@ -507,7 +508,8 @@ lexer_context line_lexer::run() {
         int32_t const clear = outcome.scope ? outcome.clear : pattern.scope_clear;
         std::vector<ScopeName const*> const& captures = outcome.scope ? outcome.captures : pattern.captures;
         segment_captures(matched->context->version, scope, captures, match.start, match.end, match.captures,
-                         pattern.action == action_branch && !outcome.scope ? 0 : clear, &segments);
+                         pattern.action == action_branch && !outcome.scope ? 0 : clear, syntax.scope_names,
+                         scratch_text, &segments);
         lexer_context const written = outcome.next;
         for (lex_segment const& segment : segments)
             emit(segment.begin, segment.end, segment_scope(matched, segment), written);
