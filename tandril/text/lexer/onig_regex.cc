@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
 
 // The library has a function named onig_match too, so the class is named
@@ -70,9 +71,10 @@ onig_match::~onig_match() { onig_region_free(region, 1); }
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::lock_guard<std::mutex> hold(compile_mutex);
     initialise_library_once();
-    std::u32string const characters = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
-    if (characters.empty() && !pattern.empty())
+    std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
+    if (converted.empty() && !pattern.empty())
         return result<onig_regex>(parse_location, "invalid UTF-8 in regex " + pattern.str());
+    std::u32string const characters = flatten_bracket_classes(converted);
 
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
