@@ -222,6 +222,7 @@ TEST(compiled_lexing, nested_capture_groups_stack_their_scopes_outermost_first) 
          "'<'=source.t tag tag.begin open punct 'x'=source.t tag tag.begin open 'y'=source.t tag attr "
          "'z'=source.t tag attr zed '>'=source.t tag tag.end close '/'=source.t\n"},
     };
+    init_core();
     register_plist_keys();
     for (tm_case const& c : cases) {
         compile_files files;
