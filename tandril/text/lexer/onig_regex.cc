@@ -105,19 +105,20 @@ bool onig_regex_refuses_empty(onig_regex const& regex) {
 
 namespace {
 
-// Oniguruma sees the text up to `seen_end`; the search starts run from
-// search_start to search_end.
-result<bool> run_onig_search(char32_t const* search_start, char32_t const* search_end, char32_t const* text_begin,
-                             char32_t const* text_end, char32_t const* seen_end, class onig_match* match,
+// Oniguruma sees the text up to `seen_end`, which is a line end unless
+// not_line_end; the search starts run from search_start to before
+// starts_end.
+result<bool> run_onig_search(char32_t const* search_start, char32_t const* starts_end, char32_t const* text_begin,
+                             char32_t const* seen_end, bool not_line_end, class onig_match* match,
                              onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
 
     OnigOptionType options = ONIG_OPTION_NONE;
     if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
-    if (search_end != text_end) options |= ONIG_OPTION_NOTEOL;
+    if (not_line_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(seen_end), bytes(search_start),
-                                 bytes(search_end), match->region, options);
+                                 bytes(starts_end), match->region, options);
     if (code >= 0) return true;
     if (code == ONIG_MISMATCH) return false;
     return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
@@ -128,13 +129,27 @@ result<bool> run_onig_search(char32_t const* search_start, char32_t const* searc
 result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
                                char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                onig_regex const& regex) {
-    return run_onig_search(search_start, search_end, text_begin, text_end, text_end, match, regex);
+    return run_onig_search(search_start, search_end, text_begin, text_end, search_end != text_end, match, regex);
 }
 
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                       onig_regex const& regex) {
-    return run_onig_search(search_start, limit, text_begin, text_end, limit, match, regex);
+    return run_onig_search(search_start, limit, text_begin, limit, limit != text_end, match, regex);
+}
+
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+                                     char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
+                                     onig_regex const& regex) {
+    match->text_start = text_begin;
+    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+    OnigOptionType options = ONIG_OPTION_NONE;
+    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
+    if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
+    int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(at), match->region, options);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
 }
 
 result<bool> match_onig_regex_at(char32_t const* at, char32_t const* text_begin, char32_t const* text_end,

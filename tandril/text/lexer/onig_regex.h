@@ -102,6 +102,14 @@ result<bool> search_onig_regex_within(char32_t const* search_start, char32_t con
                                       char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                       onig_regex const& regex);
 
+// One attempt at `at` as search_onig_regex_within from search_start would
+// make it there: the same line start and end rules, matches ending at or
+// before `limit`. A regex without \G matches there as that search would
+// if it reached `at`.
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+                                     char32_t const* text_begin, char32_t const* text_end, onig_match* match,
+                                     onig_regex const& regex);
+
 // Whether the regex matches starting at `at` in the text `text_begin`..
 // `text_end`: one attempt there, not a search. The match may end anywhere.
 // An error for an empty value and for the library's failures, as above.

@@ -145,6 +145,12 @@ TEST(compiled_lexing, fixture_syntaxes_lex_to_their_token_listings) {
                       "  other:\n    - meta_append: true\n    - match: o+\n      scope: derived.later\n    - match: ';'\n      pop: true\n"}},
          "bbxoo;b\n",
          "'bb'=source.m derived.first 'x'=source.m 'o'=source.m base.other 'o'=source.m base.other ';'=source.m 'b'=source.m derived.first '/'=source.m\n"},
+        {"a pattern that would backtrack hard after an earlier match of a later pattern is not run there",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - match: '(?<=\\{)(?:(?:a|a)+)+(?=\\s)'\n      scope: field\n"
+                      "    - match: '//.*'\n      scope: comment\n"}},
+         "//{aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;\n",
+         "'//{aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;'=source.m comment '/'=source.m\n"},
         {"other files by path and by scope, and a missing one",
          {{"Packages/O/o.corvane-syntax", "name: O\nscope: source.o\ncontexts:\n  main:\n    - match: o\n      scope: o.main\n"
                                           "    - match: ';'\n      pop: true\n"
