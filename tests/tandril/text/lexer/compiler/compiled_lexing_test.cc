@@ -194,7 +194,7 @@ std::string tm_key(char const* key, std::string const& text) {
     return std::string("<key>") + key + "</key><string>" + escaped + "</string>";
 }
 
-TEST(compiled_lexing, nested_capture_groups_stack_their_scopes_outermost_first) {
+TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
     struct tm_case {
         char const* what;
         std::vector<std::string> rules;
@@ -218,6 +218,12 @@ TEST(compiled_lexing, nested_capture_groups_stack_their_scopes_outermost_first) 
           tm_captures("captures", {{0, "whole"}, {1, "first"}}) + "</dict>"},
          "ab\n",
          "'a'=source.t rule whole first 'b'=source.t rule whole '/'=source.t\n"},
+        {"capture references in scope names, a group that took no part kept as written",
+         {"<dict>" + tm_key("match", "(If|Do)(\\.x)?(y)?") + tm_key("name", "k.$1.${1:/downcase}.$0") +
+          tm_captures("captures", {{2, "${2:/upcase}.$3"}}) + "</dict>"},
+         "If.x Do\n",
+         "'If'=source.t k.If.if.If.x '.x'=source.t k.If.if.If.x X.$3 ' '=source.t 'Do'=source.t k.Do.do.Do "
+         "'/'=source.t\n"},
         {"begin and end captures, capture 0 among them, around a rule's own patterns",
          {"<dict>" + tm_key("begin", "((<)(x))") + tm_key("end", "(>)") + tm_key("name", "tag") +
           tm_captures("beginCaptures", {{0, "tag.begin"}, {1, "open"}, {2, "punct"}}) +
