@@ -60,6 +60,9 @@ def main():
         grammar.setdefault("name", language)
         with open("%s/%s.tmLanguage" % (target, language), "wb") as f:
             plistlib.dump(grammar, f)
+        # The same rules for the reference tokenizer.
+        with open("%s/%s.json" % (target, language), "w", encoding="utf-8") as f:
+            json.dump(grammar, f)
         log += ["%s: %s" % (language, line) for line in removed]
     with open(target + "/removed.txt", "w", encoding="utf-8") as f:
         f.write("\n".join(log) + "\n")
