@@ -24,49 +24,11 @@
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tests/support/oracle.h"
-#include "tests/tandril/text/lexer/compiler/compile_fixture.h"
+#include "tests/tandril/text/lexer/compiler/installed_grammars.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
-fs::path grammar_dir() { return build_dir() / "textmate-grammars"; }
-
-std::string file_text(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string grammar_path(std::string const& language) { return "Packages/TM/" + language + ".tmLanguage"; }
-
-// Every grammar of the folder in the loader, found by its scope name too.
-void add_grammars(compiler_test::compile_files& files) {
-    for (auto const& entry : fs::directory_iterator(grammar_dir())) {
-        if (entry.path().extension() != ".tmLanguage") continue;
-        std::string const language = entry.path().stem();
-        files.loader.files[grammar_path(language)].bytes = file_text(entry.path());
-        std::string const json = file_text(fs::path(entry.path()).replace_extension(".json"));
-        size_t const key = json.find("\"scopeName\": \"");
-        if (key == std::string::npos) continue;
-        size_t const start = key + 14;
-        files.scopes.insert({json.substr(start, json.find('"', start) - start), grammar_path(language)});
-    }
-}
-
-// Builds the grammar at `path` into `syntax`; the failure, empty when it built.
-std::string build(compiler_test::compile_files& files, std::string const& path, CompiledSyntax* syntax) {
-    auto resolved = files.compile(path);
-    if (!resolved.ok()) return "compile: " + resolved.error().message;
-    memory_arena arena(4096);
-    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
-    if (!linked.ok()) return "link: " + linked.error().message;
-    auto built = compile_syntax_patterns(syntax, linked.value(), path, files.table.string16(resolved.value().scope).str());
-    free_linked_contexts(linked.value(), arena);
-    return built.ok() ? std::string() : built.error().message;
-}
+using namespace installed_grammars;
 
 TEST(installed_grammars, every_grammar_of_the_set_builds) {
     if (!fs::exists(grammar_dir() / "LICENSE"))
@@ -99,29 +61,6 @@ TEST(installed_grammars, a_regex_no_engine_takes_fails_the_syntax_with_its_text)
     CompiledSyntax syntax(path);
     EXPECT_EQ(build(files, path, &syntax), "Error in regex: invalid pattern in look-behind in regex (?<!(a)+)c");
 }
-
-// Real sources of each language from Debian packages (scripts/bench-packages
-// lists them); the diffs come from this repository's history.
-struct sample_set {
-    char const* language;
-    char const* scope;
-    std::vector<char const*> files;
-};
-
-std::vector<sample_set> const sample_sets = {
-    {"ruby", "source.ruby", {"/usr/lib/ruby/3.1.0/optparse.rb", "/usr/lib/ruby/3.1.0/set.rb", "/usr/lib/ruby/3.1.0/tempfile.rb"}},
-    {"perl", "source.perl", {"/usr/share/perl/5.36/Getopt/Long.pm", "/usr/share/perl/5.36/File/Temp.pm"}},
-    {"shellscript", "source.shell", {"/usr/lib/git-core/git-sh-setup", "/usr/lib/git-core/git-mergetool--lib"}},
-    {"make", "source.makefile", {"/usr/lib/python3.11/config-3.11-x86_64-linux-gnu/Makefile"}},
-    {"css", "source.css", {"/usr/share/gitweb/static/gitweb.css", "/usr/share/doc/python3/_static/basic.css"}},
-    {"lua", "source.lua", {"/usr/share/lua/5.1/pl/List.lua", "/usr/share/lua/5.1/pl/stringx.lua", "/usr/share/lua/5.1/pl/utils.lua"}},
-    {"go", "source.go", {"/usr/share/go-1.19/src/net/http/server.go", "/usr/share/go-1.19/src/fmt/print.go"}},
-    {"rust", "source.rust", {"/usr/share/cargo/registry/regex-syntax-0.6.27/src/ast/parse.rs", "/usr/share/cargo/registry/regex-syntax-0.6.27/src/hir/mod.rs"}},
-    {"markdown", "text.html.markdown", {"/usr/share/doc/zstd/TESTING.md", "/usr/share/doc/zstd/CODE_OF_CONDUCT.md", "/usr/share/doc/procps/bugs.md"}},
-    {"php", "source.php", {"/usr/share/php/Parsedown/Parsedown.php"}},
-    {"latex", "text.tex.latex", {"/usr/share/texmf/tex/latex/preview/preview.sty"}},
-    {"diff", "source.diff", {"history.diff"}},
-};
 
 // Grammars that still agree on fewer lines than the rest, and what their
 // differences look like; each must stay below the mark until mended.
@@ -205,12 +144,7 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
     init_core();
     register_plist_keys();
     fs::path const script = fs::path(test_support::source_dir()) / "tests/tandril/text/lexer/textmate_grammars/reference_tokens.js";
-    fs::path const history = grammar_dir() / "history.diff";
-    if (!fs::exists(history)) {
-        test_support::command_output log = test_support::run_command(
-            {"git", "-C", test_support::source_dir(), "log", "-p", "-n", "60", "--format=", "--", "tandril/text/lexer"});
-        if (log.exit_status == 0) std::ofstream(history, std::ios::binary) << log.out;
-    }
+    write_history_diff();
     for (sample_set const& set : sample_sets) {
         compiler_test::compile_files files;
         add_grammars(files);
@@ -222,9 +156,7 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
         std::string slowest_line;
         // Per difference class: its lines and the first of them.
         std::map<std::string, std::pair<long, std::string>> classes;
-        for (char const* name : set.files) {
-            fs::path const sample = fs::path(name).is_absolute() ? fs::path(name) : grammar_dir() / name;
-            if (!fs::exists(sample)) continue;
+        for (fs::path const& sample : installed_samples(set)) {
             std::vector<std::string> reference[2];
             char const* const modes[] = {"plain", "anchored"};
             for (int m = 0; m < 2; ++m) {
