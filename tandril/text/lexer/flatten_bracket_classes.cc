@@ -18,9 +18,12 @@ struct class_value {
     bool nests = false;
 };
 
+// Classes nested deeper stay as written, and the reading stays shallow.
+constexpr int max_nesting = 32;
+
 class class_reader {
 public:
-    class_reader(std::u32string const& pattern, size_t at) : text(pattern), at(at) {}
+    class_reader(std::u32string const& pattern, size_t at, int depth = 0) : text(pattern), at(at), depth(depth) {}
 
     // The class starting at `at` ("["); nothing when it cannot be computed.
     std::optional<class_value> read_class(bool top) {
@@ -56,6 +59,7 @@ public:
 private:
     std::u32string const& text;
     size_t at;
+    int depth;
 
     // Members up to "&&" or the closing "]".
     std::optional<class_value> read_operand(bool top) {
@@ -70,7 +74,8 @@ private:
                 continue;
             }
             if (text[at] == '[') {
-                class_reader inner(text, at);
+                if (depth + 1 >= max_nesting) return std::nullopt;
+                class_reader inner(text, at, depth + 1);
                 std::optional<class_value> nested = inner.read_class(false);
                 if (!nested || !nested->kept.empty()) return std::nullopt;
                 at = inner.end();

@@ -12,7 +12,8 @@
 // and POSIX brackets are kept as written among the ranges of the outer
 // class when it has no &&; anywhere else, and for any other construct, the
 // class stays as written. Case folding is left to the library, which folds
-// the finished class either way. Patterns in extended mode stay as written.
+// the finished class either way. Patterns in extended mode, and classes
+// nested over 32 deep, stay as written.
 // Byte escapes are expected in code-point form (rewrite_byte_escapes).
 
 #include <string>

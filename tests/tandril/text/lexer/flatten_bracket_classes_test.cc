@@ -48,6 +48,9 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
         {"[a[b]", "[a[b]"},
         {"[]a[b]]", "[]a[b]]"},
     };
+    // Nesting deeper than the reader goes is left to the library.
+    std::string const deep = std::string(100000, '[') + "a" + std::string(100000, ']');
+    EXPECT_EQ(flattened(deep), deep);
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(flattened(pattern), expected) << pattern;
 }
 
