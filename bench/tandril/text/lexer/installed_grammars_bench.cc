@@ -48,7 +48,7 @@ grammar_samples const& samples_of(sample_set const* set) {
     auto samples = std::make_unique<grammar_samples>();
     samples->set = set;
     if (fs::exists(grammar_dir() / "LICENSE")) {
-        write_history_diff();
+        write_made_samples();
         for (sample_set const& s : sample_sets) {
             if (set && &s != set) continue;
             for (fs::path const& file : installed_samples(s)) {

@@ -58,7 +58,7 @@ inline std::string build(compiler_test::compile_files& files, std::string const&
 }
 
 // Real sources of each language from Debian packages (scripts/bench-packages
-// lists them); the diffs come from this repository's history.
+// lists them); the diffs and one style sheet are made here.
 struct sample_set {
     char const* language;
     char const* scope;
@@ -70,7 +70,7 @@ inline std::vector<sample_set> const sample_sets = {
     {"perl", "source.perl", {"/usr/share/perl/5.36/Getopt/Long.pm", "/usr/share/perl/5.36/File/Temp.pm"}},
     {"shellscript", "source.shell", {"/usr/lib/git-core/git-sh-setup", "/usr/lib/git-core/git-mergetool--lib"}},
     {"make", "source.makefile", {"/usr/lib/python3.11/config-3.11-x86_64-linux-gnu/Makefile"}},
-    {"css", "source.css", {"/usr/share/gitweb/static/gitweb.css", "/usr/share/doc/python3/_static/basic.css"}},
+    {"css", "source.css", {"root.css", "/usr/share/gitweb/static/gitweb.css", "/usr/share/doc/python3/_static/basic.css"}},
     {"lua", "source.lua", {"/usr/share/lua/5.1/pl/List.lua", "/usr/share/lua/5.1/pl/stringx.lua", "/usr/share/lua/5.1/pl/utils.lua"}},
     {"go", "source.go", {"/usr/share/go-1.19/src/net/http/server.go", "/usr/share/go-1.19/src/fmt/print.go"}},
     {"rust", "source.rust", {"/usr/share/cargo/registry/regex-syntax-0.6.27/src/ast/parse.rs", "/usr/share/cargo/registry/regex-syntax-0.6.27/src/hir/mod.rs"}},
@@ -80,8 +80,12 @@ inline std::vector<sample_set> const sample_sets = {
     {"diff", "source.diff", {"history.diff"}},
 };
 
-// The diff sample, from this repository's history, made once.
-inline void write_history_diff() {
+// The samples made here, once: the diff from this repository's history, and
+// a style sheet whose first rule opens at the "{" of ":root {".
+inline void write_made_samples() {
+    fs::path const root = grammar_dir() / "root.css";
+    if (!fs::exists(root))
+        std::ofstream(root, std::ios::binary) << ":root {\n  --accent: #0af;\n}\n\na[href^=\"http\"] { color: var(--accent); }\n";
     fs::path const history = grammar_dir() / "history.diff";
     if (fs::exists(history)) return;
     test_support::command_output log = test_support::run_command(

@@ -144,7 +144,7 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
     init_core();
     register_plist_keys();
     fs::path const script = fs::path(test_support::source_dir()) / "tests/tandril/text/lexer/textmate_grammars/reference_tokens.js";
-    write_history_diff();
+    write_made_samples();
     for (sample_set const& set : sample_sets) {
         compiler_test::compile_files files;
         add_grammars(files);
