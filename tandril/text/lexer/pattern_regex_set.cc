@@ -102,7 +102,9 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
     set->cached_end = bounds.end;
 }
 
-constexpr long max_tried_starts = 8;
+// More starts than this are searched as usual: one attempt at each start
+// costs more than the library's search where nothing backtracks hard.
+constexpr long max_tried_starts = 4;
 
 // Oniguruma's search of one pattern. With the pattern excluded, an empty
 // match at `from` is refused as the own engine refuses it: the first match
