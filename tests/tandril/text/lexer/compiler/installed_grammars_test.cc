@@ -69,7 +69,9 @@ struct known_shortfall {
     char const* reason;
 };
 known_shortfall const known_shortfalls[] = {
-    {"shellscript", "after a command's name the name context stays open where the reference enters its arguments"},
+    {"shellscript", "the command's name rule begins with \\G: read as the search start it is entered again after "
+                    "the name, where the reference's \\G holds only where the command began and its loop guard "
+                    "differs from this lexer's"},
     {"ruby", "block and method parameters lose variable.parameter.function.ruby"},
 };
 
