@@ -1,5 +1,6 @@
 """Writes TextMate grammars (JSON) as property lists the .tmLanguage converter
-takes, removing what it refuses and recording each removal in removed.txt:
+takes, and the same rules as JSON for the reference tokenizer, removing what
+the converter refuses and recording each removal in removed.txt:
   - "patterns" of a capture (the capture keeps its name);
   - "while" rules (a begin rule without an end);
   - captures that hold no name.
