@@ -72,7 +72,6 @@ known_shortfall const known_shortfalls[] = {
     {"shellscript", "the command's name rule begins with \\G: read as the search start it is entered again after "
                     "the name, where the reference's \\G holds only where the command began and its loop guard "
                     "differs from this lexer's"},
-    {"ruby", "block and method parameters lose variable.parameter.function.ruby"},
 };
 
 char const* shortfall_reason(std::string const& language) {

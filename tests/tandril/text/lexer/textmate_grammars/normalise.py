@@ -3,7 +3,9 @@ takes, and the same rules as JSON for the reference tokenizer, removing what
 the converter refuses and recording each removal in removed.txt:
   - "patterns" of a capture (the capture keeps its name);
   - "while" rules (a begin rule without an end);
-  - captures that hold no name.
+  - captures that hold no name;
+and moving repositories nested in rules to the top, each entry under a name
+of its own, with the includes that reach it renamed.
 Usage: normalise.py GRAMMAR_DIR OUT_DIR"""
 
 import json
@@ -50,6 +52,48 @@ def clean(node, path, removed):
     return out
 
 
+def rename_includes(node, names):
+    if isinstance(node, list):
+        for item in node:
+            rename_includes(item, names)
+    elif isinstance(node, dict):
+        include = node.get("include")
+        if isinstance(include, str) and include.startswith("#") and include[1:] in names:
+            node["include"] = "#" + names[include[1:]]
+        for key, value in node.items():
+            if key != "repository":
+                rename_includes(value, names)
+
+
+def hoist_repositories(grammar, removed):
+    top = grammar.setdefault("repository", {})
+
+    def walk(node, path):
+        if isinstance(node, list):
+            for i, item in enumerate(node):
+                walk(item, "%s/%d" % (path, i))
+            return
+        if not isinstance(node, dict):
+            return
+        nested = node.pop("repository", None) if path else None
+        if isinstance(nested, dict):
+            names = {}
+            for name in nested:
+                names[name] = name if name not in top else path.strip("/").replace("/", ".") + "." + name
+            rename_includes(node, names)
+            for name, rule in nested.items():
+                rename_includes(rule, names)
+                top[names[name]] = rule
+                removed.append("%s/repository/%s: moved to the top as %s" % (path, name, names[name]))
+                walk(rule, "/repository/" + names[name])
+        for key, value in list(node.items()):
+            if key != "repository":
+                walk(value, path + "/" + key)
+
+    for name, rule in list(top.items()):
+        walk(rule, "/repository/" + name)
+
+
 def main():
     source, target = sys.argv[1], sys.argv[2]
     log = []
@@ -57,6 +101,7 @@ def main():
         with open("%s/%s.json" % (source, language), encoding="utf-8") as f:
             grammar = json.load(f)
         removed = []
+        hoist_repositories(grammar, removed)
         grammar = clean(grammar, "", removed)
         grammar.setdefault("name", language)
         with open("%s/%s.tmLanguage" % (target, language), "wb") as f:
