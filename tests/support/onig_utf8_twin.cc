@@ -30,11 +30,18 @@ twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::
         return true;
     }();
     (void)initialised;
+    // The wrapper's syntax: Ruby's with variable-length look-behinds.
+    static OnigSyntaxType syntax = [] {
+        OnigSyntaxType copy;
+        onig_copy_syntax(&copy, ONIG_SYNTAX_RUBY);
+        copy.behavior |= ONIG_SYN_VARIABLE_LEN_LOOK_BEHIND;
+        return copy;
+    }();
     twin_result result;
     OnigRegex regex = nullptr;
     OnigErrorInfo info{};
     auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-    int code = onig_new(&regex, p, p + pattern.size(), options, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info);
+    int code = onig_new(&regex, p, p + pattern.size(), options, ONIG_ENCODING_UTF8, &syntax, &info);
     if (code != ONIG_NORMAL) {
         OnigUChar message[ONIG_MAX_ERROR_MESSAGE_LEN];
         onig_error_code_to_str(message, code, &info);

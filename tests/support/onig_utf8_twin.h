@@ -1,6 +1,6 @@
 #pragma once
 // The UTF-8 twin of a lexer regex: the pattern as written, compiled by
-// Oniguruma in its UTF-8 mode with the Ruby syntax, the peer the UTF-32
+// Oniguruma in its UTF-8 mode with the wrapper's syntax, the peer the UTF-32
 // wrapper is checked against. Positions are in code points.
 //
 // Compiled apart (the library onig_utf8_twin): the library's header has

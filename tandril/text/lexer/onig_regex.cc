@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
 
 // The library has a function named onig_match too, so the class is named
@@ -22,6 +23,19 @@ source_code_location const search_location{"regex_search", source_file, 184};
 std::mutex compile_mutex;
 
 OnigEncoding encoding() { return ONIG_ENCODING_UTF32_LE; }
+
+// The Ruby syntax, also taking look-behinds whose alternatives differ in
+// length below the top level or hold a bounded quantifier: the grammars
+// users install rely on them, and what compiled before compiles the same.
+OnigSyntaxType* syntax() {
+    static OnigSyntaxType made = [] {
+        OnigSyntaxType copy;
+        onig_copy_syntax(&copy, ONIG_SYNTAX_RUBY);
+        copy.behavior |= ONIG_SYN_VARIABLE_LEN_LOOK_BEHIND;
+        return copy;
+    }();
+    return &made;
+}
 
 void initialise_library_once() {
     static bool const initialised = [] {
@@ -57,9 +71,10 @@ onig_match::~onig_match() { onig_region_free(region, 1); }
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::lock_guard<std::mutex> hold(compile_mutex);
     initialise_library_once();
-    std::u32string const characters = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
-    if (characters.empty() && !pattern.empty())
+    std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
+    if (converted.empty() && !pattern.empty())
         return result<onig_regex>(parse_location, "invalid UTF-8 in regex " + pattern.str());
+    std::u32string const characters = flatten_bracket_classes(converted);
 
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
@@ -67,7 +82,7 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     OnigErrorInfo info{};
     OnigUChar const* begin = bytes(characters.data());
     int const code = onig_new(&regex, begin, begin + characters.size() * sizeof(char32_t), options, encoding(),
-                              ONIG_SYNTAX_RUBY, &info);
+                              syntax(), &info);
     if (code != ONIG_NORMAL)
         return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
 
@@ -90,19 +105,20 @@ bool onig_regex_refuses_empty(onig_regex const& regex) {
 
 namespace {
 
-// Oniguruma sees the text up to `seen_end`; the search starts run from
-// search_start to search_end.
-result<bool> run_onig_search(char32_t const* search_start, char32_t const* search_end, char32_t const* text_begin,
-                             char32_t const* text_end, char32_t const* seen_end, class onig_match* match,
+// Oniguruma sees the text up to `seen_end`, which is a line end unless
+// not_line_end; the search starts run from search_start to before
+// starts_end.
+result<bool> run_onig_search(char32_t const* search_start, char32_t const* starts_end, char32_t const* text_begin,
+                             char32_t const* seen_end, bool not_line_end, class onig_match* match,
                              onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
 
     OnigOptionType options = ONIG_OPTION_NONE;
     if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
-    if (search_end != text_end) options |= ONIG_OPTION_NOTEOL;
+    if (not_line_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(seen_end), bytes(search_start),
-                                 bytes(search_end), match->region, options);
+                                 bytes(starts_end), match->region, options);
     if (code >= 0) return true;
     if (code == ONIG_MISMATCH) return false;
     return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
@@ -113,13 +129,27 @@ result<bool> run_onig_search(char32_t const* search_start, char32_t const* searc
 result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
                                char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                onig_regex const& regex) {
-    return run_onig_search(search_start, search_end, text_begin, text_end, text_end, match, regex);
+    return run_onig_search(search_start, search_end, text_begin, text_end, search_end != text_end, match, regex);
 }
 
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                       onig_regex const& regex) {
-    return run_onig_search(search_start, limit, text_begin, text_end, limit, match, regex);
+    return run_onig_search(search_start, limit, text_begin, limit, limit != text_end, match, regex);
+}
+
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+                                     char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
+                                     onig_regex const& regex) {
+    match->text_start = text_begin;
+    if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+    OnigOptionType options = ONIG_OPTION_NONE;
+    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
+    if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
+    int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(at), match->region, options);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
 }
 
 result<bool> match_onig_regex_at(char32_t const* at, char32_t const* text_begin, char32_t const* text_end,

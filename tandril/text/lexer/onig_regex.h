@@ -1,7 +1,8 @@
 #pragma once
 // onig_regex: the lexer's second regex engine, Oniguruma, for the patterns the
 // own engine refuses, the patterns made while lexing and the syntaxes'
-// first-line patterns. Every regex uses the library's Ruby syntax over UTF-32
+// first-line patterns. Every regex uses the library's Ruby syntax (with
+// look-behinds of alternatives that differ in length) over UTF-32
 // text: patterns are converted once when compiled, searches run over the
 // buffer's characters as they are, and positions come back as character
 // pointers.
@@ -100,6 +101,14 @@ result<bool> search_onig_regex(char32_t const* search_start, char32_t const* sea
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                       onig_regex const& regex);
+
+// One attempt at `at` as search_onig_regex_within from search_start would
+// make it there: the same line start and end rules, matches ending at or
+// before `limit`. A regex without \G matches there as that search would
+// if it reached `at`.
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+                                     char32_t const* text_begin, char32_t const* text_end, onig_match* match,
+                                     onig_regex const& regex);
 
 // Whether the regex matches starting at `at` in the text `text_begin`..
 // `text_end`: one attempt there, not a search. The match may end anywhere.

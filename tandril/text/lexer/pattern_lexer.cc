@@ -8,6 +8,7 @@
 #include "core/notification_manager.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/back_reference_text.h"
+#include "tandril/text/lexer/capture_references.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/escape_set.h"
 #include "tandril/text/lexer/lex_line.h"
@@ -106,6 +107,8 @@ private:
     void emit(char32_t const* begin, char32_t const* end, ScopeName const* scope, lexer_context written);
     ScopeName const* segment_scope(lexer_context written, lex_segment const& segment);
     void emit_segments(lexer_context written);
+    void resolve_segment_references(char32_t const* start, char32_t const* end,
+                                    std::vector<regex_span<char32_t>> const& captures);
 
     void arm_escape(char32_t const* from);
     void prepare_exclusions();
@@ -152,6 +155,12 @@ ScopeName const* line_lexer::segment_scope(lexer_context written, lex_segment co
 
 void line_lexer::emit_segments(lexer_context written) {
     for (lex_segment const& segment : segments) emit(segment.begin, segment.end, segment_scope(written, segment), written);
+}
+
+void line_lexer::resolve_segment_references(char32_t const* start, char32_t const* end,
+                                            std::vector<regex_span<char32_t>> const& captures) {
+    for (lex_segment& segment : segments)
+        segment.scope = resolve_capture_references(segment.scope, start, end, captures, syntax.scope_names, scratch_text);
 }
 
 void line_lexer::arm_escape(char32_t const* from) {
@@ -443,7 +452,9 @@ lexer_context line_lexer::run() {
             lexer_context const returned = frame.entry->return_state;
             segments.clear();
             segment_captures(returned->context ? returned->context->version : 1, frame.entry->escape_scope,
-                             frame.entry->captures, frame.start, frame.end, frame.captures, 0, &segments);
+                             frame.entry->captures, frame.start, frame.end, frame.captures, 0, syntax.scope_names,
+                             scratch_text, &segments);
+            resolve_segment_references(frame.start, frame.end, frame.captures);
             emit_segments(returned);
             pos = frame.end;
             set_state(returned);
@@ -507,7 +518,9 @@ lexer_context line_lexer::run() {
         int32_t const clear = outcome.scope ? outcome.clear : pattern.scope_clear;
         std::vector<ScopeName const*> const& captures = outcome.scope ? outcome.captures : pattern.captures;
         segment_captures(matched->context->version, scope, captures, match.start, match.end, match.captures,
-                         pattern.action == action_branch && !outcome.scope ? 0 : clear, &segments);
+                         pattern.action == action_branch && !outcome.scope ? 0 : clear, syntax.scope_names,
+                         scratch_text, &segments);
+        resolve_segment_references(match.start, match.end, match.captures);
         lexer_context const written = outcome.next;
         for (lex_segment const& segment : segments)
             emit(segment.begin, segment.end, segment_scope(matched, segment), written);

@@ -102,11 +102,18 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
     set->cached_end = bounds.end;
 }
 
+// More starts than this are searched as usual: one attempt at each start
+// costs more than the library's search where nothing backtracks hard.
+constexpr long max_tried_starts = 4;
+
 // Oniguruma's search of one pattern. With the pattern excluded, an empty
 // match at `from` is refused as the own engine refuses it: the first match
-// at `from` that is not empty, else the first match further on.
+// at `from` that is not empty, else the first match further on. Unless
+// excluded, a match only counts when it starts at or before `last_start`
+// (at most `to`), since another pattern wins after it.
 result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
-                      char32_t const* to, char32_t const* line_begin, char32_t const* line_end, bool excluded) {
+                      char32_t const* last_start, char32_t const* to, char32_t const* line_begin,
+                      char32_t const* line_end, bool excluded) {
     // A \G pattern's answer holds for its own start only.
     if (!excluded && entry->cached_generation == generation &&
         (entry->uses_search_start ? entry->cached_from == from
@@ -114,9 +121,21 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
         return entry->cached_matched;
     onig_match& region = scratch->onig_region;
     onig_regex const* regex = &entry->regex;
-    char32_t const* start = from;
-    result<bool> found = search_onig_regex_within(start, to, line_begin, line_end, &region, *regex);
+    // A few starts are tried one by one: the library's search would go on
+    // over the whole line, where a pattern that backtracks hard costs most
+    // and cannot win.
+    bool const bounded = !excluded && !entry->uses_search_start && last_start < to && last_start - from < max_tried_starts;
+    result<bool> found = false;
+    if (bounded) {
+        for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at)
+            found = match_onig_regex_within(at, from, to, line_begin, line_end, &region, *regex);
+    } else {
+        found = search_onig_regex_within(from, to, line_begin, line_end, &region, *regex);
+    }
     if (!found.ok()) return found;
+    // The leftmost match is the same however few starts were tried; a miss
+    // holds for the starts tried only.
+    if (bounded && !found.value()) return false;
     if (found.value() && excluded && onig_capture_begin(region, 0) == from && onig_capture_end(region, 0) == from) {
         if (!entry->refusing_empty.holder) {
             result<onig_regex> made = compile_onig_regex(substring(entry->regex.pattern), onig_refuse_empty);
@@ -222,8 +241,14 @@ result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint3
             if (own != pattern) continue;
             start = set->cached_start;
         } else {
+            // Only an earlier start beats the best so far, and only the same
+            // start or an earlier one the own engine's later pattern.
+            char32_t const* last_start = to;
+            if (best >= 0) last_start = std::min(last_start, best_start - 1);
+            if (own > pattern) last_start = std::min(last_start, set->cached_start);
+            if (last_start < from) continue;
             onig_pattern_entry& entry = set->onig_entries[i];
-            result<bool> found = run_onig(&entry, scratch, generation, from, to, line_begin, line_end,
+            result<bool> found = run_onig(&entry, scratch, generation, from, last_start, to, line_begin, line_end,
                                           is_excluded(excluded, pattern));
             if (!found.ok()) return found;
             if (!found.value()) continue;

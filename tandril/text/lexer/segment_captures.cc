@@ -16,11 +16,23 @@ void add(std::vector<lex_segment>* segments, char32_t const* begin, char32_t con
     if (begin < end) segments->push_back({begin, end, scope, clear});
 }
 
+// The outer group's path followed by what the inner one adds to the
+// pattern's scope.
+ScopeName const* nested_scope(ScopeName const* outer, ScopeName const* inner, ScopeName const* pattern_scope,
+                              ScopeNameTable& table, std::string& scratch) {
+    substring own = inner->text();
+    substring const base = pattern_scope ? pattern_scope->text() : substring();
+    if (own.begins_with(base)) own = own.substr(base.length());
+    scratch.assign(outer->bytes(), outer->length);
+    scratch.append(own.begin, own.end);
+    return table.intern(substring(scratch));
+}
+
 }  // namespace
 
 void segment_captures(int version, ScopeName const* pattern_scope, std::vector<ScopeName const*> const& capture_scopes,
                       char32_t const* start, char32_t const* end, std::vector<regex_span<char32_t>> const& captures,
-                      int32_t clear, std::vector<lex_segment>* segments) {
+                      int32_t clear, ScopeNameTable& table, std::string& scratch, std::vector<lex_segment>* segments) {
     struct group {
         char32_t const* begin;
         char32_t const* end;
@@ -53,7 +65,8 @@ void segment_captures(int version, ScopeName const* pattern_scope, std::vector<S
         if (g.begin < at || (!open.empty() && g.end > open.back().end) || open.size() == max_open_groups) continue;
         add(segments, at, g.begin, scope_here(), clear);
         at = g.begin;
-        open.push_back({g.end, g.scope});
+        open.push_back({g.end, open.empty() ? g.scope : nested_scope(open.back().scope, g.scope, pattern_scope,
+                                                                      table, scratch)});
     }
     close_until(end);
     add(segments, at, end, pattern_scope, clear);

@@ -62,6 +62,14 @@ struct linker {
 
     char const* text(uint16_t id) { return pool.intern(table.string16(id)); }
 
+    char const* scope_and_whole_match(ResolvedPattern const& p) {
+        substring const whole = p.captures.empty() ? substring() : table.string16(p.captures[0]);
+        substring const scope = table.string16(p.scope);
+        if (whole.empty()) return text(p.scope);
+        if (scope.empty()) return pool.intern(whole);
+        return pool.intern(substring(scope.str() + " " + whole.str()));
+    }
+
     std::vector<char const*> texts(std::vector<uint16_t> const& ids) {
         std::vector<char const*> out;
         out.reserve(ids.size());
@@ -94,10 +102,12 @@ struct linker {
             out.branch_point = syntax.branch_points.at(found).second;
         }
         out.pop = p.pop;
-        // Linked patterns keep capture scopes from group 1 on; escape
-        // captures keep group 0, the escape match's own scope.
+        // Linked patterns keep capture scopes from group 1 on; group 0 scopes
+        // the whole match, so it follows the pattern's scope and the other
+        // groups nest in it. Escape captures keep group 0, the escape
+        // match's own scope.
         if (!p.captures.empty()) out.captures = texts(std::vector<uint16_t>(p.captures.begin() + 1, p.captures.end()));
-        out.scope = text(p.scope);
+        out.scope = scope_and_whole_match(p);
         out.match = text(p.match);
         out.escape = text(p.escape);
         out.embed_scope = text(p.embed_scope);

@@ -68,6 +68,46 @@ TEST(onig_regex, compile_errors_carry_the_library_text_and_the_pattern_as_given)
     }
 }
 
+TEST(onig_regex, look_behinds_of_alternatives_of_different_lengths_compile_and_match) {
+    struct look_behind_case {
+        char const* pattern;
+        char32_t const* text;
+        long begin;  // of group 0, -1 for no match
+        long end;
+    };
+    // Shapes of installed grammars: alternatives of different lengths inside
+    // a group, and a bounded quantifier.
+    look_behind_case const cases[] = {
+        {"(?<![0-9A-Z_a-z])([0-9A-Z_a-z]+)((?<!s(?:uper|elf))::)", U"self::x", -1, -1},
+        {"(?<![0-9A-Z_a-z])([0-9A-Z_a-z]+)((?<!s(?:uper|elf))::)", U"a super::x io::y", 11, 15},
+        {"(?<=\\{|\\{\\s+|[^$0-:@-Z_a-z]do|^do|[^$0-:@-Z_a-z]do\\s+|^do\\s+)(\\|)", U"a.each {  |x|", 10, 11},
+        {"(?<=\\{|\\{\\s+|[^$0-:@-Z_a-z]do|^do|[^$0-:@-Z_a-z]do\\s+|^do\\s+)(\\|)", U"x do |y|", 5, 6},
+        {"(?<=\\{|\\{\\s+|[^$0-:@-Z_a-z]do|^do|[^$0-:@-Z_a-z]do\\s+|^do\\s+)(\\|)", U"undo |y|", -1, -1},
+        {"(?<=(?>a+))b", U"xaab", 3, 4},
+    };
+    for (look_behind_case const& c : cases) {
+        onig_regex const regex = compiled(c.pattern);
+        std::u32string const text = c.text;
+        search_outcome const found = search(regex, text, 0, static_cast<long>(text.size()));
+        ASSERT_TRUE(found.ok) << c.pattern;
+        EXPECT_EQ(found.found, c.begin >= 0) << c.pattern;
+        if (found.found) {
+            EXPECT_EQ(std::vector<long>(found.spans.begin(), found.spans.begin() + 2),
+                      (std::vector<long>{c.begin, c.end}))
+                << c.pattern;
+        }
+    }
+}
+
+TEST(onig_regex, look_behinds_the_library_cannot_run_are_still_refused) {
+    // A repeated group in a negative look-behind, a look-ahead inside one.
+    for (std::string const pattern : {"(?<!(a)+)c", "(?<!a(?=b))c"}) {
+        result<onig_regex> regex = compile_onig_regex(pattern, 0);
+        ASSERT_FALSE(regex.ok()) << pattern;
+        EXPECT_NE(regex.error().message.find("look-behind"), std::string::npos) << regex.error().message;
+    }
+}
+
 TEST(onig_regex, a_pattern_that_is_not_utf8_is_refused) {
     result<onig_regex> regex = compile_onig_regex(std::string("a\xC3(", 3), 0);
     ASSERT_FALSE(regex.ok());

@@ -108,8 +108,8 @@ public:
                 state.escapes.resize(escape.return_depth > 0 ? escapes_at(state) : 0);
                 std::vector<lex_segment> segments;
                 segment_captures(syntax.contexts[static_cast<size_t>(state.levels.back().context)]->version,
-                                 nullptr, escape.captures, escape_match.start, escape_match.end, escape_match.captures, 0,
-                                 &segments);
+                                 nested_scopes.intern(substring(escape.escape_scope)), escape.captures, escape_match.start, escape_match.end,
+                                 escape_match.captures, 0, nested_scopes, scratch, &segments);
                 write_segments(out, segments, state.levels.back().scope, escape.escape_scope);
                 pos = escape_match.end;
                 exclusions.clear();
@@ -159,8 +159,8 @@ public:
             if (!(next.levels == state.levels)) exclusions.clear();
             write(out, pos, best.start, top.content_scope);
             std::vector<lex_segment> segments;
-            segment_captures(context.version, nullptr, pattern.captures, best.start, best.end, best.captures,
-                             pattern.scope_clear, &segments);
+            segment_captures(context.version, pattern.scope, pattern.captures, best.start, best.end, best.captures,
+                             pattern.scope_clear, nested_scopes, scratch, &segments);
             write_segments(out, segments, drop_last(top.scope, pattern.scope_clear), text(pattern.scope));
             pos = best.end;
             state = next;
@@ -186,6 +186,9 @@ private:
     found escape_match;
     onig_match region;
     std::map<std::pair<std::string, uint32_t>, onig_regex> compiled;
+    // The paths of groups nested in other groups.
+    ScopeNameTable nested_scopes;
+    std::string scratch;
 
     static std::string fill(std::string const& pattern, std::vector<std::u32string> const& captured) {
         std::vector<regex_span<char32_t>> spans;

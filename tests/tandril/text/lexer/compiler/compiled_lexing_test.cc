@@ -11,6 +11,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/lex_line.h"
+#include "tandril/text/lexer/plist_key_table.h"
 #include "tests/tandril/text/lexer/compiler/compile_fixture.h"
 
 namespace {
@@ -21,14 +22,14 @@ using compiler_test::main_path;
 // Lexes the text line by line as the token storage does, going back to the
 // line of a branch point when a later line fails it. Each line's tokens are
 // listed as "text"=scope.
-std::string lexed(compile_files& files, std::string const& text) {
-    auto resolved = files.compile();
+std::string lexed(compile_files& files, std::string const& text, std::string const& path = main_path) {
+    auto resolved = files.compile(path);
     if (!resolved.ok()) return "compile: " + resolved.error().message;
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, main_path);
+    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
     if (!linked.ok()) return "link: " + linked.error().message;
-    CompiledSyntax syntax(main_path);
-    auto built = compile_syntax_patterns(&syntax, linked.value(), main_path,
+    CompiledSyntax syntax(path);
+    auto built = compile_syntax_patterns(&syntax, linked.value(), path,
                                          files.table.string16(resolved.value().scope).str());
     free_linked_contexts(linked.value(), arena);
     if (!built.ok()) return "build: " + built.error().message;
@@ -144,6 +145,12 @@ TEST(compiled_lexing, fixture_syntaxes_lex_to_their_token_listings) {
                       "  other:\n    - meta_append: true\n    - match: o+\n      scope: derived.later\n    - match: ';'\n      pop: true\n"}},
          "bbxoo;b\n",
          "'bb'=source.m derived.first 'x'=source.m 'o'=source.m base.other 'o'=source.m base.other ';'=source.m 'b'=source.m derived.first '/'=source.m\n"},
+        {"a pattern that would backtrack hard after an earlier match of a later pattern is not run there",
+         {{main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                      "    - match: '(?<=\\{)(?:(?:a|a)+)+(?=\\s)'\n      scope: field\n"
+                      "    - match: '//.*'\n      scope: comment\n"}},
+         "//{aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;\n",
+         "'//{aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;'=source.m comment '/'=source.m\n"},
         {"other files by path and by scope, and a missing one",
          {{"Packages/O/o.corvane-syntax", "name: O\nscope: source.o\ncontexts:\n  main:\n    - match: o\n      scope: o.main\n"
                                           "    - match: ';'\n      pop: true\n"
@@ -160,6 +167,79 @@ TEST(compiled_lexing, fixture_syntaxes_lex_to_their_token_listings) {
         files.scopes.insert({"source.o", "Packages/O/o.corvane-syntax"});
         for (auto const& [path, body] : c.files) files.write(path, body);
         EXPECT_EQ(lexed(files, c.text), c.tokens) << c.what;
+    }
+}
+
+// A property-list grammar of scope source.t with these rules (XML <dict>
+// elements) at its top level.
+std::string tm_grammar(std::vector<std::string> const& rules) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>name</key><string>T</string><key>scopeName</key><string>source.t</string>"
+                      "<key>patterns</key><array>";
+    for (std::string const& rule : rules) out += rule;
+    return out + "</array></dict></plist>\n";
+}
+
+// <key>K</key><dict> with one {"name": scope} dictionary per group.
+std::string tm_captures(char const* key, std::vector<std::pair<int, char const*>> const& groups) {
+    std::string out = std::string("<key>") + key + "</key><dict>";
+    for (auto const& [group, scope] : groups)
+        out += "<key>" + std::to_string(group) + "</key><dict><key>name</key><string>" + scope + "</string></dict>";
+    return out + "</dict>";
+}
+
+std::string tm_key(char const* key, std::string const& text) {
+    std::string escaped;
+    for (char c : text) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return std::string("<key>") + key + "</key><string>" + escaped + "</string>";
+}
+
+TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
+    struct tm_case {
+        char const* what;
+        std::vector<std::string> rules;
+        char const* text;
+        char const* tokens;
+    };
+    tm_case const cases[] = {
+        {"groups inside a group",
+         {"<dict>" + tm_key("match", "((\")(b))") + tm_captures("captures", {{1, "one"}, {2, "two"}, {3, "three"}}) +
+          "</dict>"},
+         "x\"b\n",
+         "'x'=source.t '\"'=source.t one two 'b'=source.t one three '/'=source.t\n"},
+        {"a rule's name under its groups, three deep, with text of the outer group between the inner ones",
+         {"<dict>" + tm_key("match", "(a(b(c))d(e))") + tm_key("name", "rule") +
+          tm_captures("captures", {{1, "g1"}, {2, "g2"}, {3, "g3"}, {4, "g4"}}) + "</dict>"},
+         "abcde\n",
+         "'a'=source.t rule g1 'b'=source.t rule g1 g2 'c'=source.t rule g1 g2 g3 'd'=source.t rule g1 "
+         "'e'=source.t rule g1 g4 '/'=source.t\n"},
+        {"capture 0 takes the whole match under the rule's name, around the other groups",
+         {"<dict>" + tm_key("match", "(a)b") + tm_key("name", "rule") +
+          tm_captures("captures", {{0, "whole"}, {1, "first"}}) + "</dict>"},
+         "ab\n",
+         "'a'=source.t rule whole first 'b'=source.t rule whole '/'=source.t\n"},
+        {"capture references in scope names, a group that took no part kept as written",
+         {"<dict>" + tm_key("match", "(If|Do)(\\.x)?(y)?") + tm_key("name", "k.$1.${1:/downcase}.$0") +
+          tm_captures("captures", {{2, "${2:/upcase}.$3"}}) + "</dict>"},
+         "If.x Do\n",
+         "'If'=source.t k.If.if.If.x '.x'=source.t k.If.if.If.x X.$3 ' '=source.t 'Do'=source.t k.Do.do.Do "
+         "'/'=source.t\n"},
+        {"begin and end captures, capture 0 among them, around a rule's own patterns",
+         {"<dict>" + tm_key("begin", "((<)(x))") + tm_key("end", "(>)") + tm_key("name", "tag") +
+          tm_captures("beginCaptures", {{0, "tag.begin"}, {1, "open"}, {2, "punct"}}) +
+          tm_captures("endCaptures", {{0, "tag.end"}, {1, "close"}}) +
+          "<key>patterns</key><array><dict>" + tm_key("match", "(y(z))") +
+          tm_captures("captures", {{1, "attr"}, {2, "zed"}}) + "</dict></array></dict>"},
+         "<xyz>\n",
+         "'<'=source.t tag tag.begin open punct 'x'=source.t tag tag.begin open 'y'=source.t tag attr "
+         "'z'=source.t tag attr zed '>'=source.t tag tag.end close '/'=source.t\n"},
+    };
+    init_core();
+    register_plist_keys();
+    for (tm_case const& c : cases) {
+        compile_files files;
+        files.loader.files["Packages/T/t.tmLanguage"].bytes = tm_grammar(c.rules);
+        EXPECT_EQ(lexed(files, c.text, "Packages/T/t.tmLanguage"), c.tokens) << c.what;
     }
 }
 

@@ -72,7 +72,6 @@ struct known_difference {
     char const* reason;
 };
 known_difference const known_differences[] = {
-    {"Ruby", "a begin's capture 0 scope: capture segmentation scopes groups 1 on, the rest takes the pattern's scope"},
     {"Issue #82", "\\G anchoring: \\G is the start of each search, not the end of the rule's begin match"},
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+// flatten_bracket_classes: readies a pattern for Oniguruma's UTF-32 mode,
+// where a bracket class holding a negated class beside other members can
+// match characters of neither ([a[^\x{00}-\x{7F}]] matches "{"). Every
+// bracket class that nests another class or intersects (&&) is written out
+// as one flat list of ranges, \x{H}-\x{H}, with the set it stands for;
+// the flat form matches the same in both modes.
+//
+// The set is computed from literal characters, \x{H...}, the control
+// escapes (\t \n \r \f \v \a \e), escaped punctuation, ranges, nesting,
+// negation and &&. The class escapes (\w \d \s \h, their capitals, \p{...})
+// and POSIX brackets are kept as written among the ranges of the outer
+// class when it has no &&; anywhere else, and for any other construct, the
+// class stays as written. Case folding is left to the library, which folds
+// the finished class either way. Patterns in extended mode, and classes
+// nested over 32 deep, stay as written.
+// Byte escapes are expected in code-point form (rewrite_byte_escapes).
+
+#include <string>
+
+std::u32string flatten_bracket_classes(std::u32string const& pattern);
