@@ -67,6 +67,7 @@ bench: deps
 	$(call configure,default)
 	@cmake --build --preset default -j $(JOBS)
 	@bench/zgit/make_bench_repos.sh build/bench-repos
+	@tests/tandril/text/lexer/textmate_grammars/fetch build/default || echo "make bench: the TextMate grammars and their reference were not fetched; their benchmark skips"
 	@CORVANE_BENCH_REPOS=build/bench-repos scripts/run-benchmarks build/default/bench
 
 clean:
