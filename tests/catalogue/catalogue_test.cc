@@ -22,6 +22,7 @@
 #include "catalogue/catalogue_rescan_operation.h"
 #include "core/default_file_system.h"
 #include "core/log.h"
+#include "core/sanitizers.h"
 #include "core/sorted_index_list.h"
 #include "tests/catalogue/catalogue_support.h"
 #include "tests/catalogue/resource_test_support.h"
@@ -510,6 +511,12 @@ TEST_F(catalogue_threads, a_long_path_and_a_wide_folder_are_held_whole) {
 // fails for a passing reason, so the merge keeps what it held, and the next
 // rescan brings it up to date.
 TEST_F(catalogue_threads, a_listing_that_fails_for_want_of_descriptors_keeps_the_folder) {
+#if defined(CORVANE_ADDRESS_SANITIZER) || defined(CORVANE_THREAD_SANITIZER)
+    // The sanitizer runtimes open descriptors of their own (a pipe probes
+    // memory before a type check), so with none left they report faults
+    // that are not there.
+    GTEST_SKIP() << "needs a process without a sanitizer runtime";
+#endif
     tree.write("root/a/one", "1");
     tree.write("root/a/two", "2");
     catalogue* c = make(tree.path("root"));
