@@ -1,0 +1,405 @@
+// The real plugin_runner-3.14 against this test process, which plays the
+// editor over real channels. A probe rides on the runner's import of
+// corvane: a copy of the runner whose corvane package ends by running a
+// probe script, which reports through request 3 (log_message).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/thread.h"
+#include "plugin/transport/api_catalogue.h"
+#include "plugin/transport/decode_message.h"
+#include "plugin/transport/runner_channels.h"
+#include "plugin/transport/shm_bundle.h"
+#include "plugin/transport/transport_side.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plugin_api;
+
+class editor_side : public transport_side {
+public:
+    void handle_protocol_message(uint64_t, string_buffer const&) override {}
+    bool connection_enabled(uint64_t) override { return true; }
+    shm_channel* call_channel(shm_bundle* bundle) override { return bundle->write_channel; }
+};
+
+// Sample values: what the probe passes as arguments (in Python) and what
+// this editor answers (in C++).
+template <typename T>
+struct sample;
+template <>
+struct sample<int32_t> {
+    static int32_t make() { return -7; }
+    static std::string py() { return "-7"; }
+};
+template <>
+struct sample<uint32_t> {
+    static uint32_t make() { return 7; }
+    static std::string py() { return "7"; }
+};
+template <>
+struct sample<int64_t> {
+    static int64_t make() { return -70000000000; }
+    static std::string py() { return "-70000000000"; }
+};
+template <>
+struct sample<uint64_t> {
+    static uint64_t make() { return 123456789012; }
+    static std::string py() { return "123456789012"; }
+};
+template <>
+struct sample<bool> {
+    static bool make() { return true; }
+    static std::string py() { return "True"; }
+};
+template <>
+struct sample<double> {
+    static double make() { return 2.5; }
+    static std::string py() { return "2.5"; }
+};
+template <>
+struct sample<std::string> {
+    static std::string make() { return "t\xc3\xa9xt"; }
+    static std::string py() { return "'t\\u00e9xt'"; }
+};
+template <>
+struct sample<std::vector<unsigned char>> {
+    static std::vector<unsigned char> make() { return {97, 0, 255}; }
+    static std::string py() { return "b'a\\x00\\xff'"; }
+};
+template <>
+struct sample<value> {
+    static value make() {
+        value v;
+        value_map& m = v.set_object();
+        value_array list;
+        list.push_back(value::make_bool(true));
+        list.push_back(value());
+        list.push_back(value::make_double(2.5));
+        m["a"] = value(list);
+        m["b"] = value::make_int(1);
+        return v;
+    }
+    static std::string py() { return "{'b': 1, 'a': [True, None, 2.5]}"; }
+};
+template <typename T>
+struct sample<std::optional<T>> {
+    static std::optional<T> make() { return sample<T>::make(); }
+    static std::string py() { return sample<T>::py(); }
+};
+template <typename T>
+struct sample<std::vector<T>> {
+    static std::vector<T> make() { return {sample<T>::make(), sample<T>::make()}; }
+    static std::string py() { return "[" + sample<T>::py() + ", " + sample<T>::py() + "]"; }
+};
+template <typename A, typename B>
+struct sample<std::pair<A, B>> {
+    static std::pair<A, B> make() { return {sample<A>::make(), sample<B>::make()}; }
+    static std::string py() { return "(" + sample<A>::py() + ", " + sample<B>::py() + ")"; }
+};
+template <typename... T>
+struct sample<std::tuple<T...>> {
+    static std::tuple<T...> make() { return {sample<T>::make()...}; }
+};
+template <typename T>
+struct sample<std::map<std::string, T>> {
+    static std::map<std::string, T> make() { return {{"k", sample<T>::make()}}; }
+    static std::string py() { return "{'k': " + sample<T>::py() + "}"; }
+};
+template <>
+struct sample<api_syntax_summary> {
+    static api_syntax_summary make() { return {"Packages/P/p.syntax", "P", true, "source.p"}; }
+};
+template <>
+struct sample<profile_data_t> {
+    static profile_data_t make() { return {"on_load", "plugin", 3, 1.5, 0.75}; }
+};
+template <typename T>
+struct sample<python_result<T>> {
+    static python_result<T> make() { return {python_exception::file_not_found, {}}; }
+};
+
+constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
+
+// What the probe passes for one argument; object handles are callables.
+template <uint32_t Id, typename T>
+std::string py_argument() {
+    if constexpr (std::is_same_v<T, uint64_t>) {
+        if (!takes_size_arguments(Id)) return "len";
+    } else if constexpr (std::is_same_v<T, std::vector<std::pair<uint64_t, std::string>>>) {
+        return "[(len, " + sample<std::string>::py() + ")]";
+    }
+    return sample<T>::py();
+}
+
+template <uint32_t Id, typename... T>
+std::string py_arguments(std::tuple<T...>*) {
+    std::string out;
+    ((out += py_argument<Id, T>() + ", "), ...);
+    return out;
+}
+
+template <uint32_t Id, typename... T>
+bool has_object_handles(std::tuple<T...>*) {
+    return (((std::is_same_v<T, uint64_t> && !takes_size_arguments(Id)) ||
+             std::is_same_v<T, std::vector<std::pair<uint64_t, std::string>>>) ||
+            ...);
+}
+
+// What this editor saw of one request.
+struct received {
+    uint32_t id = 0;
+    bool decoded = false;
+    bool arguments_as_sent = false;
+};
+
+template <uint32_t Id>
+void serve_request(binary_input_stream& in, received* seen) {
+    using request = api_request<Id>;
+    using arguments = typename request::arguments;
+    using result = typename request::result;
+    uint32_t reply_id = 0;
+    if constexpr (!std::is_void_v<result>) reply_id = read_primitive<uint32_t>(in);
+    char const* const start = in.cur;
+    arguments decoded;
+    in >> decoded;
+    seen->decoded = in.ok() && in.cur == in.end;
+    if (!has_object_handles<Id>(static_cast<arguments*>(nullptr))) {
+        binary_output_stream expected;
+        expected << sample<arguments>::make();
+        seen->arguments_as_sent = std::string(start, in.end) == std::string(expected.begin, expected.end);
+    } else {
+        seen->arguments_as_sent = seen->decoded;
+    }
+    if constexpr (!std::is_void_v<result>) write_reply(0, reply_id, sample<result>::make());
+}
+
+using request_server = void (*)(binary_input_stream&, received*);
+
+template <uint32_t... Offsets>
+std::vector<request_server> make_servers(std::integer_sequence<uint32_t, Offsets...>) {
+    return {&serve_request<Offsets + 1>...};
+}
+std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, 61>());
+
+template <uint32_t... Offsets>
+std::string probe_request_table(std::integer_sequence<uint32_t, Offsets...>) {
+    std::string table = "REQUESTS = [\n";
+    ((table += "    (" + std::to_string(Offsets + 1) + ", '" +
+               std::string(api_request<Offsets + 1>::name + 4) + "', (" +
+               py_arguments<Offsets + 1>(static_cast<typename api_request<Offsets + 1>::arguments*>(nullptr)) +
+               ")),\n"),
+     ...);
+    return table + "]\n";
+}
+
+std::string read_text(fs::path const& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class runner_program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("runner_test_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        for (char const* folder : {"data", "local", "builtin", "bin"}) fs::create_directories(root / folder);
+        shm_bundle::config(1);
+        bundle = shm_bundle::init(0);
+        ASSERT_TRUE(create_runner_channels(bundle, unsigned(getpid()), "-3.14", &error)) << error;
+        set_transport_side(&side);
+    }
+    void TearDown() override {
+        if (runner > 0) {
+            kill(runner, SIGKILL);
+            finish();
+        }
+        destroy_runner_channels(bundle, unsigned(getpid()), "-3.14");
+        set_transport_side(nullptr);
+        fs::remove_all(root);
+    }
+
+    // A copy of the runner whose corvane import ends with the probe.
+    fs::path probed_runner(std::string const& probe) {
+        fs::path const bin = root / "bin";
+        fs::copy_file(RUNNER_PATH, bin / "plugin_runner-3.14");
+        fs::copy(fs::path(RUNNER_PATH).parent_path() / "Lib", bin / "Lib", fs::copy_options::recursive);
+        std::ofstream(bin / "probe.py") << probe;
+        std::ofstream(bin / "Lib/python314/corvane/__init__.py", std::ios::app)
+            << "\nexec(compile(open('" << (bin / "probe.py").string() << "').read(), 'probe', 'exec'))\n";
+        return bin / "plugin_runner-3.14";
+    }
+
+    void start(fs::path const& program, std::vector<std::string> arguments) {
+        std::string const out = (root / "stdout").string();
+        runner = fork();
+        if (runner == 0) {
+            FILE* log = std::freopen(out.c_str(), "w", stdout);
+            (void)log;
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (auto& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+
+    std::vector<std::string> editor_arguments() {
+        return {std::to_string(getpid()), "/opt/editor/corvane_text", "", "false", (root / "data").string(),
+                (root / "local").string(), (root / "builtin").string()};
+    }
+
+    int finish() {
+        int status = 0;
+        int64_t const give_up = time_now_milliseconds() + 60000;
+        while (waitpid(runner, &status, WNOHANG) == 0) {
+            if (time_now_milliseconds() > give_up) kill(runner, SIGKILL);
+            sleep_in_ms(5);
+        }
+        runner = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The next request on "arecv"; false when the channel failed.
+    bool next_request(string_buffer* message) { return shm_read(bundle->async_read_channel, message, 10, 0); }
+
+    void send_shutdown() {
+        uint32_t const id = 1;
+        ASSERT_TRUE(shm_write(bundle->write_channel, &id, sizeof id));
+    }
+
+    // Serves the probe's requests until it logs "done"; returns its log.
+    std::vector<std::string> serve_probe(std::vector<received>* seen) {
+        std::vector<std::string> logged;
+        string_buffer message;
+        while (next_request(&message)) {
+            binary_input_stream in(message.data, message.data + message.length);
+            uint32_t const id = read_primitive<uint32_t>(in);
+            if (id == 3) {
+                std::string text;
+                in >> text;
+                if (text == "done") break;
+                logged.push_back(text);
+                continue;
+            }
+            if (id == 0 || id > servers.size()) continue;
+            received r;
+            r.id = id;
+            servers[id - 1](in, &r);
+            if (seen) seen->push_back(r);
+        }
+        return logged;
+    }
+
+    fs::path root;
+    shm_bundle* bundle = nullptr;
+    editor_side side;
+    std::string error;
+    pid_t runner = -1;
+};
+
+TEST_F(runner_program, too_few_arguments_are_refused) {
+    auto arguments = editor_arguments();
+    arguments.pop_back();
+    start(RUNNER_PATH, arguments);
+    EXPECT_EQ(finish(), 1);
+    EXPECT_EQ(read_text(root / "stdout"), "Unexpected number of arguments, expected 7\n");
+}
+
+TEST_F(runner_program, announces_itself_and_ends_with_event_1) {
+    auto arguments = editor_arguments();
+    arguments.push_back("ignored ninth entry");
+    start(RUNNER_PATH, arguments);
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));
+    ASSERT_EQ(message.length, 4u);
+    uint32_t id = 0;
+    std::memcpy(&id, message.data, 4);
+    EXPECT_EQ(id, 1u);
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+}
+
+TEST_F(runner_program, missing_channels_end_the_runner) {
+    auto arguments = editor_arguments();
+    arguments[0] = "1";  // an editor that made no channels for us
+    start(RUNNER_PATH, arguments);
+    EXPECT_EQ(finish(), 1);
+    EXPECT_EQ(read_text(root / "stdout"), "unable to open channels\n");
+}
+
+// The interpreter as the runner configures it, seen from inside.
+TEST_F(runner_program, interpreter_start_up) {
+    std::string const probe = R"(
+import sys, json, corvane_api
+report = {
+    'path': sys.path,
+    'optimize': sys.flags.optimize,
+    'site': 'site' in sys.modules,
+    'no_user_site': sys.flags.no_user_site,
+    'ignore_environment': sys.flags.ignore_environment,
+    'executable': sys.executable,
+    'prefix': sys.prefix,
+    'labels': sys._corvane_path_labels,
+    'debug': __debug__,
+}
+corvane_api.log_message(json.dumps(report))
+corvane_api.log_message('done')
+)";
+    fs::path const program = probed_runner(probe);
+    auto arguments = editor_arguments();
+    arguments[3] = "true";
+    start(program, arguments);
+    auto const logged = serve_probe(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    std::string const bin = (root / "bin").string();
+    std::string const data = (root / "data").string();
+    std::string const lib = data + "/Lib";
+    std::string expected_path = "[";
+    for (char const* folder : {"/usr/lib/python3.11", "/usr/lib/python3.11/lib-dynload"}) {
+        expected_path += "\"" + std::string(folder) + "\", ";
+    }
+    for (std::string const& entry : {bin + "/Lib/python314", bin + "/Lib/python3", lib + "/python314",
+                                     lib + "/python38", lib + "/python33", (root / "builtin").string(),
+                                     data + "/Packages"}) {
+        expected_path += "\"" + entry + "\", ";
+    }
+    expected_path.resize(expected_path.size() - 2);
+    expected_path += "]";
+    std::string const& report = logged[0];
+    EXPECT_NE(report.find("\"path\": " + expected_path), std::string::npos) << report;
+    EXPECT_NE(report.find("\"optimize\": 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"site\": false"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"no_user_site\": 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"ignore_environment\": 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"executable\": \"" + bin + "/plugin_runner-3.14\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"prefix\": \"" + data + "\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"labels\": [\"" + bin + "\", \"install\", \"" + data + "\", \"data\"]"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"debug\": false"), std::string::npos) << report;
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));  // request 1
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+}
+
+}  // namespace
