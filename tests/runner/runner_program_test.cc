@@ -297,6 +297,11 @@ protected:
                 std::string text;
                 in >> text;
                 if (text == "done") break;
+                // The request table's own call of request 3.
+                if (seen && text == sample<std::string>::make()) {
+                    seen->push_back(received{3, true, true});
+                    continue;
+                }
                 logged.push_back(text);
                 continue;
             }
@@ -398,6 +403,129 @@ corvane_api.log_message('done')
     EXPECT_NE(report.find("\"debug\": false"), std::string::npos) << report;
     string_buffer message;
     ASSERT_TRUE(next_request(&message));  // request 1
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each request of 1 to 61 through its corvane_api method: the editor sees
+// the request id of the method's name, with the arguments in the
+// catalogue's order, and its answer comes back converted.
+TEST_F(runner_program, requests_1_to_61_through_the_module) {
+    std::string const probe = probe_request_table(std::make_integer_sequence<uint32_t, 61>()) + R"(
+import corvane_api
+for request_id, name, arguments in REQUESTS:
+    result = getattr(corvane_api, name)(*arguments)
+    corvane_api.log_message('%d %r' % (request_id, result))
+corvane_api.log_message('done')
+)";
+    start(probed_runner(probe), editor_arguments());
+    std::vector<received> seen;
+    auto const logged = serve_probe(&seen);
+    ASSERT_EQ(seen.size(), 61u);
+    ASSERT_EQ(logged.size(), 61u);
+    for (uint32_t id = 1; id <= 61; ++id) {
+        received const& r = seen[id - 1];
+        EXPECT_EQ(r.id, id) << api_request_name(id);
+        EXPECT_TRUE(r.decoded) << api_request_name(id);
+        EXPECT_TRUE(r.arguments_as_sent) << api_request_name(id);
+        std::string const mark = std::to_string(id) + " ";
+        EXPECT_EQ(logged[id - 1].rfind(mark, 0), 0u) << logged[id - 1];
+        if (!api_request_has_result(id)) {
+            EXPECT_EQ(logged[id - 1], mark + "None");
+        }
+    }
+    struct {
+        uint32_t id;
+        char const* answer;
+    } const answers[] = {
+        {7, "-7"},
+        {8, "True"},
+        {18, "'t\u00e9xt'"},
+        {33, "{'a': [True, None, 2.5], 'b': 1}"},
+        {34, "123456789012"},
+        {35, "('t\u00e9xt', 123456789012, 123456789012)"},
+        {37, "<class 'FileNotFoundError'>"},
+        {38, "<class 'FileNotFoundError'>"},
+        {44, "[Syntax('Packages/P/p.syntax', 'P', True, 'source.p'), "
+             "Syntax('Packages/P/p.syntax', 'P', True, 'source.p')]"},
+        {45, "Syntax('Packages/P/p.syntax', 'P', True, 'source.p')"},
+        {48, "(-7, ['t\u00e9xt', 't\u00e9xt'])"},
+        {49, "2.5"},
+        {50, "[((-7, -7), (-7, -7), 't\u00e9xt'), ((-7, -7), (-7, -7), 't\u00e9xt')]"},
+        {51, "[('on_load', 'plugin', 3, 1.5, 0.75), ('on_load', 'plugin', 3, 1.5, 0.75)]"},
+        {52, "7"},
+        {61, "{'k': {'a': [True, None, 2.5], 'b': 1}}"},
+    };
+    for (auto const& a : answers) EXPECT_EQ(logged[a.id - 1], std::to_string(a.id) + " " + a.answer);
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+}
+
+// Bad arguments raise before anything is sent; the local functions answer
+// without the editor.
+TEST_F(runner_program, conversion_errors_and_local_functions) {
+    std::string const probe = R"(
+import corvane_api
+def attempt(call):
+    try:
+        return repr(call())
+    except Exception as e:
+        return '%s %s' % (type(e).__name__, e)
+cases = [
+    lambda: corvane_api.log_message(1),
+    lambda: corvane_api.settings_get(),
+    lambda: corvane_api.settings_get('x', 'k'),
+    lambda: corvane_api.log_commands(1),
+    lambda: corvane_api.log_commands(True, 'extra'),
+    lambda: corvane_api.plugin_runner_loaded_plugins([(len,)]),
+    lambda: corvane_api.expand_variables({1, 2}, {}),
+    lambda: corvane_api.expand_variables(None, {'k': 3}),
+    lambda: corvane_api.ok_cancel_dialog('abc'),
+    lambda: corvane_api.platform(),
+    lambda: corvane_api.channel(),
+    lambda: corvane_api.executable_path(),
+    lambda: corvane_api.encode_value({'b': [1, 2.5, None]}, False, None),
+    lambda: corvane_api.decode_value('{"a": 1} // c'),
+    lambda: corvane_api.decode_value('[1, 2')[1].startswith('Error trying to decode value'),
+    lambda: corvane_api.set_timeout_async(print),
+]
+for case in cases:
+    corvane_api.log_message(attempt(case))
+corvane_api.log_message('done')
+)";
+    start(probed_runner(probe), editor_arguments());
+    std::vector<received> seen;
+    auto const logged = serve_probe(&seen);
+    std::vector<std::string> const expected = {
+        "TypeError String required",
+        "TypeError Integer required",
+        "TypeError 'str' object cannot be interpreted as an integer",
+        "TypeError Bool required",
+        "None",
+        "ValueError Sequence must contain 2 values",
+        "TypeError Value required",
+        "TypeError String required",
+        "TypeError String required",
+        "'linux'",
+        "'stable'",
+        "'/opt/editor/corvane_text'",
+        "'{\"b\": [1, 2.5, null]}'",
+        "({'a': 1}, '')",
+        "True",
+        "TypeError Integer required",
+    };
+    EXPECT_EQ(logged, expected);
+    // Only the call with good arguments reached the editor.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, 19u);
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));
     send_shutdown();
     EXPECT_EQ(finish(), 0);
 }
