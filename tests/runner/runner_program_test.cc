@@ -251,8 +251,7 @@ protected:
         std::string const out = (root / "stdout").string();
         runner = fork();
         if (runner == 0) {
-            FILE* log = std::freopen(out.c_str(), "w", stdout);
-            (void)log;
+            if (std::freopen(out.c_str(), "w", stdout)) dup2(fileno(stdout), 2);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (auto& a : arguments) argv.push_back(a.data());
@@ -528,6 +527,39 @@ corvane_api.log_message('done')
     ASSERT_TRUE(next_request(&message));
     send_shutdown();
     EXPECT_EQ(finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A CompletionItem without all seven slots is reported and start-up goes
+// on; once the loop has ended every corvane_api call gives None.
+TEST_F(runner_program, malformed_completion_item_and_calls_after_shutdown) {
+    std::string const after = (root / "after_shutdown").string();
+    std::string const probe = R"(
+class CompletionItem:
+    __slots__ = ('trigger', 'annotation')
+import corvane_api, corvane_plugin
+def on_exit(log_path):
+    with open(')" + after + R"(', 'w') as f:
+        f.write(repr((corvane_api.log_message('late'), corvane_api.settings_get(), corvane_api.platform())))
+corvane_plugin.on_exit = on_exit
+corvane_api.log_message('done')
+)";
+    start(probed_runner(probe), editor_arguments());
+    serve_probe(nullptr);
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));
+    uint32_t id = 0;
+    std::memcpy(&id, message.data, 4);
+    EXPECT_EQ(id, 1u);
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+    EXPECT_NE(read_text(root / "stdout").find("TypeError: Malformed CompletionItem, invalid slots"),
+              std::string::npos)
+        << read_text(root / "stdout");
+    EXPECT_EQ(read_text(after), "(None, None, None)");
 }
 
 }  // namespace
