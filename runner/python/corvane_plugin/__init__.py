@@ -55,16 +55,29 @@ def update_compressed_packages(paths):
     importlib.invalidate_caches()
 
 
+def _call_hook(module, name):
+    """Calls the module's hook of that name, if it has one; the traceback
+    of what it raised, else None."""
+    hook = getattr(module, name, None)
+    if not callable(hook):
+        return None
+    try:
+        hook()
+    except Exception:
+        return traceback.format_exc()
+    return None
+
+
+def _report(failure):
+    if failure:
+        sys.stderr.write(failure)
+
+
 def _forget(module_name):
     module = _plugins.pop(module_name, None)
     if module is None:
         return
-    unloaded = getattr(module, "plugin_unloaded", None)
-    if callable(unloaded):
-        try:
-            unloaded()
-        except Exception:
-            traceback.print_exc()
+    _report(_call_hook(module, "plugin_unloaded"))
     for collection in (_application_commands, _window_command_classes, _text_command_classes, _listeners):
         collection[:] = [c for c in collection if getattr(c, "__module__", None) != module_name
                          and getattr(type(c), "__module__", None) != module_name]
@@ -100,12 +113,7 @@ def reload_plugin(module_name):
         return False
     _plugins[module_name] = module
     _collect(module)
-    loaded = getattr(module, "plugin_loaded", None)
-    if callable(loaded):
-        try:
-            loaded()
-        except Exception:
-            traceback.print_exc()
+    _report(_call_hook(module, "plugin_loaded"))
     return True
 
 
@@ -125,15 +133,8 @@ def application_commands():
 def on_exit(log_path):
     """The runner is ending: every plug-in's plugin_unloaded runs, and what
     fails is written to the on-exit log."""
-    failures = []
-    for module_name in reversed(list(_plugins)):
-        module = _plugins[module_name]
-        unloaded = getattr(module, "plugin_unloaded", None)
-        if callable(unloaded):
-            try:
-                unloaded()
-            except Exception:
-                failures.append(traceback.format_exc())
+    failures = [_call_hook(_plugins[name], "plugin_unloaded") for name in reversed(list(_plugins))]
+    failures = [f for f in failures if f]
     _plugins.clear()
     if failures:
         try:
