@@ -7,6 +7,7 @@
 #include <Python.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -31,8 +32,12 @@
 namespace {
 
 runner_event_side g_side;
+// Set by the editor watch: the end is then its exit with status 1, not
+// main's orderly 0.
+std::atomic<bool> g_editor_gone{false};
 
 void on_editor_gone() {
+    g_editor_gone.store(true);
     sleep_in_ms(1000);
     plugin_shutdown();
     sleep_in_ms(1000);
@@ -107,5 +112,7 @@ int main(int argc, char** argv) {
 
     g_shutting_down.store(true, std::memory_order_release);
     call_on_exit(convert_to_native_path(get_log_path() + "/plugin_runner-3.14-on_exit.log"));
+    // The watch ends the process with status 1.
+    while (g_editor_gone.load()) sleep_in_ms(1000);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -560,6 +561,52 @@ corvane_api.log_message('done')
               std::string::npos)
         << read_text(root / "stdout");
     EXPECT_EQ(read_text(after), "(None, None, None)");
+}
+
+}  // namespace
+
+namespace {
+
+// The editor is a child that made the channels under its own pid; killed,
+// the runner notices within about 10 s and ends with status 1 about 2 s
+// later. This process adopts the orphaned runner to see its status.
+TEST_F(runner_program, ends_with_status_1_after_its_editor_is_killed) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    auto arguments = editor_arguments();
+    pid_t const editor = fork();
+    if (editor == 0) {
+        shm_bundle::config(1);
+        shm_bundle* own = shm_bundle::init(0);
+        if (!create_runner_channels(own, unsigned(getpid()), "-3.14", nullptr)) _exit(2);
+        arguments[0] = std::to_string(getpid());
+        pid_t const child = fork();
+        if (child == 0) {
+            std::vector<char*> argv{const_cast<char*>(RUNNER_PATH)};
+            for (auto& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(RUNNER_PATH, argv.data());
+            _exit(127);
+        }
+        string_buffer message;
+        if (!shm_read(own->async_read_channel, &message, 10, 0)) _exit(3);
+        if (write(ready[1], &child, sizeof child) != sizeof child) _exit(4);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    pid_t child = -1;
+    ASSERT_EQ(read(ready[0], &child, sizeof child), ssize_t(sizeof child));
+    close(ready[0]);
+    kill(editor, SIGKILL);
+    waitpid(editor, nullptr, 0);
+    int64_t const killed = time_now_milliseconds();
+    runner = child;
+    EXPECT_EQ(finish(), 1);
+    int64_t const waited = time_now_milliseconds() - killed;
+    EXPECT_GE(waited, 2000);
+    EXPECT_LT(waited, 30000);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace
