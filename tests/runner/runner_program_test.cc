@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -607,6 +608,42 @@ TEST_F(runner_program, ends_with_status_1_after_its_editor_is_killed) {
     EXPECT_GE(waited, 2000);
     EXPECT_LT(waited, 30000);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// set_timeout_async runs its callable on "thread_queue" once the lock is
+// free; a non-callable is skipped and an exception printed.
+TEST_F(runner_program, set_timeout_async_runs_on_the_queue_thread) {
+    std::string const probe = R"(
+import corvane_api, threading
+def late():
+    corvane_api.log_message('ran on ' + threading.current_thread().name)
+def broken():
+    raise ValueError('from a timeout')
+corvane_api.set_timeout_async(3, 0)
+corvane_api.set_timeout_async(broken, 0)
+corvane_api.set_timeout_async(late, 20)
+corvane_api.log_message('done')
+)";
+    start(probed_runner(probe), editor_arguments());
+    serve_probe(nullptr);
+    std::vector<std::string> seen;
+    string_buffer message;
+    while (seen.size() < 2 && next_request(&message)) {
+        binary_input_stream in(message.data, message.data + message.length);
+        uint32_t const id = read_primitive<uint32_t>(in);
+        std::string text;
+        if (id == 3) in >> text;
+        seen.push_back(std::to_string(id) + " " + text);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 ", "3 ran on Dummy-1"}));
+    send_shutdown();
+    EXPECT_EQ(finish(), 0);
+    EXPECT_NE(read_text(root / "stdout").find("ValueError: from a timeout"), std::string::npos);
 }
 
 }  // namespace
