@@ -43,11 +43,12 @@ bool set_plain(PyConfig* config, wchar_t** field, std::string const& path) {
 }
 
 bool set_list(PyConfig* config, PyWideStringList* field, std::vector<std::string> const& entries) {
-    // The entries are needed once and live for the process.
-    auto** items = static_cast<wchar_t**>(std::malloc(entries.size() * sizeof(wchar_t*)));
-    if (!items) std::abort();
-    for (size_t i = 0; i < entries.size(); ++i) items[i] = dupwcstr(entries[i]);
-    return checked(PyConfig_SetWideStringList(config, field, Py_ssize_t(entries.size()), items), config);
+    std::vector<wchar_t*> items;
+    for (std::string const& entry : entries) items.push_back(dupwcstr(entry));
+    // The configuration keeps copies.
+    PyStatus const status = PyConfig_SetWideStringList(config, field, Py_ssize_t(items.size()), items.data());
+    for (wchar_t* item : items) std::free(item);
+    return checked(status, config);
 }
 
 // The interpreter has no field for the path labels: they are published as

@@ -19,6 +19,7 @@
 #include "core/log.h"
 #include "core/path_functions.h"
 #include "core/process_monitor.h"
+#include "core/sanitizers.h"
 #include "core/string_buffer.h"
 #include "core/thread.h"
 #include "plugin/transport/runner_channels.h"
@@ -28,6 +29,12 @@
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
+
+#if CORVANE_ADDRESS_SANITIZER
+// The interpreter is never finalised and the channels stay open to the end,
+// for the threads that may still call: what they hold at exit is no leak.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libpython3.11.so\nleak:open_shm_channel\n"; }
+#endif
 
 namespace {
 

@@ -341,7 +341,7 @@ TEST_F(runner_program, announces_itself_and_ends_with_event_1) {
     std::memcpy(&id, message.data, 4);
     EXPECT_EQ(id, 1u);
     send_shutdown();
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
 
 TEST_F(runner_program, missing_channels_end_the_runner) {
@@ -405,7 +405,7 @@ corvane_api.log_message('done')
     string_buffer message;
     ASSERT_TRUE(next_request(&message));  // request 1
     send_shutdown();
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
 
 }  // namespace
@@ -465,7 +465,7 @@ corvane_api.log_message('done')
     string_buffer message;
     ASSERT_TRUE(next_request(&message));
     send_shutdown();
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
 
 // Bad arguments raise before anything is sent; the local functions answer
@@ -528,7 +528,7 @@ corvane_api.log_message('done')
     string_buffer message;
     ASSERT_TRUE(next_request(&message));
     send_shutdown();
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
 
 }  // namespace
