@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/json_writer.h"
 #include "core/thread.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -644,6 +645,92 @@ corvane_api.log_message('done')
     send_shutdown();
     EXPECT_EQ(finish(), 0);
     EXPECT_NE(read_text(root / "stdout").find("ValueError: from a timeout"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Values and error kinds through the module: what the probe sets the editor
+// sees as JSON, and what the editor answers comes back as Python objects.
+TEST_F(runner_program, values_and_error_kinds_convert_both_ways) {
+    std::string const probe = R"(
+import corvane_api
+def attempt(call):
+    try:
+        return repr(call())
+    except Exception as e:
+        return '%s %s' % (type(e).__name__, e)
+values = [True, 1, 2.5, None, 'x', (1, 2), [1, 2], b'ab', {'b': 1, 'a': [True, None, 2.5]}, {1, 2}, 2 ** 64,
+          {'k': range(2)}]
+for v in values:
+    r = attempt(lambda: corvane_api.settings_set(4294967296 + 5, 'k', v))
+    corvane_api.log_message(r + ' ' + attempt(lambda: corvane_api.settings_get(5, 'k')))
+# After start-up, which keeps corvane's FileTooLargeError for kind 7.
+def kinds():
+    for kind in range(9):
+        corvane_api.log_message(attempt(lambda: corvane_api.load_resource('res', 10)))
+    corvane_api.log_message('done')
+corvane_api.set_timeout_async(kinds, 0)
+)";
+    start(probed_runner(probe), editor_arguments());
+    value stored;
+    uint8_t kind = 0;
+    std::vector<std::string> logged;
+    string_buffer message;
+    while (next_request(&message)) {
+        binary_input_stream in(message.data, message.data + message.length);
+        uint32_t const id = read_primitive<uint32_t>(in);
+        if (id == 1) continue;
+        if (id == 3) {
+            std::string text;
+            in >> text;
+            if (text == "done") break;
+            logged.push_back(text);
+            continue;
+        }
+        uint32_t const reply_id = read_primitive<uint32_t>(in);
+        if (id == 57) {
+            uint32_t settings = 0;
+            std::string key;
+            in >> settings >> key >> stored;
+            string_buffer json;
+            write_value(stored, &json);
+            logged.push_back(std::to_string(settings) + " " + std::string(json.data, json.length));
+            write_reply(0, reply_id, int32_t(0));
+        } else if (id == 54) {
+            write_reply(0, reply_id, stored);
+        } else if (id == 37) {
+            python_result<std::string> answer{python_exception(kind++), kind == 1 ? "abc" : ""};
+            write_reply(0, reply_id, answer);
+        }
+    }
+    std::vector<std::string> const expected = {
+        "5 true", "0 True",
+        "5 1", "0 1",
+        "5 2.5", "0 2.5",
+        "5 null", "0 None",
+        "5 \"x\"", "0 'x'",
+        "5 [1, 2]", "0 [1, 2]",
+        "5 [1, 2]", "0 [1, 2]",
+        "5 [97, 98]", "0 [97, 98]",
+        "5 {\"a\": [true, null, 2.5], \"b\": 1}", "0 {'a': [True, None, 2.5], 'b': 1}",
+        "TypeError Value required {'a': [True, None, 2.5], 'b': 1}",
+        "OverflowError int too big to convert {'a': [True, None, 2.5], 'b': 1}",
+        "5 {\"k\": [0, 1]}", "0 {'k': [0, 1]}",
+        "'abc'",
+        "<class 'ValueError'>",
+        "<class 'FileExistsError'>",
+        "<class 'FileNotFoundError'>",
+        "<class 'IsADirectoryError'>",
+        "<class 'NotADirectoryError'>",
+        "<class 'PermissionError'>",
+        "<class 'corvane._records.FileTooLargeError'>",
+        "<class 'RuntimeError'>",
+    };
+    EXPECT_EQ(logged, expected);
+    send_shutdown();
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
 
 }  // namespace
