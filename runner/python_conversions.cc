@@ -174,10 +174,14 @@ PyObject* convert_to_py(plugin_api::python_exception kind) {
     return type;
 }
 
+// A str without a UTF-8 form (lone surrogates) fails with the encoding
+// error: sending it unchanged would hand Python a result with an error set.
 bool convert_from_py(PyObject* o, std::string* out) {
     if (!o || !PyUnicode_Check(o)) return fail(PyExc_TypeError, "String required");
     Py_ssize_t size = 0;
-    if (char const* text = PyUnicode_AsUTF8AndSize(o, &size)) out->assign(text, size_t(size));
+    char const* text = PyUnicode_AsUTF8AndSize(o, &size);
+    if (!text) return false;
+    out->assign(text, size_t(size));
     return true;
 }
 

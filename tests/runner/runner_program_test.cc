@@ -481,6 +481,7 @@ def attempt(call):
         return '%s %s' % (type(e).__name__, e)
 cases = [
     lambda: corvane_api.log_message(1),
+    lambda: corvane_api.log_message('\ud800'),
     lambda: corvane_api.settings_get(),
     lambda: corvane_api.settings_get('x', 'k'),
     lambda: corvane_api.log_commands(1),
@@ -506,6 +507,7 @@ corvane_api.log_message('done')
     auto const logged = serve_probe(&seen);
     std::vector<std::string> const expected = {
         "TypeError String required",
+        "UnicodeEncodeError 'utf-8' codec can't encode character '\\ud800' in position 0: surrogates not allowed",
         "TypeError Integer required",
         "TypeError 'str' object cannot be interpreted as an integer",
         "TypeError Bool required",
