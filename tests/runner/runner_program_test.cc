@@ -239,16 +239,21 @@ protected:
         fs::remove_all(root);
     }
 
-    // A copy of the runner whose corvane import ends with the probe.
-    fs::path probed_runner(std::string const& probe) {
-        fs::path const bin = root / "bin";
+    // A copy of the runner whose corvane import ends with the probe; the
+    // packages go to `packages` (by default where the release layout has
+    // them).
+    fs::path probed_runner(std::string const& probe, fs::path const& bin, fs::path packages = {}) {
+        if (packages.empty()) packages = bin / "Lib/python314";
+        fs::create_directories(bin);
+        fs::create_directories(packages);
         fs::copy_file(RUNNER_PATH, bin / "plugin_runner-3.14");
-        fs::copy(fs::path(RUNNER_PATH).parent_path() / "Lib", bin / "Lib", fs::copy_options::recursive);
-        std::ofstream(bin / "probe.py") << probe;
-        std::ofstream(bin / "Lib/python314/corvane/__init__.py", std::ios::app)
-            << "\nexec(compile(open('" << (bin / "probe.py").string() << "').read(), 'probe', 'exec'))\n";
+        fs::copy(fs::path(RUNNER_PATH).parent_path() / "Lib/python314", packages, fs::copy_options::recursive);
+        std::ofstream(root / "probe.py") << probe;
+        std::ofstream(packages / "corvane/__init__.py", std::ios::app)
+            << "\nexec(compile(open('" << (root / "probe.py").string() << "').read(), 'probe', 'exec'))\n";
         return bin / "plugin_runner-3.14";
     }
+    fs::path probed_runner(std::string const& probe) { return probed_runner(probe, root / "bin"); }
 
     void start(fs::path const& program, std::vector<std::string> arguments) {
         std::string const out = (root / "stdout").string();
@@ -731,6 +736,45 @@ corvane_api.set_timeout_async(kinds, 0)
         "<class 'RuntimeError'>",
     };
     EXPECT_EQ(logged, expected);
+    send_shutdown();
+    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+}
+
+}  // namespace
+
+namespace {
+
+// Development mode (a runner under "build/x64"): the runner's own folders lie
+// under the built-in packages' parent; ".." in the data path is resolved in
+// the search path and the labels but not in the prefix.
+TEST_F(runner_program, development_layout_search_path) {
+    std::string const probe = R"(
+import sys, json, corvane_api
+corvane_api.log_message(json.dumps([sys.path, sys.prefix, sys._corvane_path_labels]))
+corvane_api.log_message('done')
+)";
+    fs::path const tree = root / "tree";
+    fs::create_directories(tree / "Packages");
+    fs::create_directories(root / "data");
+    fs::path const program =
+        probed_runner(probe, root / "build/x64", tree / "src/corvane_text/plugin_runner_3.14");
+    auto arguments = editor_arguments();
+    arguments[4] = (root / "other/../data").string();
+    arguments[6] = (tree / "Packages").string();
+    start(program, arguments);
+    auto const logged = serve_probe(nullptr);
+    ASSERT_EQ(logged.size(), 1u) << read_text(root / "stdout");
+    std::string const t = tree.string();
+    std::string const data = (root / "data").string();
+    std::string const expected =
+        "[[\"/usr/lib/python3.11\", \"/usr/lib/python3.11/lib-dynload\", \"" + t +
+        "/src/corvane_text/plugin_runner_3.14\", \"" + t + "/third_party/python3/packages\", \"" + data +
+        "/Lib/python314\", \"" + data + "/Lib/python38\", \"" + t + "/Packages\", \"" + data +
+        "/Packages\"], \"" + (root / "other/../data").string() + "\", [\"" + t + "\", \"install\", \"" + data +
+        "\", \"data\"]]";
+    EXPECT_EQ(logged[0], expected);
+    string_buffer message;
+    ASSERT_TRUE(next_request(&message));
     send_shutdown();
     EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
 }
