@@ -43,27 +43,15 @@ public:
 
 // Sample values: what the probe passes as arguments (in Python) and what
 // this editor answers (in C++).
+// Integers: values whose width and sign show on the wire.
 template <typename T>
-struct sample;
-template <>
-struct sample<int32_t> {
-    static int32_t make() { return -7; }
-    static std::string py() { return "-7"; }
-};
-template <>
-struct sample<uint32_t> {
-    static uint32_t make() { return 7; }
-    static std::string py() { return "7"; }
-};
-template <>
-struct sample<int64_t> {
-    static int64_t make() { return -70000000000; }
-    static std::string py() { return "-70000000000"; }
-};
-template <>
-struct sample<uint64_t> {
-    static uint64_t make() { return 123456789012; }
-    static std::string py() { return "123456789012"; }
+struct sample {
+    static_assert(std::is_integral_v<T>);
+    static T make() {
+        if constexpr (sizeof(T) == 8) return std::is_signed_v<T> ? T(-70000000000) : T(123456789012);
+        return std::is_signed_v<T> ? T(-7) : T(7);
+    }
+    static std::string py() { return std::to_string(make()); }
 };
 template <>
 struct sample<bool> {
@@ -136,6 +124,17 @@ template <typename T>
 struct sample<python_result<T>> {
     static python_result<T> make() { return {python_exception::file_not_found, {}}; }
 };
+
+// Probe code: attempt(call) gives the call's repr, or its exception's type
+// and text.
+std::string const probe_attempt = R"(
+import corvane_api
+def attempt(call):
+    try:
+        return repr(call())
+    except Exception as e:
+        return '%s %s' % (type(e).__name__, e)
+)";
 
 constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
 
@@ -477,13 +476,7 @@ corvane_api.log_message('done')
 // Bad arguments raise before anything is sent; the local functions answer
 // without the editor.
 TEST_F(runner_program, conversion_errors_and_local_functions) {
-    std::string const probe = R"(
-import corvane_api
-def attempt(call):
-    try:
-        return repr(call())
-    except Exception as e:
-        return '%s %s' % (type(e).__name__, e)
+    std::string const probe = probe_attempt + R"(
 cases = [
     lambda: corvane_api.log_message(1),
     lambda: corvane_api.log_message('\ud800'),
@@ -661,13 +654,7 @@ namespace {
 // Values and error kinds through the module: what the probe sets the editor
 // sees as JSON, and what the editor answers comes back as Python objects.
 TEST_F(runner_program, values_and_error_kinds_convert_both_ways) {
-    std::string const probe = R"(
-import corvane_api
-def attempt(call):
-    try:
-        return repr(call())
-    except Exception as e:
-        return '%s %s' % (type(e).__name__, e)
+    std::string const probe = probe_attempt + R"(
 values = [True, 1, 2.5, None, 'x', (1, 2), [1, 2], b'ab', {'b': 1, 'a': [True, None, 2.5]}, {1, 2}, 2 ** 64,
           {'k': range(2)}]
 for v in values:
