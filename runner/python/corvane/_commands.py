@@ -1,15 +1,20 @@
 """The base classes of plug-in commands and the rule that names them."""
 
-import re
-
 
 def command_name(cls):
     """FooBarCommand is "foo_bar": the class name without "Command", its
-    words joined by underscores in lower case."""
+    words joined by underscores in lower case. (Without re, whose import
+    would double the runner's start-up.)"""
     name = cls.__name__
     if name.endswith("Command"):
         name = name[: -len("Command")]
-    return re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", name).lower()
+    out = []
+    for i, c in enumerate(name):
+        previous = name[i - 1] if i else ""
+        if c.isupper() and (previous.islower() or previous.isdigit()):
+            out.append("_")
+        out.append(c.lower())
+    return "".join(out)
 
 
 class _Command:
