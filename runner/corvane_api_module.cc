@@ -3,15 +3,19 @@
 
 #include "runner/corvane_api_module.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+#include "core/thread.h"
+#include "core/utf_conversions.h"
 #include "core/work_queue.h"
 #include "runner/local_functions.h"
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
+#include "runner/view_text_cache.h"
 
 namespace {
 
@@ -92,6 +96,24 @@ PyObject* request_method(PyObject*, PyObject* args) {
         args, [](auto const&... a) { return send_request<Id>(a...); });
 }
 
+// The editing calls: the view text may change, so the cache goes first,
+// whatever the call then does.
+constexpr bool clears_view_cache(uint32_t id) {
+    return id == 14 || id == 90 || id == 128 || id == 129 || id == 130 || id == 218;
+}
+
+template <uint32_t Id>
+PyObject* cache_clearing_method(PyObject* self, PyObject* args) {
+    clear_view_cache();
+    return request_method<Id>(self, args);
+}
+
+template <uint32_t Id>
+constexpr PyCFunction method_of_request() {
+    if constexpr (clears_view_cache(Id)) return &cache_clearing_method<Id>;
+    return &request_method<Id>;
+}
+
 // A local function: its result is always present.
 template <auto Function, typename Result, typename... Arguments>
 PyObject* local_method(PyObject*, PyObject* args) {
@@ -118,6 +140,46 @@ PyObject* set_timeout_async(PyObject*, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// Request 86 with the lock released.
+std::optional<std::string> fetch_view_text(uint32_t view_id, int64_t begin, int64_t end) {
+    PyThreadState* const released = PyEval_SaveThread();
+    std::optional<std::string> text = send_request<86>(view_id, begin, end);
+    PyEval_RestoreThread(released);
+    return text;
+}
+
+PyObject* utf32_to_py(u32substring text) {
+    return PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.begin, Py_ssize_t(text.end - text.begin));
+}
+
+// Inside a command's run on the main thread, reads within one chunk are
+// served from the cache, fetching the chunk once; every other read fetches
+// exactly what it asks for.
+PyObject* view_cached_substr(PyObject*, PyObject* args) {
+    uint32_t view_id = 0;
+    int64_t a = 0, b = 0;
+    if (!convert_from_py(argument_item(args, 0), &view_id) || !convert_from_py(argument_item(args, 1), &a) ||
+        !convert_from_py(argument_item(args, 2), &b)) {
+        return nullptr;
+    }
+    int64_t const begin = std::max<int64_t>(std::min(a, b), 0);
+    int64_t const end = std::max<int64_t>(std::max(a, b), 0);
+    if (g_cache_enabled != 0 && is_main_thread()) {
+        u32substring slice;
+        if (cached_view_slice(view_id, begin, end, &slice)) return utf32_to_py(slice);
+        int64_t const chunk = begin / view_cache_chunk * view_cache_chunk;
+        if (end <= chunk + view_cache_chunk) {
+            std::optional<std::string> const text = fetch_view_text(view_id, chunk, chunk + view_cache_chunk);
+            if (!text) return api_not_available();
+            fill_view_cache(view_id, chunk, convert_utf8_to_utf32(substring(*text)));
+            if (cached_view_slice(view_id, begin, end, &slice)) return utf32_to_py(slice);
+        }
+    }
+    std::optional<std::string> const text = fetch_view_text(view_id, begin, end);
+    if (!text) return api_not_available();
+    return convert_to_py(*text);
+}
+
 constexpr uint32_t first_request = 1;
 constexpr uint32_t last_request = 61;
 
@@ -127,7 +189,7 @@ char const* method_name(char const* function_name) { return function_name + 4; }
 template <uint32_t... Offsets>
 std::vector<PyMethodDef> request_entries(std::integer_sequence<uint32_t, Offsets...>) {
     return {PyMethodDef{method_name(plugin_api::api_request<first_request + Offsets>::name),
-                        &request_method<first_request + Offsets>, METH_VARARGS, nullptr}...};
+                        method_of_request<first_request + Offsets>(), METH_VARARGS, nullptr}...};
 }
 
 std::vector<PyMethodDef>& method_table() {
@@ -149,6 +211,7 @@ std::vector<PyMethodDef>& method_table() {
              nullptr},
             {"decode_value", &local_method<api_decode_value, std::pair<value, std::string>, std::string>,
              METH_VARARGS, nullptr},
+            {"view_cached_substr", &view_cached_substr, METH_VARARGS, nullptr},
             {"set_timeout_async", &set_timeout_async, METH_VARARGS, nullptr},
         };
         t.insert(t.end(), std::begin(locals), std::end(locals));

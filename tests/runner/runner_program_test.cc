@@ -320,6 +320,17 @@ protected:
         return logged;
     }
 
+    // Takes request 1, sends event 1 and expects the orderly end.
+    void end_after_ready() {
+        string_buffer message;
+        ASSERT_TRUE(next_request(&message));
+        uint32_t id = 0;
+        std::memcpy(&id, message.data, std::min<size_t>(message.length, 4));
+        EXPECT_EQ(id, 1u);
+        send_shutdown();
+        EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+    }
+
     fs::path root;
     shm_bundle* bundle = nullptr;
     editor_side side;
@@ -407,10 +418,7 @@ corvane_api.log_message('done')
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\"debug\": false"), std::string::npos) << report;
-    string_buffer message;
-    ASSERT_TRUE(next_request(&message));  // request 1
-    send_shutdown();
-    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+    end_after_ready();
 }
 
 }  // namespace
@@ -467,10 +475,7 @@ corvane_api.log_message('done')
         {61, "{'k': {'a': [True, None, 2.5], 'b': 1}}"},
     };
     for (auto const& a : answers) EXPECT_EQ(logged[a.id - 1], std::to_string(a.id) + " " + a.answer);
-    string_buffer message;
-    ASSERT_TRUE(next_request(&message));
-    send_shutdown();
-    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+    end_after_ready();
 }
 
 // Bad arguments raise before anything is sent; the local functions answer
@@ -526,10 +531,7 @@ corvane_api.log_message('done')
     // Only the call with good arguments reached the editor.
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].id, 19u);
-    string_buffer message;
-    ASSERT_TRUE(next_request(&message));
-    send_shutdown();
-    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+    end_after_ready();
 }
 
 }  // namespace
@@ -760,10 +762,46 @@ corvane_api.log_message('done')
         "/Packages\"], \"" + (root / "other/../data").string() + "\", [\"" + t + "\", \"install\", \"" + data +
         "\", \"data\"]]";
     EXPECT_EQ(logged[0], expected);
+    end_after_ready();
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a command's run every view_cached_substr fetches exactly the
+// positions asked for, ordered and clamped at 0, with request 86.
+TEST_F(runner_program, view_cached_substr_outside_a_command_fetches_each_read) {
+    std::string const probe = probe_attempt + R"(
+for a, b in [(10, 3), (3, 10), (-5, 2), (7, 7)]:
+    corvane_api.log_message(attempt(lambda: corvane_api.view_cached_substr(4, a, b)))
+corvane_api.log_message(attempt(lambda: corvane_api.view_cached_substr(4, 1)))
+corvane_api.log_message('done')
+)";
+    start(probed_runner(probe), editor_arguments());
+    std::vector<std::string> logged;
     string_buffer message;
-    ASSERT_TRUE(next_request(&message));
-    send_shutdown();
-    EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
+    while (next_request(&message)) {
+        binary_input_stream in(message.data, message.data + message.length);
+        uint32_t const id = read_primitive<uint32_t>(in);
+        std::string text;
+        if (id == 3) {
+            in >> text;
+            if (text == "done") break;
+            logged.push_back(text);
+            continue;
+        }
+        ASSERT_EQ(id, 86u);
+        uint32_t const reply_id = read_primitive<uint32_t>(in);
+        uint32_t view = 0;
+        int64_t begin = 0, end = 0;
+        in >> view >> begin >> end;
+        write_reply(0, reply_id, std::to_string(view) + ":" + std::to_string(begin) + "-" + std::to_string(end));
+    }
+    std::vector<std::string> const expected = {"'4:3-10'", "'4:3-10'", "'4:0-2'", "'4:7-7'",
+                                               "TypeError Integer required"};
+    EXPECT_EQ(logged, expected);
+    end_after_ready();
 }
 
 }  // namespace
