@@ -64,14 +64,15 @@ bool open_runner_channels(shm_bundle* bundle, std::string const& editor_pid, std
         {"send", &bundle->read_channel},
         {"arecv", &bundle->async_write_channel},
     };
+    // All three are tried, and each name removed, before any is tested: an
+    // editor whose first channel is gone leaves no other name behind.
+    bool all_open = true;
     for (auto const& c : channels) {
         std::string const name = runner_channel_name(c.word, editor_pid, suffix);
-        *c.slot = open_shm_channel(name.c_str(), error);
-        if (!*c.slot) {
-            close_all(bundle);
-            return false;
-        }
+        *c.slot = open_shm_channel(name.c_str(), all_open ? error : nullptr);
         unlink_shared_memory(name.c_str());
+        all_open = all_open && *c.slot;
     }
-    return true;
+    if (!all_open) close_all(bundle);
+    return all_open;
 }

@@ -25,6 +25,6 @@ void destroy_runner_channels(shm_bundle* bundle, unsigned int editor_pid, std::s
 
 // Runner: opens the channels an editor of that pid (decimal digits only)
 // made for us, refusing ones another user owns or may reach, and removes
-// their names.
+// their names, those of all three even when one fails to open.
 bool open_runner_channels(shm_bundle* bundle, std::string const& editor_pid, std::string const& suffix,
                           std::string* error);

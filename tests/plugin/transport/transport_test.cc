@@ -404,4 +404,22 @@ TEST(runner_channels, a_runner_opens_only_channels_of_an_editor_pid) {
     EXPECT_EQ(shm_bundle::fetch(0)->write_channel, nullptr);
 }
 
+TEST(runner_channels, a_runner_removes_every_name_even_when_one_channel_is_missing) {
+    shm_bundle::config(2);
+    std::string const suffix = transport_testing::fresh_suffix();
+    std::string const pid = std::to_string(getpid());
+    std::string error;
+    shm_bundle* editor = shm_bundle::init(1);
+    ASSERT_TRUE(create_runner_channels(editor, unsigned(getpid()), suffix, &error)) << error;
+    unlink_shared_memory(runner_channel_name("recv", pid, suffix).c_str());
+    EXPECT_FALSE(open_runner_channels(shm_bundle::init(0), pid, suffix, &error));
+    EXPECT_EQ(shm_bundle::fetch(0)->read_channel, nullptr);
+    for (std::string const& name : shm_names_of_this_process()) {
+        EXPECT_EQ(name.find("corv_send"), std::string::npos) << name;
+        EXPECT_EQ(name.find("corv_arecv"), std::string::npos) << name;
+    }
+    destroy_runner_channels(editor, unsigned(getpid()), suffix);
+    EXPECT_TRUE(shm_names_of_this_process().empty());
+}
+
 }  // namespace

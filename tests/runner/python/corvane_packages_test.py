@@ -1,0 +1,146 @@
+"""The corvane and corvane_plugin packages under the system's Python 3.11,
+with a stand-in for the runner's built-in corvane_api. The example plug-in
+is the one of docs/plugins.md, taken from the page itself."""
+
+import contextlib
+import io
+import os
+import re
+import sys
+import tempfile
+import types
+import unittest
+import zipfile
+
+SOURCE_ROOT = sys.argv.pop(1)
+sys.path.insert(0, os.path.join(SOURCE_ROOT, "runner", "python"))
+sys.modules["corvane_api"] = types.ModuleType("corvane_api")
+sys.dont_write_bytecode = True
+
+import corvane  # noqa: E402
+import corvane_plugin  # noqa: E402
+
+
+def example_plugin():
+    with open(os.path.join(SOURCE_ROOT, "docs", "plugins.md"), encoding="utf-8") as page:
+        return re.search(r"```python\n(.*?)```", page.read(), re.S).group(1)
+
+
+class PluginLoading(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        sys.path.insert(0, self.folder.name)
+        self.addCleanup(sys.path.remove, self.folder.name)
+        self.addCleanup(self.unload_all)
+
+    def unload_all(self):
+        for name in corvane_plugin.loaded_plugins():
+            corvane_plugin.unload_plugin(name)
+        corvane_plugin.update_compressed_packages([])
+        for name in list(sys.modules):
+            if name.split(".")[0] in ("Greeter", "Zipped", "Bad"):
+                del sys.modules[name]
+
+    def write(self, package, module, text):
+        os.makedirs(os.path.join(self.folder.name, package), exist_ok=True)
+        with open(os.path.join(self.folder.name, package, module + ".py"), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def load_quietly(self, module_name):
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            loaded = corvane_plugin.reload_plugin(module_name)
+        return loaded, errors.getvalue()
+
+    def check_greeter(self, module_name):
+        loaded, errors = self.load_quietly(module_name)
+        self.assertTrue(loaded, errors)
+        self.assertEqual([name for _, name in corvane_plugin.application_commands()], ["say_hello"])
+        module = sys.modules[module_name]
+        self.assertEqual(module.greetings, ["loaded"])
+        command, _ = corvane_plugin.application_commands()[0]
+        command.run(name="plug-ins")
+        self.assertEqual(module.greetings, ["loaded", "Hello, plug-ins!"])
+        corvane_plugin.unload_plugin(module_name)
+        self.assertEqual(module.greetings[-1], "unloaded")
+        self.assertEqual(corvane_plugin.application_commands(), [])
+
+    def test_example_loads_from_a_folder_package(self):
+        self.write("Greeter", "greeter", example_plugin())
+        self.check_greeter("Greeter.greeter")
+
+    def test_example_loads_from_a_zipped_package(self):
+        archive = os.path.join(self.folder.name, "Zipped.corvane-package")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("greeter.py", example_plugin())
+        corvane_plugin.update_compressed_packages([archive])
+        self.check_greeter("Zipped.greeter")
+
+    def test_bad_plugins_print_a_traceback_and_the_others_load(self):
+        bad = {
+            "raises": "raise RuntimeError('broken on import')\n",
+            "missing": "import no_such_module_anywhere\n",
+            "newer_syntax": "type Alias = int\n",
+        }
+        for module, text in bad.items():
+            self.write("Bad", module, text)
+        self.write("Greeter", "greeter", example_plugin())
+        for module in bad:
+            loaded, errors = self.load_quietly("Bad." + module)
+            self.assertFalse(loaded, module)
+            self.assertIn("Traceback", errors, module)
+        loaded, errors = self.load_quietly("Greeter.greeter")
+        self.assertTrue(loaded, errors)
+        self.assertEqual(corvane_plugin.loaded_plugins(), ["Greeter.greeter"])
+
+    def test_a_failing_hook_is_printed_and_the_module_stays_loaded(self):
+        self.write("Greeter", "hooks", "def plugin_loaded():\n    raise ValueError('hook')\n")
+        loaded, errors = self.load_quietly("Greeter.hooks")
+        self.assertTrue(loaded)
+        self.assertIn("ValueError: hook", errors)
+
+    def test_on_exit_unloads_and_logs_failures(self):
+        self.write("Greeter", "exits", "def plugin_unloaded():\n    raise ValueError('at exit')\n")
+        self.assertTrue(self.load_quietly("Greeter.exits")[0])
+        log = os.path.join(self.folder.name, "on_exit.log")
+        corvane_plugin.on_exit(log)
+        with open(log, encoding="utf-8") as f:
+            self.assertIn("ValueError: at exit", f.read())
+        self.assertEqual(corvane_plugin.loaded_plugins(), [])
+
+
+class Records(unittest.TestCase):
+    def test_command_names(self):
+        cases = {
+            "HelloWorldCommand": "hello_world",
+            "ToggleHTMLCommand": "toggle_html",
+            "Run2Command": "run2",
+            "Plain": "plain",
+        }
+        for class_name, expected in cases.items():
+            cls = type(class_name, (corvane.ApplicationCommand,), {})
+            self.assertEqual(corvane.command_name(cls), expected)
+
+    def test_completion_item_has_exactly_its_seven_slots(self):
+        self.assertEqual(corvane.CompletionItem.__slots__,
+                         ("trigger", "annotation", "completion", "completion_format", "kind", "details", "flags"))
+        with self.assertRaises(AttributeError):
+            corvane.CompletionItem("t").other = 1
+
+    def test_region(self):
+        r = corvane.Region(7, 2)
+        self.assertEqual((r.begin(), r.end(), r.size(), r.xpos), (2, 7, 5, -1.0))
+        self.assertEqual(corvane.Region(3), corvane.Region(3, 3))
+        self.assertTrue(r.contains(7) and not r.contains(8))
+
+    def test_records_take_their_fields_in_order(self):
+        s = corvane.Syntax("Packages/P/p.syntax", "P", False, "source.p")
+        self.assertEqual((s.path, s.name, s.hidden, s.scope), ("Packages/P/p.syntax", "P", False, "source.p"))
+        with self.assertRaises(TypeError):
+            corvane.Syntax("only one")
+        self.assertTrue(issubclass(corvane.FileTooLargeError, Exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
