@@ -14,7 +14,7 @@ namespace {
 
 // What a text may hold beyond strict JSON; each peer reads the richest form
 // it supports.
-enum class dialect { strict, comments, comments_and_trailing_commas };
+enum class dialect { strict, comments, comments_and_trailing_commas, documented };
 
 // A settings-like text of about 20 MB: an object of package sections, each a
 // nested object of typical settings (numbers, flags, paths, strings with
@@ -61,7 +61,26 @@ std::string settings_corpus(dialect d) {
     return out;
 }
 
+// A default settings file: each setting under a few lines of line and block
+// comments that document it, as the shipped defaults are, about 20 MB.
+std::string const& documented_settings_corpus() {
+    static std::string const text = [] {
+        std::string out = "// Default settings\n{\n";
+        for (int i = 0; out.size() < 20 * 1000 * 1000; ++i) {
+            if (i) out += ",\n";
+            out += "\t// The width of the setting, in pixels; zero means the theme decides, and a\n";
+            out += "\t// negative value counts from the right-hand side of the window.\n";
+            out += "\t/* Changed in a later version:\n\t * the old name still reads, but a warning says so.\n\t */\n";
+            out += "\t\"setting_" + std::to_string(i) + "\": " + std::to_string(i % 997);
+        }
+        out += "\n}\n";
+        return out;
+    }();
+    return text;
+}
+
 std::string const& corpus(dialect d) {
+    if (d == dialect::documented) return documented_settings_corpus();
     static std::string const texts[] = {settings_corpus(dialect::strict), settings_corpus(dialect::comments),
                                         settings_corpus(dialect::comments_and_trailing_commas)};
     return texts[static_cast<int>(d)];
@@ -140,47 +159,10 @@ BENCHMARK_CAPTURE(parse_simdjson, strict, dialect::strict)
     ->Name("json_parse_settings_strict/simdjson")
     ->Unit(benchmark::kMillisecond);
 
-// A default settings file: each setting under a few lines of line and block
-// comments that document it, as the shipped defaults are, about 20 MB.
-std::string const& documented_settings_corpus() {
-    static std::string const text = [] {
-        std::string out = "// Default settings\n{\n";
-        for (int i = 0; out.size() < 20 * 1000 * 1000; ++i) {
-            if (i) out += ",\n";
-            out += "\t// The width of the setting, in pixels; zero means the theme decides, and a\n";
-            out += "\t// negative value counts from the right-hand side of the window.\n";
-            out += "\t/* Changed in a later version:\n\t * the old name still reads, but a warning says so.\n\t */\n";
-            out += "\t\"setting_" + std::to_string(i) + "\": " + std::to_string(i % 997);
-        }
-        out += "\n}\n";
-        return out;
-    }();
-    return text;
-}
-
-void parse_documented_ours(benchmark::State& state) {
-    std::string const& text = documented_settings_corpus();
-    for (auto _ : state) {
-        value v;
-        if (!parse_value(text, &v, nullptr, nullptr, nullptr)) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-void parse_documented_rapidjson(benchmark::State& state) {
-    std::string const& text = documented_settings_corpus();
-    for (auto _ : state) {
-        rapidjson::Document document;
-        document.Parse<rapidjson_lenient>(text.data(), text.size());
-        if (document.HasParseError()) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(document);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-BENCHMARK(parse_documented_ours)->Name("json_parse_documented_settings/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(parse_documented_rapidjson)
+BENCHMARK_CAPTURE(parse_ours, documented, dialect::documented)
+    ->Name("json_parse_documented_settings/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_rapidjson_lenient, documented, dialect::documented)
     ->Name("json_parse_documented_settings/rapidjson")
     ->Unit(benchmark::kMillisecond);
 

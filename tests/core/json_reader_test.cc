@@ -503,6 +503,21 @@ std::vector<std::pair<int, int>> line_columns(std::string const& text) {
     return out;
 }
 
+// The text is an array of the numbers 0, 1, ..., element i starting at
+// starts[i]: each has its number and the line and column a plain walk over
+// the text gives.
+void expect_numbered_elements_at(std::string const& text, std::vector<std::size_t> const& starts) {
+    SCOPED_TRACE(text);
+    std::vector<std::pair<int, int>> const places = line_columns(text);
+    value v = parse_ok(text);
+    ASSERT_EQ(v.as_array().size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(v.as_array()[i].as_int(), static_cast<int64_t>(i));
+        EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "element " << i;
+        EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second) << "element " << i;
+    }
+}
+
 // Elements separated by runs of blanks of every kind and length, short and
 // longer than a 16-byte block: every element's line and column are the
 // ones a plain walk over the text gives.
@@ -522,14 +537,8 @@ TEST(json_reader, source_positions_after_runs_of_blanks) {
             text += std::to_string(e);
         }
         text += ']';
-        std::vector<std::pair<int, int>> const places = line_columns(text);
-        value v = parse_ok(text);
-        ASSERT_EQ(v.as_array().size(), starts.size()) << text;
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "round " << round << " element " << i;
-            EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second)
-                << "round " << round << " element " << i;
-        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_numbered_elements_at(text, starts);
     }
 }
 
@@ -563,15 +572,8 @@ TEST(json_reader, source_positions_after_comments) {
             text += std::to_string(e);
         }
         text += ']';
-        SCOPED_TRACE(text);
-        std::vector<std::pair<int, int>> const places = line_columns(text);
-        value v = parse_ok(text);
-        ASSERT_EQ(v.as_array().size(), starts.size());
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            EXPECT_EQ(v.as_array()[i].as_int(), static_cast<int64_t>(i));
-            EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << i;
-            EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second) << i;
-        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_numbered_elements_at(text, starts);
     }
 }
 
