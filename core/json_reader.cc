@@ -155,6 +155,25 @@ char const* find_string_special(char const* p, char const* end) {
     return p;
 }
 
+// The first CR, LF or `also` at or after p, sixteen bytes at a time: the end
+// of a line comment, or where a block comment may end.
+char const* find_line_break_or(char const* p, char const* end, char also) {
+#if defined(__SSE2__)
+    __m128i const lf = _mm_set1_epi8('\n');
+    __m128i const cr = _mm_set1_epi8('\r');
+    __m128i const other = _mm_set1_epi8(also);
+    while (end - p >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                                    _mm_cmpeq_epi8(bytes, other));
+        if (int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != also && !is_line_break(*p)) ++p;
+    return p;
+}
+
 // The first byte at or after p that is neither a space nor a tab: pretty
 // printed files indent every line, sixteen bytes are tested at a time.
 char const* skip_spaces_and_tabs(char const* p, char const* end) {
@@ -422,18 +441,24 @@ void scanner::skip_blanks_and_comments() {
         } else if (is_line_break(c)) {
             advance_newline();
         } else if (starts_with(cur, end, line_comment)) {
-            cur += line_comment.length();
-            while (cur != end && !is_line_break(*cur)) ++cur;
+            cur = find_line_break_or(cur + line_comment.length(), end, '\n');
         } else if (starts_with(cur, end, block_comment_start)) {
             cur += block_comment_start.length();
-            while (cur != end && !starts_with(cur, end, block_comment_end)) {
+            // Only line breaks and the end marker's first byte need a look.
+            char const end_first = block_comment_end.empty() ? '\n' : block_comment_end.begin[0];
+            for (;;) {
+                cur = find_line_break_or(cur, end, end_first);
+                if (cur == end) break;
+                if (starts_with(cur, end, block_comment_end)) {
+                    cur += block_comment_end.length();
+                    break;
+                }
                 if (is_line_break(*cur)) {
                     advance_newline();
                 } else {
                     ++cur;
                 }
             }
-            if (cur != end) cur += block_comment_end.length();
         } else {
             return;
         }

@@ -31,13 +31,10 @@ private:
     unsigned int* state;
 };
 
-// How long a thread that ran out of work keeps looking before it sleeps:
-// more work usually follows within microseconds, and a thread woken from
-// sleep may wait a whole scheduler time slice for a processor. A worker
-// spins stealing; a task queued on `global` meanwhile waits for the spin to
-// end. The waiting caller spins longer, since it has nothing else to do and
-// its wake-up ends the whole loop.
-constexpr int64_t worker_spin_ns = 100000;
+// A worker that finds nothing to steal parks at once: spinning idle workers
+// took processors from the threads doing the work, and a submit wakes a
+// parked worker anyway. The waiting caller spins briefly, since its wake-up
+// ends the whole loop.
 constexpr int64_t waiter_spin_ns = 500000;
 
 void pause_briefly() {
@@ -120,7 +117,6 @@ void task_pool::worker_loop(task_worker* self) {
             // records instead of all raiding the same one first.
             std::shuffle(others, others + other_count, engine);
             task = steal_from(others, other_count);
-            if (!task) task = spin_for_task(others, other_count);
         }
         if (!task) {
             lock.lock();
@@ -147,15 +143,6 @@ void task_pool::worker_loop(task_worker* self) {
         }
         task->run(this);
     }
-}
-
-runnable_task* task_pool::spin_for_task(task_worker* const* others, uint64_t other_count) {
-    int64_t const give_up = time_now_nanoseconds() + worker_spin_ns;
-    do {
-        pause_briefly();
-        if (runnable_task* task = steal_from(others, other_count)) return task;
-    } while (time_now_nanoseconds() < give_up);
-    return nullptr;
 }
 
 runnable_task* task_pool::steal_from(task_worker* const* others, uint64_t other_count) {

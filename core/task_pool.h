@@ -73,8 +73,6 @@ private:
     static void* worker_entry(void* record);
     void worker_loop(task_worker* self);
     runnable_task* steal_from(task_worker* const* others, uint64_t other_count);
-    // Keeps stealing for a short while; null when nothing turned up.
-    runnable_task* spin_for_task(task_worker* const* others, uint64_t other_count);
     void push_global(runnable_task* task);
     // With `lock` held: the parked worker to wake, if any.
     task_worker* pop_idle();

@@ -14,7 +14,7 @@ namespace {
 
 // What a text may hold beyond strict JSON; each peer reads the richest form
 // it supports.
-enum class dialect { strict, comments, comments_and_trailing_commas };
+enum class dialect { strict, comments, comments_and_trailing_commas, documented };
 
 // A settings-like text of about 20 MB: an object of package sections, each a
 // nested object of typical settings (numbers, flags, paths, strings with
@@ -61,7 +61,26 @@ std::string settings_corpus(dialect d) {
     return out;
 }
 
+// A default settings file: each setting under a few lines of line and block
+// comments that document it, as the shipped defaults are, about 20 MB.
+std::string const& documented_settings_corpus() {
+    static std::string const text = [] {
+        std::string out = "// Default settings\n{\n";
+        for (int i = 0; out.size() < 20 * 1000 * 1000; ++i) {
+            if (i) out += ",\n";
+            out += "\t// The width of the setting, in pixels; zero means the theme decides, and a\n";
+            out += "\t// negative value counts from the right-hand side of the window.\n";
+            out += "\t/* Changed in a later version:\n\t * the old name still reads, but a warning says so.\n\t */\n";
+            out += "\t\"setting_" + std::to_string(i) + "\": " + std::to_string(i % 997);
+        }
+        out += "\n}\n";
+        return out;
+    }();
+    return text;
+}
+
 std::string const& corpus(dialect d) {
+    if (d == dialect::documented) return documented_settings_corpus();
     static std::string const texts[] = {settings_corpus(dialect::strict), settings_corpus(dialect::comments),
                                         settings_corpus(dialect::comments_and_trailing_commas)};
     return texts[static_cast<int>(d)];
@@ -138,6 +157,13 @@ BENCHMARK_CAPTURE(parse_rapidjson_strict, strict, dialect::strict)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parse_simdjson, strict, dialect::strict)
     ->Name("json_parse_settings_strict/simdjson")
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(parse_ours, documented, dialect::documented)
+    ->Name("json_parse_documented_settings/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parse_rapidjson_lenient, documented, dialect::documented)
+    ->Name("json_parse_documented_settings/rapidjson")
     ->Unit(benchmark::kMillisecond);
 
 // What the settings file costs at least with our value model, whatever the

@@ -503,6 +503,21 @@ std::vector<std::pair<int, int>> line_columns(std::string const& text) {
     return out;
 }
 
+// The text is an array of the numbers 0, 1, ..., element i starting at
+// starts[i]: each has its number and the line and column a plain walk over
+// the text gives.
+void expect_numbered_elements_at(std::string const& text, std::vector<std::size_t> const& starts) {
+    SCOPED_TRACE(text);
+    std::vector<std::pair<int, int>> const places = line_columns(text);
+    value v = parse_ok(text);
+    ASSERT_EQ(v.as_array().size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(v.as_array()[i].as_int(), static_cast<int64_t>(i));
+        EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "element " << i;
+        EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second) << "element " << i;
+    }
+}
+
 // Elements separated by runs of blanks of every kind and length, short and
 // longer than a 16-byte block: every element's line and column are the
 // ones a plain walk over the text gives.
@@ -522,14 +537,43 @@ TEST(json_reader, source_positions_after_runs_of_blanks) {
             text += std::to_string(e);
         }
         text += ']';
-        std::vector<std::pair<int, int>> const places = line_columns(text);
-        value v = parse_ok(text);
-        ASSERT_EQ(v.as_array().size(), starts.size()) << text;
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            EXPECT_EQ(v.as_array()[i].source_line(), places[starts[i]].first) << "round " << round << " element " << i;
-            EXPECT_EQ(v.as_array()[i].source_column(), places[starts[i]].second)
-                << "round " << round << " element " << i;
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_numbered_elements_at(text, starts);
+    }
+}
+
+// Elements after line and block comments of every length, short and longer
+// than a 16-byte block, holding line breaks of every kind and lone '*' and
+// '/': every element's line and column are the ones a plain walk gives.
+TEST(json_reader, source_positions_after_comments) {
+    std::mt19937 random(7);
+    char const* const inside[] = {"a", " ", "*", "/", "\t", "\"", "x*", "*\n", "\r", "\r\n", "\n\r", "**"};
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "[";
+        std::vector<std::size_t> starts;
+        int const elements = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < elements; ++e) {
+            if (e) text += ',';
+            int const comments = static_cast<int>(random() % 3);
+            for (int c = 0; c < comments; ++c) {
+                bool const line = random() % 2;
+                text += line ? "//" : "/*";
+                int const length = static_cast<int>(random() % 40);
+                for (int i = 0; i < length; ++i) {
+                    std::string piece = inside[random() % std::size(inside)];
+                    if (line && piece.find_first_of("\r\n") != std::string::npos) piece = "y";
+                    // A '*' right before a '/' would end the block early.
+                    if (!line && piece[0] == '/' && text.back() == '*') piece = "z";
+                    text += piece;
+                }
+                text += line ? (random() % 2 ? "\n" : "\r\n") : "*/";
+            }
+            starts.push_back(text.size());
+            text += std::to_string(e);
         }
+        text += ']';
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_numbered_elements_at(text, starts);
     }
 }
 
