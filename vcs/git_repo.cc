@@ -543,12 +543,12 @@ std::string git_repo::check_invariants() const {
             return "catalogue entries out of root order";
     for (size_t i = 1; i < sheets.size(); ++i)
         if (!(sheets[i - 1].get() < sheets[i].get())) return "sheets out of pointer order";
-    for (auto const& [alias, real] : aliases) {
+    for (auto const& pair : aliases) {
         bool const held = std::any_of(entries.begin(), entries.end(), [&](catalogue_entry const& e) {
-            auto const it = e.aliases.find(real);
-            return it != e.aliases.end() && it->second == alias;
+            auto const it = e.aliases.find(pair.second);
+            return it != e.aliases.end() && it->second == pair.first;
         });
-        if (!held) return "alias \"" + alias + "\" belongs to no folder";
+        if (!held) return "alias \"" + pair.first + "\" belongs to no folder";
     }
     return {};
 }
