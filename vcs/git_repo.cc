@@ -30,7 +30,7 @@ void vcs_sheet_proxy::repo_detached() {
 }
 
 void vcs_sheet_proxy::status_updated() {
-    uint64_t const now = bound ? bound->file_status(path) : 0;
+    uint64_t const now = bound ? bound->file_status(status_path()) : 0;
     if (now == flags) return;
     flags = now;
     if (sheet) sheet->status_updated();

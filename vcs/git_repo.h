@@ -43,6 +43,9 @@ public:
     vcs_sheet_proxy(std::string file_path, git_repo_listener* sheet) : path(std::move(file_path)), sheet(sheet) {}
 
     std::string const& file_path() const { return path; }
+    // The file's path in the work tree: file_path() with the link it was
+    // opened through resolved.
+    std::string const& status_path() const { return real_path.empty() ? path : real_path; }
     SP<git_repo> const& repo() const { return bound; }
     uint64_t status() const { return flags; }
     void set_sheet(git_repo_listener* listener) { sheet = listener; }
@@ -56,7 +59,9 @@ public:
 
 private:
     friend class git_repo;
+    friend class git_repo_registry;
     std::string const path;
+    std::string real_path;
     git_repo_listener* sheet;
     SP<git_repo> bound;
     uint64_t flags = 0;

@@ -232,6 +232,8 @@ void git_repo_registry::track_sheet_working_dir(tracking_request& request) {
     if (refuse_home(working_dir, home_compare)) return;
     SP<git_repo> const repo = get_or_create_repo(request.path, working_dir, request.record);
     if (!request.alias.empty()) {
+        substring const file = request.proxy->file_path();
+        if (file.begins_with(request.alias)) request.proxy->real_path = request.path + file.substr(request.alias.size()).str();
         if (auto const cached = repo_cache.find(request.alias); cached != repo_cache.end())
             prune_cache(cached->second.get(), request.alias);
         cache_path(request.alias, repo);
