@@ -1,0 +1,144 @@
+// The git status tracker on the linux-source tree of bench/zgit's
+// make_bench_repos.sh (CORVANE_BENCH_REPOS, else build/bench-repos): from a
+// write to Makefile to the update applied on the main thread, whole and
+// from the start of its scan (the watch's 100 ms and the tracker's 200 ms
+// coalescing come before), against `git status --porcelain=v2` run after
+// the same write; the longest main-thread slice of applying an update; and
+// the heap that tracking the repository adds (its record, index and
+// status), per file of its index.
+// Twenty passes each; median and p99.
+
+#include <glib.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/default_file_system.h"
+#include "core/init_core.h"
+#include "core/main_thread_queue.h"
+#include "platform/px_init.h"
+#include "vcs/git_repo_registry.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int passes_each = 20;
+
+double ms_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+void report(benchmark::State& state, char const* name, std::vector<double> passes) {
+    if (passes.empty()) return;
+    std::sort(passes.begin(), passes.end());
+    state.counters[std::string(name) + "_median_ms"] = passes[passes.size() / 2];
+    state.counters[std::string(name) + "_p99_ms"] = passes[std::min(passes.size() - 1, passes.size() * 99 / 100)];
+}
+
+std::string linux_tree() {
+    char const* dir = std::getenv("CORVANE_BENCH_REPOS");
+    std::string const root = std::string(dir && *dir ? dir : "build/bench-repos") + "/linux";
+    return std::filesystem::exists(root + "/.done") ? std::filesystem::canonical(root).string() : std::string();
+}
+
+bool platform_ready() {
+    static bool const ready = [] {
+        init_core();
+        int argc = 1;
+        char name[] = "vcs_bench";
+        char* args[] = {name, nullptr};
+        char** argv = args;
+        return px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
+    }();
+    return ready;
+}
+
+template <class Done>
+bool run_loop_until(Done done) {
+    auto const give_up = clock_type::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (clock_type::now() > give_up) return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+size_t heap_bytes() { return mallinfo2().uordblks; }
+
+class null_source final : public vcs_data_source {
+public:
+    void refresh_tree() override {}
+};
+
+void bm_write_to_applied_update(benchmark::State& state) {
+    std::string const root = linux_tree();
+    if (root.empty() || !platform_ready()) {
+        state.SkipWithError("the linux repository of make_bench_repos.sh is missing");
+        return;
+    }
+    std::string const makefile = root + "/Makefile";
+    std::ifstream in(makefile, std::ios::binary);
+    std::string const saved{std::istreambuf_iterator<char>(in), {}};
+    default_file_system file_system(&px_main_work_queue(), 2);
+    catalogue_watch_enabled = false;
+    SP<git_repo_registry> registry(new git_repo_registry(&file_system));
+    SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
+                                       nullptr, 1));
+    SP<null_source> source(new null_source);
+    if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
+
+    size_t const heap_before = heap_bytes();
+    registry->watch_catalogue(folder, source, root, true, false);
+    run_loop_until([&] { return registry->pending_requests() == 0; });
+    SP<git_repo> const repo = registry->find_repo(root);
+    if (!repo) return state.SkipWithError("the repository was not tracked");
+    run_loop_until([&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); });
+    size_t const index_files = repo->applied_status().snapshot.index ? repo->applied_status().snapshot.index->entries.size() : 0;
+    double const tracked_bytes_per_file = index_files ? double(heap_bytes() - heap_before) / double(index_files) : 0;
+
+    std::vector<double> whole, from_scan, git;
+    for (auto _ : state) {
+        for (int pass = 0; pass < passes_each; ++pass) {
+            bool const edit = pass % 2 == 0;
+            uint64_t const expected = edit ? git_status::modified : 0;
+            uint64_t const scans = repo->scans_started();
+            auto const write = clock_type::now();
+            std::ofstream(makefile, std::ios::binary | std::ios::trunc) << saved << (edit ? "# edit\n" : "");
+            clock_type::time_point scan_start{};
+            bool const applied = run_loop_until([&] {
+                if (scan_start == clock_type::time_point{} && repo->scans_started() > scans) scan_start = clock_type::now();
+                return repo->file_status(makefile) == expected && !repo->scan_in_flight();
+            });
+            if (!applied) return state.SkipWithError("the update never came");
+            whole.push_back(ms_since(write));
+            if (scan_start != clock_type::time_point{})
+                from_scan.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - scan_start).count());
+            auto const git_start = clock_type::now();
+            if (std::system(("git -C '" + root + "' --no-optional-locks status --porcelain=v2 > /dev/null").c_str()) != 0)
+                return state.SkipWithError("git status failed");
+            git.push_back(ms_since(git_start));
+        }
+    }
+    std::ofstream(makefile, std::ios::binary | std::ios::trunc) << saved;
+    report(state, "write_to_applied", whole);
+    report(state, "scan_to_applied", from_scan);
+    report(state, "git_status", git);
+    state.counters["longest_main_slice_ms"] = double(repo->longest_apply_slice_us()) / 1000.0;
+    state.counters["tracked_bytes_per_file"] = tracked_bytes_per_file;
+    registry->unwatch_catalogue(folder.get(), "");
+    registry = nullptr;
+    run_loop_until([] { return true; });
+}
+
+}  // namespace
+
+BENCHMARK(bm_write_to_applied_update)->Name("tracker_linux/write_to_applied_update")->Unit(benchmark::kMillisecond)->Iterations(1);
