@@ -4,12 +4,12 @@
 // from the start of its scan (the watch's 100 ms and the tracker's 200 ms
 // coalescing come before), against `git status --porcelain=v2` run after
 // the same write; the longest main-thread slice of applying an update; and
-// the heap that tracking the repository adds (its record, index and
-// status), per file of its index.
+// the resident memory that tracking the repository adds (its record, index
+// and status), per file of its index.
 // Twenty passes each; median and p99.
 
 #include <glib.h>
-#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,7 +72,13 @@ bool run_loop_until(Done done) {
     return true;
 }
 
-size_t heap_bytes() { return mallinfo2().uordblks; }
+long resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 class null_source final : public vcs_data_source {
 public:
@@ -96,14 +102,14 @@ void bm_write_to_applied_update(benchmark::State& state) {
     SP<null_source> source(new null_source);
     if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
 
-    size_t const heap_before = heap_bytes();
+    long const resident_before = resident_bytes();
     registry->watch_catalogue(folder, source, root, true, false);
     run_loop_until([&] { return registry->pending_requests() == 0; });
     SP<git_repo> const repo = registry->find_repo(root);
     if (!repo) return state.SkipWithError("the repository was not tracked");
     run_loop_until([&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); });
     size_t const index_files = repo->applied_status().snapshot.index ? repo->applied_status().snapshot.index->entries.size() : 0;
-    double const tracked_bytes_per_file = index_files ? double(heap_bytes() - heap_before) / double(index_files) : 0;
+    double const tracked_bytes_per_file = index_files ? double(resident_bytes() - resident_before) / double(index_files) : 0;
 
     std::vector<double> whole, from_scan, git;
     for (auto _ : state) {
