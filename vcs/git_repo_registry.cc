@@ -1,5 +1,7 @@
 #include "vcs/git_repo_registry.h"
 
+#include <memory>
+
 #include "core/file_info.h"
 #include "core/file_operations.h"
 #include "core/json_reader.h"
@@ -136,20 +138,7 @@ void git_repo_registry::watch_catalogue(SP<catalogue> folder, SP<vcs_data_source
     request->path = std::move(path);
     request->discover = discover;
     request->resolve = resolve;
-    ++requests_in_flight;
-    queue()->push([request = std::move(request)]() mutable {
-        request->open();
-        semaphore handled;
-        px_run_on_main_thread(
-            [&request, &handled]() {
-                if (SP<git_repo_registry> owner = request->registry.resolve()) owner->finish_request(*request);
-                // The folder, the sheet and the repository go on the main thread.
-                request.reset();
-                handled.signal();
-            },
-            0);
-        handled.wait();
-    });
+    queue_request(std::move(request));
 }
 
 void git_repo_registry::watch_sheet(SP<vcs_sheet_proxy> proxy,
@@ -161,6 +150,12 @@ void git_repo_registry::watch_sheet(SP<vcs_sheet_proxy> proxy,
     request->proxy = std::move(proxy);
     request->discover = request->resolve = true;
     request->callback = std::move(callback);
+    queue_request(std::move(request));
+}
+
+// The git thread handles one request at a time and waits for its main-thread
+// step, so requests and their results keep their order.
+void git_repo_registry::queue_request(std::unique_ptr<tracking_request> request) {
     ++requests_in_flight;
     queue()->push([request = std::move(request)]() mutable {
         request->open();
@@ -168,6 +163,7 @@ void git_repo_registry::watch_sheet(SP<vcs_sheet_proxy> proxy,
         px_run_on_main_thread(
             [&request, &handled]() {
                 if (SP<git_repo_registry> owner = request->registry.resolve()) owner->finish_request(*request);
+                // The folder, the sheet and the repository go on the main thread.
                 request.reset();
                 handled.signal();
             },

@@ -8,6 +8,7 @@
 // except the configuration source, which only the git thread touches.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,7 @@ private:
     struct tracking_request;
 
     SP<lazy_work_queue> const& queue();
+    void queue_request(std::unique_ptr<tracking_request> request);
     void finish_request(tracking_request& request);
     void track_working_dir(tracking_request& request);
     void track_sheet_working_dir(tracking_request& request);

@@ -25,7 +25,7 @@
 #include "core/default_file_system.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
-#include "platform/px_init.h"
+#include "bench/platform/start_platform.h"
 #include "vcs/git_repo_registry.h"
 
 namespace {
@@ -51,15 +51,8 @@ std::string linux_tree() {
 }
 
 bool platform_ready() {
-    static bool const ready = [] {
-        init_core();
-        int argc = 1;
-        char name[] = "vcs_bench";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        return px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
-    }();
-    return ready;
+    init_core();
+    return start_platform();
 }
 
 template <class Done>

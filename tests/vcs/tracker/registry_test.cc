@@ -36,11 +36,7 @@ public:
 class registry_threads : public testing::Test {
 protected:
     void SetUp() override {
-        init_repo(f, "r");
-        f.write("r/tracked.c", "one\n");
-        f.git_ok("r", {"add", "-A"});
-        f.git_ok("r", {"commit", "-q", "-m", "one"});
-        catalogue_watch_enabled = true;
+        make_repository(f);
     }
     void TearDown() override { run_loop_for(50); }
 

@@ -12,10 +12,10 @@
 
 #include "catalogue/catalogue.h"
 #include "core/default_file_system.h"
-#include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "tests/platform/headless_platform.h"
+#include "tests/support/log_lines.h"
 #include "tests/zgit/status/status_harness.h"
 #include "vcs/git_repo_registry.h"
 
@@ -53,27 +53,22 @@ public:
 };
 
 // The tracker's log lines, kept while it lives.
-class log_lines final : public log_listener {
-public:
-    log_lines() { register_log_listener(this); }
-    ~log_lines() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> held(guard);
-        lines.emplace_back(text, len);
-    }
+struct log_lines : test_support::log_lines {
     size_t count_starting(std::string const& prefix) {
-        std::lock_guard<std::mutex> held(guard);
+        std::lock_guard<std::mutex> held(lock);
         return size_t(std::count_if(lines.begin(), lines.end(), [&](std::string const& l) { return l.starts_with(prefix); }));
     }
-    bool has(std::string const& line) {
-        std::lock_guard<std::mutex> held(guard);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-private:
-    std::mutex guard;
-    std::vector<std::string> lines;
 };
+
+// A repository "r" with one commit of tracked.c and the files given.
+inline void make_repository(zgit_test::git_fixture const& f, std::vector<std::string> const& more = {}) {
+    zgit_test::init_repo(f, "r");
+    f.write("r/tracked.c", "one\n");
+    for (std::string const& file : more) f.write("r/" + file, file + "\n");
+    f.git_ok("r", {"add", "-A"});
+    f.git_ok("r", {"commit", "-q", "-m", "one"});
+    catalogue_watch_enabled = true;
+}
 
 // A side-bar folder: its catalogue, filled, and its data source.
 struct open_folder {

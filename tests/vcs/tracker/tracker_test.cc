@@ -19,12 +19,7 @@ using namespace zgit_test;
 class tracker_threads : public testing::Test {
 protected:
     void SetUp() override {
-        init_repo(f, "r");
-        f.write("r/tracked.c", "one\n");
-        f.write("r/src/deep/a.c", "a\n");
-        f.git_ok("r", {"add", "-A"});
-        f.git_ok("r", {"commit", "-q", "-m", "one"});
-        catalogue_watch_enabled = true;
+        make_repository(f, {"src/deep/a.c"});
     }
     void TearDown() override {
         registry = nullptr;

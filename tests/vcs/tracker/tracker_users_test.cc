@@ -16,12 +16,7 @@ using namespace zgit_test;
 class tracker_users_threads : public testing::Test {
 protected:
     void SetUp() override {
-        init_repo(f, "r");
-        f.write("r/tracked.c", "one\n");
-        f.write("r/src/a.c", "a\n");
-        f.git_ok("r", {"add", "-A"});
-        f.git_ok("r", {"commit", "-q", "-m", "one"});
-        catalogue_watch_enabled = true;
+        make_repository(f, {"src/a.c"});
         registry = SP<git_repo_registry>(new git_repo_registry(&file_system));
     }
     void TearDown() override {
