@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int scan_delay_ms = 200;
-constexpr int64_t apply_slice_us = 2000;
+// A slice stops once past this, a few row updates short of 2 ms.
+constexpr int64_t apply_slice_us = 1800;
 
 }  // namespace
 
@@ -58,9 +59,12 @@ struct git_repo::apply_walk {
         std::string real;   // paths below it are shown below `shown`
         std::string shown;  // in the catalogue's own terms
     };
-    std::unique_ptr<status_update> update;
+    status_update* update;  // the scan task's, alive until `done`
     function<void() &&> done;
     std::vector<job> jobs;
+    bool refresh = false;       // the ignore rules changed
+    bool tell_updated = false;  // something changed
+    int advice_root = 0;
     size_t job_index = 0;
     bool in_files = false;
     size_t position = 0;
@@ -207,11 +211,13 @@ void git_repo::start_scan() {
                     finish();
                 } else {
                     repo->failure_logged = false;
-                    repo->apply_status_update(std::move(update), std::move(finish));
+                    repo->apply_status_update(*update, std::move(finish));
                 }
             },
             0);
         handled.wait();
+        // The update now holds the status it replaced: both go here, off the
+        // main thread.
     });
 }
 
@@ -222,8 +228,8 @@ void git_repo::finish_scan() {
 
 // Applying an update
 
-void git_repo::apply_status_update(std::unique_ptr<status_update> update, function<void() &&>&& done) {
-    status_update& u = *update;
+void git_repo::apply_status_update(status_update& u, function<void() &&>&& done) {
+    int64_t const start = time_now_microseconds();
     if (!comparisons_final) {
         comparisons_final = true;
         path_compare = u.status.compare;
@@ -235,11 +241,7 @@ void git_repo::apply_status_update(std::unique_ptr<status_update> update, functi
     bool const commit_moved = status.snapshot.head_id != u.status.snapshot.head_id;
     bool const counts_moved = !(status.counts == u.status.counts);
     bool const index_moved = status.snapshot.index_generation != u.status.snapshot.index_generation;
-    status = std::move(u.status);
-
-    for (int root = 0; root < watch_root_count; ++root)
-        if (px_watch_t* w = watches[root].watch)
-            for (std::string const& dir : u.new_watch_dirs[root]) px_watch_advise_subdir(w, dir.c_str(), px_watch_unknown_flags);
+    std::swap(status, u.status);
 
     if (SP<git_repo_registry> owner = registry.resolve()) {
         for (std::string const& sub : u.new_submodules) {
@@ -254,39 +256,23 @@ void git_repo::apply_status_update(std::unique_ptr<status_update> update, functi
         }
     }
 
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        if (head_moved) l->head_changed(status.head);
-    }
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        if (commit_moved) l->head_commit_changed(status.snapshot.head_id);
-    }
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        if (index_moved) l->index_changed();
-    }
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        if (counts_moved) l->counts_changed(status.counts);
-    }
-
-    if (u.ignore_lists_changed) {
-        std::vector<SP<vcs_data_source>> sources;
-        for (catalogue_entry const& e : entries) sources.push_back(e.source);
-        for (SP<vcs_data_source> const& s : sources) {
-            s->begin_changes();
-            s->refresh_tree();
-            s->end_changes();
+    auto tell = [this](auto&& call) {
+        for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
+            git_repo_listener* const l = *it;
+            call(l);
         }
-        if (SP<git_repo_registry> owner = registry.resolve()) owner->notify_status_changed();
-    } else if (u.changed_files.empty() && u.changed_folders.empty()) {
-        std::move(done)();
-        return;
-    } else {
-        auto walk = std::make_shared<apply_walk>();
-        walk->update = std::move(update);
-        walk->done = std::move(done);
+    };
+    if (head_moved) tell([this](git_repo_listener* l) { l->head_changed(status.head); });
+    if (commit_moved) tell([this](git_repo_listener* l) { l->head_commit_changed(status.snapshot.head_id); });
+    if (index_moved) tell([](git_repo_listener* l) { l->index_changed(); });
+    if (counts_moved) tell([this](git_repo_listener* l) { l->counts_changed(status.counts); });
+
+    auto walk = std::make_shared<apply_walk>();
+    walk->update = &u;
+    walk->done = std::move(done);
+    walk->refresh = u.ignore_lists_changed;
+    walk->tell_updated = u.ignore_lists_changed || !u.changed_files.empty() || !u.changed_folders.empty();
+    if (!u.ignore_lists_changed) {
         std::string const& work = working_dir();
         for (catalogue_entry const& e : entries) {
             substring const root = e.folder->root_path();
@@ -297,23 +283,37 @@ void git_repo::apply_status_update(std::unique_ptr<status_update> update, functi
             }
             for (auto const& [real, alias] : e.aliases) walk->jobs.push_back({e.folder, e.source, real, alias});
         }
-        continue_apply(std::move(walk));
-        return;
     }
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        l->status_updated();
-    }
-    std::move(done)();
+    longest_slice_us = std::max(longest_slice_us, time_now_microseconds() - start);
+    continue_apply(std::move(walk));
 }
 
+// One slice: watch advice for the new folders, then the rows of the changed
+// paths, each folder's walk in its own begin_changes/end_changes; the next
+// slice is posted once this one has run for its time.
 void git_repo::continue_apply(std::shared_ptr<apply_walk> walk) {
     int64_t const start = time_now_microseconds();
+    auto out_of_time = [&, steps = size_t(0)]() mutable {
+        return ++steps % 8 == 0 && time_now_microseconds() - start >= apply_slice_us;
+    };
+    auto next_slice = [&]() {
+        longest_slice_us = std::max(longest_slice_us, time_now_microseconds() - start);
+        px_run_on_main_thread([self = SP<git_repo>(this), walk]() { self->continue_apply(walk); }, 0);
+    };
+    status_update const& u = *walk->update;
+    for (; walk->advice_root < watch_root_count; ++walk->advice_root, walk->position = 0) {
+        px_watch_t* const w = watches[walk->advice_root].watch;
+        std::vector<std::string> const& dirs = u.new_watch_dirs[walk->advice_root];
+        for (; w && walk->position < dirs.size();) {
+            px_watch_advise_subdir(w, dirs[walk->position++].c_str(), px_watch_unknown_flags);
+            if (out_of_time()) return next_slice();
+        }
+    }
+
     std::string const& work = working_dir();
-    size_t steps = 0;
     while (walk->job_index < walk->jobs.size()) {
         apply_walk::job const& job = walk->jobs[walk->job_index];
-        std::vector<std::string> const& list = walk->in_files ? walk->update->changed_files : walk->update->changed_folders;
+        std::vector<std::string> const& list = walk->in_files ? u.changed_files : u.changed_folders;
         if (!walk->positioned) {
             walk->position = size_t(std::lower_bound(list.begin(), list.end(), job.real,
                                                      [this](std::string const& a, std::string const& b) {
@@ -332,9 +332,10 @@ void git_repo::continue_apply(std::shared_ptr<apply_walk> walk) {
         };
         job.source->begin_changes();
         bool sliced = false;
-        for (; walk->position < list.size(); ++walk->position) {
+        while (walk->position < list.size()) {
             std::string const& path = list[walk->position];
             if (!is_path_or_sub_path(job.real, path, path_compare)) break;
+            ++walk->position;
             std::string const shown = job.shown + path.substr(job.real.size());
             if (walk->in_files) {
                 if (catalogue_file* f = job.folder->find_file(shown)) {
@@ -345,27 +346,36 @@ void git_repo::continue_apply(std::shared_ptr<apply_walk> walk) {
                 job.source->dir_changed(d, -1, 0);
                 notify_ancestors(d->parent);
             }
-            if (++steps % 32 == 0 && time_now_microseconds() - start >= apply_slice_us) {
-                ++walk->position;
+            if (out_of_time()) {
                 sliced = true;
                 break;
             }
         }
         job.source->end_changes();
-        if (sliced) {
-            longest_slice_us = std::max(longest_slice_us, time_now_microseconds() - start);
-            px_run_on_main_thread([self = SP<git_repo>(this), walk]() { self->continue_apply(walk); }, 0);
-            return;
-        }
+        if (sliced) return next_slice();
         walk->positioned = false;
         if (walk->in_files) ++walk->job_index;
         walk->in_files = !walk->in_files;
     }
-    longest_slice_us = std::max(longest_slice_us, time_now_microseconds() - start);
-    for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
-        git_repo_listener* const l = *it;
-        l->status_updated();
+
+    if (walk->refresh) {
+        // New ignore rules: one refresh per folder instead of per-path work.
+        std::vector<SP<vcs_data_source>> sources;
+        for (catalogue_entry const& e : entries) sources.push_back(e.source);
+        for (SP<vcs_data_source> const& source : sources) {
+            source->begin_changes();
+            source->refresh_tree();
+            source->end_changes();
+        }
+        if (SP<git_repo_registry> owner = registry.resolve()) owner->notify_status_changed();
     }
+    if (walk->tell_updated) {
+        for (auto it = listeners.begin(), end = listeners.end(); !(it == end); ++it) {
+            git_repo_listener* const l = *it;
+            l->status_updated();
+        }
+    }
+    longest_slice_us = std::max(longest_slice_us, time_now_microseconds() - start);
     std::move(walk->done)();
 }
 

@@ -159,9 +159,10 @@ private:
     void finish_scan();
     void update_parent_watch();
     void make_watch(repo_watch* w, std::string const& path, watch_root root);
-    // Main thread: swaps in the update and walks the changed rows in slices
-    // of at most 2 ms; `done` runs after the last slice.
-    void apply_status_update(std::unique_ptr<status_update> update, function<void() &&>&& done);
+    // Main thread: swaps the update's status with the applied one and walks
+    // the changed rows in slices of at most 2 ms; `done` runs after the last
+    // slice, and the update lives until then.
+    void apply_status_update(status_update& update, function<void() &&>&& done);
     void continue_apply(std::shared_ptr<apply_walk> walk);
     void notify_data_sources_refresh();
     std::vector<catalogue_entry>::iterator find_entry(catalogue const* folder);

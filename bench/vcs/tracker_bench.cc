@@ -3,10 +3,10 @@
 // write to Makefile to the update applied on the main thread, whole and
 // from the start of its scan (the watch's 100 ms and the tracker's 200 ms
 // coalescing come before), against `git status --porcelain=v2` run after
-// the same write; the longest main-thread slice of applying an update; and
-// the resident memory that tracking the repository adds (its record, index
-// and status), per file of its index.
-// Twenty passes each; median and p99.
+// the same write, twenty passes; and on status100k, every file unstaged in
+// a tracked folder: the longest main-thread slice of applying that update
+// and the resident memory that tracking adds (record, index and status),
+// per file.
 
 #include <glib.h>
 #include <unistd.h>
@@ -44,9 +44,10 @@ void report(benchmark::State& state, char const* name, std::vector<double> passe
     state.counters[std::string(name) + "_p99_ms"] = passes[std::min(passes.size() - 1, passes.size() * 99 / 100)];
 }
 
-std::string linux_tree() {
+// A repository of make_bench_repos.sh, or "" when it was not made.
+std::string bench_repo(char const* name) {
     char const* dir = std::getenv("CORVANE_BENCH_REPOS");
-    std::string const root = std::string(dir && *dir ? dir : "build/bench-repos") + "/linux";
+    std::string const root = std::string(dir && *dir ? dir : "build/bench-repos") + "/" + name;
     return std::filesystem::exists(root + "/.done") ? std::filesystem::canonical(root).string() : std::string();
 }
 
@@ -73,13 +74,17 @@ long resident_bytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-class null_source final : public vcs_data_source {
+// Counts the rows it is told to redraw.
+class counting_source final : public vcs_data_source {
 public:
     void refresh_tree() override {}
+    void file_changed(catalogue_file*, int64_t, uint64_t) override { ++rows; }
+    void dir_changed(catalogue_dir*, int64_t, uint64_t) override { ++rows; }
+    uint64_t rows = 0;
 };
 
 void bm_write_to_applied_update(benchmark::State& state) {
-    std::string const root = linux_tree();
+    std::string const root = bench_repo("linux");
     if (root.empty() || !platform_ready()) {
         state.SkipWithError("the linux repository of make_bench_repos.sh is missing");
         return;
@@ -92,17 +97,14 @@ void bm_write_to_applied_update(benchmark::State& state) {
     SP<git_repo_registry> registry(new git_repo_registry(&file_system));
     SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
                                        nullptr, 1));
-    SP<null_source> source(new null_source);
+    SP<counting_source> source(new counting_source);
     if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
 
-    long const resident_before = resident_bytes();
     registry->watch_catalogue(folder, source, root, true, false);
     run_loop_until([&] { return registry->pending_requests() == 0; });
     SP<git_repo> const repo = registry->find_repo(root);
     if (!repo) return state.SkipWithError("the repository was not tracked");
     run_loop_until([&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); });
-    size_t const index_files = repo->applied_status().snapshot.index ? repo->applied_status().snapshot.index->entries.size() : 0;
-    double const tracked_bytes_per_file = index_files ? double(resident_bytes() - resident_before) / double(index_files) : 0;
 
     std::vector<double> whole, from_scan, git;
     for (auto _ : state) {
@@ -132,12 +134,58 @@ void bm_write_to_applied_update(benchmark::State& state) {
     report(state, "scan_to_applied", from_scan);
     report(state, "git_status", git);
     state.counters["longest_main_slice_ms"] = double(repo->longest_apply_slice_us()) / 1000.0;
-    state.counters["tracked_bytes_per_file"] = tracked_bytes_per_file;
     registry->unwatch_catalogue(folder.get(), "");
     registry = nullptr;
     run_loop_until([] { return true; });
 }
 
+// Every one of the 100,000 files unstaged in a tracked folder, so the
+// update lists each twice (deleted from the index, untracked in the tree)
+// and every row redraws: the slices of the main thread, and the memory of
+// the tracked repository with that status, per file.
+void bm_every_file_changed(benchmark::State& state) {
+    std::string const root = bench_repo("status100k");
+    if (root.empty() || !platform_ready()) {
+        state.SkipWithError("the status100k repository of make_bench_repos.sh is missing");
+        return;
+    }
+    std::string const git = "git -C '" + root + "' ";
+    default_file_system file_system(&px_main_work_queue(), 2);
+    catalogue_watch_enabled = false;
+    SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
+                                       nullptr, 1));
+    SP<counting_source> source(new counting_source);
+    if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
+    SP<git_repo_registry> registry(new git_repo_registry(&file_system));
+    long const resident_before = resident_bytes();
+    registry->watch_catalogue(folder, source, root, true, false);
+    run_loop_until([&] { return registry->pending_requests() == 0; });
+    SP<git_repo> const repo = registry->find_repo(root);
+    if (!repo) return state.SkipWithError("the repository was not tracked");
+    run_loop_until([&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); });
+
+    std::vector<double> whole;
+    double bytes_per_file = 0;
+    for (auto _ : state) {
+        if (std::system((git + "rm -r -q --cached . > /dev/null").c_str()) != 0) return state.SkipWithError("git rm failed");
+        source->rows = 0;
+        auto const start = clock_type::now();
+        repo->rescan();
+        run_loop_until([&] { return !repo->scan_in_flight(); });
+        whole.push_back(ms_since(start));
+        bytes_per_file = double(resident_bytes() - resident_before) / 100000.0;
+        state.counters["rows_redrawn"] = double(source->rows);
+        std::system((git + "reset -q > /dev/null").c_str());
+        repo->rescan();
+        run_loop_until([&] { return !repo->scan_in_flight(); });
+    }
+    report(state, "rescan_to_applied", whole);
+    state.counters["longest_main_slice_ms"] = double(repo->longest_apply_slice_us()) / 1000.0;
+    state.counters["tracked_bytes_per_file"] = bytes_per_file;
+    registry->unwatch_catalogue(folder.get(), "");
+}
+
 }  // namespace
 
+BENCHMARK(bm_every_file_changed)->Name("tracker_100k/every_file_changed")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_write_to_applied_update)->Name("tracker_linux/write_to_applied_update")->Unit(benchmark::kMillisecond)->Iterations(1);
