@@ -147,4 +147,58 @@ TEST_F(tracker_users_threads, a_listener_leaving_while_told_does_not_skip_the_ne
     repo->remove_listener(&second);
 }
 
+class status_counter final : public vcs_change_listener {
+public:
+    void repositories_changed() override {}
+    void status_changed() override { ++statuses; }
+    int statuses = 0;
+};
+
+TEST_F(tracker_users_threads, new_ignore_rules_refresh_each_folder_once_and_tell_the_registry) {
+    open_folder const folder = open_catalogue(&file_system, f.path("r"));
+    registry->watch_catalogue(folder.folder, folder.source, f.path("r"), true, false);
+    SP<git_repo> const repo = wait_for_repo(f.path("r"));
+    ASSERT_TRUE(repo);
+    status_counter counter;
+    registry->add_listener(&counter);
+    int const refreshes = folder.source->refreshes;
+    f.write("r/.gitignore", "build/\n");
+    f.write("r/build/out.o", "o\n");
+    repo->rescan();
+    ASSERT_TRUE(run_loop_until([&] { return counter.statuses == 1; }));
+    EXPECT_EQ(folder.source->refreshes, refreshes + 1);
+    EXPECT_EQ(repo->folder_status(f.path("r/build")), git_status::ignored);
+    EXPECT_EQ(repo->file_status(f.path("r/build/out.o")), git_status::ignored);
+    registry->remove_listener(&counter);
+}
+
+TEST_F(tracker_users_threads, a_linked_worktree_is_tracked_with_its_common_folder) {
+    f.git_ok("r", {"worktree", "add", "-q", "-b", "side", f.path("wt")});
+    open_folder const folder = open_catalogue(&file_system, f.path("wt"));
+    registry->watch_catalogue(folder.folder, folder.source, f.path("wt"), true, false);
+    SP<git_repo> const repo = wait_for_repo(f.path("wt"));
+    ASSERT_TRUE(repo);
+    EXPECT_EQ(repo->working_dir(), f.path("wt"));
+    EXPECT_EQ(head_display_text(repo->head()), "side");
+    f.append("wt/tracked.c", "x\n");
+    ASSERT_TRUE(run_loop_until([&] { return repo->file_status(f.path("wt/tracked.c")) == git_status::modified; }));
+    // A commit moves HEAD's commit through the worktree's own git folder and
+    // the common one.
+    f.git_ok("wt", {"commit", "-q", "-am", "side"});
+    std::string const head = trimmed(f.git_ok("wt", {"rev-parse", "HEAD"}));
+    ASSERT_TRUE(run_loop_until([&] { return zgit::oid_to_hex(repo->head_commit_id()) == head; }));
+    EXPECT_EQ(repo->file_status(f.path("wt/tracked.c")), 0u);
+}
+
+TEST_F(tracker_users_threads, a_sheet_only_repository_is_untracked_when_its_git_folder_goes) {
+    SP<vcs_sheet_proxy> const proxy(new vcs_sheet_proxy(f.path("r/tracked.c"), nullptr));
+    registry->watch_sheet(proxy, nullptr);
+    SP<git_repo> const repo = wait_for_repo(f.path("r/tracked.c"));
+    ASSERT_TRUE(repo);
+    std::filesystem::remove_all(f.path("r/.git"));
+    ASSERT_TRUE(run_loop_until([&] { return log.has("git: untracking working dir " + f.path("r")); }));
+    EXPECT_EQ(proxy->repo(), nullptr);
+    EXPECT_FALSE(repo->has_users());
+}
+
 }  // namespace
