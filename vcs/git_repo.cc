@@ -478,7 +478,7 @@ void git_repo::detach() {
 
 // Queries
 
-std::string git_repo::relative_path(substring path) const {
+bool git_repo::relative_of(substring path, std::string* out) const {
     std::string const& work = working_dir();
     std::string real = path.str();
     // The longest alias the path lies in maps it to the real tree.
@@ -487,24 +487,31 @@ std::string git_repo::relative_path(substring path) const {
         if (is_path_or_sub_path(it->first, path, path_compare) && (best == aliases.end() || it->first.size() > best->first.size()))
             best = it;
     if (best != aliases.end()) real = best->second + path.substr(best->first.size()).str();
-    if (!is_path_or_sub_path(work, real, path_compare)) return {};
-    return real.size() == work.size() ? std::string() : real.substr(work.size() + 1);
+    out->clear();
+    if (!is_path_or_sub_path(work, real, path_compare)) return false;
+    if (real.size() > work.size()) out->assign(real, work.size() + 1);
+    return true;
+}
+
+std::string git_repo::relative_path(substring path) const {
+    std::string relative;
+    relative_of(path, &relative);
+    return relative;
 }
 
 uint64_t git_repo::file_status(substring path) const {
-    std::string const relative = relative_path(path);
-    return relative.empty() ? 0 : file_status_of(status, relative);
+    std::string relative;
+    return relative_of(path, &relative) && !relative.empty() ? file_status_of(status, relative) : 0;
 }
 
 uint64_t git_repo::folder_status(substring path) const {
-    std::string const relative = relative_path(path);
-    if (relative.empty() && !is_path_or_sub_path(working_dir(), path, path_compare) && aliases.empty()) return 0;
-    return folder_status_of(status, relative);
+    std::string relative;
+    return relative_of(path, &relative) ? folder_status_of(status, relative) : 0;
 }
 
 bool git_repo::is_ignored(substring path) const {
-    std::string const relative = relative_path(path);
-    return !relative.empty() && is_ignored_path(status, relative);
+    std::string relative;
+    return relative_of(path, &relative) && !relative.empty() && is_ignored_path(status, relative);
 }
 
 // Diff bases

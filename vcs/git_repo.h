@@ -166,6 +166,8 @@ private:
     void continue_apply(std::shared_ptr<apply_walk> walk);
     void notify_data_sources_refresh();
     std::vector<catalogue_entry>::iterator find_entry(catalogue const* folder);
+    // False when the path lies outside the work tree and every alias.
+    bool relative_of(substring path, std::string* out) const;
 
     weak_ref<git_repo_registry> const registry;
     SP<zgit::repository_record> const record;

@@ -91,6 +91,9 @@ TEST_F(tracker_users_threads, a_folder_opened_through_a_link_gets_its_rows_redra
     ASSERT_TRUE(run_loop_until([&] { return folder.source->saw_file(f.path("alias/src/a.c")); }));
     EXPECT_EQ(repo->file_status(f.path("alias/src/a.c")), git_status::modified);
     EXPECT_EQ(repo->folder_status(f.path("alias/src")), git_status::modified);
+    EXPECT_EQ(repo->folder_status(f.path("alias")), git_status::modified);
+    EXPECT_EQ(repo->folder_status(f.path("elsewhere")), 0u) << "a folder outside the tree and its aliases";
+    EXPECT_EQ(repo->relative_path(f.path("elsewhere/a.c")), "");
     EXPECT_EQ(repo->check_invariants(), "");
     registry->unwatch_catalogue_alias(folder.folder.get(), f.path("alias"));
     EXPECT_FALSE(repo->has_users());
