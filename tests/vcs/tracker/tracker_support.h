@@ -1,0 +1,88 @@
+#pragma once
+// The tracker on the real GLib loop: a registry over repositories made with
+// git, side-bar folders as catalogues with a recording data source, and the
+// log lines the tracker writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "core/default_file_system.h"
+#include "core/main_thread_queue.h"
+#include "core/string_buffer.h"
+#include "tests/platform/headless_platform.h"
+#include "tests/support/log_lines.h"
+#include "tests/zgit/status/status_harness.h"
+#include "vcs/git_repo_registry.h"
+
+namespace vcs_test {
+
+// Every row redraw and refresh, by path.
+class recording_source final : public vcs_data_source {
+public:
+    void refresh_tree() override { ++refreshes; }
+    void begin_changes() override { ++batches; }
+    void file_changed(catalogue_file* f, int64_t, uint64_t) override {
+        string_buffer path;
+        f->path(&path);
+        files.push_back(path.str());
+    }
+    void dir_changed(catalogue_dir* d, int64_t, uint64_t) override { dirs.push_back(d->path.str()); }
+    bool saw_file(std::string const& path) const { return std::count(files.begin(), files.end(), path) != 0; }
+    bool saw_dir(std::string const& path) const { return std::count(dirs.begin(), dirs.end(), path) != 0; }
+
+    int refreshes = 0;
+    int batches = 0;
+    std::vector<std::string> files, dirs;
+};
+
+class recording_repo_listener final : public git_repo_listener {
+public:
+    void repo_detached() override { ++detached; }
+    void status_updated() override { ++updates; }
+    void counts_changed(status_counts const& c) override { counts = c; }
+    void head_changed(head_info const& h) override { head = h; }
+    int detached = 0;
+    int updates = 0;
+    status_counts counts;
+    head_info head;
+};
+
+// The tracker's log lines, kept while it lives.
+struct log_lines : test_support::log_lines {
+    size_t count_starting(std::string const& prefix) {
+        std::lock_guard<std::mutex> held(lock);
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](std::string const& l) { return l.starts_with(prefix); }));
+    }
+};
+
+// A repository "r" with one commit of tracked.c and the files given.
+inline void make_repository(zgit_test::git_fixture const& f, std::vector<std::string> const& more = {}) {
+    zgit_test::init_repo(f, "r");
+    f.write("r/tracked.c", "one\n");
+    for (std::string const& file : more) f.write("r/" + file, file + "\n");
+    f.git_ok("r", {"add", "-A"});
+    f.git_ok("r", {"commit", "-q", "-m", "one"});
+    catalogue_watch_enabled = true;
+}
+
+// A side-bar folder: its catalogue, filled, and its data source.
+struct open_folder {
+    SP<catalogue> folder;
+    SP<recording_source> source;
+};
+
+inline open_folder open_catalogue(async_file_system* fs, std::string const& root) {
+    open_folder f;
+    f.folder = SP<catalogue>(new catalogue(fs, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false), nullptr, 1));
+    f.source = SP<recording_source>(new recording_source);
+    f.folder->add_listener(f.source.get());
+    EXPECT_TRUE(run_loop_until([&] { return !f.folder->is_busy(); }));
+    return f;
+}
+
+}  // namespace vcs_test
