@@ -31,6 +31,7 @@
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "platform/px_init.h"
+#include "tests/support/resident_bytes.h"
 
 extern char** environ;
 
@@ -154,13 +155,7 @@ std::string compare_with_find(catalogue* c, std::string const& root) {
     return "";
 }
 
-long resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using test_support::resident_bytes;
 
 // What the tree itself holds: the directory records, their arenas (names,
 // paths, file records), vectors and map entries.

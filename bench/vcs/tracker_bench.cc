@@ -27,6 +27,7 @@
 #include "core/main_thread_queue.h"
 #include "bench/platform/start_platform.h"
 #include "vcs/git_repo_registry.h"
+#include "tests/support/resident_bytes.h"
 
 namespace {
 
@@ -66,13 +67,7 @@ bool run_loop_until(Done done) {
     return true;
 }
 
-long resident_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using test_support::resident_bytes;
 
 // Counts the rows it is told to redraw.
 class counting_source final : public vcs_data_source {
