@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/settings.h"
@@ -131,36 +132,54 @@ std::string span_style(Style const& style, color colour, SchemeGlobals const& gl
     return std::string(css.data, css.length);
 }
 
+// Characters of one run list and its text.
+constexpr int64_t export_piece_size = 16384;
+
+// UTF-8 of text that needs no escaping, written straight into the buffer.
+void append_utf8(string_buffer& out, u32substring text) {
+    unsigned long const at = out.length;
+    unsigned long const most = at + 4 * text.length();
+    if (out.capacity < most + 1) out.reserve_impl(most + 1);
+    bool invalid = false;
+    unsigned char* const end = utf8_encode_str(text, reinterpret_cast<unsigned char*>(out.data + at), &invalid);
+    out.resize(static_cast<unsigned long>(reinterpret_cast<char*>(end) - out.data));
+}
+
 struct text_writer {
     string_buffer& out;
     bool minihtml;
     int64_t tab_size;
     int64_t column = 0;
 
+    bool is_special(char32_t c) const {
+        return c == U'\n' || c == U'&' || c == U'<' || (minihtml && (c == U' ' || c == U'\t'));
+    }
+
     void write(u32substring text) {
-        unsigned char bytes[4];
-        bool invalid = false;
-        for (char32_t const* p = text.begin; p != text.end; ++p) {
-            char32_t const c = *p;
-            if (c == U'\n') {
-                out.append(substring("<br>"));
-                column = 0;
+        char32_t const* p = text.begin;
+        while (p != text.end) {
+            char32_t const* plain = p;
+            while (plain != text.end && !is_special(*plain)) ++plain;
+            if (plain != p) {
+                append_utf8(out, u32substring(p, plain));
+                column += plain - p;
+                p = plain;
                 continue;
             }
-            if (c == U'&') {
-                out.append(substring("&amp;"));
-            } else if (c == U'<') {
-                out.append(substring("&lt;"));
-            } else if (minihtml && c == U' ') {
-                out.append(substring("&nbsp;"));
-            } else if (minihtml && c == U'\t') {
-                int64_t const spaces = tab_size - column % tab_size;
-                for (int64_t i = 0; i < spaces; ++i) out.append(substring("&nbsp;"));
-                column += spaces;
-                continue;
-            } else {
-                out.append(bytes, static_cast<unsigned long>(utf8_encode_codepoint(static_cast<int>(c), bytes, &invalid)));
-            }
+            write_special(*p++);
+        }
+    }
+
+    void write_special(char32_t c) {
+        if (c == U'\n') {
+            out.append(substring("<br>"));
+            column = 0;
+        } else if (c == U'\t') {
+            int64_t const spaces = tab_size - column % tab_size;
+            for (int64_t i = 0; i < spaces; ++i) out.append(substring("&nbsp;"));
+            column += spaces;
+        } else {
+            out.append(substring(c == U'&' ? "&amp;" : c == U'<' ? "&lt;" : "&nbsp;"));
             ++column;
         }
     }
@@ -177,33 +196,59 @@ substring styled_text_as_html(TextBufferView& view, SelectionSet const& regions,
     if (enclosing) open_div(*out, view, globals, flags);
     int64_t const tab_size = buffer.tab_size() > 0 ? buffer.tab_size() : 1;
     text_writer writer{*out, (flags & html_minihtml) != 0, tab_size};
+    int64_t total = 0;
+    for (SelectionRegion const& region : regions) total += region.size();
+    out->reserve_impl(out->length + static_cast<unsigned long>(total) * 2 + 64);
     std::vector<uint64_t> scratch;
-    for (SelectionRegion const& region : regions) {
-        if (region.empty()) continue;
-        for (scoped_region const& run : buffer.extract_tokens_with_scopes(region)) {
-            std::u32string const token = buffer.substr(run.region);
-            SelectionRegion const cut(std::max(run.region.begin(), region.begin()),
-                                      std::min(run.region.end(), region.end()));
-            if (cut.begin() >= cut.end()) continue;
-            char32_t const* const begin = token.data() + (cut.begin() - run.region.begin());
-            u32substring const text(begin, begin + cut.size());
-            if (text.length() == 1 && *text.begin == U'\n') {
-                writer.write(text);
-                continue;
-            }
-            Style const fallback(globals.foreground);
-            Style const* style = view.color_scheme ? view.color_scheme->style_for_scope(run.scope, &scratch) : nullptr;
-            if (!style) style = &fallback;
-            std::string const css = span_style(*style, token_color(*style, u32substring(token)), globals);
-            if (css.empty()) {
-                writer.write(text);
-                continue;
-            }
-            out->append(substring("<span style=\""));
-            out->append(substring(css));
-            out->append(substring("\">"));
+    Style const fallback(globals.foreground);
+    // Most tokens share a few styles: their span attribute is made once.
+    std::unordered_map<Style const*, std::string> css_of;
+    auto write_run = [&](u32substring text, u32substring token, ScopeName const* scope) {
+        if (text.length() == 1 && *text.begin == U'\n') {
             writer.write(text);
-            out->append(substring("</span>"));
+            return;
+        }
+        Style const* style = view.color_scheme ? view.color_scheme->style_for_scope(scope, &scratch) : nullptr;
+        if (!style) style = &fallback;
+        std::string listed;
+        std::string const* css = nullptr;
+        if (style->gradient) {
+            listed = span_style(*style, token_color(*style, token), globals);
+            css = &listed;
+        } else {
+            auto found = css_of.find(style);
+            if (found == css_of.end()) found = css_of.emplace(style, span_style(*style, style->foreground, globals)).first;
+            css = &found->second;
+        }
+        if (css->empty()) {
+            writer.write(text);
+            return;
+        }
+        out->append(substring("<span style=\""));
+        out->append(substring(*css));
+        out->append(substring("\">"));
+        writer.write(text);
+        out->append(substring("</span>"));
+    };
+    for (SelectionRegion const& region : regions) {
+        // In pieces of whole runs, so that the run list and the text stay small.
+        for (int64_t piece = region.begin(); piece < region.end();) {
+            std::vector<scoped_region> const runs = buffer.extract_tokens_with_scopes(
+                SelectionRegion(piece, std::min(region.end(), piece + export_piece_size)));
+            if (runs.empty() || runs.back().region.end() <= piece) break;
+            // The runs' whole text at once; the first and last may reach past the region.
+            int64_t const first = runs.front().region.begin();
+            std::u32string const covered = buffer.substr(SelectionRegion(first, runs.back().region.end()));
+            for (scoped_region const& run : runs) {
+                // A run that ends where the piece starts was the last piece's.
+                SelectionRegion const cut(std::max(run.region.begin(), piece), std::min(run.region.end(), region.end()));
+                if (cut.begin() >= cut.end()) continue;
+                char32_t const* const token_begin = covered.data() + (run.region.begin() - first);
+                u32substring const token(token_begin, token_begin + run.region.size());
+                char32_t const* const begin = covered.data() + (cut.begin() - first);
+                write_run(u32substring(begin, begin + cut.size()), token, run.scope);
+            }
+            piece = runs.back().region.end();
         }
     }
     if (enclosing) out->append(substring("</div>"));

@@ -166,4 +166,18 @@ TEST(StyledTextAsHtmlTest, ExportReadsBackAsTheText) {
     }
 }
 
+TEST(StyledTextAsHtmlTest, LongTextsExportEveryCharacterOnce) {
+    // Long enough to be walked in several pieces, with a comment longer than one.
+    std::string text = "int a; /* " + std::string(40000, 'c') + " */\n";
+    for (int line = 0; text.size() < 90000; ++line) text += "x" + std::to_string(line) + " = \"s & t\"; // <n>\n";
+    html_view h(text);
+    RuleStyle comment;
+    comment.foreground = from_hex(0xff00ff00);
+    h.rule("comment", comment);
+    h.rule("string", font_style(1, 0, 0, 0));
+    EXPECT_EQ(parsed_text(h.whole()), text);
+    int64_t const size = static_cast<int64_t>(h.v.buffer->size());
+    EXPECT_EQ(parsed_text(h.html(SelectionSet(SelectionRegion(5, size - 7)))), text.substr(5, text.size() - 12));
+}
+
 }  // namespace
