@@ -132,7 +132,7 @@ void cancel_glued_edits(TextBufferView& view) {
     view.buffer->unmark_undo_groups_for_gluing();
 }
 
-void insert_text(TextBufferView& view, u32substring text, std::vector<text_range>* ranges) {
+void insert_text_at_ranges(TextBufferView& view, u32substring text, std::vector<text_range>* ranges) {
     int64_t const length = static_cast<int64_t>(text.length());
     edit_scope edit(view, "");
     int64_t shift = 0;

@@ -57,6 +57,6 @@ void cancel_glued_edits(TextBufferView& view);
 
 // One edit: each range in order replaced by the text, the later ranges
 // shifted by what the earlier ones added; each range then covers its copy.
-void insert_text(TextBufferView& view, u32substring text, std::vector<text_range>* ranges);
+void insert_text_at_ranges(TextBufferView& view, u32substring text, std::vector<text_range>* ranges);
 void replace_range(TextBufferView& view, substring text, int64_t begin, int64_t end);
 std::string text_in_range(TextBufferView const& view, int64_t begin, int64_t end);

@@ -40,7 +40,7 @@ TEST(InputMethodTextTest, MarkedTextAtThreeCaretsIsReplacedAndCommitted) {
     EXPECT_FALSE(has_marked_text(*rig.view));
     EXPECT_EQ(rig.text(), "a b c");
     std::vector<text_range> targets = selection_ranges(*rig.view);
-    insert_text(*rig.view, U"\u00e9", &targets);
+    insert_text_at_ranges(*rig.view, U"\u00e9", &targets);
     commit_composition(*rig.view);
     EXPECT_EQ(rig.text(), "a\xc3\xa9 b\xc3\xa9 c\xc3\xa9");
     EXPECT_EQ(targets, (ranges{{1, 2}, {4, 5}, {7, 8}}));
@@ -117,7 +117,7 @@ TEST(InputMethodTextTest, RangesAreClampedToTheText) {
     EXPECT_EQ(rig.text(), "axybZ");
     EXPECT_EQ(selection_ranges(*rig.view), (ranges{{1, 3}}));
     std::vector<text_range> targets = {{0, 1}, {2, 900}};
-    insert_text(*rig.view, U"--", &targets);
+    insert_text_at_ranges(*rig.view, U"--", &targets);
     EXPECT_EQ(rig.text(), "--x--");
     EXPECT_EQ(targets, (ranges{{0, 2}, {3, 5}}));
 }
