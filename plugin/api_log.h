@@ -16,3 +16,8 @@ inline void api_log_input(bool on) { api_log_input_flag.store(on, std::memory_or
 inline void api_log_control_tree(bool on) { api_log_control_tree_flag.store(on, std::memory_order_relaxed); }
 inline void api_log_fps(bool on) { api_log_fps_flag.store(on, std::memory_order_relaxed); }
 inline bool api_get_log_fps() { return api_log_fps_flag.load(std::memory_order_relaxed); }
+
+// Result lookups (build and find output) log what their patterns find.
+inline std::atomic<bool> api_log_result_regex_flag{false};
+inline void api_log_result_regex(bool on) { api_log_result_regex_flag.store(on, std::memory_order_relaxed); }
+inline bool api_get_log_result_regex() { return api_log_result_regex_flag.load(std::memory_order_relaxed); }
