@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int secondary_button = 2;
-constexpr uint32_t modifier_keys = key_modifier::shift | key_modifier::ctrl | key_modifier::alt |
-                                   key_modifier::super | key_modifier::altgr;
 
 }  // namespace
 
@@ -89,7 +87,7 @@ selection_change table_selection::on_row_input(int row, input_event const& event
         if (is_selected(row)) return selection_change::none;
         return select(row, false, true);
     }
-    uint32_t const keys = press.modifiers & modifier_keys;
+    uint32_t const keys = press.modifiers & key_modifier::keys;
     if (alt_replaces_current_ && keys == key_modifier::alt) {
         if (is_selected(row)) return selection_change::none;
         // A current row that is not selected has nothing to give up.
