@@ -4,8 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "core/command_string.h"
+#include "core/log.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/window.h"
 #include "render/render_context.h"
 #include "render/ui_scale.h"
+#include "ui/bindings/pointer_binding_table.h"
+#include "ui/commands/event_arguments.h"
+#include "ui/scroll/scroll_bar_commands.h"
+#include "ui/scroll/scroll_bar_drag.h"
 
 theme_class scroll_bar_control_class;
 theme_class scroll_track_control_class;
@@ -75,16 +83,106 @@ void scroll_track_control::draw(px_render_context* context, rect dirty) {
 }
 
 scroll_bar_control::scroll_bar_control(scroll_data_source* source, int orientation)
-    : source(source), orientation(orientation), track_(new scroll_track_control), puck_(new themed_control) {
-    puck_->set_theme_class("puck_control");
+    : source(source), orientation_(orientation), track_(new scroll_track_control), puck_(new scroll_puck_control(this)) {
     add_child(track_.get());
     add_child(puck_.get());
     if (orientation == 1) {
         add_attributes(attr_horizontal, false);
         track_->add_attributes(attr_horizontal, false);
+        puck_->add_attributes(attr_horizontal, false);
     }
     source->add_subscriber(this);
     update_puck();
+}
+
+namespace {
+
+// Conditions of the bar's bindings: only "scroll_by_pages", which a click
+// in the track does on this platform.
+bool scroll_bar_context(binding_context const& condition, void*, double, double) {
+    if (condition.key != "scroll_by_pages") return false;
+    bool const equal = condition.operand.kind() == vkBOOL && condition.operand.as_bool();
+    if (condition.op == context_equal) return equal;
+    if (condition.op == context_not_equal) return !equal;
+    return false;
+}
+
+}  // namespace
+
+bool scroll_puck_control::on_input(input_event const& event) {
+    if (event.kind != mouse_button) return themed_control::on_input(event);
+    auto const& press = event.data.mouse_button;
+    if (press.clicks == 1 && window()) {
+        bar->dragging = true;
+        SP<drag_handler> drag(new puck_drag_handler(bar, {press.x, press.y}, {-1, 0}, 1.0));
+        window()->begin_drag(drag.get());
+    }
+    return true;
+}
+
+bool scroll_puck_control::on_hover_enter() {
+    themed_control::on_hover_enter();
+    if (scroll_data_source* s = bar->data_source()) s->on_scroll_bar_hover(bar, true);
+    return true;
+}
+
+bool scroll_puck_control::on_hover_leave() {
+    themed_control::on_hover_leave();
+    if (scroll_data_source* s = bar->data_source()) s->on_scroll_bar_hover(bar, false);
+    return true;
+}
+
+bool scroll_puck_control::cursor(int* out, double, double) {
+    if (opacity() == 0) return false;
+    *out = 0;
+    return true;
+}
+
+bool scroll_bar_control::cursor(int* out, double, double) {
+    if (opacity() == 0) return false;
+    *out = 0;
+    return true;
+}
+
+void scroll_bar_control::create_commands(std::vector<command*>* out) {
+    themed_control::create_commands(out);
+    add_scroll_bar_commands(this, out);
+}
+
+bool scroll_bar_control::on_input(input_event const& event) {
+    if (event.kind != mouse_button) return themed_control::on_input(event);
+    if (opacity() <= 0) return false;
+    auto const& press = event.data.mouse_button;
+    rect const puck_frame = puck_->rect_in_window();
+    double const at = along({press.x, press.y});
+    if (press.clicks > 0 && at >= along({puck_frame.x0, puck_frame.y0}) && at < along({puck_frame.x1, puck_frame.y1})) {
+        return puck_->on_input(event);
+    }
+    pointer_binding_table* table = window() ? window()->scroll_bar_bindings() : nullptr;
+    if (!table) return false;
+    pointer_binding_table::context_check check(&scroll_bar_context);
+    pointer_binding const* binding =
+        table->find(press.button, 1, press.modifiers, &check, window(), press.x, press.y);
+    if (!binding) return false;
+    std::string const& text = press.clicks > 0 ? binding->press_command : binding->release_command;
+    if (text.empty()) return true;
+    substring name;
+    value args;
+    if (!parse_command_string(substring(text), &name, &args)) {
+        CORVANE_LOG_HERE << "Unable to parse command: " << text;
+        return true;
+    }
+    command* found = find_command(name);
+    if (!found) return true;
+    if (args.is_null()) args.set_object();
+    if (args.kind() == vkOBJECT) {
+        value event_position_value;
+        event_position_value.set_object();
+        add_event_position(&event_position_value, press.x, press.y);
+        args.as_object()["event"] = std::move(event_position_value);
+    }
+    found->run(args);
+    return true;
 }
 
 void scroll_bar_control::on_scroll_changed(rect visible) {
@@ -112,7 +210,7 @@ void scroll_bar_control::layout() {
 
 void scroll_bar_control::update_puck() {
     if (!source) return;
-    bool const vertical = orientation == 0;
+    bool const vertical = orientation_ == 0;
     rect const track = track_->frame();
     rect const puck_margin = puck_->content_margin();
     puck_inputs in;

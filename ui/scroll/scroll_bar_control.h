@@ -34,6 +34,22 @@ private:
     double puck_y0 = 0, puck_y1 = 0;
 };
 
+class scroll_bar_control;
+
+// The draggable thumb: a press starts dragging it.
+class scroll_puck_control : public themed_control {
+public:
+    explicit scroll_puck_control(scroll_bar_control* bar) : bar(bar) {}
+    ::theme_class* theme_class() const override { return &scroll_puck_control_class; }
+    bool on_input(input_event const& event) override;
+    bool on_hover_enter() override;
+    bool on_hover_leave() override;
+    bool cursor(int* out, double x, double y) override;
+
+private:
+    scroll_bar_control* bar;  // the owner
+};
+
 class scroll_corner_control : public themed_control {
 public:
     ::theme_class* theme_class() const override { return &scroll_corner_control_class; }
@@ -48,6 +64,11 @@ public:
     ::theme_class* theme_class() const override { return &scroll_bar_control_class; }
     bool on_hover_enter() override;
     bool on_hover_leave() override;
+    // Presses on the puck drag it; others go through the window's scroll
+    // bar bindings to the bar's commands.
+    bool on_input(input_event const& event) override;
+    bool cursor(int* out, double x, double y) override;
+    void create_commands(std::vector<command*>* out) override;
     void on_scroll_changed(rect visible) override;
     // The puck's and the track's sizes plus the bar's margins.
     size_constraints_answer size_constraints(double available_width, double available_height) override;
@@ -68,15 +89,22 @@ public:
     rect visible_rect() const { return last_visible; }
     // Along the bar's axis, in track coordinates.
     puck_span puck_place() const { return span; }
+    scroll_data_source* data_source() const { return source; }
+    int orientation() const { return orientation_; }
+    // The coordinate along the bar's axis.
+    double along(vec2 p) const { return orientation_ == 0 ? p.y : p.x; }
+    double across(vec2 p) const { return orientation_ == 0 ? p.x : p.y; }
+    // The point with its coordinate along the axis replaced.
+    vec2 with_along(vec2 p, double v) const { return orientation_ == 0 ? vec2{p.x, v} : vec2{v, p.y}; }
     bool dragging = false;
 
 private:
     void update_puck();
 
     scroll_data_source* source;
-    int orientation;
+    int orientation_;
     puck_span span;
     SP<scroll_track_control> track_;
-    SP<themed_control> puck_;
+    SP<scroll_puck_control> puck_;
     rect last_visible;
 };
