@@ -60,6 +60,7 @@ void apply_interface_settings(settings const& preferences) {
     toolkit.smooth_scroll = bool_setting(preferences, "smooth_scroll", true);
     toolkit.animation_enabled = bool_setting(preferences, "animation_enabled", true);
     toolkit.tree_animation_enabled = bool_setting(preferences, "tree_animation_enabled", true);
+    toolkit.scroll_reset_distance = number_setting(preferences, "scroll_reset_distance", 0.0);
     if (value const* v = preferences.get("rendering_debug"); v && v->kind() == vkSTRING && v->as_string() == "log")
         set_rendering_debug_log(true);
 }
@@ -142,6 +143,7 @@ base_app_loader::base_app_loader(resource_loader* resources)
     register_url_protocol(new http_url_protocol(&files));
     register_url_protocol(new https_url_protocol(&files));
     register_url_protocol(new resource_protocol(resources));
+    windows.scroll_bar_bindings = &scroll_bar;
 }
 
 base_app_loader::~base_app_loader() {

@@ -35,6 +35,8 @@ public:
     // Length of the parts of the set inside [a, b).
     int64_t covered_length(int a, int b) const;
     int64_t total_length() const;
+    bool empty() const { return intervals_.empty(); }
+    std::vector<interval> const& intervals() const { return intervals_; }
 
     // n units were inserted at a. An interval running across a is split
     // around the new units, which it does not cover; intervals from a on move

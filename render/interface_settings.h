@@ -8,6 +8,9 @@ struct interface_settings {
     bool animation_enabled = true;      // "animation_enabled"
     bool tree_animation_enabled = true; // "tree_animation_enabled"
     bool rendering_debug_log = false;   // "rendering_debug" is "log"
+    // "scroll_reset_distance": a puck drag snaps back while the pointer is
+    // farther than this across the bar; 0 never.
+    double scroll_reset_distance = 0;
 };
 
 inline interface_settings& ui_settings() {

@@ -85,5 +85,7 @@ inline constexpr uint32_t ctrl = 0x40;
 inline constexpr uint32_t alt = 0x80;
 inline constexpr uint32_t super = 0x100;
 inline constexpr uint32_t altgr = 0x200;
+// The keyboard's modifier keys, without the pointer buttons.
+inline constexpr uint32_t keys = shift | ctrl | alt | super | altgr;
 
 }  // namespace key_modifier

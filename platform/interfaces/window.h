@@ -61,6 +61,9 @@ public:
     virtual key_binding_table* key_bindings() = 0;
     virtual void set_mouse_bindings(pointer_binding_table* table) = 0;
     virtual pointer_binding_table* mouse_bindings() = 0;
+    // The table scroll bars look their presses up in.
+    virtual void set_scroll_bar_bindings(pointer_binding_table* table) = 0;
+    virtual pointer_binding_table* scroll_bar_bindings() = 0;
     virtual void set_user_data(void* data) = 0;  // not owned
     virtual void* user_data() = 0;
     // The native window's scale factor.

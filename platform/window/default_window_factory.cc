@@ -69,10 +69,12 @@ window* default_window_factory::create_window(window* parent, char const* title,
     if (parent) {
         made->set_key_bindings(parent->key_bindings());
         made->set_mouse_bindings(parent->mouse_bindings());
+        made->set_scroll_bar_bindings(parent->scroll_bar_bindings());
         made->set_user_data(parent->user_data());
     } else {
         made->set_key_bindings(key_bindings);
         made->set_mouse_bindings(mouse_bindings);
+        made->set_scroll_bar_bindings(scroll_bar_bindings);
         made->set_user_data(user_data);
     }
     if (root) {

@@ -26,6 +26,7 @@ public:
     unsigned extra_flags = 0;
     key_binding_table* key_bindings;
     pointer_binding_table* mouse_bindings;
+    pointer_binding_table* scroll_bar_bindings = nullptr;
     void* user_data;
 
 private:

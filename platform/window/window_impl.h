@@ -49,6 +49,8 @@ public:
     key_binding_table* key_bindings() override;
     void set_mouse_bindings(pointer_binding_table* table) override;
     pointer_binding_table* mouse_bindings() override;
+    void set_scroll_bar_bindings(pointer_binding_table* table) override { scroll_bar_table = table; }
+    pointer_binding_table* scroll_bar_bindings() override { return scroll_bar_table; }
     void set_user_data(void* data) override { user = data; }
     void* user_data() override { return user; }
     double scale_factor() override;
@@ -95,6 +97,7 @@ private:
     window_basic_aspect* basic_aspect = nullptr;
     std::vector<std::unique_ptr<window_aspect>> aspects;
     void* user = nullptr;
+    pointer_binding_table* scroll_bar_table = nullptr;
     bool closed = false;
     bool ticking = false;
     std::vector<control*> animated;

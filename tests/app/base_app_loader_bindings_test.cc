@@ -88,6 +88,7 @@ TEST(base_app_loader_bindings_threads, the_default_files_load_into_the_tables_an
     // The windows get the combined tables.
     EXPECT_EQ(f.loader.window_factory()->key_bindings, keys);
     EXPECT_EQ(f.loader.window_factory()->mouse_bindings, f.loader.mouse_bindings());
+    EXPECT_EQ(f.loader.window_factory()->scroll_bar_bindings, f.loader.scroll_bar_bindings());
     ASSERT_EQ(f.menus_shown.size(), 1u);
     EXPECT_EQ(f.menus_shown[0], 8u);
 }

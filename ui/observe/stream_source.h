@@ -4,6 +4,7 @@
 // learns when it is subscribed to or unsubscribed from a source. Main
 // thread.
 
+#include <cstdint>
 #include <vector>
 
 class stream_source_base;
@@ -44,18 +45,26 @@ public:
     // subscription order; the removal hook is not called.
     virtual ~stream_source_base();
 
+    // A listener subscribes once; again does nothing.
     void subscribe(stream_listener* listener);
+    // Nothing for a listener that is not subscribed.
     void unsubscribe(stream_listener* listener);
     stream_listener_list const& listeners() const { return subscribers; }
 
 protected:
-    // Tells every subscriber; a copy is walked, so they may unsubscribe.
+    // Tells every subscriber in order. One that unsubscribes (or ends)
+    // meanwhile is not told after that; one that subscribes meanwhile hears
+    // the next notice.
     void notify_listeners();
     virtual void on_listener_added(stream_listener*) {}
     virtual void on_listener_removed(stream_listener*) {}
 
 private:
     stream_listener_list subscribers;
+    // Beside each subscriber, when it subscribed; a listener at a reused
+    // address is then told apart from the one that ended there.
+    std::vector<uint64_t> subscribed_at;
+    uint64_t next_subscription = 0;
 };
 
 template <class T>

@@ -194,7 +194,7 @@ vec2 scroll_area_control::step_size() {
 
 void scroll_area_control::set_scroll_markers(std::vector<scroll_marker> const& markers) {
     measure_vertical_bar();
-    vertical_bar_->track()->set_markers(markers, extent.y);
+    vertical_bar_->track()->set_marks(markers, extent.y);
 }
 
 bool scroll_area_control::scroll_bar_dragging() const {

@@ -43,6 +43,8 @@ public:
     key_binding_table* key_bindings() override { return keys; }
     void set_mouse_bindings(pointer_binding_table*) override {}
     pointer_binding_table* mouse_bindings() override { return nullptr; }
+    void set_scroll_bar_bindings(pointer_binding_table* table) override { bar_bindings = table; }
+    pointer_binding_table* scroll_bar_bindings() override { return bar_bindings; }
     void set_user_data(void*) override {}
     void* user_data() override { return nullptr; }
     double scale_factor() override { return scale; }
@@ -56,6 +58,7 @@ public:
     bool active = true;
     double scale = 1.0;
     key_binding_table* keys = nullptr;
+    pointer_binding_table* bar_bindings = nullptr;
     std::vector<rect> invalidations;
     std::vector<control*> animating;
     std::vector<drag_handler*> drags;  // null for an end

@@ -243,8 +243,8 @@ TEST(ScrollBars, take_the_targets_colour_darkness_and_markers) {
     EXPECT_FALSE(f.area->vertical_bar()->puck()->attributes() & attr_dark);
 
     f.area->set_scroll_markers({{10, 20, 0xff0000ffu}});
-    ASSERT_EQ(f.area->vertical_bar()->track()->markers().size(), 1u);
-    EXPECT_EQ(f.area->vertical_bar()->track()->extent_height(), 300);
+    ASSERT_EQ(f.area->vertical_bar()->track()->marks().size(), 1u);
+    EXPECT_EQ(f.area->vertical_bar()->track()->mark_extent(), 300);
     EXPECT_EQ(f.area->vertical_bar()->visible_rect(), (rect{0, 0, 90, 90})) << "the bars hear the visible part";
 }
 
