@@ -103,7 +103,8 @@ void html_control::rebuild() {
     if (!fonts_) fonts_ = std::make_unique<minihtml::px_font_factory>();
     fonts_->font_flags = style_.font_flags;
     layout_ = {};
-    document_.reset();
+    // Made before the old one is freed, so a new document never takes its
+    // address and a rebuild can be told by the pointer.
     document_ = std::make_unique<minihtml::document>(fonts_.get(), images_.get());
     if (content_flags == html_content_plain_text) {
         minihtml::parse_plain_text(substring(html_), document_.get());
