@@ -1,12 +1,8 @@
 #include "zgit/index/valid_index_entries.h"
 
+#include "zgit/index/expand_sparse_directories.h"
+
 namespace zgit {
-
-namespace {
-
-bool is_folder_entry(index_entry const& e) { return (e.mode & 0170000) == 0040000; }
-
-}  // namespace
 
 bool is_clean_index_path(substring path) {
     if (path.empty()) return false;
@@ -25,7 +21,7 @@ char const* find_invalid_index_entry(std::vector<index_entry*> const& entries) {
     constexpr char const* broken = "Failed to build index table";
     for (size_t i = 0; i < entries.size(); ++i) {
         index_entry const& e = *entries[i];
-        if (is_folder_entry(e)) return "Sparse index not supported";
+        if (is_sparse_directory_entry(e)) return "Sparse index not supported";
         if (!is_clean_index_path(e.path_text())) return broken;
         if (i == 0) continue;
         index_entry const& before = *entries[i - 1];
