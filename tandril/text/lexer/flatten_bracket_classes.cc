@@ -1,13 +1,13 @@
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 
 #include <optional>
+#include <string_view>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
 
 namespace {
 
 bool is_hex_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_ascii_alnum(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A class as far as the set can be computed: its members, and the class
 // escapes and POSIX brackets kept as written (only a top-level class
@@ -30,8 +30,9 @@ public:
         ++at;
         bool const negated = at < text.size() && text[at] == '^';
         if (negated) ++at;
-        if (at < text.size() && text[at] == ']') return std::nullopt;
-        std::optional<class_value> operand = read_operand(top);
+        // A "]" first in a class is a member, as the library reads it.
+        bool const leading_bracket = at < text.size() && text[at] == ']';
+        std::optional<class_value> operand = read_operand(top, leading_bracket);
         if (!operand) return std::nullopt;
         class_value value = std::move(*operand);
         while (at + 1 < text.size() && text[at] == '&' && text[at + 1] == '&') {
@@ -62,10 +63,13 @@ private:
     int depth;
 
     // Members up to "&&" or the closing "]".
-    std::optional<class_value> read_operand(bool top) {
+    std::optional<class_value> read_operand(bool top, bool leading_bracket = false) {
         // An empty operand is the empty set, as the library reads it.
         class_value value;
-        while (at < text.size() && text[at] != ']' && !(text[at] == '&' && at + 1 < text.size() && text[at + 1] == '&')) {
+        bool bracket_is_member = leading_bracket;
+        while (at < text.size() && (bracket_is_member || text[at] != ']') &&
+               !(text[at] == '&' && at + 1 < text.size() && text[at + 1] == '&')) {
+            bracket_is_member = false;
             if (text[at] == '[' && at + 1 < text.size() && text[at + 1] == ':') {
                 size_t const close = text.find(U":]", at + 2);
                 if (!top || close == std::u32string::npos) return std::nullopt;
@@ -122,6 +126,7 @@ private:
         case 'v': at += 2; return U'\v';
         case 'a': at += 2; return U'\a';
         case 'e': at += 2; return U'\x1B';
+        case 'b': at += 2; return U'\b';
         case 'x': {
             if (at + 2 >= text.size() || text[at + 2] != '{') return std::nullopt;
             size_t i = at + 3;
@@ -149,9 +154,12 @@ private:
             return std::nullopt;
         }
         default:
-            // Escaped punctuation stands for itself; letters and digits
-            // (octal, \u, \c, \M- and the like) are left to the library.
-            if (is_ascii_alnum(e) || e >= 0x80) return std::nullopt;
+            // Escaped punctuation, 8, 9 and the letters without a meaning
+            // in a class (\K, \y, ...) stand for themselves; octal digits
+            // and the letters that start a longer escape (\u, \o{, \c,
+            // \C-, \M-) are left to the library.
+            if (e >= 0x80 || (e >= '0' && e <= '7')) return std::nullopt;
+            if (std::u32string_view(U"uocCM").find(e) != std::u32string_view::npos) return std::nullopt;
             at += 2;
             return e;
         }

@@ -7,13 +7,15 @@
 // the flat form matches the same in both modes.
 //
 // The set is computed from literal characters, \x{H...}, the control
-// escapes (\t \n \r \f \v \a \e), escaped punctuation, ranges, nesting,
+// escapes (\t \n \r \f \v \a \e \b), escaped punctuation and plain
+// letters (\K is "K" in a class), ranges, nesting,
 // negation and &&. The class escapes (\w \d \s \h, their capitals, \p{...})
 // and POSIX brackets are kept as written among the ranges of the outer
 // class when it has no &&; anywhere else, and for any other construct, the
 // class stays as written. Case folding is left to the library, which folds
 // the finished class either way. Patterns in extended mode, and classes
-// nested over 32 deep, stay as written.
+// nested over 32 deep, stay as written. A negated class nested in a class
+// left as written can still match what it should not in UTF-32 mode.
 // Byte escapes are expected in code-point form (rewrite_byte_escapes).
 
 #include <string>

@@ -14,6 +14,10 @@ gl_test_target::gl_test_target(int width, int height) : width(width), height(hei
     gl_api.glGenFramebuffers(1, &framebuffer);
     gl_api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl_api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    // A new texture's contents are undefined; tests read undrawn pixels as 0.
+    gl_api.glDisable(GL_SCISSOR_TEST);
+    gl_api.glClearColor(0, 0, 0, 0);
+    gl_api.glClear(GL_COLOR_BUFFER_BIT);
 }
 
 gl_test_target::~gl_test_target() {

@@ -46,7 +46,11 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
         {"(?#[a[b]])[c[e]]", "(?#[a[b]])[\\x{63}\\x{65}]"},
         {"(?x)[a[b]]", "(?x)[a[b]]"},
         {"[a[b]", "[a[b]"},
-        {"[]a[b]]", "[]a[b]]"},
+        // A "]" first in a class is a member.
+        {"[]a[b]]", "[\\x{5D}\\x{61}-\\x{62}]"},
+        {"[[^[^]]]]", "[\\x{5D}]"},
+        {"[^]-a[b]]", "[^\\x{5D}-\\x{62}]"},
+        {"[[^[^\\K]]\\b]", "[\\x{8}\\x{4B}]"},
     };
     // Nesting deeper than the reader goes is left to the library.
     std::string const deep = std::string(100000, '[') + "a" + std::string(100000, ']');
