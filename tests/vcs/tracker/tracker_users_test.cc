@@ -168,7 +168,11 @@ TEST_F(tracker_users_threads, new_ignore_rules_refresh_each_folder_once_and_tell
     f.write("r/.gitignore", "build/\n");
     f.write("r/build/out.o", "o\n");
     repo->rescan();
-    ASSERT_TRUE(run_loop_until([&] { return counter.statuses == 1; }));
+    // A scan that began before the writes may report first; wait for the
+    // one that read the new rules.
+    ASSERT_TRUE(run_loop_until([&] {
+        return counter.statuses >= 1 && repo->file_status(f.path("r/build/out.o")) == git_status::ignored;
+    }));
     EXPECT_EQ(folder.source->refreshes, refreshes + 1);
     EXPECT_EQ(repo->folder_status(f.path("r/build")), git_status::ignored);
     EXPECT_EQ(repo->file_status(f.path("r/build/out.o")), git_status::ignored);

@@ -88,7 +88,10 @@ bool regex_path_walker::walk(uint32_t u) {
         if (work_ > max_path_walk_work) return false;
         if (ends_empty_iteration(t)) continue;
         if (consumes(t.kind) || t.kind == transition_kind::Finish) {
-            if (paths_->size() >= max_paths_per_state) return false;
+            // Copying the path is work too: long paths times many would
+            // otherwise hold gigabytes.
+            work_ += current_.size();
+            if (paths_->size() >= max_paths_per_state || work_ > max_path_walk_work) return false;
             paths_->push_back(current_);
             paths_->back().push_back(t);
             continue;
