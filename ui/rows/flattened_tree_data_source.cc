@@ -68,7 +68,7 @@ bool flattened_tree_data_source::find_drop_target(int row, value const& data, ro
         direction = !drag_node || root->row_offset(drag_node) >= r ? -1 : 1;
     }
     if (row >= 1 && r == row && t == drag_node) {
-        tree_node_data_source* before = t->previous_sibling();
+        tree_node_data_source* before = previous_sibling(t);
         if (before && before->accepts_drop(data)) {
             t = before;
             r = root->row_offset(before);
@@ -87,7 +87,7 @@ int flattened_tree_data_source::drop_child_index(drop_target const& target, int 
     int const dir = target.direction;
     for (int i = 0;; ++i) {
         tree_node_data_source* c = i < n ? target.node->child(i) : nullptr;
-        int const rows = c ? c->visible_row_count() : 1;
+        int const rows = ::row_count(c);
         if (off < rows / 2) {
             if (rows < 2) return i;
             if (dir == 0) return i > drag_index ? i - 1 : i;
@@ -111,7 +111,7 @@ int flattened_tree_data_source::rows_before_child(drop_target const& target, int
     for (int i = 0; i < count; ++i) {
         if (target.direction == 0 && i == drag_index) continue;
         tree_node_data_source* c = i < target.node->child_count() ? target.node->child(i) : nullptr;
-        rows += c ? c->visible_row_count() : 1;
+        rows += ::row_count(c);
     }
     return rows;
 }
@@ -159,16 +159,8 @@ void flattened_tree_data_source::rows_inserted(tree_node_data_source* node, int 
     table_subscriber->rows_inserted(first, count, animate, root->inserted_rows_info(first, count));
 }
 
-void flattened_tree_data_source::node_expanded(tree_node_data_source* node, int offset, int count, bool animate) {
-    // Under a collapsed ancestor the node's rows are not shown at all.
-    if (!table_subscriber || !shows_children(node->parent)) return;
-    int const first = root->row_offset(node) + offset;
-    value const info = root->inserted_rows_info(first + 1, count);
-    set_row_animation(first, count + 1);
-    table_subscriber->begin_changes();
-    table_subscriber->rows_changed(first, 1);
-    table_subscriber->rows_inserted(first + 1, count, animate, info);
-    table_subscriber->end_changes();
+void flattened_tree_data_source::rows_expanded(tree_node_data_source* node, int offset, int count, bool animate) {
+    tell_children_toggled(node, offset, count, animate, true);
 }
 
 void flattened_tree_data_source::rows_removed(tree_node_data_source* node, int offset, int count, bool animate) {
@@ -177,14 +169,27 @@ void flattened_tree_data_source::rows_removed(tree_node_data_source* node, int o
     table_subscriber->rows_removed(first, count, animate, root->removed_rows_info(first, count));
 }
 
-void flattened_tree_data_source::node_collapsed(tree_node_data_source* node, int offset, int count, bool animate) {
+void flattened_tree_data_source::rows_collapsed(tree_node_data_source* node, int offset, int count, bool animate) {
+    tell_children_toggled(node, offset, count, animate, false);
+}
+
+void flattened_tree_data_source::tell_children_toggled(tree_node_data_source* node, int offset, int count,
+                                                       bool animate, bool shown) {
+    // Under a collapsed ancestor the node's rows are not shown at all.
     if (!table_subscriber || !shows_children(node->parent)) return;
     int const first = root->row_offset(node) + offset;
-    value const info = root->removed_rows_info(first + 1, count);
-    set_row_animation(first, count + 1);
+    // A node without a row of its own has no row to redraw with its
+    // disclosure state; its children start where it stands.
+    int const own = node->has_row() ? 1 : 0;
+    value const info = shown ? root->inserted_rows_info(first + own, count) : root->removed_rows_info(first + own, count);
+    set_row_animation(first, count + own);
     table_subscriber->begin_changes();
-    table_subscriber->rows_changed(first, 1);
-    table_subscriber->rows_removed(first + 1, count, animate, info);
+    if (own) table_subscriber->rows_changed(first, 1);
+    if (shown) {
+        table_subscriber->rows_inserted(first + own, count, animate, info);
+    } else {
+        table_subscriber->rows_removed(first + own, count, animate, info);
+    }
     table_subscriber->end_changes();
 }
 

@@ -20,7 +20,7 @@ public:
     // table_data_source
     void set_subscriber(table_data_source::subscriber* s) override { table_subscriber = s; }
     SP<control> create_row_control(int row) override;
-    int row_count() override { return root->visible_row_count(); }
+    int row_count() override { return ::row_count(root); }
     value create_drag_data(int row) override;
     int drop_row(int row, value const& data) override;
     void drag_row_moved() override;
@@ -44,9 +44,9 @@ public:
     void begin_changes(tree_node_data_source*) override;
     void end_changes(tree_node_data_source*) override;
     void rows_inserted(tree_node_data_source* node, int offset, int count, bool animate) override;
-    void node_expanded(tree_node_data_source* node, int offset, int count, bool animate) override;
+    void rows_expanded(tree_node_data_source* node, int offset, int count, bool animate) override;
     void rows_removed(tree_node_data_source* node, int offset, int count, bool animate) override;
-    void node_collapsed(tree_node_data_source* node, int offset, int count, bool animate) override;
+    void rows_collapsed(tree_node_data_source* node, int offset, int count, bool animate) override;
     void rows_changed(tree_node_data_source* node, int offset, int count) override;
     void reload(tree_node_data_source*) override;
     void reveal_row(tree_node_data_source* node, int offset, int a, int b) override;
@@ -68,6 +68,8 @@ private:
     // The node and all its ancestors are expanded.
     bool shows_children(tree_node_data_source const* node) const;
     void set_row_animation(int first, int count);
+    // The table told of a node's children shown or hidden.
+    void tell_children_toggled(tree_node_data_source* node, int offset, int count, bool animate, bool shown);
 
     tree_node_data_source* root;
     table_data_source::subscriber* table_subscriber = nullptr;

@@ -2,7 +2,66 @@
 
 #include <vector>
 
+void tree_node_data_source::expand() {
+    expanded = true;
+    on_expand();
+}
+
+void tree_node_data_source::collapse() {
+    expanded = false;
+    on_collapse();
+}
+
+int row_count(tree_node_data_source* node) {
+    if (!node) return 1;
+    int count = node->has_row() ? 1 : 0;
+    if (!node->expanded) return count;
+    // Depth first with an explicit stack; every subtree walked leaves its
+    // cache filled, and filled caches are trusted.
+    struct frame {
+        tree_node_data_source* node;
+        int saved_count;
+        int next_child;
+    };
+    std::vector<frame> stack{{node, count, 0}};
+    for (;;) {
+        frame& top = stack.back();
+        tree_node_data_source* const p = top.node;
+        if (top.next_child < p->child_count()) {
+            tree_node_data_source* const c = p->child(top.next_child++);
+            if (!c) {
+                ++count;
+                continue;
+            }
+            if (c->has_row()) ++count;
+            if (!c->expanded || c->child_count() <= 0) continue;
+            if (c->row_count_cache >= 0) {
+                count += c->row_count_cache;
+            } else {
+                stack.push_back({c, count, 0});
+            }
+            continue;
+        }
+        p->row_count_cache = count - top.saved_count;
+        stack.pop_back();
+        if (stack.empty()) return count;
+    }
+}
+
+int rows_below(tree_node_data_source* node) {
+    if (!node) return 0;
+    return row_count(node) - (node->has_row() ? 1 : 0);
+}
+
+int rows_of_first_children(tree_node_data_source* node, int n) {
+    int rows = 0;
+    for (int i = 0; i < n && i < node->child_count(); ++i) rows += row_count(node->child(i));
+    return rows;
+}
+
 row_location tree_node_data_source::find_row(int row, int depth) {
+    // Descends instead of recursing: a child's block that holds the row
+    // becomes the node searched.
     tree_node_data_source* node = this;
     for (;;) {
         int const n = node->child_count();
@@ -14,7 +73,7 @@ row_location tree_node_data_source::find_row(int row, int depth) {
                 --row;
             }
             if (c && c->expanded && c->child_count() > 0) {
-                int const below = c->visible_row_count() - (c->has_row() ? 1 : 0);
+                int const below = rows_below(c);
                 if (row < below) {
                     inner = c;
                 } else {
@@ -22,9 +81,14 @@ row_location tree_node_data_source::find_row(int row, int depth) {
                 }
             }
         }
-        if (!inner) return {};
+        if (!inner) {
+            // Whatever was asked of this block was past its end: its rows
+            // are now known.
+            rows_below(node);
+            return {};
+        }
+        if (inner->has_row()) ++depth;
         node = inner;
-        ++depth;
     }
 }
 
@@ -34,66 +98,130 @@ row_location tree_node_data_source::node_at_row(int row) {
     return find_row(row - own, own);
 }
 
-int tree_node_data_source::row_offset(tree_node_data_source const* node) {
-    if (!node || node == this) return 0;
+tree_node_data_source* node_for_row(tree_node_data_source* root, int row) {
+    row_location const at = root->node_at_row(row);
+    if (!at.node) return nullptr;
+    return at.index < 0 ? at.node : at.node->child(at.index);
+}
+
+int child_at_row(tree_node_data_source* node, int row, int* within) {
+    if (node->has_row()) {
+        if (row == 0) return -1;
+        --row;
+    }
+    for (int i = 0, n = node->child_count(); i < n; ++i) {
+        int const c = row_count(node->child(i));
+        if (row - c < 0) {
+            *within = row;
+            return i;
+        }
+        row -= c;
+    }
+    return -1;
+}
+
+int tree_node_data_source::row_offset(tree_node_data_source const* descendant) {
+    if (!descendant || descendant == this) return 0;
     int rows = has_row() ? 1 : 0;
-    for (tree_node_data_source const* n = node; n != this && n->parent; n = n->parent) {
-        tree_node_data_source* p = n->parent;
+    for (tree_node_data_source const* x = descendant; x != this && x->parent; x = x->parent) {
+        tree_node_data_source* const p = x->parent;
         for (int i = 0, count = p->child_count(); i < count; ++i) {
             tree_node_data_source* c = p->child(i);
-            if (c == n) break;
-            rows += rows_of(c);
+            if (c == x) break;
+            rows += row_count(c);
         }
-        if (p != this && p->has_row()) ++rows;
+        if (x != descendant && x->has_row()) ++rows;
     }
     return rows;
 }
 
-int tree_node_data_source::visible_row_count() {
-    if (cached_row_count >= 0) return cached_row_count;
-    // Post-order with an explicit stack, filling every cache on the way.
+row_span row_span_in_parent(tree_node_data_source* node) {
+    return {node->parent ? node->parent->row_offset(node) : 0, row_count(node)};
+}
+
+int index_in_parent(tree_node_data_source const* node) {
+    if (!node || !node->parent) return -1;
+    for (int i = 0, n = node->parent->child_count(); i < n; ++i) {
+        if (node->parent->child(i) == node) return i;
+    }
+    return -1;
+}
+
+tree_node_data_source* previous_sibling(tree_node_data_source const* node) {
+    int const i = index_in_parent(node);
+    return i > 0 ? node->parent->child(i - 1) : nullptr;
+}
+
+void adjust_row_counts(tree_node_data_source* node, int delta) {
+    tree_node_data_source* n = node;
+    for (; n && n->row_count_cache >= 0; n = n->parent) n->row_count_cache += delta;
+    for (; n; n = n->parent) n->row_count_cache = -1;
+}
+
+void invalidate_row_counts(tree_node_data_source* node) {
+    walk_expanded(
+        node, [](tree_node_data_source* n, void*) { n->row_count_cache = -1; }, nullptr, nullptr, nullptr);
+}
+
+void walk_expanded(tree_node_data_source* node, tree_node_visitor before, void* before_data, tree_node_visitor after,
+                   void* after_data) {
+    if (before) before(node, before_data);
+    if (!node->expanded) {
+        if (after) after(node, after_data);
+        return;
+    }
     struct frame {
         tree_node_data_source* node;
         int next_child;
-        int rows;
     };
-    std::vector<frame> stack{{this, 0, has_row() ? 1 : 0}};
-    for (;;) {
+    std::vector<frame> stack{{node, 0}};
+    while (!stack.empty()) {
         frame& top = stack.back();
-        tree_node_data_source* const node = top.node;
-        if (node->expanded && top.next_child < node->child_count()) {
-            tree_node_data_source* c = node->child(top.next_child++);
+        if (top.next_child >= top.node->child_count()) {
+            if (after) after(top.node, after_data);
+            stack.pop_back();
+            continue;
+        }
+        tree_node_data_source* const c = top.node->child(top.next_child++);
+        if (!c) continue;
+        if (before) before(c, before_data);
+        if (c->expanded && c->child_count() > 0) {
+            stack.push_back({c, 0});
+        } else if (after) {
+            after(c, after_data);
+        }
+    }
+}
+
+std::string check_row_counts(tree_node_data_source* node) {
+    // Counted afresh bottom up over every node, shown or not.
+    struct frame {
+        tree_node_data_source* node;
+        int next_child;
+        int below;
+    };
+    std::vector<frame> stack{{node, 0, 0}};
+    while (!stack.empty()) {
+        frame& top = stack.back();
+        tree_node_data_source* const n = top.node;
+        if (top.next_child < n->child_count()) {
+            tree_node_data_source* const c = n->child(top.next_child++);
             if (!c) {
-                ++top.rows;
-            } else if (c->cached_row_count >= 0) {
-                top.rows += c->cached_row_count;
+                ++top.below;
             } else {
-                stack.push_back({c, 0, c->has_row() ? 1 : 0});
+                stack.push_back({c, 0, 0});
             }
             continue;
         }
-        node->cached_row_count = top.rows;
-        int const done = top.rows;
+        int const below = top.below;
         stack.pop_back();
-        if (stack.empty()) return done;
-        stack.back().rows += done;
+        int const cache = n->row_count_cache;
+        if (cache != -1 && !(n->expanded && cache == below)) {
+            return "node " + std::to_string(reinterpret_cast<uintptr_t>(n)) + (n->expanded ? "" : " (collapsed)") +
+                   " caches " + std::to_string(cache) + " rows below it, not " + std::to_string(below);
+        }
+        if (!stack.empty() && n->expanded) stack.back().below += (n->has_row() ? 1 : 0) + below;
+        else if (!stack.empty()) stack.back().below += n->has_row() ? 1 : 0;
     }
-}
-
-tree_node_data_source* tree_node_data_source::previous_sibling() const {
-    if (!parent) return nullptr;
-    tree_node_data_source* before = nullptr;
-    for (int i = 0, n = parent->child_count(); i < n; ++i) {
-        tree_node_data_source* c = parent->child(i);
-        if (c == this) return before;
-        before = c;
-    }
-    return nullptr;
-}
-
-void tree_node_data_source::row_count_changed() {
-    // A known count covers only known counts below it, so the walk may stop
-    // at the first ancestor already unknown.
-    cached_row_count = -1;
-    for (tree_node_data_source* n = parent; n && n->cached_row_count >= 0; n = n->parent) n->cached_row_count = -1;
+    return "";
 }

@@ -1,10 +1,12 @@
 #pragma once
 // One node of a tree shown as table rows: it may have a row of its own,
-// and when expanded its children's rows follow it. Rows are counted
-// without recursion, so a tree of any depth works; each node caches its
-// subtree's row count, and a model that changes a node's children or
-// expanded flag calls `row_count_changed` on it before telling its
-// subscriber. Nodes are owned by their model.
+// and when expanded its children's rows follow it. Rows are counted and
+// located without recursion, so a tree of any depth works. Each node
+// caches the rows of its expanded descendants; every change to what is
+// shown either adjusts those caches exactly or marks them unknown up to
+// the root (adjust_row_counts), and check_row_counts verifies them.
+
+#include <string>
 
 #include "core/ref_counted.h"
 #include "core/value.h"
@@ -31,18 +33,27 @@ struct row_location {
     friend bool operator==(row_location const&, row_location const&) = default;
 };
 
+// Where a node's rows lie among its parent's rows, and how many.
+struct row_span {
+    int offset = 0;
+    int count = 0;
+};
+
 class tree_node_data_source {
 public:
-    // Offsets count in the node's block of rows, 0 being its own row.
+    // Offsets count in the node's block of rows, 0 being its own row when
+    // it has one.
     class subscriber {
     public:
         virtual ~subscriber() = default;
         virtual void begin_changes(tree_node_data_source*) {}
         virtual void end_changes(tree_node_data_source*) {}
         virtual void rows_inserted(tree_node_data_source* node, int offset, int count, bool animate) = 0;
-        virtual void node_expanded(tree_node_data_source* node, int offset, int count, bool animate) = 0;
+        // Offset 0 and the rows below the node that now show.
+        virtual void rows_expanded(tree_node_data_source* node, int offset, int count, bool animate) = 0;
         virtual void rows_removed(tree_node_data_source* node, int offset, int count, bool animate) = 0;
-        virtual void node_collapsed(tree_node_data_source* node, int offset, int count, bool animate) = 0;
+        // Offset 0 and the rows below the node that went.
+        virtual void rows_collapsed(tree_node_data_source* node, int offset, int count, bool animate) = 0;
         virtual void rows_changed(tree_node_data_source* node, int offset, int count) = 0;
         virtual void reload(tree_node_data_source*) {}
         virtual void reveal_row(tree_node_data_source* node, int offset, int a, int b) = 0;
@@ -55,10 +66,11 @@ public:
     virtual ~tree_node_data_source() = default;
 
     virtual SP<control> create_control(row_request const&) { return nullptr; }
-    virtual bool has_row() const = 0;
-    virtual int child_count() const = 0;
+    virtual bool has_row() const { return true; }
+    virtual bool is_expandable() const { return true; }
+    virtual int child_count() const { return 0; }
     // Null for a missing child, which still takes one row.
-    virtual tree_node_data_source* child(int index) const = 0;
+    virtual tree_node_data_source* child(int) const { return nullptr; }
     virtual value create_drag_data(int) { return value(); }
     virtual bool accepts_drop(value const&) { return false; }
     virtual int drop_index(int index, value const&) { return index; }
@@ -66,6 +78,7 @@ public:
     virtual void drop(int, value const&) {}
     virtual void drag_finished(int) {}
     virtual void drag_cancelled() {}
+    // The row operations: rows count in this node's block of rows.
     virtual void make_row_current(int) {}
     virtual bool row_event(int, input_event const&) { return false; }
     virtual void select_row(int, int) {}
@@ -77,35 +90,67 @@ public:
     virtual bool select_last() { return false; }
     virtual bool move_left() { return false; }
     virtual bool move_right() { return false; }
-    virtual int context_menu_row(int row) { return row; }
+    virtual int context_menu_row(int) { return -1; }
     virtual bool show_context_menu(int, double, double) { return false; }
     virtual value inserted_rows_info(int, int) { return value(); }
     virtual value removed_rows_info(int, int) { return value(); }
+    // Told after the expanded flag changed; a node may fill in its
+    // children here.
+    virtual void on_expand() {}
+    virtual void on_collapse() {}
     // Row `row` of this node's children block (0 is the first row after
     // the node's own), its children at `depth`; a null node when the block
-    // is shorter.
+    // is shorter, this node's cache then holding the block's rows.
     virtual row_location find_row(int row, int depth);
+
     void set_subscriber(subscriber* s) { subscriber_ = s; }
     subscriber* node_subscriber() const { return subscriber_; }
 
+    // The flag and the hook only: nothing is counted or told.
+    void expand();
+    void collapse();
+
     // On the root: where a flattened row lies.
     row_location node_at_row(int row);
-    // On the root: the rows in front of the node's own row, counted as if
-    // every ancestor were expanded; 0 for the root.
-    int row_offset(tree_node_data_source const* node);
-    // The node's own row and, when expanded, its children's.
-    int visible_row_count();
-    tree_node_data_source* previous_sibling() const;
-    // Forgets the cached row counts of the node and its ancestors.
-    void row_count_changed();
+    // On an ancestor: the index of the descendant's own row among this
+    // node's rows, counted as if every node between were expanded.
+    int row_offset(tree_node_data_source const* descendant);
 
+    int row_count_cache = -1;  // rows of the expanded descendants; -1: not known
     bool expanded = false;
     tree_node_data_source* parent = nullptr;
 
 private:
-    // The rows of a child slot: 1 for a missing node.
-    static int rows_of(tree_node_data_source* c) { return c ? c->visible_row_count() : 1; }
-
-    int cached_row_count = -1;  // -1: not known
     subscriber* subscriber_ = nullptr;
 };
+
+// The node's own row and, when expanded, its descendants' rows; 1 for a
+// missing node.
+int row_count(tree_node_data_source* node);
+int rows_below(tree_node_data_source* node);
+int rows_of_first_children(tree_node_data_source* node, int n);
+// The node a row of the root's answers: the root for its own row.
+tree_node_data_source* node_for_row(tree_node_data_source* root, int row);
+// The child of `node` whose rows hold `row` (counted in the node's block),
+// with the row within that child; -1 and *within untouched when none.
+int child_at_row(tree_node_data_source* node, int row, int* within);
+row_span row_span_in_parent(tree_node_data_source* node);
+int index_in_parent(tree_node_data_source const* node);
+tree_node_data_source* previous_sibling(tree_node_data_source const* node);
+
+// Grows the caches of the node and its ancestors by `delta` while they
+// are known; from the first unknown one up, all become unknown.
+void adjust_row_counts(tree_node_data_source* node, int delta);
+// Forgets the caches of the node and its expanded descendants.
+void invalidate_row_counts(tree_node_data_source* node);
+
+using tree_node_visitor = void (*)(tree_node_data_source*, void*);
+// Depth first over the node and its expanded descendants, missing
+// children skipped: `before` on entering a node (it may expand it), `after`
+// once its children are done. Either may be null.
+void walk_expanded(tree_node_data_source* node, tree_node_visitor before, void* before_data, tree_node_visitor after,
+                   void* after_data);
+
+// "" when every cache at and below the node is unknown or right, else the
+// first wrong one.
+std::string check_row_counts(tree_node_data_source* node);

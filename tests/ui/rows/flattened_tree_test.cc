@@ -13,6 +13,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/rows/test_tree.h"
 #include "ui/rows/table_control.h"
+#include "ui/rows/tree_node_changes.h"
 
 std::ostream& operator<<(std::ostream& out, row_location const& r) {
     return out << "(" << r.node << ", " << r.index << ", " << r.depth << ")";
@@ -25,7 +26,7 @@ void naive_children(tree_node_data_source* n, int depth, std::vector<row_locatio
     for (int i = 0; i < n->child_count(); ++i) {
         tree_node_data_source* c = n->child(i);
         if (!c || c->has_row()) out->push_back({n, i, depth});
-        if (c && c->expanded) naive_children(c, depth + 1, out);
+        if (c && c->expanded) naive_children(c, depth + (c->has_row() ? 1 : 0), out);
     }
 }
 
@@ -132,6 +133,7 @@ test_node* random_subtree(std::mt19937& random, int budget) {
 }
 
 void expect_matches_naive(test_node* root, flattened_tree_data_source& flat, mirror_table& table, std::string const& when) {
+    ASSERT_EQ(check_row_counts(root), "") << when;
     std::vector<row_location> const naive = naive_rows(root);
     ASSERT_EQ(flat.row_count(), static_cast<int>(naive.size())) << when;
     ASSERT_TRUE(table.rows == identities(naive)) << when;
@@ -141,7 +143,14 @@ void expect_matches_naive(test_node* root, flattened_tree_data_source& flat, mir
     EXPECT_EQ(root->node_at_row(static_cast<int>(naive.size())).node, root->expanded ? nullptr : root) << when;
     std::vector<test_node*> nodes;
     all_nodes(root, &nodes);
-    for (test_node* n : nodes) ASSERT_EQ(root->row_offset(n), naive_offset(root, n)) << when;
+    for (test_node* n : nodes) {
+        ASSERT_EQ(root->row_offset(n), naive_offset(root, n)) << when;
+        if (!n->parent) continue;
+        row_span const span = row_span_in_parent(n);
+        ASSERT_EQ(span.offset, naive_offset(root, n) - naive_offset(root, n->parent)) << when;
+        ASSERT_EQ(span.count, static_cast<int>(naive_rows(n).size())) << when;
+    }
+    ASSERT_EQ(check_row_counts(root), "") << when;
 }
 
 TEST(FlattenedTree, random_edits_agree_with_a_naive_flattening) {
@@ -158,7 +167,7 @@ TEST(FlattenedTree, random_edits_agree_with_a_naive_flattening) {
             all_nodes(&root, &nodes);
             test_node* n = nodes[random() % nodes.size()];
             std::string what;
-            switch (random() % 5) {
+            switch (random() % 8) {
                 case 0:
                 case 1: {
                     int const at = static_cast<int>(random() % static_cast<unsigned>(n->child_count() + 1));
@@ -173,13 +182,26 @@ TEST(FlattenedTree, random_edits_agree_with_a_naive_flattening) {
                     break;
                 case 3:
                     if (!n->has_row()) continue;
-                    n->expand();
+                    n->open();
                     what = "expand";
                     break;
-                default:
+                case 4:
                     if (!n->has_row()) continue;
-                    n->collapse();
+                    n->close();
                     what = "collapse";
+                    break;
+                // Row-less containers toggle here too.
+                case 5:
+                    expand_node_and_ancestors(n, &flat, false);
+                    what = "expand with ancestors";
+                    break;
+                case 6:
+                    expand_subtree(n, &flat, false);
+                    what = "expand subtree";
+                    break;
+                default:
+                    collapse_subtree(n, &flat, false);
+                    what = "collapse subtree";
                     break;
             }
             expect_matches_naive(&root, flat, *table, "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
@@ -215,17 +237,17 @@ struct SmallTree : ::testing::Test {
 TEST_F(SmallTree, a_root_without_a_row_starts_with_its_first_child_and_collapsed_shows_nothing) {
     EXPECT_EQ(root.node_at_row(0), (row_location{&root, 0, 0}));
     EXPECT_EQ(root.node_at_row(1), (row_location{a, 0, 1}));
-    root.collapse();  // the root has no row: the model sends nothing
+    root.close();  // the root has no row: the model sends nothing
     EXPECT_EQ(flat.row_count(), 0);
     test_node with_row(true);
-    EXPECT_EQ(with_row.visible_row_count(), 1) << "a collapsed root shows only its own row";
+    EXPECT_EQ(row_count(&with_row), 1) << "a collapsed root shows only its own row";
 }
 
 TEST_F(SmallTree, inserting_under_a_collapsed_node_tells_the_table_nothing_until_it_expands) {
     b->insert(1, new test_node);
     b->kid(0)->insert(0, new test_node);
     EXPECT_TRUE(table->log.empty());
-    b->expand();
+    b->open();
     // b is row 3; its two children follow it.
     EXPECT_EQ(table->log, (std::vector<std::string>{"begin", "changed 3 1", "inserted 4 2", "end"}));
     row_animation const animation = table->pending_row_animation();
@@ -237,8 +259,8 @@ TEST_F(SmallTree, inserting_under_a_collapsed_node_tells_the_table_nothing_until
 
 TEST_F(SmallTree, without_tree_animation_expanding_still_notifies_but_sets_no_animation) {
     ui_settings().tree_animation_enabled = false;
-    b->expand();
-    a->collapse();
+    b->open();
+    a->close();
     EXPECT_EQ(table->log, (std::vector<std::string>{"begin", "changed 3 1", "inserted 4 1", "end", "begin",
                                                     "changed 0 1", "removed 1 2", "end"}));
     EXPECT_EQ(table->pending_row_animation().mode, 0);
@@ -249,8 +271,8 @@ TEST_F(SmallTree, expanding_below_a_collapsed_ancestor_shows_nothing) {
     b->insert(0, new test_node);
     b->kid(0)->insert(0, new test_node);
     table->log.clear();
-    b->kid(0)->expand();
-    b->kid(0)->collapse();
+    b->kid(0)->open();
+    b->kid(0)->close();
     EXPECT_TRUE(table->log.empty());
     EXPECT_TRUE(table->rows == identities(naive_rows(&root)));
 }
@@ -376,9 +398,9 @@ TEST(FlattenedTreeLarge, fifty_thousand_nodes_deep_or_wide_without_recursion) {
         EXPECT_EQ(last.node, chain[n - 2]);
         EXPECT_EQ(last.depth, n);
         EXPECT_EQ(root.row_offset(tip), n);
-        chain[0]->collapse();
+        chain[0]->close();
         EXPECT_EQ(flat.row_count(), 2);
-        chain[0]->expand();
+        chain[0]->open();
         EXPECT_EQ(flat.row_count(), n + 1);
     }
     {
@@ -388,9 +410,9 @@ TEST(FlattenedTreeLarge, fifty_thousand_nodes_deep_or_wide_without_recursion) {
         for (int i = 0; i < n; ++i) root.adopt(new test_node);
         EXPECT_EQ(flat.row_count(), n + 1);
         EXPECT_EQ(root.node_at_row(n), (row_location{&root, n - 1, 1}));
-        EXPECT_EQ(root.kid(n - 1)->previous_sibling(), root.kid(n - 2));
-        EXPECT_EQ(root.kid(0)->previous_sibling(), nullptr);
-        root.collapse();
+        EXPECT_EQ(previous_sibling(root.kid(n - 1)), root.kid(n - 2));
+        EXPECT_EQ(previous_sibling(root.kid(0)), nullptr);
+        root.close();
         EXPECT_EQ(flat.row_count(), 1);
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/rows/tree_node_changes.h"
 #include "ui/rows/tree_node_data_source.h"
 
 class test_node : public tree_node_data_source {
@@ -38,39 +39,37 @@ public:
     void adopt(test_node* node) {
         node->parent = this;
         kids.push_back(node);
-        row_count_changed();
+        forget_counts();
     }
 
     // Model edits that notify the root's subscriber.
     void insert(int index, test_node* node, bool animate = false) {
         if (node) node->parent = this;
         kids.insert(kids.begin() + index, node);
-        row_count_changed();
-        int const count = node ? node->visible_row_count() : 1;
-        if (auto* s = root_subscriber()) s->rows_inserted(this, offset_of(index), count, animate);
+        int const count = ::row_count(node);
+        int const offset = offset_of(index);
+        // Under a collapsed node the caches above do not change.
+        if (expanded) {
+            notify_rows_inserted(root_subscriber(), this, count, offset, animate);
+        } else if (auto* s = root_subscriber()) {
+            s->rows_inserted(this, offset, count, animate);
+        }
     }
     void remove(int index) {
         test_node* gone = kids[static_cast<std::size_t>(index)];
-        int const count = gone ? gone->visible_row_count() : 1;
+        int const count = ::row_count(gone);
         int const offset = offset_of(index);
         kids.erase(kids.begin() + index);
-        row_count_changed();
-        if (auto* s = root_subscriber()) s->rows_removed(this, offset, count, false);
+        if (expanded) {
+            notify_rows_removed_at(root_subscriber(), this, count, offset, false);
+        } else if (auto* s = root_subscriber()) {
+            s->rows_removed(this, offset, count, false);
+        }
         delete gone;
     }
-    void expand() {
-        if (expanded) return;
-        expanded = true;
-        row_count_changed();
-        if (auto* s = root_subscriber()) s->node_expanded(this, 0, visible_row_count() - 1, false);
-    }
-    void collapse() {
-        if (!expanded) return;
-        int const count = visible_row_count() - 1;
-        expanded = false;
-        row_count_changed();
-        if (auto* s = root_subscriber()) s->node_collapsed(this, 0, count, false);
-    }
+    // Through the library's operations, told to the root's subscriber.
+    void open() { expand_node(this, root_subscriber(), false); }
+    void close() { collapse_node(this, root_subscriber(), false); }
 
     bool own_row;
     bool accepts = false;
@@ -79,8 +78,12 @@ private:
     // The offset of child `index` in this node's block of rows.
     int offset_of(int index) {
         int offset = own_row ? 1 : 0;
-        for (int i = 0; i < index; ++i) offset += kids[static_cast<std::size_t>(i)] ? kids[static_cast<std::size_t>(i)]->visible_row_count() : 1;
+        for (int i = 0; i < index; ++i) offset += ::row_count(kids[static_cast<std::size_t>(i)]);
         return offset;
+    }
+    void forget_counts() {
+        row_count_cache = -1;
+        adjust_row_counts(this, 0);
     }
     subscriber* root_subscriber() {
         tree_node_data_source* n = this;
