@@ -55,11 +55,9 @@ void expand_node_and_ancestors(tree_node_data_source* node, tree_subscriber* s, 
     }
     if (!farthest) return;
     for (tree_node_data_source* n = node; n != farthest; n = n->parent) {
-        if (n->expanded || !n->is_expandable()) continue;
-        n->expand();
-        // Hidden ancestors may have counted it collapsed.
+        // Hidden below the farthest, these counted the nodes collapsed.
         n->row_count_cache = -1;
-        adjust_row_counts(n, 0);
+        if (!n->expanded && n->is_expandable()) n->expand();
     }
     expand_node(farthest, s, animate);
 }

@@ -5,7 +5,9 @@
 #include "ui/rows/tree_data_source.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -213,6 +215,72 @@ TEST(spacer_tree_data_source, spacers_stand_between_children_only) {
     for (auto& t : two) unwatched.insert_child(&t, -1);
     unwatched.set_spacer_rows(true);
     EXPECT_EQ(unwatched.child_count(), 2) << "without a subscriber only the flag changes";
+}
+
+// Runs `work` on a thread with a small stack, as deep trees must not
+// need recursion.
+void on_small_stack(std::function<void()> work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* data) -> void* {
+        (*static_cast<std::function<void()>*>(data))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(tree_size_threads, a_wide_tree_and_a_deep_chain_expand_and_collapse_whole) {
+    on_small_stack([] {
+        recorder told;
+        // 200,000 nodes: 2,000 folders of 99 files.
+        tree_data_source root(true);
+        root.set_subscriber(&told);
+        std::vector<std::unique_ptr<folder_node>> folders(2000);
+        std::vector<std::unique_ptr<file_node>> files;
+        for (auto& f : folders) {
+            f = std::make_unique<folder_node>();
+            for (int i = 0; i < 99; ++i) {
+                files.push_back(std::make_unique<file_node>());
+                f->insert_child(files.back().get(), -1);
+            }
+            root.insert_child(f.get(), -1);
+        }
+        EXPECT_EQ(row_count(&root), 2000);
+        told.log.clear();
+        expand_subtree(&root, &told, false);
+        EXPECT_EQ(told.log.size(), 2000u) << "one notice per folder";
+        EXPECT_EQ(row_count(&root), 200000);
+        EXPECT_EQ(node_for_row(&root, 199999), files.back().get());
+        EXPECT_EQ(check_row_counts(&root), "");
+        collapse_subtree(&root, &told, false);
+        EXPECT_EQ(row_count(&root), 2000);
+        EXPECT_EQ(check_row_counts(&root), "");
+        root.remove_all_children();
+        for (auto& f : folders) f->remove_all_children();
+
+        // A chain 20,000 deep, expanded from its tip in one step.
+        std::vector<std::unique_ptr<folder_node>> chain(20000);
+        for (auto& c : chain) c = std::make_unique<folder_node>();
+        for (size_t i = 1; i < chain.size(); ++i) chain[i - 1]->insert_child(chain[i].get(), -1);
+        tree_data_source top(true);
+        top.set_subscriber(&told);
+        top.insert_child(chain[0].get(), -1);
+        told.log.clear();
+        expand_node_and_ancestors(chain.back().get(), &told, false);
+        EXPECT_EQ(told.log, (lines{"expanded  0 19999"}));
+        EXPECT_EQ(row_count(&top), 20000);
+        EXPECT_EQ(top.row_offset(chain.back().get()), 19999);
+        EXPECT_EQ(top.node_at_row(19999).depth, 19999);
+        EXPECT_EQ(check_row_counts(&top), "");
+        collapse_subtree(chain[0].get(), &told, false);
+        EXPECT_EQ(row_count(&top), 1);
+        top.remove_all_children();
+        for (auto& c : chain) c->remove_all_children();
+    });
 }
 
 }  // namespace
