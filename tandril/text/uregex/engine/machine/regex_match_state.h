@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/basic_hash_set.h"
+#include "tandril/text/uregex/engine/machine/regex_bounds_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 
 // A thread of a run: where its match began, where a trailing lookahead
@@ -50,6 +51,9 @@ struct regex_run_counters {
     uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
     uint64_t dfa_characters = 0;  // characters it crossed
     uint64_t dfa_back_characters = 0;  // from the start it found back to each finish
+    uint64_t bounds_runs = 0;        // searches the bounds automaton answered
+    uint64_t bounds_given_up = 0;    // searches it left to the machine
+    uint64_t bounds_characters = 0;  // characters it crossed forward
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.
@@ -77,6 +81,11 @@ public:
     regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
     // The automaton searched last, or null.
     regex_lazy_dfa const* kept_dfa() const { return dfas_.empty() ? nullptr : dfas_.front().get(); }
+    // The same for the automaton of a match's bounds; null also where it
+    // does not run the program.
+    regex_bounds_dfa* bounds_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes,
+                                 uint32_t start_pc);
+    regex_bounds_dfa const* kept_bounds_dfa() const { return bounds_dfas_.empty() ? nullptr : bounds_dfas_.front().get(); }
 
     // Gives the buffer room for `entries` entries, keeping what it holds;
     // aborts when memory runs out.
@@ -93,4 +102,5 @@ public:
 private:
     std::unique_ptr<RegexMatchState> nested_;
     std::vector<std::unique_ptr<regex_lazy_dfa>> dfas_;  // the one searched last first
+    std::vector<std::unique_ptr<regex_bounds_dfa>> bounds_dfas_;
 };

@@ -23,47 +23,9 @@
 
 namespace {
 
+using regex_testing::find_all;
+using regex_testing::found_match;
 using regex_testing::set_of;
-
-// One match as offsets: bounds, expression and every register.
-struct found_match {
-    long start, end;
-    uint32_t expression_id;
-    std::vector<long> registers;
-    bool operator==(found_match const&) const = default;
-};
-
-// Every match from the text start up to range_end, each search starting
-// where the last match ended (one unit on after an empty one), with or
-// without the program's start scan.
-template <class Unit>
-std::vector<found_match> find_all(RegexProgram const& program, std::basic_string<Unit> const& text, size_t range_end,
-                                  bool scanned, RegexMatchState& state) {
-    std::vector<found_match> out;
-    Unit const* begin = text.data();
-    Unit const* end = begin + text.size();
-    for (size_t from = 0; from <= range_end;) {
-        regex_store_log log{state.store_entries, state.store_capacity, 0};
-        if (!log.capacity) RegexMatchState::grow_store_log(log, 16);
-        regex_match_result<Unit> m;
-        regex_start_scan const* scan = scanned ? &program.start_scan : nullptr;
-        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0,
-                                                        -1, 0, program.thread_bound + 1, program.register_count, {},
-                                                        begin + from, begin + range_end, begin, end, &m, scan);
-        state.store_entries = log.entries;
-        state.store_capacity = log.capacity;
-        if (!found) break;
-        found_match f{m.match_start - begin, m.match_end - begin, m.expression_id,
-                      std::vector<long>(program.register_count, -1)};
-        for (int32_t at = m.capture_link; at >= 0; at = log.entries[at].previous) {
-            long& r = f.registers[log.entries[at].register_number];
-            if (r < 0) r = static_cast<Unit const*>(log.entries[at].position) - begin;
-        }
-        out.push_back(f);
-        from = static_cast<size_t>(f.end > f.start ? f.end : f.end + 1);
-    }
-    return out;
-}
 
 // True when the lazy automaton took part.
 template <class Unit>
@@ -303,10 +265,12 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
     for (counted_scan const& c : cases) {
         RegexSetProgram const program = set_of({c.pattern});
         ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        // With captures asked, which the bounds automaton leaves to the machine.
         RegexMatchState state;
         regex_span<char32_t> bounds;
+        std::vector<regex_span<char32_t>> captures;
         regex_set_search(program, text.data() + 1, text.data() + text.size(), text.data(), text.data() + text.size(), 0,
-                         &bounds, nullptr, state, {});
+                         &bounds, &captures, state, {});
         regex_run_counters const& n = state.counters;
         EXPECT_EQ(n.literal_scans > 0, c.literal_utf32 != 0) << c.pattern;
         EXPECT_EQ(n.range_scans > 0, c.ranges_utf32 != 0) << c.pattern;
@@ -314,8 +278,9 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
         // The automaton crosses text wherever a scan is taken.
         EXPECT_EQ(n.dfa_runs > 0, c.literal_utf32 + c.ranges_utf32 + c.set_utf32 != 0) << c.pattern;
         regex_span<char> bounds8;
+        std::vector<regex_span<char>> captures8;
         regex_set_search(program, utf8.data() + 1, utf8.data() + utf8.size(), utf8.data(), utf8.data() + utf8.size(), 0,
-                         &bounds8, nullptr, state);
+                         &bounds8, &captures8, state);
         EXPECT_EQ(n.literal_scans > 0, c.literal_utf8 != 0) << c.pattern;
         EXPECT_EQ(n.range_scans, 0u) << c.pattern;
         EXPECT_EQ(n.set_scans > 0, c.set_utf8 != 0) << c.pattern;
