@@ -146,15 +146,15 @@ private:
         uint32_t pos = search_;
         uint32_t s = dfa.idle(context_at(pos));
         uint32_t idle_at = pos;  // where no thread was alive last
-        bool matched = false;
+        bool idle = true, over = false, matched = false;
         uint32_t match_end = 0, expression = 0;
         uint32_t const* table = dfa.ascii_table();
         uint64_t crossed = 0;
         while (pos < end) {
-            if (dfa.is_idle(s)) {
+            if (idle) {
                 char32_t const u = static_cast<char32_t>(c_.text_start[pos]);
-                if (!(u < 128 && in_set(c_.scan->first, u))) {
-                    uint32_t const to = scan_to_start(pos, end);
+                if (!(u < 128 && in_set(c_.scan->first, u)) || !at_line_start(dfa, pos)) {
+                    uint32_t const to = scan_to_start(next_line_start(dfa, pos, end), end);
                     if (to != pos) {
                         pos = to;
                         s = dfa.idle(context_at(pos));
@@ -176,7 +176,7 @@ private:
                 if (dfa.resets() != resets) return -1;
                 table = dfa.ascii_table();
             }
-            s = t & ~regex_bounds_dfa::finish_bit;
+            s = t & regex_bounds_dfa::state_mask;
             if (t & regex_bounds_dfa::finish_bit) {
                 matched = true;
                 match_end = pos;
@@ -184,11 +184,15 @@ private:
             }
             pos += static_cast<uint32_t>(n);
             ++crossed;
-            if (dfa.is_over(s)) break;
+            idle = t & regex_bounds_dfa::empty_bit;
+            if (idle && matched) {
+                over = true;
+                break;
+            }
         }
         dfa.crossed(crossed);
         s_.counters.bounds_characters += crossed;
-        if (!dfa.is_over(s)) {
+        if (!over) {
             uint32_t last = 0;
             if (dfa.finishes_at_end(s, c_.range_end == c_.text_end, &last)) {
                 matched = true;
@@ -206,6 +210,26 @@ private:
         result_->capture_link = link_;
         result_->expression_id = expression;
         return 1;
+    }
+
+    bool at_line_start(regex_bounds_dfa const& dfa, uint32_t pos) const {
+        if constexpr (sizeof(unit) == 4) {
+            if (dfa.starts_at_line_starts()) return pos == 0 || c_.text_start[pos - 1] == U'\n';
+        }
+        return true;
+    }
+
+    // Where a match of a program that starts only at line starts can start
+    // from pos on, or pos. Only UTF-32 text is searched: it has no sequence
+    // the machine would stop at.
+    uint32_t next_line_start(regex_bounds_dfa const& dfa, uint32_t pos, uint32_t end) const {
+        if constexpr (sizeof(unit) == 4) {
+            if (at_line_start(dfa, pos)) return pos;
+            auto const* from = reinterpret_cast<wchar_t const*>(c_.text_start + pos);
+            wchar_t const* found = std::wmemchr(from, L'\n', end - pos);
+            return found ? pos + static_cast<uint32_t>(found - from) + 1 : end;
+        }
+        return pos;
     }
 
     // The earliest place from `lower` on from which a thread finishes at

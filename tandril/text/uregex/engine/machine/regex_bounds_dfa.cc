@@ -100,6 +100,7 @@ void regex_bounds_dfa::read_program() {
     }
     std::sort(waiting_.begin(), waiting_.end());
     waiting_.erase(std::unique(waiting_.begin(), waiting_.end()), waiting_.end());
+    starts_at_line_starts_ = runs_program_ && only_line_starts();
     context_slots_ = 1;
     for (uint32_t context = 0; context < 8; ++context) {
         uint32_t slot = 0, bit = 0;
@@ -113,10 +114,46 @@ void regex_bounds_dfa::read_program() {
     }
 }
 
+bool regex_bounds_dfa::only_line_starts() const {
+    std::vector<bool> seen;
+    std::vector<uint32_t> pending{start_pc_};
+    bool passes = true;
+    while (!pending.empty() && passes) {
+        uint32_t const pc = pending.back();
+        pending.pop_back();
+        if (pc >= seen.size()) seen.resize(pc + 1, false);
+        if (seen[pc]) continue;
+        seen[pc] = true;
+        uint8_t const* p = code_ + pc;
+        if (opcode_of(p[0]) == OPCODE_ANCHOR) {
+            // The text start is a line start too.
+            uint32_t const operand = read_operand(p);
+            uint32_t const mask = operand & 0x1FFF, check = operand >> 13;
+            if (mask & check & (0x04 | 0x01)) continue;
+        }
+        auto go = [&](uint32_t to) { pending.push_back(to); };
+        if (follow_passing_moves(code_, pc, go)) continue;
+        // Tests come before anchors in the code; they leave the position.
+        uint8_t const op = opcode_of(p[0]);
+        if (op == OPCODE_TEST_CHAR || op == OPCODE_TEST_CLASS || op == OPCODE_TEST_ANY_EXCEPT_NEWLINE) {
+            go(pc + static_cast<uint32_t>(instruction_length(p[0])));
+        } else if (is_dispatch(op)) {
+            uint32_t const len = code_[read_operand(p) + 1];
+            for (uint32_t i = 0; i < len + (has_default(op) ? 1 : 0) && passes; ++i) {
+                uint32_t const entry = dispatch_entry(code_, p, i);
+                if (entry & 1) passes = false;
+                if (entry) go(entry >> 1);
+            }
+        } else {
+            passes = false;
+        }
+    }
+    return passes;
+}
+
 void regex_bounds_dfa::clear() {
     states_.clear();
     ids_.clear();
-    kinds_.clear();
     ascii_next_.clear();
     wide_next_.clear();
     std::fill(std::begin(idle_ids_), std::end(idle_ids_), unknown);
@@ -274,7 +311,6 @@ uint32_t regex_bounds_dfa::intern(state const& s) {
     auto const id = static_cast<uint32_t>(states_.size());
     ids_.emplace(key_, id);
     states_.push_back(s);
-    kinds_.push_back(!s.threads.empty() ? kind_busy : s.finished ? kind_over : kind_idle);
     ascii_next_.resize(ascii_next_.size() + 128, unknown);
     bytes_ += 128 * sizeof(uint32_t) + list_bytes(key_.size());
     return id;
@@ -297,7 +333,7 @@ uint32_t regex_bounds_dfa::compute(uint32_t s, char32_t c) {
                                flags_of(from.context, c), false, false);
     state const to{next_, context_after(c), from.finished || finished, finished ? finished_expression_ : 0};
     uint64_t const resets = resets_;
-    uint32_t const t = intern(to) | (finished ? finish_bit : 0);
+    uint32_t const t = intern(to) | (finished ? finish_bit : 0) | (next_.empty() ? empty_bit : 0);
     if (resets != resets_) return t;  // the cache was emptied: nothing to keep
     if (c < 128) {
         ascii_next_[s * 128 + c] = t;

@@ -24,8 +24,12 @@
 class regex_bounds_dfa {
 public:
     static constexpr size_t memory_bound = size_t{1} << 20;
-    static constexpr uint32_t finish_bit = 0x80000000;  // in next(): a thread finished before c
-    static constexpr uint32_t unknown = 0xFFFFFFFF;     // a transition not yet built
+    // In next(): a thread finished before c; the state has no thread. The
+    // state is the rest.
+    static constexpr uint32_t finish_bit = 0x80000000;
+    static constexpr uint32_t empty_bit = 0x40000000;
+    static constexpr uint32_t state_mask = 0x3FFFFFFF;
+    static constexpr uint32_t unknown = 0xFFFFFFFF;  // a transition not yet built
 
     // What the anchors see of a position's previous character.
     static constexpr uint32_t at_text_start = 1;
@@ -42,6 +46,8 @@ public:
     }
     // Whether the program is one it runs.
     bool runs_program() const { return runs_program_; }
+    // Whether a match starts only at the text start or after a newline.
+    bool starts_at_line_starts() const { return starts_at_line_starts_; }
     // False once the cache empties more often than the text repays.
     bool worthwhile() const { return worthwhile_; }
     void crossed(uint64_t characters) { crossed_ += characters; }
@@ -49,8 +55,10 @@ public:
     // The forward state with no thread and no finish, at a position with
     // the context given.
     uint32_t idle(uint32_t context);
-    // The state after character c from state s, with finish_bit when a
-    // thread finished at c's place. May empty the cache (see resets()).
+    // The state after character c from state s, with finish_bit and
+    // empty_bit. With no thread left, a state before any finish lets a match
+    // start at any later place, and one after a finish ends the search. May
+    // empty the cache (see resets()).
     uint32_t next(uint32_t s, char32_t c) {
         if (c < 128) {
             uint32_t const t = ascii_next_[s * 128 + c];
@@ -61,12 +69,6 @@ public:
     // next()'s answers for characters below 128 (or unknown), 128 a state;
     // valid until the next call that builds.
     uint32_t const* ascii_table() const { return ascii_next_.data(); }
-    // Whether s has no thread: before any finish (a match may still start
-    // at any later place), or after one (the search is over).
-    bool is_idle(uint32_t s) const { return kinds_[s] == kind_idle; }
-    bool is_over(uint32_t s) const { return kinds_[s] == kind_over; }
-    // Whether s has no thread.
-    bool is_empty(uint32_t s) const { return kinds_[s] != kind_busy; }
     // The expression whose finish led into s.
     uint32_t expression_of(uint32_t s) const { return states_[s].expression; }
     // The last step at the range end: whether a thread finishes there.
@@ -92,7 +94,6 @@ public:
     uint64_t resets() const { return resets_; }
 
 private:
-    enum : uint8_t { kind_busy, kind_idle, kind_over };
     struct state {
         std::vector<uint32_t> threads;  // their places, in priority order
         uint32_t context;
@@ -102,6 +103,9 @@ private:
 
     // Walks the program for where threads wait and which anchors it has.
     void read_program();
+    // Whether every way from the start to a consuming step passes an
+    // anchor on a line start.
+    bool only_line_starts() const;
     // The anchor flags of a step over c (or of the last step at the range end).
     uint32_t flags_of(uint32_t context, char32_t c) const;
     uint32_t end_flags_of(uint32_t context, bool at_text_end) const;
@@ -128,6 +132,7 @@ private:
     CharClass const* classes_ = nullptr;
     uint32_t start_pc_ = 0;
     bool runs_program_ = false;
+    bool starts_at_line_starts_ = false;
     uint32_t context_mask_ = 0;  // the context bits the anchors read
     uint32_t context_slots_ = 1;
     uint32_t slot_of_[8] = {};
@@ -135,7 +140,6 @@ private:
 
     std::vector<state> states_;
     std::map<std::vector<uint32_t>, uint32_t> ids_;  // threads, then context and finish
-    std::vector<uint8_t> kinds_;
     std::vector<uint32_t> ascii_next_;
     std::unordered_map<uint64_t, uint32_t> wide_next_;
     uint32_t idle_ids_[8];

@@ -174,6 +174,41 @@ TEST(regex_bounds_dfa, taken_where_it_applies) {
     }
 }
 
+// A program whose matches start only at line starts skips to them, and
+// finds what the machine finds; one that can start elsewhere does not.
+TEST(regex_bounds_dfa, line_start_patterns) {
+    struct case_ {
+        char const* pattern;
+        bool line_starts;
+    };
+    case_ const cases[] = {
+        {"^\\s*#\\s*include", true}, {"\\A\\w+", true}, {"(?:^a|^b)k", true}, {"(?:^a|\\Ab)", true},
+        {"^a|b", false},           {"a^", false},        {"\\b^a", true}, {"(?:^)?a", false},
+        {"^\\n", true},
+    };
+    std::mt19937 rng(11);
+    for (case_ const& c : cases) {
+        RegexSetProgram const program = set_of({c.pattern});
+        ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        for (int t = 0; t < 20; ++t) {
+            std::u32string text;
+            while (text.size() < 400) {
+                std::u32string piece;
+                regex_testing::random_text(rng, &piece, bounds_letters, 12);
+                text += piece + (rng() % 2 ? U"\n" : U"#include ");
+            }
+            expect_same_bounds(program, text, text.size(), c.pattern);
+        }
+        RegexMatchState state;
+        std::u32string const text(300, U'\n');
+        regex_span<char32_t> bounds;
+        regex_set_search(program, text.data(), text.data() + text.size(), text.data(), text.data() + text.size(), 0,
+                         &bounds, nullptr, state, {});
+        ASSERT_NE(state.kept_bounds_dfa(), nullptr) << c.pattern;
+        EXPECT_EQ(state.kept_bounds_dfa()->starts_at_line_starts(), c.line_starts) << c.pattern;
+    }
+}
+
 // Patterns whose automaton has a state for each of the last n characters'
 // choices: the cache fills, empties and is given up, while the answers stay
 // the machine's.
