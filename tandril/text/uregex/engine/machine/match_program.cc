@@ -150,11 +150,21 @@ private:
         uint32_t match_end = 0, expression = 0;
         uint32_t const* table = dfa.ascii_table();
         uint64_t crossed = 0;
+        // Vector scans and memmem always pay; others only where they skip far.
+        bool bulk = false;
+        if constexpr (sizeof(unit) == 4) bulk = !c_.scan->prefix.empty() || !c_.scan->first_ranges.empty();
+        if constexpr (sizeof(unit) == 1) bulk = !c_.scan->prefix_utf8.empty();
         while (pos < end) {
             if (idle) {
                 char32_t const u = static_cast<char32_t>(c_.text_start[pos]);
-                if (!(u < 128 && in_set(c_.scan->first, u)) || !at_line_start(dfa, pos)) {
-                    uint32_t const to = scan_to_start(next_line_start(dfa, pos, end), end);
+                bool const scan = !(u < 128 && in_set(c_.scan->first, u)) && (bulk || dfa.scan_worth_trying());
+                if (scan || !at_line_start(dfa, pos)) {
+                    uint32_t to = next_line_start(dfa, pos, end);
+                    if (scan) {
+                        uint32_t const from = to;
+                        to = scan_to_start(from, end);
+                        if (!bulk) dfa.scanned(to - from);
+                    }
                     if (to != pos) {
                         pos = to;
                         s = dfa.idle(context_at(pos));

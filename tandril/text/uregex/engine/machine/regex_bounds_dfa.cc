@@ -25,6 +25,7 @@ void regex_bounds_dfa::start(uint64_t program_id, uint8_t const* code, CharClass
     start_pc_ = start_pc;
     resets_ = 0;
     worthwhile_ = true;
+    scan_calls_ = scan_skipped_ = unscanned_stops_ = 0;
     read_program();
     clear();
 }

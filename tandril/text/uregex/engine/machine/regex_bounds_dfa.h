@@ -48,6 +48,20 @@ public:
     bool runs_program() const { return runs_program_; }
     // Whether a match starts only at the text start or after a newline.
     bool starts_at_line_starts() const { return starts_at_line_starts_; }
+    // Whether a scan for a possible start one character at a time is worth
+    // trying where no thread is alive: while such scans skip enough on
+    // average to beat stepping, and now and then after, to see again.
+    bool scan_worth_trying() {
+        return scan_calls_ < 64 || scan_skipped_ >= 8 * scan_calls_ || (++unscanned_stops_ & 63) == 0;
+    }
+    // Counts one such scan and the characters it skipped.
+    void scanned(uint64_t skipped) {
+        if (++scan_calls_ == 1024) {
+            scan_calls_ /= 2;
+            scan_skipped_ /= 2;
+        }
+        scan_skipped_ += skipped;
+    }
     // False once the cache empties more often than the text repays.
     bool worthwhile() const { return worthwhile_; }
     void crossed(uint64_t characters) { crossed_ += characters; }
@@ -150,6 +164,10 @@ private:
     std::vector<uint32_t> ascii_back_;  // context_slots_ x 128 a backward state
     std::unordered_map<uint64_t, uint32_t> wide_back_;
     std::unordered_map<uint64_t, uint32_t> finishing_ids_;
+
+    uint64_t scan_calls_ = 0;
+    uint64_t scan_skipped_ = 0;
+    uint32_t unscanned_stops_ = 0;
 
     size_t bytes_ = 0;
     uint64_t resets_ = 0;

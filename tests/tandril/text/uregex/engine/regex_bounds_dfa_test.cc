@@ -209,6 +209,33 @@ TEST(regex_bounds_dfa, line_start_patterns) {
     }
 }
 
+// A scan one character at a time stops being tried where its stops come
+// every few characters, and goes on where they are far apart.
+TEST(regex_bounds_dfa, slow_scans_are_tried_while_they_skip_far) {
+    struct case_ {
+        char const* pattern;
+        char32_t const* piece;
+        bool scans_go_on;
+    };
+    case_ const cases[] = {
+        {"(?i)\\b(?:abc|cde|efg|ghi|ijk|klm|mno|opq|qrs)x", U"ab cd ef gh ", false},
+        {"\\d+\\.\\d+", U"if (a == b) return f(x); 1 ", true},
+    };
+    for (case_ const& c : cases) {
+        RegexSetProgram const program = set_of({c.pattern});
+        ASSERT_TRUE(program.start_scan.first_ranges.empty() && program.start_scan.prefix.empty()) << c.pattern;
+        std::u32string text;
+        for (int i = 0; i < 5000; ++i) text += c.piece;
+        RegexMatchState state;
+        regex_span<char32_t> bounds;
+        regex_set_search(program, text.data(), text.data() + text.size(), text.data(), text.data() + text.size(), 0,
+                         &bounds, nullptr, state, {});
+        EXPECT_EQ(state.counters.bounds_runs, 1u) << c.pattern;
+        EXPECT_EQ(state.counters.set_scans > 2000, c.scans_go_on) << c.pattern << ": " << state.counters.set_scans;
+        expect_same_bounds(program, text, text.size(), c.pattern);
+    }
+}
+
 // Patterns whose automaton has a state for each of the last n characters'
 // choices: the cache fills, empties and is given up, while the answers stay
 // the machine's.
