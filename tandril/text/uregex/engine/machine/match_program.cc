@@ -293,7 +293,9 @@ private:
                 found = find_literal_utf32(from, to, scan.prefix.data(), scan.prefix.size());
             } else if (!scan.first_ranges.empty()) {
                 ++s_.counters.range_scans;
-                found = find_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size());
+                if (!scan.second_ranges.empty()) ++s_.counters.pair_scans;
+                found = find_pair_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size(),
+                                                  scan.second_ranges.data(), scan.second_ranges.size());
             } else {
                 ++s_.counters.set_scans;
                 found = from;

@@ -46,6 +46,7 @@ struct regex_run_counters {
     uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
     uint64_t literal_scans = 0;   // skips to the start scan's literal
     uint64_t range_scans = 0;     // skips over units outside its first-character ranges
+    uint64_t pair_scans = 0;      // those that also test the next unit against the second ranges
     uint64_t set_scans = 0;       // skips over characters outside its first-character set
     uint64_t required_scans = 0;  // searches for the literal every match holds
     uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed

@@ -377,4 +377,71 @@ TEST(regex_start_scan, vector_forms_agree_with_the_portable_one) {
     }
 }
 
+// The ranges of a match's second character, kept only where every match
+// has one, and the scan that tests both characters.
+TEST(regex_start_scan, the_second_character) {
+    struct case_ {
+        char const* pattern;
+        std::vector<code_point_range> second;
+    };
+    case_ const cases[] = {
+        {"(?i)error|warning|fatal", {{'A', 'A' + 1}, {'R', 'R' + 1}, {'a', 'a' + 1}, {'r', 'r' + 1}}},
+        {"[ab]c", {{'c', 'd'}}},
+        {"[ab](?=x)c|bd", {{'c', 'e'}}},  // the lookahead's body aside
+        {"[ab]\\b[c-f]", {{'c', 'g'}}},
+        {"[ab]", {}},    // a match of one character
+        {"[ab]c?", {}},
+        {"[ab].", {}},   // nearly anything second
+        {"spin", {}},    // a prefix instead
+    };
+    std::u32string text;
+    for (int i = 0; i < 40; ++i) text += U"error ab abd fatal bc ad Warn ";
+    for (case_ const& c : cases) {
+        RegexSetProgram const program = set_of({c.pattern});
+        ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        EXPECT_EQ(program.start_scan.second_ranges, c.second) << c.pattern;
+        std::vector<regex_span<char32_t>> captures;
+        RegexMatchState state;
+        regex_span<char32_t> bounds;
+        regex_set_search(program, text.data(), text.data() + text.size(), text.data(), text.data() + text.size(), 0,
+                         &bounds, &captures, state, {});
+        EXPECT_EQ(state.counters.pair_scans > 0, !c.second.empty()) << c.pattern;
+        expect_same_matches(program, text, text.size(), c.pattern);
+    }
+    std::mt19937 rng(44);
+    char32_t const alphabet[] = {U'a', U'b', U'c', 0xE9, 0x80000000, 0xFFFFFFFF};
+    for (int i = 0; i < 20000; ++i) {
+        std::u32string text(rng() % 40, U'a');
+        for (char32_t& c : text) c = alphabet[rng() % std::size(alphabet)];
+        std::vector<code_point_range> sets[2];
+        for (auto& ranges : sets) {
+            for (size_t const wanted = 1 + rng() % 3; ranges.size() < wanted;) {
+                uint32_t const lo = alphabet[rng() % std::size(alphabet)];
+                if (lo + 1 > lo) ranges.emplace_back(lo, lo + 1);
+            }
+        }
+        auto in = [](char32_t c, std::vector<code_point_range> const& ranges) {
+            return std::any_of(ranges.begin(), ranges.end(),
+                               [&](code_point_range const& r) { return c >= r.first && c < r.second; });
+        };
+        char32_t const* begin = text.data();
+        char32_t const* end = begin + text.size();
+        char32_t const* expected = end;
+        for (char32_t const* at = begin; at + 1 < end; ++at) {
+            if (in(at[0], sets[0]) && in(at[1], sets[1])) {
+                expected = at;
+                break;
+            }
+        }
+        for (regex_vector_level level :
+             {regex_vector_level::portable, regex_vector_level::sse2, regex_vector_level::avx2}) {
+            if (!regex_vector_level_runs(level)) continue;
+            EXPECT_EQ(find_pair_in_ranges_utf32(begin, end, sets[0].data(), sets[0].size(), sets[1].data(),
+                                                sets[1].size(), level),
+                      expected)
+                << static_cast<int>(level) << " at " << i;
+        }
+    }
+}
+
 }  // namespace
