@@ -9,7 +9,6 @@ namespace {
 // Bytes of a state besides its list (kept twice, in the state and as the
 // map's key): the map node and bookkeeping.
 constexpr size_t state_overhead = 96;
-constexpr uint64_t characters_per_state = 10;  // to repay between resets
 constexpr size_t wide_transition_bytes = 48;
 // Anchor flags the machine computes from the thread, not the text.
 constexpr uint32_t thread_anchor_flags = 0x1FFF & ~0x1Fu;
@@ -23,8 +22,7 @@ void regex_bounds_dfa::start(uint64_t program_id, uint8_t const* code, CharClass
     code_ = code;
     classes_ = classes;
     start_pc_ = start_pc;
-    resets_ = 0;
-    worthwhile_ = true;
+    budget_.restart();
     scan_calls_ = scan_skipped_ = unscanned_stops_ = 0;
     read_program();
     clear();
@@ -164,15 +162,12 @@ void regex_bounds_dfa::clear() {
     ascii_back_.clear();
     wide_back_.clear();
     finishing_ids_.clear();
-    bytes_ = 0;
-    crossed_ = 0;
+    budget_.emptied();
     intern_back({});  // empty_set
 }
 
 bool regex_bounds_dfa::make_room(size_t bytes) {
-    if (bytes_ + bytes <= memory_bound) return false;
-    if (crossed_ < characters_per_state * (states_.size() + back_sets_.size())) worthwhile_ = false;
-    ++resets_;
+    if (!budget_.full(bytes, states_.size() + back_sets_.size())) return false;
     clear();
     return true;
 }
@@ -313,7 +308,7 @@ uint32_t regex_bounds_dfa::intern(state const& s) {
     ids_.emplace(key_, id);
     states_.push_back(s);
     ascii_next_.resize(ascii_next_.size() + 128, unknown);
-    bytes_ += 128 * sizeof(uint32_t) + list_bytes(key_.size());
+    budget_.take(128 * sizeof(uint32_t) + list_bytes(key_.size()));
     return id;
 }
 
@@ -333,14 +328,14 @@ uint32_t regex_bounds_dfa::compute(uint32_t s, char32_t c) {
     bool const finished = step(from.threads.data(), from.threads.size(), !from.finished, c,
                                flags_of(from.context, c), false, false);
     state const to{next_, context_after(c), from.finished || finished, finished ? finished_expression_ : 0};
-    uint64_t const resets = resets_;
+    uint64_t const resets = budget_.resets();
     uint32_t const t = intern(to) | (finished ? finish_bit : 0) | (next_.empty() ? empty_bit : 0);
-    if (resets != resets_) return t;  // the cache was emptied: nothing to keep
+    if (resets != budget_.resets()) return t;  // the cache was emptied: nothing to keep
     if (c < 128) {
         ascii_next_[s * 128 + c] = t;
     } else if (!make_room(wide_transition_bytes)) {
         wide_next_.emplace(key, t);
-        bytes_ += wide_transition_bytes;
+        budget_.take(wide_transition_bytes);
     }
     return t;
 }
@@ -375,7 +370,7 @@ uint32_t regex_bounds_dfa::intern_back(std::vector<uint32_t> const& set) {
     back_sets_.push_back(set);
     back_starts_.push_back(std::binary_search(set.begin(), set.end(), start_pc_));
     ascii_back_.resize(ascii_back_.size() + context_slots_ * 128, unknown);
-    bytes_ += bytes;
+    budget_.take(bytes);
     return id;
 }
 
@@ -386,11 +381,11 @@ uint32_t regex_bounds_dfa::finishing(uint32_t context, char32_t c, bool range_en
     auto const it = finishing_ids_.find(key);
     if (it != finishing_ids_.end()) return it->second;
     waiting_places_that(c, range_end ? end_flags_of(context, at_text_end) : flags_of(context, c), range_end, nullptr);
-    uint64_t const resets = resets_;
+    uint64_t const resets = budget_.resets();
     uint32_t const b = intern_back(back_set_);
-    if (resets == resets_ && !make_room(wide_transition_bytes)) {
+    if (resets == budget_.resets() && !make_room(wide_transition_bytes)) {
         finishing_ids_.emplace(key, b);
-        bytes_ += wide_transition_bytes;
+        budget_.take(wide_transition_bytes);
     }
     return b;
 }
@@ -403,14 +398,14 @@ uint32_t regex_bounds_dfa::compute_back(uint32_t b, uint32_t context, char32_t c
         if (it != wide_back_.end()) return it->second;
     }
     waiting_places_that(c, flags_of(context, c), false, &back_sets_[b]);
-    uint64_t const resets = resets_;
+    uint64_t const resets = budget_.resets();
     uint32_t const t = intern_back(back_set_);
-    if (resets != resets_) return t;
+    if (resets != budget_.resets()) return t;
     if (c < 128) {
         ascii_back_[(b * context_slots_ + slot_of_[context]) * 128 + c] = t;
     } else if (!make_room(wide_transition_bytes)) {
         wide_back_.emplace(key, t);
-        bytes_ += wide_transition_bytes;
+        budget_.take(wide_transition_bytes);
     }
     return t;
 }

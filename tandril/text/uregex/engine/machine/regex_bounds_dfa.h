@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
+#include "tandril/text/uregex/engine/machine/regex_cache_budget.h"
 
 class regex_bounds_dfa {
 public:
-    static constexpr size_t memory_bound = size_t{1} << 20;
+    static constexpr size_t memory_bound = regex_cache_budget::memory_bound;
     // In next(): a thread finished before c; the state has no thread. The
     // state is the rest.
     static constexpr uint32_t finish_bit = 0x80000000;
@@ -63,8 +64,8 @@ public:
         scan_skipped_ += skipped;
     }
     // False once the cache empties more often than the text repays.
-    bool worthwhile() const { return worthwhile_; }
-    void crossed(uint64_t characters) { crossed_ += characters; }
+    bool worthwhile() const { return budget_.worthwhile(); }
+    void crossed(uint64_t characters) { budget_.crossed(characters); }
 
     // The forward state with no thread and no finish, at a position with
     // the context given.
@@ -104,8 +105,8 @@ public:
     // Whether a fresh thread is in backward state b.
     bool starts_in(uint32_t b) const { return back_starts_[b]; }
 
-    size_t memory() const { return bytes_; }
-    uint64_t resets() const { return resets_; }
+    size_t memory() const { return budget_.bytes(); }
+    uint64_t resets() const { return budget_.resets(); }
 
 private:
     struct state {
@@ -169,10 +170,7 @@ private:
     uint64_t scan_skipped_ = 0;
     uint32_t unscanned_stops_ = 0;
 
-    size_t bytes_ = 0;
-    uint64_t resets_ = 0;
-    uint64_t crossed_ = 0;
-    bool worthwhile_ = true;
+    regex_cache_budget budget_;
 
     // Scratch of step().
     std::vector<uint32_t> visited_;  // the stamp of each place reached in the step
