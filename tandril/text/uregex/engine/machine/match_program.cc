@@ -590,7 +590,7 @@ private:
         return true;
     }
 
-    bool in_class(uint32_t id, char32_t c) const { return c_.classes[id].contains(c); }
+    bool in_class(uint32_t id, char32_t c) const { return in_set(c_.classes[id], c); }
 
     // The body of a lookahead, anchored at pos, in the nested state.
     bool lookahead(uint32_t body, int32_t link, uint32_t pos, regex_store_log& log, regex_match_result<unit>* inner) {
