@@ -54,7 +54,9 @@ public:
 
     bool generate(uint32_t start) {
         long previous_count = -1;
-        for (int pass = 1;; ++pass) {
+        // Pass 0 guesses every spawn short, which most programs bear out:
+        // where one is not, the passes start over from long ones.
+        for (int pass = 0;; ++pass) {
             w_.restart();
             tables_.clear();
             fixups_.clear();
@@ -68,7 +70,12 @@ public:
             chosen_.clear();
             pass_ = pass;
             state(start, 0, nullptr);
+            // Short forms never make a layout fail that long ones pass.
             if (w_.failed()) return false;
+            if (pass == 0) {
+                if (!redo_) break;
+                continue;
+            }
             // A further pass that would pick the same forms would only repeat
             // this layout, so it is skipped.
             bool const settled = long_spawns_ == 0 || long_spawns_ == previous_count || forms_settled();
@@ -126,7 +133,9 @@ private:
         list.first_seq = next_seq_;
         next_seq_ += slots;
         bool const measured = pass_ > 1;
-        list.many = measured && use_spawn_many(previous_distances_, list.first_seq, slots);
+        bool const guessed = pass_ == 0;
+        list.many = guessed ? slots > 2 && slots < compact_operand_limit
+                            : measured && use_spawn_many(previous_distances_, list.first_seq, slots);
         lists_.emplace_back(list.first_seq, slots);
         if (list.many) {
             w_.emit(OPCODE_SPAWN_MANY, static_cast<uint32_t>(slots));
@@ -137,7 +146,9 @@ private:
             return list;
         }
         for (size_t j = 0; j < slots; ++j) {
-            uint8_t const form = measured ? slot_form(previous_distances_, list.first_seq + j) : uint8_t{OPCODE_SPAWN};
+            uint8_t const form = guessed    ? uint8_t{OPCODE_COMPACT_SPAWN}
+                                 : measured ? slot_form(previous_distances_, list.first_seq + j)
+                                            : uint8_t{OPCODE_SPAWN};
             slots_.push_back({w_.size(), form});
             chosen_.push_back(form);
             w_.emit(form, 0);

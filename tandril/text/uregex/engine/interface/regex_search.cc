@@ -53,7 +53,9 @@ int32_t set_search(RegexSetProgram const& program, Unit const* search_start, Uni
     }
     regex_store_log log;
     regex_match_result<Unit> result;
-    if (!run_program(program, search_start, range_end, text_start, text_end, run_flags, list, state, &log, &result)) {
+    // Without captures the bounds are all the run must find.
+    int const flags = run_flags | (captures ? 0 : REGEX_RUN_BOUNDS_ONLY);
+    if (!run_program(program, search_start, range_end, text_start, text_end, flags, list, state, &log, &result)) {
         return -1;
     }
     if (bounds) *bounds = {result.match_start, result.match_end};
@@ -72,7 +74,8 @@ bool regex_search(RegexProgram const& program, char const* begin, char const* en
     if (program.bytecode.empty()) return false;
     regex_store_log log;
     regex_match_result<char> result;
-    if (!run_program(program, begin, end, begin, end, 0, regex_excluded_list{}, state, &log, &result)) return false;
+    int const flags = captures ? 0 : REGEX_RUN_BOUNDS_ONLY;
+    if (!run_program(program, begin, end, begin, end, flags, regex_excluded_list{}, state, &log, &result)) return false;
     if (captures) read_captures(log, result.capture_link, program.register_count, captures);
     if (bounds) *bounds = {result.match_start, result.match_end};
     return true;

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "tandril/text/uregex/engine/machine/regex_bounds_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_start_filter.h"
 #include "tandril/text/uregex/engine/machine/regex_text_scan.h"
@@ -60,6 +61,13 @@ public:
         s_.current.reserve(reserve);
         s_.pushed.reserve(reserve);
         if (flags_ & REGEX_RUN_ANCHORED) s_.carried.push_back({search_, regex_no_mark, link_, start_pc_});
+        if (regex_bounds_dfa* const dfa = bounds_apply() ? s_.bounds_dfa(c_.scan->id, c_.code, c_.classes, start_pc_)
+                                                         : nullptr) {
+            int const found = find_bounds(*dfa);
+            if (found >= 0) return found != 0;
+            *result = {};
+            ++s_.counters.bounds_given_up;
+        }
 
         char32_t const previous = search_ == 0 ? U'\n' : Units::previous(c_.text_start, c_.text_start + search_);
         bool previous_newline = previous == U'\n';
@@ -116,6 +124,158 @@ private:
     // Whether the start scan says more than the start instruction does.
     bool scanning() const { return c_.scan && c_.scan->has_first; }
 
+    bool bounds_apply() const {
+        return (flags_ & REGEX_RUN_BOUNDS_ONLY) && !(flags_ & REGEX_RUN_ANCHORED) && excluded_.count == 0 &&
+               scanning() && c_.range_end - c_.text_start - search_ >= dfa_shortest_range;
+    }
+
+    // What the anchors see of the character before pos.
+    uint32_t context_at(uint32_t pos) const {
+        if (pos == 0) return regex_bounds_dfa::at_text_start | regex_bounds_dfa::after_newline;
+        char32_t const before = Units::previous(c_.text_start, c_.text_start + pos);
+        return (before == U'\n' ? regex_bounds_dfa::after_newline : 0) |
+               (in_set(c_.classes[0], before) ? regex_bounds_dfa::after_word : 0);
+    }
+
+    // The match by the bounds automaton: 1 found, 0 none, -1 where the
+    // automaton leaves the search to the machine (a character does not
+    // decode, or its cache emptied).
+    int find_bounds(regex_bounds_dfa& dfa) {
+        uint64_t const resets = dfa.resets();
+        uint32_t const end = static_cast<uint32_t>(c_.range_end - c_.text_start);
+        uint32_t pos = search_;
+        uint32_t s = dfa.idle(context_at(pos));
+        uint32_t idle_at = pos;  // where no thread was alive last
+        bool idle = true, over = false, matched = false;
+        uint32_t match_end = 0, expression = 0;
+        uint32_t const* table = dfa.ascii_table();
+        uint64_t crossed = 0;
+        // Vector scans and memmem always pay; others only where they skip far.
+        bool bulk = false;
+        if constexpr (sizeof(unit) == 4) bulk = !c_.scan->prefix.empty() || !c_.scan->first_ranges.empty();
+        if constexpr (sizeof(unit) == 1) bulk = !c_.scan->prefix_utf8.empty();
+        while (pos < end) {
+            if (idle) {
+                char32_t const u = static_cast<char32_t>(c_.text_start[pos]);
+                bool const scan = !(u < 128 && in_set(c_.scan->first, u)) && (bulk || dfa.scan_worth_trying());
+                if (scan || !at_line_start(dfa, pos)) {
+                    uint32_t to = next_line_start(dfa, pos, end);
+                    if (scan) {
+                        uint32_t const from = to;
+                        to = scan_to_start(from, end);
+                        if (!bulk) dfa.scanned(to - from);
+                    }
+                    if (to != pos) {
+                        pos = to;
+                        s = dfa.idle(context_at(pos));
+                        if (dfa.resets() != resets) return -1;
+                        table = dfa.ascii_table();
+                    }
+                    if (pos == end) break;
+                }
+                idle_at = pos;
+            }
+            // A unit below 128 is a character of its own in every form.
+            char32_t c = static_cast<char32_t>(c_.text_start[pos]);
+            uint32_t t = c < 128 ? table[s * 128 + c] : regex_bounds_dfa::unknown;
+            int n = 1;
+            if (t == regex_bounds_dfa::unknown) {
+                n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+                if (n <= 0) return -1;
+                t = dfa.next(s, c);
+                if (dfa.resets() != resets) return -1;
+                table = dfa.ascii_table();
+            }
+            s = t & regex_bounds_dfa::state_mask;
+            if (t & regex_bounds_dfa::finish_bit) {
+                matched = true;
+                match_end = pos;
+                expression = dfa.expression_of(s);
+            }
+            pos += static_cast<uint32_t>(n);
+            ++crossed;
+            idle = t & regex_bounds_dfa::empty_bit;
+            if (idle && matched) {
+                over = true;
+                break;
+            }
+        }
+        dfa.crossed(crossed);
+        s_.counters.bounds_characters += crossed;
+        if (!over) {
+            uint32_t last = 0;
+            if (dfa.finishes_at_end(s, c_.range_end == c_.text_end, &last)) {
+                matched = true;
+                match_end = pos;
+                expression = last;
+            }
+        }
+        ++s_.counters.bounds_runs;
+        if (!matched) return 0;
+        uint32_t start = 0;
+        if (!earliest_start(dfa, idle_at, match_end, &start) || dfa.resets() != resets) return -1;
+        result_->matched = true;
+        result_->match_start = c_.text_start + start;
+        result_->match_end = c_.text_start + match_end;
+        result_->capture_link = link_;
+        result_->expression_id = expression;
+        return 1;
+    }
+
+    bool at_line_start(regex_bounds_dfa const& dfa, uint32_t pos) const {
+        if constexpr (sizeof(unit) == 4) {
+            if (dfa.starts_at_line_starts()) return pos == 0 || c_.text_start[pos - 1] == U'\n';
+        }
+        return true;
+    }
+
+    // Where a match of a program that starts only at line starts can start
+    // from pos on, or pos. Only UTF-32 text is searched: it has no sequence
+    // the machine would stop at.
+    uint32_t next_line_start(regex_bounds_dfa const& dfa, uint32_t pos, uint32_t end) const {
+        if constexpr (sizeof(unit) == 4) {
+            if (at_line_start(dfa, pos)) return pos;
+            auto const* from = reinterpret_cast<wchar_t const*>(c_.text_start + pos);
+            wchar_t const* found = std::wmemchr(from, L'\n', end - pos);
+            return found ? pos + static_cast<uint32_t>(found - from) + 1 : end;
+        }
+        return pos;
+    }
+
+    // The earliest place from `lower` on from which a thread finishes at
+    // `finish`: the match start, no match starting before it.
+    bool earliest_start(regex_bounds_dfa& dfa, uint32_t lower, uint32_t finish, uint32_t* start) {
+        bool const at_range_end = c_.text_start + finish == c_.range_end;
+        char32_t c = 0;
+        if (!at_range_end) Units::decode(c_.text_start + finish, c_.range_end, &c);
+        uint32_t b = dfa.finishing(context_at(finish), c, at_range_end, c_.range_end == c_.text_end);
+        bool found = dfa.starts_in(b);
+        *start = finish;
+        for (uint32_t at = finish; at > lower && b != regex_bounds_dfa::empty_set;) {
+            at = previous_position(at, lower);
+            Units::decode(c_.text_start + at, c_.range_end, &c);
+            b = dfa.back(b, context_at(at), c);
+            if (dfa.starts_in(b)) {
+                found = true;
+                *start = at;
+            }
+        }
+        return found;
+    }
+
+    // Where the character before `at` begins, not before `lower`.
+    uint32_t previous_position(uint32_t at, uint32_t lower) const {
+        uint32_t from = at - 1;
+        if constexpr (sizeof(unit) == 1) {
+            while (from > lower && (static_cast<uint8_t>(c_.text_start[from]) & 0xC0) == 0x80) --from;
+        } else if constexpr (sizeof(unit) == 2) {
+            bool const pair = from > lower && utf16_units::is_low(c_.text_start[from]) &&
+                              utf16_units::is_high(c_.text_start[from - 1]);
+            if (pair) --from;
+        }
+        return from;
+    }
+
     // The first position from pos on where a match could start by the
     // start scan, or where decoding stops.
     uint32_t scan_to_start(uint32_t pos, uint32_t end) {
@@ -133,7 +293,9 @@ private:
                 found = find_literal_utf32(from, to, scan.prefix.data(), scan.prefix.size());
             } else if (!scan.first_ranges.empty()) {
                 ++s_.counters.range_scans;
-                found = find_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size());
+                if (!scan.second_ranges.empty()) ++s_.counters.pair_scans;
+                found = find_pair_in_ranges_utf32(from, to, scan.first_ranges.data(), scan.first_ranges.size(),
+                                                  scan.second_ranges.data(), scan.second_ranges.size());
             } else {
                 ++s_.counters.set_scans;
                 found = from;
@@ -278,14 +440,7 @@ private:
         uint32_t earliest = finish;
         uint64_t const resets = dfa_->resets();
         for (uint32_t at = finish; at > pos;) {
-            uint32_t from = at - 1;
-            if constexpr (sizeof(unit) == 1) {
-                while (from > pos && (static_cast<uint8_t>(c_.text_start[from]) & 0xC0) == 0x80) --from;
-            } else if constexpr (sizeof(unit) == 2) {
-                bool const pair = from > pos && utf16_units::is_low(c_.text_start[from]) &&
-                                  utf16_units::is_high(c_.text_start[from - 1]);
-                if (pair) --from;
-            }
+            uint32_t const from = previous_position(at, pos);
             char32_t c = 0;
             Units::decode(c_.text_start + from, c_.range_end, &c);
             b = dfa_->back(b, c);
@@ -435,7 +590,7 @@ private:
         return true;
     }
 
-    bool in_class(uint32_t id, char32_t c) const { return c_.classes[id].contains(c); }
+    bool in_class(uint32_t id, char32_t c) const { return in_set(c_.classes[id], c); }
 
     // The body of a lookahead, anchored at pos, in the nested state.
     bool lookahead(uint32_t body, int32_t link, uint32_t pos, regex_store_log& log, regex_match_result<unit>* inner) {

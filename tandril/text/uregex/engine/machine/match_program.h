@@ -15,6 +15,9 @@
 constexpr int REGEX_RUN_ANCHORED = 1;
 // Anchors with mask 0x40 see an empty match at the search start.
 constexpr int REGEX_RUN_REFUSE_EMPTY_AT_START = 2;
+// The caller reads the match's bounds and expression, never its captures:
+// the bounds automaton may find them without the machine.
+constexpr int REGEX_RUN_BOUNDS_ONLY = 4;
 
 template <class Unit>
 struct regex_match_result {

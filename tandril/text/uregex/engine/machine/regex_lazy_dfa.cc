@@ -9,8 +9,6 @@ namespace {
 // Bytes a state takes besides its set's entries (kept twice, in the list
 // and as the map's key): the transitions and the map node.
 constexpr size_t state_overhead = 128 * sizeof(uint32_t) + 96;
-// Characters each state must repay between resets for the cache to stay.
-constexpr uint64_t characters_per_state = 10;
 // Bytes of a kept transition for a character from 128 on.
 constexpr size_t wide_transition_bytes = 48;
 
@@ -24,8 +22,7 @@ void regex_lazy_dfa::start(uint64_t program_id, uint8_t const* code, CharClass c
     code_ = code;
     classes_ = classes;
     start_pc_ = start_pc;
-    resets_ = 0;
-    worthwhile_ = true;
+    budget_.restart();
     waiting_.clear();
     clear();
 }
@@ -40,8 +37,7 @@ void regex_lazy_dfa::clear() {
     back_starts_.clear();
     wide_next_.clear();
     wide_back_.clear();
-    bytes_ = 0;
-    crossed_ = 0;
+    budget_.emptied();
     intern({});              // the empty state is 0
     intern_back({});         // and the empty backward state
     intern_back({unknown});  // every_state
@@ -52,7 +48,7 @@ uint32_t regex_lazy_dfa::intern(std::vector<uint32_t> const& set) {
     if (!added) return it->second;
     sets_.push_back(set);
     ascii_next_.resize(ascii_next_.size() + 128, unknown);
-    bytes_ += set_bytes(set);
+    budget_.take(set_bytes(set));
     return it->second;
 }
 
@@ -62,14 +58,12 @@ uint32_t regex_lazy_dfa::intern_back(std::vector<uint32_t> const& set) {
     back_sets_.push_back(set);
     ascii_back_.resize(ascii_back_.size() + 128, unknown);
     back_starts_.push_back(std::binary_search(set.begin(), set.end(), start_pc_));
-    bytes_ += set_bytes(set);
+    budget_.take(set_bytes(set));
     return it->second;
 }
 
 bool regex_lazy_dfa::make_room(size_t bytes) {
-    if (bytes_ + bytes <= memory_bound) return false;
-    if (crossed_ < characters_per_state * (sets_.size() + back_sets_.size())) worthwhile_ = false;
-    ++resets_;
+    if (!budget_.full(bytes, sets_.size() + back_sets_.size())) return false;
     clear();
     return true;
 }
@@ -155,7 +149,7 @@ void regex_lazy_dfa::keep(std::vector<uint32_t>& table, std::unordered_map<uint6
         table[from * 128 + c] = to;
     } else if (!make_room(wide_transition_bytes)) {
         wide.emplace(wide_key(from, c), to);
-        bytes_ += wide_transition_bytes;
+        budget_.take(wide_transition_bytes);
     }
 }
 
@@ -168,10 +162,10 @@ uint32_t regex_lazy_dfa::compute(uint32_t s, char32_t c) {
     uint32_t const flag = finished ? finish_bit : 0;
     if (ids_.find(next_set_) == ids_.end() && make_room(set_bytes(next_set_))) return intern(next_set_) | flag;
     uint32_t const t = intern(next_set_) | flag;
-    uint64_t const resets = resets_;
+    uint64_t const resets = budget_.resets();
     keep(ascii_next_, wide_next_, s, c, t);
     // Emptied to keep it: t is the one state left.
-    return resets == resets_ ? t : intern(next_set_) | flag;
+    return resets == budget_.resets() ? t : intern(next_set_) | flag;
 }
 
 void regex_lazy_dfa::find_waiting_places() {
@@ -212,7 +206,7 @@ uint32_t regex_lazy_dfa::compute_back(uint32_t b, char32_t c) {
     }
     if (back_ids_.find(back_set_) == back_ids_.end() && make_room(set_bytes(back_set_))) return intern_back(back_set_);
     uint32_t const t = intern_back(back_set_);
-    uint64_t const resets = resets_;
+    uint64_t const resets = budget_.resets();
     keep(ascii_back_, wide_back_, b, c, t);
-    return resets == resets_ ? t : intern_back(back_set_);
+    return resets == budget_.resets() ? t : intern_back(back_set_);
 }

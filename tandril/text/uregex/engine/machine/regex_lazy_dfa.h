@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/char_class.h"
+#include "tandril/text/uregex/engine/machine/regex_cache_budget.h"
 
 class regex_lazy_dfa {
 public:
-    static constexpr size_t memory_bound = size_t{1} << 20;
+    static constexpr size_t memory_bound = regex_cache_budget::memory_bound;
     static constexpr uint32_t empty_state = 0;
     static constexpr uint32_t finish_bit = 0x80000000;  // in next(): a thread finished before c
     static constexpr uint32_t unknown = 0xFFFFFFFF;     // a transition not yet built
@@ -68,13 +69,13 @@ public:
 
     // False once the cache empties more often than the text it crosses
     // repays.
-    bool worthwhile() const { return worthwhile_; }
+    bool worthwhile() const { return budget_.worthwhile(); }
     // Counts the characters crossed, for the worth of the cache.
-    void crossed(uint64_t characters) { crossed_ += characters; }
+    void crossed(uint64_t characters) { budget_.crossed(characters); }
 
-    size_t memory() const { return bytes_; }
+    size_t memory() const { return budget_.bytes(); }
     size_t state_count() const { return sets_.size(); }
-    uint64_t resets() const { return resets_; }
+    uint64_t resets() const { return budget_.resets(); }
 
     // The transitions for characters below 128, 128 a state: next()'s
     // answer or unknown. Valid until the next call of next() or back().
@@ -113,10 +114,7 @@ private:
     // Transitions for characters from 128 on, by state << 32 | character.
     std::unordered_map<uint64_t, uint32_t> wide_next_;
     std::unordered_map<uint64_t, uint32_t> wide_back_;
-    size_t bytes_ = 0;
-    uint64_t resets_ = 0;
-    uint64_t crossed_ = 0;  // since the last reset
-    bool worthwhile_ = true;
+    regex_cache_budget budget_;
 
     // Scratch of compute().
     std::vector<uint32_t> seen_;  // the stamp of each instruction visited

@@ -5,17 +5,36 @@
 
 RegexMatchState::~RegexMatchState() { std::free(store_entries); }
 
-regex_lazy_dfa* RegexMatchState::lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes,
-                                          uint32_t start_pc) {
-    auto it = std::find_if(dfas_.begin(), dfas_.end(), [&](auto const& d) { return d->serves(program_id); });
-    if (it == dfas_.end()) {
-        if (dfas_.size() < kept_dfa_count) dfas_.push_back(std::make_unique<regex_lazy_dfa>());
-        it = dfas_.end() - 1;
+namespace {
+
+// The automaton kept for the program, made or taken over from the one
+// searched least recently, moved to the front.
+template <class Automaton>
+Automaton& kept_for(std::vector<std::unique_ptr<Automaton>>& kept, uint64_t program_id, uint8_t const* code,
+                    CharClass const* classes, uint32_t start_pc) {
+    auto it = std::find_if(kept.begin(), kept.end(), [&](auto const& d) { return d->serves(program_id); });
+    if (it == kept.end()) {
+        if (kept.size() < RegexMatchState::kept_dfa_count) kept.push_back(std::make_unique<Automaton>());
+        it = kept.end() - 1;
         (*it)->start(program_id, code, classes, start_pc);
     }
     (*it)->bind(code, classes);
-    std::rotate(dfas_.begin(), it, it + 1);
-    return dfas_.front()->worthwhile() ? dfas_.front().get() : nullptr;
+    std::rotate(kept.begin(), it, it + 1);
+    return *kept.front();
+}
+
+}  // namespace
+
+regex_lazy_dfa* RegexMatchState::lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes,
+                                          uint32_t start_pc) {
+    regex_lazy_dfa& dfa = kept_for(dfas_, program_id, code, classes, start_pc);
+    return dfa.worthwhile() ? &dfa : nullptr;
+}
+
+regex_bounds_dfa* RegexMatchState::bounds_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes,
+                                              uint32_t start_pc) {
+    regex_bounds_dfa& dfa = kept_for(bounds_dfas_, program_id, code, classes, start_pc);
+    return dfa.runs_program() && dfa.worthwhile() ? &dfa : nullptr;
 }
 
 RegexMatchState& RegexMatchState::nested() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/basic_hash_set.h"
+#include "tandril/text/uregex/engine/machine/regex_bounds_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 
 // A thread of a run: where its match began, where a trailing lookahead
@@ -45,11 +46,15 @@ struct regex_run_counters {
     uint32_t most_in_a_step = 0;  // the largest thread_runs of one step
     uint64_t literal_scans = 0;   // skips to the start scan's literal
     uint64_t range_scans = 0;     // skips over units outside its first-character ranges
+    uint64_t pair_scans = 0;      // those that also test the next unit against the second ranges
     uint64_t set_scans = 0;       // skips over characters outside its first-character set
     uint64_t required_scans = 0;  // searches for the literal every match holds
     uint64_t dfa_runs = 0;        // stretches the lazy automaton crossed
     uint64_t dfa_characters = 0;  // characters it crossed
     uint64_t dfa_back_characters = 0;  // from the start it found back to each finish
+    uint64_t bounds_runs = 0;        // searches the bounds automaton answered
+    uint64_t bounds_given_up = 0;    // searches it left to the machine
+    uint64_t bounds_characters = 0;  // characters it crossed forward
 };
 
 // De-duplication keys: a thread's pc and whether its finish could be refused.
@@ -77,6 +82,11 @@ public:
     regex_lazy_dfa* lazy_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes, uint32_t start_pc);
     // The automaton searched last, or null.
     regex_lazy_dfa const* kept_dfa() const { return dfas_.empty() ? nullptr : dfas_.front().get(); }
+    // The same for the automaton of a match's bounds; null also where it
+    // does not run the program.
+    regex_bounds_dfa* bounds_dfa(uint64_t program_id, uint8_t const* code, CharClass const* classes,
+                                 uint32_t start_pc);
+    regex_bounds_dfa const* kept_bounds_dfa() const { return bounds_dfas_.empty() ? nullptr : bounds_dfas_.front().get(); }
 
     // Gives the buffer room for `entries` entries, keeping what it holds;
     // aborts when memory runs out.
@@ -93,4 +103,5 @@ public:
 private:
     std::unique_ptr<RegexMatchState> nested_;
     std::vector<std::unique_ptr<regex_lazy_dfa>> dfas_;  // the one searched last first
+    std::vector<std::unique_ptr<regex_bounds_dfa>> bounds_dfas_;
 };

@@ -40,10 +40,20 @@ char32_t const* find_literal_portable(char32_t const* from, char32_t const* to, 
     return to;
 }
 
-char32_t const* find_in_ranges_portable(char32_t const* from, char32_t const* to, code_point_range const* ranges,
-                                        size_t count) {
+// With a second set of ranges (pair_count above 0), the next unit must lie
+// in one of those too, so a place needs a unit after it.
+struct range_sets {
+    code_point_range const* ranges;
+    size_t count;
+    code_point_range const* pair;
+    size_t pair_count;
+};
+
+char32_t const* find_in_ranges_portable(char32_t const* from, char32_t const* to, range_sets const& sets) {
     for (char32_t const* at = from; at < to; ++at) {
-        if (in_ranges(*at, ranges, count)) return at;
+        if (!in_ranges(*at, sets.ranges, sets.count)) continue;
+        if (sets.pair_count == 0) return at;
+        if (at + 1 < to && in_ranges(at[1], sets.pair, sets.pair_count)) return at;
     }
     return to;
 }
@@ -98,51 +108,78 @@ __attribute__((target("avx2"))) char32_t const* find_literal_avx2(char32_t const
 
 // A unit c lies in [lo, hi) when c - lo < hi - lo unsigned; the signed
 // comparison sees that with both sides' top bit flipped.
-char32_t const* find_in_ranges_sse2(char32_t const* from, char32_t const* to, code_point_range const* ranges,
-                                    size_t count) {
-    __m128i const flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+struct sse2_ranges {
     __m128i lows[regex_first_range_limit];
     __m128i widths[regex_first_range_limit];
-    for (size_t i = 0; i < count; ++i) {
-        lows[i] = _mm_set1_epi32(static_cast<int>(ranges[i].first));
-        widths[i] = _mm_set1_epi32(static_cast<int>((ranges[i].second - ranges[i].first) ^ 0x80000000u));
+    size_t count;
+
+    sse2_ranges(code_point_range const* ranges, size_t n) : count(n) {
+        for (size_t i = 0; i < n; ++i) {
+            lows[i] = _mm_set1_epi32(static_cast<int>(ranges[i].first));
+            widths[i] = _mm_set1_epi32(static_cast<int>((ranges[i].second - ranges[i].first) ^ 0x80000000u));
+        }
     }
-    char32_t const* at = from;
-    for (; at + 4 <= to; at += 4) {
+    __m128i hits(char32_t const* at) const {
+        __m128i const flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
         __m128i const units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(at));
         __m128i hit = _mm_setzero_si128();
         for (size_t i = 0; i < count; ++i) {
             __m128i const offset = _mm_xor_si128(_mm_sub_epi32(units, lows[i]), flip);
             hit = _mm_or_si128(hit, _mm_cmpgt_epi32(widths[i], offset));
         }
+        return hit;
+    }
+};
+
+char32_t const* find_in_ranges_sse2(char32_t const* from, char32_t const* to, range_sets const& sets) {
+    sse2_ranges const first(sets.ranges, sets.count), second(sets.pair, sets.pair_count);
+    size_t const extra = sets.pair_count ? 1 : 0;
+    char32_t const* at = from;
+    for (; at + 4 + extra <= to; at += 4) {
+        __m128i hit = first.hits(at);
+        if (extra) hit = _mm_and_si128(hit, second.hits(at + 1));
         if (int const mask = _mm_movemask_ps(_mm_castsi128_ps(hit)))
             return at + __builtin_ctz(static_cast<unsigned>(mask));
     }
-    return find_in_ranges_portable(at, to, ranges, count);
+    return find_in_ranges_portable(at, to, sets);
 }
 
-__attribute__((target("avx2"))) char32_t const* find_in_ranges_avx2(char32_t const* from, char32_t const* to,
-                                                                    code_point_range const* ranges, size_t count) {
-    __m256i const flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+struct avx2_ranges {
     __m256i lows[regex_first_range_limit];
     __m256i widths[regex_first_range_limit];
-    for (size_t i = 0; i < count; ++i) {
-        lows[i] = _mm256_set1_epi32(static_cast<int>(ranges[i].first));
-        widths[i] = _mm256_set1_epi32(static_cast<int>((ranges[i].second - ranges[i].first) ^ 0x80000000u));
+    size_t count;
+
+    __attribute__((target("avx2"))) avx2_ranges(code_point_range const* ranges, size_t n) : count(n) {
+        for (size_t i = 0; i < n; ++i) {
+            lows[i] = _mm256_set1_epi32(static_cast<int>(ranges[i].first));
+            widths[i] = _mm256_set1_epi32(static_cast<int>((ranges[i].second - ranges[i].first) ^ 0x80000000u));
+        }
     }
-    char32_t const* at = from;
-    for (; at + 8 <= to; at += 8) {
+    __attribute__((target("avx2"))) __m256i hits(char32_t const* at) const {
+        __m256i const flip = _mm256_set1_epi32(static_cast<int>(0x80000000u));
         __m256i const units = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(at));
         __m256i hit = _mm256_setzero_si256();
         for (size_t i = 0; i < count; ++i) {
             __m256i const offset = _mm256_xor_si256(_mm256_sub_epi32(units, lows[i]), flip);
             hit = _mm256_or_si256(hit, _mm256_cmpgt_epi32(widths[i], offset));
         }
+        return hit;
+    }
+};
+
+__attribute__((target("avx2"))) char32_t const* find_in_ranges_avx2(char32_t const* from, char32_t const* to,
+                                                                    range_sets const& sets) {
+    avx2_ranges const first(sets.ranges, sets.count), second(sets.pair, sets.pair_count);
+    size_t const extra = sets.pair_count ? 1 : 0;
+    char32_t const* at = from;
+    for (; at + 8 + extra <= to; at += 8) {
+        __m256i hit = first.hits(at);
+        if (extra) hit = _mm256_and_si256(hit, second.hits(at + 1));
         if (int const mask = _mm256_movemask_ps(_mm256_castsi256_ps(hit))) {
             return at + __builtin_ctz(static_cast<unsigned>(mask));
         }
     }
-    return find_in_ranges_portable(at, to, ranges, count);
+    return find_in_ranges_portable(at, to, sets);
 }
 
 #endif
@@ -183,11 +220,18 @@ char32_t const* find_literal_utf32(char32_t const* from, char32_t const* to, cha
 
 char32_t const* find_in_ranges_utf32(char32_t const* from, char32_t const* to, code_point_range const* ranges,
                                      size_t count, regex_vector_level level) {
+    return find_pair_in_ranges_utf32(from, to, ranges, count, nullptr, 0, level);
+}
+
+char32_t const* find_pair_in_ranges_utf32(char32_t const* from, char32_t const* to, code_point_range const* ranges,
+                                          size_t count, code_point_range const* next, size_t next_count,
+                                          regex_vector_level level) {
+    range_sets const sets{ranges, count, next, next_count};
     switch (level) {
 #if REGEX_VECTOR_X86
-        case regex_vector_level::avx2: return find_in_ranges_avx2(from, to, ranges, count);
-        case regex_vector_level::sse2: return find_in_ranges_sse2(from, to, ranges, count);
+        case regex_vector_level::avx2: return find_in_ranges_avx2(from, to, sets);
+        case regex_vector_level::sse2: return find_in_ranges_sse2(from, to, sets);
 #endif
-        default: return find_in_ranges_portable(from, to, ranges, count);
+        default: return find_in_ranges_portable(from, to, sets);
     }
 }

@@ -24,3 +24,8 @@ char32_t const* find_literal_utf32(char32_t const* from, char32_t const* to, cha
 // (at most regex_first_range_limit of them, over 32-bit values), or to.
 char32_t const* find_in_ranges_utf32(char32_t const* from, char32_t const* to, code_point_range const* ranges,
                                      size_t count, regex_vector_level level = regex_best_vector_level());
+// The same, where the next unit must also lie in one of the `next` ranges
+// (at most regex_first_range_limit of them; none: any unit).
+char32_t const* find_pair_in_ranges_utf32(char32_t const* from, char32_t const* to, code_point_range const* ranges,
+                                          size_t count, code_point_range const* next, size_t next_count,
+                                          regex_vector_level level = regex_best_vector_level());

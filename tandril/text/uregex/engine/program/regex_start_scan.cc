@@ -53,11 +53,11 @@ std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t sta
 // Every instruction a fresh thread reaches before it consumes or tests
 // the character: the union of what they accept, or false where one
 // finishes (an empty match) or accepts nearly anything.
-bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes, uint32_t start_pc,
-                      CharClass* first) {
+bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClass> const& classes,
+                      std::vector<uint32_t> starts, CharClass* first) {
     uint8_t const* code = bytecode.data();
     std::vector<bool> seen(bytecode.size(), false);
-    std::vector<uint32_t> pending{start_pc};
+    std::vector<uint32_t> pending = std::move(starts);
     auto add_char = [&](uint32_t c) { first->add_range(c, c + 1); };
     while (!pending.empty()) {
         uint32_t const pc = pending.back();
@@ -98,6 +98,46 @@ bool first_characters(std::vector<uint8_t> const& bytecode, std::vector<CharClas
                 break;
             }
             default: return false;  // a finish, or any character
+        }
+    }
+    return true;
+}
+
+// Where a fresh thread goes on after it consumes its first character;
+// false where one can finish before that.
+bool after_first_characters(std::vector<uint8_t> const& bytecode, uint32_t start_pc, std::vector<uint32_t>* after) {
+    uint8_t const* code = bytecode.data();
+    std::vector<bool> seen(bytecode.size(), false);
+    std::vector<uint32_t> pending{start_pc};
+    while (!pending.empty()) {
+        uint32_t const pc = pending.back();
+        pending.pop_back();
+        if (pc >= bytecode.size()) return false;
+        if (seen[pc]) continue;
+        seen[pc] = true;
+        if (follow_passing_moves(code, pc, [&](uint32_t to) { pending.push_back(to); })) continue;
+        uint8_t const* p = code + pc;
+        uint8_t const op = opcode_of(p[0]);
+        uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
+        switch (op) {
+            case OPCODE_MATCH_ASCII_CHAR:
+            case OPCODE_MATCH_CHAR:
+            case OPCODE_MATCH_CLASS:
+            case OPCODE_MATCH_ANY:
+            case OPCODE_MATCH_ANY_EXCEPT_NEWLINE: after->push_back(next); break;
+            // A test leaves the character to the step after it.
+            case OPCODE_TEST_CHAR:
+            case OPCODE_TEST_CLASS:
+            case OPCODE_TEST_ANY_EXCEPT_NEWLINE: pending.push_back(next); break;
+            default: {
+                if (!is_dispatch(op)) return false;  // a finish
+                uint8_t const* table = code + read_operand(p);
+                for (uint32_t i = 0; i < table[1] + (has_default(op) ? 1u : 0u); ++i) {
+                    uint32_t const entry = dispatch_entry(code, p, i);
+                    if (entry) (entry & 1 ? *after : pending).push_back(entry >> 1);
+                }
+                break;
+            }
         }
     }
     return true;
@@ -229,12 +269,18 @@ regex_start_scan plan_start_scan(std::vector<uint8_t> const& bytecode, std::vect
     scan.id = ++last_id;
     if (start_pc >= bytecode.size()) return scan;
     CharClass first;
-    if (!first_characters(bytecode, classes, start_pc, &first)) return scan;
+    if (!first_characters(bytecode, classes, {start_pc}, &first)) return scan;
     scan.has_first = true;
     scan.first_ranges = ranges_of(first);
     scan.first = std::move(first);
     scan.prefix = literal_prefix(bytecode, start_pc);
     scan.prefix_utf8 = utf8_of(scan.prefix);
+    std::vector<uint32_t> after;
+    CharClass second;
+    if (scan.prefix.empty() && !scan.first_ranges.empty() && after_first_characters(bytecode, start_pc, &after) &&
+        first_characters(bytecode, classes, std::move(after), &second)) {
+        scan.second_ranges = ranges_of(second);
+    }
     if (scan.prefix.empty()) {
         scan.required = required_literal(bytecode, start_pc);
         scan.required_utf8 = utf8_of(scan.required);

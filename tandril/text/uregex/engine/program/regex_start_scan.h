@@ -28,6 +28,9 @@ struct regex_start_scan {
     // The same set as half-open ranges over all 32-bit values, when it has
     // at most regex_first_range_limit of them; empty otherwise.
     std::vector<code_point_range> first_ranges;
+    // With first_ranges and no prefix, when every match has a second
+    // character: what it can be, in the same form; empty otherwise.
+    std::vector<code_point_range> second_ranges;
     // Tells this plan from every other one of the process (0: none), for
     // what a search keeps of it; copies of a program share it.
     uint64_t id = 0;

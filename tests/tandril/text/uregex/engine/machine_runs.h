@@ -68,4 +68,44 @@ std::vector<long> code_point_offsets(std::basic_string<Unit> const& text) {
     return out;
 }
 
+// One match as offsets: bounds, expression and every register.
+struct found_match {
+    long start, end;
+    uint32_t expression_id;
+    std::vector<long> registers;
+    bool operator==(found_match const&) const = default;
+};
+
+// Every match from the text start up to range_end, each search starting
+// where the last match ended (one unit on after an empty one), with or
+// without the program's start scan, with the run flags given.
+template <class Unit>
+std::vector<found_match> find_all(RegexProgram const& program, std::basic_string<Unit> const& text, size_t range_end,
+                                  bool scanned, RegexMatchState& state, int run_flags = 0) {
+    std::vector<found_match> out;
+    Unit const* begin = text.data();
+    Unit const* end = begin + text.size();
+    for (size_t from = 0; from <= range_end;) {
+        regex_store_log log{state.store_entries, state.store_capacity, 0};
+        if (!log.capacity) RegexMatchState::grow_store_log(log, 16);
+        regex_match_result<Unit> m;
+        regex_start_scan const* scan = scanned ? &program.start_scan : nullptr;
+        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0,
+                                                        -1, run_flags, program.thread_bound + 1, program.register_count, {},
+                                                        begin + from, begin + range_end, begin, end, &m, scan);
+        state.store_entries = log.entries;
+        state.store_capacity = log.capacity;
+        if (!found) break;
+        found_match f{m.match_start - begin, m.match_end - begin, m.expression_id,
+                      std::vector<long>(program.register_count, -1)};
+        for (int32_t at = m.capture_link; at >= 0; at = log.entries[at].previous) {
+            long& r = f.registers[log.entries[at].register_number];
+            if (r < 0) r = static_cast<Unit const*>(log.entries[at].position) - begin;
+        }
+        out.push_back(f);
+        from = static_cast<size_t>(f.end > f.start ? f.end : f.end + 1);
+    }
+    return out;
+}
+
 }  // namespace regex_testing

@@ -23,47 +23,9 @@
 
 namespace {
 
+using regex_testing::find_all;
+using regex_testing::found_match;
 using regex_testing::set_of;
-
-// One match as offsets: bounds, expression and every register.
-struct found_match {
-    long start, end;
-    uint32_t expression_id;
-    std::vector<long> registers;
-    bool operator==(found_match const&) const = default;
-};
-
-// Every match from the text start up to range_end, each search starting
-// where the last match ended (one unit on after an empty one), with or
-// without the program's start scan.
-template <class Unit>
-std::vector<found_match> find_all(RegexProgram const& program, std::basic_string<Unit> const& text, size_t range_end,
-                                  bool scanned, RegexMatchState& state) {
-    std::vector<found_match> out;
-    Unit const* begin = text.data();
-    Unit const* end = begin + text.size();
-    for (size_t from = 0; from <= range_end;) {
-        regex_store_log log{state.store_entries, state.store_capacity, 0};
-        if (!log.capacity) RegexMatchState::grow_store_log(log, 16);
-        regex_match_result<Unit> m;
-        regex_start_scan const* scan = scanned ? &program.start_scan : nullptr;
-        bool const found = match_program_for<Unit>::run(state, program.bytecode.data(), program.classes.data(), log, 0,
-                                                        -1, 0, program.thread_bound + 1, program.register_count, {},
-                                                        begin + from, begin + range_end, begin, end, &m, scan);
-        state.store_entries = log.entries;
-        state.store_capacity = log.capacity;
-        if (!found) break;
-        found_match f{m.match_start - begin, m.match_end - begin, m.expression_id,
-                      std::vector<long>(program.register_count, -1)};
-        for (int32_t at = m.capture_link; at >= 0; at = log.entries[at].previous) {
-            long& r = f.registers[log.entries[at].register_number];
-            if (r < 0) r = static_cast<Unit const*>(log.entries[at].position) - begin;
-        }
-        out.push_back(f);
-        from = static_cast<size_t>(f.end > f.start ? f.end : f.end + 1);
-    }
-    return out;
-}
 
 // True when the lazy automaton took part.
 template <class Unit>
@@ -303,10 +265,12 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
     for (counted_scan const& c : cases) {
         RegexSetProgram const program = set_of({c.pattern});
         ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        // With captures asked, which the bounds automaton leaves to the machine.
         RegexMatchState state;
         regex_span<char32_t> bounds;
+        std::vector<regex_span<char32_t>> captures;
         regex_set_search(program, text.data() + 1, text.data() + text.size(), text.data(), text.data() + text.size(), 0,
-                         &bounds, nullptr, state, {});
+                         &bounds, &captures, state, {});
         regex_run_counters const& n = state.counters;
         EXPECT_EQ(n.literal_scans > 0, c.literal_utf32 != 0) << c.pattern;
         EXPECT_EQ(n.range_scans > 0, c.ranges_utf32 != 0) << c.pattern;
@@ -314,8 +278,9 @@ TEST(regex_start_scan, each_scan_is_taken_where_it_applies) {
         // The automaton crosses text wherever a scan is taken.
         EXPECT_EQ(n.dfa_runs > 0, c.literal_utf32 + c.ranges_utf32 + c.set_utf32 != 0) << c.pattern;
         regex_span<char> bounds8;
+        std::vector<regex_span<char>> captures8;
         regex_set_search(program, utf8.data() + 1, utf8.data() + utf8.size(), utf8.data(), utf8.data() + utf8.size(), 0,
-                         &bounds8, nullptr, state);
+                         &bounds8, &captures8, state);
         EXPECT_EQ(n.literal_scans > 0, c.literal_utf8 != 0) << c.pattern;
         EXPECT_EQ(n.range_scans, 0u) << c.pattern;
         EXPECT_EQ(n.set_scans > 0, c.set_utf8 != 0) << c.pattern;
@@ -407,6 +372,73 @@ TEST(regex_start_scan, vector_forms_agree_with_the_portable_one) {
             EXPECT_EQ(find_literal_utf32(begin, end, literal.data(), literal.size(), level), literal_at)
                 << static_cast<int>(level) << " at " << i;
             EXPECT_EQ(find_in_ranges_utf32(begin, end, ranges.data(), ranges.size(), level), range_at)
+                << static_cast<int>(level) << " at " << i;
+        }
+    }
+}
+
+// The ranges of a match's second character, kept only where every match
+// has one, and the scan that tests both characters.
+TEST(regex_start_scan, the_second_character) {
+    struct case_ {
+        char const* pattern;
+        std::vector<code_point_range> second;
+    };
+    case_ const cases[] = {
+        {"(?i)error|warning|fatal", {{'A', 'A' + 1}, {'R', 'R' + 1}, {'a', 'a' + 1}, {'r', 'r' + 1}}},
+        {"[ab]c", {{'c', 'd'}}},
+        {"[ab](?=x)c|bd", {{'c', 'e'}}},  // the lookahead's body aside
+        {"[ab]\\b[c-f]", {{'c', 'g'}}},
+        {"[ab]", {}},    // a match of one character
+        {"[ab]c?", {}},
+        {"[ab].", {}},   // nearly anything second
+        {"spin", {}},    // a prefix instead
+    };
+    std::u32string text;
+    for (int i = 0; i < 40; ++i) text += U"error ab abd fatal bc ad Warn ";
+    for (case_ const& c : cases) {
+        RegexSetProgram const program = set_of({c.pattern});
+        ASSERT_FALSE(program.bytecode.empty()) << c.pattern;
+        EXPECT_EQ(program.start_scan.second_ranges, c.second) << c.pattern;
+        std::vector<regex_span<char32_t>> captures;
+        RegexMatchState state;
+        regex_span<char32_t> bounds;
+        regex_set_search(program, text.data(), text.data() + text.size(), text.data(), text.data() + text.size(), 0,
+                         &bounds, &captures, state, {});
+        EXPECT_EQ(state.counters.pair_scans > 0, !c.second.empty()) << c.pattern;
+        expect_same_matches(program, text, text.size(), c.pattern);
+    }
+    std::mt19937 rng(44);
+    char32_t const alphabet[] = {U'a', U'b', U'c', 0xE9, 0x80000000, 0xFFFFFFFF};
+    for (int i = 0; i < 20000; ++i) {
+        std::u32string text(rng() % 40, U'a');
+        for (char32_t& c : text) c = alphabet[rng() % std::size(alphabet)];
+        std::vector<code_point_range> sets[2];
+        for (auto& ranges : sets) {
+            for (size_t const wanted = 1 + rng() % 3; ranges.size() < wanted;) {
+                uint32_t const lo = alphabet[rng() % std::size(alphabet)];
+                if (lo + 1 > lo) ranges.emplace_back(lo, lo + 1);
+            }
+        }
+        auto in = [](char32_t c, std::vector<code_point_range> const& ranges) {
+            return std::any_of(ranges.begin(), ranges.end(),
+                               [&](code_point_range const& r) { return c >= r.first && c < r.second; });
+        };
+        char32_t const* begin = text.data();
+        char32_t const* end = begin + text.size();
+        char32_t const* expected = end;
+        for (char32_t const* at = begin; at + 1 < end; ++at) {
+            if (in(at[0], sets[0]) && in(at[1], sets[1])) {
+                expected = at;
+                break;
+            }
+        }
+        for (regex_vector_level level :
+             {regex_vector_level::portable, regex_vector_level::sse2, regex_vector_level::avx2}) {
+            if (!regex_vector_level_runs(level)) continue;
+            EXPECT_EQ(find_pair_in_ranges_utf32(begin, end, sets[0].data(), sets[0].size(), sets[1].data(),
+                                                sets[1].size(), level),
+                      expected)
                 << static_cast<int>(level) << " at " << i;
         }
     }
