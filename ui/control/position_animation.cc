@@ -5,12 +5,6 @@
 
 uint16_t position_animation::kind() const { return axis == x_axis ? name_position_x : name_position_y; }
 
-bool position_animation::step(double seconds) {
-    keyframe_track::sample const s = track.at(seconds);
-    if (s.apply) apply(s.value);
-    return s.running;
-}
-
 void position_animation::apply(double value) {
     rect const f = owner->frame();
     if (axis == x_axis) {

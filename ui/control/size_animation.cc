@@ -5,12 +5,7 @@
 
 uint16_t size_animation::kind() const { return axis == width_axis ? name_size_width : name_size_height; }
 
-bool size_animation::step(double seconds) {
-    keyframe_track::sample const s = track.at(seconds);
-    if (s.apply) {
-        rect const f = owner->frame();
-        owner->set_frame(axis == width_axis ? rect{f.x0, f.y0, f.x0 + s.value, f.y1}
-                                            : rect{f.x0, f.y0, f.x1, f.y0 + s.value});
-    }
-    return s.running;
+void size_animation::apply(double value) {
+    rect const f = owner->frame();
+    owner->set_frame(axis == width_axis ? rect{f.x0, f.y0, f.x0 + value, f.y1} : rect{f.x0, f.y0, f.x1, f.y0 + value});
 }

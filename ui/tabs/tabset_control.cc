@@ -48,15 +48,11 @@ int wanted_width(double preferred, double minimum) {
     return static_cast<int>(std::clamp(w, 0.0, widest_tab));
 }
 
+// Where a running position or size animation of that kind will leave
+// the control; the fallback without one.
 double last_keyframe(control* c, uint16_t kind, double fallback) {
-    control_animation* a = c->find_animation(kind);
-    if (!a) return fallback;
-    if (kind == name_size_width) {
-        auto const& frames = static_cast<size_animation*>(a)->keyframes();
-        return frames.empty() ? fallback : frames.back().value;
-    }
-    auto const& frames = static_cast<position_animation*>(a)->keyframes();
-    return frames.empty() ? fallback : frames.back().value;
+    auto* a = dynamic_cast<frame_axis_animation*>(c->find_animation(kind));
+    return a && !a->keyframes().empty() ? a->keyframes().back().value : fallback;
 }
 
 tab_control* as_tab(control* c) { return dynamic_cast<tab_control*>(c); }
@@ -240,19 +236,14 @@ void tabset_control::reload() {
 
 void tabset_control::reveal_row(int row, int, int) { run_reveal(row); }
 
-void tabset_control::row_selected(int row) {
-    control* t = tab(row);
-    if (!t) return;
-    t->add_attributes(attr_selected, true);
-    t->set_z_order(tab_z_order(row));
-    set_neighbour_attributes(row - 1);
-    set_neighbour_attributes(row + 1);
-}
+void tabset_control::row_selected(int row) { selection_changed(row, true); }
 
-void tabset_control::row_unselected(int row) {
+void tabset_control::row_unselected(int row) { selection_changed(row, false); }
+
+void tabset_control::selection_changed(int row, bool selected) {
     control* t = tab(row);
     if (!t) return;
-    t->remove_attributes(attr_selected, true);
+    t->set_attribute(attr_selected, selected, true);
     t->set_z_order(tab_z_order(row));
     set_neighbour_attributes(row - 1);
     set_neighbour_attributes(row + 1);

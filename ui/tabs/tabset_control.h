@@ -124,6 +124,7 @@ private:
     void make_tab(int row, control* content);
     void renumber_tabs();
     void set_neighbour_attributes(int row);
+    void selection_changed(int row, bool selected);
     void update_layout_inputs();
     void apply_layout(bool animate);
     void mark_entries_changed(bool animate);

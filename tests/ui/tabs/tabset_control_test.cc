@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "tests/ui/tabs/strip_fixture.h"
+#include "render/ui_scale.h"
 #include "ui/theme/interned_names.h"
+#include "ui/theme/property.h"
 
 namespace {
 
@@ -233,9 +235,35 @@ TEST(tabset_control, bad_input_gets_neutral_answers) {
     f.strip->rows_inserted(99, 0, true, value());
     f.strip->end_changes();
     EXPECT_EQ(f.strip->tab_count(), 3);
+    // Rows changed and removed inside one batch: the strip stays whole.
+    f.strip->begin_changes();
+    f.strip->rows_changed(0, 3);
+    f.model->widths.erase(f.model->widths.begin());
+    f.strip->rows_removed(0, 1, true, value());
+    f.strip->end_changes();
+    ASSERT_EQ(f.strip->tab_count(), 2);
+    EXPECT_TRUE(std::isfinite(f.frame(1).x1));
     f.strip->scroll_tabs_by(20);
     EXPECT_EQ(f.strip->row_of(nullptr), -1);
     EXPECT_EQ(f.strip->covered_extents(f.strip->shadow()), (vec2{0, 0}));
+}
+
+TEST(tabset_control, theme_lengths_are_stored_in_device_pixels) {
+    ensure_theme_class(&tabset_control_class);
+    strip_fixture f({100, 100});
+    double const previous = set_ui_scale(1.5);
+    property const* width = tabset_control_class.find_property(intern_name("tab_width"));
+    property const* overlap = tabset_control_class.find_property(intern_name("tab_overlap"));
+    ASSERT_NE(width, nullptr);
+    ASSERT_NE(overlap, nullptr);
+    width->set(as_property_owner(static_cast<control*>(f.strip.get())), value::make_double(100));
+    overlap->set(as_property_owner(static_cast<control*>(f.strip.get())), value::make_double(3));
+    set_ui_scale(previous);
+    EXPECT_EQ(f.strip->tab_width(), 150);
+    EXPECT_EQ(f.strip->tab_overlap(), 5) << "4.5 rounds up";
+    f.strip->layout_if_needed();
+    EXPECT_EQ(f.frame(0).x1 - f.frame(0).x0, 150);
+    EXPECT_EQ(f.frame(1).x0, 145);
 }
 
 TEST(tabset_control, a_model_without_rows_has_only_margins) {
