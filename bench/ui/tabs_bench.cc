@@ -15,7 +15,7 @@
 #include "render/interface_settings.h"
 #include "render/skia_render_context.h"
 #include "tests/support/pinned_fonts.h"
-#include "tests/ui/tabs/strip_fixture.h"
+#include "tests/ui/tabs/recording_scroller.h"
 #include "ui/control/draw_control.h"
 #include "ui/control/ui_clock.h"
 #include "ui/label/label_control.h"

@@ -61,6 +61,9 @@ public:
     bool contains_point(double x, double y) override;
     void layout() override;
     bool clips_content() override { return false; }
+    // Drawn apart from batches, so the clip of a covered tab reaches its
+    // children on every context.
+    bool draws_outside_frame() override { return true; }
     void create_commands(std::vector<command*>* out) override;
 
     tabset_control* owner() const { return owner_; }

@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "platform/interfaces/input_event.h"
+#include "core/dcheck.h"
 #include "render/interface_settings.h"
 #include "render/ui_scale.h"
 #include "ui/control/position_animation.h"
 #include "ui/control/removal_animation.h"
 #include "ui/control/size_animation.h"
 #include "ui/control/ui_clock.h"
+#include "ui/tabs/check_tabset.h"
 #include "ui/tabs/tab_control.h"
 #include "ui/theme/interned_names.h"
 
@@ -162,6 +164,7 @@ void tabset_control::end_changes() {
     }
     rebuild_pending = false;
     layout_pending = false;
+    CORVANE_DCHECK_AMORTISED(entries.size(), check_tabset(*this));
 }
 
 void tabset_control::mark_entries_changed(bool animate) {

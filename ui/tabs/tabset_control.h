@@ -132,7 +132,9 @@ private:
     void tell_parent();
     int entry_of(control* tab) const;
 
-    window_factory* factory;
+    // Makes the drag image's window of a tab drag, which the tab drag and
+    // drop builds.
+    [[maybe_unused]] window_factory* factory;
     SP<tabset_data_source> shown_source;
     SP<tabset_data_source> own_source;
     tabset_control_handler* handler_ = nullptr;

@@ -3,6 +3,8 @@
 // widths, with a handler and a scroller that record what the strip asks
 // of them, and a clock the test moves.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/support/drag_keeping_window.h"
 #include "tests/ui/support/sized_control.h"
+#include "tests/ui/tabs/recording_scroller.h"
 #include "ui/control/ui_clock.h"
+#include "ui/tabs/check_tabset.h"
 #include "ui/tabs/tab_control.h"
 #include "ui/tabs/tabset_control.h"
 
@@ -78,28 +82,6 @@ public:
     std::vector<int> hovers;
 };
 
-class recording_scroller : public scroller {
-public:
-    void scroll_to(vec2, bool, bool) override {}
-    void scroll_by(vec2 delta, bool, bool) override { scrolled_by.push_back(delta.x); }
-    void scroll_to_point(vec2, int, bool, bool) override {}
-    void scroll_to_rect(rect r, int mode, bool, bool) override {
-        revealed.push_back(r);
-        modes.push_back(mode);
-    }
-    void update_scroll_bars() override {}
-    void set_scroll_markers(std::vector<scroll_marker> const&) override {}
-    void animate_content_size(content_size_keyframe const* keyframes, std::size_t count) override {
-        size_frames.assign(keyframes, keyframes + count);
-    }
-    void stop_content_size_animation() override {}
-
-    std::vector<rect> revealed;
-    std::vector<int> modes;
-    std::vector<double> scrolled_by;
-    std::vector<content_size_keyframe> size_frames;
-};
-
 // A strip that records the tab drags its tabs begin.
 class drag_recording_strip : public tabset_control {
 public:
@@ -126,6 +108,7 @@ struct strip_fixture {
         strip->layout_if_needed();
     }
     ~strip_fixture() {
+        EXPECT_EQ(check_tabset(*strip), "");
         set_ui_clock(nullptr);
         ui_settings().animation_enabled = true;
         run_due_items(&px_main_work_queue());
@@ -135,6 +118,7 @@ struct strip_fixture {
     void step_to(double seconds) {
         strip_clock() = seconds;
         for (control* c = strip->first_child(); c; c = c->next_sibling()) c->step_animations(seconds);
+        EXPECT_EQ(check_tabset(*strip), "");
     }
     rect frame(int row) const { return strip->tab(row)->frame(); }
     tab_control* tab(int row) const { return static_cast<tab_control*>(strip->tab(row)); }
