@@ -19,5 +19,13 @@ void blend_pixels_as_cairo(uint32_t* destination, int destination_stride, int dx
 void fill_pixels(uint32_t* destination, int destination_stride, int dx, int dy, int width, int height,
                  uint32_t word);
 
+// An opaque pixel's colour at alpha a, premultiplied: laid back over what
+// was drawn on it, it fades that drawing out by a / 255.
+inline uint32_t faded_pixel(uint32_t p, uint32_t a) {
+    uint32_t faded = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) faded |= scale_by_255ths(p >> shift & 0xff, a) << shift;
+    return faded;
+}
+
 // One premultiplied pixel over another.
 uint32_t blend_pixel(uint32_t source, uint32_t destination);

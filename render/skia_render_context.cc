@@ -373,11 +373,8 @@ void skia_render_context::draw_glyphs_faded(font_entry* font, uint32_t colour, g
     copy_pixels(band.data(), band_width, 0, 0, pixels.pixels, pixels.stride, x0, y0, band_width, band_height);
     for (int row = 0; row < band_height; ++row)
         for (int column = 0; column < band_width; ++column) {
-            uint32_t const a = ramp[x0 + column - fx];
             uint32_t& p = band[static_cast<std::size_t>(row) * band_width + column];
-            uint32_t faded = a << 24;
-            for (int shift = 0; shift < 24; shift += 8) faded |= scale_by_255ths(p >> shift & 0xff, a) << shift;
-            p = faded;
+            p = faded_pixel(p, ramp[x0 + column - fx]);
         }
     draw_glyphs(font, colour, run, flags, x, y);
     clip_rectangle = kept;

@@ -3,41 +3,18 @@
 // its size. The control runs at most one per axis: x and y are kinds of
 // their own.
 
-#include <vector>
+#include "ui/control/frame_axis_animation.h"
 
-#include "ui/control/control_animation.h"
-
-class control;
-
-class position_animation final : public control_animation {
+class position_animation final : public frame_axis_animation {
 public:
     enum axis_kind : int { x_axis = 0, y_axis = 1 };
-    enum interpolation_kind : int { linear = 0, smoothstep = 1 };
+    enum interpolation_kind : int { linear = keyframe_track::linear, smoothstep = keyframe_track::smoothstep };
 
-    struct keyframe {
-        double time;
-        double value;
-    };
-
-    // The control owns the animation once added to it.
     position_animation(control* target, int axis, int interpolation)
-        : owner(target), axis(axis), interpolation(interpolation) {}
+        : frame_axis_animation(target, axis, interpolation) {}
 
     uint16_t kind() const override;
-    // Before the first keyframe nothing moves; from the last one on the
-    // last value holds and the animation ends.
-    bool step(double seconds) override;
-    bool redraws_control() const override { return false; }
-
-    // After every keyframe at the same time or earlier.
-    void add_keyframe(double time, double value);
-    std::vector<keyframe> const& keyframes() const { return frames; }
 
 private:
-    void apply(double value);
-
-    control* owner;
-    int axis;
-    int interpolation;
-    std::vector<keyframe> frames;
+    void apply(double value) override;
 };

@@ -118,13 +118,17 @@ void themed_control::set_opacity(float value) {
     invalidate();
 }
 
-void themed_control::update_layer_tints() {
-    color const tint = color::from_rgba32(tint_color_.rgba);
-    color const modifier = color::from_rgba32(tint_modifier_.rgba);
+uint32_t blended_tint(packed_color tint_colour, packed_color modifier_colour) {
+    color const tint = color::from_rgba32(tint_colour.rgba);
+    color const modifier = color::from_rgba32(modifier_colour.rgba);
     float const keep = 1 - modifier.a;
     color const blended{tint.r * keep + modifier.r * modifier.a, tint.g * keep + modifier.g * modifier.a,
                         tint.b * keep + modifier.b * modifier.a, tint.a};
-    uint32_t const packed = blended.to_rgba32();
+    return blended.to_rgba32();
+}
+
+void themed_control::update_layer_tints() {
+    uint32_t const packed = blended_tint(tint_color_, tint_modifier_);
     for (int i = 0; i < 4; ++i) layers[i].set_override_tint(i == tint_index_ ? packed : no_override_tint);
 }
 

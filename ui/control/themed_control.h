@@ -15,6 +15,10 @@
 
 extern theme_class themed_control_class;
 
+// A tint with a modifier blended over it by the modifier's own alpha; the
+// tint's alpha is kept.
+uint32_t blended_tint(packed_color tint, packed_color modifier);
+
 class themed_control : public control {
 public:
     themed_control();
@@ -67,6 +71,8 @@ public:
     texture_box& writable_layer() {
         return layers[i];
     }
+    // Layer 0 to 3.
+    texture_box& layer_at(int i) { return layers[i]; }
 
     // Layers from layer0 up, each whose opacity is not 0, at the control's
     // opacity; drawing below opacity 1 asks for no redraw.

@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "render/decode_png.h"
 #include "render/skia_render_context.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/core_ready.h"
+#include "tests/support/toolkit/golden_png.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/ui/theme/held_texture_reads.h"
 #include "tests/ui/theme/theme_files.h"
@@ -35,8 +34,6 @@ std::string read_file(std::string const& path) {
 }
 
 std::string golden_path(char const* name) { return test_support::source_dir() + "/tests/ui/theme/golden/" + name; }
-
-bool updating() { return std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr; }
 
 // Texture fills are logged by their image's path, so the log does not
 // depend on slot numbers.
@@ -138,53 +135,13 @@ TEST_F(team_theme_draw_threads, each_state_draws_as_the_golden_log_and_pixels) {
     EXPECT_NE(log.find("texture res://Packages/Theme - Default/common/checkbox_check.png"), std::string::npos);
     EXPECT_NE(log.find("glyphs"), std::string::npos);
 
-    if (updating()) {
+    if (test_support::updating_golden()) {
         std::ofstream(golden_path("team_theme_draws.log"), std::ios::binary) << log;
-        // Premultiplied ARGB words to a straight RGBA PNG.
-        std::string const raw(reinterpret_cast<char const*>(argb.data()), argb.size() * 4);
-        test_support::run_python(R"py(
-import struct, sys, zlib
-w, h, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-data = sys.stdin.buffer.read()
-rows = []
-for y in range(h):
-    row = bytearray(b"\0")
-    for x in range(w):
-        b, g, r, a = data[(y * w + x) * 4:(y * w + x) * 4 + 4]
-        un = (lambda c: min(255, (c * 255 + a // 2) // a) if a else 0)
-        row += bytes((un(r), un(g), un(b), a))
-    rows.append(bytes(row))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-open(path, "wb").write(png)
-)py",
-                                 raw, {std::to_string(width), std::to_string(height * count), golden_path("team_theme_draws.png")});
+        test_support::write_argb_png(golden_path("team_theme_draws.png"), argb, width, height * count);
         GTEST_SKIP() << "golden files written";
     }
     EXPECT_EQ(log, read_file(golden_path("team_theme_draws.log")));
-    std::string const png = read_file(golden_path("team_theme_draws.png"));
-    decoded_png golden;
-    ASSERT_TRUE(decode_png(reinterpret_cast<unsigned char const*>(png.data()), png.size(), &golden));
-    ASSERT_EQ(golden.width, width);
-    ASSERT_EQ(golden.height, height * count);
-    // Un- and re-premultiplying may move a channel by one.
-    int differing = 0;
-    for (int y = 0; y < golden.height; ++y) {
-        uint32_t const* row = golden.pixels.get() + static_cast<std::size_t>(y) * golden.stride / 4;
-        for (int x = 0; x < golden.width; ++x) {
-            uint32_t const a = row[x], b = argb[static_cast<std::size_t>(y) * width + x];
-            for (int shift = 0; shift < 32; shift += 8) {
-                int const d = static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff);
-                if (d > 1 || d < -1) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(test_support::pixels_unlike_png(golden_path("team_theme_draws.png"), argb, width, height * count), 0);
 }
 
 }  // namespace
