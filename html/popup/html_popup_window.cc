@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "html/dom_node.h"
+#include "platform/interfaces/input_event.h"
 #include "render/ui_scale.h"
 #include "ui/control/popup_placement.h"
 #include "ui/scroll/scroll_area_control.h"
@@ -90,6 +91,10 @@ void html_popup_window::set_ready(bool ready) {
         popup_anchor* anchor = std::exchange(deferred, nullptr);
         place(*anchor);
     }
+}
+
+bool html_popup_window::on_input(input_event const& event) {
+    return event.kind == scroll || themed_container_control::on_input(event);
 }
 
 namespace {

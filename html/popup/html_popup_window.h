@@ -28,6 +28,8 @@ public:
     ::theme_class* theme_class() const override { return &html_popup_window_class; }
     size_constraints_answer size_constraints(double available_width, double available_height) override;
     bool on_hover_rest(double, double) override { return true; }
+    // Wheel turns over the popup stop here, so the text below never scrolls.
+    bool on_input(input_event const& event) override;
 
     void set_html(std::string const& html);
     void set_on_navigate(std::function<void(substring)> callback) { content_->on_navigate = std::move(callback); }

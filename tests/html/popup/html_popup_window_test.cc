@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/url_protocol.h"
+#include "platform/interfaces/input_event.h"
 #include "render/texture_loader.h"
 #include "tests/support/pinned_fonts.h"
 #include "ui/control/popup_placement.h"
@@ -181,6 +182,22 @@ TEST(html_popup_window_threads, it_does_not_open_without_a_host_or_with_its_anch
         EXPECT_EQ(p->is_open(), c.opens) << c.what;
         p->close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(html_popup_window_threads, wheel_turns_stop_at_the_popup_and_other_input_goes_on) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    std::string css = "body { margin: 0 }";
+    auto p = popup("<html><body>text</body></html>", &css);
+    input_event wheel{};
+    wheel.kind = scroll;
+    EXPECT_TRUE(p->on_input(wheel));
+    input_event move{};
+    move.kind = mouse_move;
+    EXPECT_FALSE(p->on_input(move));
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(html_popup_scroll_threads, wheel_notches_over_the_popup_scroll_it_as_the_
     EXPECT_GT(end, scrolled);
     EXPECT_TRUE(run_gtk_until([&] { return area->scroll_position(true).y == end && !area->has_animations(); }))
         << "at " << area->scroll_position(true).y << " of " << end;
+    EXPECT_EQ(log.count("text scroll"), 0) << "wheel turns past the end stay in the popup";
     settle_gtk(300);
     matches_golden(w, "popup_end.png");
     popup->close();
