@@ -19,7 +19,12 @@ px_font_face::~px_font_face() {
 
 double px_font_face::text_width(char const* begin, char const* end) {
     if (!font || begin == end) return 0;
-    return font->text_width(begin, end) / scale;
+    std::string_view const piece(begin, size_t(end - begin));
+    if (auto found = widths.find(piece); found != widths.end()) return found->second;
+    if (widths.size() >= most_widths) widths.clear();
+    double const width = font->text_width(begin, end) / scale;
+    widths.emplace(piece, width);
+    return width;
 }
 
 }  // namespace minihtml

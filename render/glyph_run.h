@@ -3,6 +3,8 @@
 // 12-byte header followed by `count` glyphs; the holder frees it with free().
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 // key: the platform glyph id in the low 16 bits, the index of the font among
 // those the shaping font met so far in the high 16 bits. x is the pen
@@ -31,3 +33,9 @@ inline uint32_t font_index_of(uint32_t key) { return key >> 16; }
 
 // A run of `count` glyphs with its header zeroed; aborts when memory is out.
 glyph_run* allocate_glyph_run(uint32_t count);
+
+struct glyph_run_free {
+    void operator()(glyph_run* run) const { std::free(run); }
+};
+// A run its holder frees.
+using owned_glyph_run = std::unique_ptr<glyph_run, glyph_run_free>;

@@ -8,11 +8,11 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
-#include <litehtml.h>
 
 #include <random>
 #include <string>
 
+#include "bench/html/litehtml_containers.h"
 #include "core/init_core.h"
 #include "html/cascade.h"
 #include "html/document.h"
@@ -107,71 +107,9 @@ void time_engine(benchmark::State& state, std::string const& text, bool style) {
 
 void engine_parse_and_style(benchmark::State& state) { time_engine(state, styled_text(), true); }
 
-// Measures like the engine's test font: every byte advances size / 2.
-class fixed_advance_container : public litehtml::document_container {
-public:
-    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int, litehtml::font_style, unsigned int,
-                                   litehtml::font_metrics* fm) override {
-        if (fm) {
-            fm->ascent = size * 4 / 5;
-            fm->descent = size / 5;
-            fm->height = size;
-            fm->x_height = size / 2;
-            fm->draw_spaces = true;
-        }
-        return litehtml::uint_ptr(size);
-    }
-    void delete_font(litehtml::uint_ptr) override {}
-    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
-        return int(std::char_traits<char>::length(text) * font / 2);
-    }
-    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
-                   const litehtml::position&) override {}
-    int pt_to_px(int pt) const override { return pt * 4 / 3; }
-    int get_default_font_size() const override { return 16; }
-    const litehtml::tchar_t* get_default_font_name() const override { return "serif"; }
-    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
-    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
-    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override {
-        sz.width = 20;
-        sz.height = 18;
-    }
-    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
-    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
-    void set_caption(const litehtml::tchar_t*) override {}
-    void set_base_url(const litehtml::tchar_t*) override {}
-    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
-    void set_cursor(const litehtml::tchar_t*) override {}
-    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
-    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-    void del_clip() override {}
-    void get_client_rect(litehtml::position& client) const override {
-        client.x = client.y = 0;
-        client.width = 800;
-        client.height = 600;
-    }
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
-    }
-    void get_media_features(litehtml::media_features& media) const override {
-        media.type = litehtml::media_type_screen;
-        media.width = media.device_width = 800;
-        media.height = media.device_height = 600;
-        media.color = 8;
-        media.resolution = 96;
-    }
-    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
-        language = "en";
-        culture.clear();
-    }
-};
-
 void litehtml_create_document(benchmark::State& state) {
     std::string const& text = styled_text();
-    fixed_advance_container container;
+    bench_html::fixed_advance_container container;
     litehtml::context context;
     // The same user-agent sheet as the engine's.
     context.load_master_stylesheet(minihtml::user_agent_style_sheet);

@@ -76,11 +76,12 @@ public:
     color_modifier background_modifier() const { return background_modifier_; }
     void set_background_modifier(color_modifier modifier);
 
-    // scroll_target: the control is the content a scroll area moves.
+    // scroll_target: the control is the content a scroll area moves; the
+    // area places its frame, so the scroll position is kept apart.
     void set_scroll_container(scroller*) override {}
     void on_visible_rect_changed(rect, rect) override { invalidate(); }
-    void set_position(vec2 p) override { control::set_position(p); }
-    vec2 position() override { return {frame().x0, frame().y0}; }
+    void set_position(vec2 p) override { scrolled_to = p; }
+    vec2 position() override { return scrolled_to; }
     vec2 step_size() override { return {-1, -1}; }
     bool scroll_bar_color(uint32_t*) override { return false; }
 
@@ -97,6 +98,7 @@ private:
     struct size_entry {
         double available = -1, width = 0, height = 0;
     };
+    vec2 scrolled_to;
 
     void rebuild();
     void images_loaded(bool placeholder_used);

@@ -1,7 +1,6 @@
 #include "html/control/html_line_label.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "html/control/link_command.h"
 #include "platform/interfaces/input_event.h"
@@ -155,6 +154,7 @@ rect html_line_label::first_link_rect() {
 
 void html_line_label::drop_measurement() {
     rects.clear();
+    shaped.clear();
     content_width = content_height = 0;
 }
 
@@ -239,11 +239,13 @@ void html_line_label::measure() {
     if (content_width != 0 || content_height != 0) return;
     line_metrics const m = metrics();
     rects.clear();
+    shaped.clear();
     double x = 0;
     bool previous_monospace = false;
     for (auto const& run : runs.runs) {
         font_entry* f = run_font(run.flags);
-        double const width = f ? f->text_width(run.text.begin, run.text.end) : 0;
+        shaped.emplace_back(f ? f->shape_text(run.text.begin, run.text.end) : nullptr);
+        double const width = shaped.back() ? shaped.back()->width : 0;
         bool const monospace = is_monospace(run);
         if (monospace != previous_monospace) x += 2;
         previous_monospace = monospace;
@@ -346,16 +348,15 @@ void html_line_label::draw_runs(px_render_context* context, uint32_t fg, uint32_
         auto const& run = runs.runs[i];
         rect const& r = rects[i];
         font_entry* f = run_font(run.flags);
-        if (!f || run.text.empty()) continue;
+        glyph_run* glyphs = shaped[i].get();
+        if (!f || !glyphs || run.text.empty()) continue;
         uint32_t const colour = is_link(run) ? link : is_monospace(run) && monospace != 0 ? monospace : fg;
-        glyph_run* glyphs = f->shape_text(run.text.begin, run.text.end);
         if (r.x1 > W) {
             double const from = std::max(F, r.x0);
             context->draw_glyphs_faded(f, colour, glyphs, 0, r.x0, r.y0, float(from - r.x0), float(W - r.x0));
         } else {
             context->draw_glyphs(f, colour, glyphs, 0, r.x0, r.y0);
         }
-        std::free(glyphs);
     }
 }
 

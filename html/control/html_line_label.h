@@ -13,6 +13,7 @@
 #include "html/html_line_control.h"
 #include "html/line_runs.h"
 #include "render/color.h"
+#include "render/glyph_run.h"
 #include "ui/control/control.h"
 #include "ui/font/font_descriptor.h"
 
@@ -86,6 +87,8 @@ private:
     std::string html_;
     minihtml::line_run_list runs;
     std::vector<rect> rects;
+    // Each run as measured, drawn without shaping it again; null without a font.
+    std::vector<owned_glyph_run> shaped;
     font_descriptor text_font;
     font_descriptor monospace_font;
     float monospace_size = 0;

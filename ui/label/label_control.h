@@ -3,7 +3,6 @@
 // wider than the label can fade out at its right end instead of ending in a
 // cut glyph. A label can follow a string stream, and show a tool tip.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -61,9 +60,6 @@ protected:
     void drop_layout() { shaped.reset(); }
 
 private:
-    struct free_run {
-        void operator()(glyph_run* run) const { std::free(run); }
-    };
     class text_follower;
 
     font_descriptor font_;
@@ -74,7 +70,7 @@ private:
     double min_fade_start;
     double fade_width = -1;
     float opacity_ = 1;
-    std::unique_ptr<glyph_run, free_run> shaped;
+    owned_glyph_run shaped;
     std::string text_;
     std::string tool_tip_text;
     float base_font_size = 0;

@@ -21,6 +21,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
+#include "ui/scroll/scroll_area_control.h"
 
 namespace {
 
@@ -232,6 +233,32 @@ TEST_F(html_control_threads, body_text_is_proportional_without_falling_back) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_LT(lines[0].r.x1 * 2, lines[1].r.x1);
     EXPECT_TRUE(log.containing("Monospace").empty());
+}
+
+// The area places the content's frame; the position it set must read back
+// as it was, or clamping against it jumps past the end to the top.
+TEST_F(html_control_threads, in_a_scroll_area_its_position_reads_back_as_set_and_its_frame_moves_opposite) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    window.root = nullptr;
+    SP<html_control> content(new html_control);
+    content->set_stylesheet({"body { margin: 0 } p { margin: 0; height: 20px }", "", 0});
+    std::string html = "<html><body>";
+    for (int i = 0; i < 30; ++i) html += "<p>line</p>";
+    content->set_html(html + "</body></html>");
+    SP<scroll_area_control> area(new scroll_area_control(content.get(), content.get()));
+    window.attach_root(area.get());
+    area->set_frame({0, 0, 200, 100});
+    area->layout_if_needed();
+    double const end = area->scroll_extent().y - area->viewport_size().y;
+    EXPECT_GE(end, 500);
+    for (double y : {50.0, 300.0, end}) {
+        area->scroll_to({0, y}, false, true);
+        EXPECT_EQ(area->scroll_position(true).y, y);
+        EXPECT_EQ(content->frame().y0, -y);
+    }
+    area->scroll_to({0, end + 80}, false, true);
+    EXPECT_EQ(area->scroll_position(true).y, end) << "clamped at the end";
+    window.root = nullptr;
 }
 
 }  // namespace
