@@ -21,9 +21,9 @@ namespace {
 
 using namespace runner_py;
 
-// Requests whose unsigned 64-bit arguments are sizes; in every other
-// request such an argument is an object handle.
-constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
+// Requests whose unsigned 64-bit arguments are sizes or registration
+// handles; in every other request such an argument is an object handle.
+constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38 || id == 204; }
 
 // The object handles taken while converting one call's arguments, given
 // back when a later argument fails.
@@ -181,7 +181,7 @@ PyObject* view_cached_substr(PyObject*, PyObject* args) {
 }
 
 constexpr uint32_t first_request = 1;
-constexpr uint32_t last_request = 61;
+constexpr uint32_t last_request = plugin_api::api_request_count;
 
 // "api_log_message" is the method "log_message".
 char const* method_name(char const* function_name) { return function_name + 4; }

@@ -106,6 +106,42 @@ struct sample<std::pair<A, B>> {
 template <typename... T>
 struct sample<std::tuple<T...>> {
     static std::tuple<T...> make() { return {sample<T>::make()...}; }
+    static std::string py() {
+        std::string out = "(";
+        ((out += sample<T>::py() + ", "), ...);
+        return out + ")";
+    }
+};
+template <>
+struct sample<SelectionRegion> {
+    static SelectionRegion make() { return {3, -70000000000, 2.5}; }
+    static std::string py() { return "Region(3, -70000000000, 2.5)"; }
+};
+// A full quick-panel entry.
+template <>
+struct sample<overlay_item> {
+    static overlay_item make() { return {"t", "d", "a", "k", 0x263a, 7, overlay_full}; }
+    static std::string py() { return "('t', 'd', 'a', (7, 0x263a, 'k'))"; }
+};
+template <>
+struct sample<symbol_region> {
+    static symbol_region make() { return {"n", sample<SelectionRegion>::make(), "s", 1, 'f', 2}; }
+};
+template <>
+struct sample<symbol_location> {
+    static symbol_location make() { return {"p", "d", "s", 0, 4, 1, 'f', 2}; }
+};
+template <>
+struct sample<symbol_location_t> {
+    static symbol_location_t make() { return {"p", "d", {5, 6}}; }
+};
+template <>
+struct sample<result_with_text_t> {
+    static result_with_text_t make() { return {"f", 5, 6, "line"}; }
+};
+template <>
+struct sample<context_stack_frame> {
+    static context_stack_frame make() { return {"main", "s.syntax", {0, 0}}; }
 };
 template <typename T>
 struct sample<std::map<std::string, T>> {
@@ -136,7 +172,7 @@ def attempt(call):
         return '%s %s' % (type(e).__name__, e)
 )";
 
-constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
+constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38 || id == 204; }
 
 // What the probe passes for one argument; object handles are callables.
 template <uint32_t Id, typename T>
@@ -146,7 +182,11 @@ std::string py_argument() {
     } else if constexpr (std::is_same_v<T, std::vector<std::pair<uint64_t, std::string>>>) {
         return "[(len, " + sample<std::string>::py() + ")]";
     }
-    return sample<T>::py();
+    if constexpr (std::is_same_v<T, completion_result_t>) {
+        return "[]";
+    } else {
+        return sample<T>::py();
+    }
 }
 
 template <uint32_t Id, typename... T>
@@ -181,12 +221,14 @@ void serve_request(binary_input_stream& in, received* seen) {
     arguments decoded;
     in >> decoded;
     seen->decoded = in.ok() && in.cur == in.end;
-    if (!has_object_handles<Id>(static_cast<arguments*>(nullptr))) {
-        binary_output_stream expected;
-        expected << sample<arguments>::make();
-        seen->arguments_as_sent = std::string(start, in.end) == std::string(expected.begin, expected.end);
-    } else {
-        seen->arguments_as_sent = seen->decoded;
+    seen->arguments_as_sent = seen->decoded;
+    // Completion lists have no sample: only MultiCompletionList sends them.
+    if constexpr (Id != 197) {
+        if (!has_object_handles<Id>(static_cast<arguments*>(nullptr))) {
+            binary_output_stream expected;
+            expected << sample<arguments>::make();
+            seen->arguments_as_sent = std::string(start, in.end) == std::string(expected.begin, expected.end);
+        }
     }
     if constexpr (!std::is_void_v<result>) write_reply(0, reply_id, sample<result>::make());
 }
@@ -197,7 +239,7 @@ template <uint32_t... Offsets>
 std::vector<request_server> make_servers(std::integer_sequence<uint32_t, Offsets...>) {
     return {&serve_request<Offsets + 1>...};
 }
-std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, 61>());
+std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, api_request_count>());
 
 template <uint32_t... Offsets>
 std::string probe_request_table(std::integer_sequence<uint32_t, Offsets...>) {
@@ -425,23 +467,30 @@ corvane_api.log_message('done')
 
 namespace {
 
-// Each request of 1 to 61 through its corvane_api method: the editor sees
-// the request id of the method's name, with the arguments in the
-// catalogue's order, and its answer comes back converted.
-TEST_F(runner_program, requests_1_to_61_through_the_module) {
-    std::string const probe = probe_request_table(std::make_integer_sequence<uint32_t, 61>()) + R"(
-import corvane_api
+// Each request through its corvane_api method: the editor sees the request
+// id of the method's name, with the arguments in the catalogue's order, and
+// its answer comes back converted. Completion lists go only through
+// MultiCompletionList, so request 197's method refuses them.
+TEST_F(runner_program, every_request_through_the_module) {
+    std::string const probe =
+        probe_request_table(std::make_integer_sequence<uint32_t, api_request_count>()) + probe_attempt + R"(
 for request_id, name, arguments in REQUESTS:
-    result = getattr(corvane_api, name)(*arguments)
-    corvane_api.log_message('%d %r' % (request_id, result))
+    result = attempt(lambda: getattr(corvane_api, name)(*arguments))
+    corvane_api.log_message('%d %s' % (request_id, result))
 corvane_api.log_message('done')
 )";
     start(probed_runner(probe), editor_arguments());
     std::vector<received> seen;
     auto const logged = serve_probe(&seen);
-    ASSERT_EQ(seen.size(), 61u);
-    ASSERT_EQ(logged.size(), 61u);
-    for (uint32_t id = 1; id <= 61; ++id) {
+    std::string errors;
+    for (std::string const& line : logged) {
+        if (line.find("Error") != std::string::npos) errors += line + "\n";
+    }
+    ASSERT_EQ(seen.size(), api_request_count - 1) << errors;
+    ASSERT_EQ(logged.size(), api_request_count);
+    EXPECT_EQ(logged[197 - 1], "197 TypeError Completions are sent through MultiCompletionList");
+    seen.insert(seen.begin() + (197 - 1), received{197, true, true});
+    for (uint32_t id = 1; id <= api_request_count; ++id) {
         received const& r = seen[id - 1];
         EXPECT_EQ(r.id, id) << api_request_name(id);
         EXPECT_TRUE(r.decoded) << api_request_name(id);
@@ -473,6 +522,27 @@ corvane_api.log_message('done')
         {51, "[('on_load', 'plugin', 3, 1.5, 0.75), ('on_load', 'plugin', 3, 1.5, 0.75)]"},
         {52, "7"},
         {61, "{'k': {'a': [True, None, 2.5], 'b': 1}}"},
+        {62, "7"},
+        {82, "-70000000000"},
+        {89, "Region(3, -70000000000)"},
+        {93, "[(Region(3, -70000000000), 't\u00e9xt'), (Region(3, -70000000000), 't\u00e9xt')]"},
+        {95, "Region(3, -70000000000)"},
+        {97, "[ContextStackFrame('main', 's.syntax', (1, 1)), ContextStackFrame('main', 's.syntax', (1, 1))]"},
+        {99, "123456789012"},
+        {132, "(123456789012, 7, 123456789012)"},
+        {139, "(2.5, 2.5)"},
+        {163, "Syntax('Packages/P/p.syntax', 'P', True, 'source.p')"},
+        {164, "[SymbolRegion('n', Region(3, -70000000000), 's', 2, (1, 'f', None)), "
+              "SymbolRegion('n', Region(3, -70000000000), 's', 2, (1, 'f', None))]"},
+        {173, "[('t\u00e9xt', -7, -7), ('t\u00e9xt', -7, -7)]"},
+        {174, "[('f', 5, 6, 'line'), ('f', 5, 6, 'line')]"},
+        {175, "('t\u00e9xt', {'a': [True, None, 2.5], 'b': 1}, -7)"},
+        {201, "7"},
+        {256, "(7, 7)"},
+        {272, "[SymbolLocation('p', 'd', 0, 4, 's', 2, (1, 'f', None)), "
+              "SymbolLocation('p', 'd', 0, 4, 's', 2, (1, 'f', None))]"},
+        {273, "[('p', 'd', (5, 6)), ('p', 'd', (5, 6))]"},
+        {277, "{'k': 't\u00e9xt'}"},
     };
     for (auto const& a : answers) EXPECT_EQ(logged[a.id - 1], std::to_string(a.id) + " " + a.answer);
     end_after_ready();
@@ -500,6 +570,13 @@ cases = [
     lambda: corvane_api.decode_value('{"a": 1} // c'),
     lambda: corvane_api.decode_value('[1, 2')[1].startswith('Error trying to decode value'),
     lambda: corvane_api.set_timeout_async(print),
+    lambda: corvane_api.view_line_from_region(1, 5),
+    lambda: corvane_api.view_line_from_region(1, Region(2, 7, 'x')),
+    lambda: corvane_api.view_transform_region_from(1, Region(1, 2), (1, 2)),
+    lambda: corvane_api.window_show_quick_panel(1, ['a', ['a']], None, None, 0, 0, ''),
+    lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 'c', (1, 2)]], None, None, 0, 0, ''),
+    lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 1]], None, None, 0, 0, ''),
+    lambda: corvane_api.view_set_completions(1, 2, []),
 ]
 for case in cases:
     corvane_api.log_message(attempt(case))
@@ -526,6 +603,13 @@ corvane_api.log_message('done')
         "({'a': 1}, '')",
         "True",
         "TypeError Integer required",
+        "TypeError Region required",
+        "TypeError Region required",
+        "ValueError Sequence must contain 3 values",
+        "ValueError Sequence must contain 2, 3 or 4 values",
+        "ValueError Sequence index 3 must be a sequence containing 3 values",
+        "TypeError Bool required",
+        "TypeError Completions are sent through MultiCompletionList",
     };
     EXPECT_EQ(logged, expected);
     // Only the call with good arguments reached the editor.
