@@ -26,6 +26,7 @@
 #include "plugin/transport/shm_bundle.h"
 #include "runner/event_dispatch.h"
 #include "runner/init_python.h"
+#include "runner/pending_notifications.h"
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
@@ -63,6 +64,7 @@ void message_loop(shm_bundle* bundle) {
         if (!in.ok()) continue;
         if (id != 0) {
             g_side.handle_protocol_message(0, message);
+            run_pending_notifications();
             continue;
         }
         uint32_t const reply_id = read_primitive<uint32_t>(in);

@@ -119,16 +119,20 @@ PyObject* convert_to_py(plugin_api::python_result<T> const& v);
 // A tuple of the converted items; null when one fails (the error stays).
 template <typename... T>
 PyObject* make_py_tuple(T const&... items) {
-    PyObject* converted[] = {convert_to_py(items)...};
-    bool ok = true;
-    for (PyObject* c : converted) ok = ok && c;
-    if (!ok) {
-        for (PyObject* c : converted) Py_XDECREF(c);
-        return nullptr;
+    if constexpr (sizeof...(T) == 0) {
+        return PyTuple_New(0);
+    } else {
+        PyObject* converted[] = {convert_to_py(items)...};
+        bool ok = true;
+        for (PyObject* c : converted) ok = ok && c;
+        if (!ok) {
+            for (PyObject* c : converted) Py_XDECREF(c);
+            return nullptr;
+        }
+        PyObject* tuple = PyTuple_New(sizeof...(T));
+        for (size_t i = 0; i < sizeof...(T); ++i) PyTuple_SET_ITEM(tuple, i, converted[i]);
+        return tuple;
     }
-    PyObject* tuple = PyTuple_New(sizeof...(T));
-    for (size_t i = 0; i < sizeof...(T); ++i) PyTuple_SET_ITEM(tuple, i, converted[i]);
-    return tuple;
 }
 
 template <typename T>
