@@ -12,6 +12,7 @@
 #include "core/utf_conversions.h"
 #include "core/work_queue.h"
 #include "runner/local_functions.h"
+#include "runner/multi_completion_list.h"
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
@@ -229,5 +230,13 @@ PyModuleDef g_module_definition = {
 
 PyObject* init_corvane_api() {
     g_module_definition.m_methods = method_table().data();
-    return PyModule_Create2(&g_module_definition, PYTHON_API_VERSION);
+    owned_py_object module(PyModule_Create2(&g_module_definition, PYTHON_API_VERSION));
+    PyTypeObject* list_type = module ? multi_completion_list_type() : nullptr;
+    if (!list_type) return nullptr;
+    Py_INCREF(list_type);
+    if (PyModule_AddObject(module.get(), "MultiCompletionList", reinterpret_cast<PyObject*>(list_type)) != 0) {
+        Py_DECREF(list_type);
+        return nullptr;
+    }
+    return module.release();
 }

@@ -427,4 +427,129 @@ TEST_F(runner_events_threads, text_listeners_callbacks_and_unknown_events) {
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
 }
 
+// Request 197 as "view request: item; item; ... flags", each item as its
+// texts and tail fields.
+std::string describe_completions(binary_input_stream& in) {
+    uint32_t view = 0, request = 0;
+    completion_result_t list;
+    in >> view >> request >> list;
+    if (!in.ok() || in.cur != in.end) return "undecodable";
+    std::string out = std::to_string(view) + " " + std::to_string(request) + ":";
+    for (api_completion_item const& item : list.items) {
+        completion_item_tail const t = item.fields();
+        std::string const text(item.text, item.text_length);
+        size_t at = 0;
+        auto next = [&](size_t n) {
+            std::string part = text.substr(at, n);
+            at += n;
+            return part.size() > 12 ? std::to_string(part.size()) + " bytes" : part;
+        };
+        out += " [" + next(t.trigger_length);
+        for (size_t n : {size_t(t.annotation_length), size_t(t.details_length), size_t(t.completion_length),
+                         size_t(t.kind_description_length)}) {
+            out += "|" + next(n);
+        }
+        out += "|" + std::to_string(t.kind_letter) + " " + std::to_string(t.format) + " " +
+               std::to_string(t.flags) + " " + std::to_string(t.kind_id) + "]";
+    }
+    return out + " flags " + std::to_string(list.flags);
+}
+
+class completion_lists_threads : public runner_events_threads {
+protected:
+    void SetUp() override {
+        runner_events_threads::SetUp();
+        on_recv = [this](request_message const& r) {
+            if (r.id != 197) return false;
+            sent.push_back(describe_completions(*r.in));
+            write_reply(0, r.reply_id, int32_t(0));
+            return true;
+        };
+    }
+    // Runs the code with `lists` (a new MultiCompletionList for view 4,
+    // query 9) and `attempt`; gives what was sent meanwhile.
+    std::vector<std::string> run(std::string const& code) {
+        sent.clear();
+        send_event<6>(probe_attempt + "import corvane\nlists = corvane_api.MultiCompletionList(4, 9)\n" + code);
+        return sent;
+    }
+    std::vector<std::string> sent;
+};
+
+TEST_F(completion_lists_threads, appended_lists_go_out_as_one_request) {
+    EXPECT_EQ(run("lists.append(corvane.CompletionList(['a', 'b\\tB'], 1))\n"
+                  "lists.append(corvane.CompletionList([corvane.CompletionItem('x' * 300, 'ann', 'c' * 70000, 2, "
+                  "(3, 'f', 'Function'), 'det', 5)], 4))\n"
+                  "lists.append(corvane.CompletionList(iter([('t', 'comp')]), 0))\n"
+                  "lists.ready()\n"),
+              (std::vector<std::string>{"4 9: [a|||||0 0 0 0] [b|B||||0 0 0 0] [255 bytes|ann|det|65535 bytes|Function|102 2 5 3] "
+                                        "[t|||comp||0 1 0 0] flags 5"}));
+    EXPECT_EQ(run("lists.ready()\nlists.ready()\n"), (std::vector<std::string>{"4 9: flags 0", "4 9: flags 0"}));
+}
+
+// A list without completions yet holds the send until it delivers them;
+// a late answer after the send is dropped.
+TEST_F(completion_lists_threads, late_lists_hold_the_send) {
+    EXPECT_EQ(run("later = corvane.CompletionList()\n"
+                  "lists.append(None)\n"
+                  "lists.append(later)\n"
+                  "lists.ready()\n"
+                  "corvane_api.log_message('before ' + repr(later.target is lists))\n"
+                  "later.set_completions(['z'], 2)\n"
+                  "corvane_api.log_message(attempt(lambda: lists.completions_ready(1, 2, 3)))\n"),
+              (std::vector<std::string>{"4 9: [z|||||0 0 0 0] flags 2"}));
+    EXPECT_EQ(recv_log.back(), "None");
+    EXPECT_EQ(recv_log[recv_log.size() - 3], "before True");
+}
+
+// Entry forms: strings split at the first tab, sequences of 1 to 3, and
+// the errors that stop a list with the entries before them kept.
+TEST_F(completion_lists_threads, entry_forms_and_errors) {
+    std::string const code = R"(
+def kind(k, trigger='k'):
+    item = corvane.CompletionItem(trigger)
+    item.kind = k
+    return item
+cases = [
+    ['a', 'a\tb\tc', '\tx', '', ['t', 'c'], ('t', 'm', 'c'), [], ['a', 'b', 'c', 'd'], kind((1, '', 'K'))],
+    [kind(None, '')],
+    ['kept', 7],
+    [kind((1, 2))],
+    [kind((1, 2.5, 'K'))],
+    [kind(7)],
+]
+for entries in cases:
+    lists = corvane_api.MultiCompletionList(4, 9)
+    lists.ready()
+    corvane_api.log_message(attempt(lambda: lists.append(corvane.CompletionList(entries))))
+)";
+    EXPECT_EQ(run(code), (std::vector<std::string>{
+                             "4 9: flags 0",
+                             "4 9: [a|||||0 0 0 0] [a|b\tc||||0 0 0 0] [\tx|||||0 0 0 0] [t|||c||0 1 0 0] "
+                             "[t|||c||0 1 0 0] [k|||k|K|0 0 0 1] flags 0",
+                             "4 9: flags 0",
+                             "4 9: flags 0",
+                             "4 9: flags 0",
+                             "4 9: flags 0",
+                             "4 9: flags 0",
+                             "4 9: flags 0",
+                         }));
+    std::vector<std::string> results;
+    for (std::string const& line : recv_log) {
+        if (line.rfind("request ", 0) != 0) results.push_back(line);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"None", "None", "TypeError Tuple or List required",
+                                                 "ValueError Sequence must contain 3 values",
+                                                 "TypeError Kind tuple letter must be an integer or string",
+                                                 "TypeError Kind tuple required"}));
+}
+
+// Event 38 through the listeners: the recorder answers nothing, so the
+// query gets an empty list with its ids.
+TEST_F(completion_lists_threads, a_query_is_answered_with_its_ids) {
+    EXPECT_EQ(send_event<4>(), 0);
+    EXPECT_EQ(send_event<38>(5u, 77u, std::string("pre"), std::vector<int64_t>{3, 8}), 0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"5 77: flags 0"}));
+}
+
 }  // namespace
