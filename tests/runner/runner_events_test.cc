@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -425,6 +426,34 @@ TEST_F(runner_events_threads, text_listeners_callbacks_and_unknown_events) {
     EXPECT_EQ(finish(), 0);
     std::string const out = read_text(root / "stdout");
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+}
+
+// The worked example of docs/plugins.md, from a folder package, and a
+// zipped package: loaded by event 40, their commands listed after events 3
+// and 44, unloaded by event 42.
+TEST_F(runner_events_threads, packages_load_from_folders_and_zips) {
+    std::string const doc = read_text(fs::path(CORVANE_SOURCE_DIR) / "docs/plugins.md");
+    size_t const code = doc.find("```python\n") + 10;
+    write_plugin("Greeter", "greeter", doc.substr(code, doc.find("```", code) - code));
+    fs::create_directories(root / "zip");
+    std::ofstream(root / "zip/zipped.py") << "import corvane\nclass WaveCommand(corvane.ApplicationCommand):\n"
+                                             "    pass\n";
+    std::string const archive = (root / "Zipped.corvane-package").string();
+    ASSERT_EQ(std::system(("cd " + (root / "zip").string() + " && /usr/bin/python3.11 -m zipfile -c " + archive +
+                           " zipped.py").c_str()),
+              0);
+    send_event<43>(std::vector<std::string>{archive});
+    send_event<40>(std::string("Greeter.greeter"));
+    send_event<40>(std::string("Zipped.zipped"));
+    send_event<3>();
+    EXPECT_EQ(wait_for_async("request 2"), "request 2 say say_hello wave");
+    send_event<44>();
+    EXPECT_EQ(wait_for_async("request 280"), "request 280");
+    EXPECT_EQ(send_event<42>(std::string("Greeter.greeter")), 0);
+    EXPECT_EQ(send_event<6>(std::string("import corvane_plugin, corvane_api\n"
+                                        "corvane_api.log_message(repr(corvane_plugin.loaded_plugins()))\n")),
+              0);
+    EXPECT_EQ(recv_log.back(), "['Recorder.recorder', 'Zipped.zipped']");
 }
 
 // Request 197 as "view request: item; item; ... flags", each item as its
