@@ -223,14 +223,19 @@ std::vector<request_server> make_servers(std::integer_sequence<uint32_t, Offsets
 }
 std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, api_request_count>());
 
+template <uint32_t Id>
+std::string probe_request_row() {
+    return "    (" + std::to_string(Id) + ", '" + std::string(api_request<Id>::name + 4) + "', (" +
+           py_arguments<Id>(static_cast<typename api_request<Id>::arguments*>(nullptr)) + ")),\n";
+}
+
+// Rows gathered in an array: a fold over all requests is too deep for
+// some compilers.
 template <uint32_t... Offsets>
 std::string probe_request_table(std::integer_sequence<uint32_t, Offsets...>) {
+    std::string const rows[] = {probe_request_row<Offsets + 1>()...};
     std::string table = "REQUESTS = [\n";
-    ((table += "    (" + std::to_string(Offsets + 1) + ", '" +
-               std::string(api_request<Offsets + 1>::name + 4) + "', (" +
-               py_arguments<Offsets + 1>(static_cast<typename api_request<Offsets + 1>::arguments*>(nullptr)) +
-               ")),\n"),
-     ...);
+    for (std::string const& row : rows) table += row;
     return table + "]\n";
 }
 
