@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -165,7 +166,7 @@ protected:
         if (runner > 0) {
             uint32_t const id = 1;
             shm_write(bundle->write_channel, &id, sizeof id);
-            finish();
+            EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
         }
         poison_shm_channel(bundle->async_read_channel);
         if (async_server.joinable()) async_server.join();
@@ -213,8 +214,25 @@ protected:
         return found;
     }
 
-    // What the recorder holds: its report's text.
+    // The event with zero arguments answers its result's zero value.
+    template <uint32_t Id>
+    void expect_default() {
+        typename api_event<Id>::arguments arguments{};
+        auto const answer = std::apply([this](auto const&... a) { return send_event<Id>(a...); }, arguments);
+        EXPECT_EQ(answer, typename api_event<Id>::result{}) << "event " << Id;
+    }
+
+    template <uint32_t Id>
+    void expect_zero(uint32_t object) {
+        EXPECT_EQ(send_event<Id>(object), 0) << "event " << Id;
+    }
+
+    // What the recorder holds now: its report's text.
     std::string recorded() {
+        {
+            std::lock_guard hold(async_lock);
+            std::erase_if(async_log, [](std::string const& entry) { return entry.rfind("report ", 0) == 0; });
+        }
         send_event<6>(std::string("import Recorder.recorder as r; r.report()"));
         return wait_for_async("report ");
     }
@@ -306,6 +324,35 @@ TEST_F(runner_events_threads, notifications_wait_for_api_ready) {
               "['on_modified_async 5', 'on_load_async 6', 'on_modified_async 6', 'on_new_buffer_async 8'])");
     // attach_view asked for the view's settings.
     EXPECT_NE(std::find(recv_log.begin(), recv_log.end(), "request 186"), recv_log.end());
+}
+
+// Every event of 7 to 39 before event 4: its default, and no Python.
+// Then every notification, 7 to 32, each naming an object of its own id:
+// the listeners get the synchronous hooks on the main thread and the
+// asynchronous ones on "thread_queue", each in the order sent.
+TEST_F(runner_events_threads, every_notification_before_and_after_api_ready) {
+    [this]<uint32_t... Offsets>(std::integer_sequence<uint32_t, Offsets...>) {
+        (expect_default<Offsets + 7>(), ...);
+    }(std::make_integer_sequence<uint32_t, 39 - 7 + 1>());
+    EXPECT_EQ(recorded(), "report ([], [])");
+    EXPECT_EQ(send_event<4>(), 0);
+    [this]<uint32_t... Offsets>(std::integer_sequence<uint32_t, Offsets...>) {
+        (expect_zero<Offsets + 7>(Offsets + 7), ...);
+    }(std::make_integer_sequence<uint32_t, 32 - 7 + 1>());
+    EXPECT_EQ(recorded(),
+              "report (['on_modified 7', 'on_selection_modified 8', 'applicable', 'on_load 9', 'view on_load 9', "
+              "'applicable', 'on_revert 10', 'applicable', 'on_reload 11', 'on_pre_save 12', 'on_post_save 13', "
+              "'on_activated 14', 'on_deactivated 15', 'on_pre_close 16', 'on_close 17', 'applicable', "
+              "'on_new 19', 'applicable', 'on_clone 20', 'on_pre_move 21', 'on_post_move 22', "
+              "'on_new_buffer 23', 'on_associate_buffer 24', 'on_close_buffer 25', 'on_new_project 26', "
+              "'on_load_project 27', 'on_pre_save_project 28', 'on_post_save_project 29', "
+              "'on_pre_close_project 30', 'on_new_window 31', 'on_pre_close_window 32'], "
+              "['on_modified_async 7', 'on_selection_modified_async 8', 'on_load_async 9', "
+              "'on_revert_async 10', 'on_reload_async 11', 'on_pre_save_async 12', 'on_post_save_async 13', "
+              "'on_activated_async 14', 'on_deactivated_async 15', 'on_new_async 19', 'on_clone_async 20', "
+              "'on_post_move_async 22', 'on_new_buffer_async 23', 'on_associate_buffer_async 24', "
+              "'on_close_buffer_async 25', 'on_new_project_async 26', 'on_load_project_async 27', "
+              "'on_post_save_project_async 29', 'on_new_window_async 31'])");
 }
 
 // Event 40 nested inside event 7 (while the plug-in waits for request 82)
@@ -426,6 +473,26 @@ TEST_F(runner_events_threads, text_listeners_callbacks_and_unknown_events) {
     EXPECT_EQ(finish(), 0);
     std::string const out = read_text(root / "stdout");
     EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+}
+
+// Plug-in threads keep calling the editor while events arrive on the main
+// thread; each thread's calls all come back.
+TEST_F(runner_events_threads, plugin_threads_call_while_events_arrive) {
+    EXPECT_EQ(send_event<4>(), 0);
+    EXPECT_EQ(send_event<6>(std::string(R"(
+import threading, corvane_api
+def calls():
+    sizes = [corvane_api.view_size(1) for _ in range(200)]
+    corvane_api.log_message('thread done %d' % len(sizes))
+for _ in range(4):
+    threading.Thread(target=calls).start()
+)")),
+              0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(send_event<7>(5u), 0);
+    std::unique_lock hold(async_lock);
+    EXPECT_TRUE(async_changed.wait_for(hold, std::chrono::seconds(60), [&] {
+        return std::count(async_log.begin(), async_log.end(), "thread done 200") == 4;
+    }));
 }
 
 // The worked example of docs/plugins.md, from a folder package, and a
