@@ -218,7 +218,7 @@ protected:
     template <uint32_t Id>
     void expect_default() {
         typename api_event<Id>::arguments arguments{};
-        auto const answer = std::apply([this](auto const&... a) { return send_event<Id>(a...); }, arguments);
+        auto const answer = std::apply([this](auto const&... a) { return this->template send_event<Id>(a...); }, arguments);
         EXPECT_EQ(answer, typename api_event<Id>::result{}) << "event " << Id;
     }
 
