@@ -61,14 +61,15 @@ void message_loop(shm_bundle* bundle) {
         }
         binary_input_stream in(message.data, message.data + message.length);
         uint32_t const id = read_primitive<uint32_t>(in);
-        if (!in.ok()) continue;
-        if (id != 0) {
+        if (in.ok() && id != 0) {
             g_side.handle_protocol_message(0, message);
-            run_pending_notifications();
-            continue;
+        } else if (in.ok()) {
+            uint32_t const reply_id = read_primitive<uint32_t>(in);
+            if (in.ok()) bundle->recv_reply(reply_id, substring(in.cur, in.end));
         }
-        uint32_t const reply_id = read_primitive<uint32_t>(in);
-        if (in.ok()) bundle->recv_reply(reply_id, substring(in.cur, in.end));
+        // After every message, replies and the one that ended the loop
+        // included.
+        run_pending_notifications();
     }
 }
 

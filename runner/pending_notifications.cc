@@ -21,9 +21,7 @@ void defer_notification(uint32_t event_id, std::string argument) {
 }
 
 void run_pending_notifications() {
-    while (!g_pending_notifications.empty()) {
-        std::vector<pending_notification> now;
-        now.swap(g_pending_notifications);
-        for (pending_notification const& n : now) run_notification(n.type, n.argument);
-    }
+    std::vector<pending_notification> now;
+    now.swap(g_pending_notifications);
+    for (pending_notification const& n : now) run_notification(n.type, n.argument);
 }

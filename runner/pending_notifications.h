@@ -8,6 +8,6 @@
 
 // Keeps the event for later; the module name for 40, empty otherwise.
 void defer_notification(uint32_t event_id, std::string argument);
-// Runs the deferred events in arrival order, including those deferred again
-// while they run.
+// Runs the events deferred so far in arrival order; those deferred again
+// while they run wait for the next message.
 void run_pending_notifications();
