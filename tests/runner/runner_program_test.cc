@@ -443,6 +443,7 @@ corvane_api.log_message('done')
 // without the editor.
 TEST_F(runner_program, conversion_errors_and_local_functions) {
     std::string const probe = probe_attempt + R"(
+import types
 cases = [
     lambda: corvane_api.log_message(1),
     lambda: corvane_api.log_message('\ud800'),
@@ -468,6 +469,7 @@ cases = [
     lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 'c', (1, 2)]], None, None, 0, 0, ''),
     lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 1]], None, None, 0, 0, ''),
     lambda: corvane_api.view_set_completions(1, 2, []),
+    lambda: corvane_api.view_line_from_region(1, types.SimpleNamespace(a=2, b=7, xpos=-1.0)),
 ]
 for case in cases:
     corvane_api.log_message(attempt(case))
@@ -501,11 +503,15 @@ corvane_api.log_message('done')
         "ValueError Sequence index 3 must be a sequence containing 3 values",
         "TypeError Bool required",
         "TypeError Completions are sent through MultiCompletionList",
+        "Region(3, -70000000000)",
     };
     EXPECT_EQ(logged, expected);
     // Only the call with good arguments reached the editor.
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].id, 19u);
+    // Anything shaped like a Region is taken as one.
+    EXPECT_EQ(seen[1].id, 115u);
+    EXPECT_TRUE(seen[1].decoded);
     end_after_ready();
 }
 
