@@ -12,6 +12,7 @@
 #include "core/utf_conversions.h"
 #include "core/work_queue.h"
 #include "runner/local_functions.h"
+#include "runner/multi_completion_list.h"
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
@@ -21,9 +22,9 @@ namespace {
 
 using namespace runner_py;
 
-// Requests whose unsigned 64-bit arguments are sizes; in every other
-// request such an argument is an object handle.
-constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
+// Requests whose unsigned 64-bit arguments are sizes or registration
+// handles; in every other request such an argument is an object handle.
+constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38 || id == 204; }
 
 // The object handles taken while converting one call's arguments, given
 // back when a later argument fails.
@@ -181,7 +182,7 @@ PyObject* view_cached_substr(PyObject*, PyObject* args) {
 }
 
 constexpr uint32_t first_request = 1;
-constexpr uint32_t last_request = 61;
+constexpr uint32_t last_request = plugin_api::api_request_count;
 
 // "api_log_message" is the method "log_message".
 char const* method_name(char const* function_name) { return function_name + 4; }
@@ -229,5 +230,13 @@ PyModuleDef g_module_definition = {
 
 PyObject* init_corvane_api() {
     g_module_definition.m_methods = method_table().data();
-    return PyModule_Create2(&g_module_definition, PYTHON_API_VERSION);
+    owned_py_object module(PyModule_Create2(&g_module_definition, PYTHON_API_VERSION));
+    PyTypeObject* list_type = module ? multi_completion_list_type() : nullptr;
+    if (!list_type) return nullptr;
+    Py_INCREF(list_type);
+    if (PyModule_AddObject(module.get(), "MultiCompletionList", reinterpret_cast<PyObject*>(list_type)) != 0) {
+        Py_DECREF(list_type);
+        return nullptr;
+    }
+    return module.release();
 }

@@ -26,6 +26,7 @@
 #include "plugin/transport/shm_bundle.h"
 #include "runner/event_dispatch.h"
 #include "runner/init_python.h"
+#include "runner/pending_notifications.h"
 #include "runner/python_conversions.h"
 #include "runner/request_functions.h"
 #include "runner/runner_state.h"
@@ -60,13 +61,15 @@ void message_loop(shm_bundle* bundle) {
         }
         binary_input_stream in(message.data, message.data + message.length);
         uint32_t const id = read_primitive<uint32_t>(in);
-        if (!in.ok()) continue;
-        if (id != 0) {
+        if (in.ok() && id != 0) {
             g_side.handle_protocol_message(0, message);
-            continue;
+        } else if (in.ok()) {
+            uint32_t const reply_id = read_primitive<uint32_t>(in);
+            if (in.ok()) bundle->recv_reply(reply_id, substring(in.cur, in.end));
         }
-        uint32_t const reply_id = read_primitive<uint32_t>(in);
-        if (in.ok()) bundle->recv_reply(reply_id, substring(in.cur, in.end));
+        // After every message, replies and the one that ended the loop
+        // included.
+        run_pending_notifications();
     }
 }
 

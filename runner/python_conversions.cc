@@ -294,6 +294,57 @@ bool convert_from_py(PyObject* o, plugin_api::profile_data_t* out) {
            convert_from_py(items[4].get(), &out->maximum);
 }
 
+namespace {
+
+bool string_item(PyObject* sequence, Py_ssize_t i, std::string* out) {
+    owned_py_object item(PySequence_GetItem(sequence, i));
+    return item && convert_from_py(item.get(), out);
+}
+
+// Item 3 of a full quick-panel entry: kind id, kind letter, description.
+bool overlay_kind_from_py(PyObject* o, plugin_api::overlay_item* out) {
+    if (!o || PyObject_Size(o) != 3) {
+        PyErr_Clear();
+        return fail(PyExc_ValueError, "Sequence index 3 must be a sequence containing 3 values");
+    }
+    owned_py_object id(PySequence_GetItem(o, 0));
+    owned_py_object letter(PySequence_GetItem(o, 1));
+    return id && convert_from_py(id.get(), &out->kind_id) && letter &&
+           convert_from_py(letter.get(), &out->kind_letter) && string_item(o, 2, &out->kind_description);
+}
+
+}  // namespace
+
+bool convert_from_py(PyObject* o, plugin_api::overlay_item* out) {
+    if (!o) return fail(PyExc_TypeError, "Sequence or string required");
+    if (PyUnicode_Check(o)) {
+        out->form = plugin_api::overlay_trigger_only;
+        return convert_from_py(o, &out->trigger);
+    }
+    Py_ssize_t const size = PyObject_Size(o);
+    if (size < 2 || size > 4) {
+        PyErr_Clear();
+        return fail(PyExc_ValueError, "Sequence must contain 2, 3 or 4 values");
+    }
+    if (!string_item(o, 0, &out->trigger) || !string_item(o, 1, &out->details)) return false;
+    out->form = plugin_api::overlay_with_details;
+    if (size == 3) {
+        owned_py_object flag(PySequence_GetItem(o, 2));
+        bool flagged = false;
+        if (!flag || !convert_from_py(flag.get(), &flagged)) return false;
+        if (flagged) out->form = plugin_api::overlay_with_details_flagged;
+    } else if (size == 4) {
+        out->form = plugin_api::overlay_full;
+        owned_py_object kind(PySequence_GetItem(o, 3));
+        if (!string_item(o, 2, &out->annotation) || !kind || !overlay_kind_from_py(kind.get(), out)) return false;
+    }
+    return true;
+}
+
+bool convert_from_py(PyObject*, plugin_api::completion_result_t*) {
+    return fail(PyExc_TypeError, "Completions are sent through MultiCompletionList");
+}
+
 bool convert_object_id_from_py(PyObject* o, object_id* out) {
     if (!o || o == Py_None) {
         *out = 0;

@@ -93,6 +93,10 @@ bool convert_from_py(PyObject* o, std::vector<unsigned char>* out);
 bool convert_from_py(PyObject* o, value* out);
 bool convert_from_py(PyObject* o, SelectionRegion* out);
 bool convert_from_py(PyObject* o, plugin_api::profile_data_t* out);
+bool convert_from_py(PyObject* o, plugin_api::overlay_item* out);
+// Completion lists reach the editor only through MultiCompletionList: a
+// TypeError.
+bool convert_from_py(PyObject* o, plugin_api::completion_result_t* out);
 
 // An object handle: None is 0, anything else its address, with a new
 // reference that the editor hands back with event 47.
@@ -115,16 +119,20 @@ PyObject* convert_to_py(plugin_api::python_result<T> const& v);
 // A tuple of the converted items; null when one fails (the error stays).
 template <typename... T>
 PyObject* make_py_tuple(T const&... items) {
-    PyObject* converted[] = {convert_to_py(items)...};
-    bool ok = true;
-    for (PyObject* c : converted) ok = ok && c;
-    if (!ok) {
-        for (PyObject* c : converted) Py_XDECREF(c);
-        return nullptr;
+    if constexpr (sizeof...(T) == 0) {
+        return PyTuple_New(0);
+    } else {
+        PyObject* converted[] = {convert_to_py(items)...};
+        bool ok = true;
+        for (PyObject* c : converted) ok = ok && c;
+        if (!ok) {
+            for (PyObject* c : converted) Py_XDECREF(c);
+            return nullptr;
+        }
+        PyObject* tuple = PyTuple_New(sizeof...(T));
+        for (size_t i = 0; i < sizeof...(T); ++i) PyTuple_SET_ITEM(tuple, i, converted[i]);
+        return tuple;
     }
-    PyObject* tuple = PyTuple_New(sizeof...(T));
-    for (size_t i = 0; i < sizeof...(T); ++i) PyTuple_SET_ITEM(tuple, i, converted[i]);
-    return tuple;
 }
 
 template <typename T>
@@ -175,6 +183,15 @@ PyObject* convert_to_py(plugin_api::python_result<T> const& v) {
 bool sequence_of_size(PyObject* o, Py_ssize_t size, char const* message);
 
 template <typename T>
+bool convert_from_py(PyObject* o, std::vector<T>* out);
+template <typename A, typename B>
+bool convert_from_py(PyObject* o, std::pair<A, B>* out);
+template <typename... T>
+bool convert_from_py(PyObject* o, std::tuple<T...>* out);
+template <typename T>
+bool convert_from_py(PyObject* o, std::map<std::string, T>* out);
+
+template <typename T>
 bool convert_from_py(PyObject* o, std::optional<T>* out) {
     if (o == Py_None) {
         out->reset();
@@ -183,9 +200,6 @@ bool convert_from_py(PyObject* o, std::optional<T>* out) {
     out->emplace();
     return convert_from_py(o, &**out);
 }
-
-template <typename A, typename B>
-bool convert_from_py(PyObject* o, std::pair<A, B>* out);
 
 template <typename T>
 bool convert_from_py(PyObject* o, std::vector<T>* out) {
@@ -218,6 +232,23 @@ bool convert_from_py(PyObject* o, std::pair<A, B>* out) {
     if (!first || !convert_pair_first(first.get(), &out->first)) return false;
     owned_py_object second(PySequence_GetItem(o, 1));
     return second && convert_from_py(second.get(), &out->second);
+}
+
+template <typename... T, size_t... I>
+bool convert_tuple_items(PyObject* o, std::tuple<T...>* out, std::index_sequence<I...>) {
+    auto item = [o](Py_ssize_t i, auto* target) {
+        owned_py_object element(PySequence_GetItem(o, i));
+        return element && convert_from_py(element.get(), target);
+    };
+    return (item(Py_ssize_t(I), &std::get<I>(*out)) && ...);
+}
+
+// The protocol's triples.
+template <typename... T>
+bool convert_from_py(PyObject* o, std::tuple<T...>* out) {
+    static_assert(sizeof...(T) == 3);
+    if (!sequence_of_size(o, 3, "Sequence must contain 3 values")) return false;
+    return convert_tuple_items(o, out, std::index_sequence_for<T...>());
 }
 
 template <typename T>

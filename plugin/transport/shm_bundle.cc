@@ -92,9 +92,11 @@ void shm_bundle::clear_replies() {
     waiting.clear();
 }
 
+// Channels first: a call registered after the clearing then fails its
+// write instead of waiting for a reply that never comes.
 void shm_bundle::poison_shm_channels() {
-    clear_replies();
     for (shm_channel* channel : {read_channel, write_channel, async_write_channel, async_read_channel}) {
         if (channel) poison_shm_channel(channel);
     }
+    clear_replies();
 }

@@ -73,7 +73,7 @@ public:
     reply_entry* find_main_wait(uint32_t reply_id) const;
     // Fails every waiting entry of other threads.
     void clear_replies();
-    // clear_replies, then poisons the channels that are set; every later
+    // Poisons the channels that are set, then clear_replies; every later
     // read or write on them fails at once.
     void poison_shm_channels();
 };

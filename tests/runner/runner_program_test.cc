@@ -28,18 +28,11 @@
 #include "plugin/transport/runner_channels.h"
 #include "plugin/transport/shm_bundle.h"
 #include "plugin/transport/transport_side.h"
+#include "tests/runner/runner_rig.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace plugin_api;
-
-class editor_side : public transport_side {
-public:
-    void handle_protocol_message(uint64_t, string_buffer const&) override {}
-    bool connection_enabled(uint64_t) override { return true; }
-    shm_channel* call_channel(shm_bundle* bundle) override { return bundle->write_channel; }
-};
 
 // Sample values: what the probe passes as arguments (in Python) and what
 // this editor answers (in C++).
@@ -106,6 +99,42 @@ struct sample<std::pair<A, B>> {
 template <typename... T>
 struct sample<std::tuple<T...>> {
     static std::tuple<T...> make() { return {sample<T>::make()...}; }
+    static std::string py() {
+        std::string out = "(";
+        ((out += sample<T>::py() + ", "), ...);
+        return out + ")";
+    }
+};
+template <>
+struct sample<SelectionRegion> {
+    static SelectionRegion make() { return {3, -70000000000, 2.5}; }
+    static std::string py() { return "Region(3, -70000000000, 2.5)"; }
+};
+// A full quick-panel entry.
+template <>
+struct sample<overlay_item> {
+    static overlay_item make() { return {"t", "d", "a", "k", 0x263a, 7, overlay_full}; }
+    static std::string py() { return "('t', 'd', 'a', (7, 0x263a, 'k'))"; }
+};
+template <>
+struct sample<symbol_region> {
+    static symbol_region make() { return {"n", sample<SelectionRegion>::make(), "s", 1, 'f', 2}; }
+};
+template <>
+struct sample<symbol_location> {
+    static symbol_location make() { return {"p", "d", "s", 0, 4, 1, 'f', 2}; }
+};
+template <>
+struct sample<symbol_location_t> {
+    static symbol_location_t make() { return {"p", "d", {5, 6}}; }
+};
+template <>
+struct sample<result_with_text_t> {
+    static result_with_text_t make() { return {"f", 5, 6, "line"}; }
+};
+template <>
+struct sample<context_stack_frame> {
+    static context_stack_frame make() { return {"main", "s.syntax", {0, 0}}; }
 };
 template <typename T>
 struct sample<std::map<std::string, T>> {
@@ -125,18 +154,7 @@ struct sample<python_result<T>> {
     static python_result<T> make() { return {python_exception::file_not_found, {}}; }
 };
 
-// Probe code: attempt(call) gives the call's repr, or its exception's type
-// and text.
-std::string const probe_attempt = R"(
-import corvane_api
-def attempt(call):
-    try:
-        return repr(call())
-    except Exception as e:
-        return '%s %s' % (type(e).__name__, e)
-)";
-
-constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38; }
+constexpr bool takes_size_arguments(uint32_t id) { return id == 37 || id == 38 || id == 204; }
 
 // What the probe passes for one argument; object handles are callables.
 template <uint32_t Id, typename T>
@@ -146,7 +164,11 @@ std::string py_argument() {
     } else if constexpr (std::is_same_v<T, std::vector<std::pair<uint64_t, std::string>>>) {
         return "[(len, " + sample<std::string>::py() + ")]";
     }
-    return sample<T>::py();
+    if constexpr (std::is_same_v<T, completion_result_t>) {
+        return "[]";
+    } else {
+        return sample<T>::py();
+    }
 }
 
 template <uint32_t Id, typename... T>
@@ -181,12 +203,14 @@ void serve_request(binary_input_stream& in, received* seen) {
     arguments decoded;
     in >> decoded;
     seen->decoded = in.ok() && in.cur == in.end;
-    if (!has_object_handles<Id>(static_cast<arguments*>(nullptr))) {
-        binary_output_stream expected;
-        expected << sample<arguments>::make();
-        seen->arguments_as_sent = std::string(start, in.end) == std::string(expected.begin, expected.end);
-    } else {
-        seen->arguments_as_sent = seen->decoded;
+    seen->arguments_as_sent = seen->decoded;
+    // Completion lists have no sample: only MultiCompletionList sends them.
+    if constexpr (Id != 197) {
+        if (!has_object_handles<Id>(static_cast<arguments*>(nullptr))) {
+            binary_output_stream expected;
+            expected << sample<arguments>::make();
+            seen->arguments_as_sent = std::string(start, in.end) == std::string(expected.begin, expected.end);
+        }
     }
     if constexpr (!std::is_void_v<result>) write_reply(0, reply_id, sample<result>::make());
 }
@@ -197,101 +221,26 @@ template <uint32_t... Offsets>
 std::vector<request_server> make_servers(std::integer_sequence<uint32_t, Offsets...>) {
     return {&serve_request<Offsets + 1>...};
 }
-std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, 61>());
+std::vector<request_server> const servers = make_servers(std::make_integer_sequence<uint32_t, api_request_count>());
 
+template <uint32_t Id>
+std::string probe_request_row() {
+    return "    (" + std::to_string(Id) + ", '" + std::string(api_request<Id>::name + 4) + "', (" +
+           py_arguments<Id>(static_cast<typename api_request<Id>::arguments*>(nullptr)) + ")),\n";
+}
+
+// Rows gathered in an array: a fold over all requests is too deep for
+// some compilers.
 template <uint32_t... Offsets>
 std::string probe_request_table(std::integer_sequence<uint32_t, Offsets...>) {
+    std::string const rows[] = {probe_request_row<Offsets + 1>()...};
     std::string table = "REQUESTS = [\n";
-    ((table += "    (" + std::to_string(Offsets + 1) + ", '" +
-               std::string(api_request<Offsets + 1>::name + 4) + "', (" +
-               py_arguments<Offsets + 1>(static_cast<typename api_request<Offsets + 1>::arguments*>(nullptr)) +
-               ")),\n"),
-     ...);
+    for (std::string const& row : rows) table += row;
     return table + "]\n";
 }
 
-std::string read_text(fs::path const& path) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-class runner_program : public ::testing::Test {
+class runner_program : public runner_rig {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("runner_test_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        for (char const* folder : {"data", "local", "builtin", "bin"}) fs::create_directories(root / folder);
-        shm_bundle::config(1);
-        bundle = shm_bundle::init(0);
-        ASSERT_TRUE(create_runner_channels(bundle, unsigned(getpid()), "-3.14", &error)) << error;
-        set_transport_side(&side);
-    }
-    void TearDown() override {
-        if (runner > 0) {
-            kill(runner, SIGKILL);
-            finish();
-        }
-        destroy_runner_channels(bundle, unsigned(getpid()), "-3.14");
-        set_transport_side(nullptr);
-        fs::remove_all(root);
-    }
-
-    // A copy of the runner whose corvane import ends with the probe; the
-    // packages go to `packages` (by default where the release layout has
-    // them).
-    fs::path probed_runner(std::string const& probe, fs::path const& bin, fs::path packages = {}) {
-        if (packages.empty()) packages = bin / "Lib/python314";
-        fs::create_directories(bin);
-        fs::create_directories(packages);
-        fs::copy_file(RUNNER_PATH, bin / "plugin_runner-3.14");
-        fs::copy(fs::path(RUNNER_PATH).parent_path() / "Lib/python314", packages, fs::copy_options::recursive);
-        std::ofstream(root / "probe.py") << probe;
-        std::ofstream(packages / "corvane/__init__.py", std::ios::app)
-            << "\nexec(compile(open('" << (root / "probe.py").string() << "').read(), 'probe', 'exec'))\n";
-        return bin / "plugin_runner-3.14";
-    }
-    fs::path probed_runner(std::string const& probe) { return probed_runner(probe, root / "bin"); }
-
-    void start(fs::path const& program, std::vector<std::string> arguments) {
-        std::string const out = (root / "stdout").string();
-        runner = fork();
-        if (runner == 0) {
-            if (std::freopen(out.c_str(), "w", stdout)) dup2(fileno(stdout), 2);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (auto& a : arguments) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-
-    std::vector<std::string> editor_arguments() {
-        return {std::to_string(getpid()), "/opt/editor/corvane_text", "", "false", (root / "data").string(),
-                (root / "local").string(), (root / "builtin").string()};
-    }
-
-    int finish() {
-        int status = 0;
-        int64_t const give_up = time_now_milliseconds() + 60000;
-        while (waitpid(runner, &status, WNOHANG) == 0) {
-            if (time_now_milliseconds() > give_up) kill(runner, SIGKILL);
-            sleep_in_ms(5);
-        }
-        runner = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    // The next request on "arecv"; false when the channel failed.
-    bool next_request(string_buffer* message) { return shm_read(bundle->async_read_channel, message, 10, 0); }
-
-    void send_shutdown() {
-        uint32_t const id = 1;
-        ASSERT_TRUE(shm_write(bundle->write_channel, &id, sizeof id));
-    }
-
     // Serves the probe's requests until it logs "done"; returns its log.
     std::vector<std::string> serve_probe(std::vector<received>* seen) {
         std::vector<std::string> logged;
@@ -320,22 +269,6 @@ protected:
         return logged;
     }
 
-    // Takes request 1, sends event 1 and expects the orderly end.
-    void end_after_ready() {
-        string_buffer message;
-        ASSERT_TRUE(next_request(&message));
-        uint32_t id = 0;
-        std::memcpy(&id, message.data, std::min<size_t>(message.length, 4));
-        EXPECT_EQ(id, 1u);
-        send_shutdown();
-        EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
-    }
-
-    fs::path root;
-    shm_bundle* bundle = nullptr;
-    editor_side side;
-    std::string error;
-    pid_t runner = -1;
 };
 
 TEST_F(runner_program, too_few_arguments_are_refused) {
@@ -425,23 +358,30 @@ corvane_api.log_message('done')
 
 namespace {
 
-// Each request of 1 to 61 through its corvane_api method: the editor sees
-// the request id of the method's name, with the arguments in the
-// catalogue's order, and its answer comes back converted.
-TEST_F(runner_program, requests_1_to_61_through_the_module) {
-    std::string const probe = probe_request_table(std::make_integer_sequence<uint32_t, 61>()) + R"(
-import corvane_api
+// Each request through its corvane_api method: the editor sees the request
+// id of the method's name, with the arguments in the catalogue's order, and
+// its answer comes back converted. Completion lists go only through
+// MultiCompletionList, so request 197's method refuses them.
+TEST_F(runner_program, every_request_through_the_module) {
+    std::string const probe =
+        probe_request_table(std::make_integer_sequence<uint32_t, api_request_count>()) + probe_attempt + R"(
 for request_id, name, arguments in REQUESTS:
-    result = getattr(corvane_api, name)(*arguments)
-    corvane_api.log_message('%d %r' % (request_id, result))
+    result = attempt(lambda: getattr(corvane_api, name)(*arguments))
+    corvane_api.log_message('%d %s' % (request_id, result))
 corvane_api.log_message('done')
 )";
     start(probed_runner(probe), editor_arguments());
     std::vector<received> seen;
     auto const logged = serve_probe(&seen);
-    ASSERT_EQ(seen.size(), 61u);
-    ASSERT_EQ(logged.size(), 61u);
-    for (uint32_t id = 1; id <= 61; ++id) {
+    std::string errors;
+    for (std::string const& line : logged) {
+        if (line.find("Error") != std::string::npos) errors += line + "\n";
+    }
+    ASSERT_EQ(seen.size(), api_request_count - 1) << errors;
+    ASSERT_EQ(logged.size(), api_request_count);
+    EXPECT_EQ(logged[197 - 1], "197 TypeError Completions are sent through MultiCompletionList");
+    seen.insert(seen.begin() + (197 - 1), received{197, true, true});
+    for (uint32_t id = 1; id <= api_request_count; ++id) {
         received const& r = seen[id - 1];
         EXPECT_EQ(r.id, id) << api_request_name(id);
         EXPECT_TRUE(r.decoded) << api_request_name(id);
@@ -473,6 +413,27 @@ corvane_api.log_message('done')
         {51, "[('on_load', 'plugin', 3, 1.5, 0.75), ('on_load', 'plugin', 3, 1.5, 0.75)]"},
         {52, "7"},
         {61, "{'k': {'a': [True, None, 2.5], 'b': 1}}"},
+        {62, "7"},
+        {82, "-70000000000"},
+        {89, "Region(3, -70000000000)"},
+        {93, "[(Region(3, -70000000000), 't\u00e9xt'), (Region(3, -70000000000), 't\u00e9xt')]"},
+        {95, "Region(3, -70000000000)"},
+        {97, "[ContextStackFrame('main', 's.syntax', (1, 1)), ContextStackFrame('main', 's.syntax', (1, 1))]"},
+        {99, "123456789012"},
+        {132, "(123456789012, 7, 123456789012)"},
+        {139, "(2.5, 2.5)"},
+        {163, "Syntax('Packages/P/p.syntax', 'P', True, 'source.p')"},
+        {164, "[SymbolRegion('n', Region(3, -70000000000), 's', 2, (1, 'f', None)), "
+              "SymbolRegion('n', Region(3, -70000000000), 's', 2, (1, 'f', None))]"},
+        {173, "[('t\u00e9xt', -7, -7), ('t\u00e9xt', -7, -7)]"},
+        {174, "[('f', 5, 6, 'line'), ('f', 5, 6, 'line')]"},
+        {175, "('t\u00e9xt', {'a': [True, None, 2.5], 'b': 1}, -7)"},
+        {201, "7"},
+        {256, "(7, 7)"},
+        {272, "[SymbolLocation('p', 'd', 0, 4, 's', 2, (1, 'f', None)), "
+              "SymbolLocation('p', 'd', 0, 4, 's', 2, (1, 'f', None))]"},
+        {273, "[('p', 'd', (5, 6)), ('p', 'd', (5, 6))]"},
+        {277, "{'k': 't\u00e9xt'}"},
     };
     for (auto const& a : answers) EXPECT_EQ(logged[a.id - 1], std::to_string(a.id) + " " + a.answer);
     end_after_ready();
@@ -482,6 +443,7 @@ corvane_api.log_message('done')
 // without the editor.
 TEST_F(runner_program, conversion_errors_and_local_functions) {
     std::string const probe = probe_attempt + R"(
+import types
 cases = [
     lambda: corvane_api.log_message(1),
     lambda: corvane_api.log_message('\ud800'),
@@ -500,6 +462,14 @@ cases = [
     lambda: corvane_api.decode_value('{"a": 1} // c'),
     lambda: corvane_api.decode_value('[1, 2')[1].startswith('Error trying to decode value'),
     lambda: corvane_api.set_timeout_async(print),
+    lambda: corvane_api.view_line_from_region(1, 5),
+    lambda: corvane_api.view_line_from_region(1, Region(2, 7, 'x')),
+    lambda: corvane_api.view_transform_region_from(1, Region(1, 2), (1, 2)),
+    lambda: corvane_api.window_show_quick_panel(1, ['a', ['a']], None, None, 0, 0, ''),
+    lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 'c', (1, 2)]], None, None, 0, 0, ''),
+    lambda: corvane_api.window_show_quick_panel(1, [['a', 'b', 1]], None, None, 0, 0, ''),
+    lambda: corvane_api.view_set_completions(1, 2, []),
+    lambda: corvane_api.view_line_from_region(1, types.SimpleNamespace(a=2, b=7, xpos=-1.0)),
 ]
 for case in cases:
     corvane_api.log_message(attempt(case))
@@ -526,11 +496,22 @@ corvane_api.log_message('done')
         "({'a': 1}, '')",
         "True",
         "TypeError Integer required",
+        "TypeError Region required",
+        "TypeError Region required",
+        "ValueError Sequence must contain 3 values",
+        "ValueError Sequence must contain 2, 3 or 4 values",
+        "ValueError Sequence index 3 must be a sequence containing 3 values",
+        "TypeError Bool required",
+        "TypeError Completions are sent through MultiCompletionList",
+        "Region(3, -70000000000)",
     };
     EXPECT_EQ(logged, expected);
     // Only the call with good arguments reached the editor.
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].id, 19u);
+    // Anything shaped like a Region is taken as one.
+    EXPECT_EQ(seen[1].id, 115u);
+    EXPECT_TRUE(seen[1].decoded);
     end_after_ready();
 }
 

@@ -9,15 +9,24 @@ from corvane._records import (
     Syntax,
     ContextStackFrame,
     CompletionItem,
+    CompletionList,
     FileTooLargeError,
 )
-from corvane._objects import Window, View, Buffer, Settings, make_sheet
-from corvane._commands import ApplicationCommand, WindowCommand, TextCommand, command_name
+from corvane._objects import Window, View, Buffer, Settings, Edit, make_sheet
+from corvane._commands import (
+    ApplicationCommand,
+    WindowCommand,
+    TextCommand,
+    CommandInputHandler,
+    BackInputHandler,
+    command_name,
+)
 from corvane._listeners import EventListener, ViewEventListener
 
 __all__ = [
     "Region", "SymbolRegion", "SymbolLocation", "TextChange", "HistoricPosition", "Syntax",
-    "ContextStackFrame", "CompletionItem", "FileTooLargeError", "Window", "View", "Buffer", "Settings",
-    "make_sheet", "ApplicationCommand", "WindowCommand", "TextCommand", "command_name", "EventListener",
+    "ContextStackFrame", "CompletionItem", "CompletionList", "FileTooLargeError", "Window", "View", "Buffer",
+    "Settings", "Edit", "make_sheet", "ApplicationCommand", "WindowCommand", "TextCommand",
+    "CommandInputHandler", "BackInputHandler", "command_name", "EventListener",
     "ViewEventListener",
 ]

@@ -49,13 +49,53 @@ class _Object:
 class Window(_Object):
     __slots__ = ()
 
+    def active_view(self):
+        return View(corvane_api.window_active_view(self.id))
+
+    def settings(self):
+        return Settings(corvane_api.window_settings(self.id))
+
 
 class View(_Object):
     __slots__ = ()
 
+    def size(self):
+        return corvane_api.view_size(self.id)
+
+    def substr(self, a, b):
+        return corvane_api.view_cached_substr(self.id, a, b)
+
+    def insert(self, edit, point, text):
+        return corvane_api.view_insert(self.id, edit.edit_token, point, text)
+
+    def buffer(self):
+        return Buffer(corvane_api.view_buffer_id(self.id))
+
+    def window(self):
+        return Window(corvane_api.view_window(self.id))
+
+    def settings(self):
+        return Settings(corvane_api.view_settings(self.id))
+
 
 class Buffer(_Object):
     __slots__ = ()
+
+    def add_text_listener(self, listener):
+        """A handle for clear_text_listener."""
+        return corvane_api.buffer_add_text_listener(self.id, listener)
+
+    def clear_text_listener(self, handle):
+        corvane_api.buffer_clear_text_listener(self.id, handle)
+
+
+class Edit:
+    """The edit a text command's run makes its changes under."""
+
+    __slots__ = ("edit_token",)
+
+    def __init__(self, edit_token):
+        self.edit_token = edit_token
 
 
 class Sheet(_Object):

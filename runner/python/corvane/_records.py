@@ -108,3 +108,20 @@ class CompletionItem:
         self.kind = kind
         self.details = details
         self.flags = flags
+
+
+class CompletionList:
+    """Completions that may come later: set_completions hands them to the
+    editor's list waiting for them (the "target")."""
+
+    def __init__(self, completions=None, flags=0):
+        self.completions = completions
+        self.flags = flags
+        self.target = None
+
+    def set_completions(self, completions, flags=0):
+        self.completions = completions
+        self.flags = flags
+        target, self.target = self.target, None
+        if target is not None:
+            target.completions_ready(completions, flags)

@@ -7,6 +7,7 @@ import sys
 import traceback
 
 import corvane
+import corvane_api
 
 _ZIP_SUFFIX = ".corvane-package"
 # Package name -> zip file, from the editor's list of zipped packages.
@@ -18,6 +19,9 @@ _application_commands = []
 _window_command_classes = []
 _text_command_classes = []
 _listeners = []
+# View id -> the ViewEventListener instances attached to that view.
+_view_listeners = {}
+_api_ready = False
 
 
 class _ZippedPackageFinder:
@@ -39,6 +43,12 @@ class _ZippedPackageFinder:
     def invalidate_caches(cls):
         pass
 
+
+# The runner never finalises the interpreter: console output must not wait
+# in a buffer that is never flushed.
+for _stream in (sys.stdout, sys.stderr):
+    if _stream is not None and hasattr(_stream, "reconfigure"):
+        _stream.reconfigure(line_buffering=True)
 
 if not any(f is _ZippedPackageFinder for f in sys.meta_path):
     sys.meta_path.append(_ZippedPackageFinder)
@@ -81,6 +91,8 @@ def _forget(module_name):
     for collection in (_application_commands, _window_command_classes, _text_command_classes, _listeners):
         collection[:] = [c for c in collection if getattr(c, "__module__", None) != module_name
                          and getattr(type(c), "__module__", None) != module_name]
+    for attached in _view_listeners.values():
+        attached[:] = [listener for listener in attached if type(listener).__module__ != module_name]
     sys.modules.pop(module_name, None)
 
 
@@ -128,6 +140,205 @@ def loaded_plugins():
 def application_commands():
     """(command object, name) pairs of the loaded plug-ins."""
     return [(c, c.name()) for c in _application_commands]
+
+
+def create_application_commands():
+    return application_commands()
+
+
+def notify_application_commands():
+    corvane_api.notify_application_commands(application_commands())
+
+
+def create_window_commands(window_id):
+    window = corvane.Window(window_id)
+    return _instances(_window_command_classes, window)
+
+
+def create_text_commands(view_id):
+    view = corvane.View(view_id)
+    return _instances(_text_command_classes, view)
+
+
+def _instances(classes, target):
+    made = []
+    for cls in classes:
+        try:
+            made.append((cls(target), corvane.command_name(cls)))
+        except Exception:
+            traceback.print_exc()
+    return made
+
+
+def get_profiling_data():
+    return []
+
+
+# Events. Every listener that has the event's method gets it; one that
+# raises is reported and the others still run.
+
+
+def _global_listeners():
+    return [listener for listener in _listeners if not isinstance(listener, type)]
+
+
+def _listeners_of(view_id):
+    return _global_listeners() + list(_view_listeners.get(view_id, ()))
+
+
+def _call(listener, name, *args):
+    """(True, what it returned) when the listener has the method and it
+    returned; (False, None) otherwise."""
+    method = getattr(listener, name, None)
+    if method is None:
+        return False, None
+    try:
+        return True, method(*args)
+    except Exception:
+        traceback.print_exc()
+        return False, None
+
+
+def _broadcast(name, target, view_id=None):
+    for listener in _global_listeners():
+        _call(listener, name, target)
+    for listener in list(_view_listeners.get(view_id, ())):
+        _call(listener, name)
+
+
+def on_api_ready():
+    global _api_ready
+    _api_ready = True
+
+
+def attach_view(view_id):
+    """Makes the view listeners that apply to a view; again for a view
+    already attached does nothing."""
+    if view_id in _view_listeners:
+        return
+    classes = [c for c in _listeners if isinstance(c, type)]
+    view = corvane.View(view_id)
+    settings = view.settings() if classes else None
+    attached = []
+    for cls in classes:
+        try:
+            if cls.is_applicable(settings):
+                attached.append(cls(view))
+        except Exception:
+            traceback.print_exc()
+    _view_listeners[view_id] = attached
+
+
+def detach_view(view_id):
+    _view_listeners.pop(view_id, None)
+
+
+def _view_event(name):
+    def handler(view_id):
+        _broadcast(name, corvane.View(view_id), view_id)
+
+    handler.__name__ = name
+    return handler
+
+
+def _object_event(name, kind):
+    def handler(object_id):
+        _broadcast(name, kind(object_id))
+
+    handler.__name__ = name
+    return handler
+
+
+_VIEW_EVENTS = ("on_modified", "on_selection_modified", "on_load", "on_revert", "on_reload", "on_pre_save",
+                "on_post_save", "on_activated", "on_deactivated", "on_new", "on_clone", "on_post_move")
+_OBJECT_EVENTS = (
+    (corvane.Buffer, ("on_new_buffer", "on_associate_buffer", "on_close_buffer")),
+    (corvane.Window, ("on_new_project", "on_load_project", "on_post_save_project", "on_new_window")),
+)
+for _name in _VIEW_EVENTS:
+    globals()[_name] = _view_event(_name)
+    globals()[_name + "_async"] = _view_event(_name + "_async")
+for _name in ("on_pre_close", "on_close", "on_pre_move"):
+    globals()[_name] = _view_event(_name)
+for _kind, _names in _OBJECT_EVENTS:
+    for _name in _names:
+        globals()[_name] = _object_event(_name, _kind)
+        globals()[_name + "_async"] = _object_event(_name + "_async", _kind)
+for _name in ("on_pre_save_project", "on_pre_close_project", "on_pre_close_window"):
+    globals()[_name] = _object_event(_name, corvane.Window)
+
+
+def synthesize_on_activated_async():
+    """After plug-ins load, the active view counts as activated for them."""
+    if not _api_ready:
+        return
+    view_id = corvane_api.window_active_view(corvane_api.active_window())
+    if view_id:
+        on_activated_async(view_id)  # noqa: F821 (made above)
+
+
+def on_text_command(view_id, name, args):
+    return _first_rewrite(_listeners_of(view_id), "on_text_command", corvane.View(view_id), name, args)
+
+
+def on_window_command(window_id, name, args):
+    return _first_rewrite(_global_listeners(), "on_window_command", corvane.Window(window_id), name, args)
+
+
+def _first_rewrite(listeners, hook, target, name, args):
+    for listener in listeners:
+        called, result = _call(listener, hook, target, name, args)
+        if called and result is not None:
+            return result
+    return ("", None)
+
+
+def on_post_text_command(view_id, name, args):
+    for listener in _listeners_of(view_id):
+        _call(listener, "on_post_text_command", corvane.View(view_id), name, args)
+
+
+def on_post_window_command(window_id, name, args):
+    for listener in _global_listeners():
+        _call(listener, "on_post_window_command", corvane.Window(window_id), name, args)
+
+
+def on_query_context(view_id, key, operator, operand, match_all):
+    """True when a listener answers the context with True; None answers
+    nothing."""
+    view = corvane.View(view_id)
+    for listener in _listeners_of(view_id):
+        called, result = _call(listener, "on_query_context", view, key, operator, operand, match_all)
+        if called and result is not None:
+            return bool(result)
+    return False
+
+
+def on_query_completions(view_id, request_id, prefix, locations):
+    """Every listener's completions, gathered into one answer: a list of
+    entries, a (list, flags) pair or a CompletionList that may fill later."""
+    answer = corvane_api.MultiCompletionList(view_id, request_id)
+    view = corvane.View(view_id)
+    for listener in _listeners_of(view_id):
+        called, result = _call(listener, "on_query_completions", view, prefix, locations)
+        if not called or result is None:
+            continue
+        if not isinstance(result, corvane.CompletionList):
+            if isinstance(result, tuple) and len(result) == 2 and isinstance(result[1], int):
+                result = corvane.CompletionList(list(result[0]), result[1])
+            else:
+                result = corvane.CompletionList(list(result))
+        try:
+            answer.append(result)
+        except Exception:
+            traceback.print_exc()
+    answer.ready()
+
+
+def on_hover(view_id, point, hover_zone):
+    view = corvane.View(view_id)
+    for listener in _listeners_of(view_id):
+        _call(listener, "on_hover", view, point, hover_zone)
 
 
 def on_exit(log_path):

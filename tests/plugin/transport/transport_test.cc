@@ -375,6 +375,38 @@ TEST(transport_pair_threads, poisoning_from_another_thread_wakes_the_blocked_wai
     EXPECT_TRUE(shm_names_of_this_process().empty());
 }
 
+// Threads that keep calling while the bundle is poisoned all come back:
+// a call registered just after the waits were failed must find its write
+// refused, not wait for a reply that never comes.
+TEST(transport_pair_threads, calls_racing_the_poisoning_all_return) {
+    ASSERT_TRUE(shm_names_of_this_process().empty());
+    {
+        process_pair pair;
+        pair.start_runner([](shm_bundle* bundle) {
+            test_runner_side side;
+            side.handler = [](uint32_t, string_buffer const&) {};
+            set_transport_side(&side);
+            std::atomic<int> returned{0};
+            std::vector<std::thread> callers;
+            for (int i = 0; i < 8; ++i) {
+                callers.emplace_back([&returned] {
+                    while (send_helper<uint32_t>(silent_request, 0).send_message()) {
+                    }
+                    ++returned;
+                });
+            }
+            sleep_in_ms(20);
+            bundle->poison_shm_channels();
+            for (int waited = 0; returned.load() < 8 && waited < 10000; ++waited) sleep_in_ms(1);
+            if (returned.load() < 8) _exit(4);
+            for (std::thread& caller : callers) caller.join();
+            return 0;
+        });
+        EXPECT_EQ(pair.finish(), 0);
+    }
+    EXPECT_TRUE(shm_names_of_this_process().empty());
+}
+
 TEST(runner_channels, names_left_behind_by_a_dead_editor_do_not_stop_creation) {
     ASSERT_TRUE(shm_names_of_this_process().empty());
     shm_bundle::config(2);

@@ -100,6 +100,28 @@ class PluginLoading(unittest.TestCase):
         self.assertTrue(loaded)
         self.assertIn("ValueError: hook", errors)
 
+    def test_a_listener_that_raises_is_reported_once_and_the_others_still_run(self):
+        self.write("Greeter", "listeners", (
+            "import corvane\n"
+            "seen = []\n"
+            "class Broken(corvane.EventListener):\n"
+            "    def on_modified(self, view):\n"
+            "        raise ValueError('listener')\n"
+            "class Working(corvane.EventListener):\n"
+            "    def on_modified(self, view):\n"
+            "        seen.append(view)\n"))
+        self.assertTrue(self.load_quietly("Greeter.listeners")[0])
+        errors = io.StringIO()
+        with contextlib.redirect_stderr(errors):
+            corvane_plugin.on_modified(5)
+        self.assertEqual(errors.getvalue().count("Traceback"), 1)
+        self.assertIn("ValueError: listener", errors.getvalue())
+        module = sys.modules["Greeter.listeners"]
+        self.assertEqual(module.seen, [corvane.View(5)])
+        corvane_plugin.unload_plugin("Greeter.listeners")
+        corvane_plugin.on_modified(6)
+        self.assertEqual(module.seen, [corvane.View(5)])
+
     def test_on_exit_unloads_and_logs_failures(self):
         self.write("Greeter", "exits", "def plugin_unloaded():\n    raise ValueError('at exit')\n")
         self.assertTrue(self.load_quietly("Greeter.exits")[0])
@@ -121,6 +143,23 @@ class Records(unittest.TestCase):
         for class_name, expected in cases.items():
             cls = type(class_name, (corvane.ApplicationCommand,), {})
             self.assertEqual(corvane.command_name(cls), expected)
+
+    def test_input_handler_names(self):
+        cases = {"NameInputHandler": "name", "FilePathInputHandler": "file_path", "Other": "other"}
+        for class_name, expected in cases.items():
+            handler = type(class_name, (corvane.CommandInputHandler,), {})()
+            self.assertEqual(handler.name(), expected)
+        self.assertEqual(corvane.BackInputHandler().name(), "_Back")
+
+    def test_a_completion_list_hands_late_completions_to_its_target(self):
+        received = []
+        target = types.SimpleNamespace(completions_ready=lambda c, f: received.append((c, f)))
+        later = corvane.CompletionList()
+        self.assertIsNone(later.completions)
+        later.target = target
+        later.set_completions(["a"], 2)
+        later.set_completions(["b"], 0)
+        self.assertEqual(received, [(["a"], 2)])
 
     def test_completion_item_has_exactly_its_seven_slots(self):
         self.assertEqual(corvane.CompletionItem.__slots__,
