@@ -352,11 +352,15 @@ void table_control::on_scale_changed(double scale) {
 
 void table_control::set_tint_index(int index) {
     themed_control::set_tint_index(index);
-    set_tint_color(tint_color());
+    update_dark_content();
 }
 
 void table_control::set_tint_color(packed_color c) {
     themed_control::set_tint_color(c);
+    update_dark_content();
+}
+
+void table_control::update_dark_content() {
     uint32_t const v = tint_color().rgba;
     if (tint_index() == -1 || (v >> 24) == 0) return;
     dark_content_ = ((v >> 16) & 0xff) < 0x80 && ((v >> 8) & 0xff) < 0x80 && (v & 0xff) < 0x80;

@@ -161,6 +161,7 @@ private:
     void animate_drag_preview();
     void return_dragged_row();
     void tell_selection_changed();
+    void update_dark_content();
 
     SP<table_data_source> source_;
     table_control_handler* handler_ = nullptr;
