@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/main_thread_queue.h"
+#include "render/interface_settings.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/test_theme.h"
+#include "tests/ui/scroll/scroll_fixture.h"
 #include "tests/ui/support/drag_keeping_window.h"
-#include "core/main_thread_queue.h"
-#include "render/interface_settings.h"
 #include "ui/control/ui_clock.h"
 #include "ui/rows/table_control.h"
 #include "ui/scroll/scroll_area_control.h"
@@ -114,9 +115,7 @@ struct table_fixture {
         ui_settings().animation_enabled = true;
         set_ui_clock(&table_clock);
         table_clock_seconds = 10;
-        std::vector<test_theme::rule> rules = {
-            {"scroll_bar_control", 0, "content_margin",
-             value(std::vector<value>{value::make_int(5), value::make_int(5), value::make_int(5), value::make_int(5)})}};
+        std::vector<test_theme::rule> rules = {scroll_bar_margin_rule()};
         rules.insert(rules.end(), extra.begin(), extra.end());
         theme = new test_theme(rules);
         ensure_theme_class(&scroll_area_control_class);

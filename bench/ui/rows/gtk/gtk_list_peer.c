@@ -90,22 +90,21 @@ int gtk_list_peer_inked_pixels(void* handle) {
 
 static GtkTreePath* row_path(int row) { return gtk_tree_path_new_from_indices(row, -1); }
 
-void gtk_list_peer_select_range(void* handle, int from, int to) {
-    list_peer* p = handle;
+static void on_range(list_peer* p, int from, int to,
+                     void (*operation)(GtkTreeSelection*, GtkTreePath*, GtkTreePath*)) {
     GtkTreePath* a = row_path(from);
     GtkTreePath* b = row_path(to);
-    gtk_tree_selection_select_range(p->selection, a, b);
+    operation(p->selection, a, b);
     gtk_tree_path_free(a);
     gtk_tree_path_free(b);
 }
 
+void gtk_list_peer_select_range(void* handle, int from, int to) {
+    on_range(handle, from, to, gtk_tree_selection_select_range);
+}
+
 void gtk_list_peer_unselect_range(void* handle, int from, int to) {
-    list_peer* p = handle;
-    GtkTreePath* a = row_path(from);
-    GtkTreePath* b = row_path(to);
-    gtk_tree_selection_unselect_range(p->selection, a, b);
-    gtk_tree_path_free(a);
-    gtk_tree_path_free(b);
+    on_range(handle, from, to, gtk_tree_selection_unselect_range);
 }
 
 int gtk_list_peer_is_selected(void* handle, int row) {

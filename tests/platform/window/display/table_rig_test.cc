@@ -72,17 +72,9 @@ struct table_rig_threads : ::testing::Test {
         if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
     }
-    void xdotool(std::vector<std::string> steps) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), steps.begin(), steps.end());
-        std::string output;
-        ASSERT_EQ(rig->run(argv, &output), 0) << output;
-    }
-    std::vector<std::string> move_to(made_window& w, double x, double y) {
-        vec2 const origin = px_get_window_origin(w.native);
-        return {"mousemove", std::to_string(static_cast<int>(origin.x + x)),
-                std::to_string(static_cast<int>(origin.y + y))};
-    }
+    // xdotool with positions in the window's content coordinates.
+    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
+    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
 
     test_support::display_rig* rig = nullptr;
     manual_timers timers;
@@ -90,11 +82,6 @@ struct table_rig_threads : ::testing::Test {
     pointer_binding_table mice;
     default_window_factory factory{&keys, &mice, nullptr, &timers};
 };
-
-std::vector<std::string> operator+(std::vector<std::string> a, std::vector<std::string> const& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(table_rig_threads, wheel_notches_and_a_puck_drag_scroll_the_rows_the_screen_shows) {
     test_support::temporary_folder folder;

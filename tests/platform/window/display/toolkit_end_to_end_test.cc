@@ -45,17 +45,8 @@ struct toolkit_end_to_end_threads : ::testing::Test {
         settle_gtk(200);
     }
     // xdotool with positions in the window's content coordinates.
-    void xdotool(std::vector<std::string> steps) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), steps.begin(), steps.end());
-        std::string output;
-        ASSERT_EQ(rig->run(argv, &output), 0) << output;
-    }
-    std::vector<std::string> move_to(made_window& w, double x, double y) {
-        vec2 const origin = px_get_window_origin(w.native);
-        return {"mousemove", std::to_string(static_cast<int>(origin.x + x)),
-                std::to_string(static_cast<int>(origin.y + y))};
-    }
+    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
+    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
 
     test_support::display_rig* rig = nullptr;
     manual_timers timers;
@@ -64,11 +55,6 @@ struct toolkit_end_to_end_threads : ::testing::Test {
     default_window_factory factory{&keys, &mice, nullptr, &timers};
     probe_log log;
 };
-
-std::vector<std::string> operator+(std::vector<std::string> a, std::vector<std::string> const& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(toolkit_end_to_end_threads, a_button_acts_on_a_release_over_it_only) {
     SP<probe_control> root(new probe_control("root", &log, 0xff336699));

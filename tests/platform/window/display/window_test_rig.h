@@ -13,6 +13,7 @@
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "platform/interfaces/input_event.h"
+#include "platform/native_window.h"
 #include "platform/px_window_record.h"
 #include "platform/window/default_window_factory.h"
 #include "platform/window/window_impl.h"
@@ -242,5 +243,25 @@ struct made_window {
     window_impl* impl = nullptr;
     px_window_t* native = nullptr;
 };
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, std::vector<std::string> const& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// xdotool's pointer move to a point in the window's content coordinates.
+inline std::vector<std::string> pointer_to(made_window& w, double x, double y) {
+    vec2 const origin = px_get_window_origin(w.native);
+    return {"mousemove", std::to_string(static_cast<int>(origin.x + x)),
+            std::to_string(static_cast<int>(origin.y + y))};
+}
+
+// Runs xdotool with the steps on the rig's display; empty when it exits
+// with 0, else its output.
+inline std::string xdotool_failure(test_support::display_rig* rig, std::vector<std::string> const& steps) {
+    std::string output;
+    std::vector<std::string> const argv = std::vector<std::string>{"xdotool"} + steps;
+    return rig->run(argv, &output) == 0 ? std::string() : "xdotool failed: " + output;
+}
 
 }  // namespace window_tests
