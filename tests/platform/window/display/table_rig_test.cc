@@ -65,22 +65,12 @@ wrong = sum(1 for y in range(height) if row_at(y) != (top + y) // size)
 print(row_at(0), wrong)
 )";
 
-struct table_rig_threads : ::testing::Test {
+struct table_rig_threads : xdotool_window_test {
     void SetUp() override {
-        rig = test_support::started_gtk();
-        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
-        if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        xdotool_window_test::SetUp();
+        if (IsSkipped()) return;
         if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
     }
-    // xdotool with positions in the window's content coordinates.
-    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
-    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
-
-    test_support::display_rig* rig = nullptr;
-    manual_timers timers;
-    key_binding_table keys;
-    pointer_binding_table mice;
-    default_window_factory factory{&keys, &mice, nullptr, &timers};
 };
 
 TEST_F(table_rig_threads, wheel_notches_and_a_puck_drag_scroll_the_rows_the_screen_shows) {

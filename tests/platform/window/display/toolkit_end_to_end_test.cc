@@ -30,12 +30,7 @@ using namespace window_tests;
 using test_support::run_gtk_until;
 using test_support::settle_gtk;
 
-struct toolkit_end_to_end_threads : ::testing::Test {
-    void SetUp() override {
-        rig = test_support::started_gtk();
-        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
-        if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    }
+struct toolkit_end_to_end_threads : xdotool_window_test {
     void TearDown() override { set_ui_clock(nullptr); }
 
     // Shows the window and waits for its first paint.
@@ -44,15 +39,7 @@ struct toolkit_end_to_end_threads : ::testing::Test {
         ASSERT_TRUE(run_gtk_until(painted));
         settle_gtk(200);
     }
-    // xdotool with positions in the window's content coordinates.
-    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
-    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
 
-    test_support::display_rig* rig = nullptr;
-    manual_timers timers;
-    key_binding_table keys;
-    pointer_binding_table mice;
-    default_window_factory factory{&keys, &mice, nullptr, &timers};
     probe_log log;
 };
 

@@ -264,4 +264,23 @@ inline std::string xdotool_failure(test_support::display_rig* rig, std::vector<s
     return rig->run(argv, &output) == 0 ? std::string() : "xdotool failed: " + output;
 }
 
+// Windows of a factory on the rig's display, driven by xdotool; skipped
+// where the rig or xdotool is missing.
+struct xdotool_window_test : ::testing::Test {
+    void SetUp() override {
+        rig = test_support::started_gtk();
+        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
+        if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    }
+    // xdotool with positions in the window's content coordinates.
+    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
+    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
+
+    test_support::display_rig* rig = nullptr;
+    manual_timers timers;
+    key_binding_table keys;
+    pointer_binding_table mice;
+    default_window_factory factory{&keys, &mice, nullptr, &timers};
+};
+
 }  // namespace window_tests
