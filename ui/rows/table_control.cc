@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/dcheck.h"
 #include "platform/interfaces/input_event.h"
 #include "render/interface_settings.h"
 #include "render/ui_scale.h"
@@ -60,6 +61,10 @@ int table_control::wanted_slot_count() const {
     if (row_height_ == 0) return 1;
     double const h = static_cast<float>(row_height_);
     return std::max(0, static_cast<int>(std::ceil((visible.y1 - visible.y0) / h)) + 1);
+}
+
+void table_control::find_first_visible_row() {
+    if (row_height_ != 0) first_visible_row_ = std::max(0, static_cast<int>(std::trunc(visible.y0 / row_height_)));
 }
 
 bool table_control::update_row_range() {
@@ -220,7 +225,6 @@ void table_control::measure_row_height() {
         double const y = h * (first_slot_row_ + i);
         c->set_frame({0, y, w, y + h});
     }
-    if (h != 0) first_visible_row_ = std::max(0, static_cast<int>(std::trunc(visible.y0 / h)));
     update_row_range();
     content_size_dirty = true;
     if (nesting == 0) update_content_size(false);
@@ -230,7 +234,7 @@ void table_control::measure_row_height() {
 void table_control::settle() {
     if (nesting != 0 || !range_dirty) return;
     range_dirty = false;
-    if (row_height_ != 0) first_visible_row_ = std::max(0, static_cast<int>(std::trunc(visible.y0 / row_height_)));
+    find_first_visible_row();
     update_row_range();
     range_dirty = false;
     content_size_dirty = true;
@@ -398,7 +402,7 @@ void table_control::set_indent_offset(int logical) {
 void table_control::on_visible_rect_changed(rect current, rect) {
     visible = current;
     int const old_first = first_visible_row_, old_count = slot_count();
-    if (row_height_ != 0) first_visible_row_ = std::max(0, static_cast<int>(std::trunc(visible.y0 / row_height_)));
+    find_first_visible_row();
     update_row_range();
     set_row_widths();
     measure_widest_row();
@@ -407,6 +411,7 @@ void table_control::on_visible_rect_changed(rect current, rect) {
     if (handler_ && (first_visible_row_ != old_first || slot_count() != old_count)) {
         handler_->visible_range_changed(first_visible_row_, slot_count() - 1);
     }
+    CORVANE_DCHECK(check_invariants());
 }
 
 void table_control::set_position(vec2 p) {

@@ -143,6 +143,8 @@ private:
     };
 
     int wanted_slot_count() const;
+    // From the visible rectangle's top; kept while the row height is 0.
+    void find_first_visible_row();
     bool update_row_range();
     void populate_rows();
     void install_row_control(int row, SP<control> const& content);

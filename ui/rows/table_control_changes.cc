@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dcheck.h"
 #include "render/interface_settings.h"
 #include "ui/control/position_animation.h"
 #include "ui/control/ui_clock.h"
@@ -285,10 +286,11 @@ void table_control::end_changes() {
             relayout = false;
             layout_rows(batch_animated && animating());
         }
-        if (range_dirty) {
+        // A first row height measured while populating asks for one more round.
+        for (int round = 0; round < 2 && range_dirty; ++round) {
             range_dirty = false;
             if (batch_animated) old_slot_count = slot_count();
-            if (h != 0) first_visible_row_ = std::max(0, static_cast<int>(std::trunc(visible.y0 / h)));
+            find_first_visible_row();
             if (first_slot_row_ != first_visible_row_) {
                 old_slot_count = -1;
                 std::vector<control*> removing;
@@ -324,4 +326,5 @@ void table_control::end_changes() {
         change_span_ = 0;
     }
     --nesting;
+    if (nesting == 0) CORVANE_DCHECK(check_invariants());
 }

@@ -67,6 +67,13 @@ TEST(TableRows, an_empty_model_has_no_rows_no_height_and_no_focus) {
     f.table->scroll_to_row(3, 2, false);
     f.table->reload();
     EXPECT_EQ(f.table->check_invariants(), "");
+
+    // The first rows measure the height within their batch and fill the view at once.
+    f.model->insert(0, 10, true);
+    EXPECT_EQ(f.table->row_height(), 20);
+    EXPECT_EQ(f.table->slot_count(), 6);
+    EXPECT_NE(f.table->row_control(5), nullptr);
+    EXPECT_EQ(f.table->check_invariants(), "");
 }
 
 TEST(TableRows, a_table_of_no_height_has_one_slot) {
