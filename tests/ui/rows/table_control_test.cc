@@ -217,11 +217,16 @@ TEST(TableBatches, tree_children_unfold_from_under_their_parent_and_the_content_
     auto* second = static_cast<table_row*>(f.table->row_control(3));
     EXPECT_EQ(child->clip_line, 40) << "the parent row's bottom";
     EXPECT_EQ(f.table->row_control(4), old_third);
-    // Both children, the row they push down, and the content height.
+    // Both children, the row they push down, and the content height, eased
+    // by smoothstep: a third of the way is 7/27 of the distance, two thirds 20/27.
+    double const a = 7 / 27.0, b = 20 / 27.0;
     expect_frames(f,
                   {[&] { return y_of(child); }, [&] { return y_of(second); }, [&] { return y_of(old_third); },
                    [&] { return f.area->scroll_extent().y; }},
-                  {{0, 20, 40, 40, 200}, {0.075, 30, 50, 60, 220}, {0.15, 40, 60, 80, 240}});
+                  {{0, 20, 40, 40, 200},
+                   {0.05, 20 + 20 * a, 40 + 20 * a, 40 + 40 * a, 200 + 40 * a},
+                   {0.1, 20 + 20 * b, 40 + 20 * b, 40 + 40 * b, 200 + 40 * b},
+                   {0.15, 40, 60, 80, 240}});
     EXPECT_EQ(f.table->change_animation_mode(), 0) << "the batch's end forgets the mode";
 }
 
