@@ -142,7 +142,7 @@ bool flattened_tree_data_source::shows_children(tree_node_data_source const* nod
 }
 
 void flattened_tree_data_source::set_row_animation(int first, int count) {
-    if (view && ui_settings().tree_animation_enabled) view->set_pending_row_animation(1, first, count);
+    if (view && ui_settings().tree_animation_enabled) view->set_change_animation(1, first, count);
 }
 
 void flattened_tree_data_source::begin_changes(tree_node_data_source*) {

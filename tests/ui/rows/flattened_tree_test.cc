@@ -87,9 +87,19 @@ std::vector<row_identity> identities(std::vector<row_location> const& rows) {
 
 // A table that mirrors the rows it is told of, filling inserted rows from
 // the tree as it is now, and logs every notice.
+// The table's own model stays empty: the tree's notices are what is watched.
+class no_rows : public table_data_source {
+public:
+    void set_subscriber(subscriber*) override {}
+    SP<control> create_row_control(int) override { return nullptr; }
+    int row_count() override { return 0; }
+};
+
 class mirror_table : public tree_control {
 public:
-    explicit mirror_table(tree_node_data_source* root) : root(root), rows(identities(naive_rows(root))) {}
+    explicit mirror_table(tree_node_data_source* root)
+        : tree_control(SP<table_data_source>(new no_rows), "", "", true), root(root),
+          rows(identities(naive_rows(root))) {}
 
     void begin_changes() override { log.push_back("begin"); }
     void end_changes() override { log.push_back("end"); }
@@ -250,10 +260,9 @@ TEST_F(SmallTree, inserting_under_a_collapsed_node_tells_the_table_nothing_until
     b->open();
     // b is row 3; its two children follow it.
     EXPECT_EQ(table->log, (std::vector<std::string>{"begin", "changed 3 1", "inserted 4 2", "end"}));
-    row_animation const animation = table->pending_row_animation();
-    EXPECT_EQ(animation.mode, 1);
-    EXPECT_EQ(animation.first, 3);
-    EXPECT_EQ(animation.count, 3);
+    EXPECT_EQ(table->change_animation_mode(), 1);
+    EXPECT_EQ(table->change_anchor_row(), 3);
+    EXPECT_EQ(table->change_span(), 3);
     EXPECT_TRUE(table->rows == identities(naive_rows(&root)));
 }
 
@@ -263,7 +272,7 @@ TEST_F(SmallTree, without_tree_animation_expanding_still_notifies_but_sets_no_an
     a->close();
     EXPECT_EQ(table->log, (std::vector<std::string>{"begin", "changed 3 1", "inserted 4 1", "end", "begin",
                                                     "changed 0 1", "removed 1 2", "end"}));
-    EXPECT_EQ(table->pending_row_animation().mode, 0);
+    EXPECT_EQ(table->change_animation_mode(), 0);
     EXPECT_TRUE(table->rows == identities(naive_rows(&root)));
 }
 

@@ -52,11 +52,15 @@ public:
     int asks = 0;
 };
 
+// Bars 10 pixels thick: a content margin of 5 on each side.
+inline test_theme::rule scroll_bar_margin_rule() {
+    return {"scroll_bar_control", 0, "content_margin",
+            value(std::vector<value>{value::make_int(5), value::make_int(5), value::make_int(5), value::make_int(5)})};
+}
+
 struct scroll_fixture {
     explicit scroll_fixture(std::vector<test_theme::rule> extra = {}) {
-        std::vector<test_theme::rule> rules = {
-            {"scroll_bar_control", 0, "content_margin",
-             value(std::vector<value>{value::make_int(5), value::make_int(5), value::make_int(5), value::make_int(5)})}};
+        std::vector<test_theme::rule> rules = {scroll_bar_margin_rule()};
         rules.insert(rules.end(), extra.begin(), extra.end());
         theme = new test_theme(rules);
         ensure_theme_class(&scroll_area_control_class);

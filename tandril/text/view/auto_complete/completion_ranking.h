@@ -96,9 +96,7 @@ public:
     void select_row(int row, int) override { select_row_internal(row, 1); }
     bool has_selection() override { return true; }
     bool is_selected(int row) override { return row == selected_row_; }
-    bool move_selection(int delta, int extend) override { return move_selection(delta, extend != 0, true); }
-
-    bool move_selection(int delta, bool extend, bool reveal);
+    bool move_selection(int delta, bool extend, bool reveal) override;
     // Selects a row below row_count() and reveals it, handing `flag` to the
     // list (the handler passes 0); other rows are ignored.
     void select_row_internal(int row, int flag);

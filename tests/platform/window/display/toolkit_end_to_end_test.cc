@@ -30,12 +30,7 @@ using namespace window_tests;
 using test_support::run_gtk_until;
 using test_support::settle_gtk;
 
-struct toolkit_end_to_end_threads : ::testing::Test {
-    void SetUp() override {
-        rig = test_support::started_gtk();
-        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
-        if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    }
+struct toolkit_end_to_end_threads : xdotool_window_test {
     void TearDown() override { set_ui_clock(nullptr); }
 
     // Shows the window and waits for its first paint.
@@ -44,31 +39,9 @@ struct toolkit_end_to_end_threads : ::testing::Test {
         ASSERT_TRUE(run_gtk_until(painted));
         settle_gtk(200);
     }
-    // xdotool with positions in the window's content coordinates.
-    void xdotool(std::vector<std::string> steps) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), steps.begin(), steps.end());
-        std::string output;
-        ASSERT_EQ(rig->run(argv, &output), 0) << output;
-    }
-    std::vector<std::string> move_to(made_window& w, double x, double y) {
-        vec2 const origin = px_get_window_origin(w.native);
-        return {"mousemove", std::to_string(static_cast<int>(origin.x + x)),
-                std::to_string(static_cast<int>(origin.y + y))};
-    }
 
-    test_support::display_rig* rig = nullptr;
-    manual_timers timers;
-    key_binding_table keys;
-    pointer_binding_table mice;
-    default_window_factory factory{&keys, &mice, nullptr, &timers};
     probe_log log;
 };
-
-std::vector<std::string> operator+(std::vector<std::string> a, std::vector<std::string> const& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(toolkit_end_to_end_threads, a_button_acts_on_a_release_over_it_only) {
     SP<probe_control> root(new probe_control("root", &log, 0xff336699));

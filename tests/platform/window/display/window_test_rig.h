@@ -13,6 +13,7 @@
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "platform/interfaces/input_event.h"
+#include "platform/native_window.h"
 #include "platform/px_window_record.h"
 #include "platform/window/default_window_factory.h"
 #include "platform/window/window_impl.h"
@@ -241,6 +242,45 @@ struct made_window {
     std::string title;
     window_impl* impl = nullptr;
     px_window_t* native = nullptr;
+};
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, std::vector<std::string> const& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// xdotool's pointer move to a point in the window's content coordinates.
+inline std::vector<std::string> pointer_to(made_window& w, double x, double y) {
+    vec2 const origin = px_get_window_origin(w.native);
+    return {"mousemove", std::to_string(static_cast<int>(origin.x + x)),
+            std::to_string(static_cast<int>(origin.y + y))};
+}
+
+// Runs xdotool with the steps on the rig's display; empty when it exits
+// with 0, else its output.
+inline std::string xdotool_failure(test_support::display_rig* rig, std::vector<std::string> const& steps) {
+    std::string output;
+    std::vector<std::string> const argv = std::vector<std::string>{"xdotool"} + steps;
+    return rig->run(argv, &output) == 0 ? std::string() : "xdotool failed: " + output;
+}
+
+// Windows of a factory on the rig's display, driven by xdotool; skipped
+// where the rig or xdotool is missing.
+struct xdotool_window_test : ::testing::Test {
+    void SetUp() override {
+        rig = test_support::started_gtk();
+        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
+        if (test_support::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    }
+    // xdotool with positions in the window's content coordinates.
+    void xdotool(std::vector<std::string> const& steps) { ASSERT_EQ(xdotool_failure(rig, steps), ""); }
+    std::vector<std::string> move_to(made_window& w, double x, double y) { return pointer_to(w, x, y); }
+
+    test_support::display_rig* rig = nullptr;
+    manual_timers timers;
+    key_binding_table keys;
+    pointer_binding_table mice;
+    default_window_factory factory{&keys, &mice, nullptr, &timers};
 };
 
 }  // namespace window_tests
