@@ -32,11 +32,11 @@ public:
     bool has_selection() override { return root->has_selection(); }
     bool is_selected(int row) override { return root->is_selected(row); }
     bool is_current(int row) override { return root->is_current(row); }
-    bool move_selection(int delta, bool extend, bool) override { return root->move_selection(delta, extend ? 1 : 0); }
+    bool move_selection(int delta, bool extend, bool reveal) override { return root->move_selection(delta, extend, reveal); }
     bool select_first() override { return root->select_first(); }
     bool select_last() override { return root->select_last(); }
-    bool move_left(bool) override { return root->move_left(); }
-    bool move_right(bool) override { return root->move_right(); }
+    bool move_left(bool by_subwords) override { return root->move_left(by_subwords); }
+    bool move_right(bool by_subwords) override { return root->move_right(by_subwords); }
     int context_menu_row(int row) override { return root->context_menu_row(row); }
     bool show_context_menu(int row, double x, double y) override { return root->show_context_menu(row, x, y); }
 

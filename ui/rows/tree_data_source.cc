@@ -63,9 +63,9 @@ bool tree_data_source::is_current(int row) {
     return c && c->is_current(within);
 }
 
-bool tree_data_source::move_selection(int delta, int mode) {
+bool tree_data_source::move_selection(int delta, bool extend, bool reveal) {
     tree_node_data_source* const c = current();
-    return c && c->move_selection(delta, mode);
+    return c && c->move_selection(delta, extend, reveal);
 }
 
 bool tree_data_source::select_first() {
@@ -78,14 +78,14 @@ bool tree_data_source::select_last() {
     return c && c->select_last();
 }
 
-bool tree_data_source::move_left() {
+bool tree_data_source::move_left(bool by_subwords) {
     tree_node_data_source* const c = current();
-    return c && c->move_left();
+    return c && c->move_left(by_subwords);
 }
 
-bool tree_data_source::move_right() {
+bool tree_data_source::move_right(bool by_subwords) {
     tree_node_data_source* const c = current();
-    return c && c->move_right();
+    return c && c->move_right(by_subwords);
 }
 
 int tree_data_source::context_menu_row(int row) {

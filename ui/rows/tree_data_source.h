@@ -26,11 +26,11 @@ public:
     bool has_selection() override;
     bool is_selected(int row) override;
     bool is_current(int row) override;
-    bool move_selection(int delta, int mode) override;
+    bool move_selection(int delta, bool extend, bool reveal) override;
     bool select_first() override;
     bool select_last() override;
-    bool move_left() override;
-    bool move_right() override;
+    bool move_left(bool by_subwords) override;
+    bool move_right(bool by_subwords) override;
     int context_menu_row(int row) override;
     bool show_context_menu(int row, double x, double y) override;
     value inserted_rows_info(int row, int count) override;

@@ -85,11 +85,11 @@ public:
     virtual bool has_selection() { return false; }
     virtual bool is_selected(int) { return false; }
     virtual bool is_current(int) { return false; }
-    virtual bool move_selection(int, int) { return false; }
+    virtual bool move_selection(int, bool /*extend*/, bool /*reveal*/) { return false; }
     virtual bool select_first() { return false; }
     virtual bool select_last() { return false; }
-    virtual bool move_left() { return false; }
-    virtual bool move_right() { return false; }
+    virtual bool move_left(bool /*by_subwords*/) { return false; }
+    virtual bool move_right(bool /*by_subwords*/) { return false; }
     virtual int context_menu_row(int) { return -1; }
     virtual bool show_context_menu(int, double, double) { return false; }
     virtual value inserted_rows_info(int, int) { return value(); }

@@ -538,7 +538,7 @@ bool tabset_control::on_input(input_event const& event) {
         if (!std::isfinite(total)) total = 0;
         double const steps = std::trunc(std::clamp(total, -1e6, 1e6));
         wheel_remainder = std::clamp(total, -1e6, 1e6) - steps;
-        shown_source->move_selection(static_cast<int>(steps), 0);
+        shown_source->move_selection(static_cast<int>(steps), false, false);
         return true;
     }
     wheel_remainder = 0;

@@ -25,7 +25,7 @@ inline constexpr int32_t front_z_order = INT32_MIN;
 inline constexpr int32_t tabset_shadow_z_order = INT32_MIN + 1;
 
 class tabset_control : public themed_control,
-                       public tabset_subscriber,
+                       public table_data_source::subscriber,
                        public internal_drag_drop_source,
                        public scroll_target {
 public:

@@ -24,7 +24,7 @@ class test_tabs : public tabset_data_source {
 public:
     explicit test_tabs(std::vector<double> widths) : widths(std::move(widths)) {}
 
-    void set_subscriber(subscriber* s) override { strip = static_cast<tabset_subscriber*>(s); }
+    void set_subscriber(subscriber* s) override { strip = s; }
     SP<control> create_row_control(int row) override {
         return SP<control>(new sized_control({widths[static_cast<std::size_t>(row)], 20}));
     }
@@ -34,7 +34,7 @@ public:
         return handles_events;
     }
     bool is_selected(int row) override { return row == selected; }
-    bool move_selection(int delta, int) override {
+    bool move_selection(int delta, bool, bool) override {
         moves.push_back(delta);
         return true;
     }
@@ -60,7 +60,7 @@ public:
     }
 
     std::vector<double> widths;
-    tabset_subscriber* strip = nullptr;
+    table_data_source::subscriber* strip = nullptr;
     int selected = -1;
     bool front = false;
     bool handles_events = false;

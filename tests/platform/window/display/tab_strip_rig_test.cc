@@ -23,7 +23,7 @@ using test_support::settle_gtk;
 class wheel_tabs : public test_tabs {
 public:
     using test_tabs::test_tabs;
-    bool move_selection(int delta, int) override {
+    bool move_selection(int delta, bool, bool) override {
         int const next = std::clamp(selected + delta, 0, row_count() - 1);
         if (next != selected) select(next);
         return true;
