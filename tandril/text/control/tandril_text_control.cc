@@ -56,6 +56,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
         timing_load = false;
         on_text_changed();
         mark_dirty(dirty_carets);
+        detect_indentation_on_load();
     });
     buffer.add_modified_listener(this, [this] { on_text_changed(); });
     buffer.add_view_selection_listener(this, view.get(), [this] { on_selection_changed(); });
@@ -123,6 +124,8 @@ void tandril_text_control::set_placeholder(std::string text) {
     invalidate();
 }
 
+bool tandril_text_control::shows_placeholder() const { return view->buffer->size() == 0 && !placeholder.empty(); }
+
 std::string tandril_text_control::text() const {
     TextBuffer const& buffer = *view->buffer;
     return convert_utf32_to_utf8(u32substring(buffer.substr({0, buffer.size()})));
@@ -168,6 +171,16 @@ void tandril_text_control::on_text_changed() {
     invalidate();
     mark_dirty(dirty_annotations);
     if (parent()) parent()->child_size_changed(this);
+}
+
+void tandril_text_control::detect_indentation_on_load() {
+    settings const& own = *view->get_settings();
+    if (!bool_view_setting(*view, "detect_indentation", true) || own.get_own("tab_size") ||
+        own.get_own("translate_tabs_to_spaces"))
+        return;
+    value args;
+    args.set_object()["show_message"] = value::make_bool(is_in_focus_chain());
+    run_command("detect_indentation", args, nullptr);
 }
 
 void tandril_text_control::on_view_settings_changed() {
@@ -279,7 +292,7 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
     double const x = pixel_round(ui_scale(), origin.x + 1);
     context->translate(x, half_border + origin.y);
     rect const area{dirty.x0 - x, dirty.y0 - origin.y, dirty.x1 - x, dirty.y1 - origin.y};
-    if (view->buffer->size() == 0 && !placeholder.empty()) {
+    if (shows_placeholder()) {
         if (UnicodeFont* const font = style.base_font) {
             std::u32string const text = convert_utf8_to_utf32(substring(placeholder));
             font->draw(canvas, text.data(), text.data() + text.size(), style.globals.rulers, false, color(), false, 0,

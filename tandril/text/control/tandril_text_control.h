@@ -70,6 +70,8 @@ public:
     void refresh_style();
 
     void set_placeholder(std::string text);
+    // An empty buffer draws its placeholder instead of text.
+    bool shows_placeholder() const;
     std::string text() const;
     // Empties the buffer silently, then inserts `text`; optionally selects
     // it all.
@@ -170,6 +172,8 @@ private:
     void on_text_changed();
     void on_selection_changed();
     void on_view_settings_changed();
+    // Unless the view fixes its indentation, the loaded text decides it.
+    void detect_indentation_on_load();
     void draw_loading_bar(px_render_context* context);
     // The control point's text point, the gutter left out.
     int64_t text_point_at(vec2 control_point) const;

@@ -6,6 +6,7 @@
 #include "core/utf_conversions.h"
 #include "platform/clipboard.h"
 #include "platform/interfaces/input_event.h"
+#include "platform/pointer_input.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/control/input/primary_selection.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -39,7 +40,12 @@ bool spaces_before_every_caret(TextBufferView& view) {
 
 }  // namespace
 
-bool tandril_text_control::pre_handle_input(input_event const&) { return false; }
+bool tandril_text_control::pre_handle_input(input_event const& event) {
+    if (event.kind == input_event_kind::key && event.data.key.pressed && event.data.key.key &&
+        bool_view_setting(*view, "hide_pointer_while_typing", true))
+        px_window_hide_pointer(px_window());
+    return false;
+}
 
 bool tandril_text_control::on_input(input_event const& event) {
     if (event.kind == input_event_kind::character) return type_character(event.data.character.code_point);

@@ -19,6 +19,7 @@
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/platform/test_clipboard_backend.h"
+#include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/support/toolkit/settable_clock.h"
 #include "tests/tandril/text/services/services_test_loader.h"
@@ -138,6 +139,33 @@ TEST(TandrilTextControlTest, a_typed_run_undoes_at_once_and_overwrite_names_its_
     rig.type(U'z');
     EXPECT_EQ(rig.text(), "zbc");
     EXPECT_EQ(rig.commands.undo_groups().back(), R"(overwrite {"characters": "z"})");
+}
+
+TEST(TandrilTextControlTest, a_space_after_a_plain_completion_closes_it_instead_of_typing) {
+    struct {
+        char const* format;
+        char const* text;
+    } const cases[] = {
+        {"plain", "a x  b x "},
+        {"snippet", "a x   b x  "},
+    };
+    for (auto const& c : cases) {
+        control_rig rig(U"a  b ");
+        rig.select({{2, 2}, {5, 5}});
+        std::string const args = std::string(R"({"trigger": "", "completion": "x ", "format": ")") + c.format + "\"}";
+        ASSERT_TRUE(rig.commands.run("insert_completion", args.c_str())) << c.format;
+        rig.type(U' ');
+        EXPECT_EQ(rig.text(), c.text) << c.format;
+    }
+}
+
+TEST(TandrilTextControlTest, the_placeholder_shows_until_a_character_is_typed) {
+    control_rig rig(U"");
+    EXPECT_FALSE(rig.control->shows_placeholder());
+    rig.control->set_placeholder("Search");
+    EXPECT_TRUE(rig.control->shows_placeholder());
+    rig.type(U's');
+    EXPECT_FALSE(rig.control->shows_placeholder());
 }
 
 TEST(TandrilTextControlTest, read_only_swallows_and_command_mode_passes_characters) {
@@ -268,6 +296,47 @@ TEST(TandrilTextControlTest, a_loading_buffer_shows_its_bar_only_after_half_a_se
     // The track and its filled part.
     EXPECT_EQ(fills_at(0.5001), background + 2);
     set_ui_clock(nullptr);
+}
+
+TEST(TandrilTextControlTest, the_loaded_text_decides_the_indentation_unless_the_view_fixes_it) {
+    for (bool fixed : {false, true}) {
+        control_rig rig(U"");
+        settings& view_settings = *rig.commands.view->get_settings();
+        if (fixed) view_settings.set("tab_size", value::make_int(3));
+        auto source = std::make_unique<buffer_io_testing::held_source>("/nowhere/doc.txt");
+        buffer_io_testing::held_source* held = source.get();
+        rig.commands.buffer->load(std::move(source));
+        held->finish(U"if x:\n\tone\n\ttwo\n\tthree\n");
+        EXPECT_EQ(rig.handler->commands.size(), fixed ? 0u : 1u) << fixed;
+        if (!fixed) {
+            EXPECT_EQ(rig.handler->commands[0], R"(detect_indentation {"show_message": false})");
+        }
+    }
+}
+
+TEST(TandrilTextControlTest, shadows_follow_the_viewport_unless_draw_shadows_is_off) {
+    for (bool shadows : {true, false}) {
+        control_rig rig(std::u32string(300, U'x'));
+        rig.commands.view->get_settings()->set("draw_shadows", value::make_bool(shadows));
+        rig.commands.view->get_settings()->notify_changed();
+        rig.commands.view->viewport_displayed = {40, 0};
+        recording_render_context context;
+        rig.control->draw_overlay(&context, rig.control->bounds());
+        EXPECT_EQ(context.lines_starting("gradient").empty(), !shadows) << shadows;
+    }
+}
+
+TEST(TandrilTextControlTest, the_style_refresh_stops_on_an_unchanged_background) {
+    control_rig rig(U"ab");
+    fake_window window;
+    window.attach_root(rig.control.get());
+    window.invalidations.clear();
+    rig.control->refresh_style();
+    EXPECT_TRUE(window.invalidations.empty());
+    EXPECT_NE(rig.control->attributes() & (attr_file_dark | attr_file_medium_dark | attr_file_medium | attr_file_light),
+              0u);
+    window.root = nullptr;
+    rig.control->set_window(nullptr);
 }
 
 TEST(TandrilTextControlTest, sizes_and_cursors) {
