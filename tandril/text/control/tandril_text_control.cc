@@ -9,7 +9,6 @@
 #include "core/main_thread_queue.h"
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
-#include "platform/clipboard.h"
 #include "render/color_models.h"
 #include "render/px_canvas.h"
 #include "render/render_context.h"
@@ -74,7 +73,6 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
 }
 
 tandril_text_control::~tandril_text_control() {
-    if (owns_primary && px_primary_selection_owner() == this) px_set_primary_selection_owner(nullptr, nullptr);
     px_cancel_timeout(loading_redraw);
     if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
     view->buffer->remove_listeners(this);

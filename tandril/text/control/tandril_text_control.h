@@ -190,7 +190,6 @@ private:
     uint32_t last_background = 0;
     bool has_background = false;
     bool block_caret = false;
-    bool owns_primary = false;
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
 };

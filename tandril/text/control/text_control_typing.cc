@@ -101,7 +101,6 @@ void tandril_text_control::insert_text(substring text, std::vector<px_input_sele
 void tandril_text_control::on_selection_changed() {
     if (window() && remember_primary_selection(*view) && is_in_focus_chain()) {
         px_set_primary_selection_owner(window(), this);
-        owns_primary = true;
     }
     mark_dirty(dirty_carets);
     invalidate();
@@ -112,7 +111,6 @@ void tandril_text_control::get_selection_text(string_buffer* out) { out->append(
 void tandril_text_control::selection_claimed() { retain(); }
 
 void tandril_text_control::selection_lost() {
-    owns_primary = false;
     primary_selection_cleared(*view);
     release();
 }
