@@ -22,6 +22,7 @@
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/draw_gutter.h"
 #include "tandril/text/view/draw_text_area.h"
+#include "ui/commands/command.h"
 #include "ui/control/ui_clock.h"
 
 theme_class tandril_text_control_class;
@@ -133,7 +134,8 @@ void tandril_text_control::set_text(substring text, bool select_all) {
     TextBuffer& buffer = *view->buffer;
     buffer.clear(false);
     buffer.insert(0, convert_utf8_to_utf32(text), true, true);
-    if (select_all) view->edit_selection() = SelectionSet(SelectionRegion(0, buffer.size()));
+    if (!select_all) return;
+    if (command* const select = find_command("select_all")) select->run(value(), nullptr);
 }
 
 bool tandril_text_control::syntax_is(substring path) const {

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "core/command_string.h"
+#include "core/read_file.h"
 #include "core/settings_loader.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tests/core/run_queue_until.h"
 #include "tests/platform/test_clipboard_backend.h"
+#include "tests/support/oracle.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/support/toolkit/settable_clock.h"
@@ -296,6 +299,23 @@ TEST(TandrilTextControlTest, a_loading_buffer_shows_its_bar_only_after_half_a_se
     // The track and its filled part.
     EXPECT_EQ(fills_at(0.5001), background + 2);
     set_ui_clock(nullptr);
+
+    // While the buffer loads the control asks to be drawn again.
+    fake_window window;
+    window.attach_root(rig.control.get());
+    window.invalidations.clear();
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return !window.invalidations.empty(); }));
+    window.root = nullptr;
+    rig.control->set_window(nullptr);
+}
+
+TEST(TandrilTextControlTest, set_text_replaces_the_text_and_may_select_it_all) {
+    control_rig rig(U"old");
+    rig.control->set_text("new text", true);
+    EXPECT_EQ(rig.control->text(), "new text");
+    EXPECT_EQ(rig.commands.view->selection().regions(), (std::vector<SelectionRegion>{{0, 8}}));
+    rig.control->set_text("x", false);
+    EXPECT_EQ(rig.control->text(), "x");
 }
 
 TEST(TandrilTextControlTest, the_loaded_text_decides_the_indentation_unless_the_view_fixes_it) {
@@ -396,6 +416,28 @@ TEST(TandrilTextControlTest, the_context_menu_opens_with_the_file_items_under_th
     shown.clear();
     rig.control->show_context_menu(10, 10);
     EXPECT_TRUE(shown.empty());
+}
+
+TEST(TandrilTextControlTest, the_default_context_menu_names_commands_the_control_has) {
+    services_test::loader files;
+    std::string bytes;
+    ASSERT_TRUE(read_file((test_support::source_dir() + "/packages/Default/Context.corvane-menu").c_str(), &bytes,
+                          1 << 20, nullptr));
+    files.files["Packages/Default/Context.corvane-menu"].bytes = bytes;
+    TextServicesContext context;
+    context.resources = &files;
+    control_rig rig(U"text", context);
+    std::vector<std::string> names;
+    rig.control->present_menu = [&](menu_item const& root, double, double) {
+        for (menu_item const& item : root.children) {
+            substring name;
+            value args;
+            if (!item.command.empty() && parse_command_string(item.command, &name, &args)) names.push_back(name.str());
+        }
+    };
+    rig.control->show_context_menu(10, 10);
+    ASSERT_FALSE(names.empty());
+    for (std::string const& name : names) EXPECT_NE(rig.control->find_command(name), nullptr) << name;
 }
 
 TEST(TandrilTextControlTest, copy_as_html_puts_exactly_the_selected_characters_on_the_clipboard) {
