@@ -69,7 +69,6 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
     view->control = this;
     view->add_settings_listener(this, [this] { on_view_settings_changed(); });
     view->add_folds_listener(this, [this] { on_view_settings_changed(); });
-    block_caret = view->style.block_caret;
     refresh_style();
 }
 
@@ -185,13 +184,10 @@ void tandril_text_control::detect_indentation_on_load() {
 
 void tandril_text_control::on_view_settings_changed() {
     invalidate();
-    if (view->style.block_caret != block_caret) block_caret = view->style.block_caret;
     mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     refresh_style();
     if (parent()) parent()->child_size_changed(this);
 }
-
-void tandril_text_control::on_window_changed() {}
 
 void tandril_text_control::on_focus_gained() {
     invalidate();

@@ -98,7 +98,6 @@ public:
     void draw_overlay(px_render_context* context, rect dirty) override;
     bool draws_own_frame() override { return true; }
     size_constraints_answer size_constraints(double width, double height) override;
-    void on_window_changed() override;
     void layout() override;
     bool clips_content() override { return true; }
     bool accepts_focus() override { return true; }
@@ -189,7 +188,6 @@ private:
     bool timing_load = false;
     uint32_t last_background = 0;
     bool has_background = false;
-    bool block_caret = false;
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
 };
