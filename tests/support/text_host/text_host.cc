@@ -25,6 +25,7 @@
 #include "platform/window/default_window_factory.h"
 #include "render/px_canvas_font_factory.h"
 #include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     pointer_binding_table mice;
     default_window_factory factory(&keys, &mice, nullptr);
 
+    // The views draw their text as the editor's do.
+    install_text_token_renderer();
     SyntaxLoader syntaxes;
     px_canvas_font_factory fonts;
     SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
