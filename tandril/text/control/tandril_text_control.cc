@@ -12,6 +12,7 @@
 #include "render/color_models.h"
 #include "render/px_canvas.h"
 #include "render/render_context.h"
+#include "render/texture_functions.h"
 #include "render/unicode_font.h"
 #include "render/ui_scale.h"
 #include "tandril/text/control/commands/handler_listeners.h"
@@ -23,6 +24,7 @@
 #include "tandril/text/view/draw_gutter.h"
 #include "tandril/text/view/draw_text_area.h"
 #include "ui/commands/command.h"
+#include "ui/theme/color_modifier_text.h"
 #include "ui/control/ui_clock.h"
 
 theme_class tandril_text_control_class;
@@ -31,6 +33,10 @@ namespace {
 
 void declare_tandril_text_control() {
     ensure_theme_class(&control_class);
+    add_property_impl("deleted_line_texture", &tandril_text_control::deleted_line_texture,
+                      &tandril_text_control::set_deleted_line_texture, 0u, &tandril_text_control_class);
+    add_property_impl("background_modifier", &tandril_text_control::background_modifier,
+                      &tandril_text_control::set_background_modifier, color_modifier{}, &tandril_text_control_class);
     tandril_text_control_class.finalise();
 }
 
@@ -73,6 +79,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
 }
 
 tandril_text_control::~tandril_text_control() {
+    if (deleted_texture != 0) px_release_texture(deleted_texture);
     px_cancel_timeout(loading_redraw);
     if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
     view->buffer->remove_listeners(this);
@@ -100,6 +107,22 @@ void tandril_text_control::apply_syntax_settings(substring syntax_path, bool not
         for (SP<settings>& widget : kept) layer.add_parent(std::move(widget));
     }
     if (notify) layer.notify_changed();
+}
+
+void tandril_text_control::set_deleted_line_texture(uint32_t slot) {
+    if (slot == deleted_texture) return;
+    if (deleted_texture != 0) px_release_texture(deleted_texture);
+    deleted_texture = slot;
+    if (deleted_texture != 0) px_retain_texture(deleted_texture);
+    invalidate();
+}
+
+color_modifier tandril_text_control::background_modifier() const { return view->style.tint; }
+
+void tandril_text_control::set_background_modifier(color_modifier modifier) {
+    view->style.tint = modifier;
+    refresh_style();
+    invalidate();
 }
 
 void tandril_text_control::refresh_style() {
@@ -275,7 +298,10 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
         context->save(false);
         context->clip_rect({box.x0, box.y0, edge, box.y1});
         context->translate(0, half_border - viewport.y);
-        draw_gutter(*view, &canvas, {0, viewport.y + dirty.y0, left, viewport.y + dirty.y1}, has_focus(), left);
+        // Slot 0 is no texture here, as themes write it.
+        uint32_t const deleted_mark = deleted_texture ? deleted_texture : no_texture_slot;
+        draw_gutter(*view, &canvas, {0, viewport.y + dirty.y0, left, viewport.y + dirty.y1}, has_focus(), left,
+                    deleted_mark);
         context->restore();
     } else if (style.highlight_line) {
         draw_line_highlights(*view, {0, viewport.y + dirty.y0, box.x1, viewport.y + dirty.y1});

@@ -19,6 +19,7 @@
 #include "core/function.h"
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/input_client.h"
+#include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
@@ -65,6 +66,14 @@ public:
     // settings, the preferences, the syntax's file, then the widget layers
     // that were parents already; "syntax" names the path.
     virtual void apply_syntax_settings(substring syntax_path, bool notify);
+    // Theme properties: the gutter's deleted-line mark (0 for none), and
+    // the tint of the colour scheme's background, which the view's style
+    // keeps.
+    uint32_t deleted_line_texture() const { return deleted_texture; }
+    void set_deleted_line_texture(uint32_t slot);
+    color_modifier background_modifier() const;
+    void set_background_modifier(color_modifier modifier);
+
     // Follows the view style's background: lightness attributes and the
     // scroll bars. Stops early when the colour did not change.
     void refresh_style();
@@ -186,6 +195,7 @@ private:
     // When the current load began, on the toolkit's clock.
     double load_start = 0;
     bool timing_load = false;
+    uint32_t deleted_texture = 0;
     uint32_t last_background = 0;
     bool has_background = false;
     uint8_t dirty_bits = 0;

@@ -29,6 +29,7 @@
 #include "tests/tandril/text/token/source/buffer_io_helpers.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "ui/commands/command.h"
+#include "ui/theme/color_modifier_text.h"
 #include "ui/control/ui_clock.h"
 #include "ui/menus/menu_item.h"
 
@@ -357,6 +358,21 @@ TEST(TandrilTextControlTest, the_style_refresh_stops_on_an_unchanged_background)
               0u);
     window.root = nullptr;
     rig.control->set_window(nullptr);
+}
+
+TEST(TandrilTextControlTest, the_background_modifier_tints_the_background_and_its_lightness) {
+    control_rig rig(U"ab");
+    uint64_t const lightness = attr_file_dark | attr_file_medium_dark | attr_file_medium | attr_file_light;
+    uint32_t const plain = rig.commands.view->style.background_color();
+    EXPECT_EQ(rig.control->attributes() & lightness, attr_file_light);
+    color_modifier darker;
+    ASSERT_TRUE(parse_color_modifier("l(- 95%)", nullptr, &darker));
+    rig.control->set_background_modifier(darker);
+    EXPECT_NE(rig.commands.view->style.background_color(), plain);
+    EXPECT_EQ(rig.control->attributes() & lightness, attr_file_dark);
+    int cursor = -1;
+    ASSERT_TRUE(rig.control->cursor(&cursor, rig.control->text_left_edge() + 50, 150));
+    EXPECT_EQ(cursor, 2);
 }
 
 TEST(TandrilTextControlTest, sizes_and_cursors) {
