@@ -18,6 +18,7 @@
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/input/input_method_text.h"
+#include "tandril/text/syntax/spell_checker.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/platform/test_clipboard_backend.h"
@@ -385,10 +386,9 @@ TEST(TandrilTextControlTest, sizes_and_cursors) {
     ASSERT_TRUE(rig.control->cursor(&cursor, rig.control->text_left_edge() + 50, 150));
     // The default scheme's background is light.
     EXPECT_EQ(cursor, 1);
-    if (rig.control->text_left_edge() >= 1) {
-        ASSERT_TRUE(rig.control->cursor(&cursor, 0, 150));
-        EXPECT_EQ(cursor, 0);
-    }
+    ASSERT_GE(rig.control->text_left_edge(), 1);
+    ASSERT_TRUE(rig.control->cursor(&cursor, 0, 150));
+    EXPECT_EQ(cursor, 0);
 }
 
 TEST(TandrilTextControlTest, unknown_context_keys_go_to_the_handler) {
@@ -432,6 +432,36 @@ TEST(TandrilTextControlTest, the_context_menu_opens_with_the_file_items_under_th
     shown.clear();
     rig.control->show_context_menu(10, 10);
     EXPECT_TRUE(shown.empty());
+}
+
+// Takes every word but "wrng".
+class one_bad_word : public SpellChecker {
+public:
+    bool check_word(u32substring word) const override { return word.str() != U"wrng"; }
+    void suggest(u32substring, std::vector<std::u32string>* out) const override { *out = {U"wrong"}; }
+};
+
+TEST(TandrilTextControlTest, a_right_click_on_a_misspelled_word_offers_corrections_but_not_in_the_gutter) {
+    services_test::loader files;
+    files.files["Packages/Default/Context.corvane-menu"].bytes = R"([{"command": "copy"}])";
+    TextServicesContext context;
+    context.resources = &files;
+    control_rig rig(U"good wrng\n", context);
+    rig.commands.buffer->storage().set_spelling({SP<SpellChecker>(new one_bad_word)}, "");
+    std::vector<std::string> captions;
+    rig.control->present_menu = [&](menu_item const& root, double, double) {
+        captions.clear();
+        for (menu_item const& item : root.children) captions.push_back(item.caption.str());
+    };
+    // Over the misspelled word, in window coordinates.
+    vec2 const word = rig.commands.view->text_to_layout(6);
+    double const left = rig.control->text_left_edge();
+    rig.control->show_context_menu(left + word.x + 1, word.y + 2);
+    EXPECT_EQ(captions, (std::vector<std::string>{"wrong", "-", "Add wrng", "Ignore wrng", "-", ""})) << captions.size();
+    // The gutter is on by default.
+    ASSERT_GE(left, 1);
+    rig.control->show_context_menu(left - 1, word.y + 2);
+    EXPECT_EQ(captions, (std::vector<std::string>{""}));
 }
 
 TEST(TandrilTextControlTest, the_default_context_menu_names_commands_the_control_has) {
