@@ -1,6 +1,6 @@
 #include "app/base_app_loader.h"
 
-#include "app/menu_entries.h"
+#include "tandril/text/control/menu/menu_entries.h"
 #include "app/resources/file_protocol.h"
 #include "app/resources/http_url_protocol.h"
 #include "app/resources/resource_protocol.h"

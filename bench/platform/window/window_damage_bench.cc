@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
 
 namespace {
@@ -23,33 +21,7 @@ test_support::display_rig* damage_rig() {
 }
 
 void bm_damage(benchmark::State& state, char const* mode, int count, std::vector<std::string> program) {
-    if (!damage_rig()->error().empty()) {
-        state.SkipWithError(damage_rig()->error().c_str());
-        return;
-    }
-    if (program[0].front() != '/' && test_support::find_program(program[0]).empty()) {
-        state.SkipWithError((program[0] + " is not installed").c_str());
-        return;
-    }
-    std::vector<std::string> argv{DAMAGE_TIMING, mode, std::to_string(count)};
-    argv.insert(argv.end(), program.begin(), program.end());
-    std::vector<double> times;
-    for (auto _ : state) {
-        auto const result = test_support::run_child(argv, damage_rig()->environment());
-        if (result.status != 0) {
-            state.SkipWithError(("the harness failed with " + std::to_string(result.status)).c_str());
-            return;
-        }
-        std::istringstream lines(result.out);
-        for (double ms = 0; lines >> ms;) times.push_back(ms);
-    }
-    if (times.empty()) {
-        state.SkipWithError("no timings");
-        return;
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+    test_support::time_by_damage(state, damage_rig(), DAMAGE_TIMING, mode, count, program);
 }
 
 void bm_start_ours(benchmark::State& s) { bm_damage(s, "start", 10, {TYPING_WINDOW}); }

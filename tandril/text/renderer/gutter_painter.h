@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 #include "tandril/text/renderer/layout_sinks.h"
 
 class px_render_context;

@@ -10,7 +10,7 @@
 #include "core/u32substring.h"
 #include "core/utf_conversions.h"
 #include "render/color_text.h"
-#include "tandril/text/control/default_text_font.h"
+#include "tandril/text/control/interfaces/default_text_font.h"
 #include "tandril/text/syntax/color_value.h"
 #include "tandril/text/syntax/styler.h"
 #include "tandril/text/token/buffer/text_buffer.h"

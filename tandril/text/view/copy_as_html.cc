@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clipboard.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/line_helpers.h"
 #include "tandril/text/view/selection_helpers.h"

@@ -18,7 +18,8 @@ int64_t current_row(TextBufferView const& view) {
 
 }  // namespace
 
-void draw_gutter(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, double width) {
+void draw_gutter(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, double width,
+                 uint32_t deleted_mark_texture) {
     if (!view.renderer) return;
     gutter_draw_request request;
     request.canvas = canvas;
@@ -29,6 +30,7 @@ void draw_gutter(TextBufferView& view, Canvas* canvas, rect const& area, bool fo
     gutter.reference_document_set = view.buffer->reference_document_set();
     gutter.font = view.style.base_font;
     gutter.width = width;
+    gutter.deleted_mark_texture = deleted_mark_texture;
     gutter.line_number_column_width = view.line_number_column_width();
     if (area.x1 > area.x0 && area.y1 > area.y0) {
         SelectionRegion const visible = view.visible_region();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 
 class TextBufferView;
 

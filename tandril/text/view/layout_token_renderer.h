@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 #include "tandril/text/syntax/view_style.h"
 #include "tandril/text/token/storage/layout_tracker.h"
 

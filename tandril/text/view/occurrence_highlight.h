@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 
 class TextBufferView;
 

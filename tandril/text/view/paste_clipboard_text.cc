@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/utf_conversions.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/encoding/normalize_line_endings.h"

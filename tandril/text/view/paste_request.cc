@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/view/clipboard_extra_record.h"
 #include "tandril/text/view/paste_clipboard_text.h"
 

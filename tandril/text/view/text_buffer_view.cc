@@ -7,7 +7,7 @@
 #include "core/default_directory.h"
 #include "core/path_functions.h"
 #include "core/points_to_pixels.h"
-#include "tandril/text/control/default_text_font.h"
+#include "tandril/text/control/interfaces/default_text_font.h"
 #include "tandril/text/syntax/color_scheme_store.h"
 #include "tandril/text/token/buffer/buffer_source.h"
 #include "tandril/text/view/automatic_white_space.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 #include "tandril/text/token/selection/selection_region.h"
 #include "tandril/text/token/selection/selection_set.h"
 

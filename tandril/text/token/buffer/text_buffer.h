@@ -264,6 +264,7 @@ public:
     void end_edit(TextBufferView* view, bool merge_next, bool keep_unchanged);
     // Called by the views when a selection changes outside an edit.
     void break_undo_merge() { history.break_merge(); }
+    bool undo_merge_open() const { return history.may_merge(); }
     void clear_undo_stack();
     void undo(TextBufferView* view);
     void redo(TextBufferView* view);

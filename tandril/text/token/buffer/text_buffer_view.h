@@ -18,7 +18,7 @@
 #include "core/ref_counted.h"
 #include "core/settings.h"
 #include "render/geometry.h"
-#include "tandril/text/control/token_renderer.h"
+#include "tandril/text/control/interfaces/token_renderer.h"
 #include "tandril/text/syntax/next_buffer_id.h"
 #include "tandril/text/syntax/styler.h"
 #include "tandril/text/syntax/view_style.h"

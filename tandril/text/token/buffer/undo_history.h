@@ -133,6 +133,8 @@ public:
 
     // Merging, macros, gluing and the merge mark
     void break_merge() { may_merge_ = false; }
+    // Whether the next edit may still join the newest group.
+    bool may_merge() const { return may_merge_; }
     void begin_macro();
     // The commands of the groups since begin_macro, each as often as it
     // repeated; empty when none was begun.

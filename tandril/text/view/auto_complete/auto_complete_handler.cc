@@ -6,7 +6,7 @@
 #include "core/selection_history_store.h"
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/auto_complete_handler_rows.h"

@@ -2,7 +2,7 @@
 
 #include "core/utf_conversions.h"
 #include "render/color_models.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/completion_ranking_filter.h"
 #include "tandril/text/view/auto_complete/read_popup_font.h"

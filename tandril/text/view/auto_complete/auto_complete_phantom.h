@@ -10,7 +10,7 @@
 #include "core/function.h"
 #include "core/fuzzy_match.h"
 #include "core/ref_counted.h"
-#include "tandril/text/control/popup_font.h"
+#include "tandril/text/control/interfaces/popup_font.h"
 #include "tandril/text/token/storage/phantom_object.h"
 #include "tandril/text/view/auto_complete/completion_row_texts.h"
 

@@ -15,7 +15,7 @@
 #include "core/function.h"
 #include "core/ref_counted.h"
 #include "render/geometry.h"
-#include "tandril/text/control/popup_font.h"
+#include "tandril/text/control/interfaces/popup_font.h"
 #include "tandril/text/view/auto_complete/completion_lookups.h"
 #include "tandril/text/view/auto_complete/completion_row_texts.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/command_string.h"
 #include "core/utf_conversions.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/completion_ranking_filter.h"
 #include "tandril/text/view/automatic_white_space.h"

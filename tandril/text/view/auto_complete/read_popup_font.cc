@@ -4,7 +4,7 @@
 
 #include "core/points_to_pixels.h"
 #include "render/font_options.h"
-#include "tandril/text/control/default_text_font.h"
+#include "tandril/text/control/interfaces/default_text_font.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 
 popup_font read_popup_font(TextBufferView const& view) {

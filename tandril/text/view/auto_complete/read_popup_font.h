@@ -4,7 +4,7 @@
 // points, in pixels) and "font_options" (their rendering flags), coloured
 // with the view style's foreground.
 
-#include "tandril/text/control/popup_font.h"
+#include "tandril/text/control/interfaces/popup_font.h"
 
 class TextBufferView;
 

@@ -4,7 +4,7 @@
 
 #include "core/main_thread_queue.h"
 #include "core/value.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/auto_complete_trigger.h"

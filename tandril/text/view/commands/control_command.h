@@ -3,7 +3,7 @@
 // read or change its view, settings, buffer or popups without opening an
 // edit of their own.
 
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "ui/commands/command.h"
 
 class control_command : public command {

@@ -1,7 +1,7 @@
 #include "tandril/text/view/commands/named_command_caption.h"
 
 #include "core/command_string.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "ui/commands/command.h"
 
 bool named_command_caption(text_control_interface& control, std::string const& command_string,

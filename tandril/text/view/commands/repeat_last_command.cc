@@ -2,7 +2,7 @@
 
 #include "core/command_string.h"
 #include "core/log.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "ui/commands/command.h"
 

@@ -1,7 +1,7 @@
 #include "tandril/text/view/commands/run_macro_commands.h"
 
 #include "core/log.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "ui/commands/command.h"
 

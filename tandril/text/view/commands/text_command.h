@@ -4,7 +4,7 @@
 // group (or joins the group of a command already running) and one macro step.
 
 #include "core/ref_counted.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "ui/commands/command.h"
 
 class TextBufferView;

@@ -1,7 +1,7 @@
 #include "tandril/text/view/commands/typed_characters.h"
 
 #include "core/utf_conversions.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 
 std::optional<std::u32string> typed_characters(text_control_interface& control, value const& args) {
     substring characters;

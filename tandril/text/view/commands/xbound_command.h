@@ -5,7 +5,7 @@
 
 #include "core/function.h"
 #include "core/ref_counted.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "ui/commands/command.h"
 
 class xbound_command : public command {

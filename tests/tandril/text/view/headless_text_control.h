@@ -16,7 +16,7 @@
 
 #include "core/utf_conversions.h"
 #include "core/value.h"
-#include "tandril/text/control/text_control_interface.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "html/html_line_control.h"
-#include "tandril/text/control/completion_row_sample.h"
-#include "tandril/text/control/popup_details_pane.h"
-#include "tandril/text/control/text_control_popup_window.h"
+#include "tandril/text/control/interfaces/completion_row_sample.h"
+#include "tandril/text/control/interfaces/popup_details_pane.h"
+#include "tandril/text/control/interfaces/text_control_popup_window.h"
 #include "ui/rows/list_control_interface.h"
 #include "ui/scroll/scroll_area_interface.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/ref_counted.h"
 #include "core/substring.h"
-#include "tandril/text/control/popup_font.h"
+#include "tandril/text/control/interfaces/popup_font.h"
 
 class completion_row_sample;
 class list_control_interface;

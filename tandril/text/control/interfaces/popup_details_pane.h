@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/ref_counted.h"
-#include "tandril/text/control/popup_font.h"
+#include "tandril/text/control/interfaces/popup_font.h"
 
 class html_line_control;
 

@@ -1,4 +1,4 @@
-#include "app/menu_entries.h"
+#include "tandril/text/control/menu/menu_entries.h"
 
 std::vector<px_menu_entry> menu_entries_from(menu_item const& root) {
     std::vector<px_menu_entry> entries;

@@ -1,0 +1,381 @@
+#include "tandril/text/control/tandril_text_control.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/main_thread_queue.h"
+#include "core/settings_loader.h"
+#include "core/utf_conversions.h"
+#include "render/color_models.h"
+#include "render/px_canvas.h"
+#include "render/render_context.h"
+#include "render/texture_functions.h"
+#include "render/unicode_font.h"
+#include "render/ui_scale.h"
+#include "tandril/text/control/commands/handler_listeners.h"
+#include "tandril/text/control/input/input_method_text.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/buffer_settings_layers.h"
+#include "tandril/text/view/commands/command_arguments.h"
+#include "tandril/text/view/draw_gutter.h"
+#include "tandril/text/view/draw_text_area.h"
+#include "ui/commands/command.h"
+#include "ui/theme/color_modifier_text.h"
+#include "ui/control/ui_clock.h"
+
+theme_class tandril_text_control_class;
+
+namespace {
+
+void declare_tandril_text_control() {
+    ensure_theme_class(&control_class);
+    add_property_impl("deleted_line_texture", &tandril_text_control::deleted_line_texture,
+                      &tandril_text_control::set_deleted_line_texture, 0u, &tandril_text_control_class);
+    add_property_impl("background_modifier", &tandril_text_control::background_modifier,
+                      &tandril_text_control::set_background_modifier, color_modifier{}, &tandril_text_control_class);
+    tandril_text_control_class.finalise();
+}
+
+theme_class_registration tandril_text_control_registration(&tandril_text_control_class, "tandril_text_control",
+                                                           &control_class, &declare_tandril_text_control);
+
+// Widget layers keep overriding the syntax's settings when it changes.
+constexpr std::array<char const*, 6> widget_layer_names = {
+    "Widget.corvane-settings",       "Widget - Theme.corvane-settings",      "Distraction Free.corvane-settings",
+    "Regex Widget.corvane-settings", "Regex Replace Widget.corvane-settings", "Console Input Widget.corvane-settings",
+};
+
+// The loading bar waits this long, then redraws at this pace.
+constexpr double loading_bar_delay_seconds = 0.5;
+constexpr int loading_redraw_ms = 16;
+
+}  // namespace
+
+tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextServicesContext const& context)
+    : view(std::move(shown)), services(context) {
+    TextBuffer& buffer = *view->buffer;
+    buffer.add_load_listener(this, [this] {
+        timing_load = false;
+        on_text_changed();
+        mark_dirty(dirty_carets);
+        detect_indentation_on_load();
+    });
+    buffer.add_modified_listener(this, [this] { on_text_changed(); });
+    buffer.add_view_selection_listener(this, view.get(), [this] { on_selection_changed(); });
+    buffer.add_reference_listener(this, [this] { invalidate(); });
+    buffer.add_phantom_listener(this, [this] {
+        mark_dirty(dirty_phantoms | dirty_carets);
+        invalidate();
+        if (parent()) parent()->child_size_changed(this);
+    });
+    view->control = this;
+    view->add_settings_listener(this, [this] { on_view_settings_changed(); });
+    view->add_folds_listener(this, [this] { on_view_settings_changed(); });
+    refresh_style();
+}
+
+tandril_text_control::~tandril_text_control() {
+    if (deleted_texture != 0) px_release_texture(deleted_texture);
+    px_cancel_timeout(loading_redraw);
+    if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
+    view->buffer->remove_listeners(this);
+    view->remove_listeners(this);
+    if (view->control == this) view->control = nullptr;
+}
+
+void tandril_text_control::set_handler(std::unique_ptr<::plugin_handler> replacement) {
+    if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
+    handler_ = std::move(replacement);
+    if (handler_) listen_for_handler(*view, handler_.get());
+}
+
+void tandril_text_control::apply_syntax_settings(substring syntax_path, bool notify) {
+    settings& layer = *view->buffer->get_settings();
+    if (!services.settings) {
+        layer.set("syntax", value(syntax_path.str()));
+    } else {
+        std::vector<SP<settings>> kept;
+        for (char const* name : widget_layer_names) {
+            SP<settings> widget = services.settings->load(name);
+            if (widget && layer.has_parent(widget.get())) kept.push_back(std::move(widget));
+        }
+        link_buffer_settings(layer, *services.settings, syntax_path, nullptr, nullptr);
+        for (SP<settings>& widget : kept) layer.add_parent(std::move(widget));
+    }
+    if (notify) layer.notify_changed();
+}
+
+void tandril_text_control::set_deleted_line_texture(uint32_t slot) {
+    if (slot == deleted_texture) return;
+    if (deleted_texture != 0) px_release_texture(deleted_texture);
+    deleted_texture = slot;
+    if (deleted_texture != 0) px_retain_texture(deleted_texture);
+    invalidate();
+}
+
+color_modifier tandril_text_control::background_modifier() const { return view->style.tint; }
+
+void tandril_text_control::set_background_modifier(color_modifier modifier) {
+    view->style.tint = modifier;
+    refresh_style();
+    invalidate();
+}
+
+void tandril_text_control::refresh_style() {
+    uint32_t const background = view->style.background_color();
+    if (has_background && background == last_background) return;
+    has_background = true;
+    last_background = background;
+    set_lightness_attributes(color::from_rgba32(background));
+    invalidate();
+}
+
+bool tandril_text_control::background_colour(uint32_t* out) {
+    *out = view->style.background_color();
+    return true;
+}
+
+void tandril_text_control::set_placeholder(std::string text) {
+    if (text == placeholder) return;
+    placeholder = std::move(text);
+    invalidate();
+}
+
+bool tandril_text_control::shows_placeholder() const { return view->buffer->size() == 0 && !placeholder.empty(); }
+
+std::string tandril_text_control::text() const {
+    TextBuffer const& buffer = *view->buffer;
+    return convert_utf32_to_utf8(u32substring(buffer.substr({0, buffer.size()})));
+}
+
+void tandril_text_control::set_text(substring text, bool select_all) {
+    TextBuffer& buffer = *view->buffer;
+    buffer.clear(false);
+    buffer.insert(0, convert_utf8_to_utf32(text), true, true);
+    if (!select_all) return;
+    if (command* const select = find_command("select_all")) select->run(value(), nullptr);
+}
+
+bool tandril_text_control::syntax_is(substring path) const {
+    value const* const syntax = view->buffer->get_settings()->get("syntax");
+    return syntax && syntax->kind() == vkSTRING && substring(syntax->as_string()) == path;
+}
+
+void tandril_text_control::toggle_overwrite() {
+    view->overwrite = !view->overwrite;
+    mark_dirty(dirty_carets);
+}
+
+void tandril_text_control::layout_scroll_container() {
+    control* const container = parent();
+    if (!container) return;
+    container->set_needs_layout();
+    container->layout_if_needed();
+}
+
+void tandril_text_control::mark_dirty(uint8_t bits) {
+    dirty_bits |= bits;
+    set_needs_layout();
+}
+
+void tandril_text_control::layout() {
+    // Carets, then phantoms, then annotations: each rebuild reads the one
+    // before. Their builders come with the carets and phantoms; the flags
+    // are cleared here so that marking again asks for a new pass.
+    dirty_bits = 0;
+}
+
+void tandril_text_control::on_text_changed() {
+    invalidate();
+    mark_dirty(dirty_annotations);
+    if (parent()) parent()->child_size_changed(this);
+}
+
+void tandril_text_control::detect_indentation_on_load() {
+    settings const& own = *view->get_settings();
+    if (!bool_view_setting(*view, "detect_indentation", true) || own.get_own("tab_size") ||
+        own.get_own("translate_tabs_to_spaces"))
+        return;
+    value args;
+    args.set_object()["show_message"] = value::make_bool(is_in_focus_chain());
+    run_command("detect_indentation", args, nullptr);
+}
+
+void tandril_text_control::on_view_settings_changed() {
+    invalidate();
+    mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
+    refresh_style();
+    if (parent()) parent()->child_size_changed(this);
+}
+
+void tandril_text_control::on_focus_gained() {
+    invalidate();
+    view->activate();
+    if (handler_) handler_->on_activated();
+    mark_dirty(dirty_carets);
+}
+
+void tandril_text_control::on_focus_lost() {
+    unmark_text(*view);
+    invalidate();
+    if (handler_) handler_->on_deactivated();
+    mark_dirty(dirty_carets);
+}
+
+double tandril_text_control::text_left_edge() const { return pixel_round(ui_scale(), view->gutter_width()); }
+
+vec2 tandril_text_control::layout_origin() const {
+    return {text_left_edge() - view->viewport_displayed.x, -view->viewport_displayed.y};
+}
+
+int64_t tandril_text_control::text_point_at(vec2 control_point) const {
+    vec2 const origin = layout_origin();
+    return view->layout_to_text({control_point.x - origin.x, control_point.y - origin.y});
+}
+
+double tandril_text_control::minimum_height() const {
+    double const border = view->style.globals.selection_border_width;
+    return std::ceil(view->line_height().first + std::max(1.0, border));
+}
+
+size_constraints_answer tandril_text_control::size_constraints(double width, double height) {
+    double const left = text_left_edge();
+    vec2 const extents = view->layout_extents_for_width(static_cast<float>(std::max(width - left, 0.0)));
+    double extra = 0;
+    if (!view->style.word_wrap && view->style.base_font) extra = 2 * view->style.base_font->em_width();
+    double preferred_height = extents.y;
+    if (view->style.scroll_past_end > 0)
+        preferred_height = height * view->style.scroll_past_end + extents.y - view->line_height().first;
+    size_constraints_answer answer;
+    answer.preferred = {std::ceil(left + std::max(0.0, extents.x + extra)), std::ceil(std::max(0.0, preferred_height))};
+    answer.minimum = {0, minimum_height()};
+    double const unbounded = std::numeric_limits<double>::infinity();
+    answer.maximum = {unbounded, unbounded};
+    return answer;
+}
+
+bool tandril_text_control::cursor(int* out, double x, double y) {
+    rect const area = rect_in_window();
+    vec2 const local{x - area.x0, y - area.y0};
+    vec2 const origin = layout_origin();
+    bool const over_selection =
+        view->style.drag_text && view->is_over_selection({local.x - origin.x, local.y - origin.y});
+    if (over_selection || local.x < text_left_edge()) {
+        *out = 0;
+        return true;
+    }
+    color const background = color::from_rgba32(view->style.background_color());
+    *out = background.r < 0.5f && background.g < 0.5f && background.b < 0.5f ? 2 : 1;
+    return true;
+}
+
+void tandril_text_control::draw(px_render_context* context, rect dirty) {
+    rect const box = bounds();
+    ViewStyle const& style = view->style;
+    uint32_t const background = style.background_color();
+    uint32_t const gutter_colour = style.globals.gutter.to_rgba32();
+    double const left = text_left_edge();
+    double const edge = style.fold_buttons ? left : left - 1;
+    if (style.gutter && gutter_colour != background) {
+        context->fill_rect(rect_style(background), {edge, box.y0, box.x1, box.y1});
+        context->fill_rect(rect_style(gutter_colour), {box.x0, box.y0, edge, box.y1});
+    } else if (background >> 24) {
+        context->fill_rect(rect_style(background), box);
+    }
+    if (view->buffer->is_loading()) {
+        draw_loading_bar(context);
+        return;
+    }
+
+    px_canvas canvas(context);
+    vec2 const viewport = view->viewport_displayed;
+    double const half_border = std::floor(style.globals.selection_border_width / 2.0);
+    if (style.gutter) {
+        context->save(false);
+        context->clip_rect({box.x0, box.y0, edge, box.y1});
+        context->translate(0, half_border - viewport.y);
+        // Slot 0 is no texture here, as themes write it.
+        uint32_t const deleted_mark = deleted_texture ? deleted_texture : no_texture_slot;
+        draw_gutter(*view, &canvas, {0, viewport.y + dirty.y0, left, viewport.y + dirty.y1}, has_focus(), left,
+                    deleted_mark);
+        context->restore();
+    } else if (style.highlight_line) {
+        draw_line_highlights(*view, {0, viewport.y + dirty.y0, box.x1, viewport.y + dirty.y1});
+    }
+
+    context->save(false);
+    double const clip_left = viewport.x == 0 ? left - half_border : left;
+    context->clip_rect({clip_left, box.y0, box.x1, box.y1});
+    vec2 const origin = layout_origin();
+    double const x = pixel_round(ui_scale(), origin.x + 1);
+    context->translate(x, half_border + origin.y);
+    rect const area{dirty.x0 - x, dirty.y0 - origin.y, dirty.x1 - x, dirty.y1 - origin.y};
+    if (shows_placeholder()) {
+        if (UnicodeFont* const font = style.base_font) {
+            std::u32string const text = convert_utf8_to_utf32(substring(placeholder));
+            font->draw(canvas, text.data(), text.data() + text.size(), style.globals.rulers, false, color(), false, 0,
+                       font->ascent(), 0, 0);
+        }
+    } else {
+        draw_text_area(*view, &canvas, area, has_focus());
+    }
+    context->restore();
+}
+
+void tandril_text_control::draw_loading_bar(px_render_context* context) {
+    if (!timing_load) {
+        // On the toolkit's clock, which tests step.
+        load_start = ui_now_seconds() - view->buffer->load_elapsed();
+        timing_load = true;
+    }
+    if (ui_now_seconds() - load_start > loading_bar_delay_seconds) {
+        rect const box = bounds();
+        double const width = std::floor((box.x1 - box.x0) * 0.75);
+        double const x0 = std::floor(box.x0 + ((box.x1 - box.x0) - width) / 2);
+        double const y0 = std::floor(box.y0 + (box.y1 - box.y0) / 2);
+        double const height = to_device_pixels(2);
+        color const selection = view->style.globals.selection.background;
+        color const background = color::from_rgba32(view->style.background_color());
+        color const track = lerp(background, selection, 0.2f);
+        context->fill_rect(rect_style(track.to_rgba32()), {x0, y0, x0 + width, y0 + height});
+        double const filled = width * std::clamp<double>(view->buffer->load_progress(), 0, 1);
+        context->fill_rect(rect_style(selection.to_rgba32()), {x0, y0, x0 + filled, y0 + height});
+    }
+    // One redraw waits at a time; it keeps the control alive until it ran.
+    if (loading_redraw && !loading_redraw->cancelled) return;
+    SP<tandril_text_control> self(this);
+    loading_redraw = px_set_timeout(
+        [self] {
+            self->loading_redraw = nullptr;
+            self->invalidate();
+        },
+        loading_redraw_ms);
+}
+
+void tandril_text_control::draw_overlay(px_render_context* context, rect) {
+    ViewStyle const& style = view->style;
+    double const shadow = style.globals.shadow_width;
+    if (shadow < 1) return;
+    rect const box = bounds();
+    double const left = text_left_edge();
+    double const fade = to_device_pixels(16);
+    color const colour = style.globals.shadow;
+    auto with_alpha = [&](double amount) {
+        color c = colour;
+        c.a = static_cast<float>(std::floor(std::min(amount / fade, 1.0) * 128) / 255.0);
+        return c.to_rgba32();
+    };
+    uint32_t const clear = color{colour.r, colour.g, colour.b, 0}.to_rgba32();
+    vec2 const viewport = view->viewport_displayed;
+    if (viewport.x > 0)
+        context->fill_gradient(with_alpha(viewport.x), clear, {left, box.y0, left + shadow, box.y1}, left, 0,
+                               left + shadow, 0);
+    double const largest = view->max_viewport_position().x;
+    if (!style.word_wrap && view->viewport_size.x > 0 && viewport.x < largest)
+        context->fill_gradient(clear, with_alpha(largest - viewport.x), {box.x1 - shadow, box.y0, box.x1, box.y1},
+                               box.x1 - shadow, 0, box.x1, 0);
+}

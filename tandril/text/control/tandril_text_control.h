@@ -1,0 +1,203 @@
+#pragma once
+// tandril_text_control: the editing control of one view of a buffer. It
+// layers the buffer's settings for a syntax, follows the view's style,
+// sizes and draws itself through the view's renderer (a loading bar while
+// the buffer loads, the placeholder while it is empty), types characters
+// and composed text through its commands, owns the primary selection while
+// it has one, runs commands after the plug-ins' rewrites, answers key
+// binding contexts, opens its context menu, exports styled HTML and opens
+// build and find results. Main thread only.
+//
+// Auto-complete, popups and pointer selection are not handled here yet:
+// their calls answer "none" and do nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/function.h"
+#include "core/main_thread_queue.h"
+#include "platform/interfaces/input_client.h"
+#include "render/color_modifier.h"
+#include "plugin/plugin_handler.h"
+#include "tandril/text/control/interfaces/text_control_interface.h"
+#include "tandril/text/control/results/find_result.h"
+#include "tandril/text/services/text_services_context.h"
+#include "ui/control/control.h"
+
+struct menu_item;
+
+extern theme_class tandril_text_control_class;
+
+class tandril_text_control : public control,
+                             public text_control_interface,
+                             public px_input_client,
+                             public px_selection_callback {
+public:
+    tandril_text_control(SP<TextBufferView> view, TextServicesContext const& context);
+    ~tandril_text_control() override;
+
+    ::theme_class* theme_class() const override { return &tandril_text_control_class; }
+
+    // The plug-ins' side of the control; null for none. The old handler's
+    // buffer callbacks go with it.
+    void set_handler(std::unique_ptr<::plugin_handler> handler);
+    ::plugin_handler* handler() const { return handler_.get(); }
+    // The loader whose plug-in text commands join the command list.
+    void set_plugin_loader(plugin_loader* loader) { plugins = loader; }
+
+    // Opens build and find results; empty in widgets.
+    result_opener opener;
+    bool goto_result_on_line();
+    bool next_result(bool forward);
+    std::vector<result_location> find_all_results(bool with_text);
+
+    // Runs "add_jump_record" for the view's pending jump, which it erases:
+    // with the region, or null unless exactly one region was pending.
+    void commit_jump_record();
+
+    // How a built context menu is shown: the platform's popup menu at the
+    // window position unless replaced (tests record it instead).
+    using menu_presenter = function<void(menu_item const& root, double x, double y)>;
+    menu_presenter present_menu;
+
+    // Replaces the buffer's settings parents for the syntax: the base file
+    // settings, the preferences, the syntax's file, then the widget layers
+    // that were parents already; "syntax" names the path.
+    virtual void apply_syntax_settings(substring syntax_path, bool notify);
+    // Theme properties: the gutter's deleted-line mark (0 for none), and
+    // the tint of the colour scheme's background, which the view's style
+    // keeps.
+    uint32_t deleted_line_texture() const { return deleted_texture; }
+    void set_deleted_line_texture(uint32_t slot);
+    color_modifier background_modifier() const;
+    void set_background_modifier(color_modifier modifier);
+
+    // Follows the view style's background: lightness attributes and the
+    // scroll bars. Stops early when the colour did not change.
+    void refresh_style();
+
+    void set_placeholder(std::string text);
+    // An empty buffer draws its placeholder instead of text.
+    bool shows_placeholder() const;
+    std::string text() const;
+    // Empties the buffer silently, then inserts `text`; optionally selects
+    // it all.
+    void set_text(substring text, bool select_all);
+    bool syntax_is(substring path) const;
+    // ceil(line height + max(1, selection border width)).
+    double minimum_height() const;
+    // The gutter's width in whole device pixels.
+    double text_left_edge() const;
+
+    // --- control
+    bool pre_handle_input(input_event const& event) override;
+    bool on_input(input_event const& event) override;
+    bool query_context(context_query const& query) override;
+    bool begin_composition() override;
+    bool commit_composition() override;
+    bool cancel_composition() override;
+    bool run_command(substring name, value const& args, value_map const* context) override;
+    using message_handler::run_command;
+    bool cursor(int* out, double x, double y) override;
+    command* find_command(substring name) override { return control::find_command(name); }
+    px_input_client* input_client() override { return this; }
+    void draw(px_render_context* context, rect dirty) override;
+    void draw_overlay(px_render_context* context, rect dirty) override;
+    bool draws_own_frame() override { return true; }
+    size_constraints_answer size_constraints(double width, double height) override;
+    void layout() override;
+    bool clips_content() override { return true; }
+    bool accepts_focus() override { return true; }
+    void create_commands(std::vector<command*>* out) override;
+    void on_focus_gained() override;
+    void on_focus_lost() override;
+    void on_scale_changed(double) override { mark_dirty(dirty_carets); }
+
+    // --- text_control_interface
+    SP<TextBufferView> const& current_view() override { return view; }
+    void clear_commands() override { control::clear_commands(); }
+    bool is_multi_line() override { return accepts_newlines(); }
+    void toggle_overwrite() override;
+    void invalidate() override { control::invalidate(); }
+    void layout_scroll_container() override;
+    plugin_loader* plugin_handler() override { return plugins; }
+    SnippetManager const* snippet_manager() override { return services.snippets; }
+    MetaInfoStore const* meta_info_store() override { return services.meta_info; }
+    bool auto_complete_shown() override { return false; }
+    bool auto_complete_at_first() override { return false; }
+    bool auto_complete_at_last() override { return false; }
+    bool auto_complete_highlight_moved() override { return false; }
+    void auto_complete_highlight_next() override {}
+    void auto_complete_highlight_previous() override {}
+    DictionaryManager* dictionary_manager() override { return nullptr; }
+    px_window_t* window() override { return px_window(); }
+    SyntaxCatalogue* syntax_catalogue() override { return services.catalogue; }
+    void assign_syntax(substring syntax_path, bool notify) override { apply_syntax_settings(syntax_path, notify); }
+    SP<ref_counted> counted_reference() override { return SP<ref_counted>(this); }
+    void paste_at_point(int64_t x, int64_t y) override;
+    std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override;
+    bool auto_complete_query_change_id(undo_change_id*) override { return false; }
+    void hide_popup() override {}
+    void show_context_menu(double x, double y) override;
+    void drag_select(int, bool, bool, bool, bool, double, double) override {}
+    void drag_select_words(int, bool, bool, double, double) override {}
+    void drag_select_columns(int, bool, bool, double, double) override {}
+    auto_complete_window* auto_complete_popup() override { return nullptr; }
+    void show_auto_complete(bool, uint32_t, std::string const&) override {}
+    void commit_completion() override {}
+    void hide_auto_complete() override {}
+    bool has_keyboard_focus() override { return has_focus(); }
+    bool background_colour(uint32_t* out) override;
+    SP<list_control_interface> make_completion_list(table_data_source*) override;
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override;
+    void run_command_string(substring command) override;
+    double phantom_label_width(substring, popup_font const&) override { return 0; }
+    resource_loader* resources() override { return services.resources; }
+
+    // --- px_input_client
+    std::vector<px_input_selection> selections() override;
+    void insert_text(substring text, std::vector<px_input_selection> const& ranges) override;
+
+    // --- px_selection_callback
+    void get_selection_text(string_buffer* out) override;
+    // The platform keeps the owner alive until it loses the selection.
+    void selection_claimed() override;
+    void selection_lost() override;
+
+    // Whether the control takes line feeds; single-line widgets do not.
+    virtual bool accepts_newlines() { return true; }
+
+    enum dirty_bit : uint8_t { dirty_carets = 1, dirty_phantoms = 2, dirty_annotations = 4 };
+    // Marks what the next layout pass rebuilds.
+    void mark_dirty(uint8_t bits);
+    uint8_t dirty() const { return dirty_bits; }
+
+private:
+    bool type_character(uint32_t code_point);
+    bool open_result_at_click(input_event const& event);
+    void on_text_changed();
+    void on_selection_changed();
+    void on_view_settings_changed();
+    // Unless the view fixes its indentation, the loaded text decides it.
+    void detect_indentation_on_load();
+    void draw_loading_bar(px_render_context* context);
+    // The control point's text point, the gutter left out.
+    int64_t text_point_at(vec2 control_point) const;
+    vec2 layout_origin() const;
+
+    SP<TextBufferView> view;
+    TextServicesContext services;
+    std::unique_ptr<::plugin_handler> handler_;
+    plugin_loader* plugins = nullptr;
+    std::string placeholder;
+    // When the current load began, on the toolkit's clock.
+    double load_start = 0;
+    bool timing_load = false;
+    uint32_t deleted_texture = 0;
+    uint32_t last_background = 0;
+    bool has_background = false;
+    uint8_t dirty_bits = 0;
+    SP<px_timeout_work_proxy> loading_redraw;
+};

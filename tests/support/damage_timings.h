@@ -1,0 +1,53 @@
+#pragma once
+// Benchmarks timed by what reaches the screen: runs the XDamage harness
+// (bench/platform/window/peers/damage_timing.c) on a rig's display over a
+// program, and reports the median and 90th percentile of its timings. A
+// peer that is not installed, a rig that did not start or a failing
+// harness skips the benchmark with the reason.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/display_rig.h"
+
+namespace test_support {
+
+// `mode` and `count` are the harness's ("start" or "keys"); `program` is a
+// path or a name found on PATH, with its arguments.
+inline void time_by_damage(benchmark::State& state, display_rig* rig, std::string const& harness, char const* mode,
+                           int count, std::vector<std::string> const& program) {
+    if (!rig->error().empty()) {
+        state.SkipWithError(rig->error().c_str());
+        return;
+    }
+    if (program[0].front() != '/' && find_program(program[0]).empty()) {
+        state.SkipWithError((program[0] + " is not installed").c_str());
+        return;
+    }
+    std::vector<std::string> argv{harness, mode, std::to_string(count)};
+    argv.insert(argv.end(), program.begin(), program.end());
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto const result = run_child(argv, rig->environment());
+        if (result.status != 0) {
+            state.SkipWithError(("the harness failed with " + std::to_string(result.status)).c_str());
+            return;
+        }
+        std::istringstream lines(result.out);
+        for (double ms = 0; lines >> ms;) times.push_back(ms);
+    }
+    if (times.empty()) {
+        state.SkipWithError("no timings");
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+}
+
+}  // namespace test_support

@@ -1,0 +1,138 @@
+// One text control in a native window, for tests that type into it from
+// outside (xdotool, xclip):
+//
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection]
+//
+// The control shows FILE's text with the caret at its start and takes the
+// key bindings of KEYMAP. Prints "ready" once the control has the focus;
+// ctrl+shift+p prints the buffer as "text N: " and a JSON string, then
+// "end N", N counting the prints from 1; and
+// ctrl+shift+q ends the program after printing "loop ended".
+
+#include <cstdio>
+#include <string>
+
+#include "core/init_core.h"
+#include "core/json_reader.h"
+#include "core/json_writer.h"
+#include "core/read_file.h"
+#include "core/settings.h"
+#include "core/string_buffer.h"
+#include "core/utf_conversions.h"
+#include "platform/interfaces/key_codes.h"
+#include "platform/main_loop.h"
+#include "platform/px_init.h"
+#include "platform/window/default_window_factory.h"
+#include "render/px_canvas_font_factory.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/syntax/syntax_loader.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/bindings/key_binding_table.h"
+#include "ui/bindings/parse_key_bindings.h"
+#include "ui/bindings/pointer_binding_table.h"
+
+namespace {
+
+void say(std::string const& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+class host_text_control final : public tandril_text_control {
+public:
+    using tandril_text_control::tandril_text_control;
+    void on_focus_gained() override {
+        tandril_text_control::on_focus_gained();
+        if (said_ready) return;
+        said_ready = true;
+        say("ready");
+    }
+
+private:
+    bool said_ready = false;
+};
+
+// Holds the control over its whole area and answers the host's commands.
+class host_root final : public control {
+public:
+    explicit host_root(SP<host_text_control> shown) : text(std::move(shown)) { add_child(text.get()); }
+    void layout() override { text->set_frame(bounds()); }
+    void draw(px_render_context*, rect) override {
+        if (drawn) return;
+        drawn = true;
+        text->focus(nullptr);
+    }
+    bool run_command(substring name, value const&, value_map const*) override {
+        if (name == "host_print") {
+            string_buffer json;
+            write_json_string(text->text(), &json);
+            ++prints;
+            std::string const n = std::to_string(prints);
+            say("text " + n + ": " + json.str() + "\nend " + n);
+            return true;
+        }
+        if (name == "host_quit") {
+            control::window()->close();
+            return true;
+        }
+        return false;
+    }
+
+    SP<host_text_control> text;
+
+private:
+    bool drawn = false;
+    int prints = 0;
+};
+
+void bind(key_binding_table* keys, int32_t key, char const* command) {
+    key_binding binding;
+    binding.keys.push_back({key, key_modifier::ctrl | key_modifier::shift, 0});
+    binding.command = command;
+    keys->add(binding);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!px_init("Corvane Text", "org.corvane.text_host", &argc, &argv, false)) return 1;
+    init_core();
+    if (argc < 3) return 2;
+    std::string keymap_text, file_text;
+    value keymap;
+    if (!read_file(argv[1], &keymap_text, 1 << 24, nullptr) ||
+        !parse_value(keymap_text, &keymap, nullptr, nullptr, nullptr) ||
+        !read_file(argv[2], &file_text, 1 << 30, nullptr))
+        return 3;
+    key_binding_table keys;
+    parse_key_bindings(keymap, &keys);
+    bind(&keys, 'p', "host_print");
+    bind(&keys, 'q', "host_quit");
+    pointer_binding_table mice;
+    default_window_factory factory(&keys, &mice, nullptr);
+
+    // The views draw their text as the editor's do.
+    install_text_token_renderer();
+    SyntaxLoader syntaxes;
+    px_canvas_font_factory fonts;
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
+    buffer->insert(0, convert_utf8_to_utf32(substring(file_text)), true, true);
+    buffer->clear_undo_stack();
+    std::string const mode = argc > 3 ? argv[3] : "";
+    buffer->read_only = mode == "read-only";
+    SP<TextBufferView> view = buffer->create_view(&fonts, false);
+    if (mode == "command-mode") view->get_settings()->set("command_mode", value::make_bool(true));
+    if (mode == "clear-selection") view->get_settings()->set("clear_selection", value::make_bool(true));
+    view->get_settings()->notify_changed();
+    view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+
+    SP<host_root> root(new host_root(SP<host_text_control>(new host_text_control(view, TextServicesContext{}))));
+    window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
+    if (!shown) return 4;
+    shown->show(true);
+    px_run_main_loop();
+    say("loop ended");
+    return 0;
+}

@@ -1,0 +1,141 @@
+// The text control in a native window, typed into from outside: xdotool's
+// keys through the default key bindings and GTK's input method, undo of a
+// typed run, a read-only buffer and "command_mode", and the primary
+// selection read and taken by xclip.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/json_reader.h"
+#include "core/value.h"
+#include "tests/support/child_process.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+std::string const keymap = CORVANE_SOURCE_DIR "/packages/Default/Default.corvane-keymap";
+
+struct TextHostTest : ::testing::Test {
+    void SetUp() override {
+        rig = std::make_unique<test_support::display_rig>();
+        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
+        for (char const* program : {"xdotool", "xclip"})
+            if (test_support::find_program(program).empty()) GTEST_SKIP() << program << " is not installed";
+    }
+
+    // Starts the host on a file holding `text` and waits until it has the focus.
+    void start(std::string const& text, std::string const& mode = "") {
+        path = folder.path() + "/shown.txt";
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        std::vector<std::string> argv{TEXT_HOST, keymap, path};
+        if (!mode.empty()) argv.push_back(mode);
+        host = std::make_unique<test_support::child_process>(argv, rig->environment());
+        ASSERT_TRUE(host->wait_for_output("ready\n", 20000)) << host->out() << host->err();
+    }
+
+    void xdotool(std::vector<std::string> steps) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), steps.begin(), steps.end());
+        std::string output;
+        ASSERT_EQ(rig->run(argv, &output), 0) << output;
+    }
+
+    // The buffer as the host prints it.
+    std::string buffer_text() {
+        std::string const n = std::to_string(++prints);
+        xdotool({"key", "ctrl+shift+p"});
+        if (!host->wait_for_output("end " + n + "\n", 20000)) return "(no answer)";
+        std::string const& out = host->out();
+        std::size_t const at = out.find("text " + n + ": ") + n.size() + 7;
+        value parsed;
+        if (!parse_value(out.substr(at, out.find('\n', at) - at), &parsed, nullptr, nullptr, nullptr) ||
+            parsed.kind() != vkSTRING)
+            return "(not a string)";
+        return parsed.as_string();
+    }
+
+    // Ends the host through its own key, checking that it exits cleanly.
+    void stop() {
+        if (!host) return;
+        xdotool({"key", "ctrl+shift+q"});
+        EXPECT_EQ(host->finish(20000), 0) << host->out() << host->err();
+        host.reset();
+        prints = 0;
+    }
+    void TearDown() override { stop(); }
+
+    std::unique_ptr<test_support::display_rig> rig;
+    test_support::temporary_folder folder;
+    std::string path;
+    std::unique_ptr<test_support::child_process> host;
+    int prints = 0;
+};
+
+TEST_F(TextHostTest, typed_keys_edit_the_buffer_and_undo_takes_back_one_run) {
+    start("end\n");
+    // Tab is left out: its binding runs the plug-ins' "insert_best_completion".
+    xdotool({"type", "--delay", "30", "hello w\xc3\xb6rld"});
+    xdotool({"key", "--delay", "30", "Return", "x", "BackSpace"});
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nend\n");
+    xdotool({"key", "ctrl+z"});
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nxend\n");
+}
+
+TEST_F(TextHostTest, a_dead_key_composes_through_the_input_method) {
+    start("");
+    xdotool({"key", "--delay", "50", "dead_acute", "e"});
+    EXPECT_EQ(buffer_text(), "\xc3\xa9");
+}
+
+TEST_F(TextHostTest, a_read_only_buffer_swallows_typing) {
+    start("fixed", "read-only");
+    xdotool({"type", "--delay", "30", "abc"});
+    EXPECT_EQ(buffer_text(), "fixed");
+}
+
+TEST_F(TextHostTest, command_mode_lets_characters_pass) {
+    start("fixed", "command-mode");
+    xdotool({"type", "--delay", "30", "abc"});
+    EXPECT_EQ(buffer_text(), "fixed");
+}
+
+TEST_F(TextHostTest, the_selection_is_the_primary_selection) {
+    start("ab cd");
+    xdotool({"key", "--delay", "30", "shift+Right", "shift+Right"});
+    std::string primary;
+    ASSERT_EQ(rig->run({"xclip", "-o", "-selection", "primary"}, &primary), 0) << primary;
+    EXPECT_EQ(primary, "ab");
+}
+
+TEST_F(TextHostTest, another_program_taking_the_primary_selection_collapses_it_with_clear_selection) {
+    for (bool clear : {false, true}) {
+        start("ab cd", clear ? "clear-selection" : "");
+        xdotool({"key", "--delay", "30", "shift+Right", "shift+Right"});
+        std::string const taken = folder.path() + "/taken.txt";
+        FILE* file = std::fopen(taken.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("other", file);
+        std::fclose(file);
+        std::string output;
+        // xclip stays behind to serve the selection: not on our pipe.
+        ASSERT_EQ(rig->run({"sh", "-c", "xclip -selection primary \"$0\" >/dev/null 2>&1", taken}, &output), 0)
+            << output;
+        std::string primary;
+        for (int tries = 0; tries < 50 && primary != "other"; ++tries)
+            rig->run({"xclip", "-o", "-selection", "primary"}, &primary);
+        ASSERT_EQ(primary, "other");
+        xdotool({"type", "--delay", "30", "Z"});
+        // A collapsed selection types beside the text, a kept one over it.
+        EXPECT_EQ(buffer_text(), clear ? "abZ cd" : "Z cd") << clear;
+        stop();
+    }
+}
+
+}  // namespace
