@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/string_buffer.h"
+#include "zgit/files/plain_names.h"
 
 namespace zgit {
 
@@ -99,19 +100,6 @@ int open_root(substring root) {
     return ::open(root.empty() ? "/" : root.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// True when no name of `sub` is empty, "." or "..".
-bool plain_names(substring sub) {
-    char const* name = sub.begin;
-    for (char const* at = sub.begin;; ++at) {
-        if (at == sub.end || *at == '/') {
-            unsigned long const length = static_cast<unsigned long>(at - name);
-            if (length == 0 || (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.')))) return false;
-            if (at == sub.end) return true;
-            name = at + 1;
-        }
-    }
-}
-
 // Set once the kernel lacks openat2; from then on folders are entered one
 // name at a time.
 std::atomic<bool> openat2_missing{false};
@@ -132,7 +120,7 @@ int open_folder_without_links(int from, char const* path) {
 // first (and, without openat2, one a name).
 int open_folder_beneath(substring root, substring sub) {
     if (sub.empty()) return open_root(root);
-    if (!plain_names(sub)) return -1;
+    if (!has_only_plain_names(sub)) return -1;
     if (!openat2_missing.load(std::memory_order_relaxed)) {
         string_buffer path;
         directory_path(root, sub, &path);
