@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/vcs/tracker/process_trace.h"
 #include "tests/vcs/tracker/tracker_support.h"
 
 namespace {
@@ -19,11 +20,13 @@ using namespace zgit_test;
 class tracker_threads : public testing::Test {
 protected:
     void SetUp() override {
+        trace = trace_processes();
         make_repository(f, {"src/deep/a.c"});
     }
     void TearDown() override {
         registry = nullptr;
         run_loop_for(50);
+        expect_no_process_started(trace);
     }
     SP<git_repo_registry> make_registry(bool allow_home = false) {
         registry = SP<git_repo_registry>(new git_repo_registry(&file_system, true, allow_home));
@@ -43,6 +46,7 @@ protected:
         EXPECT_TRUE(run_loop_until([&] { return !repo->scan_in_flight() && !repo->scan_timer_pending(); }));
     }
 
+    std::unique_ptr<process_trace> trace;
     git_fixture f;
     default_file_system file_system{&px_main_work_queue(), 2};
     SP<git_repo_registry> registry;
