@@ -82,7 +82,12 @@ private:
         }
         long const test_thread = getpid();
         // Of the test: a process the test's thread made, and all that made.
+        // strace, attached while a thread sleeps in a call, now and then
+        // loses that thread's next calls; a process whose start it missed
+        // is taken as the test's, since no thread of a running test can
+        // exec itself.
         auto of_the_test = [&](long tid) {
+            if (!made_by.count(tid)) return true;
             for (auto it = made_by.find(tid); it != made_by.end(); it = made_by.find(it->second)) {
                 if (it->second == test_thread && made_as_process[it->first]) return true;
             }

@@ -330,8 +330,9 @@ TEST_F(tracker_threads, ten_thousand_events_a_second_keep_the_loop_turning_and_t
     // a scan for each hundred events at the very most.
     EXPECT_LE(during, 100u) << "in " << seconds << " s";
     EXPECT_LT(longest_stall, std::chrono::seconds(2)) << "the main loop stalled";
+    // The storm's last events may still wait for their flush.
+    EXPECT_TRUE(run_loop_until([&] { return repo->file_status(file) == git_status::modified; }));
     wait_idle(repo);
-    EXPECT_EQ(repo->file_status(file), git_status::modified);
     EXPECT_EQ(git_lines(f, "r"), (status_lines{".M tracked.c"}));
     EXPECT_EQ(repo->counts().modified, 1u);
     f.git_ok("r", {"checkout", "--", "tracked.c"});
