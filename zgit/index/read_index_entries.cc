@@ -270,7 +270,9 @@ uint64_t read_index_entries(index_header const& header, object_format format, st
     uint64_t const table_size = header.end_of_entries - header_size;
     if (header.entry_count > table_size / smallest_index_entry(format)) return 0;
     std::unique_ptr<unsigned char[]> table(new (std::nothrow) unsigned char[table_size]);
-    if (!table || !read_table(*header.file, table_size, thread_share(header.entry_count), table.get())) return 0;
+    // Version 4 is decoded in one run, which the copy would only wait for.
+    unsigned const parts = header.version >= 4 ? 1 : thread_share(header.entry_count);
+    if (!table || !read_table(*header.file, table_size, parts, table.get())) return 0;
     std::vector<std::unique_ptr<entry_run>> const runs =
         split_into_runs(header, format, table.get(), table_size, checks && checks->ignore_case);
     if (!runs.empty()) return decode_runs(runs, table.get(), entries, arena, checks);
