@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "core/string_buffer.h"
+#include "zgit/files/plain_names.h"
 
 namespace zgit {
 
@@ -97,15 +100,48 @@ int open_root(substring root) {
     return ::open(root.empty() ? "/" : root.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// Set once the kernel lacks openat2; from then on folders are entered one
+// name at a time.
+std::atomic<bool> openat2_missing{false};
+
+// openat2 with every symbolic link on the way refused; -1 with errno set.
+int open_folder_without_links(int from, char const* path) {
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    int const fd = static_cast<int>(syscall(SYS_openat2, from, path, &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) openat2_missing.store(true, std::memory_order_relaxed);
+    return fd;
+}
+
+// The folder `sub` below root, no symbolic link followed below root; -1 on
+// failure. A folder is one kernel call from the whole path; only a root
+// with a link in it, or a kernel without openat2, costs an open of the root
+// first (and, without openat2, one a name).
+int open_folder_beneath(substring root, substring sub) {
+    if (sub.empty()) return open_root(root);
+    if (!has_only_plain_names(sub)) return -1;
+    if (!openat2_missing.load(std::memory_order_relaxed)) {
+        string_buffer path;
+        directory_path(root, sub, &path);
+        int const fd = open_folder_without_links(AT_FDCWD, path.c_str());
+        if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES) return fd;
+    }
+    int const root_fd = open_root(root);
+    if (root_fd < 0) return -1;
+    int fd = -1;
+    if (!openat2_missing.load(std::memory_order_relaxed)) fd = open_folder_without_links(root_fd, sub.str().c_str());
+    if (fd < 0 && openat2_missing.load(std::memory_order_relaxed)) fd = open_beneath(root_fd, sub, true, nullptr);
+    close(root_fd);
+    return fd;
+}
+
 // One directory open for listing; entries "." and ".." and names too long
 // for a dir_entry are passed over. `sub` is entered beneath root.
 class open_directory {
 public:
     open_directory(substring root, substring sub) {
-        int const root_fd = open_root(root);
-        if (root_fd < 0) return;
-        int const fd = sub.empty() ? root_fd : open_beneath(root_fd, sub, true, nullptr);
-        if (fd != root_fd) close(root_fd);
+        int const fd = open_folder_beneath(root, sub);
         if (fd < 0) return;
         dir = fdopendir(fd);
         if (!dir) close(fd);

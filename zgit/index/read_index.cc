@@ -143,7 +143,9 @@ load_result read_index(index_header const& header, object_format format, bool ig
     extension_walk walk(&header, header.end_of_entries, extensions_end, header.entry_count / 16, format);
     std::unique_ptr<side_thread> beside;
     if (header.has_eoie) beside = std::make_unique<side_thread>(std::make_unique<extension_walk_item>(&walk));
-    uint64_t const decoded = read_index_entries(header, format, &index->entries, &index->arena, nullptr);
+    entry_checks checks;
+    checks.ignore_case = ignore_case;
+    uint64_t const decoded = read_index_entries(header, format, &index->entries, &index->arena, &checks);
     if (beside) beside->join();
     if (decoded == 0 && header.entry_count != 0) return failure(__LINE__, "Failed to build index table");
     if (beside) {
@@ -156,15 +158,20 @@ load_result read_index(index_header const& header, object_format format, bool ig
     index->tree_list = std::move(walk.tree_list);
     if (!walk.link.shared_id.is_zero() && !merge_shared_index(index.get(), walk.link, format, git_dir, fs))
         return failure(__LINE__, "Failed to build index table");
-    bool const sparse = std::any_of(index->entries.begin(), index->entries.end(),
-                                    [](index_entry const* e) { return is_sparse_directory_entry(*e); });
+    // The decode's checks hold for the entries as read, before a merge.
+    bool const as_decoded = walk.link.shared_id.is_zero();
+    bool const sparse = as_decoded ? checks.sparse
+                                   : std::any_of(index->entries.begin(), index->entries.end(),
+                                                 [](index_entry const* e) { return is_sparse_directory_entry(*e); });
     if (sparse && objects) {
         if (char const* problem = expand_sparse_directories(&index->entries, &index->arena, objects))
             return failure(__LINE__, problem);
         // The cache tree stops at the sparse folders; their files need folders too.
         index->tree_list.clear();
     }
-    if (char const* problem = find_invalid_index_entry(index->entries)) return failure(__LINE__, problem);
+    bool const checked = as_decoded && !sparse;
+    if (char const* problem = checked ? checks.problem : find_invalid_index_entry(index->entries))
+        return failure(__LINE__, problem);
     if (index->tree_list.empty()) build_tree_list_from_entries(index.get());
     // Both lists mostly come in order already (a cache tree is written in
     // tree order, and index order is working-tree order but for gitlinks
@@ -184,7 +191,8 @@ load_result read_index(index_header const& header, object_format format, bool ig
     auto worktree_before = [&](index_entry const* a, index_entry const* b) {
         return compare_entries_worktree_order(*a, *b, ignore_case) < 0;
     };
-    if (!std::is_sorted(index->sorted_entries.begin(), index->sorted_entries.end(), worktree_before))
+    if (!(checked && checks.worktree_sorted) &&
+        !std::is_sorted(index->sorted_entries.begin(), index->sorted_entries.end(), worktree_before))
         std::sort(index->sorted_entries.begin(), index->sorted_entries.end(), worktree_before);
     CORVANE_DCHECK(check_loaded_index(*index));
     // Gathered after the merge, so a split index's shared conflicts count too.

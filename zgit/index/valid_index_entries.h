@@ -8,9 +8,9 @@
 
 namespace zgit {
 
-// True for a path without an empty, "." or ".." component (so no leading
-// or trailing "/" either).
-bool is_clean_index_path(substring path);
+// Null when `e` may follow `before` (null for the first entry), sparse
+// folders aside; otherwise "Failed to build index table".
+char const* invalid_index_entry_after(index_entry const* before, index_entry const& e);
 
 // Null when the entries hold; otherwise the load's message: "Sparse index
 // not supported" for a folder entry, "Failed to build index table" for the

@@ -1,7 +1,6 @@
 #include "zgit/status/working_tree_status.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/clock.h"
@@ -42,14 +41,13 @@ std::string join_status_path(substring a, substring b, substring c) {
 
 class status_walk {
 public:
-    status_walk(status_run& run, index_folder_listings listed)
-        : run(run), options(run.in.options), listed(std::move(listed)) {
-        auto const& tree_list = run.in.index->tree_list;
-        listing_of.reserve(tree_list.size());
-        index_folders.reserve(tree_list.size());
-        for (size_t i = 0; i < tree_list.size(); ++i) {
-            listing_of[tree_list[i].path.str()] = i;
-            index_folders.insert(key(tree_list[i].path));
+    status_walk(status_run& run, index_folder_listings* listed)
+        : run(run), options(run.in.options), listed(listed) {
+        // Without case folding the tree list's own order finds a folder.
+        if (options.ignore_case) {
+            auto const& tree_list = run.in.index->tree_list;
+            index_folders.reserve(tree_list.size());
+            for (index_tree_entry const& t : tree_list) index_folders.insert(lowered(t.path));
         }
         add_global_ignore_rules(run.repo.fs, run.repo.common_dir, run.repo.work_tree, options.ignore_case,
                                 *run.in.configuration, &ignore_rules);
@@ -60,8 +58,19 @@ public:
     void finish();
 
 private:
-    std::string key(substring path) const { return options.ignore_case ? lowered(path) : path.str(); }
-    bool is_index_folder(std::string const& path) const { return index_folders.count(key(path)) != 0; }
+    // The tree-list folder of exactly this path: on a file system that
+    // keeps case, "A" and "a" are two folders.
+    index_tree_entry const* listed_folder(substring path) const {
+        auto const& tree_list = run.in.index->tree_list;
+        auto const found = std::lower_bound(
+            tree_list.begin(), tree_list.end(), path,
+            [](index_tree_entry const& t, substring p) { return compare_tree_order(t.path, p) < 0; });
+        return found != tree_list.end() && found->path == path ? &*found : nullptr;
+    }
+    // An index folder, compared as the repository compares paths.
+    bool is_index_folder(std::string const& path) const {
+        return options.ignore_case ? index_folders.count(lowered(path)) != 0 : listed_folder(path) != nullptr;
+    }
     void load_rule_files(std::string const& folder, std::vector<dir_entry> const& listing);
     void add_untracked(std::string const& path, dir_entry const& e);
     void add_ignored_file(std::string const& path) {
@@ -81,11 +90,8 @@ private:
 
     status_run& run;
     status_options const options;
-    index_folder_listings listed;
-    // The first phase's listings by the folder's exact path: on a file
-    // system that keeps case, "A" and "a" are two folders.
-    std::unordered_map<std::string, size_t> listing_of;
-    // The index's folders, compared as the repository compares paths.
+    index_folder_listings* const listed;
+    // The index's folders lowered, when case is folded.
     std::unordered_set<std::string> index_folders;
     path_pattern_list ignore_rules;
     size_t cursor = 0;
@@ -129,9 +135,8 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
     std::vector<dir_entry> own_listing;
     memory_arena own_arena(4096);
     std::vector<dir_entry> const* listing = &own_listing;
-    auto const known = listing_of.find(folder);
-    if (known != listing_of.end()) {
-        listing = &listed.listings[known->second];
+    if (index_tree_entry const* known = listed_folder(folder)) {
+        listing = &listed->listing(static_cast<size_t>(known - run.in.index->tree_list.data()));
     } else {
         run.repo.fs->lstat_dir(run.repo.work_tree, folder, options.precompose_unicode, &own_listing, &own_arena);
         sort_listing(&own_listing, options.ignore_case);
@@ -140,6 +145,10 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
 
     std::string const prefix = folder.empty() ? std::string() : folder + "/";
     std::string const key_prefix = options.ignore_case ? lowered(prefix) : prefix;
+    // One buffer for every path of the folder; the lowered key only when
+    // case is folded.
+    std::string walked = prefix;
+    std::string key;
     for (size_t i = 0; i < listing->size(); ++i) {
         dir_entry const& e = (*listing)[i];
         substring const name = name_of(e);
@@ -148,8 +157,10 @@ void status_walk::walk(std::string const& folder, int depth, bool inside_ignored
         if (options.ignore_case && !is_directory(e) && i + 1 < listing->size() &&
             !is_directory((*listing)[i + 1]) && name.equals_ignore_case(name_of((*listing)[i + 1])))
             continue;
-        std::string const walked = prefix + name.str();
-        std::string const path = options.ignore_case ? key_prefix + lowered(name) : walked;
+        walked.resize(prefix.size());
+        walked.append(name.begin, name.length());
+        if (options.ignore_case) key = key_prefix + lowered(name);
+        std::string const& path = options.ignore_case ? key : walked;
         bool const directory = is_directory(e);
         if (options.ignore_case ? name.equals_ignore_case(".git") : name == substring(".git")) {
             if (directory) add_ignored_folder(path);
@@ -243,14 +254,14 @@ void add_missing_entry(status_run& run, index_entry const& entry) {
 std::vector<status_entry> working_tree_status(repository& repo, status_inputs const& in) {
     status_run run(repo, in);
     run.now = posix_time_now_nanoseconds() / 1000000000 * 1000000000;
+    index_folder_listings listed(repo.fs, repo.work_tree, *in.index, in.options.ignore_case,
+                                 in.options.precompose_unicode, in.history);
     prune_hash_cache(in.hash_cache, *in.index);
-    index_folder_listings listed = list_index_folders(repo.fs, repo.work_tree, *in.index, in.options.ignore_case,
-                                                      in.options.precompose_unicode, in.history);
     std::string lfs_version;
     run.lfs_enabled = get_string(*in.configuration, "lfs.repositoryformatversion", &lfs_version) && !lfs_version.empty();
     {
         read_lock_guard held(repo.attribute_rules->lock());
-        status_walk walk(run, std::move(listed));
+        status_walk walk(run, &listed);
         walk.walk("", 0, false);
         walk.finish();
         fill_conflict_sides(run);

@@ -1,6 +1,8 @@
 // The tracker starts no process, even for a repository of another user
 // whose configuration names filters, a file-system monitor and includes
-// outside it: strace follows every thread of this process while it tracks.
+// outside it: strace follows every thread of this process while it tracks,
+// attached only once the repository is made, so that no process at all may
+// start.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,50 +15,13 @@
 #include <fstream>
 #include <string>
 
+#include "tests/vcs/tracker/process_trace.h"
 #include "tests/vcs/tracker/tracker_support.h"
 
 namespace {
 
 using namespace vcs_test;
 using namespace zgit_test;
-
-bool traced() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.starts_with("TracerPid:")) return std::stoi(line.substr(10)) != 0;
-    return false;
-}
-
-// strace on this process and all its threads, writing execve calls to a file.
-class process_trace {
-public:
-    explicit process_trace(std::string output) : output(std::move(output)) {
-        std::string const self = std::to_string(getpid());
-        pid = fork();
-        if (pid == 0) {
-            execlp("strace", "strace", "-f", "-qq", "-e", "trace=execve,execveat", "-o", this->output.c_str(), "-p",
-                   self.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        attached = run_loop_until([] { return traced(); });
-    }
-    // Detaches and gives the exec calls seen.
-    std::string finish() {
-        kill(pid, SIGINT);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ifstream in(output);
-        std::string calls;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("execve") != std::string::npos) calls += line + "\n";
-        return calls;
-    }
-    bool attached = false;
-
-private:
-    std::string const output;
-    pid_t pid = -1;
-};
 
 class no_process_threads : public testing::Test {
 protected:
@@ -88,7 +53,7 @@ TEST_F(no_process_threads, a_hostile_repository_of_another_user_is_tracked_witho
         EXPECT_EQ(lchown(f.path("r").c_str(), 65534, 65534), 0);
     }
 
-    process_trace trace(f.path("trace.txt"));
+    process_trace trace;
     ASSERT_TRUE(trace.attached) << "strace could not attach";
     SP<git_repo_registry> registry(new git_repo_registry(&file_system));
     open_folder const folder = open_catalogue(&file_system, f.path("r"));
@@ -104,8 +69,7 @@ TEST_F(no_process_threads, a_hostile_repository_of_another_user_is_tracked_witho
     EXPECT_NE(repo->file_status(f.path("r/a.c")), 0u);
     registry = nullptr;
     run_loop_for(50);
-    std::string const calls = trace.finish();
-    EXPECT_EQ(calls, "") << "the tracker started a process";
+    EXPECT_EQ(trace.every_exec(), "") << "the tracker started a process";
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/vcs/tracker/process_trace.h"
 #include "tests/vcs/tracker/tracker_support.h"
 
 namespace {
@@ -36,10 +37,15 @@ public:
 class registry_threads : public testing::Test {
 protected:
     void SetUp() override {
+        trace = trace_processes();
         make_repository(f);
     }
-    void TearDown() override { run_loop_for(50); }
+    void TearDown() override {
+        run_loop_for(50);
+        expect_no_process_started(trace);
+    }
 
+    std::unique_ptr<process_trace> trace;
     git_fixture f;
     default_file_system file_system{&px_main_work_queue(), 2};
     log_lines log;

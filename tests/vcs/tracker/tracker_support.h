@@ -70,8 +70,18 @@ inline void make_repository(zgit_test::git_fixture const& f, std::vector<std::st
     catalogue_watch_enabled = true;
 }
 
-// A side-bar folder: its catalogue, filled, and its data source.
+// A side-bar folder: its catalogue, filled, and its data source, which
+// stops listening when the folder goes out of scope: a rescan the
+// catalogue still runs must not tell a source that is gone.
 struct open_folder {
+    open_folder() = default;
+    open_folder(open_folder&&) = default;
+    open_folder(open_folder const&) = delete;
+    open_folder& operator=(open_folder const&) = delete;
+    ~open_folder() {
+        if (folder && source) folder->remove_listener(source.get());
+    }
+
     SP<catalogue> folder;
     SP<recording_source> source;
 };

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "tests/vcs/tracker/process_trace.h"
 #include "tests/vcs/tracker/tracker_support.h"
 
 namespace {
@@ -19,11 +24,13 @@ using namespace zgit_test;
 class tracker_threads : public testing::Test {
 protected:
     void SetUp() override {
+        trace = trace_processes();
         make_repository(f, {"src/deep/a.c"});
     }
     void TearDown() override {
         registry = nullptr;
         run_loop_for(50);
+        expect_no_process_started(trace);
     }
     SP<git_repo_registry> make_registry(bool allow_home = false) {
         registry = SP<git_repo_registry>(new git_repo_registry(&file_system, true, allow_home));
@@ -43,6 +50,7 @@ protected:
         EXPECT_TRUE(run_loop_until([&] { return !repo->scan_in_flight() && !repo->scan_timer_pending(); }));
     }
 
+    std::unique_ptr<process_trace> trace;
     git_fixture f;
     default_file_system file_system{&px_main_work_queue(), 2};
     SP<git_repo_registry> registry;
@@ -238,6 +246,98 @@ TEST_F(tracker_threads, diff_bases_are_the_index_and_head_blobs) {
     ASSERT_TRUE(run_loop_until([&] { return read.load(); }));
     run_loop_for(20);
     EXPECT_EQ(blob, "staged\n");
+}
+
+TEST_F(tracker_threads, rescan_all_scans_each_tracked_repository_once) {
+    init_repo(f, "r2");
+    f.write("r2/b.c", "b\n");
+    f.git_ok("r2", {"add", "-A"});
+    f.git_ok("r2", {"commit", "-q", "-m", "one"});
+    make_registry();
+    open_folder const whole = open_catalogue(&file_system, f.path("r"));
+    open_folder const part = open_catalogue(&file_system, f.path("r/src"));
+    open_folder const other = open_catalogue(&file_system, f.path("r2"));
+    SP<git_repo> const repo = track(whole, f.path("r"));
+    ASSERT_TRUE(repo);
+    EXPECT_EQ(track(part, f.path("r/src")), repo);
+    SP<git_repo> const repo2 = track(other, f.path("r2"));
+    ASSERT_TRUE(repo2);
+    wait_idle(repo);
+    wait_idle(repo2);
+    uint64_t const scans = repo->scans_started();
+    uint64_t const scans2 = repo2->scans_started();
+    registry->rescan_all();
+    wait_idle(repo);
+    wait_idle(repo2);
+    run_loop_for(300);
+    // One scan each, of the git folder and the work tree, though one
+    // repository has two folders open.
+    EXPECT_EQ(repo->scans_started(), scans + 1);
+    EXPECT_EQ(repo2->scans_started(), scans2 + 1);
+    uint32_t const everything = zgit::rescan_nested_repos | zgit::rescan_git_dir | zgit::rescan_work_tree;
+    EXPECT_EQ(repo->last_scan_options(), everything);
+    EXPECT_EQ(repo2->last_scan_options(), everything);
+
+    // A repository whose folder closed is no longer scanned.
+    registry->unwatch_catalogue(other.folder.get(), "");
+    registry->rescan_all();
+    wait_idle(repo);
+    run_loop_for(300);
+    EXPECT_EQ(repo->scans_started(), scans + 2);
+    EXPECT_EQ(repo2->scans_started(), scans2 + 1);
+}
+
+// 10,000 appends a second for a second: the events coalesce into few
+// scans, the loop keeps turning, and the badges end as git says, set by
+// the storm and cleared after it. (While the watch's descriptor stays
+// readable the main queue's idle-priority runs may wait for the storm's
+// end, so no scan is required during it.)
+TEST_F(tracker_threads, ten_thousand_events_a_second_keep_the_loop_turning_and_the_scans_few) {
+    make_registry();
+    open_folder const folder = open_catalogue(&file_system, f.path("r"));
+    SP<git_repo> const repo = track(folder, f.path("r"));
+    ASSERT_TRUE(repo);
+    std::string const file = f.path("r/tracked.c");
+    // The watches are set once a change is seen through them.
+    f.append("r/tracked.c", "x\n");
+    ASSERT_TRUE(run_loop_until([&] { return repo->file_status(file) == git_status::modified; }));
+    f.git_ok("r", {"checkout", "--", "tracked.c"});
+    ASSERT_TRUE(run_loop_until([&] { return repo->file_status(file) == 0; }));
+    wait_idle(repo);
+    uint64_t const first = repo->scans_started();
+    std::atomic<bool> done{false};
+    auto const start = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+        for (int batch = 1; batch <= 100; ++batch) {
+            for (int i = 0; i < 100; ++i) std::ofstream(file, std::ios::binary | std::ios::app) << "x\n";
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * batch));
+        }
+        done = true;
+    });
+    auto last_turn = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest_stall{};
+    bool const finished = run_loop_until([&] {
+        auto const now = std::chrono::steady_clock::now();
+        longest_stall = std::max(longest_stall, now - last_turn);
+        last_turn = now;
+        return done.load();
+    });
+    writer.join();
+    ASSERT_TRUE(finished);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    uint64_t const during = repo->scans_started() - first;
+    // One scan runs at a time and the events during it give one follow-up:
+    // a scan for each hundred events at the very most.
+    EXPECT_LE(during, 100u) << "in " << seconds << " s";
+    EXPECT_LT(longest_stall, std::chrono::seconds(2)) << "the main loop stalled";
+    // The storm's last events may still wait for their flush.
+    EXPECT_TRUE(run_loop_until([&] { return repo->file_status(file) == git_status::modified; }));
+    wait_idle(repo);
+    EXPECT_EQ(git_lines(f, "r"), (status_lines{".M tracked.c"}));
+    EXPECT_EQ(repo->counts().modified, 1u);
+    f.git_ok("r", {"checkout", "--", "tracked.c"});
+    ASSERT_TRUE(run_loop_until([&] { return repo->file_status(file) == 0; }));
+    EXPECT_EQ(log.count_starting("git: unable"), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/vcs/tracker/process_trace.h"
 #include "tests/vcs/tracker/tracker_support.h"
 
 namespace {
@@ -16,12 +17,14 @@ using namespace zgit_test;
 class tracker_users_threads : public testing::Test {
 protected:
     void SetUp() override {
+        trace = trace_processes();
         make_repository(f, {"src/a.c"});
         registry = SP<git_repo_registry>(new git_repo_registry(&file_system));
     }
     void TearDown() override {
         registry = nullptr;
         run_loop_for(50);
+        expect_no_process_started(trace);
     }
     SP<git_repo> wait_for_repo(std::string const& path) {
         EXPECT_TRUE(run_loop_until([&] { return registry->pending_requests() == 0; }));
@@ -32,6 +35,7 @@ protected:
         return repo;
     }
 
+    std::unique_ptr<process_trace> trace;
     git_fixture f;
     default_file_system file_system{&px_main_work_queue(), 2};
     SP<git_repo_registry> registry;
@@ -168,13 +172,14 @@ TEST_F(tracker_users_threads, new_ignore_rules_refresh_each_folder_once_and_tell
     f.write("r/.gitignore", "build/\n");
     f.write("r/build/out.o", "o\n");
     repo->rescan();
-    // A scan that began before the writes may report first; wait for the
-    // one that read the new rules.
+    // An update of the first scan may still come first on a slow run.
     ASSERT_TRUE(run_loop_until([&] {
-        return counter.statuses >= 1 && repo->file_status(f.path("r/build/out.o")) == git_status::ignored;
+        return repo->folder_status(f.path("r/build")) == git_status::ignored && !repo->scan_in_flight() &&
+               !repo->scan_timer_pending();
     }));
+    run_loop_for(50);
     EXPECT_EQ(folder.source->refreshes, refreshes + 1);
-    EXPECT_EQ(repo->folder_status(f.path("r/build")), git_status::ignored);
+    EXPECT_GE(counter.statuses, 1);
     EXPECT_EQ(repo->file_status(f.path("r/build/out.o")), git_status::ignored);
     registry->remove_listener(&counter);
 }

@@ -266,11 +266,15 @@ TEST(posix_file_system, reads_and_listings_beneath_a_root_follow_no_link) {
             EXPECT_EQ(std::string(read.value()->data(), read.value()->size()), c.content) << c.relative;
         }
     }
-    for (char const* sub : {"real", "up", "alias", ".."}) {
-        std::vector<zgit::dir_entry> entries;
-        memory_arena arena;
-        fs.lstat_dir(root, sub, false, &entries, &arena);
-        EXPECT_EQ(entries.size(), std::string(sub) == "real" ? 2u : 0u) << sub;
+    // A link in the root itself is the caller's to choose, and is followed.
+    ASSERT_EQ(symlink("root", (dir / "root_link").c_str()), 0);
+    for (std::string const& from : {root, dir / "root_link"}) {
+        for (char const* sub : {"real", "up", "alias", "..", "real/.", "./real", "real/", "real//", "up/.."}) {
+            std::vector<zgit::dir_entry> entries;
+            memory_arena arena;
+            fs.lstat_dir(from, sub, false, &entries, &arena);
+            EXPECT_EQ(entries.size(), std::string(sub) == "real" ? 2u : 0u) << from << " " << sub;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -199,13 +200,16 @@ std::string one_entry_index(std::vector<std::pair<std::string, unsigned>> const&
     return bytes + std::string(20, '\0');
 }
 
-TEST(damaged_index, indexes_git_would_never_write_fail_with_the_message) {
-    struct damage {
-        char const* what;
-        std::vector<std::pair<std::string, unsigned>> entries;
-        char const* failure;
-    };
-    std::vector<damage> const cases = {
+// Entries git would never write, and the load's message for each ("" when
+// the entries are sound).
+struct damage {
+    char const* what;
+    std::vector<std::pair<std::string, unsigned>> entries;
+    char const* failure;
+};
+
+std::vector<damage> const& damage_cases() {
+    static std::vector<damage> const cases = {
         {"a clean path", {{"a/b", 0}}, ""},
         {"rising stages", {{"a", 1}, {"a", 2}, {"a", 3}}, ""},
         {"an absolute path", {{"/etc/passwd", 0}}, "Failed to build index table"},
@@ -219,11 +223,51 @@ TEST(damaged_index, indexes_git_would_never_write_fail_with_the_message) {
         {"a normal entry beside stages", {{"a", 0}, {"a", 2}}, "Failed to build index table"},
         {"stages falling", {{"a", 3}, {"a", 1}}, "Failed to build index table"},
     };
+    return cases;
+}
+
+TEST(damaged_index, indexes_git_would_never_write_fail_with_the_message) {
     git_fixture f;
     std::filesystem::create_directories(f.path("git"));
-    for (damage const& d : cases) {
+    for (damage const& d : damage_cases()) {
         write_bytes(f.path("git/index"), one_entry_index(d.entries));
         EXPECT_EQ(zgit_test::load_index(f.path("git"), zgit::object_format::sha1).failure, d.failure) << d.what;
+    }
+}
+
+// The same entries among 40,000 others, so that the table is decoded in
+// parts on threads, at places where the case's entries fall on both sides
+// of a part's edge for two, three and four parts (the decode splits a
+// table evenly).
+TEST(damaged_large_index_threads, indexes_git_would_never_write_fail_in_any_part) {
+    constexpr int fillers = 40000;
+    git_fixture f;
+    std::filesystem::create_directories(f.path("git"));
+    // 0 puts the case first, 1 last; more, just before the first edge of
+    // that many parts.
+    for (int parts : {0, 1, 2, 3, 4}) {
+        for (damage const& d : damage_cases()) {
+            int const total = fillers + static_cast<int>(d.entries.size());
+            int const before = parts == 0 ? 0 : parts == 1 ? fillers : (total + parts - 1) / parts - 1;
+            std::vector<std::pair<std::string, unsigned>> entries;
+            char name[16];
+            for (int i = 0; i < before; ++i) {
+                std::snprintf(name, sizeof name, "0/%06d", i);
+                entries.push_back({name, 0});
+            }
+            entries.insert(entries.end(), d.entries.begin(), d.entries.end());
+            for (int i = before; i < fillers; ++i) {
+                std::snprintf(name, sizeof name, "z/%06d", i);
+                entries.push_back({name, 0});
+            }
+            write_bytes(f.path("git/index"), one_entry_index(entries));
+            auto const load = zgit_test::load_index(f.path("git"), zgit::object_format::sha1);
+            EXPECT_EQ(load.failure, d.failure) << d.what << " after " << before;
+            if (load.index) {
+                EXPECT_EQ(load.index->entries.size(), entries.size());
+                EXPECT_EQ(load.index->entries[static_cast<size_t>(before)]->path_text().str(), d.entries[0].first);
+            }
+        }
     }
 }
 
