@@ -94,6 +94,17 @@ private:
     std::vector<int32_t> exclusions;
     std::vector<int32_t> excluded_now;
 
+    // Where \G holds in a context that anchors it at its entry: the end of
+    // the match that entered the current level on this line, for as long as
+    // the search has not moved on; the line's start on the level the line
+    // began in. Each level entered keeps the anchor to give back when left.
+    char32_t const* anchor = nullptr;
+    struct entered_level {
+        int32_t depth;
+        char32_t const* anchor;
+    };
+    std::vector<entered_level> entered_levels;
+
     std::vector<branch_entry_record> branch_stack;
     int restarts = 0;
     pattern_match match;
@@ -103,6 +114,8 @@ private:
     int64_t text_position(char32_t const* p) const { return line_position + (p - line_begin); }
     void new_generation() { generation = syntax.next_line_generation(); }
     void set_state(lexer_context next);
+    void move_anchor(lexer_context from, lexer_context to, char32_t const* entered_at);
+    bool anchored() const { return !state->context->anchor_at_entry || pos == anchor; }
 
     void emit(char32_t const* begin, char32_t const* end, ScopeName const* scope, lexer_context written);
     ScopeName const* segment_scope(lexer_context written, lex_segment const& segment);
@@ -128,6 +141,30 @@ private:
 void line_lexer::set_state(lexer_context next) {
     if (next != state) exclusions.clear();
     state = next;
+}
+
+// Levels left give back the anchor they were entered with; a level entered
+// anchors \G where its match ended.
+void line_lexer::move_anchor(lexer_context from, lexer_context to, char32_t const* entered_at) {
+    if (from == to) return;
+    lexer_context a = from;
+    lexer_context b = to;
+    while (a->depth > b->depth) a = a->parent;
+    while (b->depth > a->depth) b = b->parent;
+    while (a != b) {
+        a = a->parent;
+        b = b->parent;
+    }
+    while (!entered_levels.empty() && entered_levels.back().depth > a->depth) {
+        anchor = entered_levels.back().anchor;
+        entered_levels.pop_back();
+    }
+    // Levels from earlier lines hold no anchor on this one.
+    if (entered_levels.empty() && a->depth < start->depth) anchor = nullptr;
+    if (to->depth > a->depth) {
+        entered_levels.push_back({to->depth, anchor});
+        anchor = entered_at;
+    }
 }
 
 void line_lexer::emit(char32_t const* begin, char32_t const* end, ScopeName const* scope, lexer_context written) {
@@ -170,7 +207,7 @@ void line_lexer::arm_escape(char32_t const* from) {
     if (state->escapes) {
         pattern_match found;
         if (search_patterns_logged(&state->escapes->regexes, scratch, generation, from, line_end, line_begin,
-                                   line_end, {}, &found)) {
+                                   line_end, {}, true, &found)) {
             frame.pending = true;
             frame.start = found.start;
             frame.end = found.end;
@@ -281,6 +318,7 @@ CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
     copy->clear_scopes = context->clear_scopes;
     copy->is_specialised = true;
     copy->version = context->version;
+    copy->anchor_at_entry = context->anchor_at_entry;
     copy->has_entry_scope = context->has_entry_scope;
     copy->entry_scope = context->entry_scope;
     copy->regex_texts = context->regex_texts;
@@ -440,12 +478,13 @@ lexer_context line_lexer::run() {
     new_generation();
     pos = line_begin;
     lex_end = line_end;
+    anchor = line_begin;
     arm_escape(line_begin);
     for (;;) {
         prepare_exclusions();
         PatternRegexSet* regexes = &syntax.contexts[static_cast<size_t>(state->context->index)]->regexes;
         bool const found = search_patterns_logged(regexes, scratch, generation, pos, lex_end, line_begin, line_end,
-                                                  excluded_now, &match);
+                                                  excluded_now, anchored(), &match);
         if (!found) {
             emit(pos, lex_end, state->content_scope, state);
             if (!frame.pending) break;
@@ -457,6 +496,7 @@ lexer_context line_lexer::run() {
             resolve_segment_references(frame.start, frame.end, frame.captures);
             emit_segments(returned);
             pos = frame.end;
+            move_anchor(state, returned, pos);
             set_state(returned);
             new_generation();
             arm_escape(pos);
@@ -482,6 +522,8 @@ lexer_context line_lexer::run() {
         }
         if (outcome.restarted) {
             state = outcome.next;
+            anchor = nullptr;
+            entered_levels.clear();
             exclusions.clear();
             last_empty = nullptr;
             empty_count = 0;
@@ -525,6 +567,7 @@ lexer_context line_lexer::run() {
         for (lex_segment const& segment : segments)
             emit(segment.begin, segment.end, segment_scope(matched, segment), written);
         pos = match.end;
+        move_anchor(state, outcome.next, pos);
         set_state(outcome.next);
         if (pattern.action == action_embed && outcome.next != matched) arm_escape(pos);
     }

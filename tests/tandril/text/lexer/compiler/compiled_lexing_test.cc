@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -194,13 +195,25 @@ std::string tm_key(char const* key, std::string const& text) {
     return std::string("<key>") + key + "</key><string>" + escaped + "</string>";
 }
 
+// A property-list grammar's rules, a text and its tokens.
+struct tm_case {
+    char const* what;
+    std::vector<std::string> rules;
+    char const* text;
+    char const* tokens;
+};
+
+void expect_tm_cases(std::span<tm_case const> cases) {
+    init_core();
+    register_plist_keys();
+    for (tm_case const& c : cases) {
+        compile_files files;
+        files.loader.files["Packages/T/t.tmLanguage"].bytes = tm_grammar(c.rules);
+        EXPECT_EQ(lexed(files, c.text, "Packages/T/t.tmLanguage"), c.tokens) << c.what;
+    }
+}
+
 TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
-    struct tm_case {
-        char const* what;
-        std::vector<std::string> rules;
-        char const* text;
-        char const* tokens;
-    };
     tm_case const cases[] = {
         {"groups inside a group",
          {"<dict>" + tm_key("match", "((\")(b))") + tm_captures("captures", {{1, "one"}, {2, "two"}, {3, "three"}}) +
@@ -234,13 +247,33 @@ TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
          "'<'=source.t tag tag.begin open punct 'x'=source.t tag tag.begin open 'y'=source.t tag attr "
          "'z'=source.t tag attr zed '>'=source.t tag tag.end close '/'=source.t\n"},
     };
-    init_core();
-    register_plist_keys();
-    for (tm_case const& c : cases) {
-        compile_files files;
-        files.loader.files["Packages/T/t.tmLanguage"].bytes = tm_grammar(c.rules);
-        EXPECT_EQ(lexed(files, c.text, "Packages/T/t.tmLanguage"), c.tokens) << c.what;
-    }
+    expect_tm_cases(cases);
+}
+
+// In a property-list grammar \G holds where the begin match that entered
+// the rule ended, and only until the search moves on; a rule left gives the
+// one below its anchor back.
+TEST(compiled_lexing, search_start_anchor_holds_where_the_rule_began) {
+    std::string const first_y = "<dict>" + tm_key("match", "\\Gy") + tm_key("name", "first") + "</dict>";
+    tm_case const cases[] = {
+        {"only right after the begin match",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "$") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "xyy\n",
+         "'x'=source.t r 'y'=source.t r first 'y'=source.t r '/'=source.t\n"},
+        {"a rule begun by \\G alone is not entered again where it ended",
+         {"<dict>" + tm_key("begin", "c") + tm_key("end", "$") + tm_key("name", "cmd") + "<key>patterns</key><array><dict>" +
+          tm_key("begin", "\\G") + tm_key("end", "(?= )") + tm_key("name", "name") + "<key>patterns</key><array><dict>" +
+          tm_key("match", "\\w+") + tm_key("name", "word") + "</dict></array></dict></array></dict>"},
+         "cab d\n",
+         "'c'=source.t cmd 'ab'=source.t cmd name word ' '=source.t cmd 'd'=source.t cmd '/'=source.t\n"},
+        {"not where a nested rule ended",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "$") + tm_key("name", "r") + "<key>patterns</key><array><dict>" +
+          tm_key("begin", "a") + tm_key("end", "b") + tm_key("name", "inner") + "</dict>" + first_y + "</array></dict>"},
+         "xaby\n",
+         "'x'=source.t r 'a'=source.t r inner 'b'=source.t r inner 'y'=source.t r '/'=source.t\n"},
+    };
+    expect_tm_cases(cases);
 }
 
 }  // namespace
