@@ -97,7 +97,8 @@ private:
     // Where \G holds in a context that anchors it at its entry: the end of
     // the match that entered the current level on this line, for as long as
     // the search has not moved on; the line's start on the level the line
-    // began in. Each level entered keeps the anchor to give back when left.
+    // began in when the match entering it ended the line before. Each level
+    // entered keeps the anchor to give back when left.
     char32_t const* anchor = nullptr;
     struct entered_level {
         int32_t depth;
@@ -254,7 +255,8 @@ bool line_lexer::count_empty_entry(CompiledPattern const& pattern) {
 lexer_context line_lexer::push(lexer_context parent, CompiledContext const* context, uint64_t escape_key,
                                SP<EscapeSet> const& escapes, ScopeName const* embed_scope, int32_t branch_bits,
                                uint8_t retried) {
-    lexer_push_key const key{(escape_key << 32) | static_cast<uint32_t>(context->index), branch_bits};
+    uint8_t const at_line_end = context->anchor_at_entry && match.end == line_end ? 1 : 0;
+    lexer_push_key const key{(escape_key << 32) | static_cast<uint32_t>(context->index), branch_bits, at_line_end};
     auto found = parent->children.find(key);
     if (found != parent->children.end()) return found->second.get();
     auto child = std::make_unique<LexerState>();
@@ -266,6 +268,7 @@ lexer_context line_lexer::push(lexer_context parent, CompiledContext const* cont
     child->branch_entry = branch_bits & branch_entry_bit ? 1 : 0;
     child->retried = retried;
     child->escapes = escapes;
+    child->entered_at_line_end = at_line_end;
     ScopeNameTable& table = syntax.scope_names;
     ScopeName const* scope = parent->content_scope;
     scope = concat_scope_paths(scope, table, embed_scope, scratch_text);
@@ -478,7 +481,7 @@ lexer_context line_lexer::run() {
     new_generation();
     pos = line_begin;
     lex_end = line_end;
-    anchor = line_begin;
+    anchor = start->entered_at_line_end ? line_begin : nullptr;
     arm_escape(line_begin);
     for (;;) {
         prepare_exclusions();

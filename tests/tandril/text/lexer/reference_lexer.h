@@ -41,14 +41,17 @@ struct reference_level {
     std::string key;              // what the level was pushed with
     std::vector<std::u32string> captured;  // texts filling its back-references
     bool embed_level = false;     // an escape starts here
+    bool entered_at_line_end = false;  // by a match that ended the line
     // Where \G holds in a context that anchors it at its entry: where the
     // match entering the level ended on this line, the line's start for
-    // the level a line starts in, else nowhere. Not part of what the level
+    // the level a line starts in when the match entering it ended the line
+    // before, else nowhere. Not part of what the level
     // is: the lexer's states do not keep it.
     char32_t const* anchor = nullptr;
     bool operator==(reference_level const& other) const {
         return context == other.context && scope == other.scope && content_scope == other.content_scope &&
-               key == other.key && captured == other.captured && embed_level == other.embed_level;
+               key == other.key && captured == other.captured && embed_level == other.embed_level &&
+               entered_at_line_end == other.entered_at_line_end;
     }
 };
 
@@ -85,7 +88,7 @@ public:
         end = begin + line.size();
         char32_t const* pos = begin;
         for (reference_level& level : state.levels) level.anchor = nullptr;
-        state.levels.back().anchor = begin;
+        if (state.levels.back().entered_at_line_end) state.levels.back().anchor = begin;
         arm(state, pos);
         char32_t const* last_empty = nullptr;
         uint32_t mask = 0;
@@ -320,6 +323,7 @@ private:
             for (CompiledContext const* target : pattern.contexts) {
                 state.levels.push_back(level_for(state.levels.back(), *target, "", "push", captured));
                 state.levels.back().anchor = match.end;
+                state.levels.back().entered_at_line_end = target->anchor_at_entry && match.end == end;
             }
             break;
         case action_embed: {

@@ -251,8 +251,9 @@ TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
 }
 
 // In a property-list grammar \G holds where the begin match that entered
-// the rule ended, and only until the search moves on; a rule left gives the
-// one below its anchor back.
+// the rule ended, and only until the search moves on (at the next line's
+// start when that match ended its line); a rule left gives the one below
+// its anchor back.
 TEST(compiled_lexing, search_start_anchor_holds_where_the_rule_began) {
     std::string const first_y = "<dict>" + tm_key("match", "\\Gy") + tm_key("name", "first") + "</dict>";
     tm_case const cases[] = {
@@ -272,6 +273,16 @@ TEST(compiled_lexing, search_start_anchor_holds_where_the_rule_began) {
           tm_key("begin", "a") + tm_key("end", "b") + tm_key("name", "inner") + "</dict>" + first_y + "</array></dict>"},
          "xaby\n",
          "'x'=source.t r 'a'=source.t r inner 'b'=source.t r inner 'y'=source.t r '/'=source.t\n"},
+        {"at the next line's start when the begin match ended the line",
+         {"<dict>" + tm_key("begin", "x\\n") + tm_key("end", "z") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "x\nyy\n",
+         "'x'=source.t r '/'=source.t r\n'y'=source.t r first 'y'=source.t r '/'=source.t r\n"},
+        {"not at the next line's start otherwise",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "z") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "x\nyy\n",
+         "'x'=source.t r '/'=source.t r\n'yy'=source.t r '/'=source.t r\n"},
     };
     expect_tm_cases(cases);
 }
