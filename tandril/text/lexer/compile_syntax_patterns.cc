@@ -1,6 +1,7 @@
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/path_functions.h"
@@ -120,6 +121,8 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
                 pattern.embed = std::move(embed);
             }
             context.regex_texts.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
+            // The groups a scope name refers to are recorded as well.
+            if (std::strchr(source.scope, '$')) context.regex_texts.back().capture_limit = -1;
             if (source.action == action_pop && has_back_reference(substring(source.match)))
                 context.has_back_references = true;
             if (source.action == action_pop)

@@ -13,6 +13,7 @@
 #include "tandril/text/lexer/escape_set.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/lexer/scope_paths.h"
 #include "tandril/text/lexer/segment_captures.h"
@@ -303,19 +304,27 @@ lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const*
     return at;
 }
 
+// A context whose pops refer to groups of the match entering it, or whose
+// scopes do (as "contentName": "string.$2" of a TextMate grammar), is
+// entered as a copy made for those texts.
 CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
-    if (!context->has_back_references) return context;
+    bool const scope_references =
+        has_capture_references(context->inner_scope) || has_capture_references(context->meta_scope);
+    if (!context->has_back_references && !scope_references) return context;
     std::string key = std::to_string(context->index);
     for (regex_span<char32_t> const& span : match.captures) {
         std::string const text = span.start ? convert_utf32_to_utf8(u32substring(span.start, span.end)) : std::string();
         key += '\0' + std::to_string(span.start ? text.size() : -1) + ':' + text;
     }
+    if (scope_references) key += '\0' + convert_utf32_to_utf8(u32substring(match.start, match.end));
     if (auto found = syntax.specialised_contexts.find(key); found != syntax.specialised_contexts.end())
         return syntax.contexts[static_cast<size_t>(found->second)].get();
     auto copy = std::make_unique<CompiledContext>();
     copy->syntax = &syntax;
-    copy->inner_scope = context->inner_scope;
-    copy->meta_scope = context->meta_scope;
+    copy->inner_scope = resolve_capture_references(context->inner_scope, match.start, match.end, match.captures,
+                                                   syntax.scope_names, scratch_text);
+    copy->meta_scope = resolve_capture_references(context->meta_scope, match.start, match.end, match.captures,
+                                                  syntax.scope_names, scratch_text);
     copy->patterns = context->patterns;
     copy->pops = context->pops;
     copy->clear_scopes = context->clear_scopes;
@@ -325,17 +334,34 @@ CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
     copy->has_entry_scope = context->has_entry_scope;
     copy->entry_scope = context->entry_scope;
     copy->regex_texts = context->regex_texts;
-    for (pop_pattern const& pop : copy->pops) {
-        regex_list_entry& entry = copy->regex_texts[static_cast<size_t>(pop.pattern)];
-        entry.text = fill_back_references(entry.text, match.captures);
-        syntax.intern_regex_text(entry.text);
-    }
-    result<bool> built = build_regex_set(&copy->regexes, copy->regex_texts, true, &syntax.program_cache);
-    if (!built.ok()) {
-        copy->regexes = PatternRegexSet{};
-        std::string const text = "Error in regex: " + built.error().message;
-        CORVANE_LOG_HERE << text;
-        if (has_notification_manager()) notification_manager()->show_error(text);
+    // The patterns' stored scopes hold the context's.
+    if (scope_references)
+        for (CompiledPattern& pattern : copy->patterns) {
+            if (pattern.action != action_none && pattern.action != action_push && pattern.action != action_pop &&
+                pattern.action != action_set)
+                continue;
+            std::vector<CompiledContext const*> const targets(pattern.contexts.begin(), pattern.contexts.end());
+            pattern_scope const made = make_pattern_scope(syntax.scope_names, *copy, pattern.action, targets, true,
+                                                          pattern.scope_text.c_str(), scratch_text);
+            pattern.scope = made.scope;
+            pattern.scope_clear = made.clear;
+            pattern.captures = capture_scope_paths(syntax.scope_names, made.scope, pattern.capture_texts, scratch_text);
+        }
+    if (context->has_back_references) {
+        for (pop_pattern const& pop : copy->pops) {
+            regex_list_entry& entry = copy->regex_texts[static_cast<size_t>(pop.pattern)];
+            entry.text = fill_back_references(entry.text, match.captures);
+            syntax.intern_regex_text(entry.text);
+        }
+        result<bool> built = build_regex_set(&copy->regexes, copy->regex_texts, true, &syntax.program_cache);
+        if (!built.ok()) {
+            copy->regexes = PatternRegexSet{};
+            std::string const text = "Error in regex: " + built.error().message;
+            CORVANE_LOG_HERE << text;
+            if (has_notification_manager()) notification_manager()->show_error(text);
+        }
+    } else {
+        copy->regexes = context->regexes;
     }
     copy->index = static_cast<int32_t>(syntax.contexts.size());
     syntax.specialised_contexts[key] = copy->index;
@@ -397,9 +423,7 @@ action_outcome line_lexer::branch(CompiledPattern const& pattern, lexer_context 
                                       target->meta_scope, scratch_text);
     outcome.scope = scope;
     outcome.clear = clear;
-    for (std::string const& text : pattern.capture_texts)
-        outcome.captures.push_back(text.empty() ? nullptr
-                                                : join_scope_path(scope, syntax.scope_names, text.c_str(), scratch_text));
+    outcome.captures = capture_scope_paths(syntax.scope_names, scope, pattern.capture_texts, scratch_text);
     uint8_t const retried = state->retried || alternative > 0;
     outcome.next = push(base, target, no_escape, base->escapes, nullptr,
                         static_cast<int32_t>(pattern.branch_id) | branch_entry_bit, retried);

@@ -237,6 +237,14 @@ TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
          "If.x Do\n",
          "'If'=source.t k.If.if.If.x '.x'=source.t k.If.if.If.x X.$3 ' '=source.t 'Do'=source.t k.Do.do.Do "
          "'/'=source.t\n"},
+        {"a rule's name and content name take the groups of its begin match, inside and at its end",
+         {"<dict>" + tm_key("begin", "<(\\w+)>") + tm_key("end", "</>") + tm_key("name", "tag.$1") +
+          tm_key("contentName", "body.$1") + "<key>patterns</key><array><dict>" + tm_key("match", "(x)") +
+          tm_key("name", "ex.$1") + "</dict></array></dict>"},
+         "<ab>cx</><d>x</>\n",
+         "'<'=source.t tag.ab 'ab>'=source.t tag.ab 'c'=source.t tag.ab body.ab 'x'=source.t tag.ab body.ab ex.x "
+         "'</>'=source.t tag.ab '<'=source.t tag.d 'd>'=source.t tag.d 'x'=source.t tag.d body.d ex.x '</>'=source.t "
+         "tag.d '/'=source.t\n"},
         {"begin and end captures, capture 0 among them, around a rule's own patterns",
          {"<dict>" + tm_key("begin", "((<)(x))") + tm_key("end", "(>)") + tm_key("name", "tag") +
           tm_captures("beginCaptures", {{0, "tag.begin"}, {1, "open"}, {2, "punct"}}) +
