@@ -133,16 +133,7 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
         return entry->cached_matched;
     onig_match& region = scratch->onig_region;
     onig_regex const* regex = &entry->regex;
-    if (entry->uses_search_start && !anchored) {
-        // Should the library refuse the rewrite, \G keeps holding at the
-        // search start.
-        if (!entry->without_anchor.holder) {
-            uint32_t const flags = onig_regex_refuses_empty(entry->regex) ? onig_refuse_empty : 0;
-            if (!onig_variant(&entry->without_anchor, without_search_start_anchor(entry->regex.pattern), flags).ok())
-                entry->without_anchor = entry->regex;
-        }
-        regex = &entry->without_anchor;
-    }
+    if (entry->uses_search_start && !anchored) regex = &entry->without_anchor;
     // A few starts are tried one by one: the library's search would go on
     // over the whole line, where a pattern that backtracks hard costs most
     // and cannot win.
@@ -234,6 +225,15 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
         set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
+        if (set->onig_entries[i].uses_search_start) {
+            // Made with the set, so that no line pays for it; should the
+            // library refuse the rewrite, \G keeps holding at the search
+            // start.
+            regex_list_entry without = list[i];
+            without.text = without_search_start_anchor(without.text);
+            result<onig_regex> made = find_onig(cache, without);
+            set->onig_entries[i].without_anchor = made.ok() ? made.value() : regex.value();
+        }
         set->capture_slots =
             std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
     }

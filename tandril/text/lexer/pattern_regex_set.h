@@ -57,7 +57,8 @@ struct onig_pattern_entry {
     // The pattern holds \G: a result is reused for the same start only.
     bool uses_search_start = false;
     // For a search where \G may not hold: the regex with \G matching
-    // nothing, and that one refusing empty matches, made when first needed.
+    // nothing (made with the set), and that one refusing empty matches
+    // (made when first needed).
     onig_regex without_anchor;
     onig_regex without_anchor_refusing_empty;
     uint32_t cached_generation = 0;
