@@ -1,5 +1,6 @@
 #include "tandril/text/lexer/bind_context_reference.h"
 
+#include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/scope_paths.h"
 
 bool bind_context_reference(CompiledPattern* pattern, CompiledSyntax* syntax, std::string const& file,
@@ -21,9 +22,7 @@ bool bind_context_reference(CompiledPattern* pattern, CompiledSyntax* syntax, st
                                       target->meta_scope, scratch);
     pattern->scope = scope;
     pattern->scope_clear = clear;
-    pattern->captures.clear();
-    for (std::string const& text : pattern->capture_texts)
-        pattern->captures.push_back(text.empty() ? nullptr : join_scope_path(scope, syntax->scope_names, text.c_str(), scratch));
+    pattern->captures = capture_scope_paths(syntax->scope_names, scope, pattern->capture_texts, scratch);
     pattern->contexts.assign(1, target);
     return true;
 }

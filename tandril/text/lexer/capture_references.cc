@@ -41,11 +41,15 @@ reference read_reference(substring text, size_t at) {
 
 }  // namespace
 
+bool has_capture_references(ScopeName const* path) {
+    return path && std::memchr(path->bytes(), '$', path->length);
+}
+
 ScopeName const* resolve_capture_references(ScopeName const* path, char32_t const* match_start,
                                             char32_t const* match_end,
                                             std::vector<regex_span<char32_t>> const& captures, ScopeNameTable& table,
                                             std::string& scratch) {
-    if (!path || !std::memchr(path->bytes(), '$', path->length)) return path;
+    if (!has_capture_references(path)) return path;
     substring const text = path->text();
     std::string out;
     for (size_t i = 0; i < text.length(); ++i) {

@@ -17,3 +17,6 @@ ScopeName const* resolve_capture_references(ScopeName const* path, char32_t cons
                                             char32_t const* match_end,
                                             std::vector<regex_span<char32_t>> const& captures, ScopeNameTable& table,
                                             std::string& scratch);
+
+// Whether the path holds a "$", which may start a reference (null: no).
+bool has_capture_references(ScopeName const* path);

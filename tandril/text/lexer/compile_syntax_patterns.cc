@@ -1,8 +1,10 @@
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
+#include "core/path_functions.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/pattern_scope.h"
@@ -28,6 +30,8 @@ ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::str
 
 }  // namespace
 
+bool anchors_at_entry(substring path) { return extension(path) != substring("corvane-syntax"); }
+
 regex_list_entry pattern_regex_entry(char const* match, PatternAction action, size_t capture_count) {
     regex_list_entry entry;
     entry.text = match;
@@ -43,6 +47,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     bool const first_file = syntax->contexts.empty();
     size_t const first_index = syntax->contexts.size();
     std::unordered_map<LinkedContext const*, CompiledContext*> compiled;
+    bool const anchor_at_entry = anchors_at_entry(substring(syntax_path));
 
     // Contexts first, so that patterns can point at any of them.
     for (size_t i = 0; i < linked.size(); ++i) {
@@ -52,6 +57,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         context->index = static_cast<int32_t>(first_index + i);
         context->clear_scopes = from.clear_scopes;
         context->version = from.version;
+        context->anchor_at_entry = anchor_at_entry;
         context->has_entry_scope = from.has_entry_scope || (!first_file && i == 0);
         context->meta_scope = scope_or_null(table, from.meta_scope, scratch);
         if (context->has_entry_scope) {
@@ -115,6 +121,8 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
                 pattern.embed = std::move(embed);
             }
             context.regex_texts.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
+            // The groups a scope name refers to are recorded as well.
+            if (std::strchr(source.scope, '$')) context.regex_texts.back().capture_limit = -1;
             if (source.action == action_pop && has_back_reference(substring(source.match)))
                 context.has_back_references = true;
             if (source.action == action_pop)

@@ -15,5 +15,9 @@
 result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedContext*> const& contexts,
                                      std::string const& syntax_path, std::string const& base_scope);
 
+// Whether the contexts of the syntax file at `path` anchor \G at their
+// entry: those of property-list grammars do.
+bool anchors_at_entry(substring path);
+
 // The regex list of a context's patterns as the engines get it.
 regex_list_entry pattern_regex_entry(char const* match, PatternAction action, size_t capture_count);

@@ -80,6 +80,10 @@ struct CompiledContext {
     bool has_back_references = false;
     bool is_specialised = false;
     uint8_t version = 1;
+    // \G holds only where the match that entered the context ended, until
+    // the search moves on (TextMate grammars are written for that), not at
+    // every search start.
+    bool anchor_at_entry = false;
     bool has_entry_scope = false;
     ScopeName const* entry_scope = nullptr;
     // The regex texts of the patterns, in order.

@@ -6,6 +6,7 @@
 
 #include "core/prefix_varint.h"
 #include "tandril/text/lexer/back_reference_text.h"
+#include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/uregex/engine/interface/regex_program_stream.h"
 
@@ -548,8 +549,10 @@ bool body_reader::bind_and_commit(std::string const& root_scope) {
     for (auto const& [name, index] : names)
         if (!inside(index)) return failed();
     for (auto const& [file, list] : sources)
-        for (auto const& [index, location] : list)
+        for (auto const& [index, location] : list) {
             if (!inside(index)) return failed();
+            if (anchors_at_entry(substring(file))) contexts[index].context->anchor_at_entry = true;
+        }
     if (primary && !root_scope.empty() && count == 0) return failed();
 
     uint32_t max_branch = target.max_branch_id;

@@ -12,7 +12,8 @@ lexer_context_node::lexer_context_node(lexer_context_node const& other)
       branch_id(other.branch_id),
       branch_entry(other.branch_entry),
       retried(other.retried),
-      escapes(other.escapes) {}
+      escapes(other.escapes),
+      entered_at_line_end(other.entered_at_line_end) {}
 
 lexer_context_node& lexer_context_node::operator=(lexer_context_node const& other) {
     if (this == &other) return *this;
@@ -26,6 +27,7 @@ lexer_context_node& lexer_context_node::operator=(lexer_context_node const& othe
     branch_entry = other.branch_entry;
     retried = other.retried;
     escapes = other.escapes;
+    entered_at_line_end = other.entered_at_line_end;
     children.clear();
     scope_cache_key = INT64_MIN;
     scope_cache = nullptr;

@@ -18,17 +18,20 @@ class CompiledSyntax;
 struct CompiledContext;
 
 // What a child is pushed with: the embed's escape text (0xffffffff for no
-// embed) and the context's index, and the level's branch point id (bit 31
-// set on the first level a branch pushes).
+// embed) and the context's index, the level's branch point id (bit 31 set
+// on the first level a branch pushes), and whether the match entering a
+// context that anchors \G at its entry ended the line.
 struct lexer_push_key {
     uint64_t escape_and_context = 0;
     int32_t branch = 0;
+    uint8_t entered_at_line_end = 0;
     friend bool operator==(lexer_push_key const&, lexer_push_key const&) = default;
 };
 
 struct lexer_push_key_hash {
     size_t operator()(lexer_push_key const& key) const {
-        return key.escape_and_context * 0x9e3779b97f4a7c15ull ^ static_cast<uint32_t>(key.branch);
+        return key.escape_and_context * 0x9e3779b97f4a7c15ull ^ static_cast<uint32_t>(key.branch) ^
+               (static_cast<size_t>(key.entered_at_line_end) << 40);
     }
 };
 
@@ -59,6 +62,9 @@ struct lexer_context_node {
     uint8_t retried = 0;
     // The escapes active at this level, null outside embeds.
     SP<EscapeSet> escapes;
+    // Non-zero when the context anchors \G at its entry and the match that
+    // entered it ended the line: \G then holds at the next line's start.
+    uint8_t entered_at_line_end = 0;
 
     // Made and kept by the lexer.
     mutable std::unordered_map<lexer_push_key, std::unique_ptr<lexer_context_node>, lexer_push_key_hash> children;

@@ -105,17 +105,17 @@ bool onig_regex_refuses_empty(onig_regex const& regex) {
 
 namespace {
 
-// Oniguruma sees the text up to `seen_end`, which is a line end unless
-// not_line_end; the search starts run from search_start to before
-// starts_end.
+// Oniguruma sees the text from `text_begin`, a line start unless
+// not_line_start, up to `seen_end`, a line end unless not_line_end; the
+// search starts run from search_start to before starts_end.
 result<bool> run_onig_search(char32_t const* search_start, char32_t const* starts_end, char32_t const* text_begin,
-                             char32_t const* seen_end, bool not_line_end, class onig_match* match,
-                             onig_regex const& regex) {
+                             char32_t const* seen_end, bool not_line_start, bool not_line_end,
+                             class onig_match* match, onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
 
     OnigOptionType options = ONIG_OPTION_NONE;
-    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
+    if (not_line_start) options |= ONIG_OPTION_NOTBOL;
     if (not_line_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_search(regex.holder->regex, bytes(text_begin), bytes(seen_end), bytes(search_start),
                                  bytes(starts_end), match->region, options);
@@ -129,22 +129,22 @@ result<bool> run_onig_search(char32_t const* search_start, char32_t const* start
 result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
                                char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                onig_regex const& regex) {
-    return run_onig_search(search_start, search_end, text_begin, text_end, search_end != text_end, match, regex);
+    return run_onig_search(search_start, search_end, text_begin, text_end, search_start != text_begin,
+                           search_end != text_end, match, regex);
 }
 
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                       onig_regex const& regex) {
-    return run_onig_search(search_start, limit, text_begin, limit, limit != text_end, match, regex);
+    return run_onig_search(search_start, limit, text_begin, limit, false, limit != text_end, match, regex);
 }
 
-result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* limit,
                                      char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                      onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
     OnigOptionType options = ONIG_OPTION_NONE;
-    if (search_start != text_begin) options |= ONIG_OPTION_NOTBOL;
     if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(at), match->region, options);
     if (code >= 0) return true;

@@ -95,18 +95,18 @@ result<bool> search_onig_regex(char32_t const* search_start, char32_t const* sea
                                char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                onig_regex const& regex);
 
-// The same with matches ending at or before `limit` (at most text_end); a
+// The same over a line: its begin is a line start for `^` wherever the
+// search starts, and matches end at or before `limit` (at most text_end); a
 // limit before the text end is not a line end for `$`. The lexer stops its
 // matches at an escape this way.
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                       onig_regex const& regex);
 
-// One attempt at `at` as search_onig_regex_within from search_start would
-// make it there: the same line start and end rules, matches ending at or
-// before `limit`. A regex without \G matches there as that search would
-// if it reached `at`.
-result<bool> match_onig_regex_within(char32_t const* at, char32_t const* search_start, char32_t const* limit,
+// One attempt at `at` as search_onig_regex_within would make it there: the
+// same line start and end rules, matches ending at or before `limit`. A
+// regex without \G matches there as that search would if it reached `at`.
+result<bool> match_onig_regex_within(char32_t const* at, char32_t const* limit,
                                      char32_t const* text_begin, char32_t const* text_end, onig_match* match,
                                      onig_regex const& regex);
 

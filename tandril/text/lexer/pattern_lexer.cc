@@ -13,6 +13,7 @@
 #include "tandril/text/lexer/escape_set.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_state.h"
+#include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/lexer/scope_paths.h"
 #include "tandril/text/lexer/segment_captures.h"
@@ -94,6 +95,18 @@ private:
     std::vector<int32_t> exclusions;
     std::vector<int32_t> excluded_now;
 
+    // Where \G holds in a context that anchors it at its entry: the end of
+    // the match that entered the current level on this line, for as long as
+    // the search has not moved on; the line's start on the level the line
+    // began in when the match entering it ended the line before. Each level
+    // entered keeps the anchor to give back when left.
+    char32_t const* anchor = nullptr;
+    struct entered_level {
+        int32_t depth;
+        char32_t const* anchor;
+    };
+    std::vector<entered_level> entered_levels;
+
     std::vector<branch_entry_record> branch_stack;
     int restarts = 0;
     pattern_match match;
@@ -103,6 +116,8 @@ private:
     int64_t text_position(char32_t const* p) const { return line_position + (p - line_begin); }
     void new_generation() { generation = syntax.next_line_generation(); }
     void set_state(lexer_context next);
+    void move_anchor(lexer_context from, lexer_context to, char32_t const* entered_at);
+    bool anchored() const { return !state->context->anchor_at_entry || pos == anchor; }
 
     void emit(char32_t const* begin, char32_t const* end, ScopeName const* scope, lexer_context written);
     ScopeName const* segment_scope(lexer_context written, lex_segment const& segment);
@@ -128,6 +143,30 @@ private:
 void line_lexer::set_state(lexer_context next) {
     if (next != state) exclusions.clear();
     state = next;
+}
+
+// Levels left give back the anchor they were entered with; a level entered
+// anchors \G where its match ended.
+void line_lexer::move_anchor(lexer_context from, lexer_context to, char32_t const* entered_at) {
+    if (from == to) return;
+    lexer_context a = from;
+    lexer_context b = to;
+    while (a->depth > b->depth) a = a->parent;
+    while (b->depth > a->depth) b = b->parent;
+    while (a != b) {
+        a = a->parent;
+        b = b->parent;
+    }
+    while (!entered_levels.empty() && entered_levels.back().depth > a->depth) {
+        anchor = entered_levels.back().anchor;
+        entered_levels.pop_back();
+    }
+    // Levels from earlier lines hold no anchor on this one.
+    if (entered_levels.empty() && a->depth < start->depth) anchor = nullptr;
+    if (to->depth > a->depth) {
+        entered_levels.push_back({to->depth, anchor});
+        anchor = entered_at;
+    }
 }
 
 void line_lexer::emit(char32_t const* begin, char32_t const* end, ScopeName const* scope, lexer_context written) {
@@ -170,7 +209,7 @@ void line_lexer::arm_escape(char32_t const* from) {
     if (state->escapes) {
         pattern_match found;
         if (search_patterns_logged(&state->escapes->regexes, scratch, generation, from, line_end, line_begin,
-                                   line_end, {}, &found)) {
+                                   line_end, {}, true, &found)) {
             frame.pending = true;
             frame.start = found.start;
             frame.end = found.end;
@@ -217,7 +256,8 @@ bool line_lexer::count_empty_entry(CompiledPattern const& pattern) {
 lexer_context line_lexer::push(lexer_context parent, CompiledContext const* context, uint64_t escape_key,
                                SP<EscapeSet> const& escapes, ScopeName const* embed_scope, int32_t branch_bits,
                                uint8_t retried) {
-    lexer_push_key const key{(escape_key << 32) | static_cast<uint32_t>(context->index), branch_bits};
+    uint8_t const at_line_end = context->anchor_at_entry && match.end == line_end ? 1 : 0;
+    lexer_push_key const key{(escape_key << 32) | static_cast<uint32_t>(context->index), branch_bits, at_line_end};
     auto found = parent->children.find(key);
     if (found != parent->children.end()) return found->second.get();
     auto child = std::make_unique<LexerState>();
@@ -229,6 +269,7 @@ lexer_context line_lexer::push(lexer_context parent, CompiledContext const* cont
     child->branch_entry = branch_bits & branch_entry_bit ? 1 : 0;
     child->retried = retried;
     child->escapes = escapes;
+    child->entered_at_line_end = at_line_end;
     ScopeNameTable& table = syntax.scope_names;
     ScopeName const* scope = parent->content_scope;
     scope = concat_scope_paths(scope, table, embed_scope, scratch_text);
@@ -263,38 +304,64 @@ lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const*
     return at;
 }
 
+// A context whose pops refer to groups of the match entering it, or whose
+// scopes do (as "contentName": "string.$2" of a TextMate grammar), is
+// entered as a copy made for those texts.
 CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
-    if (!context->has_back_references) return context;
+    bool const scope_references =
+        has_capture_references(context->inner_scope) || has_capture_references(context->meta_scope);
+    if (!context->has_back_references && !scope_references) return context;
     std::string key = std::to_string(context->index);
     for (regex_span<char32_t> const& span : match.captures) {
         std::string const text = span.start ? convert_utf32_to_utf8(u32substring(span.start, span.end)) : std::string();
         key += '\0' + std::to_string(span.start ? text.size() : -1) + ':' + text;
     }
+    if (scope_references) key += '\0' + convert_utf32_to_utf8(u32substring(match.start, match.end));
     if (auto found = syntax.specialised_contexts.find(key); found != syntax.specialised_contexts.end())
         return syntax.contexts[static_cast<size_t>(found->second)].get();
     auto copy = std::make_unique<CompiledContext>();
     copy->syntax = &syntax;
-    copy->inner_scope = context->inner_scope;
-    copy->meta_scope = context->meta_scope;
+    copy->inner_scope = resolve_capture_references(context->inner_scope, match.start, match.end, match.captures,
+                                                   syntax.scope_names, scratch_text);
+    copy->meta_scope = resolve_capture_references(context->meta_scope, match.start, match.end, match.captures,
+                                                  syntax.scope_names, scratch_text);
     copy->patterns = context->patterns;
     copy->pops = context->pops;
     copy->clear_scopes = context->clear_scopes;
     copy->is_specialised = true;
     copy->version = context->version;
+    copy->anchor_at_entry = context->anchor_at_entry;
     copy->has_entry_scope = context->has_entry_scope;
     copy->entry_scope = context->entry_scope;
     copy->regex_texts = context->regex_texts;
-    for (pop_pattern const& pop : copy->pops) {
-        regex_list_entry& entry = copy->regex_texts[static_cast<size_t>(pop.pattern)];
-        entry.text = fill_back_references(entry.text, match.captures);
-        syntax.intern_regex_text(entry.text);
-    }
-    result<bool> built = build_regex_set(&copy->regexes, copy->regex_texts, true, &syntax.program_cache);
-    if (!built.ok()) {
-        copy->regexes = PatternRegexSet{};
-        std::string const text = "Error in regex: " + built.error().message;
-        CORVANE_LOG_HERE << text;
-        if (has_notification_manager()) notification_manager()->show_error(text);
+    // The patterns' stored scopes hold the context's.
+    if (scope_references)
+        for (CompiledPattern& pattern : copy->patterns) {
+            if (pattern.action != action_none && pattern.action != action_push && pattern.action != action_pop &&
+                pattern.action != action_set)
+                continue;
+            std::vector<CompiledContext const*> const targets(pattern.contexts.begin(), pattern.contexts.end());
+            pattern_scope const made = make_pattern_scope(syntax.scope_names, *copy, pattern.action, targets, true,
+                                                          pattern.scope_text.c_str(), scratch_text);
+            pattern.scope = made.scope;
+            pattern.scope_clear = made.clear;
+            pattern.captures = capture_scope_paths(syntax.scope_names, made.scope, pattern.capture_texts, scratch_text);
+        }
+    if (context->has_back_references) {
+        for (pop_pattern const& pop : copy->pops) {
+            regex_list_entry& entry = copy->regex_texts[static_cast<size_t>(pop.pattern)];
+            entry.text = fill_back_references(entry.text, match.captures);
+            syntax.intern_regex_text(entry.text);
+        }
+        result<bool> built = build_regex_set(&copy->regexes, copy->regex_texts, true, &syntax.program_cache);
+        if (!built.ok()) {
+            copy->regexes = PatternRegexSet{};
+            std::string const text = "Error in regex: " + built.error().message;
+            CORVANE_LOG_HERE << text;
+            if (has_notification_manager()) notification_manager()->show_error(text);
+        }
+    } else {
+        copy->regexes = context->regexes;
     }
     copy->index = static_cast<int32_t>(syntax.contexts.size());
     syntax.specialised_contexts[key] = copy->index;
@@ -356,9 +423,7 @@ action_outcome line_lexer::branch(CompiledPattern const& pattern, lexer_context 
                                       target->meta_scope, scratch_text);
     outcome.scope = scope;
     outcome.clear = clear;
-    for (std::string const& text : pattern.capture_texts)
-        outcome.captures.push_back(text.empty() ? nullptr
-                                                : join_scope_path(scope, syntax.scope_names, text.c_str(), scratch_text));
+    outcome.captures = capture_scope_paths(syntax.scope_names, scope, pattern.capture_texts, scratch_text);
     uint8_t const retried = state->retried || alternative > 0;
     outcome.next = push(base, target, no_escape, base->escapes, nullptr,
                         static_cast<int32_t>(pattern.branch_id) | branch_entry_bit, retried);
@@ -440,12 +505,13 @@ lexer_context line_lexer::run() {
     new_generation();
     pos = line_begin;
     lex_end = line_end;
+    anchor = start->entered_at_line_end ? line_begin : nullptr;
     arm_escape(line_begin);
     for (;;) {
         prepare_exclusions();
         PatternRegexSet* regexes = &syntax.contexts[static_cast<size_t>(state->context->index)]->regexes;
         bool const found = search_patterns_logged(regexes, scratch, generation, pos, lex_end, line_begin, line_end,
-                                                  excluded_now, &match);
+                                                  excluded_now, anchored(), &match);
         if (!found) {
             emit(pos, lex_end, state->content_scope, state);
             if (!frame.pending) break;
@@ -457,6 +523,7 @@ lexer_context line_lexer::run() {
             resolve_segment_references(frame.start, frame.end, frame.captures);
             emit_segments(returned);
             pos = frame.end;
+            move_anchor(state, returned, pos);
             set_state(returned);
             new_generation();
             arm_escape(pos);
@@ -482,6 +549,8 @@ lexer_context line_lexer::run() {
         }
         if (outcome.restarted) {
             state = outcome.next;
+            anchor = nullptr;
+            entered_levels.clear();
             exclusions.clear();
             last_empty = nullptr;
             empty_count = 0;
@@ -525,6 +594,7 @@ lexer_context line_lexer::run() {
         for (lex_segment const& segment : segments)
             emit(segment.begin, segment.end, segment_scope(matched, segment), written);
         pos = match.end;
+        move_anchor(state, outcome.next, pos);
         set_state(outcome.next);
         if (pattern.action == action_embed && outcome.next != matched) arm_escape(pos);
     }

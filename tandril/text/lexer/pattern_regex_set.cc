@@ -106,29 +106,42 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
 // costs more than the library's search where nothing backtracks hard.
 constexpr long max_tried_starts = 4;
 
+// A variant of an entry's regex, compiled into `made` when first needed.
+result<onig_regex const*> onig_variant(onig_regex* made, std::string const& text, uint32_t flags) {
+    if (!made->holder) {
+        result<onig_regex> compiled = compile_onig_regex(substring(text), flags);
+        if (!compiled.ok()) return result<onig_regex const*>(compiled.error());
+        *made = compiled.value();
+    }
+    return made;
+}
+
 // Oniguruma's search of one pattern. With the pattern excluded, an empty
 // match at `from` is refused as the own engine refuses it: the first match
 // at `from` that is not empty, else the first match further on. Unless
 // excluded, a match only counts when it starts at or before `last_start`
-// (at most `to`), since another pattern wins after it.
+// (at most `to`), since another pattern wins after it. Without `anchored`,
+// the pattern's \G holds nowhere.
 result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
                       char32_t const* last_start, char32_t const* to, char32_t const* line_begin,
-                      char32_t const* line_end, bool excluded) {
-    // A \G pattern's answer holds for its own start only.
-    if (!excluded && entry->cached_generation == generation &&
-        (entry->uses_search_start ? entry->cached_from == from
-                         : entry->cached_from <= from && (!entry->cached_matched || entry->cached_start >= from)))
+                      char32_t const* line_end, bool excluded, bool anchored) {
+    // Only a \G that may hold makes the answer depend on the start.
+    bool const at_start = entry->uses_search_start && anchored;
+    if (!excluded && entry->cached_generation == generation && entry->cached_anchored == at_start &&
+        (at_start ? entry->cached_from == from
+                  : entry->cached_from <= from && (!entry->cached_matched || entry->cached_start >= from)))
         return entry->cached_matched;
     onig_match& region = scratch->onig_region;
     onig_regex const* regex = &entry->regex;
+    if (entry->uses_search_start && !anchored) regex = &entry->without_anchor;
     // A few starts are tried one by one: the library's search would go on
     // over the whole line, where a pattern that backtracks hard costs most
     // and cannot win.
-    bool const bounded = !excluded && !entry->uses_search_start && last_start < to && last_start - from < max_tried_starts;
+    bool const bounded = !excluded && !at_start && last_start < to && last_start - from < max_tried_starts;
     result<bool> found = false;
     if (bounded) {
         for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at)
-            found = match_onig_regex_within(at, from, to, line_begin, line_end, &region, *regex);
+            found = match_onig_regex_within(at, to, line_begin, line_end, &region, *regex);
     } else {
         found = search_onig_regex_within(from, to, line_begin, line_end, &region, *regex);
     }
@@ -137,12 +150,12 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
     // holds for the starts tried only.
     if (bounded && !found.value()) return false;
     if (found.value() && excluded && onig_capture_begin(region, 0) == from && onig_capture_end(region, 0) == from) {
-        if (!entry->refusing_empty.holder) {
-            result<onig_regex> made = compile_onig_regex(substring(entry->regex.pattern), onig_refuse_empty);
-            if (!made.ok()) return result<bool>(made.error());
-            entry->refusing_empty = made.value();
-        }
-        found = search_onig_regex_within(from, to, line_begin, line_end, &region, entry->refusing_empty);
+        result<onig_regex const*> refusing =
+            regex == &entry->regex
+                ? onig_variant(&entry->refusing_empty, entry->regex.pattern, onig_refuse_empty)
+                : onig_variant(&entry->without_anchor_refusing_empty, regex->pattern, onig_refuse_empty);
+        if (!refusing.ok()) return result<bool>(refusing.error());
+        found = search_onig_regex_within(from, to, line_begin, line_end, &region, *refusing.value());
         if (!found.ok()) return found;
         if (!found.value() || onig_capture_begin(region, 0) != from) {
             found = from == to ? result<bool>(false)
@@ -153,6 +166,7 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
     // An exclusion's answer holds for its own start only.
     entry->cached_generation = excluded ? 0 : generation;
     entry->cached_from = from;
+    entry->cached_anchored = at_start;
     entry->cached_matched = found.value();
     if (found.value()) {
         entry->cached_start = onig_capture_begin(region, 0);
@@ -211,6 +225,15 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
         set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
+        if (set->onig_entries[i].uses_search_start) {
+            // Made with the set, so that no line pays for it; should the
+            // library refuse the rewrite, \G keeps holding at the search
+            // start.
+            regex_list_entry without = list[i];
+            without.text = without_search_start_anchor(without.text);
+            result<onig_regex> made = find_onig(cache, without);
+            set->onig_entries[i].without_anchor = made.ok() ? made.value() : regex.value();
+        }
         set->capture_slots =
             std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
     }
@@ -219,7 +242,8 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
 
 result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                              char32_t const* from, char32_t const* to, char32_t const* line_begin,
-                             char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match) {
+                             char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
+                             pattern_match* match) {
     match->pattern = -1;
     if (!set->built) return false;
     if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded);
@@ -249,7 +273,7 @@ result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint3
             if (last_start < from) continue;
             onig_pattern_entry& entry = set->onig_entries[i];
             result<bool> found = run_onig(&entry, scratch, generation, from, last_start, to, line_begin, line_end,
-                                          is_excluded(excluded, pattern));
+                                          is_excluded(excluded, pattern), anchored);
             if (!found.ok()) return found;
             if (!found.value()) continue;
             start = entry.cached_start;
@@ -279,8 +303,10 @@ result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint3
 
 bool search_patterns_logged(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                             char32_t const* from, char32_t const* to, char32_t const* line_begin,
-                            char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match) {
-    result<bool> found = search_patterns(set, scratch, generation, from, to, line_begin, line_end, excluded, match);
+                            char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
+                            pattern_match* match) {
+    result<bool> found =
+        search_patterns(set, scratch, generation, from, to, line_begin, line_end, excluded, anchored, match);
     if (found.ok()) return found.value();
     std::string const& text = found.error().message;
     if (text.find("retry-limit-in-match over") != std::string::npos)
@@ -289,4 +315,18 @@ bool search_patterns_logged(PatternRegexSet* set, lexer_scratch* scratch, uint32
         CORVANE_LOG_HERE << "error in regex: " << text;
     match->pattern = -1;
     return false;
+}
+
+std::string without_search_start_anchor(std::string const& pattern) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == 'G') out += "(?:\\b\\B)";
+            else out.append(pattern, i, 2);
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
 }

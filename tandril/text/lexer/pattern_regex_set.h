@@ -56,8 +56,14 @@ struct onig_pattern_entry {
     onig_regex refusing_empty;
     // The pattern holds \G: a result is reused for the same start only.
     bool uses_search_start = false;
+    // For a search where \G may not hold: the regex with \G matching
+    // nothing (made with the set), and that one refusing empty matches
+    // (made when first needed).
+    onig_regex without_anchor;
+    onig_regex without_anchor_refusing_empty;
     uint32_t cached_generation = 0;
     char32_t const* cached_from = nullptr;
+    bool cached_anchored = false;
     bool cached_matched = false;
     char32_t const* cached_start = nullptr;
     char32_t const* cached_end = nullptr;
@@ -107,12 +113,19 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
 
 // The earliest match starting in [from, to), ties going to the earlier
 // pattern; no match reaches past `to`. Patterns in `excluded` may not match
-// empty at `from`. A run error is reported as its text.
+// empty at `from`. \G holds at `from` when `anchored`, else nowhere. A run
+// error is reported as its text.
 result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                              char32_t const* from, char32_t const* to, char32_t const* line_begin,
-                             char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match);
+                             char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
+                             pattern_match* match);
 
 // search_patterns that logs a run error and counts it as no match.
 bool search_patterns_logged(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                             char32_t const* from, char32_t const* to, char32_t const* line_begin,
-                            char32_t const* line_end, std::vector<int32_t> const& excluded, pattern_match* match);
+                            char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
+                            pattern_match* match);
+
+// The pattern with each \G written as an assertion that never holds (and
+// that look-behinds take).
+std::string without_search_start_anchor(std::string const& pattern);

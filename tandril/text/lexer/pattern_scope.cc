@@ -82,3 +82,11 @@ pattern_scope make_pattern_scope(ScopeNameTable& table, CompiledContext const& c
     result.scope = join_scope_path(x, table, scope_text, scratch);
     return result;
 }
+
+std::vector<ScopeName const*> capture_scope_paths(ScopeNameTable& table, ScopeName const* scope,
+                                                  std::vector<std::string> const& texts, std::string& scratch) {
+    std::vector<ScopeName const*> paths;
+    for (std::string const& text : texts)
+        paths.push_back(text.empty() ? nullptr : join_scope_path(scope, table, text.c_str(), scratch));
+    return paths;
+}

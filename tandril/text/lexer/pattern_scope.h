@@ -19,3 +19,8 @@ struct pattern_scope {
 pattern_scope make_pattern_scope(ScopeNameTable& table, CompiledContext const& context, PatternAction action,
                                  std::vector<CompiledContext const*> const& targets, bool bound,
                                  char const* scope_text, std::string& scratch);
+
+// The paths of a pattern's groups under its scope, from their texts ("" for
+// a group without one: null).
+std::vector<ScopeName const*> capture_scope_paths(ScopeNameTable& table, ScopeName const* scope,
+                                                  std::vector<std::string> const& texts, std::string& scratch);

@@ -159,6 +159,28 @@ TEST(onig_regex, a_cut_range_hides_the_text_ends_from_line_anchors) {
     }
 }
 
+// Over a line the search start is no cut: "^" holds at the line's begin
+// for a look-behind wherever the search starts, as it does when the search
+// starts there.
+TEST(onig_regex, a_search_within_a_line_sees_its_begin_as_a_line_start) {
+    std::u32string const text = U"if x";
+    for (char const* pattern : {"(?<=^if )x", "(?<=(?:^until|^if) )x", "(?<=\\Aif )x"}) {
+        onig_regex const regex = compiled(pattern);
+        onig_match match;
+        for (long start : {0L, 2L, 3L}) {
+            result<bool> found = search_onig_regex_within(text.data() + start, text.data() + text.size(), text.data(),
+                                                          text.data() + text.size(), &match, regex);
+            ASSERT_TRUE(found.ok()) << pattern;
+            EXPECT_TRUE(found.value()) << pattern << " from " << start;
+            EXPECT_EQ(onig_capture_begin(match, 0), text.data() + 3) << pattern << " from " << start;
+            result<bool> at = match_onig_regex_within(text.data() + 3, text.data() + text.size(), text.data(),
+                                                      text.data() + text.size(), &match, regex);
+            ASSERT_TRUE(at.ok()) << pattern;
+            EXPECT_TRUE(at.value()) << pattern;
+        }
+    }
+}
+
 TEST(onig_regex, an_optional_group_left_out_is_not_matched) {
     onig_regex const regex = compiled("(a)(b)?c");
     EXPECT_EQ(onig_regex_group_count(regex), 3u);

@@ -41,7 +41,18 @@ struct reference_level {
     std::string key;              // what the level was pushed with
     std::vector<std::u32string> captured;  // texts filling its back-references
     bool embed_level = false;     // an escape starts here
-    bool operator==(reference_level const&) const = default;
+    bool entered_at_line_end = false;  // by a match that ended the line
+    // Where \G holds in a context that anchors it at its entry: where the
+    // match entering the level ended on this line, the line's start for
+    // the level a line starts in when the match entering it ended the line
+    // before, else nowhere. Not part of what the level
+    // is: the lexer's states do not keep it.
+    char32_t const* anchor = nullptr;
+    bool operator==(reference_level const& other) const {
+        return context == other.context && scope == other.scope && content_scope == other.content_scope &&
+               key == other.key && captured == other.captured && embed_level == other.embed_level &&
+               entered_at_line_end == other.entered_at_line_end;
+    }
 };
 
 struct reference_state {
@@ -76,6 +87,8 @@ public:
         begin = line.data();
         end = begin + line.size();
         char32_t const* pos = begin;
+        for (reference_level& level : state.levels) level.anchor = nullptr;
+        if (state.levels.back().entered_at_line_end) state.levels.back().anchor = begin;
         arm(state, pos);
         char32_t const* last_empty = nullptr;
         uint32_t mask = 0;
@@ -89,8 +102,10 @@ public:
                 for (pop_pattern const& pop : context.pops)
                     if (pop.count >= 32 || (pop.count > 0 && (mask >> (pop.count - 1)) & 1)) excluded.push_back(pop.pattern);
             found best;
+            bool const anchored = !context.anchor_at_entry || pos == top.anchor;
             for (size_t i = 0; i < context.patterns.size(); ++i) {
                 std::string pattern = context.regex_texts[i].text;
+                if (!anchored) pattern = without_search_start_anchor(pattern);
                 if (context.has_back_references && context.patterns[i].action == action_pop)
                     pattern = fill(pattern, top.captured);
                 found f = search(pattern, context.regex_texts[i].flag, pos, lex_end,
@@ -305,8 +320,11 @@ private:
         case action_set:
             if (deep) break;
             pop(state, pattern.pop_count);
-            for (CompiledContext const* target : pattern.contexts)
+            for (CompiledContext const* target : pattern.contexts) {
                 state.levels.push_back(level_for(state.levels.back(), *target, "", "push", captured));
+                state.levels.back().anchor = match.end;
+                state.levels.back().entered_at_line_end = target->anchor_at_entry && match.end == end;
+            }
             break;
         case action_embed: {
             if (deep || pattern.contexts.empty()) break;
@@ -322,6 +340,7 @@ private:
             reference_level level = level_for(state.levels.back(), *pattern.contexts.front(), escape.embed_scope, key,
                                               captured);
             level.embed_level = true;
+            level.anchor = match.end;
             state.levels.push_back(level);
             state.escapes.push_back(escape);
             arm_after = true;

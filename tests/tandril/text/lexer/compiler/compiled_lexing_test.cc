@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -194,13 +195,25 @@ std::string tm_key(char const* key, std::string const& text) {
     return std::string("<key>") + key + "</key><string>" + escaped + "</string>";
 }
 
+// A property-list grammar's rules, a text and its tokens.
+struct tm_case {
+    char const* what;
+    std::vector<std::string> rules;
+    char const* text;
+    char const* tokens;
+};
+
+void expect_tm_cases(std::span<tm_case const> cases) {
+    init_core();
+    register_plist_keys();
+    for (tm_case const& c : cases) {
+        compile_files files;
+        files.loader.files["Packages/T/t.tmLanguage"].bytes = tm_grammar(c.rules);
+        EXPECT_EQ(lexed(files, c.text, "Packages/T/t.tmLanguage"), c.tokens) << c.what;
+    }
+}
+
 TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
-    struct tm_case {
-        char const* what;
-        std::vector<std::string> rules;
-        char const* text;
-        char const* tokens;
-    };
     tm_case const cases[] = {
         {"groups inside a group",
          {"<dict>" + tm_key("match", "((\")(b))") + tm_captures("captures", {{1, "one"}, {2, "two"}, {3, "three"}}) +
@@ -224,6 +237,14 @@ TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
          "If.x Do\n",
          "'If'=source.t k.If.if.If.x '.x'=source.t k.If.if.If.x X.$3 ' '=source.t 'Do'=source.t k.Do.do.Do "
          "'/'=source.t\n"},
+        {"a rule's name and content name take the groups of its begin match, inside and at its end",
+         {"<dict>" + tm_key("begin", "<(\\w+)>") + tm_key("end", "</>") + tm_key("name", "tag.$1") +
+          tm_key("contentName", "body.$1") + "<key>patterns</key><array><dict>" + tm_key("match", "(x)") +
+          tm_key("name", "ex.$1") + "</dict></array></dict>"},
+         "<ab>cx</><d>x</>\n",
+         "'<'=source.t tag.ab 'ab>'=source.t tag.ab 'c'=source.t tag.ab body.ab 'x'=source.t tag.ab body.ab ex.x "
+         "'</>'=source.t tag.ab '<'=source.t tag.d 'd>'=source.t tag.d 'x'=source.t tag.d body.d ex.x '</>'=source.t "
+         "tag.d '/'=source.t\n"},
         {"begin and end captures, capture 0 among them, around a rule's own patterns",
          {"<dict>" + tm_key("begin", "((<)(x))") + tm_key("end", "(>)") + tm_key("name", "tag") +
           tm_captures("beginCaptures", {{0, "tag.begin"}, {1, "open"}, {2, "punct"}}) +
@@ -234,13 +255,44 @@ TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
          "'<'=source.t tag tag.begin open punct 'x'=source.t tag tag.begin open 'y'=source.t tag attr "
          "'z'=source.t tag attr zed '>'=source.t tag tag.end close '/'=source.t\n"},
     };
-    init_core();
-    register_plist_keys();
-    for (tm_case const& c : cases) {
-        compile_files files;
-        files.loader.files["Packages/T/t.tmLanguage"].bytes = tm_grammar(c.rules);
-        EXPECT_EQ(lexed(files, c.text, "Packages/T/t.tmLanguage"), c.tokens) << c.what;
-    }
+    expect_tm_cases(cases);
+}
+
+// In a property-list grammar \G holds where the begin match that entered
+// the rule ended, and only until the search moves on (at the next line's
+// start when that match ended its line); a rule left gives the one below
+// its anchor back.
+TEST(compiled_lexing, search_start_anchor_holds_where_the_rule_began) {
+    std::string const first_y = "<dict>" + tm_key("match", "\\Gy") + tm_key("name", "first") + "</dict>";
+    tm_case const cases[] = {
+        {"only right after the begin match",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "$") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "xyy\n",
+         "'x'=source.t r 'y'=source.t r first 'y'=source.t r '/'=source.t\n"},
+        {"a rule begun by \\G alone is not entered again where it ended",
+         {"<dict>" + tm_key("begin", "c") + tm_key("end", "$") + tm_key("name", "cmd") + "<key>patterns</key><array><dict>" +
+          tm_key("begin", "\\G") + tm_key("end", "(?= )") + tm_key("name", "name") + "<key>patterns</key><array><dict>" +
+          tm_key("match", "\\w+") + tm_key("name", "word") + "</dict></array></dict></array></dict>"},
+         "cab d\n",
+         "'c'=source.t cmd 'ab'=source.t cmd name word ' '=source.t cmd 'd'=source.t cmd '/'=source.t\n"},
+        {"not where a nested rule ended",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "$") + tm_key("name", "r") + "<key>patterns</key><array><dict>" +
+          tm_key("begin", "a") + tm_key("end", "b") + tm_key("name", "inner") + "</dict>" + first_y + "</array></dict>"},
+         "xaby\n",
+         "'x'=source.t r 'a'=source.t r inner 'b'=source.t r inner 'y'=source.t r '/'=source.t\n"},
+        {"at the next line's start when the begin match ended the line",
+         {"<dict>" + tm_key("begin", "x\\n") + tm_key("end", "z") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "x\nyy\n",
+         "'x'=source.t r '/'=source.t r\n'y'=source.t r first 'y'=source.t r '/'=source.t r\n"},
+        {"not at the next line's start otherwise",
+         {"<dict>" + tm_key("begin", "x") + tm_key("end", "z") + tm_key("name", "r") + "<key>patterns</key><array>" +
+          first_y + "</array></dict>"},
+         "x\nyy\n",
+         "'x'=source.t r '/'=source.t r\n'yy'=source.t r '/'=source.t r\n"},
+    };
+    expect_tm_cases(cases);
 }
 
 }  // namespace

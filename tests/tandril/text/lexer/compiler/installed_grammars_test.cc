@@ -3,8 +3,8 @@
 // folder, normalised for the converter): each builds, and lexes real
 // Debian sources as the reference tokenizer does (vscode-textmate over
 // vscode-oniguruma, installed by the same script). A line that differs only
-// because this lexer reads \A as the line start and \G as the search start
-// is told by running the reference with every anchor allowed. The tests
+// because this lexer reads \A as the line start is told by running the
+// reference with every anchor allowed. The tests
 // skip when the folder is not there.
 
 #include <gtest/gtest.h>
@@ -60,24 +60,6 @@ TEST(installed_grammars, a_regex_no_engine_takes_fails_the_syntax_with_its_text)
         "<dict><key>match</key><string>(?&lt;!(a)+)c</string></dict></array></dict></plist>\n";
     CompiledSyntax syntax(path);
     EXPECT_EQ(build(files, path, &syntax), "Error in regex: invalid pattern in look-behind in regex (?<!(a)+)c");
-}
-
-// Grammars that still agree on fewer lines than the rest, and what their
-// differences look like; each must stay below the mark until mended.
-struct known_shortfall {
-    char const* language;
-    char const* reason;
-};
-known_shortfall const known_shortfalls[] = {
-    {"shellscript", "the command's name rule begins with \\G: read as the search start it is entered again after "
-                    "the name, where the reference's \\G holds only where the command began and its loop guard "
-                    "differs from this lexer's"},
-};
-
-char const* shortfall_reason(std::string const& language) {
-    for (known_shortfall const& k : known_shortfalls)
-        if (language == k.language) return k.reason;
-    return nullptr;
 }
 
 // "count:scopes" runs joined by tabs, as the reference prints a line.
@@ -212,10 +194,7 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
                                                           ranked[i].second.substr(ranked[i].second.rfind(" (first"))).c_str()
                                                        : ranked[i].second.c_str());
         if (ranked.size() > 8) std::printf("  and %zu classes more\n", ranked.size() - 8);
-        if (char const* reason = shortfall_reason(set.language))
-            EXPECT_LT(agreeing, 98.0) << set.language << " no longer falls short (" << reason << "): drop it from the list";
-        else
-            EXPECT_GE(agreeing, 98.0) << set.language;
+        EXPECT_GE(agreeing, 98.0) << set.language;
     }
 }
 

@@ -46,7 +46,8 @@ inline std::string dump_syntax(CompiledSyntax const& syntax, int32_t last = -1) 
         if (c.index > last) break;
         out += "context " + std::to_string(c.index) + " inner=" + scope_of(c.inner_scope) + " meta=" +
                scope_of(c.meta_scope) + " clear=" + std::to_string(c.clear_scopes) + " v" + std::to_string(c.version) +
-               " backrefs=" + std::to_string(c.has_back_references) + " entry=" + std::to_string(c.has_entry_scope) +
+               " backrefs=" + std::to_string(c.has_back_references) + " anchor_at_entry=" +
+               std::to_string(c.anchor_at_entry) + " entry=" + std::to_string(c.has_entry_scope) +
                scope_of(c.entry_scope) + " built=" + std::to_string(c.regexes.built) + " own=" +
                std::to_string(c.regexes.all_own) + " slots=" + std::to_string(c.regexes.capture_slots) + "\n";
         for (regex_list_entry const& r : c.regex_texts)

@@ -3,8 +3,7 @@
 // line gets the scopes the suite expects. The suite's tokens come from the
 // grammars as written; cases whose grammars hold what the property-list
 // converter leaves out (capture "patterns", "while" rules) are skipped with
-// that reason, and the cases that differ for a known reason are listed
-// below and must still differ.
+// that reason.
 
 #include <gtest/gtest.h>
 
@@ -66,21 +65,6 @@ for case in json.load(open(suite + '/tests.json')):
         print('line\t%s\t%s' % (json.dumps(line['line']), '\t'.join(chars)))
 )";
 
-// Cases whose scopes differ from the suite's, and why.
-struct known_difference {
-    char const* desc;
-    char const* reason;
-};
-known_difference const known_differences[] = {
-    {"Issue #82", "\\G anchoring: \\G is the start of each search, not the end of the rule's begin match"},
-};
-
-char const* known_reason(std::string const& desc) {
-    for (known_difference const& k : known_differences)
-        if (desc == k.desc) return k.reason;
-    return nullptr;
-}
-
 struct suite_case {
     std::string desc, grammar, skipped;
     std::vector<std::pair<std::string, std::vector<std::string>>> lines;
@@ -139,8 +123,6 @@ TEST(textmate_suite, grammars_lex_as_the_suite_expects) {
         BranchState branches;
         lexer_context state = syntax.main_context;
         int64_t position = 0;
-        char const* const known = known_reason(c.desc);
-        bool differs = false;
         for (auto const& [text, expected] : c.lines) {
             std::u32string const line = convert_utf8_to_utf32(text) + U"\n";
             std::vector<LexedToken> tokens;
@@ -153,14 +135,8 @@ TEST(textmate_suite, grammars_lex_as_the_suite_expects) {
                 for (size_t i = 0; i < token.characters.length(); ++i) ours.push_back(scope);
             }
             ours.pop_back();  // the line break the suite does not have
-            differs |= ours != expected;
-            if (!known) {
-                EXPECT_EQ(ours, expected) << c.desc << ": " << text;
-            }
+            EXPECT_EQ(ours, expected) << c.desc << ": " << text;
             ++compared;
-        }
-        if (known) {
-            EXPECT_TRUE(differs) << c.desc << " no longer differs (" << known << "): drop it from the list";
         }
     }
     EXPECT_GT(compared, 0);

@@ -1,7 +1,7 @@
 // vscode-textmate over vscode-oniguruma from NPM_DIR, with the normalised
 // grammars of GRAMMAR_DIR (every *.json, found by scope name). With
-// `anchored`, every search may match \A and \G, as the editor's lexer reads
-// them (the line is the search string and \G the search start).
+// `anchored`, every search may match \A, as the editor's lexer reads it
+// (the line is the search string, so \A is each line's start).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -13,7 +13,7 @@ function loadTextmate(modules, anchored) {
   const from = 'resolveAnchors(e,t){return this.hasAnchor';
   let source = fs.readFileSync(mainPath, 'utf8');
   if (!source.includes(from)) throw new Error('vscode-textmate: anchor resolution not found');
-  source = source.replace(from, 'resolveAnchors(e,t){e=t=!0;return this.hasAnchor');
+  source = source.replace(from, 'resolveAnchors(e,t){e=!0;return this.hasAnchor');
   const m = new Module(mainPath, module);
   m.filename = mainPath;
   m.paths = Module._nodeModulePaths(path.dirname(mainPath));
