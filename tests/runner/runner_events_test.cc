@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/binary_stream.h"
@@ -324,6 +325,30 @@ TEST_F(runner_events_threads, notifications_wait_for_api_ready) {
               "['on_modified_async 5', 'on_load_async 6', 'on_modified_async 6', 'on_new_buffer_async 8'])");
     // attach_view asked for the view's settings.
     EXPECT_NE(std::find(recv_log.begin(), recv_log.end(), "request 186"), recv_log.end());
+}
+
+// The profiling records count each listener callback with its time.
+TEST_F(runner_events_threads, profiling_counts_each_listener_callback) {
+    EXPECT_TRUE(send_event<5>().empty());
+    EXPECT_EQ(send_event<4>(), 0);
+    EXPECT_EQ(send_event<7>(5u), 0);
+    EXPECT_EQ(send_event<7>(6u), 0);
+    EXPECT_EQ(send_event<33>(5u, std::string("keep"), value()), (std::pair<std::string, value>()));
+    std::vector<profile_data_t> const records = send_event<5>();
+    auto const of = [&](std::string const& callback) {
+        for (profile_data_t const& r : records)
+            if (r.first == "Recorder.recorder" && r.second == callback) return r;
+        return profile_data_t{};
+    };
+    profile_data_t const modified = of("on_modified");
+    EXPECT_EQ(modified.count, 2);
+    EXPECT_GT(modified.total, 0);
+    EXPECT_GT(modified.maximum, 0);
+    EXPECT_LE(modified.maximum, modified.total);
+    EXPECT_EQ(of("on_text_command").count, 1);
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](profile_data_t const& a, profile_data_t const& b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    }));
 }
 
 // Every event of 7 to 39 before event 4: its default, and no Python.

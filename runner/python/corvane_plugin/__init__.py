@@ -4,6 +4,8 @@ import importlib
 import importlib.machinery
 import os
 import sys
+import threading
+import time
 import traceback
 
 import corvane
@@ -170,8 +172,27 @@ def _instances(classes, target):
     return made
 
 
+# Per (plug-in module, callback): calls, total and longest seconds. Events
+# run on the main thread and on "thread_queue", hence the lock.
+_profile = {}
+_profile_lock = threading.Lock()
+
+
+def _note_time(listener, name, seconds):
+    key = (type(listener).__module__, name)
+    with _profile_lock:
+        entry = _profile.setdefault(key, [0, 0.0, 0.0])
+        entry[0] += 1
+        entry[1] += seconds
+        entry[2] = max(entry[2], seconds)
+
+
 def get_profiling_data():
-    return []
+    """(plug-in module, callback, calls, total seconds, longest seconds)
+    for every callback a listener has answered, in name order."""
+    with _profile_lock:
+        return [(module, name, count, total, longest)
+                for (module, name), (count, total, longest) in sorted(_profile.items())]
 
 
 # Events. Every listener that has the event's method gets it; one that
@@ -192,11 +213,14 @@ def _call(listener, name, *args):
     method = getattr(listener, name, None)
     if method is None:
         return False, None
+    start = time.perf_counter()
     try:
         return True, method(*args)
     except Exception:
         traceback.print_exc()
         return False, None
+    finally:
+        _note_time(listener, name, time.perf_counter() - start)
 
 
 def _broadcast(name, target, view_id=None):
