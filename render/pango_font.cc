@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/utf_conversions.h"
 #include "render/cairo_tables.inc"
+#include "render/shaped_run_cache.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ private:
     uint32_t index_of_font(PangoFont* font);
     cairo_scaled_font_t* scaled_font_of(uint32_t key);
     uint32_t space_glyph_id();
+    glyph_run* shape_with_layout(char const* text, unsigned long length);
 
     PangoContext* context = nullptr;
     PangoFontDescription* description;
@@ -61,6 +63,8 @@ private:
     float pixel_size;
     uint32_t space_glyph = 0xffffffffu;
     std::vector<PangoFont*> fonts;
+    // Font indices only grow, so the keys of kept runs stay valid.
+    shaped_run_cache shaped_runs;
 };
 
 pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size)
@@ -123,6 +127,16 @@ uint32_t pango_font::index_of_font(PangoFont* font) {
 }
 
 glyph_run* pango_font::shape(char const* text, unsigned long length) {
+    std::string_view const key(text, length);
+    if (glyph_run* cached = shaped_runs.find(key)) return cached;
+    glyph_run* run = shape_with_layout(text, length);
+    shaped_runs.insert(key, *run);
+    return run;
+}
+
+// The layout, not bare shaping, rounds the positions, expands tabs and puts
+// right-to-left runs in visual order.
+glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length) {
     PangoLayout* layout = pango_api.pango_layout_new(context);
     if (pango_api.pango_attr_font_features_new) {
         std::string const features = font_feature_settings(style_flags);

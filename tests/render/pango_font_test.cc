@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/utf_conversions.h"
 #include "render/font_entry.h"
+#include "render/shaped_run_cache.h"
 #include "tests/render/hb_shape_oracle.h"
 #include "tests/support/pinned_fonts.h"
 
@@ -173,6 +176,58 @@ TEST(scaled_glyph_box_test, boxes_at_scale) {
         scaled_glyph_box(c.bx, c.by, c.w, c.h, c.ascent, c.s, &origin, &size);
         EXPECT_EQ(origin, c.origin) << c.bx << " " << c.s;
         EXPECT_EQ(size, c.size) << c.bx << " " << c.s;
+    }
+}
+
+void expect_same_run(glyph_run const& expected, glyph_run const& actual) {
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    ASSERT_EQ(actual.count, expected.count);
+    for (uint32_t i = 0; i < expected.count; ++i) {
+        positioned_glyph const& e = expected.glyphs()[i];
+        positioned_glyph const& a = actual.glyphs()[i];
+        EXPECT_EQ(a.key, e.key) << "glyph " << i;
+        EXPECT_EQ(a.x, e.x) << "glyph " << i;
+        EXPECT_EQ(a.y, e.y) << "glyph " << i;
+        EXPECT_EQ(a.cluster, e.cluster) << "glyph " << i;
+    }
+}
+
+// Runs given again from the font's cache against the layout's first
+// shaping, and against a second layout shaping once the cache has emptied
+// itself.
+TEST_F(pango_font_threads, cached_runs_match_the_layout) {
+    std::string const long_text(shaped_run_cache::max_text_bytes + 40, 'w');
+    std::string const texts[] = {
+        "int main(void) { return 0; }",
+        "Wave AV fi To.",
+        "",
+        "q\u0301x\u0323\u0304e \u1e9b\u0323",
+        "a\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e01\u0e33",
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+        "abc \u05e9\u05dc\u05d5\u05dd 123 def",
+        "a\tb\t\tc\td",
+        "x\U0001F680\U0001F34E",
+        "a\u200bb\U000F0041c",
+        long_text,
+    };
+    for (uint32_t flags : {0u, 1u, 2048u}) {
+        std::unique_ptr<fx_font> font = make_pango_family_font("DejaVu Sans", flags, 14);
+        std::vector<owned_run> first;
+        for (std::string const& text : texts) first.emplace_back(font->shape(text.data(), text.size()));
+        for (std::size_t i = 0; i < shaped_run_cache::max_entries; ++i) {
+            std::string const filler = "x" + std::to_string(i);
+            if (i == shaped_run_cache::max_entries / 2)
+                for (std::size_t t = 0; t < std::size(texts); ++t) {
+                    SCOPED_TRACE("cached " + std::to_string(flags) + " " + texts[t]);
+                    expect_same_run(*first[t], *owned_run(font->shape(texts[t].data(), texts[t].size())));
+                }
+            std::free(font->shape(filler.data(), filler.size()));
+        }
+        for (std::size_t t = 0; t < std::size(texts); ++t) {
+            SCOPED_TRACE("shaped again " + std::to_string(flags) + " " + texts[t]);
+            expect_same_run(*first[t], *owned_run(font->shape(texts[t].data(), texts[t].size())));
+        }
     }
 }
 
