@@ -34,6 +34,26 @@ namespace {
 
 constexpr int start_timeout_ms = 20000;
 
+#ifdef CORVANE_ADDRESS_SANITIZER
+// Waits until the process's thread count has held for 100 ms (2 s at most):
+// the leak checker's tracer, stopping every thread, faults on one that is
+// ending meanwhile, as the GL driver's workers do after their context goes.
+void wait_for_threads_to_settle() {
+    auto count = [] {
+        std::error_code ignored;
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
+                             std::filesystem::directory_iterator());
+    };
+    auto last = count();
+    for (int waited = 0, held = 0; held < 10 && waited < 200; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto const now = count();
+        held = now == last ? held + 1 : 0;
+        last = now;
+    }
+}
+#endif
+
 // Forks and runs argv with the environment; `keep_fd` stays open in the
 // child (for -displayfd and --print-address). Output goes to `log`.
 pid_t spawn(std::vector<std::string> const& argv, std::vector<std::string> const& environment, int keep_fd,
@@ -141,6 +161,7 @@ display_rig::~display_rig() {
     // process, and the leak checker's walk of the threads faulted on one of
     // them ending. With nothing leaked so far the check is over, and is not
     // made again at exit; a leak is reported at exit, after the display.
+    wait_for_threads_to_settle();
     if (__lsan_do_recoverable_leak_check() == 0) __lsan_do_leak_check();
 #endif
     stop(wm_pid);
