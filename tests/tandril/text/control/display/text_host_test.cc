@@ -1,7 +1,7 @@
 // The text control in a native window, typed into from outside: xdotool's
-// keys through the default key bindings and GTK's input method, undo of a
-// typed run, a read-only buffer and "command_mode", and the primary
-// selection read and taken by xclip.
+// keys through the default key bindings (Tab through a plug-in command) and
+// GTK's input method, undo of a typed run, a read-only buffer and
+// "command_mode", and the primary selection read and taken by xclip.
 
 #include <gtest/gtest.h>
 
@@ -80,12 +80,21 @@ struct TextHostTest : ::testing::Test {
 
 TEST_F(TextHostTest, typed_keys_edit_the_buffer_and_undo_takes_back_one_run) {
     start("end\n");
-    // Tab is left out: its binding runs the plug-ins' "insert_best_completion".
     xdotool({"type", "--delay", "30", "hello w\xc3\xb6rld"});
-    xdotool({"key", "--delay", "30", "Return", "x", "BackSpace"});
-    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nend\n");
+    // Tab runs the host's plug-in "insert_best_completion", which with
+    // nothing to complete inserts its default, a tab.
+    xdotool({"key", "--delay", "30", "Return", "Tab", "x", "BackSpace"});
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\n\tend\n");
     xdotool({"key", "ctrl+z"});
-    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nxend\n");
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\n\txend\n");
+}
+
+TEST_F(TextHostTest, without_the_plugin_command_tab_types_nothing) {
+    // The control does not have the command Tab is bound to; the key goes on
+    // to the input method, which commits no control character.
+    start("end", "no-plugins");
+    xdotool({"key", "--delay", "30", "Tab", "x"});
+    EXPECT_EQ(buffer_text(), "xend");
 }
 
 TEST_F(TextHostTest, a_dead_key_composes_through_the_input_method) {
