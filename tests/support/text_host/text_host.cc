@@ -91,7 +91,11 @@ private:
 class host_root final : public control {
 public:
     explicit host_root(SP<host_text_control> shown) : text(std::move(shown)) { add_child(text.get()); }
-    void layout() override { text->set_frame(bounds()); }
+    // Stands in for a scroll area showing the whole control.
+    void layout() override {
+        text->set_frame(bounds());
+        text->set_viewport(bounds());
+    }
     void draw(px_render_context*, rect) override {
         if (drawn) return;
         drawn = true;
