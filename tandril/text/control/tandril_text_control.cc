@@ -237,6 +237,23 @@ int64_t tandril_text_control::text_point_at(vec2 control_point) const {
     return view->layout_to_text({control_point.x - origin.x, control_point.y - origin.y});
 }
 
+void tandril_text_control::set_viewport(rect visible) {
+    vec2 const size{std::max(visible.x1 - visible.x0 - text_left_edge(), 0.0), visible.y1 - visible.y0};
+    vec2 const old = view->viewport_size;
+    auto const width = static_cast<float>(size.x);
+    if (old.x == size.x && old.y == size.y && view->layout_width == width) return;
+    bool const first = old.x == 0 && old.y == 0 && size.y != 0;
+    bool const wraps_at_viewport = view->style.word_wrap && view->style.wrap_width == 0;
+    view->viewport_size = size;
+    view->set_layout_width(width);
+    // The height decides how far past the end the text scrolls, the width
+    // where a wrapping view breaks its lines.
+    bool const resized = first || (old.y != size.y && view->style.scroll_past_end > 0) ||
+                         (old.x != size.x && wraps_at_viewport);
+    if (resized && parent()) parent()->child_size_changed(this);
+    mark_dirty(dirty_carets | dirty_annotations);
+}
+
 double tandril_text_control::minimum_height() const {
     double const border = view->style.globals.selection_border_width;
     return std::ceil(view->line_height().first + std::max(1.0, border));

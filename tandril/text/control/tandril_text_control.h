@@ -90,6 +90,9 @@ public:
     double minimum_height() const;
     // The gutter's width in whole device pixels.
     double text_left_edge() const;
+    // The part of the control a scroll area shows: the view's text area
+    // size and layout width follow its width less the gutter.
+    void set_viewport(rect visible);
 
     // --- control
     bool pre_handle_input(input_event const& event) override;

@@ -1,15 +1,18 @@
 // One text control in a native window, for tests that type into it from
 // outside (xdotool, xclip):
 //
-//     text_host KEYMAP FILE [read-only | command-mode | clear-selection]
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins]
 //
 // The control shows FILE's text with the caret at its start and takes the
-// key bindings of KEYMAP. Prints "ready" once the control has the focus;
+// key bindings of KEYMAP. Its plug-ins, left out by "no-plugins", are one
+// command: "insert_best_completion", which with no completions to offer
+// inserts its "default" argument. Prints "ready" once the control has the focus;
 // ctrl+shift+p prints the buffer as "text N: " and a JSON string, then
 // "end N", N counting the prints from 1; and
 // ctrl+shift+q ends the program after printing "loop ended".
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/init_core.h"
@@ -23,12 +26,15 @@
 #include "platform/main_loop.h"
 #include "platform/px_init.h"
 #include "platform/window/default_window_factory.h"
+#include "plugin/plugin_handler.h"
 #include "render/px_canvas_font_factory.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/commands/text_command.h"
+#include "tandril/text/view/insert_text.h"
 #include "ui/bindings/key_binding_table.h"
 #include "ui/bindings/parse_key_bindings.h"
 #include "ui/bindings/pointer_binding_table.h"
@@ -39,6 +45,33 @@ void say(std::string const& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
+
+// The plug-in command Tab is bound to, as it behaves when nothing completes.
+class insert_best_completion_command final : public text_command {
+public:
+    using text_command::text_command;
+    char const* name() const override { return "insert_best_completion"; }
+    void run_text(SP<TextBufferView> const& view, value const& args) override {
+        std::string fallback;
+        if (args.kind() == vkOBJECT && args.get_member("default", &fallback))
+            insert_text(*view, convert_utf8_to_utf32(substring(fallback)));
+    }
+};
+
+class host_plugins final : public plugin_handler {
+public:
+    explicit host_plugins(text_control_interface& control) : control(control) {}
+    void add_commands(std::vector<command*>* out) override {
+        out->push_back(new insert_best_completion_command(control));
+    }
+    bool on_query_completions(substring, substring, std::vector<int64_t> const&, bool,
+                              function<void(completion_data&&) &&>&&) override {
+        return false;
+    }
+
+private:
+    text_control_interface& control;
+};
 
 class host_text_control final : public tandril_text_control {
 public:
@@ -58,7 +91,11 @@ private:
 class host_root final : public control {
 public:
     explicit host_root(SP<host_text_control> shown) : text(std::move(shown)) { add_child(text.get()); }
-    void layout() override { text->set_frame(bounds()); }
+    // Stands in for a scroll area showing the whole control.
+    void layout() override {
+        text->set_frame(bounds());
+        text->set_viewport(bounds());
+    }
     void draw(px_render_context*, rect) override {
         if (drawn) return;
         drawn = true;
@@ -128,7 +165,9 @@ int main(int argc, char** argv) {
     view->get_settings()->notify_changed();
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
-    SP<host_root> root(new host_root(SP<host_text_control>(new host_text_control(view, TextServicesContext{}))));
+    SP<host_text_control> text(new host_text_control(view, TextServicesContext{}));
+    if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
+    SP<host_root> root(new host_root(text));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);

@@ -391,6 +391,63 @@ TEST(TandrilTextControlTest, sizes_and_cursors) {
     EXPECT_EQ(cursor, 0);
 }
 
+// Counts the size changes its child reports.
+class counting_parent : public control {
+public:
+    void child_size_changed(control*) override { ++changes; }
+    int changes = 0;
+};
+
+TEST(TandrilTextControlTest, the_viewport_width_less_the_gutter_is_where_the_text_wraps) {
+    control_rig rig(std::u32string(100, U'x'));
+    TextBufferView& view = *rig.commands.view;
+    view.get_settings()->set("word_wrap", value::make_bool(true));
+    view.get_settings()->notify_changed();
+    double const left = rig.control->text_left_edge();
+    rig.control->set_viewport({0, 0, left + 300, 200});
+    EXPECT_EQ(view.viewport_size.x, 300);
+    EXPECT_EQ(view.viewport_size.y, 200);
+    EXPECT_EQ(view.layout_width, 300);
+    // Whole rows of characters, each within the width.
+    vec2 const second = view.text_to_layout(1);
+    vec2 const last = view.text_to_layout(99);
+    EXPECT_EQ(second.y, 0);
+    EXPECT_GT(last.y, 0);
+    EXPECT_LT(last.x, 300);
+    // A viewport narrower than the gutter leaves no text width.
+    rig.control->set_viewport({0, 0, left / 2, 200});
+    EXPECT_EQ(view.layout_width, 0);
+}
+
+TEST(TandrilTextControlTest, the_viewport_tells_the_parent_when_the_size_matters) {
+    struct step {
+        rect visible;
+        int changes;
+    };
+    // Wrapping at the viewport with "scroll_past_end": the first size, a new
+    // width and a new height each re-measure; the same viewport does not.
+    std::vector<step> const wrapping{{{0, 0, 300, 200}, 1}, {{0, 0, 300, 200}, 1}, {{0, 0, 250, 200}, 2},
+                                     {{0, 0, 250, 150}, 3}};
+    // Neither wrapping nor scrolling past the end: only the first size.
+    std::vector<step> const fixed{{{0, 0, 300, 200}, 1}, {{0, 0, 250, 200}, 1}, {{0, 0, 250, 150}, 1}};
+    for (bool wraps : {true, false}) {
+        control_rig rig(U"one\ntwo\n");
+        settings& own = *rig.commands.view->get_settings();
+        own.set("word_wrap", value::make_bool(wraps));
+        own.set("scroll_past_end", value::make_bool(wraps));
+        own.notify_changed();
+        rig.commands.view->viewport_size = {0, 0};
+        SP<counting_parent> parent(new counting_parent);
+        parent->add_child(rig.control.get());
+        parent->changes = 0;
+        for (step const& s : wraps ? wrapping : fixed) {
+            rig.control->set_viewport(s.visible);
+            EXPECT_EQ(parent->changes, s.changes) << wraps << " " << s.visible.x1 << "x" << s.visible.y1;
+        }
+        parent->remove_child(rig.control.get());
+    }
+}
+
 TEST(TandrilTextControlTest, unknown_context_keys_go_to_the_handler) {
     control_rig rig(U"ab");
     rig.select({{1, 1}});

@@ -1,16 +1,22 @@
 // The text control in a native window, typed into from outside: xdotool's
-// keys through the default key bindings and GTK's input method, undo of a
-// typed run, a read-only buffer and "command_mode", and the primary
-// selection read and taken by xclip.
+// keys through the default key bindings (Tab through a plug-in command) and
+// GTK's input method, undo of a typed run, a read-only buffer and
+// "command_mode", the primary selection read and taken by xclip, and the
+// window's lines as a screenshot shows them.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/json_reader.h"
+#include "core/read_file.h"
 #include "core/value.h"
+#include "render/decode_image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/temporary_folder.h"
@@ -61,6 +67,20 @@ struct TextHostTest : ::testing::Test {
         return parsed.as_string();
     }
 
+    // The host window's pixels, red in the low byte, as `import` shows them.
+    std::vector<uint32_t> screenshot(int32_t* width, int32_t* height) {
+        std::string const png = folder.path() + "/shot.png";
+        std::string output;
+        if (rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output) != 0)
+            return {};
+        std::string bytes;
+        std::vector<uint32_t> pixels;
+        if (!read_file(png.c_str(), &bytes, 1 << 26, nullptr) ||
+            !decode_image(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &pixels, width, height))
+            return {};
+        return pixels;
+    }
+
     // Ends the host through its own key, checking that it exits cleanly.
     void stop() {
         if (!host) return;
@@ -80,12 +100,64 @@ struct TextHostTest : ::testing::Test {
 
 TEST_F(TextHostTest, typed_keys_edit_the_buffer_and_undo_takes_back_one_run) {
     start("end\n");
-    // Tab is left out: its binding runs the plug-ins' "insert_best_completion".
     xdotool({"type", "--delay", "30", "hello w\xc3\xb6rld"});
-    xdotool({"key", "--delay", "30", "Return", "x", "BackSpace"});
-    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nend\n");
+    // Tab runs the host's plug-in "insert_best_completion", which with
+    // nothing to complete inserts its default, a tab.
+    xdotool({"key", "--delay", "30", "Return", "Tab", "x", "BackSpace"});
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\n\tend\n");
     xdotool({"key", "ctrl+z"});
-    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nxend\n");
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\n\txend\n");
+}
+
+// Rows holding a pixel darker than mid grey, as runs.
+std::vector<std::pair<int, int>> ink_bands(std::vector<uint32_t> const& pixels, int width, int height) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < height; ++y) {
+        bool inked = false;
+        for (int x = 0; x < width && !inked; ++x) inked = (pixels[static_cast<size_t>(y * width + x)] & 0xff) < 128;
+        if (!inked) continue;
+        if (!bands.empty() && bands.back().second == y) ++bands.back().second;
+        else bands.push_back({y, y + 1});
+    }
+    return bands;
+}
+
+TEST_F(TextHostTest, the_window_shows_each_line_once_across_its_width) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("int main() {\n    return 0;\n}\n");
+    xdotool({"type", "--delay", "30", "hello w\xc3\xb6rld"});
+    xdotool({"key", "--delay", "30", "Return"});
+    EXPECT_EQ(buffer_text(), "hello w\xc3\xb6rld\nint main() {\n    return 0;\n}\n");
+    // Four text lines, four bands of ink, the first as wide as its eleven characters, not broken after each one.
+    // The last keys may still be drawing: a few shots are taken.
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<std::pair<int, int>> bands;
+    for (int tries = 0; tries < 20 && bands.size() != 4; ++tries) {
+        if (tries) usleep(100000);
+        pixels = screenshot(&width, &height);
+        ASSERT_FALSE(pixels.empty());
+        bands = ink_bands(pixels, width, height);
+    }
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    ASSERT_EQ(bands.size(), 4u);
+    int left = width, right = 0;
+    for (int y = bands[0].first; y < bands[0].second; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[static_cast<size_t>(y * width + x)] & 0xff) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(right - left, 5 * (bands[0].second - bands[0].first));
+}
+
+TEST_F(TextHostTest, without_the_plugin_command_tab_types_nothing) {
+    // The control does not have the command Tab is bound to; the key goes on
+    // to the input method, which commits no control character.
+    start("end", "no-plugins");
+    xdotool({"key", "--delay", "30", "Tab", "x"});
+    EXPECT_EQ(buffer_text(), "xend");
 }
 
 TEST_F(TextHostTest, a_dead_key_composes_through_the_input_method) {
