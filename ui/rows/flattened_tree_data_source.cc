@@ -1,7 +1,7 @@
 #include "ui/rows/flattened_tree_data_source.h"
 
 #include "render/interface_settings.h"
-#include "ui/rows/table_control.h"
+#include "ui/rows/tree_control.h"
 
 flattened_tree_data_source::flattened_tree_data_source(tree_node_data_source* root) : root(root) {
     root->set_subscriber(this);

@@ -16,6 +16,7 @@ public:
 
     // The table the rows are shown in, or null.
     void set_tree_control(tree_control* view);
+    tree_node_data_source* root_node() const { return root; }
 
     // table_data_source
     void set_subscriber(table_data_source::subscriber* s) override { table_subscriber = s; }

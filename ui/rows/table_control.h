@@ -84,6 +84,7 @@ public:
     int change_animation_mode() const { return change_mode; }
     int change_anchor_row() const { return change_anchor; }
     int change_span() const { return change_span_; }
+    bool change_batch_open() const { return nesting != 0; }
     void set_min_visible_rows(double rows);
     void set_handler(table_control_handler* h) { handler_ = h; }  // not owned
     table_control_handler* handler() const { return handler_; }
@@ -210,10 +211,4 @@ private:
     control* dragged_row_ = nullptr;  // held as the table's child
     vec2 grab_offset{0, 0};
     value drag_data;
-};
-
-// A tree control is a table over a flattened tree (its own rows come later).
-class tree_control : public table_control {
-public:
-    using table_control::table_control;
 };

@@ -16,6 +16,7 @@ int row_count(tree_node_data_source* node) {
     if (!node) return 1;
     int count = node->has_row() ? 1 : 0;
     if (!node->expanded) return count;
+    if (node->row_count_cache >= 0) return count + node->row_count_cache;
     // Depth first with an explicit stack; every subtree walked leaves its
     // cache filled, and filled caches are trusted.
     struct frame {

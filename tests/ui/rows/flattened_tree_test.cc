@@ -12,7 +12,7 @@
 #include "render/interface_settings.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/rows/test_tree.h"
-#include "ui/rows/table_control.h"
+#include "ui/rows/tree_control.h"
 #include "ui/rows/tree_node_changes.h"
 
 std::ostream& operator<<(std::ostream& out, row_location const& r) {
@@ -85,20 +85,15 @@ std::vector<row_identity> identities(std::vector<row_location> const& rows) {
     return out;
 }
 
+// The table's own model stays empty: the tree's notices are what is watched.
+test_node unwatched_root(false);
+
 // A table that mirrors the rows it is told of, filling inserted rows from
 // the tree as it is now, and logs every notice.
-// The table's own model stays empty: the tree's notices are what is watched.
-class no_rows : public table_data_source {
-public:
-    void set_subscriber(subscriber*) override {}
-    SP<control> create_row_control(int) override { return nullptr; }
-    int row_count() override { return 0; }
-};
-
 class mirror_table : public tree_control {
 public:
     explicit mirror_table(tree_node_data_source* root)
-        : tree_control(SP<table_data_source>(new no_rows), "", "", true), root(root),
+        : tree_control(SP<flattened_tree_data_source>(new flattened_tree_data_source(&unwatched_root)), ""), root(root),
           rows(identities(naive_rows(root))) {}
 
     void begin_changes() override { log.push_back("begin"); }

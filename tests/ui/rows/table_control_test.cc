@@ -19,13 +19,6 @@ namespace {
 
 constexpr int big = 100000;
 
-bool any_row_animates(table_control* t) {
-    for (control* c = t->first_child(); c; c = c->next_sibling()) {
-        if (c->has_animations()) return true;
-    }
-    return false;
-}
-
 TEST(TableRows, only_the_visible_rows_and_one_more_have_controls) {
     int const base = counted_row::live;
     table_fixture f(big);
@@ -131,22 +124,6 @@ TEST(TableRows, a_scale_change_measures_again_when_the_height_is_off_the_new_pix
 }
 
 // --- batches
-
-// Steps the clock from the batch's start through the times of the golden
-// rows {seconds after the start, one value per column}.
-void expect_frames(table_fixture& f, std::vector<std::function<double()>> const& columns,
-                   std::vector<std::vector<double>> const& golden) {
-    double const start = table_clock_seconds;
-    for (std::vector<double> const& g : golden) {
-        f.step(start + g[0]);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            EXPECT_NEAR(columns[c](), g[c + 1], 1e-9) << "column " << c << " at +" << g[0];
-        }
-    }
-}
-
-double x_of(control* c) { return c->frame().x0; }
-double y_of(control* c) { return c->frame().y0; }
 
 TEST(TableBatches, rows_inserted_above_the_view_shift_the_rows_at_once) {
     table_fixture f(big);

@@ -5,9 +5,12 @@
 // padding, so five rows show and six have controls. The toolkit clock and
 // the area's clock are the test's.
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/main_thread_queue.h"
 #include "render/interface_settings.h"
@@ -111,25 +114,9 @@ public:
 };
 
 struct table_fixture {
-    explicit table_fixture(int rows, std::vector<test_theme::rule> extra = {}) {
-        ui_settings().animation_enabled = true;
-        set_ui_clock(&table_clock);
-        table_clock_seconds = 10;
-        std::vector<test_theme::rule> rules = {scroll_bar_margin_rule()};
-        rules.insert(rules.end(), extra.begin(), extra.end());
-        theme = new test_theme(rules);
-        ensure_theme_class(&scroll_area_control_class);
-        ensure_theme_class(&scroll_bar_control_class);
-        ensure_theme_class(&table_control_class);
+    explicit table_fixture(int rows, std::vector<test_theme::rule> extra = {}) : table_fixture(no_table{}, extra) {
         model = new label_rows(rows);
-        table = new table_control(model, "table_control", "", false);
-        area = new scroll_area_control(table.get(), table.get());
-        area->clock = [] { return table_clock_seconds; };
-        area->animate_scrolling = false;
-        area->set_theme(theme.get());
-        area->set_frame({0, 0, 200, 100});
-        w.attach_root(area.get());
-        area->layout_if_needed();
+        show(new table_control(model, "table_control", "", false));
     }
     ~table_fixture() {
         run_due_items(&px_main_work_queue());
@@ -157,9 +144,56 @@ struct table_fixture {
     }
     rect frame_of(int row) { return table->row_control(row)->frame(); }
 
+    // For fixtures of other tables: the theme and clock, then `show`.
+    struct no_table {};
+    table_fixture(no_table, std::vector<test_theme::rule> const& extra) {
+        ui_settings().animation_enabled = true;
+        set_ui_clock(&table_clock);
+        table_clock_seconds = 10;
+        std::vector<test_theme::rule> rules = {scroll_bar_margin_rule()};
+        rules.insert(rules.end(), extra.begin(), extra.end());
+        theme = new test_theme(rules);
+        ensure_theme_class(&scroll_area_control_class);
+        ensure_theme_class(&scroll_bar_control_class);
+        ensure_theme_class(&table_control_class);
+    }
+    void show(SP<table_control> shown) {
+        table = std::move(shown);
+        area = new scroll_area_control(table.get(), table.get());
+        area->clock = [] { return table_clock_seconds; };
+        area->animate_scrolling = false;
+        area->set_theme(theme.get());
+        area->set_frame({0, 0, 200, 100});
+        w.attach_root(area.get());
+        area->layout_if_needed();
+    }
+
     SP<test_theme> theme;
     SP<label_rows> model;
     SP<table_control> table;
     drag_keeping_window w;
     SP<scroll_area_control> area;
 };
+
+inline bool any_row_animates(table_control* t) {
+    for (control* c = t->first_child(); c; c = c->next_sibling()) {
+        if (c->has_animations()) return true;
+    }
+    return false;
+}
+
+// Steps the clock from the batch's start through the times of the golden
+// rows {seconds after the start, one value per column}.
+inline void expect_frames(table_fixture& f, std::vector<std::function<double()>> const& columns,
+                          std::vector<std::vector<double>> const& golden) {
+    double const start = table_clock_seconds;
+    for (std::vector<double> const& g : golden) {
+        f.step(start + g[0]);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            EXPECT_NEAR(columns[c](), g[c + 1], 1e-9) << "column " << c << " at +" << g[0];
+        }
+    }
+}
+
+inline double x_of(control* c) { return c->frame().x0; }
+inline double y_of(control* c) { return c->frame().y0; }
