@@ -83,17 +83,26 @@ raster_canvas::~raster_canvas() {
 }
 
 void raster_canvas::replace_clip(int_rect const& clip) {
-    cairo_api.cairo_reset_clip(cr);
-    cairo_api.cairo_new_path(cr);
-    double w = std::max(0, clip.p1.x - clip.p0.x), h = std::max(0, clip.p1.y - clip.p0.y);
-    cairo_api.cairo_rectangle(cr, clip.p0.x, clip.p0.y, w, h);
-    cairo_api.cairo_clip(cr);
+    // Cairo is told only before it next draws: most clips (one per control)
+    // see nothing but text and fills, which write the pixels themselves.
     clip_box = {{std::max(clip.p0.x, 0), std::max(clip.p0.y, 0)},
                 {std::min(clip.p1.x, target.width), std::min(clip.p1.y, target.height)}};
     clip_is_box = true;
+    cairo_clip_behind = true;
+}
+
+void raster_canvas::bring_cairo_clip_up() {
+    if (!cairo_clip_behind) return;
+    cairo_api.cairo_reset_clip(cr);
+    cairo_api.cairo_new_path(cr);
+    double w = std::max(0, clip_box.p1.x - clip_box.p0.x), h = std::max(0, clip_box.p1.y - clip_box.p0.y);
+    cairo_api.cairo_rectangle(cr, clip_box.p0.x, clip_box.p0.y, w, h);
+    cairo_api.cairo_clip(cr);
+    cairo_clip_behind = false;
 }
 
 void raster_canvas::intersect_clip(raster_path const& path) {
+    bring_cairo_clip_up();
     add_path(path);
     cairo_api.cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_api.cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -136,6 +145,7 @@ void raster_canvas::add_path(raster_path const& path) {
 }
 
 void raster_canvas::draw_path(raster_path const& path, raster_paint const& paint) {
+    bring_cairo_clip_up();
     add_path(path);
     set_source(paint.argb);
     cairo_api.cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -235,6 +245,7 @@ void raster_canvas::paint_sub_image(raster_image const& image, rect const& src, 
 }
 
 void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, double alpha) {
+    bring_cairo_clip_up();
     cairo_api.cairo_new_path(cr);
     cairo_api.cairo_rectangle(cr, dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0);
     if (alpha >= 1) {
@@ -254,6 +265,7 @@ void raster_canvas::paint_pattern_in(cairo_pattern_t* pattern, rect const& dst, 
 }
 
 void raster_canvas::paint_linear_gradient(vec2 p1, uint32_t argb1, vec2 p2, uint32_t argb2) {
+    bring_cairo_clip_up();
     cairo_pattern_t* pattern = cairo_api.cairo_pattern_create_linear(p1.x, p1.y, p2.x, p2.y);
     for (auto [offset, argb] : {std::pair{0.0, argb1}, std::pair{1.0, argb2}}) {
         cairo_api.cairo_pattern_add_color_stop_rgba(pattern, offset, (argb >> 16 & 0xff) / 255.0,

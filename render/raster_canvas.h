@@ -104,6 +104,8 @@ private:
     // Blends src into dst when Cairo would copy its pixels one to one;
     // false, having drawn nothing, when it would not.
     bool blend_unscaled(raster_image const& image, rect const& src, rect const& dst);
+    // Gives Cairo the clip box when the box has changed since Cairo last drew.
+    void bring_cairo_clip_up();
 
     pixel_buffer target;
     cairo_surface_t* surface = nullptr;
@@ -111,4 +113,6 @@ private:
     // The clip while it is a rectangle of whole pixels inside the target.
     int_rect clip_box;
     bool clip_is_box = true;
+    // Cairo's clip lags clip_box until bring_cairo_clip_up.
+    bool cairo_clip_behind = true;
 };

@@ -52,4 +52,36 @@ TEST(raster_canvas, cells_drawn_one_to_one_match_cairo_to_the_bit) {
     }
 }
 
+bool inside(int_rect const& r, int x, int y) { return x >= r.p0.x && x < r.p1.x && y >= r.p0.y && y < r.p1.y; }
+
+// Cairo hears of a replaced clip only when it next draws: it must then clip
+// to the last rectangle given, and a path clip must narrow that rectangle.
+TEST(raster_canvas, cairo_draws_under_the_last_clip_given) {
+    int const width = 32, height = 24;
+    int_rect const first{{2, 3}, {20, 18}}, last{{10, 6}, {30, 22}}, narrowed{{14, 0}, {26, 12}};
+    struct {
+        bool intersect;
+        int_rect expected;
+    } const cases[] = {{false, last}, {true, {{14, 6}, {26, 12}}}};
+    for (auto const& c : cases) {
+        std::vector<uint32_t> pixels(width * height, 0);
+        {
+            raster_canvas canvas(pixel_buffer{pixels.data(), width, height, width});
+            canvas.replace_clip(first);
+            canvas.replace_clip({{0, 0}, {width, height}});
+            canvas.replace_clip(last);
+            if (c.intersect)
+                canvas.intersect_clip(rect{double(narrowed.p0.x), double(narrowed.p0.y), double(narrowed.p1.x),
+                                           double(narrowed.p1.y)});
+            raster_paint paint;
+            paint.antialias = false;
+            canvas.draw_rect({0, 0, double(width), double(height)}, paint);
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(pixels[y * width + x], inside(c.expected, x, y) ? 0xff000000u : 0u)
+                    << "intersect " << c.intersect << " at " << x << "," << y;
+    }
+}
+
 }  // namespace

@@ -57,6 +57,10 @@ void gtk_list_peer_scroll_frame(void* handle, double dy) {
     if (next > gtk_adjustment_get_upper(v) - gtk_adjustment_get_page_size(v)) next = 0;
     gtk_adjustment_set_value(v, next);
     while (gtk_events_pending()) gtk_main_iteration();
+    // The offscreen window's frame clock lays out only later; without this
+    // the scrolled view is still waiting for its allocation and
+    // gtk_widget_draw draws nothing.
+    gtk_container_check_resize(GTK_CONTAINER(p->window));
     cairo_t* cr = cairo_create(p->surface);
     gtk_widget_draw(p->window, cr);
     cairo_destroy(cr);
