@@ -136,7 +136,10 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
     if (entry->uses_search_start && !anchored) regex = &entry->without_anchor;
     // A few starts are tried one by one: the library's search would go on
     // over the whole line, where a pattern that backtracks hard costs most
-    // and cannot win.
+    // and cannot win. A search whose starts end early cannot stand in: the
+    // library ends its text where the starts end, look-aheads included, so
+    // matches running past them are lost. Each attempt copies the library's
+    // match stack (about 5 KB) to the heap.
     bool const bounded = !excluded && !at_start && last_start < to && last_start - from < max_tried_starts;
     result<bool> found = false;
     if (bounded) {
