@@ -21,3 +21,10 @@ public:
     virtual bool shown_on_current_workspace(window* w) = 0;
     virtual void set_window_position(window* w, vec2 position) = 0;
 };
+
+// The process's desktop, set by the platform at start-up; null before and
+// in tests that give none.
+inline drag_desktop*& process_drag_desktop() {
+    static drag_desktop* desktop = nullptr;
+    return desktop;
+}
