@@ -28,10 +28,12 @@ internal_drag_drop_operation::internal_drag_drop_operation(window* origin, drag_
                                                            window_factory* factory,
                                                            internal_drag_drop_source* source,
                                                            std::unique_ptr<internal_drag_drop_data> payload,
-                                                           vec2 pointer_on_screen, vec2 grab_offset)
+                                                           vec2 pointer_on_screen, vec2 grab_offset,
+                                                           SP<ref_counted> keep_source)
     : origin_(origin),
       desktop_(desktop),
       source_(source),
+      keep_source_(std::move(keep_source)),
       payload_(std::move(payload)),
       grab_offset_(grab_offset),
       last_tick_(ui_now_seconds()) {
@@ -174,10 +176,11 @@ int internal_drag_drop_operation::handle_event(input_event const& event) {
 
 void start_internal_drag(window* w, drag_desktop* desktop, control* dragged, window_factory* factory,
                          internal_drag_drop_source* source, std::unique_ptr<internal_drag_drop_data> payload,
-                         vec2 pointer, vec2 grab_offset) {
+                         vec2 pointer, vec2 grab_offset, SP<ref_counted> keep_source) {
     vec2 const o = desktop->window_origin(w);
-    SP<internal_drag_drop_operation> operation(new internal_drag_drop_operation(
-        w, desktop, dragged, factory, source, std::move(payload), {pointer.x + o.x, pointer.y + o.y}, grab_offset));
+    SP<internal_drag_drop_operation> operation(
+        new internal_drag_drop_operation(w, desktop, dragged, factory, source, std::move(payload),
+                                         {pointer.x + o.x, pointer.y + o.y}, grab_offset, std::move(keep_source)));
     w->begin_drag(operation.get());
     input_event motion;
     motion.kind = mouse_move;

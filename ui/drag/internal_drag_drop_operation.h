@@ -22,10 +22,11 @@ inline constexpr unsigned drag_image_window_flags = 0x119;
 
 class internal_drag_drop_operation : public drag_handler {
 public:
-    // The payload becomes the operation's; the source must outlive it.
+    // The payload becomes the operation's. The source must outlive it;
+    // keep_source, when given, is held until the end to make sure.
     internal_drag_drop_operation(window* origin, drag_desktop* desktop, control* dragged, window_factory* factory,
                                  internal_drag_drop_source* source, std::unique_ptr<internal_drag_drop_data> payload,
-                                 vec2 pointer_on_screen, vec2 grab_offset);
+                                 vec2 pointer_on_screen, vec2 grab_offset, SP<ref_counted> keep_source = nullptr);
     ~internal_drag_drop_operation() override;
 
     int handle_event(input_event const& event) override;
@@ -50,6 +51,7 @@ private:
     drag_desktop* desktop_;
     window* image_window_ = nullptr;
     internal_drag_drop_source* source_;
+    SP<ref_counted> keep_source_;
     std::unique_ptr<internal_drag_drop_data> payload_;
     vec2 grab_offset_;
     std::unique_ptr<internal_drag_drop_target> target_;
@@ -60,4 +62,4 @@ private:
 // target at once. The pointer is in the window's coordinates.
 void start_internal_drag(window* w, drag_desktop* desktop, control* dragged, window_factory* factory,
                          internal_drag_drop_source* source, std::unique_ptr<internal_drag_drop_data> payload,
-                         vec2 pointer, vec2 grab_offset);
+                         vec2 pointer, vec2 grab_offset, SP<ref_counted> keep_source = nullptr);

@@ -78,7 +78,10 @@ void tabset_control::start_drag(control* dragged, std::unique_ptr<internal_drag_
         drag_cancelled();
         return;
     }
-    start_internal_drag(window(), desktop, dragged, factory, this, std::move(payload), {x, y}, grab_offset);
+    // The operation keeps the strip until it has told it the outcome, even
+    // when the strip leaves its window meanwhile.
+    start_internal_drag(window(), desktop, dragged, factory, this, std::move(payload), {x, y}, grab_offset,
+                        SP<tabset_control>(this));
 }
 
 std::unique_ptr<internal_drag_drop_target> tabset_control::create_drop_target(internal_drag_drop_data* payload,

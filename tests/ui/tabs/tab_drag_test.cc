@@ -62,7 +62,11 @@ struct one_strip {
         strip->layout_if_needed();
         desktop->windows.push_back(&w);
     }
-    ~one_strip() { EXPECT_EQ(check_tabset(*strip), ""); }
+    ~one_strip() {
+        if (strip) {
+            EXPECT_EQ(check_tabset(*strip), "");
+        }
+    }
     vec2 centre(int row) {
         bool shown = false;
         rect const r = strip->tab_rect(row, &shown);
@@ -158,6 +162,30 @@ TEST_F(TabDrag, a_tab_carried_into_another_strip_moves_between_the_models) {
     EXPECT_EQ(first.strip->drag_source(), nullptr);
     EXPECT_EQ(second.strip->drag_source(), nullptr);
     EXPECT_EQ(second.strip->tab_count(), 4);
+}
+
+TEST_F(TabDrag, strips_that_leave_their_windows_mid_drag_live_until_the_drag_is_done_with_them) {
+    auto second = std::make_unique<one_strip>(&desktop, &factory, &log, vec2{0, 100});
+    begin();
+    vec2 const over = second->centre(0);
+    send(move_event(over.x, over.y + 100));
+    ASSERT_NE(second->strip->drag_source(), nullptr);
+    // The target's window closes and its owner lets the strip go.
+    std::erase(desktop.windows, &second->w);
+    weak_ref<tabset_control> const target(second->strip);
+    second.reset();
+    EXPECT_TRUE(target.resolve());
+    send(move_event(over.x, over.y + 101));
+    EXPECT_FALSE(target.resolve());
+    // The origin leaves its window too, and then the window drops the drag.
+    weak_ref<tabset_control> const origin(first.strip);
+    first.w.root->set_window(nullptr);
+    first.w.root = nullptr;
+    first.strip = nullptr;
+    EXPECT_TRUE(origin.resolve());
+    first.w.held.clear();
+    EXPECT_FALSE(origin.resolve());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(TabDrag, a_model_that_makes_no_payload_prevents_the_drag) {
