@@ -33,6 +33,8 @@ struct image_factory : window_factory {
     window* create_window(window*, char const*, unsigned f, control* root, double w, double h) override {
         flags = f;
         if (!makes) return nullptr;
+        // One image at a time: an earlier drag's leaves the desktop.
+        if (image) std::erase(desktop->windows, image.get());
         image = std::make_unique<desktop_window>();
         image->size = {w, h};
         image->attach_root(root);

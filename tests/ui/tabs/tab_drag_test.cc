@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/ui_scale.h"
 #include "tests/ui/support/fake_desktop.h"
 #include "tests/ui/tabs/strip_fixture.h"
 #include "ui/tabs/drag_data_source.h"
@@ -186,6 +187,29 @@ TEST_F(TabDrag, strips_that_leave_their_windows_mid_drag_live_until_the_drag_is_
     first.w.held.clear();
     EXPECT_FALSE(origin.resolve());
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TabDrag, ticks_scroll_at_400_scaled_pixels_a_second_near_the_visible_edges) {
+    struct row {
+        double scale, pointer_x;
+        std::vector<double> scrolled;
+    };
+    for (row const& r : {row{1, 290, {200}}, row{2, 290, {400}}, row{1, 5, {-200}}, row{1, 150, {}}}) {
+        SCOPED_TRACE(r.pointer_x);
+        double const previous = set_ui_scale(r.scale);
+        recording_scroller area;
+        first.strip->set_scroll_container(&area);
+        first.strip->on_visible_rect_changed({0, 0, 300, 40}, {0, 0, 300, 40});
+        begin();
+        send(move_event(r.pointer_x, 20));
+        ASSERT_NE(first.strip->drag_source(), nullptr);
+        ASSERT_GE(first.strip->drag_source()->placeholder_row(), 0);
+        first.w.held.back()->tick(strip_clock() + 0.5);
+        EXPECT_EQ(area.scrolled_by, r.scrolled);
+        send(key_event(key_codes::escape, true));
+        first.strip->set_scroll_container(nullptr);
+        set_ui_scale(previous);
+    }
 }
 
 TEST_F(TabDrag, a_model_that_makes_no_payload_prevents_the_drag) {
