@@ -4,6 +4,7 @@
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/native_window.h"
+#include "platform/window/native_drag_desktop.h"
 #include "platform/window/window_basic_aspect.h"
 #include "platform/window/window_drag_enabler.h"
 #include "platform/window/window_hover_aspect.h"
@@ -44,6 +45,9 @@ default_window_factory::default_window_factory(key_binding_table* keys, pointer_
         given = own_timers.get();
     }
     timers = given;
+    // Internal drags between the windows it makes find them through this.
+    static native_drag_desktop desktop;
+    if (!process_drag_desktop()) process_drag_desktop() = &desktop;
 }
 
 default_window_factory::~default_window_factory() = default;

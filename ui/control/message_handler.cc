@@ -69,6 +69,11 @@ bool message_handler::handle_message(int type, void* message) {
             m->source = std::move(source);
             return true;
         }
+        case message_drop_target_query: {
+            auto* m = static_cast<drop_target_message*>(message);
+            m->target = create_drop_target(m->payload, {m->x, m->y}, {m->grab_x, m->grab_y});
+            return m->target != nullptr;
+        }
         case message_hover_enter:
             return on_hover_enter();
         case message_hover_rest: {

@@ -34,6 +34,10 @@ public:
     virtual SP<ref_counted> create_drag_source(internal_drag_request const&, double, double, double, double) {
         return nullptr;
     }
+    // A target for this drag at the point (window coordinates), or null.
+    virtual std::unique_ptr<internal_drag_drop_target> create_drop_target(internal_drag_drop_data*, vec2, vec2) {
+        return nullptr;
+    }
     virtual bool on_hover_enter() { return false; }
     virtual bool on_hover_rest(double, double) { return false; }
     virtual bool on_hover_leave() { return false; }

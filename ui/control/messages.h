@@ -5,6 +5,7 @@
 // begins with the position, in the coordinates of the root it is routed
 // from; routing never rewrites it.
 
+#include <memory>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -12,6 +13,7 @@
 #include "core/value.h"
 #include "core/value_map.h"
 #include "render/geometry.h"
+#include "ui/drag/internal_drag_drop.h"
 
 class control;
 class px_input_client;
@@ -38,6 +40,7 @@ enum message_type : int {
     message_run_command = 16,
     message_cursor = 17,
     message_input_client = 18,
+    message_drop_target_query = 19,
 };
 
 // One condition of a key or mouse binding, asked of the controls: operator
@@ -97,6 +100,15 @@ struct internal_drag_message {
     double dx = 0, dy = 0;
     internal_drag_request request;
     SP<ref_counted> source;
+};
+
+// Asks the controls under the point for a target of an internal drag; the
+// grab offset is the pointer minus the dragged control's origin.
+struct drop_target_message {
+    double x = 0, y = 0;
+    internal_drag_drop_data* payload = nullptr;
+    double grab_x = 0, grab_y = 0;
+    std::unique_ptr<internal_drag_drop_target> target;
 };
 
 struct hover_rest_message {

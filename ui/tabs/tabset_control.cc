@@ -13,6 +13,7 @@
 #include "ui/control/size_animation.h"
 #include "ui/control/ui_clock.h"
 #include "ui/tabs/check_tabset.h"
+#include "ui/tabs/drag_data_source.h"
 #include "ui/tabs/tab_control.h"
 #include "ui/theme/interned_names.h"
 
@@ -77,6 +78,7 @@ tabset_control::tabset_control(window_factory* factory, SP<tabset_data_source> s
 }
 
 tabset_control::~tabset_control() {
+    if (drag_source_) drag_source_->set_subscriber(nullptr);
     if (shown_source) shown_source->set_subscriber(nullptr);
     if (own_source && own_source != shown_source) own_source->set_subscriber(nullptr);
 }
@@ -177,7 +179,7 @@ void tabset_control::mark_entries_changed(bool animate) {
 // --- the model's notifications
 
 void tabset_control::rows_inserted(int first, int count, bool animate, value const&) {
-    if (count < 1) return;
+    if (count < 1 || dropping) return;
     first = std::clamp(first, 0, tab_count());
     begin_changes();
     entries.insert(entries.begin() + first, static_cast<std::size_t>(count), tab_entry{animate, 0, nullptr});
@@ -187,7 +189,7 @@ void tabset_control::rows_inserted(int first, int count, bool animate, value con
 }
 
 void tabset_control::rows_removed(int first, int count, bool animate, value const&) {
-    if (count < 1 || first < 0 || first >= tab_count()) return;
+    if (count < 1 || dropping || first < 0 || first >= tab_count()) return;
     count = std::min(count, tab_count() - first);
     begin_changes();
     double const strip_height = frame().y1 - frame().y0;
@@ -471,7 +473,7 @@ void tabset_control::child_size_changed(control* child) {
 // --- revealing and scrolling
 
 void tabset_control::run_reveal(int row) {
-    if (row < 0 || row >= tab_count() || !scroller_) {
+    if (row < 0 || row >= tab_count() || !scroller_ || suppress_reveal) {
         pending_reveal = -1;
         return;
     }

@@ -8,6 +8,7 @@
 // applied when the outermost batch ends.
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "ui/control/themed_control.h"
@@ -17,6 +18,7 @@
 #include "ui/tabs/tabset_control_handler.h"
 #include "ui/tabs/tabset_data_source.h"
 
+class drag_data_source;
 class window_factory;
 
 extern theme_class tabset_control_class;
@@ -54,12 +56,28 @@ public:
 
     virtual void set_tab_overlap(double logical);
 
-    // --- drags of tabs; the tab drag and drop fills these in
-    void drag_accepted() override {}
-    void drag_cancelled() override {}
-    void dropped_outside(internal_drag_drop_data*, double, double) override {}
+    // --- drags of tabs (window coordinates)
+    void drag_accepted() override;
+    void drag_cancelled() override;
+    void dropped_outside(internal_drag_drop_data* payload, double x, double y) override;
     // A tab's press moved far enough to become a drag.
-    virtual void begin_tab_drag(int, vec2, vec2) {}
+    virtual void begin_tab_drag(int row, vec2 pointer, vec2 grab_offset);
+    // Carries the tab's payload; without a desktop or window the drag is
+    // cancelled at once.
+    virtual void start_drag(control* tab, std::unique_ptr<internal_drag_drop_data> payload, double x, double y);
+    std::unique_ptr<internal_drag_drop_target> create_drop_target(internal_drag_drop_data* payload, vec2 pointer,
+                                                                  vec2 grab_offset) override;
+    void update_drag_placeholder();
+    int drop_index(double left, double width, int n);
+    void auto_scroll(double seconds);
+    void end_drag();
+    void drag_left(internal_drag_drop_source* source);
+    void drop(internal_drag_drop_data* payload);
+    // Pointer of a drag over the strip, window coordinates.
+    void set_drag_pointer(vec2 p) { drag_pointer = p; }
+    // The model shown during a drag over or out of this strip; null otherwise.
+    drag_data_source* drag_source() const { return drag_source_.get(); }
+    int dragged_index() const { return drag_index; }
 
     // --- scroll target
     void set_scroll_container(scroller* s) override;
@@ -131,10 +149,12 @@ private:
     void run_reveal(int row);
     void tell_parent();
     int entry_of(control* tab) const;
+    void install_drag_source(int hidden_row);
+    // Z-orders and selected attributes from the shown source again.
+    void renew_tab_states();
 
-    // Makes the drag image's window of a tab drag, which the tab drag and
-    // drop builds.
-    [[maybe_unused]] window_factory* factory;
+    // Makes the drag image's window of a tab drag.
+    window_factory* factory;
     SP<tabset_data_source> shown_source;
     SP<tabset_data_source> own_source;
     tabset_control_handler* handler_ = nullptr;
@@ -158,4 +178,11 @@ private:
     int32_t pending_reveal = -1;
     bool widths_dirty = true;
     int32_t drag_index = -1;
+    SP<drag_data_source> drag_source_;
+    vec2 drag_pointer{0, 0};
+    vec2 grab_offset{0, 0};
+    // The model handles a drop or a row that left by drag: its row reports
+    // are already matched by the entries.
+    bool dropping = false;
+    bool suppress_reveal = false;
 };

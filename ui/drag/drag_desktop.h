@@ -1,0 +1,30 @@
+#pragma once
+// What a drag across the program's windows asks of the desktop: the open
+// windows in list order, where each lies on the screen, whether it shows on
+// the current workspace, moving a window. Implemented over the native
+// windows; tests give a fake one.
+
+#include <vector>
+
+#include "render/geometry.h"
+
+class window;
+
+class drag_desktop {
+public:
+    virtual ~drag_desktop() = default;
+    // First opened first.
+    virtual std::vector<window*> open_windows() = 0;
+    // Screen coordinates.
+    virtual vec2 window_origin(window* w) = 0;
+    virtual vec2 window_size(window* w) = 0;
+    virtual bool shown_on_current_workspace(window* w) = 0;
+    virtual void set_window_position(window* w, vec2 position) = 0;
+};
+
+// The process's desktop, set by the platform at start-up; null before and
+// in tests that give none.
+inline drag_desktop*& process_drag_desktop() {
+    static drag_desktop* desktop = nullptr;
+    return desktop;
+}
