@@ -30,8 +30,8 @@ bool compile_regex_trees(std::span<regex_node const* const> trees, RegexCompileC
     }
     if (starts.empty() || !remove_empty_moves(a)) return false;
     for (uint32_t start : starts) {
-        std::vector<regex_transition> const& from = a.states[start].transitions;
-        a.states[0].transitions.insert(a.states[0].transitions.end(), from.begin(), from.end());
+        transition_list const& from = a.states[start].transitions;
+        a.states[0].transitions.append(from.begin(), from.end());
     }
     merge_neighbours(a);
     return generate_regex_code(a, 0, cache, program);

@@ -53,36 +53,22 @@ public:
           walker_(a) {}
 
     bool generate(uint32_t start) {
-        long previous_count = -1;
-        // Pass 0 guesses every spawn short, which most programs bear out:
-        // where one is not, the passes start over from long ones.
+        // Every spawn starts short; one that does not reach its target is
+        // long in every later pass. Forms only grow, so the passes settle on
+        // the shortest layout this choice allows; past max_passes every
+        // spawn is long, which always lays out.
         for (int pass = 0;; ++pass) {
             w_.restart();
             tables_.clear();
             fixups_.clear();
             offsets_.assign(a_.states.size(), no_offset);
-            distances_.clear();
             next_seq_ = 0;
-            long_spawns_ = 0;
             redo_ = false;
             slots_.clear();
-            lists_.clear();
-            chosen_.clear();
-            pass_ = pass;
+            all_long_ = pass == max_passes;
             state(start, 0, nullptr);
-            // Short forms never make a layout fail that long ones pass.
             if (w_.failed()) return false;
-            if (pass == 0) {
-                if (!redo_) break;
-                continue;
-            }
-            // A further pass that would pick the same forms would only repeat
-            // this layout, so it is skipped.
-            bool const settled = long_spawns_ == 0 || long_spawns_ == previous_count || forms_settled();
-            if (!redo_ && (settled || pass == max_passes)) break;
-            if (pass == max_passes) return false;
-            previous_count = long_spawns_;
-            previous_distances_ = distances_;
+            if (!redo_) break;
         }
         size_t const code_size = code_.size();
         for (table_fixup const& f : fixups_) w_.patch(f.instruction, static_cast<uint32_t>(code_size + f.table));
@@ -98,30 +84,11 @@ private:
 
     // -- spawn lists
 
-    // The forms a pass picks from the distances the pass before measured.
-    static bool use_spawn_many(std::vector<uint32_t> const& measured, size_t first_seq, size_t slots) {
-        if (slots <= 2 || slots >= compact_operand_limit || measured.size() < first_seq + slots) return false;
-        for (size_t j = 0; j < slots; ++j) {
-            if (measured[first_seq + j] >= 0x10000) return false;
-        }
-        return true;
-    }
+    static bool flagged(std::vector<uint8_t> const& flags, size_t seq) { return seq < flags.size() && flags[seq]; }
 
-    static uint8_t slot_form(std::vector<uint32_t> const& measured, size_t seq) {
-        return seq < measured.size() && measured[seq] < compact_operand_limit ? OPCODE_COMPACT_SPAWN : OPCODE_SPAWN;
-    }
-
-    // Whether a pass over this pass's distances would pick every form this
-    // pass picked, and so lay out the same code again.
-    bool forms_settled() const {
-        for (auto const& [first_seq, slots] : lists_) {
-            bool const many = use_spawn_many(distances_, first_seq, slots);
-            for (size_t j = 0; j < slots; ++j) {
-                uint8_t const form = many ? uint8_t{OPCODE_SPAWN_MANY} : slot_form(distances_, first_seq + j);
-                if (form != chosen_[first_seq + j]) return false;
-            }
-        }
-        return true;
+    static void flag(std::vector<uint8_t>& flags, size_t seq) {
+        if (flags.size() <= seq) flags.resize(seq + 1, 0);
+        flags[seq] = 1;
     }
 
     spawn_list open_spawns(size_t k) {
@@ -132,25 +99,18 @@ private:
         size_t const slots = k - 1;
         list.first_seq = next_seq_;
         next_seq_ += slots;
-        bool const measured = pass_ > 1;
-        bool const guessed = pass_ == 0;
-        list.many = guessed ? slots > 2 && slots < compact_operand_limit
-                            : measured && use_spawn_many(previous_distances_, list.first_seq, slots);
-        lists_.emplace_back(list.first_seq, slots);
+        list.many = !all_long_ && slots > 2 && slots < compact_operand_limit && !flagged(few_lists_, list.first_seq);
         if (list.many) {
             w_.emit(OPCODE_SPAWN_MANY, static_cast<uint32_t>(slots));
             for (size_t j = 0; j < slots; ++j) slots_.push_back({w_.size() + 2 * j, OPCODE_SPAWN_MANY});
-            chosen_.insert(chosen_.end(), slots, OPCODE_SPAWN_MANY);
             w_.reserve(2 * slots);
             list.after = w_.size();
             return list;
         }
         for (size_t j = 0; j < slots; ++j) {
-            uint8_t const form = guessed    ? uint8_t{OPCODE_COMPACT_SPAWN}
-                                 : measured ? slot_form(previous_distances_, list.first_seq + j)
-                                            : uint8_t{OPCODE_SPAWN};
+            bool const is_long = all_long_ || flagged(long_slots_, list.first_seq + j);
+            uint8_t const form = is_long ? uint8_t{OPCODE_SPAWN} : uint8_t{OPCODE_COMPACT_SPAWN};
             slots_.push_back({w_.size(), form});
-            chosen_.push_back(form);
             w_.emit(form, 0);
         }
         return list;
@@ -163,29 +123,25 @@ private:
         size_t const j = list.k - 1 - i;
         slot const& target = slots_[list.base + j];
         size_t const here = w_.size();
-        size_t distance;
         if (list.many) {
-            distance = here - list.after;
+            size_t const distance = here - list.after;
             if (distance > 0xFFFF) {
+                flag(few_lists_, list.first_seq);
                 redo_ = true;
             } else {
                 w_.patch_u16(target.at, static_cast<uint32_t>(distance));
             }
         } else if (target.form == OPCODE_COMPACT_SPAWN) {
-            distance = here - target.at;
+            size_t const distance = here - target.at;
             if (distance >= compact_operand_limit) {
+                flag(long_slots_, list.first_seq + j);
                 redo_ = true;
             } else {
                 w_.patch(target.at, static_cast<uint32_t>(distance));
             }
         } else {
-            distance = here - target.at;
             w_.patch(target.at, static_cast<uint32_t>(here));
-            if (distance < 0x10000) ++long_spawns_;
         }
-        size_t const seq = list.first_seq + j;
-        if (distances_.size() <= seq) distances_.resize(seq + 1, 0xFFFFFFFF);
-        distances_[seq] = static_cast<uint32_t>(std::min<size_t>(distance, 0xFFFFFFFF));
     }
 
     // After the last alternative of the list: its slots leave the stack.
@@ -209,7 +165,7 @@ private:
         }
         offsets_[s] = static_cast<uint32_t>(w_.size());
         if (entry) *entry = static_cast<uint32_t>(w_.size()) << 1 | 1;
-        std::vector<regex_transition> const& list = a_.states[s].transitions;
+        transition_list const& list = a_.states[s].transitions;
         // A state that leads nowhere has no code that could fail a thread.
         if (list.empty()) return w_.fail();
         // A step that passed a loop start is laid out as a path, which keeps
@@ -454,17 +410,16 @@ private:
     std::vector<uint8_t> tables_;
     std::vector<table_fixup> fixups_;
     std::vector<uint32_t> offsets_;
-    std::vector<uint32_t> distances_, previous_distances_;
     size_t next_seq_ = 0;
-    long long_spawns_ = 0;
     bool redo_ = false;
-    int pass_ = 0;
+    bool all_long_ = false;
+    // By spawn sequence number, the same in every pass: slots that need the
+    // long form, and lists (by their first slot) too far for SPAWN_MANY.
+    std::vector<uint8_t> long_slots_, few_lists_;
     std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
     regex_path_walker walker_;
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
-    std::vector<std::pair<size_t, size_t>> lists_;  // this pass's spawn lists: first slot, slot count
-    std::vector<uint8_t> chosen_;                   // this pass's form per slot
 };
 
 }  // namespace

@@ -80,7 +80,7 @@ public:
     // an equal last transition, so alternatives that start alike share.
     uint32_t step(uint32_t from, transition_kind kind, uint64_t value) {
         if (failed_) return from;
-        std::vector<regex_transition> const& list = a_.states[from].transitions;
+        transition_list const& list = a_.states[from].transitions;
         if (kind == transition_kind::Char) {
             for (auto it = list.rbegin(); it != list.rend() && it->kind == transition_kind::Char; ++it) {
                 if (it->value == value) return it->target;
@@ -262,7 +262,7 @@ public:
             closure_.clear();
             visits_.clear();
             if (!walk(s, false, 0, 0)) return false;
-            a_.states[s].transitions = closure_;
+            a_.states[s].transitions.assign(closure_.data(), closure_.data() + closure_.size());
         }
         return true;
     }

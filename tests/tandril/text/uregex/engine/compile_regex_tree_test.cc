@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tandril/text/uregex/engine/compiler/regex_automaton.h"
 #include "tandril/text/uregex/engine/program/regex_dump.h"
 #include "tests/tandril/text/uregex/engine/compile_test_helpers.h"
+#include "tests/tandril/text/uregex/engine/machine_runs.h"
 
 namespace {
 
@@ -187,6 +190,59 @@ TEST(compile_regex_tree, a_fan_of_a_hundred_uses_spawn_many) {
     RegexProgram program;
     ASSERT_TRUE(compile_patterns(patterns, cache, &program));
     EXPECT_EQ(dump(program.bytecode).rfind("    0 0xCD18     OPCODE_SPAWN_MANY, count: 99\n", 0), 0u);
+}
+
+// Spawns start compact and a pass lengthens only those that did not reach,
+// so in the final layout a long spawn stands only where a compact one could
+// not; each alternative still matches whole. The first letters are too far
+// apart for a dispatch table, so the alternatives are spawned.
+TEST(compile_regex_tree, a_spawn_is_long_only_where_a_compact_one_cannot_reach) {
+    // A first letter and a run of n wide characters, which take a few bytes
+    // of code each.
+    auto run = [](char32_t first, size_t n) {
+        std::u32string text(n + 1, U'\u4E00');
+        text[0] = first;
+        return text;
+    };
+    struct layout_case {
+        std::vector<std::u32string> alternatives;
+        bool compact_too;  // a compact spawn must appear beside the long ones
+    };
+    layout_case const cases[] = {
+        {{run('a', 900), U"z"}, false},
+        {{run('a', 50), run('m', 400), U"z"}, true},
+    };
+    for (layout_case const& c : cases) {
+        std::string pattern;
+        for (std::u32string const& a : c.alternatives) {
+            if (!pattern.empty()) pattern += '|';
+            for (char32_t ch : a) pattern += ch < 128 ? std::string(1, static_cast<char>(ch)) : "\\x{4E00}";
+        }
+        RegexCompileCache cache;
+        RegexProgram program;
+        ASSERT_TRUE(regex_testing::compile_pattern(pattern, cache, &program)) << pattern.size();
+        std::istringstream lines(dump(program.bytecode));
+        std::string line;
+        size_t compact = 0, wide = 0;
+        while (std::getline(lines, line)) {
+            if (line.find("OPCODE_COMPACT_SPAWN") != std::string::npos) ++compact;
+            size_t const at = line.find("OPCODE_SPAWN, target: ");
+            if (at == std::string::npos) continue;
+            ++wide;
+            unsigned long const position = std::stoul(line);
+            unsigned long const target = std::stoul(line.substr(at + 22));
+            EXPECT_GE(target - position, compact_operand_limit) << line;
+        }
+        EXPECT_GT(wide, 0u) << pattern.size();
+        if (c.compact_too) {
+            EXPECT_GT(compact, 0u) << pattern.size();
+        }
+        RegexMatchState state;
+        for (std::u32string const& a : c.alternatives) {
+            regex_testing::interpreted_match const m = regex_testing::machine_search(program, a, state);
+            EXPECT_TRUE(m.found && m.start == 0 && m.end == static_cast<long>(a.size())) << a.size();
+        }
+    }
 }
 
 TEST(compile_regex_tree, automata_keep_their_invariants_through_every_stage) {
