@@ -1,7 +1,6 @@
 #include "tandril/text/uregex/engine/compiler/generate_regex_code.h"
 
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
 
 #include "tandril/text/uregex/engine/compiler/regex_paths.h"
@@ -35,11 +34,12 @@ struct slot {
     uint8_t form;  // OPCODE_SPAWN or OPCODE_COMPACT_SPAWN when not many
 };
 
-// Paths of a state and their groups: consecutive consuming paths form one
+// A collected state's groups of paths: consecutive consuming paths form one
 // run, a Finish path stands alone. They do not depend on the layout.
 struct state_paths {
-    std::vector<path> paths;
-    std::vector<std::pair<size_t, size_t>> groups;
+    bool collected = false;
+    size_t first_group = 0;
+    size_t end_group = 0;
 };
 
 class code_generator {
@@ -49,7 +49,7 @@ public:
           cache_(cache),
           program_(program),
           w_(code_, max_code_size),
-          paths_(a.states.size()),
+          collected_(a.states.size()),
           walker_(a) {}
 
     bool generate(uint32_t start) {
@@ -175,18 +175,18 @@ private:
             if (list[0].kind != transition_kind::Finish) state(list[0].target, depth + 1, nullptr);
             return;
         }
-        if (!paths_[s]) paths_[s] = collect_paths(s);
+        if (!collected_[s].collected) collect_paths(s);
         if (w_.failed()) return;
-        std::vector<path> const& paths = paths_[s]->paths;
-        std::vector<std::pair<size_t, size_t>> const& groups = paths_[s]->groups;
-        spawn_list const list_of_groups = open_spawns(groups.size());
-        for (size_t g = 0; g < groups.size(); ++g) {
+        // By value: the lists grow as the states below are collected.
+        state_paths const groups = collected_[s];
+        spawn_list const list_of_groups = open_spawns(groups.end_group - groups.first_group);
+        for (size_t g = 0; g < groups.end_group - groups.first_group; ++g) {
             begin_alternative(list_of_groups, g);
-            auto const [first, last] = groups[g];
-            if (paths[first].back().kind == transition_kind::Finish) {
-                path_steps(paths[first], depth, nullptr);
+            auto const [first, last] = groups_[groups.first_group + g];
+            if (paths_[first].back().kind == transition_kind::Finish) {
+                path_steps(paths_[first], depth, nullptr);
             } else {
-                run(paths, first, last, depth);
+                run(first, last, depth);
             }
         }
         close_spawns(list_of_groups);
@@ -208,30 +208,28 @@ private:
 
     // -- paths
 
-    std::unique_ptr<state_paths> collect_paths(uint32_t s) {
-        auto found = std::make_unique<state_paths>();
-        if (!walker_.paths_of(s, &found->paths)) {
-            w_.fail();
-            return found;
-        }
-        std::vector<path> const& paths = found->paths;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            bool const finish = paths[i].back().kind == transition_kind::Finish;
-            auto& groups = found->groups;
-            if (!finish && !groups.empty() && groups.back().second == i &&
-                paths[groups.back().first].back().kind != transition_kind::Finish) {
-                ++groups.back().second;
+    void collect_paths(uint32_t s) {
+        size_t const first = paths_.size();
+        state_paths& found = collected_[s];
+        found.collected = true;
+        found.first_group = found.end_group = groups_.size();
+        if (!walker_.paths_of(s, &paths_)) return w_.fail();
+        for (size_t i = first; i < paths_.size(); ++i) {
+            bool const finish = paths_[i].back().kind == transition_kind::Finish;
+            if (!finish && groups_.size() > found.first_group && groups_.back().second == i &&
+                paths_[groups_.back().first].back().kind != transition_kind::Finish) {
+                ++groups_.back().second;
             } else {
-                groups.emplace_back(i, i + 1);
+                groups_.emplace_back(i, i + 1);
             }
         }
-        return found;
+        found.end_group = groups_.size();
     }
 
     // The steps of a path in order (its consuming step, if any, was tested).
     void path_steps(path const& p, int depth, uint32_t* entry) {
         for (size_t i = 0; i < p.size() && !w_.failed(); ++i) {
-            regex_transition const& t = p[i];
+            regex_transition const t = p[i];
             if (consumes(t.kind)) {
                 if (i == 0 && entry) {
                     state(t.target, depth + 1, entry);
@@ -267,7 +265,7 @@ private:
     // A consuming path laid out alone: one step matches; a longer path tests
     // its last step first, so a thread dies before doing the path's work.
     void tested_path(path const& p, int depth) {
-        regex_transition const& last = p.back();
+        regex_transition const last = p.back();
         if (p.size() == 1) {
             switch (last.kind) {
                 case transition_kind::Char: w_.emit(OPCODE_MATCH_CHAR, static_cast<uint32_t>(last.value)); break;
@@ -307,25 +305,25 @@ private:
         }
     }
 
-    void plain_run(std::vector<path const*> const& run_paths, int depth) {
+    void plain_run(std::vector<path> const& run_paths, int depth) {
         spawn_list const list = open_spawns(run_paths.size());
         for (size_t i = 0; i < run_paths.size(); ++i) {
             begin_alternative(list, i);
-            tested_path(*run_paths[i], depth);
+            tested_path(run_paths[i], depth);
         }
         close_spawns(list);
     }
 
-    // Paths [first, last) of `paths`, all ending in a consuming step.
-    void run(std::vector<path> const& paths, size_t first, size_t last, int depth) {
-        if (last - first == 1) return tested_path(paths[first], depth);
-        std::vector<path const*> run_paths;
-        for (size_t i = first; i < last; ++i) run_paths.push_back(&paths[i]);
+    // Paths [first, last) of paths_, all ending in a consuming step.
+    void run(size_t first, size_t last, int depth) {
+        if (last - first == 1) return tested_path(paths_[first], depth);
+        std::vector<path> run_paths;
+        for (size_t i = first; i < last; ++i) run_paths.push_back(paths_[i]);
         uint32_t lo = 128, hi = 0, n = 0;
         uint64_t seen[2] = {0, 0};
         uint32_t distinct = 0;
-        for (path const* p : run_paths) {
-            regex_transition const& t = p->back();
+        for (path const& p : run_paths) {
+            regex_transition const t = p.back();
             if (t.kind != transition_kind::Char || t.value >= 128) continue;
             uint32_t const cp = static_cast<uint32_t>(t.value);
             ++n;
@@ -338,9 +336,9 @@ private:
         bool const table = n >= 2 && lo != hi && !(4 * distinct < hi - lo && n < 8);
         if (!table) return plain_run(run_paths, depth);
 
-        std::vector<path const*> defaults;
-        for (path const* p : run_paths) {
-            regex_transition const& t = p->back();
+        std::vector<path> defaults;
+        for (path const& p : run_paths) {
+            regex_transition const t = p.back();
             if (t.kind != transition_kind::Char || t.value < lo || t.value > hi) defaults.push_back(p);
         }
         size_t const instruction =
@@ -349,38 +347,38 @@ private:
         std::vector<uint32_t> entries(len + (defaults.empty() ? 0 : 1), 0);
         // When every path ends in a Char, the paths of one code point are
         // chained in run order instead of scanning the run for each.
-        bool const only_chars = std::all_of(run_paths.begin(), run_paths.end(), [](path const* p) {
-            return p->back().kind == transition_kind::Char;
+        bool const only_chars = std::all_of(run_paths.begin(), run_paths.end(), [](path const& p) {
+            return p.back().kind == transition_kind::Char;
         });
         std::vector<size_t> first_of(only_chars ? len : 0, run_paths.size());
         std::vector<size_t> next_of(only_chars ? run_paths.size() : 0, run_paths.size());
         for (size_t i = run_paths.size(); only_chars && i-- > 0;) {
-            uint64_t const cp = run_paths[i]->back().value;
+            uint64_t const cp = run_paths[i].back().value;
             if (cp < lo || cp > hi) continue;
             next_of[i] = first_of[cp - lo];
             first_of[cp - lo] = i;
         }
-        std::vector<path const*> accepting;
+        std::vector<path> accepting;
         for (uint32_t cp = lo; cp <= hi && !w_.failed(); ++cp) {
             accepting.clear();
             if (only_chars) {
                 for (size_t i = first_of[cp - lo]; i < run_paths.size(); i = next_of[i]) accepting.push_back(run_paths[i]);
             } else {
-                for (path const* p : run_paths) {
-                    if (accepts(p->back(), cp)) accepting.push_back(p);
+                for (path const& p : run_paths) {
+                    if (accepts(p.back(), cp)) accepting.push_back(p);
                 }
             }
             if (accepting.empty()) continue;
             uint32_t& entry = entries[cp - lo];
             entry = static_cast<uint32_t>(w_.size()) << 1;
             if (accepting.size() == 1) {
-                path_steps(*accepting[0], depth, &entry);
+                path_steps(accepting[0], depth, &entry);
                 continue;
             }
             spawn_list const list = open_spawns(accepting.size());
             for (size_t i = 0; i < accepting.size(); ++i) {
                 begin_alternative(list, i);
-                path_steps(*accepting[i], depth, nullptr);
+                path_steps(accepting[i], depth, nullptr);
             }
             close_spawns(list);
         }
@@ -416,7 +414,9 @@ private:
     // By spawn sequence number, the same in every pass: slots that need the
     // long form, and lists (by their first slot) too far for SPAWN_MANY.
     std::vector<uint8_t> long_slots_, few_lists_;
-    std::vector<std::unique_ptr<state_paths>> paths_;  // per state, once collected
+    std::vector<state_paths> collected_;  // per state
+    regex_path_list paths_;               // of every collected state
+    std::vector<std::pair<size_t, size_t>> groups_;  // path ranges in paths_
     regex_path_walker walker_;
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;

@@ -29,8 +29,9 @@ void erase_sorted(std::vector<T>& v, T x) {
 regex_path_walker::regex_path_walker(regex_automaton const& a)
     : a_(a), passes_(a.states.size(), 0), seen_(a.states.size(), 0), last_visit_(a.states.size(), no_visit) {}
 
-bool regex_path_walker::paths_of(uint32_t s, std::vector<regex_path>* paths) {
+bool regex_path_walker::paths_of(uint32_t s, regex_path_list* paths) {
     paths_ = paths;
+    first_path_ = paths->size();
     ++stamp_;
     visits_.clear();
     snapshots_.clear();
@@ -91,9 +92,8 @@ bool regex_path_walker::walk(uint32_t u) {
             // Copying the path is work too: long paths times many would
             // otherwise hold gigabytes.
             work_ += current_.size();
-            if (paths_->size() >= max_paths_per_state || work_ > max_path_walk_work) return false;
-            paths_->push_back(current_);
-            paths_->back().push_back(t);
+            if (paths_->size() - first_path_ >= max_paths_per_state || work_ > max_path_walk_work) return false;
+            paths_->add(current_, t);
             continue;
         }
         current_.push_back(t);

@@ -16,15 +16,51 @@
 
 #include "tandril/text/uregex/engine/compiler/regex_automaton.h"
 
-using regex_path = std::vector<regex_transition>;
+class regex_path_list;
+
+// One path of a regex_path_list, read through the list by index: it stays
+// valid while later walks add paths. Steps are handed out by value.
+class regex_path {
+public:
+    regex_path(regex_path_list const* list, uint32_t begin, uint32_t end) : list_(list), begin_(begin), end_(end) {}
+    size_t size() const { return end_ - begin_; }
+    regex_transition operator[](size_t i) const;
+    regex_transition back() const { return (*this)[size() - 1]; }
+
+private:
+    regex_path_list const* list_;
+    uint32_t begin_;
+    uint32_t end_;
+};
+
+// Paths end to end in one list: a large pattern has a path or more per
+// state, which would otherwise each take memory of their own.
+class regex_path_list {
+public:
+    size_t size() const { return ends_.size(); }
+    regex_path operator[](size_t i) const { return regex_path(this, i ? ends_[i - 1] : 0, ends_[i]); }
+    // A path of `steps` and then `last`.
+    void add(std::vector<regex_transition> const& steps, regex_transition const& last) {
+        steps_.insert(steps_.end(), steps.begin(), steps.end());
+        steps_.push_back(last);
+        ends_.push_back(static_cast<uint32_t>(steps_.size()));
+    }
+
+private:
+    friend class regex_path;
+    std::vector<regex_transition> steps_;
+    std::vector<uint32_t> ends_;
+};
+
+inline regex_transition regex_path::operator[](size_t i) const { return list_->steps_[begin_ + i]; }
 
 class regex_path_walker {
 public:
     explicit regex_path_walker(regex_automaton const& a);
 
-    // The paths of state s in order; false when they pass the walker's
-    // bounds, which hold for all calls together.
-    bool paths_of(uint32_t s, std::vector<regex_path>* paths);
+    // Adds the paths of state s in order to *paths; false when they pass the
+    // walker's bounds, which hold for all calls together.
+    bool paths_of(uint32_t s, regex_path_list* paths);
 
 private:
     struct visit {
@@ -43,8 +79,9 @@ private:
     bool walk(uint32_t u);
 
     regex_automaton const& a_;
-    std::vector<regex_path>* paths_ = nullptr;
-    regex_path current_;
+    regex_path_list* paths_ = nullptr;
+    size_t first_path_ = 0;  // the call's first path in *paths_
+    std::vector<regex_transition> current_;
     std::vector<uint32_t> passes_;       // per loop start, the current path's passes of it
     std::vector<uint32_t> loops_;        // the loop starts passed, sorted
     std::vector<uint64_t> conditions_;   // anchors and lookaheads of the current path, sorted
