@@ -30,9 +30,25 @@ gamma_tables const& identity_gamma_tables() {
     return tables;
 }
 
+// Whether the text's runs can come from itemising and shaping alone: valid
+// UTF-8 without tabs, paragraph or line breaks, or other controls, whose
+// handling only the layout does.
+bool shapes_without_layout(char const* text, unsigned long length) {
+    if (!g_utf8_validate(text, static_cast<gssize>(length), nullptr)) return false;
+    for (unsigned long i = 0; i < length; ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c == 0xc2 && i + 1 < length && static_cast<unsigned char>(text[i + 1]) == 0x85) return false;
+        if (c == 0xe2 && i + 2 < length && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9))
+            return false;
+    }
+    return true;
+}
+
 class pango_font : public fx_font {
 public:
-    pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size);
+    pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size, pango_shaping shaping);
     ~pango_font() override;
 
     uint32_t flags() override { return style_flags; }
@@ -51,11 +67,17 @@ private:
     cairo_scaled_font_t* scaled_font_of(uint32_t key);
     uint32_t space_glyph_id();
     glyph_run* shape_with_layout(char const* text, unsigned long length);
+    glyph_run* shape_items(char const* text, unsigned long length);
+    void add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item, PangoGlyphString const* glyphs);
+    glyph_run* finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length);
 
     PangoContext* context = nullptr;
     PangoFontDescription* description;
     cairo_font_options_t* font_options = nullptr;
     PangoFontset* fontset = nullptr;
+    // The font features over all of every text, for layouts and itemising.
+    PangoAttrList* attributes = nullptr;
+    pango_shaping shaping;
     cairo_t* extents_context = nullptr;
     uint32_t style_flags;
     bool metrics_valid = false;
@@ -67,8 +89,9 @@ private:
     shaped_run_cache shaped_runs;
 };
 
-pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size)
-    : description(description), style_flags(style_flags), pixel_size(pixel_size) {
+pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size,
+                       pango_shaping shaping)
+    : description(description), shaping(shaping), style_flags(style_flags), pixel_size(pixel_size) {
     identity_gamma_tables();
     if ((style_flags & feature_flags_mask) && !pango_api.pango_attr_font_features_new) {
         static std::once_flag reported;
@@ -86,6 +109,11 @@ pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, 
     PangoLanguage* language = pango_api.pango_language_get_default();
     pango_api.pango_context_set_language(context, language);
     fontset = pango_api.pango_context_load_fontset(context, description, language);
+    attributes = pango_api.pango_attr_list_new();
+    if (pango_api.pango_attr_font_features_new) {
+        std::string const features = font_feature_settings(style_flags);
+        pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
+    }
     cairo_surface_t* surface = cairo_api.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
     extents_context = cairo_api.cairo_create(surface);
     cairo_api.cairo_surface_destroy(surface);
@@ -95,6 +123,7 @@ pango_font::~pango_font() {
     cairo_api.cairo_font_options_destroy(font_options);
     pango_api.pango_font_description_free(description);
     cairo_api.cairo_destroy(extents_context);
+    pango_api.pango_attr_list_unref(attributes);
     g_object_unref(context);
     if (fontset) g_object_unref(fontset);
     for (PangoFont* font : fonts) g_object_unref(font);
@@ -129,51 +158,34 @@ uint32_t pango_font::index_of_font(PangoFont* font) {
 glyph_run* pango_font::shape(char const* text, unsigned long length) {
     std::string_view const key(text, length);
     if (glyph_run* cached = shaped_runs.find(key)) return cached;
-    glyph_run* run = shape_with_layout(text, length);
+    glyph_run* run = shaping == pango_shaping::items && pango_api.pango_shape_with_flags &&
+                             shapes_without_layout(text, length)
+                         ? shape_items(text, length)
+                         : shape_with_layout(text, length);
     shaped_runs.insert(key, *run);
     return run;
 }
 
-// The layout, not bare shaping, rounds the positions, expands tabs and puts
-// right-to-left runs in visual order.
-glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length) {
-    PangoLayout* layout = pango_api.pango_layout_new(context);
-    if (pango_api.pango_attr_font_features_new) {
-        std::string const features = font_feature_settings(style_flags);
-        PangoAttrList* attributes = pango_api.pango_attr_list_new();
-        pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
-        pango_api.pango_layout_set_attributes(layout, attributes);
-        pango_api.pango_attr_list_unref(attributes);
-    }
-    pango_api.pango_layout_set_text(layout, text, static_cast<int>(length));
-
-    glyph_run* run = allocate_glyph_run(0);
-    uint32_t count = 0;
-    int pen = 0;
-    PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
-    do {
-        PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
-        if (!layout_run) continue;
-        uint32_t const font_index = index_of_font(layout_run->item->analysis.font);
-        PangoGlyphString const* glyphs = layout_run->glyphs;
-        run = static_cast<glyph_run*>(
-            std::realloc(run, sizeof(glyph_run) + sizeof(positioned_glyph) * (count + glyphs->num_glyphs)));
-        if (!run) std::abort();
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            PangoGlyphInfo const& info = glyphs->glyphs[i];
-            if (info.glyph < 0x10000) {
-                positioned_glyph& g = run->glyphs()[count++];
-                g.key = info.glyph | font_index << 16;
-                g.x = static_cast<float>(to_pixels(pen) + to_pixels(info.geometry.x_offset));
-                g.y = static_cast<float>(to_pixels(info.geometry.y_offset));
-                g.cluster = static_cast<uint32_t>(glyphs->log_clusters[i] + layout_run->item->offset);
-            }
-            pen += info.geometry.width;
+void pango_font::add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item,
+                            PangoGlyphString const* glyphs) {
+    uint32_t const font_index = index_of_font(item->analysis.font);
+    run = static_cast<glyph_run*>(
+        std::realloc(run, sizeof(glyph_run) + sizeof(positioned_glyph) * (count + glyphs->num_glyphs)));
+    if (!run) std::abort();
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        PangoGlyphInfo const& info = glyphs->glyphs[i];
+        if (info.glyph < 0x10000) {
+            positioned_glyph& g = run->glyphs()[count++];
+            g.key = info.glyph | font_index << 16;
+            g.x = static_cast<float>(to_pixels(pen) + to_pixels(info.geometry.x_offset));
+            g.y = static_cast<float>(to_pixels(info.geometry.y_offset));
+            g.cluster = static_cast<uint32_t>(glyphs->log_clusters[i] + item->offset);
         }
-    } while (pango_api.pango_layout_iter_next_run(iter));
-    pango_api.pango_layout_iter_free(iter);
-    g_object_unref(layout);
+        pen += info.geometry.width;
+    }
+}
 
+glyph_run* pango_font::finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length) {
     run->width = static_cast<float>(to_pixels(pen));
     run->height = metrics().height;
     run->count = count;
@@ -185,6 +197,54 @@ glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length)
     for (uint32_t i = 0; i < count; ++i)
         run->glyphs()[i].cluster = points_before[std::min<unsigned long>(run->glyphs()[i].cluster, length)];
     return run;
+}
+
+// The layout, not bare shaping, expands tabs and breaks lines; it also
+// rounds the positions and puts right-to-left runs in visual order, which
+// shape_items does as it does.
+glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length) {
+    PangoLayout* layout = pango_api.pango_layout_new(context);
+    pango_api.pango_layout_set_attributes(layout, attributes);
+    pango_api.pango_layout_set_text(layout, text, static_cast<int>(length));
+
+    glyph_run* run = allocate_glyph_run(0);
+    uint32_t count = 0;
+    int pen = 0;
+    PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
+        if (layout_run) add_glyphs(run, count, pen, layout_run->item, layout_run->glyphs);
+    } while (pango_api.pango_layout_iter_next_run(iter));
+    pango_api.pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return finish_run(run, count, pen, text, length);
+}
+
+// One line without a layout: the items in visual order, each shaped with
+// the layout's rounding.
+glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
+    int const bytes = static_cast<int>(length);
+    GList* items = pango_api.pango_itemize(context, text, 0, bytes, attributes, nullptr);
+    bool mixed_levels = false;
+    for (GList* i = items; i; i = i->next)
+        mixed_levels |= static_cast<PangoItem*>(i->data)->analysis.level != 0;
+    GList* visual = mixed_levels ? pango_api.pango_reorder_items(items) : items;
+
+    glyph_run* run = allocate_glyph_run(0);
+    uint32_t count = 0;
+    int pen = 0;
+    PangoGlyphString* glyphs = pango_api.pango_glyph_string_new();
+    for (GList* i = visual; i; i = i->next) {
+        auto* item = static_cast<PangoItem*>(i->data);
+        pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, glyphs,
+                                         PANGO_SHAPE_ROUND_POSITIONS);
+        add_glyphs(run, count, pen, item, glyphs);
+    }
+    pango_api.pango_glyph_string_free(glyphs);
+    if (visual != items) g_list_free(visual);
+    for (GList* i = items; i; i = i->next) pango_api.pango_item_free(static_cast<PangoItem*>(i->data));
+    g_list_free(items);
+    return finish_run(run, count, pen, text, length);
 }
 
 glyph_run* pango_font::shape_u32(char32_t const* text, unsigned long count) {
@@ -308,14 +368,15 @@ std::string font_feature_settings(uint32_t flags) {
     return text;
 }
 
-std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size) {
+std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size,
+                                                pango_shaping shaping) {
     PangoFontDescription* description = new_description(family, pixel_size, flags);
     if (flags & 1) pango_api.pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
-    return std::make_unique<pango_font>(description, flags, pixel_size);
+    return std::make_unique<pango_font>(description, flags, pixel_size, shaping);
 }
 
 std::unique_ptr<fx_font> make_pango_face_font(std::string const& face, int weight, uint32_t flags, float pixel_size) {
     PangoFontDescription* description = new_description(face, pixel_size, flags);
     if (weight != 0) pango_api.pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
-    return std::make_unique<pango_font>(description, flags, pixel_size);
+    return std::make_unique<pango_font>(description, flags, pixel_size, pango_shaping::items);
 }

@@ -231,6 +231,50 @@ TEST_F(pango_font_threads, cached_runs_match_the_layout) {
     }
 }
 
+// Texts shaped without a layout against a layout shaping them: the same
+// glyphs, fonts, positions, clusters and widths, for texts that take the
+// direct path (mixed directions, fallback fonts, marks, emoji, uncovered
+// and ignorable characters) and for those left to the layout (tabs, breaks,
+// controls, broken UTF-8).
+TEST_F(pango_font_threads, items_match_the_layout) {
+    std::string const texts[] = {
+        "int main(void) { return 0; }",
+        "Wave AV fi To. ffi fl",
+        "",
+        "   ",
+        "123 + 4.5",
+        "q\u0301x\u0323\u0304e \u1e9b\u0323",
+        "a\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e01\u0e33",
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+        "\u0645\u0631\u062d\u0628\u0627 123 abc",
+        "abc \u05e9\u05dc\u05d5\u05dd 123 def",
+        "\u05e9\u05dc\u05d5\u05dd abc (def) 42!",
+        "a (\u05d0\u05d1 [c \u05d2] d) e",
+        "x\U0001F680\U0001F34E y",
+        "1\ufe0f\u20e3 \U0001F469\u200d\U0001F4BB",
+        "a\u200bb\U000F0041c\u00ad\u2060d",
+        "\u6f22\u5b57 \u304b\u306a",
+        "a\u00a0b\u2003c",
+        "a\tb\t\tc\td",
+        "a\nb",
+        "a\r\nb",
+        "a\u2028b\u2029c",
+        "a\u0085b\x7f" "\x01" "c",
+        "a\xff\xfe" "b",
+        std::string("a\0b", 3),
+        std::string(300, 'w'),
+    };
+    for (uint32_t flags : {0u, 1u, 2048u}) {
+        std::unique_ptr<fx_font> direct = make_pango_family_font("DejaVu Sans", flags, 14);
+        std::unique_ptr<fx_font> layout = make_pango_family_font("DejaVu Sans", flags, 14, pango_shaping::layout);
+        for (std::string const& text : texts) {
+            SCOPED_TRACE(std::to_string(flags) + " " + text);
+            expect_same_run(*owned_run(layout->shape(text.data(), text.size())),
+                            *owned_run(direct->shape(text.data(), text.size())));
+        }
+    }
+}
+
 // The ink box of a real glyph against FreeType's unhinted metrics.
 TEST_F(pango_font_threads, glyph_bounds_match_freetype) {
     font_entry* font = get_font("DejaVu Sans Mono", 0, 15, 1.0);
