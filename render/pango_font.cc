@@ -46,6 +46,18 @@ bool shapes_without_layout(char const* text, unsigned long length) {
     return true;
 }
 
+// Printable ASCII with a letter: what itemising gives one Latin item of
+// the font's own, when the font covers all of printable ASCII.
+bool is_latin_line(char const* text, unsigned long length) {
+    bool letter = false;
+    for (unsigned long i = 0; i < length; ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7e) return false;
+        letter |= (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    }
+    return letter;
+}
+
 class pango_font : public fx_font {
 public:
     pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size, pango_shaping shaping);
@@ -68,6 +80,9 @@ private:
     uint32_t space_glyph_id();
     glyph_run* shape_with_layout(char const* text, unsigned long length);
     glyph_run* shape_items(char const* text, unsigned long length);
+    PangoItem const* latin_item();
+    void shape_item(char const* text, int bytes, PangoItem const* item, PangoGlyphString* glyphs, glyph_run*& run,
+                    uint32_t& count, int& pen);
     void add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item, PangoGlyphString const* glyphs);
     glyph_run* finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length);
 
@@ -78,6 +93,10 @@ private:
     // The font features over all of every text, for layouts and itemising.
     PangoAttrList* attributes = nullptr;
     pango_shaping shaping;
+    // The item a Latin line itemises into, or null where the font lacks
+    // some of printable ASCII; made on first use.
+    PangoItem* latin = nullptr;
+    bool latin_made = false;
     cairo_t* extents_context = nullptr;
     uint32_t style_flags;
     bool metrics_valid = false;
@@ -124,6 +143,7 @@ pango_font::~pango_font() {
     pango_api.pango_font_description_free(description);
     cairo_api.cairo_destroy(extents_context);
     pango_api.pango_attr_list_unref(attributes);
+    if (latin) pango_api.pango_item_free(latin);
     g_object_unref(context);
     if (fontset) g_object_unref(fontset);
     for (PangoFont* font : fonts) g_object_unref(font);
@@ -220,30 +240,57 @@ glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length)
     return finish_run(run, count, pen, text, length);
 }
 
+// Itemises every printable ASCII character between letters: one item
+// means a Latin line is that one item, as the itemiser would give it.
+PangoItem const* pango_font::latin_item() {
+    if (latin_made) return latin;
+    latin_made = true;
+    std::string probe = "a";
+    for (char c = 0x20; c <= 0x7e; ++c) (probe += c) += 'a';
+    GList* items = pango_api.pango_itemize(context, probe.data(), 0, static_cast<int>(probe.size()), attributes, nullptr);
+    bool const single = items && !items->next && static_cast<PangoItem*>(items->data)->analysis.level == 0;
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_api.pango_item_free.get()));
+    if (single) {
+        items = pango_api.pango_itemize(context, "a", 0, 1, attributes, nullptr);
+        latin = static_cast<PangoItem*>(items->data);
+        g_list_free(items);
+    }
+    return latin;
+}
+
+void pango_font::shape_item(char const* text, int bytes, PangoItem const* item, PangoGlyphString* glyphs,
+                            glyph_run*& run, uint32_t& count, int& pen) {
+    pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, glyphs,
+                                     PANGO_SHAPE_ROUND_POSITIONS);
+    add_glyphs(run, count, pen, item, glyphs);
+}
+
 // One line without a layout: the items in visual order, each shaped with
-// the layout's rounding.
+// the layout's rounding. A Latin line skips itemising.
 glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
     int const bytes = static_cast<int>(length);
-    GList* items = pango_api.pango_itemize(context, text, 0, bytes, attributes, nullptr);
-    bool mixed_levels = false;
-    for (GList* i = items; i; i = i->next)
-        mixed_levels |= static_cast<PangoItem*>(i->data)->analysis.level != 0;
-    GList* visual = mixed_levels ? pango_api.pango_reorder_items(items) : items;
-
     glyph_run* run = allocate_glyph_run(0);
     uint32_t count = 0;
     int pen = 0;
     PangoGlyphString* glyphs = pango_api.pango_glyph_string_new();
-    for (GList* i = visual; i; i = i->next) {
-        auto* item = static_cast<PangoItem*>(i->data);
-        pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, glyphs,
-                                         PANGO_SHAPE_ROUND_POSITIONS);
-        add_glyphs(run, count, pen, item, glyphs);
+    PangoItem const* whole = is_latin_line(text, length) ? latin_item() : nullptr;
+    if (whole) {
+        PangoItem item = *whole;
+        item.length = bytes;
+        item.num_chars = bytes;
+        shape_item(text, bytes, &item, glyphs, run, count, pen);
+    } else {
+        GList* items = pango_api.pango_itemize(context, text, 0, bytes, attributes, nullptr);
+        bool mixed_levels = false;
+        for (GList* i = items; i; i = i->next)
+            mixed_levels |= static_cast<PangoItem*>(i->data)->analysis.level != 0;
+        GList* visual = mixed_levels ? pango_api.pango_reorder_items(items) : items;
+        for (GList* i = visual; i; i = i->next)
+            shape_item(text, bytes, static_cast<PangoItem*>(i->data), glyphs, run, count, pen);
+        if (visual != items) g_list_free(visual);
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_api.pango_item_free.get()));
     }
     pango_api.pango_glyph_string_free(glyphs);
-    if (visual != items) g_list_free(visual);
-    for (GList* i = items; i; i = i->next) pango_api.pango_item_free(static_cast<PangoItem*>(i->data));
-    g_list_free(items);
     return finish_run(run, count, pen, text, length);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,29 @@ TEST_F(pango_font_threads, items_match_the_layout) {
         std::unique_ptr<fx_font> layout = make_pango_family_font("DejaVu Sans", flags, 14, pango_shaping::layout);
         for (std::string const& text : texts) {
             SCOPED_TRACE(std::to_string(flags) + " " + text);
+            expect_same_run(*owned_run(layout->shape(text.data(), text.size())),
+                            *owned_run(direct->shape(text.data(), text.size())));
+        }
+    }
+}
+
+// Printable ASCII, which skips itemising where it has a letter, against the
+// layout: random lines of words, digits and punctuation, kerning pairs and
+// ligatures among them, in proportional and monospace faces.
+TEST_F(pango_font_threads, ascii_lines_match_the_layout) {
+    std::mt19937 random(72);
+    std::vector<std::string> texts = {"AVAV fi ffl Ta.", "  x  ", "(1)", "1 + 2 = 3", "Z", "~"};
+    for (int i = 0; i < 400; ++i) {
+        std::string text(1 + random() % 40, ' ');
+        for (char& c : text) c = random() % 3 == 0 ? "AVTWafilo ."[random() % 11] : char(0x20 + random() % 95);
+        texts.push_back(text);
+    }
+    for (auto const& [family, flags] : {std::pair{"DejaVu Sans", 0u}, std::pair{"DejaVu Sans", 1u},
+                                        std::pair{"DejaVu Sans", 2048u}, std::pair{"DejaVu Sans Mono", 0u}}) {
+        std::unique_ptr<fx_font> direct = make_pango_family_font(family, flags, 13);
+        std::unique_ptr<fx_font> layout = make_pango_family_font(family, flags, 13, pango_shaping::layout);
+        for (std::string const& text : texts) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(flags) + " [" + text + "]");
             expect_same_run(*owned_run(layout->shape(text.data(), text.size())),
                             *owned_run(direct->shape(text.data(), text.size())));
         }
