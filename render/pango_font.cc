@@ -81,8 +81,7 @@ private:
     glyph_run* shape_with_layout(char const* text, unsigned long length);
     glyph_run* shape_items(char const* text, unsigned long length);
     PangoItem const* latin_item();
-    void shape_item(char const* text, int bytes, PangoItem const* item, PangoGlyphString* glyphs, glyph_run*& run,
-                    uint32_t& count, int& pen);
+    void shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count, int& pen);
     void add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item, PangoGlyphString const* glyphs);
     glyph_run* finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length);
 
@@ -97,6 +96,8 @@ private:
     // some of printable ASCII; made on first use.
     PangoItem* latin = nullptr;
     bool latin_made = false;
+    // Reused by every item shaped without a layout.
+    PangoGlyphString* item_glyphs = nullptr;
     cairo_t* extents_context = nullptr;
     uint32_t style_flags;
     bool metrics_valid = false;
@@ -129,6 +130,7 @@ pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, 
     pango_api.pango_context_set_language(context, language);
     fontset = pango_api.pango_context_load_fontset(context, description, language);
     attributes = pango_api.pango_attr_list_new();
+    item_glyphs = pango_api.pango_glyph_string_new();
     if (pango_api.pango_attr_font_features_new) {
         std::string const features = font_feature_settings(style_flags);
         pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
@@ -144,6 +146,7 @@ pango_font::~pango_font() {
     cairo_api.cairo_destroy(extents_context);
     pango_api.pango_attr_list_unref(attributes);
     if (latin) pango_api.pango_item_free(latin);
+    pango_api.pango_glyph_string_free(item_glyphs);
     g_object_unref(context);
     if (fontset) g_object_unref(fontset);
     for (PangoFont* font : fonts) g_object_unref(font);
@@ -258,11 +261,11 @@ PangoItem const* pango_font::latin_item() {
     return latin;
 }
 
-void pango_font::shape_item(char const* text, int bytes, PangoItem const* item, PangoGlyphString* glyphs,
-                            glyph_run*& run, uint32_t& count, int& pen) {
-    pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, glyphs,
+void pango_font::shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count,
+                            int& pen) {
+    pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, item_glyphs,
                                      PANGO_SHAPE_ROUND_POSITIONS);
-    add_glyphs(run, count, pen, item, glyphs);
+    add_glyphs(run, count, pen, item, item_glyphs);
 }
 
 // One line without a layout: the items in visual order, each shaped with
@@ -272,13 +275,12 @@ glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
     glyph_run* run = allocate_glyph_run(0);
     uint32_t count = 0;
     int pen = 0;
-    PangoGlyphString* glyphs = pango_api.pango_glyph_string_new();
     PangoItem const* whole = is_latin_line(text, length) ? latin_item() : nullptr;
     if (whole) {
         PangoItem item = *whole;
         item.length = bytes;
         item.num_chars = bytes;
-        shape_item(text, bytes, &item, glyphs, run, count, pen);
+        shape_item(text, bytes, &item, run, count, pen);
     } else {
         GList* items = pango_api.pango_itemize(context, text, 0, bytes, attributes, nullptr);
         bool mixed_levels = false;
@@ -286,11 +288,10 @@ glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
             mixed_levels |= static_cast<PangoItem*>(i->data)->analysis.level != 0;
         GList* visual = mixed_levels ? pango_api.pango_reorder_items(items) : items;
         for (GList* i = visual; i; i = i->next)
-            shape_item(text, bytes, static_cast<PangoItem*>(i->data), glyphs, run, count, pen);
+            shape_item(text, bytes, static_cast<PangoItem*>(i->data), run, count, pen);
         if (visual != items) g_list_free(visual);
         g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_api.pango_item_free.get()));
     }
-    pango_api.pango_glyph_string_free(glyphs);
     return finish_run(run, count, pen, text, length);
 }
 
