@@ -194,9 +194,8 @@ void expect_same_run(glyph_run const& expected, glyph_run const& actual) {
     }
 }
 
-// Runs given again from the font's cache against the layout's first
-// shaping, and against a second layout shaping once the cache has emptied
-// itself.
+// Runs given again from the font's cache against its first shaping, and
+// against a second shaping once the cache has emptied itself.
 TEST_F(pango_font_threads, cached_runs_match_the_layout) {
     std::string const long_text(shaped_run_cache::max_text_bytes + 40, 'w');
     std::string const texts[] = {
