@@ -29,7 +29,8 @@ constexpr int surface_width = 800, surface_height = 24;
 
 // Markup both sides read alike: b, i, u and tt elements, &amp; and &lt;.
 // With `fresh` every word carries letters counting the words made so far,
-// so no run's text repeats while the benchmark runs.
+// so no word repeats while the benchmark runs: only the runs of blanks,
+// "&" and "<" between two styled words come again.
 std::vector<std::string> make_snippets(std::mt19937& random, bool fresh) {
     static long words_made = 0;
     char const* const words[] = {"value", "index", "buffer", "returns", "the", "count", "of", "lines"};
