@@ -26,12 +26,25 @@ void destroy_tree(std::unique_ptr<element_node> root) {
     }
 }
 
+// The names of the thread's snippets: the built-in ones registered once,
+// since every snippet would otherwise hash them all again, and emptied once
+// unknown tag names from outside text have added this many.
+constexpr unsigned long most_unknown_names = 1024;
+
+string_table& snippet_names() {
+    thread_local string_table names;
+    if (names.empty() || names.size() > builtin_name_count + most_unknown_names) {
+        names.clear();
+        preload_html_names(&names);
+    }
+    return names;
+}
+
 // A second tree builder: no modes, no depth limit, and of the attributes
 // only the href of an a element.
 class snippet_builder : public html_token_sink {
 public:
     snippet_builder(substring source, line_run_list* out) : source(source), out(out) {
-        preload_html_names(&names);
         root = std::make_unique<element_node>(name_body);
         current = root.get();
     }
@@ -95,7 +108,7 @@ public:
     memory_arena* arena() override { return out->strings(); }
 
     std::unique_ptr<element_node> root;
-    string_table names;
+    string_table& names = snippet_names();
 
 private:
     void finish_attribute() {

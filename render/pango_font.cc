@@ -30,9 +30,37 @@ gamma_tables const& identity_gamma_tables() {
     return tables;
 }
 
+// Whether the text's runs can come from itemising and shaping alone: valid
+// UTF-8 without tabs, paragraph or line breaks, or other controls, whose
+// handling only the layout does.
+bool shapes_without_layout(char const* text, unsigned long length) {
+    if (!g_utf8_validate(text, static_cast<gssize>(length), nullptr)) return false;
+    for (unsigned long i = 0; i < length; ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c == 0xc2 && i + 1 < length && static_cast<unsigned char>(text[i + 1]) == 0x85) return false;
+        if (c == 0xe2 && i + 2 < length && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9))
+            return false;
+    }
+    return true;
+}
+
+// Printable ASCII with a letter: what itemising gives one Latin item of
+// the font's own, when the font covers all of printable ASCII.
+bool is_latin_line(char const* text, unsigned long length) {
+    bool letter = false;
+    for (unsigned long i = 0; i < length; ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7e) return false;
+        letter |= (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    }
+    return letter;
+}
+
 class pango_font : public fx_font {
 public:
-    pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size);
+    pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size, pango_shaping shaping);
     ~pango_font() override;
 
     uint32_t flags() override { return style_flags; }
@@ -51,11 +79,25 @@ private:
     cairo_scaled_font_t* scaled_font_of(uint32_t key);
     uint32_t space_glyph_id();
     glyph_run* shape_with_layout(char const* text, unsigned long length);
+    glyph_run* shape_items(char const* text, unsigned long length);
+    PangoItem const* latin_item();
+    void shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count, int& pen);
+    void add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item, PangoGlyphString const* glyphs);
+    glyph_run* finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length);
 
     PangoContext* context = nullptr;
     PangoFontDescription* description;
     cairo_font_options_t* font_options = nullptr;
     PangoFontset* fontset = nullptr;
+    // The font features over all of every text, for layouts and itemising.
+    PangoAttrList* attributes = nullptr;
+    pango_shaping shaping;
+    // The item a Latin line itemises into, or null where the font lacks
+    // some of printable ASCII; made on first use.
+    PangoItem* latin = nullptr;
+    bool latin_made = false;
+    // Reused by every item shaped without a layout.
+    PangoGlyphString* item_glyphs = nullptr;
     cairo_t* extents_context = nullptr;
     uint32_t style_flags;
     bool metrics_valid = false;
@@ -67,8 +109,9 @@ private:
     shaped_run_cache shaped_runs;
 };
 
-pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size)
-    : description(description), style_flags(style_flags), pixel_size(pixel_size) {
+pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, float pixel_size,
+                       pango_shaping shaping)
+    : description(description), shaping(shaping), style_flags(style_flags), pixel_size(pixel_size) {
     identity_gamma_tables();
     if ((style_flags & feature_flags_mask) && !pango_api.pango_attr_font_features_new) {
         static std::once_flag reported;
@@ -86,6 +129,12 @@ pango_font::pango_font(PangoFontDescription* description, uint32_t style_flags, 
     PangoLanguage* language = pango_api.pango_language_get_default();
     pango_api.pango_context_set_language(context, language);
     fontset = pango_api.pango_context_load_fontset(context, description, language);
+    attributes = pango_api.pango_attr_list_new();
+    item_glyphs = pango_api.pango_glyph_string_new();
+    if (pango_api.pango_attr_font_features_new) {
+        std::string const features = font_feature_settings(style_flags);
+        pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
+    }
     cairo_surface_t* surface = cairo_api.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
     extents_context = cairo_api.cairo_create(surface);
     cairo_api.cairo_surface_destroy(surface);
@@ -95,6 +144,9 @@ pango_font::~pango_font() {
     cairo_api.cairo_font_options_destroy(font_options);
     pango_api.pango_font_description_free(description);
     cairo_api.cairo_destroy(extents_context);
+    pango_api.pango_attr_list_unref(attributes);
+    if (latin) pango_api.pango_item_free(latin);
+    pango_api.pango_glyph_string_free(item_glyphs);
     g_object_unref(context);
     if (fontset) g_object_unref(fontset);
     for (PangoFont* font : fonts) g_object_unref(font);
@@ -129,51 +181,34 @@ uint32_t pango_font::index_of_font(PangoFont* font) {
 glyph_run* pango_font::shape(char const* text, unsigned long length) {
     std::string_view const key(text, length);
     if (glyph_run* cached = shaped_runs.find(key)) return cached;
-    glyph_run* run = shape_with_layout(text, length);
+    glyph_run* run = shaping == pango_shaping::items && pango_api.pango_shape_with_flags &&
+                             shapes_without_layout(text, length)
+                         ? shape_items(text, length)
+                         : shape_with_layout(text, length);
     shaped_runs.insert(key, *run);
     return run;
 }
 
-// The layout, not bare shaping, rounds the positions, expands tabs and puts
-// right-to-left runs in visual order.
-glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length) {
-    PangoLayout* layout = pango_api.pango_layout_new(context);
-    if (pango_api.pango_attr_font_features_new) {
-        std::string const features = font_feature_settings(style_flags);
-        PangoAttrList* attributes = pango_api.pango_attr_list_new();
-        pango_api.pango_attr_list_insert(attributes, pango_api.pango_attr_font_features_new(features.c_str()));
-        pango_api.pango_layout_set_attributes(layout, attributes);
-        pango_api.pango_attr_list_unref(attributes);
-    }
-    pango_api.pango_layout_set_text(layout, text, static_cast<int>(length));
-
-    glyph_run* run = allocate_glyph_run(0);
-    uint32_t count = 0;
-    int pen = 0;
-    PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
-    do {
-        PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
-        if (!layout_run) continue;
-        uint32_t const font_index = index_of_font(layout_run->item->analysis.font);
-        PangoGlyphString const* glyphs = layout_run->glyphs;
-        run = static_cast<glyph_run*>(
-            std::realloc(run, sizeof(glyph_run) + sizeof(positioned_glyph) * (count + glyphs->num_glyphs)));
-        if (!run) std::abort();
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            PangoGlyphInfo const& info = glyphs->glyphs[i];
-            if (info.glyph < 0x10000) {
-                positioned_glyph& g = run->glyphs()[count++];
-                g.key = info.glyph | font_index << 16;
-                g.x = static_cast<float>(to_pixels(pen) + to_pixels(info.geometry.x_offset));
-                g.y = static_cast<float>(to_pixels(info.geometry.y_offset));
-                g.cluster = static_cast<uint32_t>(glyphs->log_clusters[i] + layout_run->item->offset);
-            }
-            pen += info.geometry.width;
+void pango_font::add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item,
+                            PangoGlyphString const* glyphs) {
+    uint32_t const font_index = index_of_font(item->analysis.font);
+    run = static_cast<glyph_run*>(
+        std::realloc(run, sizeof(glyph_run) + sizeof(positioned_glyph) * (count + glyphs->num_glyphs)));
+    if (!run) std::abort();
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        PangoGlyphInfo const& info = glyphs->glyphs[i];
+        if (info.glyph < 0x10000) {
+            positioned_glyph& g = run->glyphs()[count++];
+            g.key = info.glyph | font_index << 16;
+            g.x = static_cast<float>(to_pixels(pen) + to_pixels(info.geometry.x_offset));
+            g.y = static_cast<float>(to_pixels(info.geometry.y_offset));
+            g.cluster = static_cast<uint32_t>(glyphs->log_clusters[i] + item->offset);
         }
-    } while (pango_api.pango_layout_iter_next_run(iter));
-    pango_api.pango_layout_iter_free(iter);
-    g_object_unref(layout);
+        pen += info.geometry.width;
+    }
+}
 
+glyph_run* pango_font::finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length) {
     run->width = static_cast<float>(to_pixels(pen));
     run->height = metrics().height;
     run->count = count;
@@ -185,6 +220,79 @@ glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length)
     for (uint32_t i = 0; i < count; ++i)
         run->glyphs()[i].cluster = points_before[std::min<unsigned long>(run->glyphs()[i].cluster, length)];
     return run;
+}
+
+// The layout, not bare shaping, expands tabs and breaks lines; it also
+// rounds the positions and puts right-to-left runs in visual order, which
+// shape_items does as it does.
+glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length) {
+    PangoLayout* layout = pango_api.pango_layout_new(context);
+    pango_api.pango_layout_set_attributes(layout, attributes);
+    pango_api.pango_layout_set_text(layout, text, static_cast<int>(length));
+
+    glyph_run* run = allocate_glyph_run(0);
+    uint32_t count = 0;
+    int pen = 0;
+    PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
+        if (layout_run) add_glyphs(run, count, pen, layout_run->item, layout_run->glyphs);
+    } while (pango_api.pango_layout_iter_next_run(iter));
+    pango_api.pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return finish_run(run, count, pen, text, length);
+}
+
+// Itemises every printable ASCII character between letters: one item
+// means a Latin line is that one item, as the itemiser would give it.
+PangoItem const* pango_font::latin_item() {
+    if (latin_made) return latin;
+    latin_made = true;
+    std::string probe = "a";
+    for (char c = 0x20; c <= 0x7e; ++c) (probe += c) += 'a';
+    GList* items = pango_api.pango_itemize(context, probe.data(), 0, static_cast<int>(probe.size()), attributes, nullptr);
+    bool const single = items && !items->next && static_cast<PangoItem*>(items->data)->analysis.level == 0;
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_api.pango_item_free.get()));
+    if (single) {
+        items = pango_api.pango_itemize(context, "a", 0, 1, attributes, nullptr);
+        latin = static_cast<PangoItem*>(items->data);
+        g_list_free(items);
+    }
+    return latin;
+}
+
+void pango_font::shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count,
+                            int& pen) {
+    pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, item_glyphs,
+                                     PANGO_SHAPE_ROUND_POSITIONS);
+    add_glyphs(run, count, pen, item, item_glyphs);
+}
+
+// One line without a layout: the items in visual order, each shaped with
+// the layout's rounding. A Latin line skips itemising.
+glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
+    int const bytes = static_cast<int>(length);
+    glyph_run* run = allocate_glyph_run(0);
+    uint32_t count = 0;
+    int pen = 0;
+    PangoItem const* whole = is_latin_line(text, length) ? latin_item() : nullptr;
+    if (whole) {
+        PangoItem item = *whole;
+        item.length = bytes;
+        item.num_chars = bytes;
+        shape_item(text, bytes, &item, run, count, pen);
+    } else {
+        GList* items = pango_api.pango_itemize(context, text, 0, bytes, attributes, nullptr);
+        bool mixed_levels = false;
+        for (GList* i = items; i; i = i->next)
+            mixed_levels |= static_cast<PangoItem*>(i->data)->analysis.level != 0;
+        GList* visual = mixed_levels ? pango_api.pango_reorder_items(items) : items;
+        for (GList* i = visual; i; i = i->next)
+            shape_item(text, bytes, static_cast<PangoItem*>(i->data), run, count, pen);
+        if (visual != items) g_list_free(visual);
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_api.pango_item_free.get()));
+    }
+    return finish_run(run, count, pen, text, length);
 }
 
 glyph_run* pango_font::shape_u32(char32_t const* text, unsigned long count) {
@@ -308,14 +416,15 @@ std::string font_feature_settings(uint32_t flags) {
     return text;
 }
 
-std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size) {
+std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size,
+                                                pango_shaping shaping) {
     PangoFontDescription* description = new_description(family, pixel_size, flags);
     if (flags & 1) pango_api.pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
-    return std::make_unique<pango_font>(description, flags, pixel_size);
+    return std::make_unique<pango_font>(description, flags, pixel_size, shaping);
 }
 
 std::unique_ptr<fx_font> make_pango_face_font(std::string const& face, int weight, uint32_t flags, float pixel_size) {
     PangoFontDescription* description = new_description(face, pixel_size, flags);
     if (weight != 0) pango_api.pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
-    return std::make_unique<pango_font>(description, flags, pixel_size);
+    return std::make_unique<pango_font>(description, flags, pixel_size, pango_shaping::items);
 }

@@ -8,8 +8,14 @@
 
 #include "render/fx_font.h"
 
+// How a font shapes text it has not kept: itemised and shaped line by line
+// where that gives what a layout would, or always through a layout (what
+// the first is tested against).
+enum class pango_shaping { items, layout };
+
 // A font of the family (bold and italic from flags 1 and 2).
-std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size);
+std::unique_ptr<fx_font> make_pango_family_font(std::string const& family, uint32_t flags, float pixel_size,
+                                                pango_shaping shaping = pango_shaping::items);
 // A font of one installed face: its name as family, its weight when not 0,
 // italic from flag 2.
 std::unique_ptr<fx_font> make_pango_face_font(std::string const& face, int weight, uint32_t flags, float pixel_size);

@@ -46,6 +46,18 @@ TEST(line_runs, the_edge_table) {
     for (auto const& c : cases) EXPECT_EQ(runs_of(c.snippet), c.runs) << c.snippet;
 }
 
+// Unknown tags of many snippets, past the point where the names are
+// emptied: each still closes its own element, a wrong close still ends the
+// snippet, and the built-in names keep their meaning.
+TEST(line_runs, unknown_tags_of_many_snippets) {
+    for (int i = 0; i < 3000; ++i) {
+        std::string const tag = "x" + std::to_string(i);
+        std::string const snippet = "<" + tag + ">a <b>b</b></" + tag + "> <i>c</i>";
+        ASSERT_EQ(runs_of(snippet), "[a ]0|[b]1|[ ]0|[c]2") << snippet;
+        ASSERT_EQ(runs_of("<" + tag + ">a</y" + tag + "> <b>c</b>"), "[a]0") << tag;
+    }
+}
+
 TEST(line_runs, a_joined_href_lives_in_the_list_s_arena) {
     init_core();
     std::string const snippet = "<a href=\"x&lt;y\">t</a>";

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,9 +194,8 @@ void expect_same_run(glyph_run const& expected, glyph_run const& actual) {
     }
 }
 
-// Runs given again from the font's cache against the layout's first
-// shaping, and against a second layout shaping once the cache has emptied
-// itself.
+// Runs given again from the font's cache against its first shaping, and
+// against a second shaping once the cache has emptied itself.
 TEST_F(pango_font_threads, cached_runs_match_the_layout) {
     std::string const long_text(shaped_run_cache::max_text_bytes + 40, 'w');
     std::string const texts[] = {
@@ -227,6 +227,73 @@ TEST_F(pango_font_threads, cached_runs_match_the_layout) {
         for (std::size_t t = 0; t < std::size(texts); ++t) {
             SCOPED_TRACE("shaped again " + std::to_string(flags) + " " + texts[t]);
             expect_same_run(*first[t], *owned_run(font->shape(texts[t].data(), texts[t].size())));
+        }
+    }
+}
+
+// Texts shaped without a layout against a layout shaping them: the same
+// glyphs, fonts, positions, clusters and widths, for texts that take the
+// direct path (mixed directions, fallback fonts, marks, emoji, uncovered
+// and ignorable characters) and for those left to the layout (tabs, breaks,
+// controls, broken UTF-8).
+TEST_F(pango_font_threads, items_match_the_layout) {
+    std::string const texts[] = {
+        "int main(void) { return 0; }",
+        "Wave AV fi To. ffi fl",
+        "",
+        "   ",
+        "123 + 4.5",
+        "q\u0301x\u0323\u0304e \u1e9b\u0323",
+        "a\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e01\u0e33",
+        "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+        "\u0645\u0631\u062d\u0628\u0627 123 abc",
+        "abc \u05e9\u05dc\u05d5\u05dd 123 def",
+        "\u05e9\u05dc\u05d5\u05dd abc (def) 42!",
+        "a (\u05d0\u05d1 [c \u05d2] d) e",
+        "x\U0001F680\U0001F34E y",
+        "1\ufe0f\u20e3 \U0001F469\u200d\U0001F4BB",
+        "a\u200bb\U000F0041c\u00ad\u2060d",
+        "\u6f22\u5b57 \u304b\u306a",
+        "a\u00a0b\u2003c",
+        "a\tb\t\tc\td",
+        "a\nb",
+        "a\r\nb",
+        "a\u2028b\u2029c",
+        "a\u0085b\x7f" "\x01" "c",
+        "a\xff\xfe" "b",
+        std::string("a\0b", 3),
+        std::string(300, 'w'),
+    };
+    for (uint32_t flags : {0u, 1u, 2048u}) {
+        std::unique_ptr<fx_font> direct = make_pango_family_font("DejaVu Sans", flags, 14);
+        std::unique_ptr<fx_font> layout = make_pango_family_font("DejaVu Sans", flags, 14, pango_shaping::layout);
+        for (std::string const& text : texts) {
+            SCOPED_TRACE(std::to_string(flags) + " " + text);
+            expect_same_run(*owned_run(layout->shape(text.data(), text.size())),
+                            *owned_run(direct->shape(text.data(), text.size())));
+        }
+    }
+}
+
+// Printable ASCII, which skips itemising where it has a letter, against the
+// layout: random lines of words, digits and punctuation, kerning pairs and
+// ligatures among them, in proportional and monospace faces.
+TEST_F(pango_font_threads, ascii_lines_match_the_layout) {
+    std::mt19937 random(72);
+    std::vector<std::string> texts = {"AVAV fi ffl Ta.", "  x  ", "(1)", "1 + 2 = 3", "Z", "~"};
+    for (int i = 0; i < 400; ++i) {
+        std::string text(1 + random() % 40, ' ');
+        for (char& c : text) c = random() % 3 == 0 ? "AVTWafilo ."[random() % 11] : char(0x20 + random() % 95);
+        texts.push_back(text);
+    }
+    for (auto const& [family, flags] : {std::pair{"DejaVu Sans", 0u}, std::pair{"DejaVu Sans", 1u},
+                                        std::pair{"DejaVu Sans", 2048u}, std::pair{"DejaVu Sans Mono", 0u}}) {
+        std::unique_ptr<fx_font> direct = make_pango_family_font(family, flags, 13);
+        std::unique_ptr<fx_font> layout = make_pango_family_font(family, flags, 13, pango_shaping::layout);
+        for (std::string const& text : texts) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(flags) + " [" + text + "]");
+            expect_same_run(*owned_run(layout->shape(text.data(), text.size())),
+                            *owned_run(direct->shape(text.data(), text.size())));
         }
     }
 }
