@@ -1,5 +1,7 @@
 #include "app/window/sheets/group_data_source.h"
 
+#include <algorithm>
+
 #include "app/window/sheets/open_files_data_source.h"
 #include "app/window/sheets/sheet_drag_data.h"
 #include "app/window/sheets/sheet_list_group.h"
@@ -115,6 +117,8 @@ void group_data_source::tab_drag_row_moved(int row) {
     SP<sheet> const s = group_ ? group_->tab(row) : nullptr;
     if (!s || !l) return;
     l->notify([&](sheet_list::handler* h) { h->on_pre_move(s.get()); });
+    dragged_ = {s, row, {}, group_->current_index()};
+    for (uint32_t i : group_->selection().indices()) dragged_.selection.push_back(i);
     group_->remove_tab(row, remove_reselect_from_stack);
     l->notify([&](sheet_list::handler* h) { h->on_sheet_dragged_out(s.get()); });
 }
@@ -125,6 +129,17 @@ void group_data_source::drop_tab(int row, internal_drag_drop_data* data) {
     sheet_list* l = list_;
     if (group_->insert_sheet(s, true, row, true) < 0) return;
     l->notify([&](sheet_list::handler* h) { h->on_post_move(s.get()); });
+}
+
+bool group_data_source::return_dragged_sheet(sheet* s) {
+    dragged_out const back = std::exchange(dragged_, {});
+    if (!s || back.s.get() != s || s->holder() || !group_) return false;
+    sheet_list::group* g = group_;
+    g->begin_change();
+    int64_t const at = g->insert_sheet(back.s, false, std::min(back.index, g->tab_count()), false);
+    g->select_indices(back.selection, back.current);
+    g->end_change();
+    return at >= 0;
 }
 
 void group_data_source::index_selected(uint32_t index) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/window/sheets/sheet_list.h"
 #include "app/window/sheets/sheet_selection.h"
@@ -53,10 +54,24 @@ public:
     // The group let go of the source: the row hears every row removed.
     void detach();
 
+    // Puts the sheet last dragged out of this group back where it was, with
+    // the selection it had, when no group took it meanwhile. True when it
+    // went back.
+    bool return_dragged_sheet(sheet* s);
+
 private:
     friend class sheet_list::group;
     void attach(sheet_list::group* g) { group_ = g; }
 
+    // The last tab dragged out, with its place and the selection then.
+    struct dragged_out {
+        SP<sheet> s;
+        int64_t index = -1;
+        std::vector<int64_t> selection;
+        int64_t current = -1;
+    };
+
+    dragged_out dragged_;
     table_data_source::subscriber* subscriber_ = nullptr;
     uint32_t group_index_ = 0;
     sheet_list::group* group_ = nullptr;
