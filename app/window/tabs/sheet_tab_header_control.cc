@@ -124,13 +124,7 @@ void sheet_tab_header_control::set_tab_scrolling(bool on) {
         for (auto [b, sign] : {std::pair{scroll_left_.get(), -1.0}, std::pair{scroll_right_.get(), 1.0}}) {
             b->set_theme_class(sign < 0 ? "scroll_tabs_left_button" : "scroll_tabs_right_button");
             b->set_tool_tip("Scroll Tabs");
-            b->set_click_action([this, sign, b](uint32_t, bool strong) {
-                if (strong) {
-                    b->run_double_click();
-                    return;
-                }
-                scroll_tabs(sign * scroll_step * ui_scale());
-            });
+            b->set_action([this, sign] { scroll_tabs(sign * scroll_step * ui_scale()); });
             b->set_repeat_action([this, sign](double elapsed) {
                 scroll_tabs(sign * held_scroll_speed * ui_scale() * elapsed);
             });
@@ -309,7 +303,10 @@ void sheet_tab_header_control::set_tab_overhangs(int row) {
     t->set_attribute(attr_right_overhang, bits & attr_right_overhang, false);
 }
 
-void sheet_tab_header_control::tab_made(int row) { set_tab_overhangs(row); }
+void sheet_tab_header_control::tab_made(int row) {
+    // The row makes its first tabs before the strip holds it.
+    if (tab_row_) set_tab_overhangs(row);
+}
 
 void sheet_tab_header_control::place_connector() {
     if (!connector_) return;

@@ -6,7 +6,9 @@
 
 class tabset_scroll_button_control : public button_control {
 public:
-    // The click's strong flag marks a double click.
+    // The second press of a double click runs the double-click action and
+    // no click of its own.
+    bool on_input(input_event const& event) override;
     void set_double_click_action(function<void()> f) { double_click_ = std::move(f); }
     void run_double_click() {
         if (double_click_) double_click_();

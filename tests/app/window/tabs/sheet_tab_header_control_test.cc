@@ -100,7 +100,7 @@ TEST_F(tab_strip_threads, scroll_buttons_scroll_by_a_step_and_by_the_visible_wid
     ASSERT_GT(area->scroll_extent().x, 2 * visible + 150) << "thirty tabs are wider than the strip";
     strip->scroll_right()->run_click(0, false);
     EXPECT_DOUBLE_EQ(area->scroll_position(false).x, 150);
-    strip->scroll_right()->run_click(0, true);
+    strip->scroll_right()->run_double_click();
     EXPECT_DOUBLE_EQ(area->scroll_position(false).x, 150 + visible);
     strip->scroll_left()->run_click(0, false);
     EXPECT_DOUBLE_EQ(area->scroll_position(false).x, visible);
