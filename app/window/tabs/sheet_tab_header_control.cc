@@ -121,7 +121,9 @@ void sheet_tab_header_control::set_tab_scrolling(bool on) {
         scroll_area_->add_subscriber(this);
         scroll_left_ = new tabset_scroll_button_control;
         scroll_right_ = new tabset_scroll_button_control;
-        for (auto [b, sign] : {std::pair{scroll_left_.get(), -1.0}, std::pair{scroll_right_.get(), 1.0}}) {
+        for (auto const& side : {std::pair{scroll_left_.get(), -1.0}, std::pair{scroll_right_.get(), 1.0}}) {
+            tabset_scroll_button_control* b = side.first;
+            double const sign = side.second;
             b->set_theme_class(sign < 0 ? "scroll_tabs_left_button" : "scroll_tabs_right_button");
             b->set_tool_tip("Scroll Tabs");
             b->set_action([this, sign] { scroll_tabs(sign * scroll_step * ui_scale()); });

@@ -78,10 +78,10 @@ TEST_F(three_groups, three_groups_to_one_keep_the_active_groups_selection) {
     group(1).insert_sheet(b, true, -1, false);
     group(1).insert_sheet(c, false, -1, false);
     group(2).insert_sheet(d, true, -1, false);
-    group(2).insert_sheet(e, true, -1, false);
-    group(2).insert_sheet(f, true, -1, false);
-    // e becomes an unselected preview tab; d and f are selected, f current.
-    e->set_flags(sheet_semi_transient | sheet_unlisted);
+    // e is an unselected preview tab; d and f are selected, f current.
+    group(2).set_preview_sheets({e});
+    group(2).insert_sheet(f, true, 2, false);
+    ASSERT_TRUE(e->is_semi_transient());
     group(2).select(0, false, select_focus);
     group(2).select(2, true, select_focus);
     list->focus_group(2);
