@@ -37,13 +37,10 @@ void open_files_data_source::row_inserted(int32_t group, int64_t tab, bool) {
 }
 
 void open_files_data_source::row_changed(int32_t group, int64_t tab) {
+    // The row holds the sheet itself, so a change only needs a redraw.
     sheet_list::group* g = list_ ? list_->group_at(group) : nullptr;
-    if (!g || group >= group_count()) return;
-    int64_t const row = g->open_files_row(tab);
-    std::vector<SP<sheet>>& rows = groups_[size_t(group)];
-    if (row < 0 || row >= int64_t(rows.size())) return;
-    rows[size_t(row)] = g->tabs()[size_t(tab)];
-    ++refreshes_;
+    sheet* s = g ? g->tab(tab) : nullptr;
+    if (s && !s->is_unlisted()) ++refreshes_;
 }
 
 void open_files_data_source::row_removed(int32_t group, int64_t row, bool) {

@@ -534,8 +534,8 @@ void sheet_list::group::on_sheet_saved(sheet* s) {
 }
 
 void sheet_list::group::on_sheet_status_changed(sheet* s) {
-    int64_t i = -1;
-    if (source_ && index_of(s, &i)) source_->row_changed(i);
+    int64_t i = labelling_;
+    if (source_ && ((i >= 0 && tab(i) == s) || index_of(s, &i))) source_->row_changed(i);
     notify([&](sheet_list::handler* h) { h->on_sheet_status_changed(s); });
 }
 

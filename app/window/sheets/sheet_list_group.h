@@ -140,4 +140,7 @@ private:
     bool focus_pane_ = true;
     int64_t pending_reveal_ = -1;
     int64_t saved_current_ = -1;
+    // The tab whose suffix is being set, so that its status report needs
+    // no search.
+    int64_t labelling_ = -1;
 };

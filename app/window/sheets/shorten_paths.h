@@ -4,6 +4,7 @@
 // as its first component, "/…/" and its last.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-std::vector<std::string> shorten_paths(std::vector<std::string> const& paths);
+std::vector<std::string> shorten_paths(std::vector<std::string_view> const& paths);

@@ -115,7 +115,7 @@ TEST_F(three_groups, shrinking_with_the_active_group_kept_announces_no_active_ch
 
 TEST(shorten_paths, cases) {
     struct {
-        strings paths;
+        std::vector<std::string_view> paths;
         strings expected;
     } const cases[] = {
         {{"/a/b/x.txt", "/a/c/x.txt"}, {"b", "c"}},
