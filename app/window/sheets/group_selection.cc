@@ -4,6 +4,10 @@
 
 #include "app/window/sheets/sheet_list_group.h"
 
+int64_t sheet_list::group::selection_edge(bool lowest) const {
+    return lowest ? first_selected_index() : nearest_selected(tab_count(), true);
+}
+
 void sheet_list::group::select(int64_t index, bool toggle, uint32_t flags) {
     if (index < 0 || index >= tab_count()) return;
     begin_change();
@@ -70,7 +74,7 @@ void sheet_list::group::select_adjacent(int64_t delta, uint32_t flags) {
         int64_t b = 0;
         bool collapsed = false;
         if (flags & select_extend) {
-            b = delta < 1 ? first_selected_index() : nearest_selected(tab_count(), true);
+            b = selection_edge(delta < 1);
         } else if (selection_.size() >= 2) {
             select(delta < 0 ? selection_.indices().front() : selection_.indices().back(), false, flags);
             collapsed = true;
@@ -89,12 +93,7 @@ void sheet_list::group::select_listed_by_steps(int64_t count, uint32_t flags) {
     begin_change();
     drop_transient();
     if (!tabs_.empty()) {
-        int64_t a = 0;
-        if (flags & select_extend) {
-            a = count < 1 ? first_selected_index() : nearest_selected(tab_count(), true);
-        } else {
-            a = stack_top_index();
-        }
+        int64_t a = flags & select_extend ? selection_edge(count < 1) : int64_t(stack_top_index());
         int64_t const step = count < 0 ? -1 : 1;
         for (int64_t left = count < 0 ? -count : count; left > 0; --left) {
             int64_t next = a + step;

@@ -116,6 +116,8 @@ private:
         if (sheet_list* l = list()) l->notify(f);
     }
     void drop_transient() { clear_transient_sheet(true, true); }
+    // Where an extending move starts: the lowest or the highest selected.
+    int64_t selection_edge(bool lowest) const;
     void adjust_for_insert(uint32_t d);
     void adjust_for_removal(uint32_t d);
     void insert_tab_at(uint32_t d, SP<sheet> const& s);

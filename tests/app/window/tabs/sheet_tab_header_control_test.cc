@@ -237,3 +237,27 @@ TEST_F(tab_strip_threads, a_tab_dropped_outside_goes_to_a_new_window_or_back) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(tab_strip_threads, a_close_button_closes_its_sheet_and_hover_reaches_the_selected_sheet) {
+    strip->tab_handler()->close_tab(3);
+    strings const lines = heard.take();
+    EXPECT_EQ(lines.front(), "closing f3");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "closed f3 0"), lines.end());
+    EXPECT_EQ(group().tab_count(), 29);
+    strip->tab_handler()->close_tab(99);
+    EXPECT_EQ(group().tab_count(), 29);
+
+    group().select(4, false, select_focus);
+    strip->tab_handler()->tab_hover_changed(4, true);
+    EXPECT_TRUE(group().tab(4)->content_control()->attributes() & attr_hover);
+    EXPECT_TRUE(strip->tab_row()->tab(4)->attributes() & attr_hover);
+    strip->tab_handler()->tab_hover_changed(5, true);
+    EXPECT_FALSE(group().tab(5)->content_control()->attributes() & attr_hover) << "not selected";
+    strip->tab_handler()->tab_hover_changed(4, false);
+    EXPECT_FALSE(group().tab(4)->content_control()->attributes() & attr_hover);
+    EXPECT_EQ(check_sheet_list_invariants(*list), "");
+}
+
+}  // namespace
