@@ -262,3 +262,33 @@ TEST_F(sheets_fixture, the_open_files_model_follows_the_listed_tabs) {
 }
 
 }  // namespace
+
+namespace {
+
+bool highlighted(sheet* s) { return s->content_control()->attributes() & attr_highlighted; }
+
+TEST_F(three_groups, the_current_sheet_of_the_active_group_is_highlighted) {
+    SP<fake_sheet> a = make("a"), b = make("b"), c = make("c"), t = make("t");
+    group(0).insert_sheet(a, true, -1, false);
+    EXPECT_EQ(group(0).focus_index_raw(), 0);
+    EXPECT_EQ(group(0).current_index(), 0);
+    EXPECT_TRUE(highlighted(a.get())) << "inserted with select into the empty active group";
+    group(0).insert_sheet(b, true, -1, false);
+    EXPECT_FALSE(highlighted(a.get()));
+    EXPECT_TRUE(highlighted(b.get()));
+    group(1).insert_sheet(c, true, -1, false);
+    EXPECT_EQ(list->active_group(), 1) << "focusing a tab makes its group active";
+    EXPECT_FALSE(highlighted(b.get()));
+    EXPECT_TRUE(highlighted(c.get()));
+    list->set_transient_sheet(t, 1, true);
+    list->focus_group(1);
+    EXPECT_TRUE(highlighted(t.get()));
+    group(1).clear_transient_sheet(true, true);
+    EXPECT_TRUE(highlighted(c.get()));
+    EXPECT_TRUE(group(1).set_highlight(-2, false));
+    EXPECT_FALSE(group(1).set_highlight(-2, false)) << "nothing left to change";
+    EXPECT_FALSE(group(2).set_highlight(0, true)) << "no such tab";
+    check();
+}
+
+}  // namespace
