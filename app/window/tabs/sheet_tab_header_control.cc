@@ -10,6 +10,7 @@
 #include "app/window/tabs/tab_connector.h"
 #include "app/window/tabs/tabset_scroll_button_control.h"
 #include "core/main_thread_queue.h"
+#include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/interfaces/window.h"
 #include "platform/popup_menu.h"
@@ -17,6 +18,9 @@
 #include "render/render_context.h"
 #include "render/ui_scale.h"
 #include "ui/button/button_control.h"
+#include "ui/control/control_animation.h"
+#include "ui/control/ui_clock.h"
+#include "ui/theme/interned_names.h"
 #include "ui/scroll/scroll_area_control.h"
 
 theme_class sheet_tab_header_control_class;
@@ -44,6 +48,32 @@ theme_class_registration sheet_tab_header_control_registration(&sheet_tab_header
 
 constexpr double scroll_step = 150;
 constexpr double held_scroll_speed = 400;
+
+constexpr double hover_delay_seconds = 0.1;
+
+bool point_in(rect r, vec2 p) { return p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1; }
+
+// Hovers a sheet's content control once the pointer has rested on its
+// column of the connector band for a moment.
+class hover_delay : public control_animation {
+public:
+    hover_delay(control* content, sheet_tab_header_control* strip, int row)
+        : content_(content), strip_(strip), row_(row), start_(ui_now_seconds()) {}
+    uint16_t kind() const override { return name_hover_animation; }
+    bool step(double seconds) override {
+        if (seconds - start_ < hover_delay_seconds) return true;
+        content_->add_attributes(attr_hover, false);
+        if (SP<control> strip = strip_.resolve()) static_cast<sheet_tab_header_control*>(strip.get())->sync_tab_hover(unsigned(row_));
+        return false;
+    }
+    bool redraws_control() const override { return false; }
+
+private:
+    control* content_;
+    weak_ref<control> strip_;
+    int row_;
+    double start_;
+};
 
 SP<themed_control> shadow(uint64_t side) {
     SP<themed_control> s(new themed_control);
@@ -338,13 +368,66 @@ void sheet_tab_header_control::place_connector() {
     invalidate();
 }
 
-void sheet_tab_header_control::sync_tab_hover(unsigned int tab) {
-    update_columns();
+bool sheet_tab_header_control::on_input(input_event const& event) {
+    if (event.kind == mouse_move) connector_hover({event.data.mouse_move.x, event.data.mouse_move.y});
+    return themed_container_control::on_input(event);
+}
+
+bool sheet_tab_header_control::on_hover_leave() {
+    pointer_ = {-1, -1};
     sheet_list::group* g = group();
-    sheet* s = g ? g->tab(tab) : nullptr;
-    control* t = tab_row_->tab(int(tab));
+    if (!g) return false;
+    for (uint32_t i : g->selection().indices()) {
+        if (control* content = g->tab(i)->content_control()) {
+            content->remove_animation(name_hover_animation);
+            content->remove_attributes(attr_hover, false);
+        }
+        follow_hover(int(i));
+    }
+    return false;
+}
+
+void sheet_tab_header_control::connector_hover(vec2 p) {
+    vec2 const previous = std::exchange(pointer_, p);
+    sheet_list::group* g = group();
+    if (connector_height_ == 0 || !g || g->transient_sheet()) return;
+    rect const here = rect_in_window();
+    bool const in_band = p.y >= here.y1 - connector_height_ && p.y < here.y1;
+    for (column const& c : columns_) {
+        sheet* s = g->tab(c.tab);
+        control* content = s ? s->content_control() : nullptr;
+        if (!content) continue;
+        double const x = p.x - here.x0;
+        if (in_band && x >= c.left && x < c.right) {
+            if (content->attributes() & attr_hover) continue;
+            control* container = s->container_control();
+            control* tab = tab_row_->tab(c.tab);
+            bool const was_inside = (container && point_in(container->rect_in_window(), previous)) ||
+                                    (tab && point_in(tab->rect_in_window(), previous));
+            if (was_inside) {
+                content->add_attributes(attr_hover, false);
+            } else if (!content->find_animation(name_hover_animation)) {
+                content->add_animation(new hover_delay(content, this, c.tab));
+            }
+        } else {
+            content->remove_animation(name_hover_animation);
+            content->remove_attributes(attr_hover, false);
+        }
+        follow_hover(c.tab);
+    }
+}
+
+void sheet_tab_header_control::follow_hover(int row) {
+    sheet_list::group* g = group();
+    sheet* s = g ? g->tab(row) : nullptr;
+    control* t = tab_row_->tab(row);
     if (!s || !t || !s->content_control()) return;
     t->set_attribute(attr_hover, s->content_control()->attributes() & attr_hover, false);
+}
+
+void sheet_tab_header_control::sync_tab_hover(unsigned int tab) {
+    update_columns();
+    follow_hover(int(tab));
 }
 
 // --- "All Files"

@@ -52,6 +52,10 @@ public:
     void on_children_changed() override {}
     void draw(px_render_context* context, rect dirty) override;
     bool clips_content() override { return true; }
+    // Pointer motion over the connector band hovers the sheet of the column
+    // under it; the event is never taken.
+    bool on_input(input_event const& event) override;
+    bool on_hover_leave() override;
     void set_tint_color(packed_color c) override;
     void on_style_changed() override;
 
@@ -112,6 +116,9 @@ private:
     // The overhang attributes of a tab against its own column.
     uint64_t overhangs(column const& c) const;
     void set_tab_overhangs(int row);
+    void connector_hover(vec2 pointer);
+    // The tab's hover follows its sheet's content control.
+    void follow_hover(int row);
     control* tab_area() const;
     sheet_list::group* group() const;
 
@@ -133,4 +140,6 @@ private:
     int64_t connector_column_ = -1;
     int32_t group_;
     bool tab_scrolling_ = true;
+    // The last pointer position over the strip, window coordinates.
+    vec2 pointer_{-1, -1};
 };

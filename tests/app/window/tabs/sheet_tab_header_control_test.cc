@@ -21,6 +21,7 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/support/drag_keeping_window.h"
 #include "ui/button/button_control.h"
+#include "ui/control/ui_clock.h"
 #include "ui/scroll/scroll_area_control.h"
 
 namespace {
@@ -258,6 +259,58 @@ TEST_F(tab_strip_threads, a_close_button_closes_its_sheet_and_hover_reaches_the_
     strip->tab_handler()->tab_hover_changed(4, false);
     EXPECT_FALSE(group().tab(4)->content_control()->attributes() & attr_hover);
     EXPECT_EQ(check_sheet_list_invariants(*list), "");
+}
+
+}  // namespace
+
+namespace {
+
+double& hover_clock() {
+    static double seconds = 0;
+    return seconds;
+}
+
+input_event motion(double x, double y) {
+    input_event e;
+    e.kind = mouse_move;
+    e.data.mouse_move.x = x;
+    e.data.mouse_move.y = y;
+    return e;
+}
+
+TEST_F(tab_strip_threads, resting_on_a_column_of_the_connector_band_hovers_its_sheet) {
+    set_ui_clock([] { return hover_clock(); });
+    hover_clock() = 5;
+    place(3, 0, 450);
+    place(4, 450, 900);
+    group().select(3, false, select_focus);
+    group().select(4, true, select_focus);
+    control* content = sheets[4]->content_control();
+
+    EXPECT_FALSE(strip->on_input(motion(600, 38)));
+    EXPECT_FALSE(content->attributes() & attr_hover) << "no band while the connector has no height";
+
+    strip->set_connector_height(4);
+    strip->layout_if_needed();
+    strip->on_hover_leave();
+    EXPECT_FALSE(strip->on_input(motion(600, 38)));
+    EXPECT_FALSE(content->attributes() & attr_hover) << "only after a moment";
+    hover_clock() = 5.2;
+    content->step_animations(hover_clock());
+    EXPECT_TRUE(content->attributes() & attr_hover);
+    EXPECT_TRUE(strip->tab_row()->tab(4)->attributes() & attr_hover);
+    EXPECT_FALSE(sheets[3]->content_control()->attributes() & attr_hover);
+
+    strip->on_input(motion(600, 10));
+    EXPECT_FALSE(content->attributes() & attr_hover);
+    EXPECT_FALSE(strip->tab_row()->tab(4)->attributes() & attr_hover);
+
+    strip->on_input(motion(600, 100));
+    strip->on_input(motion(600, 38));
+    EXPECT_TRUE(content->attributes() & attr_hover) << "coming from the sheet itself, at once";
+    strip->on_hover_leave();
+    EXPECT_FALSE(content->attributes() & attr_hover);
+    set_ui_clock(nullptr);
 }
 
 }  // namespace
