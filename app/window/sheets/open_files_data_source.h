@@ -33,6 +33,10 @@ public:
     void refresh_row(int32_t group, int64_t tab);
     void forget_list() { list_ = nullptr; }
 
+    // What the side bar's rows are made in and with.
+    control* window_control() const { return window_control_; }
+    resource_loader* resources() const { return resources_; }
+
     int32_t group_count() const { return static_cast<int32_t>(groups_.size()); }
     std::vector<SP<sheet>> const& rows(int32_t group) const;
     // Rows refreshed since the count was last reset, for the side bar's redraw.

@@ -58,6 +58,10 @@ public:
     bool on_hover_leave() override;
     void set_tint_color(packed_color c) override;
     void on_style_changed() override;
+    // The pane lays out again at the new scale.
+    void on_scale_changed(double) override {
+        if (parent()) parent()->child_size_changed(this);
+    }
 
     // --- sheet_list::handler
     void on_selection_changed(int32_t group) override;
