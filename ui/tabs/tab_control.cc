@@ -116,6 +116,10 @@ bool tab_control::on_input(input_event const& event) {
     SP<control> const keep(this);
     SP<tabset_control> const strip(owner_);
     auto const& e = event.data.mouse_button;
+    // The model may rebuild this very tab while it handles the press (a row
+    // that became current), taking it out of the window.
+    ::window* const w = window();
+    rect const at = rect_in_window();
     strip->begin_changes();
     bool const handled = strip->source() && strip->source()->row_event(row_, event);
     if (e.button == 3 && e.clicks == 0) {
@@ -124,9 +128,8 @@ bool tab_control::on_input(input_event const& event) {
         return true;
     }
     if (e.button == 1 && e.clicks > 0 && (e.modifiers & chord_modifiers) == 0) {
-        if (::window* w = window()) {
+        if (w) {
             vec2 const press{e.x, e.y};
-            rect const at = rect_in_window();
             SP<drag_handler> const drag(new tab_drag_handler(strip.get(), row_, press, {e.x - at.x0, e.y - at.y0}));
             w->begin_drag(drag.get());
         }
