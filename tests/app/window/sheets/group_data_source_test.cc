@@ -8,6 +8,7 @@
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tests/app/window/sheets/fake_sheet.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "ui/label/label_control.h"
 
@@ -163,8 +164,10 @@ TEST_F(two_groups, a_tab_dropped_nowhere_returns_to_its_place) {
     EXPECT_EQ(check_sheet_list_invariants(*list), "");
 }
 
-// Making a label starts the font threads.
-struct two_groups_threads : two_groups {};
+// Making a label starts the font threads; labels measure in the pinned fonts.
+struct two_groups_threads : two_groups {
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
 
 TEST_F(two_groups_threads, labels_and_answers_of_the_rows) {
     group(0).select(1, false, select_focus);

@@ -18,6 +18,7 @@
 #include "tests/app/window/sheets/fake_sheet.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/package_loader.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/support/drag_keeping_window.h"
 #include "ui/button/button_control.h"
@@ -52,6 +53,7 @@ struct tab_strip_threads : ::testing::Test {
         strip->layout_if_needed();
         heard.take();
     }
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
     ~tab_strip_threads() override {
         list->remove_handler(&heard);
         root->remove_child(strip.get());
@@ -67,6 +69,8 @@ struct tab_strip_threads : ::testing::Test {
         c->set_frame({left, 40, right, 400});
     }
 
+    // First: tab labels measure their text in the pinned fonts.
+    bool const fonts_pinned = pinned_fonts::setup_failure().empty();
     SP<sheet_list> list{new sheet_list(nullptr, nullptr)};
     std::vector<SP<fake_sheet>> sheets;
     recorder heard;
