@@ -205,7 +205,8 @@ TEST_F(tree_rig_threads, clicks_on_disclosure_buttons_expand_with_the_slide_and_
     expect_screen(w, "tree_expanded.png");
 
     // A super-click on folder 0: it and its subfolder open in one step,
-    // without animation.
+    // without animation. (The window manager keeps alt-clicks for moving
+    // windows; the toolkit tests click with alt.)
     xdotool(std::vector<std::string>{"keydown", "super"} + click_button(w, 0) +
             std::vector<std::string>{"keyup", "super"});
     ASSERT_TRUE(run_gtk_until([&] { return folder_node(0)->expanded; }));
