@@ -181,6 +181,24 @@ TEST(TreeRows, a_node_that_became_expandable_shows_its_button_after_the_batch) {
     EXPECT_FALSE(f.has_button(0));
 }
 
+TEST(TreeRows, a_margin_given_to_a_hidden_button_sizes_it_once_shown) {
+    tree_fixture f;
+    shown_node* leaf = f.root.add(false);
+    f.show_tree();
+    ASSERT_FALSE(f.has_button(0));
+    f.row(0)->disclosure()->set_content_margin({5, 5, 5, 5});
+    leaf->folder = true;
+    f.tree->subscriber()->begin_changes(&f.root);
+    f.tree->subscriber()->end_changes(&f.root);
+    ASSERT_TRUE(f.has_button(0));
+    f.area->layout_if_needed();
+    rect const b = f.row(0)->disclosure()->frame();
+    EXPECT_EQ(b.x1 - b.x0, 10);
+    EXPECT_EQ(b.y1 - b.y0, 10);
+    EXPECT_EQ(b.x1, f.row(0)->content()->frame().x0 - 1) << "laid out at once, one pixel left of the content";
+    EXPECT_EQ(b.y0, 5) << "centred in the 20-pixel row";
+}
+
 // Folder F holding G holding H, with a leaf L after F.
 struct nested {
     explicit nested(tree_fixture& f) {
