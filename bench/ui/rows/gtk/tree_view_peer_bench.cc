@@ -5,22 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/ui/bench_setup.h"
+#include "bench/ui/rows/gtk/gtk_peer_ready.h"
 #include "bench/ui/rows/gtk/gtk_tree_view_peer.h"
 #include "bench/ui/rows/tree_expansion.h"
-#include "tests/support/pinned_fonts.h"
 
 namespace {
 
 void gtk_tree_expand_frame(benchmark::State& state) {
-    if (!pinned_fonts::setup_failure().empty()) {
-        state.SkipWithError(pinned_fonts::setup_failure().c_str());
-        return;
-    }
-    if (!gtk_ready()) {
-        state.SkipWithError(("GTK cannot start: " + rig()->error()).c_str());
-        return;
-    }
+    if (!gtk_peer_ready(state)) return;
     void* peer = gtk_tree_view_peer_make(expansion_folders, expansion_leaves, expansion_index, expansion_children,
                                          expansion_width, expansion_height);
     int wrong = 0;
