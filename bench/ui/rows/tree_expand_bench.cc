@@ -1,8 +1,9 @@
 // The tree control's side of the expansion benchmark (bench/ui/rows/gtk/
 // has the GtkTreeView peer): a click on the disclosure button of a folder
 // of 10,000 leaves in a 100,000-row tree, up to the next frame drawn in
-// software at 1280 x 800. Each repetition first collapses the folder,
-// untimed.
+// software at 1280 x 800, with the children's slide (argument 1: its
+// first frame) and without it (0, as GTK 3 expands). Each repetition first
+// collapses the folder, untimed.
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,7 @@ void tree_expand_frame(benchmark::State& state) {
         state.SkipWithError(pinned_fonts::setup_failure().c_str());
         return;
     }
-    ui_settings().tree_animation_enabled = true;
+    ui_settings().tree_animation_enabled = state.range(0) != 0;
     shown_tree shown;
     std::vector<uint32_t> pixels(static_cast<std::size_t>(expansion_width) * expansion_height);
     skia_render_context context(nullptr, pixel_buffer{pixels.data(), expansion_width, expansion_height, expansion_width},
@@ -102,6 +103,7 @@ void tree_expand_frame(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
         wrong += !big->expanded;
     }
+    ui_settings().tree_animation_enabled = true;
     if (wrong != 0) state.SkipWithError("the click did not expand the folder");
     state.counters["rows"] = shown.tree->source()->row_count();
     // Shows that the frames drew text, not an empty view.
@@ -111,4 +113,6 @@ void tree_expand_frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(tree_expand_frame)->Apply([](auto* b) { with_median_and_tail(b, benchmark::kMicrosecond, 15); });
+BENCHMARK(tree_expand_frame)->Arg(0)->Arg(1)->Apply([](auto* b) {
+    with_median_and_tail(b, benchmark::kMicrosecond, 15);
+});
