@@ -1,5 +1,8 @@
 #include "ui/rows/flattened_tree_data_source.h"
 
+#include <algorithm>
+
+#include "core/dcheck.h"
 #include "render/interface_settings.h"
 #include "ui/rows/tree_control.h"
 
@@ -151,6 +154,7 @@ void flattened_tree_data_source::begin_changes(tree_node_data_source*) {
 
 void flattened_tree_data_source::end_changes(tree_node_data_source*) {
     if (table_subscriber) table_subscriber->end_changes();
+    CORVANE_DCHECK_AMORTISED(static_cast<uint64_t>(std::max(root->row_count_cache, 0)), check_row_counts(root));
 }
 
 void flattened_tree_data_source::rows_inserted(tree_node_data_source* node, int offset, int count, bool animate) {

@@ -115,8 +115,12 @@ void collapse_subtree(tree_node_data_source* node, tree_subscriber* s, bool anim
 void notify_child_inserted(tree_subscriber* s, tree_node_data_source* child, bool animate) {
     if (!child) return;
     int const rows = row_count(child);
-    if (rows == 0) return;
     tree_node_data_source* const parent = child->parent;
+    if (rows == 0) {
+        // No row moved, but the children's indices did.
+        adjust_row_counts(parent, 0);
+        return;
+    }
     adjust_row_counts(parent, rows);
     int const offset = parent ? parent->row_offset(child) : 0;
     batch const one(s, parent);
@@ -130,7 +134,10 @@ void notify_rows_inserted(tree_subscriber* s, tree_node_data_source* node, int c
 }
 
 void notify_rows_removed(tree_subscriber* s, tree_node_data_source* node, row_span const& span, bool animate) {
-    if (span.count == 0) return;
+    if (span.count == 0) {
+        adjust_row_counts(node, 0);  // the children's indices moved
+        return;
+    }
     notify_rows_removed_at(s, node, span.count, span.offset, animate);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/rows/tree_node_data_source.h"
 
+#include <algorithm>
 #include <vector>
 
 void tree_node_data_source::expand() {
@@ -44,6 +45,7 @@ int row_count(tree_node_data_source* node) {
             continue;
         }
         p->row_count_cache = count - top.saved_count;
+        p->row_starts_known = false;
         stack.pop_back();
         if (stack.empty()) return count;
     }
@@ -60,36 +62,53 @@ int rows_of_first_children(tree_node_data_source* node, int n) {
     return rows;
 }
 
+std::vector<int> const& child_row_starts(tree_node_data_source* node) {
+    std::vector<int>& starts = node->row_starts;
+    int const n = std::max(node->child_count(), 0);
+    if (node->row_starts_known && node->row_count_cache >= 0 && starts.size() == static_cast<size_t>(n) + 1) {
+        return starts;
+    }
+    // Counted first: a cache filled now forgets the starts.
+    rows_below(node);
+    starts.resize(static_cast<size_t>(n) + 1);
+    int rows = 0;
+    for (int i = 0; i < n; ++i) {
+        starts[static_cast<size_t>(i)] = rows;
+        rows += row_count(node->child(i));
+    }
+    starts[static_cast<size_t>(n)] = rows;
+    node->row_starts_known = node->expanded && node->row_count_cache >= 0;
+    return starts;
+}
+
+namespace {
+
+// The child whose rows hold `row` of the block: the last one starting at
+// or before it, so that children without rows are passed over.
+int child_holding(std::vector<int> const& starts, int row) {
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end() - 1, row) - starts.begin()) - 1;
+}
+
+}  // namespace
+
 row_location tree_node_data_source::find_row(int row, int depth) {
     // Descends instead of recursing: a child's block that holds the row
     // becomes the node searched.
     tree_node_data_source* node = this;
     for (;;) {
-        int const n = node->child_count();
-        tree_node_data_source* inner = nullptr;
-        for (int i = 0; i < n && !inner; ++i) {
-            tree_node_data_source* c = node->child(i);
-            if (!c || c->has_row()) {
-                if (row == 0) return {node, i, depth};
-                --row;
-            }
-            if (c && c->expanded && c->child_count() > 0) {
-                int const below = rows_below(c);
-                if (row < below) {
-                    inner = c;
-                } else {
-                    row -= below;
-                }
-            }
+        std::vector<int> const& starts = child_row_starts(node);
+        // Past the block, whose rows are now known.
+        if (row < 0 || row >= starts.back()) return {};
+        int const i = child_holding(starts, row);
+        tree_node_data_source* const c = node->child(i);
+        row -= starts[static_cast<size_t>(i)];
+        if (!c) return {node, i, depth};  // a missing child's one row
+        if (c->has_row()) {
+            if (row == 0) return {node, i, depth};
+            --row;
+            ++depth;
         }
-        if (!inner) {
-            // Whatever was asked of this block was past its end: its rows
-            // are now known.
-            rows_below(node);
-            return {};
-        }
-        if (inner->has_row()) ++depth;
-        node = inner;
+        node = c;
     }
 }
 
@@ -110,15 +129,11 @@ int child_at_row(tree_node_data_source* node, int row, int* within) {
         if (row == 0) return -1;
         --row;
     }
-    for (int i = 0, n = node->child_count(); i < n; ++i) {
-        int const c = row_count(node->child(i));
-        if (row - c < 0) {
-            *within = row;
-            return i;
-        }
-        row -= c;
-    }
-    return -1;
+    std::vector<int> const& starts = child_row_starts(node);
+    if (row < 0 || row >= starts.back()) return -1;
+    int const i = child_holding(starts, row);
+    *within = row - starts[static_cast<size_t>(i)];
+    return i;
 }
 
 int tree_node_data_source::row_offset(tree_node_data_source const* descendant) {
@@ -155,8 +170,14 @@ tree_node_data_source* previous_sibling(tree_node_data_source const* node) {
 
 void adjust_row_counts(tree_node_data_source* node, int delta) {
     tree_node_data_source* n = node;
-    for (; n && n->row_count_cache >= 0; n = n->parent) n->row_count_cache += delta;
-    for (; n; n = n->parent) n->row_count_cache = -1;
+    for (; n && n->row_count_cache >= 0; n = n->parent) {
+        n->row_count_cache += delta;
+        n->row_starts_known = false;
+    }
+    for (; n; n = n->parent) {
+        n->row_count_cache = -1;
+        n->row_starts_known = false;
+    }
 }
 
 void invalidate_row_counts(tree_node_data_source* node) {
@@ -205,6 +226,20 @@ std::string check_row_counts(tree_node_data_source* node) {
     while (!stack.empty()) {
         frame& top = stack.back();
         tree_node_data_source* const n = top.node;
+        // Known starts are checked child by child against the rows counted
+        // before it; `below` holds them while the node is expanded.
+        bool const starts_known = n->row_starts_known && n->row_count_cache >= 0;
+        if (starts_known && n->row_starts.size() != static_cast<size_t>(std::max(n->child_count(), 0)) + 1) {
+            return "node " + std::to_string(reinterpret_cast<uintptr_t>(n)) + " keeps " +
+                   std::to_string(n->row_starts.size()) + " row starts for " + std::to_string(n->child_count()) +
+                   " children";
+        }
+        if (starts_known && n->row_starts[static_cast<size_t>(top.next_child)] != top.below) {
+            return "node " + std::to_string(reinterpret_cast<uintptr_t>(n)) + " starts child " +
+                   std::to_string(top.next_child) + " at row " +
+                   std::to_string(n->row_starts[static_cast<size_t>(top.next_child)]) + ", not " +
+                   std::to_string(top.below);
+        }
         if (top.next_child < n->child_count()) {
             tree_node_data_source* const c = n->child(top.next_child++);
             if (!c) {

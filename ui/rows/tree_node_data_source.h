@@ -7,6 +7,7 @@
 // the root (adjust_row_counts), and check_row_counts verifies them.
 
 #include <string>
+#include <vector>
 
 #include "core/ref_counted.h"
 #include "core/value.h"
@@ -119,6 +120,12 @@ public:
     int row_count_cache = -1;  // rows of the expanded descendants; -1: not known
     bool expanded = false;
     tree_node_data_source* parent = nullptr;
+    // Where each child's rows start in this node's children block, the
+    // block's rows last, so that a row's child is found by bisection. It
+    // holds while `row_starts_known` and the cache is known: every change
+    // of a cache forgets it (adjust_row_counts, or a cache refilled).
+    std::vector<int> row_starts;
+    bool row_starts_known = false;
 
 private:
     subscriber* subscriber_ = nullptr;
@@ -138,8 +145,13 @@ row_span row_span_in_parent(tree_node_data_source* node);
 int index_in_parent(tree_node_data_source const* node);
 tree_node_data_source* previous_sibling(tree_node_data_source const* node);
 
+// The node's row_starts, made afresh when not known; kept only for
+// an expanded node, whose caches count its rows.
+std::vector<int> const& child_row_starts(tree_node_data_source* node);
+
 // Grows the caches of the node and its ancestors by `delta` while they
-// are known; from the first unknown one up, all become unknown.
+// are known; from the first unknown one up, all become unknown. Also for
+// a delta of 0, when the children changed without changing the rows.
 void adjust_row_counts(tree_node_data_source* node, int delta);
 // Forgets the caches of the node and its expanded descendants.
 void invalidate_row_counts(tree_node_data_source* node);
@@ -151,6 +163,6 @@ using tree_node_visitor = void (*)(tree_node_data_source*, void*);
 void walk_expanded(tree_node_data_source* node, tree_node_visitor before, void* before_data, tree_node_visitor after,
                    void* after_data);
 
-// "" when every cache at and below the node is unknown or right, else the
-// first wrong one.
+// "" when every cache at and below the node, and every known list of
+// child row starts, is unknown or right, else the first wrong one.
 std::string check_row_counts(tree_node_data_source* node);

@@ -50,7 +50,12 @@ void tree_row::set_expanded_attribute(bool expanded) {
 
 void tree_row::show_disclosure(bool show) {
     if (show && !button->parent()) {
+        // A hidden button told no one of a new margin.
+        vec2 const m = margin_size(button.get());
+        rect const b = button->frame();
+        button->set_frame({b.x0, b.y0, b.x0 + m.x, b.y0 + m.y});
         add_child(button.get());
+        set_needs_layout();
     } else if (!show && button->parent() == this) {
         remove_child(button.get());
     }

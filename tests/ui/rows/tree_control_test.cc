@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "render/ui_scale.h"
+#include "tests/support/oracle.h"
+#include "tests/support/toolkit/golden_png.h"
+#include "tests/support/toolkit/recording_render_context.h"
+#include "ui/control/draw_control.h"
 #include "tests/ui/rows/table_fixture.h"
 #include "tests/ui/rows/test_tree.h"
 #include "ui/rows/spacer_tree_data_source.h"
@@ -13,30 +20,37 @@
 
 namespace {
 
-// A content whose alignment point lies `align_x` into it.
+// A content whose alignment point lies `align_x` into it; it fills its
+// bounds with a colour that names its node.
 class aligned_row : public counted_row {
 public:
-    aligned_row(double align_x) : counted_row(0, 100, 18), align_x(align_x) {}
+    aligned_row(double align_x, uint32_t colour) : counted_row(0, 100, 18), align_x(align_x), colour(colour) {}
     alignment_answer alignment_rect() override { return {align_x, 18}; }
+    void draw(px_render_context* context, rect) override { context->fill_rect(rect_style(colour), bounds()); }
     double align_x;
+    uint32_t colour;
 };
 
 // A node whose row is an aligned content; only folders expand.
 class shown_node : public test_node {
 public:
     explicit shown_node(bool folder, bool own_row = true) : test_node(own_row), folder(folder) {}
-    SP<control> create_control(row_request const&) override { return SP<control>(new aligned_row(align_x)); }
+    SP<control> create_control(row_request const&) override {
+        return SP<control>(new aligned_row(align_x, colour));
+    }
     bool is_expandable() const override { return folder; }
 
     shown_node* add(bool is_folder) {
         auto* n = new shown_node(is_folder);
         n->align_x = align_x;
+        n->colour = 0xff000000u + static_cast<uint32_t>(child_count() + 1);
         adopt(n);
         return n;
     }
 
     bool folder;
     double align_x = 0;
+    uint32_t colour = 0xff000000u;  // the low bytes number it among its siblings
 };
 
 // A tree under a row-less root in the table fixture's scroll area.
@@ -165,6 +179,24 @@ TEST(TreeRows, a_node_that_became_expandable_shows_its_button_after_the_batch) {
     f.tree->subscriber()->begin_changes(&f.root);
     f.tree->subscriber()->end_changes(&f.root);
     EXPECT_FALSE(f.has_button(0));
+}
+
+TEST(TreeRows, a_margin_given_to_a_hidden_button_sizes_it_once_shown) {
+    tree_fixture f;
+    shown_node* leaf = f.root.add(false);
+    f.show_tree();
+    ASSERT_FALSE(f.has_button(0));
+    f.row(0)->disclosure()->set_content_margin({5, 5, 5, 5});
+    leaf->folder = true;
+    f.tree->subscriber()->begin_changes(&f.root);
+    f.tree->subscriber()->end_changes(&f.root);
+    ASSERT_TRUE(f.has_button(0));
+    f.area->layout_if_needed();
+    rect const b = f.row(0)->disclosure()->frame();
+    EXPECT_EQ(b.x1 - b.x0, 10);
+    EXPECT_EQ(b.y1 - b.y0, 10);
+    EXPECT_EQ(b.x1, f.row(0)->content()->frame().x0 - 1) << "laid out at once, one pixel left of the content";
+    EXPECT_EQ(b.y0, 5) << "centred in the 20-pixel row";
 }
 
 // Folder F holding G holding H, with a leaf L after F.
@@ -304,6 +336,56 @@ TEST(TreeExpansion, children_glide_down_from_under_their_parent_on_the_stepped_c
                    {0.15, 40, 60, 80, 200}});
     EXPECT_FALSE(top->expanded);
     EXPECT_EQ(f.check(), "");
+}
+
+// The drawing calls of the whole area at the sampled times of an expansion
+// equal a reviewed log: the children come out from under their folder,
+// clipped at its bottom, and the rows after it move down. With
+// CORVANE_UPDATE_GOLDEN set the test writes the log instead.
+TEST(TreeExpansion, the_drawing_at_sampled_times_equals_the_golden_log) {
+    tree_fixture f;
+    ensure_theme_class(&disclosure_button_control_class);
+    // Buttons 8 x 8, dark while collapsed and light while expanded.
+    auto four = [](int a, int b) {
+        return value(std::vector<value>{value::make_int(a), value::make_int(a), value::make_int(a), value::make_int(b)});
+    };
+    f.theme->rules.push_back({"disclosure_button_control", 0, "content_margin", four(4, 4)});
+    f.theme->rules.push_back({"disclosure_button_control", 0, "layer0.opacity", value::make_double(1)});
+    f.theme->rules.push_back({"disclosure_button_control", 0, "layer0.tint", four(40, 255)});
+    f.theme->rules.push_back({"disclosure_button_control", attr_expanded, "layer0.tint", four(220, 255)});
+    f.root.add(false);
+    shown_node* folder = f.root.add(true);
+    folder->add(false);
+    folder->add(false);
+    for (int i = 0; i < 4; ++i) f.root.add(false);
+    f.show_tree();
+    f.tree->set_indent_offset(10);  // the depth-0 buttons in sight
+    ui_settings().tree_animation_enabled = true;
+    double const start = table_clock_seconds;
+    f.tree->toggle_row(1, true);
+    std::string log;
+    for (double t : {0.0, 0.05, 0.1, 0.15}) {
+        f.step(start + t);
+        // As a window's update pass would: the buttons take their styles.
+        f.area->restyle_subtree(false);
+        f.area->layout_if_needed();
+        recording_render_context recorded;
+        draw_control(&recorded, f.area.get(), {0, 0, 200, 100});
+        std::ostringstream at;
+        at << "at " << t << "\n";
+        log += at.str();
+        for (std::string const& line : recorded.log) log += line + "\n";
+    }
+    EXPECT_FALSE(any_row_animates(f.table.get()));
+    std::string const path = test_support::source_dir() + "/tests/ui/rows/golden/tree_expansion_draws.log";
+    if (test_support::updating_golden()) {
+        std::ofstream(path, std::ios::binary) << log;
+        GTEST_SKIP() << "golden log written";
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(log, golden.str());
 }
 
 }  // namespace

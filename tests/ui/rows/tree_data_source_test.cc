@@ -173,6 +173,26 @@ TEST_F(small_tree, collapsing_a_container_that_cannot_collapse_keeps_its_childre
     EXPECT_EQ(row_count(&root), 2);
 }
 
+// Children without rows move the others' indices without moving a row:
+// the rows are still found where they are after such changes.
+TEST(tree_data_source, rows_are_found_after_children_without_rows_come_and_go) {
+    tree_data_source root(true), empty_one, empty_two;
+    file_node b;
+    recorder told;
+    root.set_subscriber(&told);
+    root.insert_child(&empty_one, -1);
+    root.insert_child(&b, -1);
+    ASSERT_EQ(node_for_row(&root, 0), &b);
+    root.remove_child(0, true);
+    root.insert_child(&empty_two, -1);
+    EXPECT_EQ(told.log, (lines{"begin", "inserted  0 1", "end"})) << "only the row is told";
+    EXPECT_EQ(node_for_row(&root, 0), &b);
+    int within = -1;
+    EXPECT_EQ(child_at_row(&root, 0, &within), 0);
+    EXPECT_EQ(check_row_counts(&root), "");
+    root.remove_all_children();
+}
+
 TEST(spacer_tree_data_source, spacers_stand_between_children_only) {
     recorder told;
     spacer_tree_data_source source(false);

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 
+#include "bench/ui/rows/gtk/gtk_offscreen_frame.h"
+
 typedef struct {
     GtkWidget* window;
     GtkWidget* scrolled;
@@ -29,22 +31,12 @@ void* gtk_list_peer_make(int rows, int width, int height) {
     p->rows = rows;
     p->store = gtk_list_store_new(1, G_TYPE_STRING);
     fill(p);
-    p->view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(p->store));
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(p->view), FALSE);
-    // Equal rows, as the table's: the view need not measure each one.
-    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(p->view), TRUE);
-    GtkCellRenderer* text = gtk_cell_renderer_text_new();
-    GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes("", text, "text", 0, NULL);
-    gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(p->view), column);
+    gtk_offscreen_view const v = gtk_offscreen_text_view(GTK_TREE_MODEL(p->store), width, height);
+    p->window = v.window;
+    p->scrolled = v.scrolled;
+    p->view = v.view;
     p->selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(p->view));
     gtk_tree_selection_set_mode(p->selection, GTK_SELECTION_MULTIPLE);
-    p->scrolled = gtk_scrolled_window_new(NULL, NULL);
-    gtk_container_add(GTK_CONTAINER(p->scrolled), p->view);
-    gtk_widget_set_size_request(p->scrolled, width, height);
-    p->window = gtk_offscreen_window_new();
-    gtk_container_add(GTK_CONTAINER(p->window), p->scrolled);
-    gtk_widget_show_all(p->window);
     while (gtk_events_pending()) gtk_main_iteration();
     p->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     return p;
@@ -56,14 +48,7 @@ void gtk_list_peer_scroll_frame(void* handle, double dy) {
     double next = gtk_adjustment_get_value(v) + dy;
     if (next > gtk_adjustment_get_upper(v) - gtk_adjustment_get_page_size(v)) next = 0;
     gtk_adjustment_set_value(v, next);
-    while (gtk_events_pending()) gtk_main_iteration();
-    // The offscreen window's frame clock lays out only later; without this
-    // the scrolled view is still waiting for its allocation and
-    // gtk_widget_draw draws nothing.
-    gtk_container_check_resize(GTK_CONTAINER(p->window));
-    cairo_t* cr = cairo_create(p->surface);
-    gtk_widget_draw(p->window, cr);
-    cairo_destroy(cr);
+    gtk_offscreen_frame(p->window, p->surface);
 }
 
 void gtk_list_peer_refill(void* handle) {
@@ -80,16 +65,7 @@ void gtk_list_peer_refill(void* handle) {
 
 int gtk_list_peer_inked_pixels(void* handle) {
     list_peer* p = handle;
-    cairo_surface_flush(p->surface);
-    unsigned char const* data = cairo_image_surface_get_data(p->surface);
-    int const stride = cairo_image_surface_get_stride(p->surface);
-    int const w = cairo_image_surface_get_width(p->surface), h = cairo_image_surface_get_height(p->surface);
-    int inked = 0;
-    for (int y = 0; y < h; ++y) {
-        unsigned int const* line = (unsigned int const*)(data + (long)y * stride);
-        for (int x = 0; x < w; ++x) inked += line[x] != 0xffffffffu;
-    }
-    return inked;
+    return gtk_surface_inked_pixels(p->surface);
 }
 
 static GtkTreePath* row_path(int row) { return gtk_tree_path_new_from_indices(row, -1); }

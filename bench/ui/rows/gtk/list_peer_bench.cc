@@ -12,24 +12,14 @@
 #include "bench/ui/bench_setup.h"
 #include "bench/ui/rows/click_sequence.h"
 #include "bench/ui/rows/gtk/gtk_list_peer.h"
-#include "tests/support/pinned_fonts.h"
+#include "bench/ui/rows/gtk/gtk_peer_ready.h"
 
 namespace {
 
 int const rows = 100000, width = 1280, height = 800;
 
-bool list_peer_ready(benchmark::State& state) {
-    if (!pinned_fonts::setup_failure().empty()) {
-        state.SkipWithError(pinned_fonts::setup_failure().c_str());
-        return false;
-    }
-    static bool const ready = rig()->error().empty() && gtk_list_peer_init();
-    if (!ready) state.SkipWithError(("GTK cannot start: " + rig()->error()).c_str());
-    return ready;
-}
-
 void gtk_list_scroll_frame(benchmark::State& state) {
-    if (!list_peer_ready(state)) return;
+    if (!gtk_peer_ready(state)) return;
     void* list = gtk_list_peer_make(rows, width, height);
     for (auto _ : state) gtk_list_peer_scroll_frame(list, 97);
     // Shows that the frames drew text, not an empty view.
@@ -38,14 +28,14 @@ void gtk_list_scroll_frame(benchmark::State& state) {
 }
 
 void gtk_list_refill(benchmark::State& state) {
-    if (!list_peer_ready(state)) return;
+    if (!gtk_peer_ready(state)) return;
     void* list = gtk_list_peer_make(rows, width, height);
     for (auto _ : state) gtk_list_peer_refill(list);
     gtk_list_peer_free(list);
 }
 
 void gtk_selection_clicks(benchmark::State& state) {
-    if (!list_peer_ready(state)) return;
+    if (!gtk_peer_ready(state)) return;
     std::vector<selection_click> const clicks = make_click_sequence();
     void* list = gtk_list_peer_make(selection_rows, width, height);
     for (auto _ : state) {
