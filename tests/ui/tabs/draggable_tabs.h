@@ -14,7 +14,12 @@ using log_t = std::vector<std::string>;
 struct tab_payload : internal_drag_drop_data {
     explicit tab_payload(double width) : width(width) {}
     std::vector<std::string> types() override { return {"tab"}; }
-    bool get(substring, void**) override { return false; }
+    // Hands itself out as "tab".
+    bool get(substring type, void** out) override {
+        if (type != substring("tab")) return false;
+        *out = this;
+        return true;
+    }
     double width;
 };
 
