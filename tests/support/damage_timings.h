@@ -17,10 +17,12 @@
 
 namespace test_support {
 
-// `mode` and `count` are the harness's ("start" or "keys"); `program` is a
-// path or a name found on PATH, with its arguments.
+// `mode` and `count` are the harness's ("start", "keys" or "drag"), with
+// the mode's own arguments (the drag's point); `program` is a path or a
+// name found on PATH, with its arguments.
 inline void time_by_damage(benchmark::State& state, display_rig* rig, std::string const& harness, char const* mode,
-                           int count, std::vector<std::string> const& program) {
+                           int count, std::vector<std::string> const& program,
+                           std::vector<std::string> const& mode_arguments = {}) {
     if (!rig->error().empty()) {
         state.SkipWithError(rig->error().c_str());
         return;
@@ -30,6 +32,7 @@ inline void time_by_damage(benchmark::State& state, display_rig* rig, std::strin
         return;
     }
     std::vector<std::string> argv{harness, mode, std::to_string(count)};
+    argv.insert(argv.end(), mode_arguments.begin(), mode_arguments.end());
     argv.insert(argv.end(), program.begin(), program.end());
     std::vector<double> times;
     for (auto _ : state) {
