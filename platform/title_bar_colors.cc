@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "platform/dark_theme.h"
 #include "platform/gtk_tables.inc"
 #include "platform/px_window_record.h"
 
@@ -16,6 +17,7 @@ namespace {
 GtkCssProvider* provider = nullptr;
 bool colours_known = false;
 px_color last_background, last_text;
+int provider_installs = 0;
 
 bool same(px_color a, px_color b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
@@ -58,25 +60,34 @@ std::string title_bar_css(px_color text, px_color background, char const* icon_s
     return css;
 }
 
-void px_window_set_title_bar_colors(px_window_t* window, px_color background, px_color text) {
-    if (!window || !window->header_bar) return;
-    if (colours_known && same(background, last_background) && same(text, last_text)) return;
+px_title_bar_metrics px_window_set_title_bar_colors(px_window_t* window, px_color background, px_color text) {
+    if (!window || !window->header_bar) return {};
+    if (colours_known && same(background, last_background) && same(text, last_text)) return {};
     colours_known = true;
     last_background = background;
     last_text = text;
     if (background.alpha <= 0 || text.alpha <= 0) {
         px_remove_title_bar_colors();
-        return;
+        return {};
     }
     bool const made = provider == nullptr;
     if (made) provider = gtk_api.gtk_css_provider_new();
     char const* icon_shadow = gtk_api.gtk_check_version(3, 19, 3) ? "icon-shadow" : "-gtk-icon-shadow";
     std::string const css = title_bar_css(text, background, icon_shadow);
     gtk_api.gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()), nullptr);
-    if (made)
+    if (made) {
         gtk_api.gtk_style_context_add_provider_for_screen(gdk_api.gdk_screen_get_default(),
                                                           reinterpret_cast<GtkStyleProvider*>(provider), 800);
+        ++provider_installs;
+    }
+    return {};
 }
+
+void px_window_set_title_bar_style(px_window_t* window, px_title_bar_style_t style) {
+    px_set_prefer_dark_theme(window, style == px_title_bar_dark);
+}
+
+int px_title_bar_provider_installs() { return provider_installs; }
 
 void px_remove_title_bar_colors() {
     if (!provider) return;

@@ -5,6 +5,7 @@
 #include "platform/interfaces/input_event.h"
 #include "platform/native_window.h"
 #include "platform/window/native_drag_desktop.h"
+#include "platform/window/native_title_bar_platform.h"
 #include "platform/window/window_basic_aspect.h"
 #include "platform/window/window_drag_enabler.h"
 #include "platform/window/window_hover_aspect.h"
@@ -48,6 +49,9 @@ default_window_factory::default_window_factory(key_binding_table* keys, pointer_
     // Internal drags between the windows it makes find them through this.
     static native_drag_desktop desktop;
     if (!process_drag_desktop()) process_drag_desktop() = &desktop;
+    // Title bar controls pass their colours to the windows through this.
+    static native_title_bar_platform title_bars;
+    if (!process_title_bar_platform()) process_title_bar_platform() = &title_bars;
 }
 
 default_window_factory::~default_window_factory() = default;

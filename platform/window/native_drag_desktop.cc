@@ -1,5 +1,6 @@
 #include "platform/window/native_drag_desktop.h"
 
+#include "platform/drag_drop/native_drag.h"
 #include "platform/native_window.h"
 #include "platform/window/open_windows.h"
 #include "platform/window/window_impl.h"
@@ -26,3 +27,11 @@ bool native_drag_desktop::shown_on_current_workspace(window* w) {
 void native_drag_desktop::set_window_position(window* w, vec2 position) {
     if (px_window_t* native = w->native_window()) px_window_set_position(native, position.x, position.y);
 }
+
+bool native_drag_desktop::not_on_wayland(window*) { return px_display_not_wayland(); }
+
+bool native_drag_desktop::start_platform_drag(window* w, px_drag_drop_data* payload) {
+    return px_window_start_drag(w->native_window(), payload);
+}
+
+void native_drag_desktop::set_drag_image_visible(bool visible) { px_set_drag_image_visible(visible); }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop of internal drags over the native windows: the open-window
-// list, their screen geometry and workspace. Main thread only.
+// list, their screen geometry and workspace, and the platform drag that
+// replaces them on Wayland. Main thread only.
 
 #include "ui/drag/drag_desktop.h"
 
@@ -11,4 +12,7 @@ public:
     vec2 window_size(window* w) override;
     bool shown_on_current_workspace(window* w) override;
     void set_window_position(window* w, vec2 position) override;
+    bool not_on_wayland(window* w) override;
+    bool start_platform_drag(window* w, px_drag_drop_data* payload) override;
+    void set_drag_image_visible(bool visible) override;
 };

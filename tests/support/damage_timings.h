@@ -1,9 +1,9 @@
 #pragma once
 // Benchmarks timed by what reaches the screen: runs the XDamage harness
-// (bench/platform/window/peers/damage_timing.c) on a rig's display over a
-// program, and reports the median and 90th percentile of its timings. A
-// peer that is not installed, a rig that did not start or a failing
-// harness skips the benchmark with the reason.
+// (bench/platform/window/peers/damage_timing.c), or a program that times
+// itself, on a rig's display, and reports the median and 90th percentile
+// of the timings. A peer that is not installed, a rig that did not start
+// or a failing program skips the benchmark with the reason.
 
 #include <benchmark/benchmark.h>
 
@@ -17,25 +17,18 @@
 
 namespace test_support {
 
-// `mode` and `count` are the harness's ("start" or "keys"); `program` is a
-// path or a name found on PATH, with its arguments.
-inline void time_by_damage(benchmark::State& state, display_rig* rig, std::string const& harness, char const* mode,
-                           int count, std::vector<std::string> const& program) {
+// Runs the program on the rig's display once per iteration and reports the
+// median and 90th percentile of the milliseconds it prints, one a line.
+inline void time_by_child_lines(benchmark::State& state, display_rig* rig, std::vector<std::string> const& argv) {
     if (!rig->error().empty()) {
         state.SkipWithError(rig->error().c_str());
         return;
     }
-    if (program[0].front() != '/' && find_program(program[0]).empty()) {
-        state.SkipWithError((program[0] + " is not installed").c_str());
-        return;
-    }
-    std::vector<std::string> argv{harness, mode, std::to_string(count)};
-    argv.insert(argv.end(), program.begin(), program.end());
     std::vector<double> times;
     for (auto _ : state) {
         auto const result = run_child(argv, rig->environment());
         if (result.status != 0) {
-            state.SkipWithError(("the harness failed with " + std::to_string(result.status)).c_str());
+            state.SkipWithError((argv[0] + " failed with " + std::to_string(result.status)).c_str());
             return;
         }
         std::istringstream lines(result.out);
@@ -48,6 +41,22 @@ inline void time_by_damage(benchmark::State& state, display_rig* rig, std::strin
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p90_ms"] = times[times.size() * 9 / 10];
+}
+
+// `mode` and `count` are the harness's ("start", "keys" or "drag"), with
+// the mode's own arguments (the drag's point); `program` is a path or a
+// name found on PATH, with its arguments.
+inline void time_by_damage(benchmark::State& state, display_rig* rig, std::string const& harness, char const* mode,
+                           int count, std::vector<std::string> const& program,
+                           std::vector<std::string> const& mode_arguments = {}) {
+    if (program[0].front() != '/' && find_program(program[0]).empty()) {
+        state.SkipWithError((program[0] + " is not installed").c_str());
+        return;
+    }
+    std::vector<std::string> argv{harness, mode, std::to_string(count)};
+    argv.insert(argv.end(), mode_arguments.begin(), mode_arguments.end());
+    argv.insert(argv.end(), program.begin(), program.end());
+    time_by_child_lines(state, rig, argv);
 }
 
 }  // namespace test_support

@@ -76,8 +76,9 @@ window* internal_drag_drop_operation::window_at_screen_point(vec2 p) {
     std::vector<window*> const windows = desktop_->open_windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         window* w = *it;
-        if (w == image_window_ || !desktop_->shown_on_current_workspace(w)) continue;
-        if (contains(screen_rect(w), p)) return w;
+        // The workspace costs the desktop more to ask than the place.
+        if (w == image_window_ || !contains(screen_rect(w), p)) continue;
+        if (desktop_->shown_on_current_workspace(w)) return w;
     }
     return nullptr;
 }

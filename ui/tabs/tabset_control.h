@@ -78,6 +78,13 @@ public:
     // The model shown during a drag over or out of this strip; null otherwise.
     drag_data_source* drag_source() const { return drag_source_.get(); }
     int dragged_index() const { return drag_index; }
+    // --- the platform's drag and drop, which carries tabs on Wayland
+    // An own tab type ("<pid>_tabset/...") offered with the move action.
+    substring drop_data_type(std::vector<substring> const& types, int actions, double x, double y) override;
+    int on_drag_enter(std::vector<substring> const& types, int actions, double x, double y) override;
+    int on_drag_over(std::vector<substring> const& types, int actions, double x, double y) override;
+    void on_drag_leave() override;
+    int on_drop(px_drag_drop_data const* data, double x, double y) override;
 
     // --- scroll target
     void set_scroll_container(scroller* s) override;

@@ -11,6 +11,7 @@
 #include "ui/tabs/drag_data_source.h"
 #include "ui/tabs/tab_drop_index.h"
 #include "ui/tabs/tabset_control.h"
+#include "ui/tabs/tabset_drag_drop_data.h"
 #include "ui/theme/interned_names.h"
 
 namespace {
@@ -76,6 +77,13 @@ void tabset_control::start_drag(control* dragged, std::unique_ptr<internal_drag_
     drag_desktop* desktop = process_drag_desktop();
     if (!desktop || !window() || !dragged) {
         drag_cancelled();
+        return;
+    }
+    if (!desktop->not_on_wayland(window())) {
+        // Made before the drag starts, so the platform owns it even when
+        // the start fails, and its end tells the strip.
+        auto* carried = new tabset_drag_drop_data(std::move(payload), this, dragged, grab_offset);
+        if (desktop->start_platform_drag(window(), carried)) desktop->set_drag_image_visible(true);
         return;
     }
     // The operation keeps the strip until it has told it the outcome, even

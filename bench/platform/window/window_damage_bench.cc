@@ -1,8 +1,11 @@
 // What reaches the screen, on the rig, against other editors: process start
 // to the window's first damage (ours, mousepad and gedit opening an empty
 // window), and an XTEST key to the damage it causes (ours against gvim
-// typing one character). The harness times every measurement; medians and
-// 90th percentiles are reported. A peer that is not installed is skipped.
+// typing one character), and an XTEST pointer motion during a tab drag to
+// the damage it causes (our strip of 50 tabs against GTK's notebook of 50
+// reorderable tabs, both in a popup at the screen's corner, pressed on
+// their first tab). The harness times every measurement; medians and 90th
+// percentiles are reported. A peer that is not installed is skipped.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +37,12 @@ void bm_keys_gvim(benchmark::State& s) {
         {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N", "-c", "set guicursor=a:blinkon0", "-c", "startinsert"});
 }
 
+void bm_tab_drag(benchmark::State& s, char const* program) {
+    test_support::time_by_damage(s, damage_rig(), DAMAGE_TIMING, "drag", 200, {program}, {"30", "12"});
+}
+void bm_tab_drag_ours(benchmark::State& s) { bm_tab_drag(s, TAB_DRAG_WINDOW); }
+void bm_tab_drag_gtk(benchmark::State& s) { bm_tab_drag(s, GTK_NOTEBOOK_DRAG); }
+
 BENCHMARK(bm_start_ours)->Name("first_damage/ours")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_start_mousepad)
     ->Name("first_damage/mousepad")
@@ -43,5 +52,16 @@ BENCHMARK(bm_start_mousepad)
 BENCHMARK(bm_start_gedit)->Name("first_damage/gedit")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_keys_ours)->Name("key_to_damage/ours")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_keys_gvim)->Name("key_to_damage/gvim")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(bm_tab_drag_ours)
+    ->Name("tab_drag_motion_to_damage/ours")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_tab_drag_gtk)
+    ->Name("tab_drag_motion_to_damage/gtk_notebook")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

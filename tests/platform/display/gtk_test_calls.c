@@ -138,6 +138,12 @@ void gtk_test_text_colour(void* widget, double rgb[3]) {
 
 void* gtk_test_settings(void) { return GTK(gtk_settings_get_default)(); }
 
+int gtk_test_prefers_dark_theme(void) {
+    gboolean dark = FALSE;
+    g_object_get(gtk_test_settings(), "gtk-application-prefer-dark-theme", &dark, NULL);
+    return dark != FALSE;
+}
+
 int gtk_test_screen_pixel(int x, int y, unsigned char rgb[3]) {
     GdkWindow* root = GTK(gdk_get_default_root_window)();
     GdkPixbuf* shot = root ? GTK(gdk_pixbuf_get_from_window)(root, x, y, 1, 1) : NULL;

@@ -39,6 +39,8 @@ int gtk_test_has_style_class(void* widget, char const* name);
 void gtk_test_text_colour(void* widget, double rgb[3]);
 // GTK's default settings object.
 void* gtk_test_settings(void);
+// Its "gtk-application-prefer-dark-theme".
+int gtk_test_prefers_dark_theme(void);
 // The colour the screen shows at a point; 0 when it cannot be read.
 int gtk_test_screen_pixel(int x, int y, unsigned char rgb[3]);
 

@@ -1,6 +1,9 @@
 // Tab drags between strips on a fake desktop: a tab dropped where it
-// started, one released over no window, escape putting the tab back, and
-// a drag into a second strip.
+// started, one released over no window, escape putting the tab back, a
+// drag into a second strip, and the same carried by the platform's drag
+// and drop as on a Wayland display.
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,47 +12,15 @@
 #include <vector>
 
 #include "render/ui_scale.h"
+#include "tests/support/toolkit/recording_render_context.h"
 #include "tests/ui/support/fake_desktop.h"
+#include "tests/ui/tabs/draggable_tabs.h"
 #include "tests/ui/tabs/strip_fixture.h"
+#include "ui/control/draw_control.h"
 #include "ui/tabs/drag_data_source.h"
+#include "ui/tabs/tabset_drag_drop_data.h"
 
 namespace {
-
-using log_t = std::vector<std::string>;
-
-struct tab_payload : internal_drag_drop_data {
-    explicit tab_payload(double width) : width(width) {}
-    std::vector<std::string> types() override { return {"tab"}; }
-    bool get(substring, void**) override { return false; }
-    double width;
-};
-
-// A model whose rows move by tab drags, telling the strip as a model does.
-class draggable_tabs : public test_tabs {
-public:
-    draggable_tabs(std::vector<double> widths, log_t* log) : test_tabs(std::move(widths)), log(log) {}
-    std::unique_ptr<internal_drag_drop_data> create_tab_drag_data(int row) override {
-        return std::make_unique<tab_payload>(widths[static_cast<std::size_t>(row)]);
-    }
-    SP<control> create_drag_preview(internal_drag_drop_data* p) override {
-        return SP<control>(new sized_control({static_cast<tab_payload*>(p)->width, 20}));
-    }
-    void tab_drag_row_moved(int row) override {
-        log->push_back("moved " + std::to_string(row));
-        remove(row, false);
-    }
-    void drop_tab(int row, internal_drag_drop_data* p) override {
-        log->push_back("drop " + std::to_string(row));
-        insert(row, static_cast<tab_payload*>(p)->width, false);
-    }
-    log_t* log;
-};
-
-class outside_handler : public recording_handler {
-public:
-    void dropped_outside(internal_drag_drop_data*, double x, double y) override { outside.push_back({x, y}); }
-    std::vector<vec2> outside;
-};
 
 struct one_strip {
     one_strip(fake_desktop* desktop, image_factory* factory, log_t* log, vec2 origin) {
@@ -222,6 +193,142 @@ TEST_F(TabDrag, a_model_that_makes_no_payload_prevents_the_drag) {
     strip->begin_tab_drag(0, {10, 10}, {5, 5});
     EXPECT_EQ(strip->drag_source(), nullptr);
     EXPECT_EQ(strip->tab_count(), 2);
+}
+
+// The platform carries the drag (a Wayland display): the strips answer the
+// platform's drop slots, and the test ends the drag as the platform does,
+// by deleting the payload.
+struct TabPlatformDrag : TabDrag {
+    TabPlatformDrag() { desktop.wayland = true; }
+    std::vector<substring> own_types() { return current_tabset_drag()->targets(); }
+    tabset_drag_drop_data* carried() { return static_cast<tabset_drag_drop_data*>(desktop.platform_drag.get()); }
+};
+
+TEST_F(TabPlatformDrag, the_payload_is_offered_under_this_process_types_for_a_move) {
+    begin();
+    ASSERT_NE(carried(), nullptr);
+    EXPECT_EQ(current_tabset_drag(), carried());
+    EXPECT_TRUE(first.w.held.empty()) << "no internal drag";
+    EXPECT_EQ(desktop.image_shown, std::vector<bool>{true});
+    std::string const own = std::to_string(getpid()) + "_tabset/tab";
+    ASSERT_EQ(own_types().size(), 1u);
+    EXPECT_EQ(own_types()[0].str(), own);
+    EXPECT_EQ(carried()->actions(), px_drag_move);
+    EXPECT_EQ(carried()->hot_spot(), first.grab(1));
+    EXPECT_EQ(first.strip->tab_count(), 2) << "the dragged tab is hidden";
+    uint64_t object = 0;
+    EXPECT_TRUE(carried()->get_data(substring(own), &object));
+    EXPECT_EQ(object, reinterpret_cast<uintptr_t>(carried()->payload()));
+    EXPECT_FALSE(carried()->get_data("1_tabset/tab", &object));
+
+    std::string const other = std::to_string(getpid() + 1) + "_tabset/tab";
+    std::string const longer_prefix = std::to_string(getpid()) + "_tabsets/tab";
+    struct row {
+        std::vector<substring> types;
+        int actions;
+        char const* chosen;
+    };
+    for (row const& r : {row{{substring(own)}, px_drag_move, own.c_str()},
+                         row{{"text/plain", substring(own)}, px_drag_copy | px_drag_move, own.c_str()},
+                         row{{substring(own)}, px_drag_copy, ""},
+                         row{{substring(other)}, px_drag_move, ""},
+                         row{{substring(longer_prefix)}, px_drag_move, ""},
+                         row{{}, px_drag_move, ""}}) {
+        EXPECT_EQ(first.strip->drop_data_type(r.types, r.actions, 10, 10).str(), r.chosen)
+            << r.types.size() << " " << r.actions;
+    }
+}
+
+TEST_F(TabPlatformDrag, a_drop_on_another_strip_moves_the_tab_between_the_models) {
+    one_strip second{&desktop, &factory, &log, {0, 100}};
+    begin();
+    vec2 const over = second.centre(0);
+    EXPECT_EQ(second.strip->on_drag_enter(own_types(), px_drag_move, over.x, over.y), px_drag_move);
+    EXPECT_EQ(desktop.image_shown.back(), false) << "the placeholder shows the tab";
+    ASSERT_NE(second.strip->drag_source(), nullptr);
+    EXPECT_EQ(second.strip->on_drag_over(own_types(), px_drag_move, over.x + 150, over.y), px_drag_move);
+    EXPECT_EQ(second.strip->drag_source()->placeholder_row(), 1);
+    EXPECT_EQ(second.strip->on_drop(carried(), over.x + 150, over.y), px_drag_move);
+    EXPECT_EQ(log, (log_t{"moved 1", "drop 1"}));
+    EXPECT_EQ(carried()->payload(), nullptr);
+    desktop.platform_drag = nullptr;
+    EXPECT_EQ(current_tabset_drag(), nullptr);
+    EXPECT_EQ(log, (log_t{"moved 1", "drop 1"})) << "the end of the platform drag adds nothing";
+    EXPECT_TRUE(first.handler.outside.empty());
+    EXPECT_EQ(first.strip->drag_source(), nullptr);
+    EXPECT_EQ(second.strip->drag_source(), nullptr);
+    EXPECT_EQ(second.model->row_count(), 4);
+}
+
+TEST_F(TabPlatformDrag, a_drag_ending_over_no_strip_after_one_is_dropped_outside) {
+    one_strip second{&desktop, &factory, &log, {0, 100}};
+    begin();
+    second.strip->on_drag_enter(own_types(), px_drag_move, 50, 20);
+    second.strip->on_drag_over(own_types(), px_drag_move, 60, 20);
+    second.strip->on_drag_leave();
+    EXPECT_EQ(desktop.image_shown.back(), true);
+    EXPECT_EQ(second.strip->drag_source(), nullptr);
+    EXPECT_EQ(second.strip->tab_count(), 3);
+    desktop.platform_drag = nullptr;
+    EXPECT_EQ(log, (log_t{"moved 1"}));
+    ASSERT_EQ(first.handler.outside.size(), 1u);
+    EXPECT_EQ(first.handler.outside[0], (vec2{0, 0}));
+    EXPECT_EQ(first.strip->tab_count(), 2);
+    EXPECT_EQ(current_tabset_drag(), nullptr);
+}
+
+TEST_F(TabPlatformDrag, a_drag_ending_never_over_a_strip_is_cancelled) {
+    begin();
+    desktop.platform_drag = nullptr;
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(first.handler.outside.empty());
+    EXPECT_EQ(first.strip->tab_count(), 3) << "the tab is back";
+    EXPECT_EQ(first.strip->drag_source(), nullptr);
+}
+
+TEST_F(TabPlatformDrag, a_drag_the_platform_cannot_start_is_cancelled_at_once) {
+    desktop.starts = false;
+    begin();
+    EXPECT_EQ(current_tabset_drag(), nullptr);
+    EXPECT_TRUE(desktop.image_shown.empty());
+    EXPECT_EQ(first.strip->tab_count(), 3);
+    EXPECT_EQ(first.strip->drag_source(), nullptr);
+}
+
+TEST_F(TabPlatformDrag, without_a_tabset_drag_the_slots_refuse) {
+    std::vector<substring> const types{"1_tabset/tab"};
+    EXPECT_EQ(first.strip->on_drag_enter(types, px_drag_move, 10, 10), 0);
+    EXPECT_EQ(first.strip->on_drag_over(types, px_drag_move, 10, 10), 0);
+    first.strip->on_drag_leave();
+    EXPECT_EQ(first.strip->on_drop(nullptr, 10, 10), 0);
+    EXPECT_EQ(first.strip->drag_source(), nullptr);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TabPlatformDrag, a_strip_whose_model_makes_no_preview_refuses_the_enter) {
+    struct no_preview : draggable_tabs {
+        using draggable_tabs::draggable_tabs;
+        SP<control> create_drag_preview(internal_drag_drop_data*) override { return nullptr; }
+    };
+    SP<no_preview> model(new no_preview({100}, &log));
+    SP<tabset_control> strip(new tabset_control(&factory, model, false));
+    begin();
+    EXPECT_EQ(strip->on_drag_enter(own_types(), px_drag_move, 10, 10), 0);
+    EXPECT_EQ(desktop.image_shown, std::vector<bool>{true}) << "the image stays";
+    desktop.platform_drag = nullptr;
+}
+
+TEST_F(TabPlatformDrag, the_drag_image_is_the_tab_drawn_by_the_control_tree) {
+    control* tab = first.strip->tab(1);
+    rect const frame = tab->frame();
+    begin();
+    EXPECT_EQ(carried()->image_size(), (vec2{frame.x1 - frame.x0, frame.y1 - frame.y0}));
+    recording_render_context image, direct;
+    carried()->draw_image(&image, 0, 0, frame.x1 - frame.x0, frame.y1 - frame.y0);
+    draw_control(&direct, tab, tab->bounds());
+    EXPECT_FALSE(image.log.empty());
+    EXPECT_EQ(image.log, direct.log);
+    desktop.platform_drag = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
  *         starts the program once, waits for its window and a second of
  *         quiet, then COUNT times presses and releases "a" and waits for the
  *         next damage.
+ *     damage_timing drag COUNT X Y PROGRAM [ARGS...]
+ *         starts the program once, waits for its window and a second of
+ *         quiet, presses button 1 at the screen point (X, Y) and pulls the
+ *         pointer 20 pixels right to start a drag, then COUNT times moves
+ *         it 8 pixels on (back and forth over 160) and waits for the next
+ *         damage; releases the button at the end.
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -86,6 +92,52 @@ static void stop(pid_t pid) {
     waitpid(pid, NULL, 0);
 }
 
+static void move_pointer(Display* display, int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XFlush(display);
+}
+
+static int time_drag(Display* display, Damage damage, int count, char** argv) {
+    if (!argv[3] || !argv[4] || !argv[5]) return 2;
+    int const x = atoi(argv[3]), y = atoi(argv[4]);
+    pid_t const pid = start(argv + 5);
+    if (wait_for_damage(display, damage, 100, 20000) != 0) {
+        stop(pid);
+        return 4;
+    }
+    drain(display, damage, 1000);
+    move_pointer(display, x, y);
+    drain(display, damage, 100);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XFlush(display);
+    drain(display, damage, 100);
+    for (int step = 4; step <= 20; step += 4) {
+        move_pointer(display, x + step, y);
+        usleep(20000);
+    }
+    drain(display, damage, 300);
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        int const k = i % 40;
+        int const along = k < 20 ? (k + 1) * 8 : (39 - k) * 8;
+        double const began = now_ms();
+        move_pointer(display, x + 20 + along, y);
+        int const seen = wait_for_damage(display, damage, 0, 5000);
+        double const took = now_ms() - began;
+        if (seen != 0) {
+            result = 5;
+            break;
+        }
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 30);
+    }
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+    stop(pid);
+    return result;
+}
+
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     int const count = atoi(argv[2]);
@@ -109,6 +161,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv);
     pid_t const pid = start(argv + 3);
     if (wait_for_damage(display, damage, 100, 20000) != 0) {
         stop(pid);

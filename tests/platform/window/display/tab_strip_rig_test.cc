@@ -8,6 +8,7 @@
 
 #include "platform/native_window.h"
 #include "platform/window_drawing.h"
+#include "tests/platform/window/display/coloured_tabs.h"
 #include "tests/platform/window/display/window_test_rig.h"
 #include "tests/support/toolkit/golden_png.h"
 #include "tests/ui/tabs/strip_fixture.h"
@@ -62,27 +63,6 @@ struct tab_strip_rig_threads : ::testing::Test {
     key_binding_table keys;
     pointer_binding_table mice;
     default_window_factory factory{&keys, &mice, nullptr, &timers};
-};
-
-// Tabs of a colour by row, the selected one white.
-class coloured_tab : public tab_control {
-public:
-    using tab_control::tab_control;
-    void draw(px_render_context* context, rect dirty) override {
-        static uint32_t const colours[] = {0xffc08040u, 0xff40a0c0u, 0xff6040c0u, 0xff40c070u, 0xffa0a0a0u};
-        writable_layer<0>().set_opacity(1);
-        writable_layer<0>().set_tint(
-            packed_color{attributes() & attr_selected ? 0xfff0f0f0u : colours[std::max(row(), 0) % 5]});
-        tab_control::draw(context, dirty);
-    }
-    // Without a theme nothing restyles, so the tab repaints itself.
-    void on_attributes_changed() override { invalidate(); }
-};
-
-class coloured_strip : public tabset_control {
-public:
-    using tabset_control::tabset_control;
-    SP<control> create_tab(control* content) override { return SP<control>(new coloured_tab(this, content)); }
 };
 
 TEST_F(tab_strip_rig_threads, wheel_notches_switch_tabs_between_both_fans) {
