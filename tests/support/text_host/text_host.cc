@@ -1,10 +1,12 @@
 // One text control in a native window, for tests that type into it from
 // outside (xdotool, xclip):
 //
-//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins]
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text]
 //
 // The control shows FILE's text with the caret at its start and takes the
-// key bindings of KEYMAP. Its plug-ins, left out by "no-plugins", are one
+// key bindings of KEYMAP. "plain-text" shows the text alone, as a reference
+// drawing can: DejaVu Sans Mono at 15 pixels, gray antialiasing, no gutter,
+// margin or line highlight. Its plug-ins, left out by "no-plugins", are one
 // command: "insert_best_completion", which with no completions to offer
 // inserts its "default" argument. Prints "ready" once the control has the focus;
 // ctrl+shift+p prints the buffer as "text N: " and a JSON string, then
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/init_core.h"
 #include "core/json_reader.h"
@@ -162,6 +165,17 @@ int main(int argc, char** argv) {
     SP<TextBufferView> view = buffer->create_view(&fonts, false);
     if (mode == "command-mode") view->get_settings()->set("command_mode", value::make_bool(true));
     if (mode == "clear-selection") view->get_settings()->set("clear_selection", value::make_bool(true));
+    if (mode == "plain-text") {
+        settings& shown = *view->get_settings();
+        shown.set("font_face", value("DejaVu Sans Mono"));
+        shown.set("font_size", value::make_double(11.25));
+        value options;
+        options.set_array().push_back(value("gray_antialias"));
+        shown.set("font_options", std::move(options));
+        shown.set("gutter", value::make_bool(false));
+        shown.set("margin", value::make_int(0));
+        shown.set("highlight_line", value::make_bool(false));
+    }
     view->get_settings()->notify_changed();
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
