@@ -1,8 +1,9 @@
 // The text control in a native window, typed into from outside: xdotool's
 // keys through the default key bindings (Tab through a plug-in command) and
 // GTK's input method, undo of a typed run, a read-only buffer and
-// "command_mode", the primary selection read and taken by xclip, and the
-// window as a screenshot shows it, against PangoCairo's drawing of the text.
+// "command_mode", the primary selection read and taken by xclip, the window
+// as a screenshot shows it, against PangoCairo's drawing of the text, and the
+// context menu's spelling corrections from Hunspell.
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,32 @@ TEST_F(TextHostTest, typed_text_and_its_undo_look_as_pango_cairo_draws_them) {
         // The glyphs were drawn and compared, not only the background.
         EXPECT_GT(number_after(verdict, "edges"), 500) << verdict;
     }
+}
+
+TEST_F(TextHostTest, the_context_menu_opens_in_the_window_and_its_first_correction_replaces_the_word) {
+    if (test_support::find_program("hunspell").empty()) GTEST_SKIP() << "hunspell is not installed";
+    if (std::FILE* dic = std::fopen("/usr/share/hunspell/en_US.dic", "rb")) std::fclose(dic);
+    else GTEST_SKIP() << "hunspell-en-us is not installed";
+    // Hunspell's own program names the suggestions, first the one the menu puts on top:
+    // "& helo 11 0: hole, help, ...".
+    std::string const answer = test_support::run_command({"hunspell", "-d", "en_US", "-a"}, "helo\n").out;
+    std::size_t const from = answer.find("& helo ");
+    ASSERT_NE(from, std::string::npos) << answer;
+    std::size_t const first = answer.find(": ", from) + 2;
+    std::string const suggestion = answer.substr(first, answer.find_first_of(",\n", first) - first);
+    start("helo world\n", "spelling");
+    // The menu opens from the keyboard under the caret, on the misspelled word,
+    // as a second window of the host's.
+    xdotool({"key", "ctrl+shift+m"});
+    std::string windows;
+    for (int tries = 0; tries < 50 && std::count(windows.begin(), windows.end(), '\n') < 2; ++tries) {
+        if (tries) usleep(100000);
+        windows.clear();
+        rig->run({"xdotool", "search", "--onlyvisible", "--classname", "text_host"}, &windows);
+    }
+    ASSERT_EQ(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
+    xdotool({"key", "--delay", "100", "Down", "Return"});
+    EXPECT_EQ(buffer_text(), suggestion + " world\n");
 }
 
 TEST_F(TextHostTest, without_the_plugin_command_tab_types_nothing) {
