@@ -171,7 +171,8 @@ TEST_F(TextHostTest, the_window_shows_each_line_once_across_its_width) {
 std::string reference_verdict(TextHostTest& test, std::string const& text) {
     string_buffer json;
     write_json_string(text, &json);
-    std::string const script = test_support::source_dir() + "/tests/tandril/text/control/display/plain_text_reference.py";
+    std::string const script =
+        test_support::source_dir() + "/tests/tandril/text/control/display/plain_text_reference.py";
     std::string verdict = "(no shot)";
     for (int tries = 0; tries < 10 && verdict.find(" wrong 0") == std::string::npos; ++tries) {
         if (tries) usleep(100000);
