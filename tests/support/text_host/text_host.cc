@@ -1,10 +1,15 @@
 // One text control in a native window, for tests that type into it from
 // outside (xdotool, xclip):
 //
-//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins]
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling]
 //
 // The control shows FILE's text with the caret at its start and takes the
-// key bindings of KEYMAP. Its plug-ins, left out by "no-plugins", are one
+// key bindings of KEYMAP. "plain-text" shows the text alone, as a reference
+// drawing can: DejaVu Sans Mono at 15 pixels, gray antialiasing, no gutter,
+// margin or line highlight. "spelling" checks the text against Debian's
+// en_US Hunspell dictionary and opens the context menu of the folder KEYMAP
+// lies in ("Context.corvane-menu") on ctrl+shift+m, its items running on the
+// control. Its plug-ins, left out by "no-plugins", are one
 // command: "insert_best_completion", which with no completions to offer
 // inserts its "default" argument. Prints "ready" once the control has the focus;
 // ctrl+shift+p prints the buffer as "text N: " and a JSON string, then
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/init_core.h"
 #include "core/json_reader.h"
@@ -24,12 +30,15 @@
 #include "core/utf_conversions.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/main_loop.h"
+#include "platform/menu_delegate.h"
 #include "platform/px_init.h"
 #include "platform/window/default_window_factory.h"
 #include "plugin/plugin_handler.h"
 #include "render/px_canvas_font_factory.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/syntax/hunspell_checker.h"
+#include "tandril/text/syntax/ignored_word_list.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -37,6 +46,8 @@
 #include "tandril/text/view/insert_text.h"
 #include "ui/bindings/key_binding_table.h"
 #include "ui/bindings/parse_key_bindings.h"
+#include "tests/support/package_loader.h"
+#include "tests/support/res_urls.h"
 #include "ui/bindings/pointer_binding_table.h"
 
 namespace {
@@ -71,6 +82,21 @@ public:
 
 private:
     text_control_interface& control;
+};
+
+// Plays the application's menu delegate: an item's command runs on the
+// control, which has the focus.
+class host_menu_delegate final : public px_menu_delegate {
+public:
+    explicit host_menu_delegate(tandril_text_control& control) : control(control) {}
+    void run_menu_command(substring command, px_window_t*, px_popup_point const*, bool, bool) override {
+        control.run_command_string(command);
+    }
+    void update_menu_item(substring, px_window_t*, px_popup_point const*, px_menu_item_state*,
+                          string_buffer*) override {}
+
+private:
+    tandril_text_control& control;
 };
 
 class host_text_control final : public tandril_text_control {
@@ -147,6 +173,23 @@ int main(int argc, char** argv) {
     parse_key_bindings(keymap, &keys);
     bind(&keys, 'p', "host_print");
     bind(&keys, 'q', "host_quit");
+    std::string const mode = argc > 3 ? argv[3] : "";
+    // The packages the control reads: its context menu, and the dictionary.
+    test_support::package_loader packages;
+    std::string const dictionary = "Packages/Language - English/en_US.dic";
+    TextServicesContext services;
+    if (mode == "spelling") {
+        std::string const keymap_path = argv[1];
+        std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
+        for (auto [from, to] : {std::pair<std::string, std::string>{folder + "Context.corvane-menu",
+                                                                    "Packages/Default/Context.corvane-menu"},
+                                {"/usr/share/hunspell/en_US.dic", dictionary},
+                                {"/usr/share/hunspell/en_US.aff", "Packages/Language - English/en_US.aff"}})
+            if (!read_file(from.c_str(), &packages.files[to].bytes, 1 << 26, nullptr)) return 3;
+        test_support::serve_res_urls(&packages);
+        services.resources = &packages;
+        bind(&keys, 'm', "context_menu");
+    }
     pointer_binding_table mice;
     default_window_factory factory(&keys, &mice, nullptr);
 
@@ -155,23 +198,41 @@ int main(int argc, char** argv) {
     SyntaxLoader syntaxes;
     px_canvas_font_factory fonts;
     SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
+    if (mode == "spelling") {
+        SP<SpellChecker> en_us(
+            new hunspell_checker(&packages, dictionary, SP<ignored_word_list>(new ignored_word_list), {}));
+        buffer->storage().set_spelling({en_us}, "");
+    }
     buffer->insert(0, convert_utf8_to_utf32(substring(file_text)), true, true);
     buffer->clear_undo_stack();
-    std::string const mode = argc > 3 ? argv[3] : "";
     buffer->read_only = mode == "read-only";
     SP<TextBufferView> view = buffer->create_view(&fonts, false);
     if (mode == "command-mode") view->get_settings()->set("command_mode", value::make_bool(true));
     if (mode == "clear-selection") view->get_settings()->set("clear_selection", value::make_bool(true));
+    if (mode == "plain-text") {
+        settings& shown = *view->get_settings();
+        shown.set("font_face", value("DejaVu Sans Mono"));
+        shown.set("font_size", value::make_double(11.25));
+        value options;
+        options.set_array().push_back(value("gray_antialias"));
+        shown.set("font_options", std::move(options));
+        shown.set("gutter", value::make_bool(false));
+        shown.set("margin", value::make_int(0));
+        shown.set("highlight_line", value::make_bool(false));
+    }
     view->get_settings()->notify_changed();
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
-    SP<host_text_control> text(new host_text_control(view, TextServicesContext{}));
+    SP<host_text_control> text(new host_text_control(view, services));
     if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
+    host_menu_delegate menus(*text);
+    px_set_menu_delegate(&menus);
     SP<host_root> root(new host_root(text));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);
     px_run_main_loop();
+    px_set_menu_delegate(nullptr);
     say("loop ended");
     return 0;
 }

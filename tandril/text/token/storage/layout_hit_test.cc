@@ -1,5 +1,6 @@
 #include "tandril/text/token/storage/layout_hit_test.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,11 +58,24 @@ private:
     hit_test& hit;
 };
 
+// Whether nothing placed on a row starting at `row_top` or below can beat the
+// best candidate: rows only go down, so their centres only move away, and a
+// phantom's band starts no higher than its row's top plus the top padding.
+bool beyond_every_candidate(layout_params const& params, hit_test const& hit, double row_top) {
+    double const text_top = hit.fallback ? row_top : row_top + params.padding_top;
+    if (hit.mode == hit_test::rows_from_above && hit.y < text_top - 1) return true;
+    if (hit.best_position < 0 || row_top + std::min(params.padding_top, 0.0) <= hit.y) return false;
+    double const centre = row_top + params.padding_top + params.base_line_height / 2;
+    return centre - hit.y >= std::fabs(hit.best_centre - hit.y) + 0.001;
+}
+
 }  // namespace
 
 void hit_test_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,
                     layout_state const& entry, double top, hit_test* hit) {
     hit_test_observer observer(params, top, hit);
     layout_walker walker(params, entry, first_position, &observer);
-    for (size_t i = 0; i < count; ++i) walker.step(runs[i]);
+    // The rest of a long block is not laid out once its rows are past the point.
+    for (size_t i = 0; i < count && !beyond_every_candidate(params, *hit, top + walker.y()); ++i)
+        walker.step(runs[i]);
 }

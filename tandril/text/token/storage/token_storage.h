@@ -408,7 +408,8 @@ public:
     void hit_test_walk(uint32_t index, hit_test* hit);
     // The layout walk over the blocks whose rows meet [top, bottom], each
     // from its cached start state; the blocks between are passed by their
-    // cached heights without reading their runs.
+    // cached heights without reading their runs, and a block's rows below
+    // the range are not laid out.
     void walk_layout(uint32_t index, double top, double bottom, layout_observer* observer);
     // The text of those blocks, whole blocks taken.
     SelectionRegion layout_blocks_range(uint32_t index, double top, double bottom);

@@ -429,7 +429,9 @@ void TokenStorage::walk_layout(uint32_t index, double top, double bottom, layout
         ++layouts.blocks_walked;
         observer->block(start, block_top);
         layout_walker walker(params, block->layouts[index].entry, start, observer, block_top);
-        for (layout_run const& run : layouts.runs) walker.step(run);
+        // Rows only go down: the rest of the block lies below the range.
+        for (auto run = layouts.runs.begin(); run != layouts.runs.end() && walker.y() <= bottom; ++run)
+            walker.step(*run);
     };
     blocks_meeting(tree.root, index, 0, top, bottom, visit);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the spelling tests share: "res://" URLs served by a test's resource
-// loader, tiny dictionaries written into a loader, Debian's American English
-// dictionary, and Hunspell's own program as the oracle.
+// loader (res_urls.h), tiny dictionaries written into a loader, Debian's
+// American English dictionary, and Hunspell's own program as the oracle.
 
 #include <fstream>
 #include <random>
@@ -10,34 +10,11 @@
 #include <vector>
 
 #include "core/string_buffer.h"
-#include "core/url_protocol.h"
 #include "tests/support/oracle.h"
+#include "tests/support/res_urls.h"
 #include "tests/tandril/text/syntax/scheme_test_loader.h"
 
 namespace test_support {
-
-// Reads "res://" URLs through whichever loader the running test chose. The
-// protocol is registered once per process; the loader is swapped per test.
-class test_res_protocol final : public url_protocol {
-public:
-    resource_loader* loader = nullptr;
-
-    char const* scheme() override { return "res://"; }
-    bool read(substring url, string_buffer* out, unsigned long max_size, read_file_error* error) override {
-        substring const path(url.begin + 6, url.end);
-        return loader && loader->read_resource(path, out, max_size, error);
-    }
-    void read_async(substring, read_file_callback*, unsigned long) override {}
-};
-
-inline void serve_res_urls(resource_loader* loader) {
-    static test_res_protocol* const protocol = [] {
-        auto* made = new test_res_protocol;
-        register_url_protocol(made);
-        return made;
-    }();
-    protocol->loader = loader;
-}
 
 // A dictionary of plain words without affixes, in UTF-8.
 inline void put_word_dictionary(scheme_test_loader& loader, std::string const& dic_path,

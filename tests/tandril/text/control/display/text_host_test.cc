@@ -1,24 +1,30 @@
 // The text control in a native window, typed into from outside: xdotool's
 // keys through the default key bindings (Tab through a plug-in command) and
 // GTK's input method, undo of a typed run, a read-only buffer and
-// "command_mode", the primary selection read and taken by xclip, and the
-// window's lines as a screenshot shows them.
+// "command_mode", the primary selection read and taken by xclip, the window
+// as a screenshot shows it, against PangoCairo's drawing of the text, and the
+// context menu's spelling corrections from Hunspell.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/json_reader.h"
+#include "core/json_writer.h"
 #include "core/read_file.h"
+#include "core/string_buffer.h"
 #include "core/value.h"
 #include "render/decode_image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_rig.h"
+#include "tests/support/oracle.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -67,12 +73,19 @@ struct TextHostTest : ::testing::Test {
         return parsed.as_string();
     }
 
-    // The host window's pixels, red in the low byte, as `import` shows them.
-    std::vector<uint32_t> screenshot(int32_t* width, int32_t* height) {
+    // A PNG of the host window as `import` shows it, or "" when none was taken.
+    std::string shot() {
         std::string const png = folder.path() + "/shot.png";
         std::string output;
         if (rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output) != 0)
-            return {};
+            return "";
+        return png;
+    }
+
+    // The host window's pixels, red in the low byte.
+    std::vector<uint32_t> screenshot(int32_t* width, int32_t* height) {
+        std::string const png = shot();
+        if (png.empty()) return {};
         std::string bytes;
         std::vector<uint32_t> pixels;
         if (!read_file(png.c_str(), &bytes, 1 << 26, nullptr) ||
@@ -150,6 +163,82 @@ TEST_F(TextHostTest, the_window_shows_each_line_once_across_its_width) {
                 right = std::max(right, x);
             }
     EXPECT_GT(right - left, 5 * (bands[0].second - bands[0].first));
+}
+
+// What plain_text_reference.py says of the window against its drawing of
+// `text`: "edges E wrong W", then the first wrong pixel. The last keys may
+// still be drawing: a few shots are taken.
+std::string reference_verdict(TextHostTest& test, std::string const& text) {
+    string_buffer json;
+    write_json_string(text, &json);
+    std::string const script =
+        test_support::source_dir() + "/tests/tandril/text/control/display/plain_text_reference.py";
+    std::string verdict = "(no shot)";
+    for (int tries = 0; tries < 10 && verdict.find(" wrong 0") == std::string::npos; ++tries) {
+        if (tries) usleep(100000);
+        std::string const png = test.shot();
+        if (png.empty()) continue;
+        string_buffer input;
+        input.append("{\"shot\": ");
+        write_json_string(png, &input);
+        input.append(", \"text\": ");
+        input.append(json.str());
+        input.append("}");
+        verdict = test_support::run_command({"python3", script}, input.str()).out;
+    }
+    return verdict;
+}
+
+int number_after(std::string const& verdict, std::string const& word) {
+    std::size_t const at = verdict.find(word + " ");
+    return at == std::string::npos ? -1 : std::atoi(verdict.c_str() + at + word.size() + 1);
+}
+
+TEST_F(TextHostTest, typed_text_and_its_undo_look_as_pango_cairo_draws_them) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    std::string const probe =
+        "import gi, cairo; gi.require_version('PangoCairo', '1.0'); from gi.repository import PangoCairo";
+    if (test_support::run_command({"python3", "-c", probe}).exit_status != 0)
+        GTEST_SKIP() << "pycairo or PangoCairo's introspection data is not installed for python3";
+    start("end\n", "plain-text");
+    xdotool({"type", "--delay", "30", "hello w\xc3\xb6rld"});
+    xdotool({"key", "--delay", "30", "Return", "Tab", "x", "BackSpace"});
+    for (char const* expected : {"hello w\xc3\xb6rld\n\tend\n", "hello w\xc3\xb6rld\n\txend\n"}) {
+        if (std::string(expected).find('x') != std::string::npos) xdotool({"key", "ctrl+z"});
+        std::string const text = buffer_text();
+        ASSERT_EQ(text, expected);
+        std::string const verdict = reference_verdict(*this, text);
+        EXPECT_EQ(number_after(verdict, "wrong"), 0) << verdict;
+        // The glyphs were drawn and compared, not only the background.
+        EXPECT_GT(number_after(verdict, "edges"), 500) << verdict;
+    }
+}
+
+TEST_F(TextHostTest, the_context_menu_opens_in_the_window_and_its_first_correction_replaces_the_word) {
+    if (test_support::find_program("hunspell").empty()) GTEST_SKIP() << "hunspell is not installed";
+    if (std::FILE* dic = std::fopen("/usr/share/hunspell/en_US.dic", "rb")) std::fclose(dic);
+    else GTEST_SKIP() << "hunspell-en-us is not installed";
+    // Hunspell's own program names the suggestions, first the one the menu puts on top:
+    // "& helo 11 0: hole, help, ...".
+    std::string const answer = test_support::run_command({"hunspell", "-d", "en_US", "-a"}, "helo\n").out;
+    std::size_t const from = answer.find("& helo ");
+    ASSERT_NE(from, std::string::npos) << answer;
+    std::size_t const first = answer.find(": ", from) + 2;
+    std::string const suggestion = answer.substr(first, answer.find_first_of(",\n", first) - first);
+    start("helo world\n", "spelling");
+    // The menu opens from the keyboard under the caret, on the misspelled word,
+    // as a second window of the host's.
+    xdotool({"key", "ctrl+shift+m"});
+    std::string windows;
+    for (int tries = 0; tries < 50 && std::count(windows.begin(), windows.end(), '\n') < 2; ++tries) {
+        if (tries) usleep(100000);
+        windows.clear();
+        rig->run({"xdotool", "search", "--onlyvisible", "--classname", "text_host"}, &windows);
+    }
+    ASSERT_EQ(std::count(windows.begin(), windows.end(), '\n'), 2) << windows;
+    xdotool({"key", "--delay", "100", "Down", "Return"});
+    EXPECT_EQ(buffer_text(), suggestion + " world\n");
 }
 
 TEST_F(TextHostTest, without_the_plugin_command_tab_types_nothing) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <random>
 
 #include "tandril/text/token/storage/layout_hit_test.h"
 #include "tandril/text/token/storage/layout_locate.h"
+#include "tests/support/property_iterations.h"
 #include "tests/tandril/text/token/storage/layout_test_helpers.h"
 
 using namespace layout_test;
@@ -333,6 +336,75 @@ TEST_F(layout_walk, a_phantom_band_takes_the_hit_in_any_row_mode) {
     EXPECT_EQ(hit(l.params(), list, 15, 20), 2);
     EXPECT_EQ(hit(l.params(), list, 12, 35), 4);
     EXPECT_EQ(hit(l.params(), list, 12, 20, hit_test::rows_below), 4);
+}
+
+// The hit test's rule over every unit of the whole walk, as its header gives
+// it: the nearest row centre, then the nearest x, the later on a tie.
+int64_t hit_over_every_unit(layout_params const& params, run_list const& list, double x, double y,
+                            hit_test::mode_t mode) {
+    double best_centre = -DBL_MAX, best_x = -DBL_MAX;
+    int64_t best = -1;
+    auto offer = [&](double row_top, double at_x, int64_t position) {
+        double const centre = row_top + params.padding_top + params.base_line_height / 2;
+        if (mode == hit_test::rows_from_above && y < row_top + params.padding_top - 1) return;
+        if (mode == hit_test::rows_below && centre <= y) return;
+        if (!(std::fabs(centre - y) < std::fabs(best_centre - y) + 0.001)) return;
+        if (std::fabs(centre - best_centre) > 0.001) {
+            best_centre = centre;
+            best_x = -DBL_MAX;
+        }
+        if (std::fabs(at_x - x) <= std::fabs(best_x - x)) {
+            best_x = at_x;
+            best = position;
+        }
+    };
+    for (layout_unit const& u : units_of(params, list)) {
+        if (u.kind == layout_unit::phantom) {
+            if (mode == hit_test::any_row && u.band_top <= y && y < u.band_top + u.band_height) {
+                best_x = x;
+                best_centre = y;
+                best = u.begin;
+            }
+            continue;
+        }
+        offer(u.left_top, u.left_x, u.begin);
+        if (u.kind != layout_unit::line_break || mode == hit_test::any_row) offer(u.right_top, u.right_x, u.end);
+    }
+    return best;
+}
+
+TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_walk_finds) {
+    std::mt19937 rng(41);
+    std::vector<ScopeName const*> const scope_choice{names.prose, names.code};
+    SP<fixed_phantom> phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
+                                    SP<fixed_phantom>(new fixed_phantom(5, 4))};
+    int const cases = token_testing::property_iterations(40);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        run_list list;
+        list.text = random_text(rng, 300 + rng() % 600);
+        cut_into_runs(&list, rng, scope_choice);
+        for (int k = 0; k < 4; ++k) {
+            size_t const at = rng() % list.runs.size();
+            list.runs.insert(list.runs.begin() + static_cast<long>(at), layout_run());
+            list.starts.insert(list.starts.begin() + static_cast<long>(at), list.starts[at]);
+            layout_run& phantom = list.runs[at];
+            phantom.text = u32substring(list.text.data() + list.starts[at], list.text.data() + list.starts[at]);
+            phantom.flags = run_phantom;
+            phantom.phantom = phantoms[rng() % 2].get();
+            phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
+        }
+        layout const l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6) - 2,
+                       static_cast<float>(rng() % 3));
+        double const height = record_of(l.params(), list).rows_height + 40;
+        for (int k = 0; k < 60; ++k) {
+            double const x = std::uniform_real_distribution<>(-20, 300)(rng);
+            double const y = std::uniform_real_distribution<>(-30, height)(rng);
+            auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
+            ASSERT_EQ(hit(l.params(), list, x, y, mode), hit_over_every_unit(l.params(), list, x, y, mode))
+                << "at " << x << ", " << y << " in mode " << int(mode);
+        }
+    }
 }
 
 }  // namespace

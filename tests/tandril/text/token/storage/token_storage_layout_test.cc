@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/property_iterations.h"
@@ -29,6 +30,27 @@ protected:
 
     static SP<PhantomObject> phantom(double width, double height) {
         return SP<PhantomObject>(new layout_test::fixed_phantom(width, height));
+    }
+
+    // A random text of a few blocks with thirty random phantoms, laid out
+    // with random wrapping and paddings.
+    struct laid_out_text {
+        std::unique_ptr<TokenStorage> storage;
+        std::unique_ptr<layout> l;
+        uint32_t index = 0;
+        double height = 0;
+    };
+    laid_out_text random_laid_out_text(std::mt19937& rng) {
+        laid_out_text t;
+        t.storage = storage_with_text(layout_test::random_text(rng, 6000 + rng() % 6000));
+        for (int k = 0; k < 30; ++k)
+            t.storage->add_phantom(1, k, SelectionRegion(rng() % t.storage->size(), rng() % t.storage->size()),
+                                   phantom(5 + rng() % 50, 4 + rng() % 30), static_cast<uint8_t>(rng() % 5));
+        t.l = std::make_unique<layout>(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2,
+                                       static_cast<float>(rng() % 6), static_cast<float>(rng() % 3));
+        t.index = *t.storage->insert_item(t.l->item).index;
+        t.height = t.storage->layout_extent(t.index).height;
+        return t;
     }
 
     lexer_scratch scratch;
@@ -322,21 +344,47 @@ TEST_F(storage_layout, the_tree_descent_finds_what_a_walk_over_every_block_finds
     std::mt19937 rng(23);
     for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
         SCOPED_TRACE("case " + std::to_string(c));
-        auto storage = storage_with_text(layout_test::random_text(rng, 6000 + rng() % 6000));
-        for (int k = 0; k < 30; ++k)
-            storage->add_phantom(1, k, SelectionRegion(rng() % storage->size(), rng() % storage->size()),
-                                 phantom(5 + rng() % 50, 4 + rng() % 30), static_cast<uint8_t>(rng() % 5));
-        layout l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6),
-                 static_cast<float>(rng() % 3));
-        uint32_t const index = *storage->insert_item(l.item).index;
-        double const height = storage->layout_extent(index).height;
+        laid_out_text const t = random_laid_out_text(rng);
+        auto const& storage = t.storage;
+        uint32_t const index = t.index;
+        double const height = t.height;
         for (int k = 0; k < 150; ++k) {
             layout_point const point{std::uniform_real_distribution<>(-20, 300)(rng),
                                     std::uniform_real_distribution<>(-30, height + 30)(rng)};
             auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
             ASSERT_EQ(storage->point_to_text(index, point, mode),
-                      layout_tracking::hit_test_everything(*storage, l.item, point, mode))
+                      layout_tracking::hit_test_everything(*storage, t.l->item, point, mode))
                 << "point " << point.x << ", " << point.y << " mode " << int(mode);
+        }
+    }
+}
+
+TEST_F(storage_layout, a_walk_over_a_range_reports_every_unit_of_its_rows_as_the_whole_walk_does) {
+    // The units of rows that start in [top, bottom], in order.
+    auto rows_in = [](std::vector<layout_unit> const& units, double top, double bottom) {
+        std::vector<std::tuple<int, int64_t, int64_t, double, double>> kept;
+        for (layout_unit const& u : units)
+            if (u.left_top >= top && u.left_top <= bottom)
+                kept.emplace_back(u.kind, u.begin, u.end, u.left_x, u.left_top);
+        return kept;
+    };
+    std::mt19937 rng(29);
+    int const cases = token_testing::property_iterations(4);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        laid_out_text const t = random_laid_out_text(rng);
+        auto const& storage = t.storage;
+        uint32_t const index = t.index;
+        double const height = t.height;
+        layout_test::recorder whole;
+        storage->walk_layout(index, -1, height + 1, &whole);
+        for (int k = 0; k < 40; ++k) {
+            double const top = std::uniform_real_distribution<>(0, height)(rng);
+            double const bottom = top + std::uniform_real_distribution<>(0, 400)(rng);
+            layout_test::recorder ranged;
+            storage->walk_layout(index, top, bottom, &ranged);
+            ASSERT_EQ(rows_in(ranged.units, top, bottom), rows_in(whole.units, top, bottom))
+                << "from " << top << " to " << bottom;
         }
     }
 }

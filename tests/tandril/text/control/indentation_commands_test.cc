@@ -17,7 +17,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
-#include "tests/tandril/text/view/headless_text_control.h"
+#include "tandril/text/control/tandril_text_control.h"
 
 namespace {
 
@@ -29,20 +29,20 @@ struct demo_control : demo_syntax_view {
         set("translate_tabs_to_spaces", value::make_bool(false));
         set("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, {}));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
     }
 
     void type(std::string const& keys) {
         for (char32_t key : convert_utf8_to_utf32(substring(keys))) {
             value args;
             args.set_object()["characters"] = value(convert_utf32_to_utf8(u32substring(&key, &key + 1)));
-            ASSERT_TRUE(control->run_command("insert", args));
+            ASSERT_TRUE(control->run_command("insert", args, nullptr));
         }
     }
 
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
 
-    SP<headless_text_control> control;
+    SP<tandril_text_control> control;
 };
 
 }  // namespace
@@ -73,7 +73,7 @@ TEST(indentation_commands, typing_through_the_command_table_indents_as_the_rules
         demo_control demo;
         demo.set("indent_to_bracket", value::make_bool(r.indent_to_bracket));
         demo.buffer->insert(0, convert_utf8_to_utf32(substring(r.before)), true, true);
-        demo.control->view->edit_selection() = SelectionSet(SelectionRegion(demo.buffer->size(), demo.buffer->size()));
+        demo.view->edit_selection() = SelectionSet(SelectionRegion(demo.buffer->size(), demo.buffer->size()));
         demo.type(r.typed);
         EXPECT_EQ(demo.text(), r.expected) << r.name;
     }

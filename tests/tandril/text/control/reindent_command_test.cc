@@ -16,9 +16,10 @@
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
-#include "tests/tandril/text/view/headless_text_control.h"
+#include "tandril/text/control/tandril_text_control.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ struct demo_control {
         buffer->get_settings()->set("smart_indent", value::make_bool(true));
         buffer->get_settings()->set("translate_tabs_to_spaces", value::make_bool(false));
         buffer->get_settings()->notify_changed();
-        SP<TextBufferView> view = buffer->create_view(&fonts, true);
+        view = buffer->create_view(&fonts, true);
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, {}));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
     }
 
-    void select(SelectionRegion region) { control->view->edit_selection() = SelectionSet(region); }
-    void reindent(char const* args) { control->run_command("reindent", test_support::json(args)); }
+    void select(SelectionRegion region) { view->edit_selection() = SelectionSet(region); }
+    void reindent(char const* args) { control->run_command("reindent", test_support::json(args), nullptr); }
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
     size_t undo_groups() const {
         size_t count = 0;
@@ -53,7 +54,8 @@ struct demo_control {
     std::unique_ptr<MetaInfoStore> store;
     SyntaxLoader loader{&files.loader};
     SP<TextBuffer> buffer;
-    SP<headless_text_control> control;
+    SP<TextBufferView> view;
+    SP<tandril_text_control> control;
 };
 
 }  // namespace

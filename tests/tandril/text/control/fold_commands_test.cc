@@ -14,7 +14,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/json_values.h"
-#include "tests/tandril/text/view/headless_text_control.h"
+#include "tandril/text/control/tandril_text_control.h"
 #include "tests/tandril/text/view/nested_blocks_view.h"
 
 using test_support::json;
@@ -26,9 +26,9 @@ using regions = std::vector<SelectionRegion>;
 struct fold_rig : nested_blocks_view {
     fold_rig() {
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, {}));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
     }
-    bool run(char const* name, char const* args = "null") { return control->run_command(name, json(args)); }
+    bool run(char const* name, char const* args = "null") { return control->run_command(name, json(args), nullptr); }
     bool enabled(char const* name) { return control->find_command(name)->is_enabled(value()); }
     void select(regions r) { view->edit_selection() = SelectionSet(r); }
     // Where every point of the text is laid out.
@@ -41,7 +41,7 @@ struct fold_rig : nested_blocks_view {
         return out;
     }
 
-    SP<headless_text_control> control;
+    SP<tandril_text_control> control;
 };
 
 TEST(fold_commands, folding_everything_then_unfolding_everything_restores_the_view) {
