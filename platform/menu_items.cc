@@ -25,7 +25,8 @@ GtkMenuItem* menu_item_of(GtkWidget* item) { return reinterpret_cast<GtkMenuItem
 
 void on_activate(GtkMenuItem*, gpointer data) {
     auto* record = static_cast<px_menu_item*>(data);
-    if (refreshing) return;
+    // Without a delegate (none set yet) a menu has nothing to run.
+    if (refreshing || !record->delegate) return;
     record->delegate->run_menu_command(record->command, record->window, record->context, false, true);
     schedule_idle_update();
     drain_deferred_callbacks();

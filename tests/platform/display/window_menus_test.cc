@@ -266,6 +266,19 @@ TEST(window_menus_threads, popups_open_beside_the_point) {
     EXPECT_TRUE(deleted);
 }
 
+TEST(window_menus_threads, a_popup_without_a_delegate_runs_nothing_when_chosen) {
+    REQUIRE_TOOLS(rig);
+    menu_fixture menus(rig);
+    px_set_menu_delegate(nullptr);
+    px_popup_menu(menus.window->window, {item("Cut", "cut")}, 10, 10);
+    settle_gtk();
+    EXPECT_TRUE(menus.window->window->menu_open);
+    ASSERT_EQ(rig->run({"xdotool", "key", "Down", "Return"}), 0);
+    EXPECT_TRUE(run_gtk_until([&] { return !menus.window->window->menu_open; }));
+    EXPECT_TRUE(menus.delegate.runs.empty());
+    px_set_menu_delegate(&menus.delegate);
+}
+
 TEST(window_menus_threads, a_popup_outlives_its_window_safely) {
     REQUIRE_TOOLS(rig);
     recording_delegate delegate;
