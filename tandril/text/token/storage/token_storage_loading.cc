@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
-#include "core/parallel_for.h"
 #include "core/semaphore.h"
 #include "core/task.h"
+#include "core/task_pool.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
@@ -222,8 +222,14 @@ public:
         waited = true;
     }
 
+    // Counts chunks off as the pool finishes them; the last signals `built`.
+    void finished(std::size_t count) {
+        if (unfinished.fetch_sub(count, std::memory_order_acq_rel) == count) built.signal();
+    }
+
     std::vector<loaded_chunk> chunks;
     semaphore built{0};
+    std::atomic<std::size_t> unfinished{0};
     bool waited = false;
     // An allocation failed on the pool's threads, where it must not end
     // the process; the thread that takes the batch fails instead.
@@ -282,31 +288,39 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         held_syntax hold(syntax.get());
         context = plain_line_context(syntax.get());
     }
-    // The loop runs from a task of its own, so that this thread goes on
-    // meanwhile; the previous batch's blocks are filled while it runs.
+    // Each chunk is a task of its own and the last one done signals the
+    // batch, so no thread waits on the pool (a waiter spins before it
+    // sleeps), and this thread goes on, filling the previous batch's blocks.
     loaded_batch* const building = batch.get();
-    auto build = [this, pool, context, building, other_thread] {
-        std::vector<loaded_chunk>& chunks = building->chunks;
+    auto build_chunk = [this, context, building, other_thread](std::size_t i) {
+        std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
         try {
-            parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
-                std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
-                try {
-                    loaded_text_builder(this, context, &chunks[i], &loading_arenas[record], &loading_recent[record])
-                        .build();
-                } catch (std::bad_alloc const&) {
-                    building->out_of_memory.store(true, std::memory_order_relaxed);
-                }
-            });
+            loaded_text_builder(this, context, &building->chunks[i], &loading_arenas[record], &loading_recent[record])
+                .build();
         } catch (std::bad_alloc const&) {
             building->out_of_memory.store(true, std::memory_order_relaxed);
         }
-        building->built.signal();
     };
-    // A pool without threads would never run the task.
+    std::size_t const n = pieces.size();
+    // A pool without threads would never run the tasks.
     if (pool->worker_count() > 1) {
-        pool->submit(new basic_task(std::move(build)));
+        // One more than the chunks while they are being queued.
+        building->unfinished.store(n + 1, std::memory_order_relaxed);
+        std::size_t queued = 0;
+        try {
+            for (; queued < n; ++queued) {
+                pool->submit(new basic_task([build_chunk, building, queued] {
+                    build_chunk(queued);
+                    building->finished(1);
+                }));
+            }
+        } catch (std::bad_alloc const&) {
+            building->out_of_memory.store(true, std::memory_order_relaxed);
+        }
+        building->finished(n - queued + 1);
     } else {
-        build();
+        for (std::size_t i = 0; i < n; ++i) build_chunk(i);
+        building->built.signal();
     }
     if (previous) join_loaded_runs(*previous);
     return batch;
