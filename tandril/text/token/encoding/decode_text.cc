@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/code_page.h"
 #include "core/convert_utf.h"
 #include "core/unicode/decode_utf16_unit.h"
@@ -63,6 +67,22 @@ ConversionResult convert_utf8(char const** in, char const* end, char32_t** out, 
         // Eight bytes at a time: all are widened, and p moves past the
         // ASCII ones in front of the first byte from 0x80.
         while (e - p >= 8) {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes at a time, widened in registers: most text
+            // is all ASCII for long stretches.
+            for (; e - p >= 16; p += 16, o += 16) {
+                __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+                if (_mm_movemask_epi8(bytes)) break;
+                __m128i const zero = _mm_setzero_si128();
+                __m128i const low = _mm_unpacklo_epi8(bytes, zero);
+                __m128i const high = _mm_unpackhi_epi8(bytes, zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm_unpackhi_epi16(high, zero));
+            }
+            if (e - p < 8) break;
+#endif
             uint64_t word;
             std::memcpy(&word, p, 8);
             for (int i = 0; i < 8; ++i) o[i] = p[i];

@@ -1,12 +1,13 @@
 #include "tandril/text/token/encoding/normalize_line_endings.h"
 
+#include "tandril/text/token/encoding/code_point_scan.h"
+
 char32_t* normalize_line_endings(char32_t* first, char32_t* last, int32_t* state) {
     int32_t s = *state;
     if (s == line_state_none) {
         // Most text has no CR: skip to the first one without copying, but
         // start at an LF in front of it so that the pair LF CR merges.
-        char32_t* cr = first;
-        while (cr != last && *cr != U'\r') ++cr;
+        char32_t* const cr = find_code_point(first, last, U'\r');
         if (cr == last) {
             if (first != last && last[-1] == U'\n') *state = line_state_after_lf;
             return last;

@@ -21,6 +21,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/encoding/decode_text.h"
 #include "tandril/text/token/encoding/file_out_stream.h"
+#include "tandril/text/token/encoding/code_point_scan.h"
 #include "tandril/text/token/encoding/normalize_line_endings.h"
 #include "tandril/text/token/encoding/text_decoder.h"
 #include "tandril/text/token/source/file_read_queue.h"
@@ -289,7 +290,7 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
         char32_t* const end = normalize_line_endings(begin, decoder.output_end, &line_state);
         seen.bytes = bytes_read;
         seen.characters += static_cast<uint64_t>(end - begin);
-        seen.lines += static_cast<uint64_t>(std::count(begin, end, U'\n'));
+        seen.lines += count_code_point(begin, end, U'\n');
         // A file that grows, or whose size the stat did not tell, is held
         // to the same bound as it is read.
         if (!fits_in_memory(std::max<uint64_t>(file_size, bytes_read), decoder.encoding)) return;

@@ -141,11 +141,10 @@ void token_run_set::clear() {
 }
 
 TokenRun* token_run_set::intern(run_request const& request, unsigned long hash, memory_arena* arena) {
-    if (recent.empty()) recent.resize(recent_count);
-    recent_run& seen = recent[hash & (recent_count - 1)];
-    if (seen.run && seen.hash == hash && equal(seen.run, request)) return seen.run;
-    seen = {hash, find_or_make(&shard_of(hash), request, hash, arena, false)};
-    return seen.run;
+    if (TokenRun* run = recent.find(request, hash)) return run;
+    TokenRun* run = find_or_make(&shard_of(hash), request, hash, arena, false);
+    recent.remember(run, hash);
+    return run;
 }
 
 TokenRun* token_run_set::intern_shared(run_request const& request, unsigned long hash, memory_arena* arena) {

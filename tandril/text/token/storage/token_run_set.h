@@ -24,6 +24,41 @@ struct run_request {
     uint8_t flags = 0;  // only run_identity_flags count
 };
 
+// The run last interned for each hash of a few, by its low bits: a text's
+// common runs are found here without reaching into a set's large arrays,
+// whose cache lines its rare runs keep pushing out. It holds runs of one
+// set, so it is cleared with that set; one thread uses it at a time.
+class recent_runs {
+public:
+    // Room for 2^size_log2 runs, taken when the first is remembered.
+    explicit recent_runs(unsigned size_log2) : mask((1ul << size_log2) - 1) {}
+
+    // The run remembered for the request, or null.
+    TokenRun* find(run_request const& request, unsigned long hash) const {
+        if (entries.empty()) return nullptr;
+        entry const& seen = entries[hash & mask];
+        if (seen.hash != hash || !seen.run || !equal(seen.run, request)) return nullptr;
+        return seen.run;
+    }
+    // Whether a run of this hash may be remembered; reads no run.
+    bool may_hold(unsigned long hash) const { return !entries.empty() && entries[hash & mask].hash == hash; }
+    void remember(TokenRun* run, unsigned long hash) {
+        if (entries.empty()) entries.resize(mask + 1);
+        entries[hash & mask] = {hash, run};
+    }
+    void clear() { entries.clear(); }
+
+private:
+    static bool equal(TokenRun const* run, run_request const& request);
+
+    struct entry {
+        unsigned long hash = 0;
+        TokenRun* run = nullptr;
+    };
+    unsigned long mask;
+    std::vector<entry> entries;
+};
+
 class token_run_set {
 public:
     token_run_set();
@@ -67,6 +102,16 @@ public:
         __builtin_prefetch(&table.tags()[group]);
         __builtin_prefetch(&table.runs()[8 * group]);
     }
+    // Starts loading the run that interning a request with this hash
+    // compares first, once prefetch has brought the table memory in.
+    void prefetch_candidate(unsigned long hash) const {
+        run_table const table = table_of(shard_of(hash));
+        if (!table) return;
+        unsigned long const group = hash & (table.mask() / 8);
+        uint64_t const differ = table.tags()[group].load(std::memory_order_relaxed) ^ tag_of(hash) * ones;
+        if (uint64_t const match = (differ - ones) & ~differ & tops)
+            __builtin_prefetch(table.runs()[8 * group + lowest_byte(match)].load(std::memory_order_relaxed));
+    }
 
     unsigned long size() const { return count.load(std::memory_order_relaxed); }
     unsigned long capacity() const;
@@ -88,7 +133,20 @@ private:
     static unsigned long hash_of_run(TokenRun const* run);
     static bool equal(TokenRun const* run, run_request const& request) {
         return is_run_of_same_text(run, request) &&
-               std::memcmp(run->characters(), request.characters.begin, 4 * run->length) == 0;
+               same_characters(run->characters(), request.characters.begin, run->length);
+    }
+    // Whether n characters agree, two at a time: most runs are a few
+    // characters, for which a call to memcmp costs more than comparing.
+    static bool same_characters(char32_t const* a, char32_t const* b, unsigned n) {
+        unsigned i = 0;
+        for (; i + 2 <= n; i += 2) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y) return false;
+        }
+        return i == n || a[i] == b[i];
     }
 
     // An open-addressed table of runs in groups of eight slots. A group's
@@ -113,9 +171,11 @@ private:
             return word >> (8 * (slot % 8)) & 0xFF ? runs()[slot].load(std::memory_order_relaxed) : nullptr;
         }
     };
+    // The table has a cache line of its own, so that threads probing
+    // the shard do not lose it each time another adds a run under the lock.
     struct alignas(64) shard {
         std::atomic<uintptr_t> table{0};
-        unsigned long count = 0;  // with `lock` held
+        alignas(64) unsigned long count = 0;  // with `lock` held
         // Outgrown tables that threads probing may still read.
         std::vector<run_table> retired;  // with `lock` held
         mutex lock;
@@ -153,19 +213,16 @@ private:
                            bool shared);
 
     std::unique_ptr<shard[]> shards;
-    // The runs in all shards, kept apart so that size() need not add them up.
-    std::atomic<unsigned long> count{0};
+    // The runs in all shards, kept apart so that size() need not add them
+    // up, on a line of its own as every thread adding a run writes it.
+    alignas(64) std::atomic<unsigned long> count{0};
 
-    // The run last interned for each hash of a few, by its low bits: a
-    // text's common runs are found here without reaching into the table's
-    // large arrays, whose cache lines its rare runs keep pushing out.
-    struct recent_run {
-        unsigned long hash = 0;
-        TokenRun* run = nullptr;
-    };
-    static constexpr unsigned recent_count = 1024;
-    std::vector<recent_run> recent;
+    recent_runs recent{10};
 };
+
+inline bool recent_runs::equal(TokenRun const* run, run_request const& request) {
+    return token_run_set::is_run_of(run, request);
+}
 
 // A description of the first broken rule of the set (every run found by its
 // own request, in the shard and table place its hash gives, no two runs

@@ -82,6 +82,7 @@ void TokenStorage::clear() {
     layouts.forget_run_widths();
     runs_arena.clear();
     loading_arenas.clear();
+    loading_recent.clear();
     cursor.valid = false;
     relex.points.clear();
     relex.replaced.clear();

@@ -624,6 +624,8 @@ private:
     // The arenas the pool's threads make loaded runs in, by record; their
     // blocks belong to runs_arena, and they only lend the rest of the last.
     std::vector<memory_arena> loading_arenas;
+    // The runs each record found last, kept from chunk to chunk of a load.
+    std::vector<recent_runs> loading_recent;
     // Waits for the batch's runs, then hands the arenas' blocks to runs_arena.
     void take_loaded_runs(loaded_batch* batch);
     // Fills blocks at the end from the built batch's runs.

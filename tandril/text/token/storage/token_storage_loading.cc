@@ -11,10 +11,11 @@
 #include <new>
 #include <vector>
 
-#include "core/parallel_for.h"
 #include "core/semaphore.h"
 #include "core/task.h"
+#include "core/task_pool.h"
 #include "tandril/text/lexer/compiled_syntax.h"
+#include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/token/storage/token_storage.h"
@@ -106,66 +107,86 @@ struct loaded_chunk {
 };
 
 // Lexes and interns chunks; one per task, each with its own buffers, making
-// its runs in the arena of the thread it runs on.
+// its runs in the arena of the thread it runs on and finding the common ones
+// in that thread's recent runs.
 class loaded_text_builder {
 public:
-    loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk, memory_arena* arena)
-        : storage(storage), context(context), chunk(chunk), arena(arena), recent(recent_count) {}
+    loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk, memory_arena* arena,
+                        recent_runs* recent)
+        : storage(storage), context(context), chunk(chunk), arena(arena), recent(recent) {}
 
+    // Cuts the text as plain_tokenise cuts each of its lines, the line's
+    // first token holding the context, straight into requests.
     void build() {
+        ScopeName const* const scope = context_scope(context);
         char32_t const* const end = chunk->text.end;
-        for (char32_t const* line = chunk->text.begin; line != end;) {
-            char32_t const* line_end = std::find(line, end, U'\n');
-            if (line_end != end) ++line_end;
-            add_line(u32substring(line, line_end));
-            line = line_end;
+        bool line_start = true;
+        for (char32_t const* at = chunk->text.begin; at != end;) {
+            requests.clear();
+            // Whole lines up to a batch of runs.
+            while (at != end && (requests.size() < batch_runs || !line_start)) {
+                unsigned long const n = split_token(u32substring(at, end));
+                run_request request;
+                request.characters = u32substring(at, at + n);
+                request.scope = scope;
+                request.context = line_start ? context : nullptr;
+                requests.push_back(request);
+                line_start = n == 1 && *at == U'\n';
+                at += n;
+            }
+            add_batch();
         }
     }
 
 private:
-    // The line's tokens are hashed first, then interned from the end, so
-    // that each run knows whether only blanks follow it on its line. The
-    // table memory of those not among the recent runs is fetched for all of
-    // them at once, so that the loads overlap.
-    void add_line(u32substring line) {
-        tokens.clear();
-        plain_tokenise(line, context, &tokens);
-        unsigned long const n = tokens.size();
+    // Enough runs that the table misses of those not among the recent ones
+    // overlap, few enough that their cache lines are still there when they
+    // are interned.
+    static constexpr unsigned long batch_runs = 128;
+
+    // Each request learns from the characters after it whether only blanks
+    // follow it on its line, and is hashed, the table memory of those not
+    // among the recent runs fetched for all of them at once; then they are
+    // interned in order.
+    void add_batch() {
+        unsigned long const n = requests.size();
         hashes.resize(n);
-        for (unsigned long t = 0; t < n; ++t) {
-            unsigned long const hash = token_run_set::hash_of(request_of(tokens[t], false));
-            hashes[t] = hash;
-            if (recent[hash & (recent_count - 1)].hash != hash) storage->run_set.prefetch(hash);
-        }
-        line_runs.resize(n);
         bool only_blanks_follow = true;
         for (unsigned long t = n; t-- > 0;) {
-            u32substring const characters = tokens[t].characters;
+            u32substring const characters = requests[t].characters;
             bool const line_break = characters.length() == 1 && characters[0] == U'\n';
-            TokenRun const* run = intern(request_of(tokens[t], !line_break && only_blanks_follow), hashes[t]);
-            only_blanks_follow = line_break || (only_blanks_follow && (run->flags & run_all_blank));
-            line_runs[t] = run;
+            // Plain tokens are stored whole, with no flag but the trailing
+            // blank's.
+            requests[t].flags = !line_break && only_blanks_follow ? run_trailing_blank : 0;
+            only_blanks_follow = line_break || (only_blanks_follow && is_blank(characters));
         }
-        for (TokenRun const* run : line_runs) put(run);
+        token_run_set const& set = storage->run_set;
+        for (unsigned long t = 0; t < n; ++t) {
+            unsigned long const hash = token_run_set::hash_of(requests[t]);
+            hashes[t] = hash;
+            if (!recent->may_hold(hash)) set.prefetch(hash);
+        }
+        // The runs the table compares first are fetched a few requests
+        // before they are interned, once the table memory is in.
+        constexpr unsigned long ahead = 16;
+        for (unsigned long t = 0; t < n + ahead; ++t) {
+            if (t < n && !recent->may_hold(hashes[t])) set.prefetch_candidate(hashes[t]);
+            if (t >= ahead) put(intern(requests[t - ahead], hashes[t - ahead]));
+        }
     }
 
-    // Plain tokens are stored whole, with no flag but the trailing blank's.
-    static run_request request_of(LexedToken const& token, bool trailing_blank) {
-        run_request request;
-        request.characters = token.characters;
-        request.scope = token.scope;
-        request.context = token.context;
-        request.flags = trailing_blank ? run_trailing_blank : 0;
-        return request;
+    // Whether the run of these characters is all blank.
+    static bool is_blank(u32substring characters) {
+        return std::all_of(characters.begin, characters.end, [](char32_t c) { return c == U' ' || c == U'\t'; });
     }
 
-    // A text's common runs are found in this task's own list of recent ones,
-    // without taking a shard's lock.
+    // A text's common runs are found among the recent ones, without taking
+    // a shard's lock.
     TokenRun const* intern(run_request const& request, unsigned long hash) {
-        recent_run& seen = recent[hash & (recent_count - 1)];
-        if (seen.run && seen.hash == hash && token_run_set::is_run_of(seen.run, request)) return seen.run;
-        seen = {hash, storage->run_set.intern_shared(request, hash, arena)};
-        return seen.run;
+        if (TokenRun* run = recent->find(request, hash)) return run;
+        TokenRun* run = storage->run_set.intern_shared(request, hash, arena);
+        recent->remember(run, hash);
+        return run;
     }
 
     void put(TokenRun const* run) {
@@ -173,20 +194,13 @@ private:
         chunk->counts.push_back(pack(run));
     }
 
-    struct recent_run {
-        unsigned long hash = 0;
-        TokenRun* run = nullptr;
-    };
-    static constexpr unsigned recent_count = 1024;
-
     TokenStorage* storage;
     lexer_context context;
     loaded_chunk* chunk;
     memory_arena* arena;
-    std::vector<LexedToken> tokens;
+    recent_runs* recent;
+    std::vector<run_request> requests;
     std::vector<unsigned long> hashes;
-    std::vector<TokenRun const*> line_runs;
-    std::vector<recent_run> recent;
 };
 
 bool TokenStorage::takes_loaded_lines() const {
@@ -208,8 +222,14 @@ public:
         waited = true;
     }
 
+    // Counts chunks off as the pool finishes them; the last signals `built`.
+    void finished(std::size_t count) {
+        if (unfinished.fetch_sub(count, std::memory_order_acq_rel) == count) built.signal();
+    }
+
     std::vector<loaded_chunk> chunks;
     semaphore built{0};
+    std::atomic<std::size_t> unfinished{0};
     bool waited = false;
     // An allocation failed on the pool's threads, where it must not end
     // the process; the thread that takes the batch fails instead.
@@ -248,6 +268,7 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         loading_arenas.resize(other_thread + 1);
         for (memory_arena& arena : loading_arenas) arena.copy_setup_from(runs_arena);
     }
+    if (loading_recent.size() < other_thread + 1) loading_recent.resize(other_thread + 1, recent_runs(12));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         loaded_chunk& chunk = batch->chunks[i];
         chunk.text = pieces[i];
@@ -267,30 +288,39 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         held_syntax hold(syntax.get());
         context = plain_line_context(syntax.get());
     }
-    // The loop runs from a task of its own, so that this thread goes on
-    // meanwhile; the previous batch's blocks are filled while it runs.
+    // Each chunk is a task of its own and the last one done signals the
+    // batch, so no thread waits on the pool (a waiter spins before it
+    // sleeps), and this thread goes on, filling the previous batch's blocks.
     loaded_batch* const building = batch.get();
-    auto build = [this, pool, context, building, other_thread] {
-        std::vector<loaded_chunk>& chunks = building->chunks;
+    auto build_chunk = [this, context, building, other_thread](std::size_t i) {
+        std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
         try {
-            parallel_for<1>(pool, std::size_t(0), chunks.size(), [&](std::size_t i) {
-                std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
-                try {
-                    loaded_text_builder(this, context, &chunks[i], &loading_arenas[record]).build();
-                } catch (std::bad_alloc const&) {
-                    building->out_of_memory.store(true, std::memory_order_relaxed);
-                }
-            });
+            loaded_text_builder(this, context, &building->chunks[i], &loading_arenas[record], &loading_recent[record])
+                .build();
         } catch (std::bad_alloc const&) {
             building->out_of_memory.store(true, std::memory_order_relaxed);
         }
-        building->built.signal();
     };
-    // A pool without threads would never run the task.
+    std::size_t const n = pieces.size();
+    // A pool without threads would never run the tasks.
     if (pool->worker_count() > 1) {
-        pool->submit(new basic_task(std::move(build)));
+        // One more than the chunks while they are being queued.
+        building->unfinished.store(n + 1, std::memory_order_relaxed);
+        std::size_t queued = 0;
+        try {
+            for (; queued < n; ++queued) {
+                pool->submit(new basic_task([build_chunk, building, queued] {
+                    build_chunk(queued);
+                    building->finished(1);
+                }));
+            }
+        } catch (std::bad_alloc const&) {
+            building->out_of_memory.store(true, std::memory_order_relaxed);
+        }
+        building->finished(n - queued + 1);
     } else {
-        build();
+        for (std::size_t i = 0; i < n; ++i) build_chunk(i);
+        building->built.signal();
     }
     if (previous) join_loaded_runs(*previous);
     return batch;
@@ -299,6 +329,7 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
 void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
     take_loaded_runs(batch.get());
     join_loaded_runs(*batch);
+    loading_recent.clear();
     dcheck_sound();
 }
 

@@ -21,10 +21,11 @@ using encoding_test_helpers::from_utf32le;
 using namespace std::string_literals;
 
 // Bytes that mix well-formed UTF-8 of every length with stray bytes, cut
-// sequences, overlong forms and surrogates.
+// sequences, overlong forms and surrogates, and ASCII runs longer than the
+// decoder's widest step.
 std::string mixed_utf8(std::mt19937& rng, size_t n) {
     static char const* const pieces[] = {
-        "a", "Z", "\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\x80", "\xBF", "\xC0\x80",
+        "a", "Z", "\n", "    return value(index, 1);\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\x80", "\xBF", "\xC0\x80",
         "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF5\x80\x80\x80", "\xFF", "\xE0\x80\x80",
         "\xED\xA0",
     };
