@@ -166,37 +166,6 @@ private:
     }
 };
 
-// Where the class starting at `at` ends as the library reads it: past its
-// "]", nested classes and POSIX brackets included, a "]" first in a class
-// being a member.
-size_t written_class_end(std::u32string const& pattern, size_t at) {
-    int depth = 0;
-    size_t i = at;
-    while (i < pattern.size()) {
-        char32_t const c = pattern[i];
-        if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' && depth > 0) {
-            size_t const close = pattern.find(U":]", i + 2);
-            if (close != std::u32string::npos) {
-                i = close + 2;
-                continue;
-            }
-        }
-        if (c == '[') {
-            ++depth;
-            ++i;
-            if (i < pattern.size() && pattern[i] == '^') ++i;
-            if (i < pattern.size() && pattern[i] == ']') ++i;
-            continue;
-        }
-        if (c == '\\') {
-            i += 2;
-            continue;
-        }
-        ++i;
-        if (c == ']' && --depth == 0) return i;
-    }
-    return pattern.size();
-}
 
 void append_code_point(std::u32string& out, uint32_t cp) {
     static char const digits[] = "0123456789ABCDEF";
@@ -261,6 +230,35 @@ bool extended_mode(std::u32string const& pattern) {
 }
 
 }  // namespace
+
+size_t written_class_end(std::u32string const& pattern, size_t at) {
+    int depth = 0;
+    size_t i = at;
+    while (i < pattern.size()) {
+        char32_t const c = pattern[i];
+        if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' && depth > 0) {
+            size_t const close = pattern.find(U":]", i + 2);
+            if (close != std::u32string::npos) {
+                i = close + 2;
+                continue;
+            }
+        }
+        if (c == '[') {
+            ++depth;
+            ++i;
+            if (i < pattern.size() && pattern[i] == '^') ++i;
+            if (i < pattern.size() && pattern[i] == ']') ++i;
+            continue;
+        }
+        if (c == '\\') {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (c == ']' && --depth == 0) return i;
+    }
+    return pattern.size();
+}
 
 std::u32string flatten_bracket_classes(std::u32string const& pattern) {
     if (pattern.find(U'[') == std::u32string::npos || extended_mode(pattern)) return pattern;

@@ -1,0 +1,256 @@
+#include "tandril/text/lexer/factor_alternatives.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tandril/text/lexer/flatten_bracket_classes.h"
+
+namespace {
+
+constexpr int max_nesting = 32;
+
+bool is_ascii_alnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+bool is_option_letter(char32_t c) { return std::u32string_view(U"imxWDSPa-").find(c) != std::u32string_view::npos; }
+
+// Whether any option group or switch may turn case folding on.
+bool may_fold_case(std::u32string const& pattern) {
+    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
+        for (size_t j = i + 2; j < pattern.size() && is_option_letter(pattern[j]); ++j)
+            if (pattern[j] == 'i') return true;
+    }
+    return false;
+}
+
+// The length of the literal character written at `from` that no quantifier
+// follows: a plain character or escaped ASCII punctuation; 0 for anything
+// else.
+size_t literal_length(std::u32string_view alternative, size_t from) {
+    if (from >= alternative.size()) return 0;
+    char32_t const c = alternative[from];
+    size_t length = 1;
+    if (c == '\\') {
+        if (from + 1 >= alternative.size()) return 0;
+        char32_t const e = alternative[from + 1];
+        if (e >= 0x80 || e <= ' ' || is_ascii_alnum(e)) return 0;
+        length = 2;
+    } else if (std::u32string_view(U"^$.|?*+()[]{}").find(c) != std::u32string_view::npos) {
+        return 0;
+    }
+    size_t const next = from + length;
+    if (next < alternative.size() && std::u32string_view(U"?*+{").find(alternative[next]) != std::u32string_view::npos)
+        return 0;
+    return length;
+}
+
+bool folds_with(char32_t first, char32_t second) {
+    char32_t const a = first | 0x20;
+    char32_t const b = second | 0x20;
+    return (a == 's' && (b == 's' || b == 't')) || (a == 'f' && (b == 'f' || b == 'i' || b == 'l'));
+}
+
+// Whether cutting `alternative` at `at`, after the literal `last`, keeps
+// what it matches where case may fold: a string the library folds as one
+// must not be split.
+bool safe_cut(std::u32string_view alternative, size_t at, char32_t last) {
+    if (at >= alternative.size()) return true;
+    if (last >= 0x80) return false;
+    char32_t const next = alternative[at];
+    if (next == '\\') return at + 1 < alternative.size() && alternative[at + 1] < 0x80 && !is_ascii_alnum(alternative[at + 1]);
+    return next < 0x80 && !folds_with(last, next);
+}
+
+// The character a literal of literal_length stands for.
+char32_t literal_character(std::u32string_view alternative, size_t from) {
+    return alternative[from] == '\\' ? alternative[from + 1] : alternative[from];
+}
+
+void join(std::vector<std::u32string_view> const& alternatives, bool caseless, int depth, std::u32string* out);
+
+// Alternatives first..last share their first literal; writes them as that
+// shared part followed by a group of what follows, or as written when no
+// safe cut exists. Returns false when written as written.
+bool write_shared(std::vector<std::u32string_view> const& alternatives, size_t first, size_t last, bool caseless,
+                  int depth, std::u32string* out) {
+    std::u32string_view const lead = alternatives[first];
+    // Ends of the shared literals, shortest first.
+    std::vector<size_t> cuts;
+    size_t shared = 0;
+    for (;;) {
+        size_t const length = literal_length(lead, shared);
+        if (!length) break;
+        bool all = true;
+        for (size_t k = first + 1; k < last && all; ++k)
+            all = literal_length(alternatives[k], shared) == length &&
+                  alternatives[k].substr(shared, length) == lead.substr(shared, length);
+        if (!all) break;
+        shared += length;
+        cuts.push_back(shared);
+    }
+    while (!cuts.empty()) {
+        size_t const cut = cuts.back();
+        size_t const last_start = cuts.size() > 1 ? cuts[cuts.size() - 2] : 0;
+        char32_t const last_character = literal_character(lead, last_start);
+        bool safe = true;
+        for (size_t k = first; k < last && safe && caseless; ++k) safe = safe_cut(alternatives[k], cut, last_character);
+        if (safe) break;
+        cuts.pop_back();
+    }
+    if (cuts.empty()) return false;
+    size_t const cut = cuts.back();
+    std::vector<std::u32string_view> rests;
+    for (size_t k = first; k < last; ++k) rests.push_back(alternatives[k].substr(cut));
+    out->append(lead.substr(0, cut));
+    *out += U"(?:";
+    join(rests, caseless, depth + 1, out);
+    *out += U')';
+    return true;
+}
+
+// The alternatives, runs of them sharing a first literal factored.
+void join(std::vector<std::u32string_view> const& alternatives, bool caseless, int depth, std::u32string* out) {
+    size_t i = 0;
+    while (i < alternatives.size()) {
+        if (i) *out += U'|';
+        size_t const length = depth < max_nesting ? literal_length(alternatives[i], 0) : 0;
+        size_t j = i + 1;
+        if (length)
+            while (j < alternatives.size() && literal_length(alternatives[j], 0) == length &&
+                   alternatives[j].substr(0, length) == alternatives[i].substr(0, length))
+                ++j;
+        if (j - i < 2 || !write_shared(alternatives, i, j, caseless, depth, out)) {
+            out->append(alternatives[i]);
+            j = i + 1;
+        }
+        i = j;
+    }
+}
+
+class factor_reader {
+public:
+    explicit factor_reader(std::u32string const& pattern) : text(pattern), caseless(may_fold_case(pattern)) {}
+
+    // The pattern rewritten, or nothing when it is left as written.
+    std::optional<std::u32string> read() {
+        std::optional<std::u32string> body = read_body(true, 0);
+        if (!body || at != text.size()) return std::nullopt;
+        return body;
+    }
+
+private:
+    std::u32string const& text;
+    bool const caseless;
+    size_t at = 0;
+
+    // Alternatives up to the ")" that closes them (not taken) or the end.
+    std::optional<std::u32string> read_body(bool factor, int depth) {
+        std::vector<std::u32string> alternatives(1);
+        while (at < text.size() && text[at] != ')') {
+            char32_t const c = text[at];
+            std::u32string& current = alternatives.back();
+            if (c == '|') {
+                alternatives.emplace_back();
+                ++at;
+            } else if (c == '\\') {
+                if (at + 1 >= text.size()) return std::nullopt;
+                char32_t const e = text[at + 1];
+                if (e == 'c' || e == 'C' || e == 'M') return std::nullopt;
+                current.append(text, at, 2);
+                at += 2;
+            } else if (c == '[') {
+                size_t const end = written_class_end(text, at);
+                current.append(text, at, end - at);
+                at = end;
+            } else if (c == '(') {
+                std::optional<std::u32string> group = read_group(factor, depth);
+                if (!group) return std::nullopt;
+                current += *group;
+            } else {
+                current += c;
+                ++at;
+            }
+        }
+        std::u32string out;
+        if (!factor) {
+            for (size_t i = 0; i < alternatives.size(); ++i) {
+                if (i) out += U'|';
+                out += alternatives[i];
+            }
+            return out;
+        }
+        std::vector<std::u32string_view> views(alternatives.begin(), alternatives.end());
+        join(views, caseless, 0, &out);
+        return out;
+    }
+
+    // The group at `at` ("("), through its ")".
+    std::optional<std::u32string> read_group(bool factor, int depth) {
+        if (depth + 1 >= max_nesting) return std::nullopt;
+        size_t const open = at;
+        ++at;
+        if (at < text.size() && text[at] == '?') {
+            ++at;
+            if (at >= text.size()) return std::nullopt;
+            char32_t const kind = text[at];
+            if (kind == '#') {
+                size_t const close = text.find(U')', at);
+                if (close == std::u32string::npos) return std::nullopt;
+                at = close + 1;
+                return text.substr(open, at - open);
+            }
+            if (kind == '<' && at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '!')) {
+                at += 2;
+                factor = false;
+            } else if (kind == '<' || kind == '\'') {
+                size_t const close = text.find(kind == '<' ? U'>' : U'\'', at + 1);
+                if (close == std::u32string::npos) return std::nullopt;
+                at = close + 1;
+            } else if (kind == ':' || kind == '>' || kind == '=' || kind == '!') {
+                ++at;
+            } else if (kind == '~') {
+                ++at;
+                factor = false;
+            } else if (kind == '(') {
+                size_t const close = text.find(U')', at);
+                if (close == std::u32string::npos) return std::nullopt;
+                at = close + 1;
+                factor = false;
+            } else if (is_option_letter(kind)) {
+                while (at < text.size() && is_option_letter(text[at])) {
+                    if (text[at] == 'x') return std::nullopt;
+                    ++at;
+                }
+                if (at >= text.size()) return std::nullopt;
+                // A switch applies to the rest of its group, alternatives
+                // included: only one at the very start is read.
+                if (text[at] == ')' && open == 0) {
+                    ++at;
+                    return text.substr(open, at - open);
+                }
+                if (text[at] != ':') return std::nullopt;
+                ++at;
+            } else {
+                return std::nullopt;
+            }
+        }
+        std::u32string out = text.substr(open, at - open);
+        std::optional<std::u32string> body = read_body(factor, depth + 1);
+        if (!body || at >= text.size()) return std::nullopt;
+        ++at;
+        return out + *body + U')';
+    }
+};
+
+}  // namespace
+
+std::u32string factor_alternatives(std::u32string const& pattern) {
+    if (pattern.find(U'|') == std::u32string::npos) return pattern;
+    std::optional<std::u32string> factored = factor_reader(pattern).read();
+    return factored ? *factored : pattern;
+}

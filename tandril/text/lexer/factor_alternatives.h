@@ -1,0 +1,20 @@
+#pragma once
+// factor_alternatives: readies the word lists grammars write as alternations
+// (a style sheet's hundreds of property names) for Oniguruma, which tries
+// every alternative in turn at every search start. Consecutive alternatives
+// that begin with the same literal characters share them once:
+// (?:abc|abd|e) becomes (?:ab(?:c|d)|e). The alternatives keep their order
+// and only non-capturing groups are added, so every match, capture and
+// group number stays as it was.
+//
+// Left as written: patterns in extended mode, with an option switch such as
+// (?i) other than at their start, with \c, \C- or \M-, or with a group form
+// not read here; and the alternatives inside look-behinds, absent groups
+// and conditionals. Where case may be folded, a cut between two characters
+// is made only when both are ASCII and cannot fold together into one (ss,
+// st, ff, fi and fl do, as U+00DF and the ligatures). Nesting over 32 deep
+// is left as written.
+
+#include <string>
+
+std::u32string factor_alternatives(std::u32string const& pattern);
