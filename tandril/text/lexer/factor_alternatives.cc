@@ -132,13 +132,16 @@ void join(std::vector<std::u32string_view> const& alternatives, bool caseless, i
     }
 }
 
+enum class around { none, ahead, behind };
+
 class factor_reader {
 public:
-    explicit factor_reader(std::u32string const& pattern) : text(pattern), caseless(may_fold_case(pattern)) {}
+    factor_reader(std::u32string const& pattern, case_blind_test case_blind)
+        : text(pattern), caseless(may_fold_case(pattern)), case_blind(case_blind) {}
 
     // The pattern rewritten, or nothing when it is left as written.
     std::optional<std::u32string> read() {
-        std::optional<std::u32string> body = read_body(true, 0);
+        std::optional<std::u32string> body = read_body(true, around::none, 0);
         if (!body || at != text.size()) return std::nullopt;
         return body;
     }
@@ -146,10 +149,20 @@ public:
 private:
     std::u32string const& text;
     bool const caseless;
+    case_blind_test const case_blind;
     size_t at = 0;
 
+    // An alternative of a look-around that is one class, without folding
+    // where that answers alike.
+    void blind_to_case(std::u32string* alternative, around kind) const {
+        if (!caseless || !case_blind || kind == around::none || alternative->size() < 3) return;
+        if ((*alternative)[0] != '[' || (*alternative)[1] == '^') return;
+        if (written_class_end(*alternative, 0) != alternative->size()) return;
+        if (case_blind(*alternative, kind == around::behind)) *alternative = U"(?-i:" + *alternative + U")";
+    }
+
     // Alternatives up to the ")" that closes them (not taken) or the end.
-    std::optional<std::u32string> read_body(bool factor, int depth) {
+    std::optional<std::u32string> read_body(bool factor, around kind, int depth) {
         std::vector<std::u32string> alternatives(1);
         while (at < text.size() && text[at] != ')') {
             char32_t const c = text[at];
@@ -176,6 +189,7 @@ private:
                 ++at;
             }
         }
+        for (std::u32string& alternative : alternatives) blind_to_case(&alternative, kind);
         std::u32string out;
         if (!factor) {
             for (size_t i = 0; i < alternatives.size(); ++i) {
@@ -193,6 +207,7 @@ private:
     std::optional<std::u32string> read_group(bool factor, int depth) {
         if (depth + 1 >= max_nesting) return std::nullopt;
         size_t const open = at;
+        around looks = around::none;
         ++at;
         if (at < text.size() && text[at] == '?') {
             ++at;
@@ -207,11 +222,15 @@ private:
             if (kind == '<' && at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '!')) {
                 at += 2;
                 factor = false;
+                looks = around::behind;
             } else if (kind == '<' || kind == '\'') {
                 size_t const close = text.find(kind == '<' ? U'>' : U'\'', at + 1);
                 if (close == std::u32string::npos) return std::nullopt;
                 at = close + 1;
-            } else if (kind == ':' || kind == '>' || kind == '=' || kind == '!') {
+            } else if (kind == '=' || kind == '!') {
+                ++at;
+                looks = around::ahead;
+            } else if (kind == ':' || kind == '>') {
                 ++at;
             } else if (kind == '~') {
                 ++at;
@@ -240,7 +259,7 @@ private:
             }
         }
         std::u32string out = text.substr(open, at - open);
-        std::optional<std::u32string> body = read_body(factor, depth + 1);
+        std::optional<std::u32string> body = read_body(factor, looks, depth + 1);
         if (!body || at >= text.size()) return std::nullopt;
         ++at;
         return out + *body + U')';
@@ -249,8 +268,9 @@ private:
 
 }  // namespace
 
-std::u32string factor_alternatives(std::u32string const& pattern) {
-    if (pattern.find(U'|') == std::u32string::npos) return pattern;
-    std::optional<std::u32string> factored = factor_reader(pattern).read();
+std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind) {
+    if (pattern.find(U'|') == std::u32string::npos && (!case_blind || pattern.find(U"(?") == std::u32string::npos))
+        return pattern;
+    std::optional<std::u32string> factored = factor_reader(pattern, case_blind).read();
     return factored ? *factored : pattern;
 }

@@ -14,7 +14,14 @@
 // is made only when both are ASCII and cannot fold together into one (ss,
 // st, ff, fi and fl do, as U+00DF and the ligatures). Nesting over 32 deep
 // is left as written.
+//
+// With `case_blind`, an alternative of a look-around that is one bracket
+// class (not negated) is also written as (?-i:class) where case_blind says
+// the class matches alike there without case folding
+// (class_matches_alike_without_case): the same answers, much faster.
 
 #include <string>
 
-std::u32string factor_alternatives(std::u32string const& pattern);
+using case_blind_test = bool (*)(std::u32string const& bracket_class, bool looking_behind);
+
+std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind = nullptr);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/case_blind_class.h"
 #include "tandril/text/lexer/factor_alternatives.h"
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
@@ -75,7 +76,8 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
     if (converted.empty() && !pattern.empty())
         return result<onig_regex>(parse_location, "invalid UTF-8 in regex " + pattern.str());
-    std::u32string const characters = factor_alternatives(flatten_bracket_classes(converted));
+    std::u32string const characters =
+        factor_alternatives(flatten_bracket_classes(converted), class_matches_alike_without_case);
 
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
