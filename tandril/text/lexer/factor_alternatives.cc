@@ -132,12 +132,42 @@ void join(std::vector<std::u32string_view> const& alternatives, bool caseless, i
     }
 }
 
+// Whether a group may be referred to: by number or name, called, tested
+// by a conditional, or a match start set by \K.
+bool may_refer_to_groups(std::u32string const& pattern) {
+    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '(' && pattern[i + 1] == '?' && i + 2 < pattern.size() && pattern[i + 2] == '(') return true;
+        if (pattern[i] != '\\') continue;
+        char32_t const e = pattern[++i];
+        if (e == 'k' || e == 'g' || e == 'K' || (e >= '1' && e <= '9')) return true;
+    }
+    return false;
+}
+
+bool is_quantifier(char32_t c) { return c == '?' || c == '*' || c == '+' || c == '{'; }
+
 enum class around { none, ahead, behind };
+
+// A group read, where it stands in its alternative.
+struct placed_group {
+    size_t begin = 0;
+    size_t end = 0;
+    around looks = around::none;
+    int captures = 0;
+};
+
+struct read_group_text {
+    std::u32string text;
+    around looks = around::none;
+};
 
 class factor_reader {
 public:
     factor_reader(std::u32string const& pattern, case_blind_test case_blind)
-        : text(pattern), caseless(may_fold_case(pattern)), case_blind(case_blind) {}
+        : text(pattern),
+          caseless(may_fold_case(pattern)),
+          refers_to_groups(may_refer_to_groups(pattern)),
+          case_blind(case_blind) {}
 
     // The pattern rewritten, or nothing when it is left as written.
     std::optional<std::u32string> read() {
@@ -149,8 +179,39 @@ public:
 private:
     std::u32string const& text;
     bool const caseless;
+    bool const refers_to_groups;
     case_blind_test const case_blind;
     size_t at = 0;
+    int captures_opened = 0;
+
+    // A look-behind followed by look-aheads is tried after them: they often
+    // tell the library which starts to skip, a look-behind never does. The
+    // answer is the same, both looking from one place, as long as no group
+    // is referred to and no capture changes its number.
+    void look_ahead_first(std::u32string* alternative, std::vector<placed_group> const& groups) const {
+        if (refers_to_groups) return;
+        std::u32string out;
+        size_t copied = 0;
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k].looks != around::behind) continue;
+            size_t m = k + 1;
+            int ahead_captures = 0;
+            while (m < groups.size() && groups[m].looks == around::ahead && groups[m].begin == groups[m - 1].end)
+                ahead_captures += groups[m++].captures;
+            size_t const end = groups[m - 1].end;
+            if (m == k + 1 || (end < alternative->size() && is_quantifier((*alternative)[end])) ||
+                (groups[k].captures && ahead_captures))
+                continue;
+            out.append(*alternative, copied, groups[k].begin - copied);
+            out.append(*alternative, groups[k].end, end - groups[k].end);
+            out.append(*alternative, groups[k].begin, groups[k].end - groups[k].begin);
+            copied = end;
+            k = m - 1;
+        }
+        if (!copied) return;
+        out.append(*alternative, copied);
+        *alternative = std::move(out);
+    }
 
     // An alternative of a look-around that is one class, without folding
     // where that answers alike.
@@ -164,11 +225,13 @@ private:
     // Alternatives up to the ")" that closes them (not taken) or the end.
     std::optional<std::u32string> read_body(bool factor, around kind, int depth) {
         std::vector<std::u32string> alternatives(1);
+        std::vector<std::vector<placed_group>> groups(1);
         while (at < text.size() && text[at] != ')') {
             char32_t const c = text[at];
             std::u32string& current = alternatives.back();
             if (c == '|') {
                 alternatives.emplace_back();
+                groups.emplace_back();
                 ++at;
             } else if (c == '\\') {
                 if (at + 1 >= text.size()) return std::nullopt;
@@ -181,15 +244,21 @@ private:
                 current.append(text, at, end - at);
                 at = end;
             } else if (c == '(') {
-                std::optional<std::u32string> group = read_group(factor, depth);
+                int const captures_before = captures_opened;
+                std::optional<read_group_text> group = read_group(factor, depth);
                 if (!group) return std::nullopt;
-                current += *group;
+                groups.back().push_back({current.size(), current.size() + group->text.size(), group->looks,
+                                         captures_opened - captures_before});
+                current += group->text;
             } else {
                 current += c;
                 ++at;
             }
         }
-        for (std::u32string& alternative : alternatives) blind_to_case(&alternative, kind);
+        for (size_t i = 0; i < alternatives.size(); ++i) {
+            blind_to_case(&alternatives[i], kind);
+            look_ahead_first(&alternatives[i], groups[i]);
+        }
         std::u32string out;
         if (!factor) {
             for (size_t i = 0; i < alternatives.size(); ++i) {
@@ -204,7 +273,7 @@ private:
     }
 
     // The group at `at` ("("), through its ")".
-    std::optional<std::u32string> read_group(bool factor, int depth) {
+    std::optional<read_group_text> read_group(bool factor, int depth) {
         if (depth + 1 >= max_nesting) return std::nullopt;
         size_t const open = at;
         around looks = around::none;
@@ -217,7 +286,7 @@ private:
                 size_t const close = text.find(U')', at);
                 if (close == std::u32string::npos) return std::nullopt;
                 at = close + 1;
-                return text.substr(open, at - open);
+                return read_group_text{text.substr(open, at - open)};
             }
             if (kind == '<' && at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '!')) {
                 at += 2;
@@ -227,6 +296,7 @@ private:
                 size_t const close = text.find(kind == '<' ? U'>' : U'\'', at + 1);
                 if (close == std::u32string::npos) return std::nullopt;
                 at = close + 1;
+                ++captures_opened;
             } else if (kind == '=' || kind == '!') {
                 ++at;
                 looks = around::ahead;
@@ -250,27 +320,28 @@ private:
                 // included: only one at the very start is read.
                 if (text[at] == ')' && open == 0) {
                     ++at;
-                    return text.substr(open, at - open);
+                    return read_group_text{text.substr(open, at - open)};
                 }
                 if (text[at] != ':') return std::nullopt;
                 ++at;
             } else {
                 return std::nullopt;
             }
+        } else {
+            ++captures_opened;
         }
         std::u32string out = text.substr(open, at - open);
         std::optional<std::u32string> body = read_body(factor, looks, depth + 1);
         if (!body || at >= text.size()) return std::nullopt;
         ++at;
-        return out + *body + U')';
+        return read_group_text{out + *body + U')', looks};
     }
 };
 
 }  // namespace
 
 std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind) {
-    if (pattern.find(U'|') == std::u32string::npos && (!case_blind || pattern.find(U"(?") == std::u32string::npos))
-        return pattern;
+    if (pattern.find(U'|') == std::u32string::npos && pattern.find(U"(?") == std::u32string::npos) return pattern;
     std::optional<std::u32string> factored = factor_reader(pattern, case_blind).read();
     return factored ? *factored : pattern;
 }

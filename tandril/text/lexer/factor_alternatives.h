@@ -15,6 +15,11 @@
 // st, ff, fi and fl do, as U+00DF and the ligatures). Nesting over 32 deep
 // is left as written.
 //
+// A look-behind followed by look-aheads is moved after them, where the
+// library can use what the look-aheads need to skip starts; both look from
+// the same place, so only patterns with back references, calls, conditionals
+// or \K, and moves that would renumber a capture, are left as written.
+//
 // With `case_blind`, an alternative of a look-around that is one bracket
 // class (not negated) is also written as (?-i:class) where case_blind says
 // the class matches alike there without case folding

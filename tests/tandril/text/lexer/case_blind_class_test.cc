@@ -71,7 +71,7 @@ TEST(case_blind_class, lone_classes_of_look_arounds_are_read_without_folding) {
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(rewritten(pattern), expected) << pattern;
 }
 
-// Look-arounds of random classes, where case folds, over texts of the
+// Look-arounds of random classes, some captured, where case folds, over texts of the
 // characters that fold to several: Oniguruma in UTF-8 with the pattern as
 // written is the oracle for the wrapper, which reads the rewritten form.
 class look_around_maker {
@@ -93,11 +93,12 @@ public:
             unsigned const alternatives = 1 + pick(3);
             for (unsigned a = 0; a < alternatives; ++a) {
                 if (a) out += "|";
-                out += pick(5) ? bracket_class() : literal() + bracket_class();
+                std::string const member = pick(5) ? bracket_class() : literal() + bracket_class();
+                out += pick(4) ? member : "(" + member + ")";
             }
             out += ")";
         }
-        return out;
+        return pick(8) ? out : out + "\\1";
     }
 
     std::string text() {

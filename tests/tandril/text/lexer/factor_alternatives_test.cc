@@ -46,6 +46,15 @@ TEST(factor_alternatives, shared_first_literals_are_written_once) {
         {"(?~ab|ac)", "(?~ab|ac)"},
         {"[|(]a|[|(]b|a\\|b|a\\|c", "[|(]a|[|(]b|a\\|(?:b|c)"},
         {"(?#a|b)ab|ac", "(?#a|b)ab|ac"},
+        // A look-behind is tried after the look-aheads that follow it, unless
+        // that renumbers a capture or a group may be referred to.
+        {"(?<=a)(?=b)c", "(?=b)(?<=a)c"},
+        {"x|(?<=a)(?=b)(?!c)d|(?<!e)(?=f)", "x|(?=b)(?!c)(?<=a)d|(?=f)(?<!e)"},
+        {"(?<=(a))(?=b)", "(?=b)(?<=(a))"},
+        {"(?<=(a))(?=(b))", "(?<=(a))(?=(b))"},
+        {"(?<=a)(?=b)*", "(?<=a)(?=b)*"},
+        {"(?<=(a))(?=b)\\1", "(?<=(a))(?=b)\\1"},
+        {"(?<=a)(?=b)(?(1)c)", "(?<=a)(?=b)(?(1)c)"},
         // Whole patterns left as written.
         {"ab|(?i)ac", "ab|(?i)ac"},
         {"(?x) ab | ac", "(?x) ab | ac"},
