@@ -14,19 +14,6 @@ bool is_ascii_alnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >
 
 bool is_option_letter(char32_t c) { return std::u32string_view(U"imxWDSPa-").find(c) != std::u32string_view::npos; }
 
-// Whether any option group or switch may turn case folding on.
-bool may_fold_case(std::u32string const& pattern) {
-    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
-        for (size_t j = i + 2; j < pattern.size() && is_option_letter(pattern[j]); ++j)
-            if (pattern[j] == 'i') return true;
-    }
-    return false;
-}
 
 // The length of the literal character written at `from` that no quantifier
 // follows: a plain character or escaped ASCII punctuation; 0 for anything
@@ -224,6 +211,7 @@ private:
 
     // Alternatives up to the ")" that closes them (not taken) or the end.
     std::optional<std::u32string> read_body(bool factor, around kind, int depth) {
+        int const captures_before = captures_opened;
         std::vector<std::u32string> alternatives(1);
         std::vector<std::vector<placed_group>> groups(1);
         while (at < text.size() && text[at] != ')') {
@@ -244,19 +232,22 @@ private:
                 current.append(text, at, end - at);
                 at = end;
             } else if (c == '(') {
-                int const captures_before = captures_opened;
+                int const opened_before = captures_opened;
                 std::optional<read_group_text> group = read_group(factor, depth);
                 if (!group) return std::nullopt;
                 groups.back().push_back({current.size(), current.size() + group->text.size(), group->looks,
-                                         captures_opened - captures_before});
+                                         captures_opened - opened_before});
                 current += group->text;
             } else {
                 current += c;
                 ++at;
             }
         }
+        // The library tries the alternatives of a look-behind by length:
+        // where one captures, another's length must not change.
+        bool const captures = captures_opened != captures_before;
         for (size_t i = 0; i < alternatives.size(); ++i) {
-            blind_to_case(&alternatives[i], kind);
+            if (!captures) blind_to_case(&alternatives[i], kind);
             look_ahead_first(&alternatives[i], groups[i]);
         }
         std::u32string out;
@@ -339,6 +330,19 @@ private:
 };
 
 }  // namespace
+
+bool may_fold_case(std::u32string const& pattern) {
+    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
+        for (size_t j = i + 2; j < pattern.size() && is_option_letter(pattern[j]); ++j)
+            if (pattern[j] == 'i') return true;
+    }
+    return false;
+}
 
 std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind) {
     if (pattern.find(U'|') == std::u32string::npos && pattern.find(U"(?") == std::u32string::npos) return pattern;

@@ -20,8 +20,8 @@
 // the same place, so only patterns with back references, calls, conditionals
 // or \K, and moves that would renumber a capture, are left as written.
 //
-// With `case_blind`, an alternative of a look-around that is one bracket
-// class (not negated) is also written as (?-i:class) where case_blind says
+// With `case_blind`, an alternative of a look-around without captures that
+// is one bracket class (not negated) is also written as (?-i:class) where case_blind says
 // the class matches alike there without case folding
 // (class_matches_alike_without_case): the same answers, much faster.
 
@@ -30,3 +30,6 @@
 using case_blind_test = bool (*)(std::u32string const& bracket_class, bool looking_behind);
 
 std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind = nullptr);
+
+// Whether any option group or switch of the pattern may turn case folding on.
+bool may_fold_case(std::u32string const& pattern);
