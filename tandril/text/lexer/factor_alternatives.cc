@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "tandril/text/lexer/flatten_bracket_classes.h"
+#include "tandril/text/lexer/regex_group_opening.h"
 
 namespace {
 
 constexpr int max_nesting = 32;
 
 bool is_ascii_alnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-
-bool is_option_letter(char32_t c) { return std::u32string_view(U"imxWDSPa-").find(c) != std::u32string_view::npos; }
 
 
 // The length of the literal character written at `from` that no quantifier
@@ -49,7 +48,8 @@ bool safe_cut(std::u32string_view alternative, size_t at, char32_t last) {
     if (at >= alternative.size()) return true;
     if (last >= 0x80) return false;
     char32_t const next = alternative[at];
-    if (next == '\\') return at + 1 < alternative.size() && alternative[at + 1] < 0x80 && !is_ascii_alnum(alternative[at + 1]);
+    if (next == '\\')
+        return at + 1 < alternative.size() && alternative[at + 1] < 0x80 && !is_ascii_alnum(alternative[at + 1]);
     return next < 0x80 && !folds_with(last, next);
 }
 
@@ -152,7 +152,7 @@ class factor_reader {
 public:
     factor_reader(std::u32string const& pattern, case_blind_test case_blind)
         : text(pattern),
-          caseless(may_fold_case(pattern)),
+          caseless(pattern_names_option(pattern, 'i')),
           refers_to_groups(may_refer_to_groups(pattern)),
           case_blind(case_blind) {}
 
@@ -267,59 +267,28 @@ private:
     std::optional<read_group_text> read_group(bool factor, int depth) {
         if (depth + 1 >= max_nesting) return std::nullopt;
         size_t const open = at;
+        group_opening const opening = read_group_opening(text, at);
+        at = opening.body;
         around looks = around::none;
-        ++at;
-        if (at < text.size() && text[at] == '?') {
-            ++at;
-            if (at >= text.size()) return std::nullopt;
-            char32_t const kind = text[at];
-            if (kind == '#') {
-                size_t const close = text.find(U')', at);
-                if (close == std::u32string::npos) return std::nullopt;
-                at = close + 1;
-                return read_group_text{text.substr(open, at - open)};
-            }
-            if (kind == '<' && at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '!')) {
-                at += 2;
-                factor = false;
-                looks = around::behind;
-            } else if (kind == '<' || kind == '\'') {
-                size_t const close = text.find(kind == '<' ? U'>' : U'\'', at + 1);
-                if (close == std::u32string::npos) return std::nullopt;
-                at = close + 1;
-                ++captures_opened;
-            } else if (kind == '=' || kind == '!') {
-                ++at;
-                looks = around::ahead;
-            } else if (kind == ':' || kind == '>') {
-                ++at;
-            } else if (kind == '~') {
-                ++at;
-                factor = false;
-            } else if (kind == '(') {
-                size_t const close = text.find(U')', at);
-                if (close == std::u32string::npos) return std::nullopt;
-                at = close + 1;
-                factor = false;
-            } else if (is_option_letter(kind)) {
-                while (at < text.size() && is_option_letter(text[at])) {
-                    if (text[at] == 'x') return std::nullopt;
-                    ++at;
-                }
-                if (at >= text.size()) return std::nullopt;
-                // A switch applies to the rest of its group, alternatives
-                // included: only one at the very start is read.
-                if (text[at] == ')' && open == 0) {
-                    ++at;
-                    return read_group_text{text.substr(open, at - open)};
-                }
-                if (text[at] != ':') return std::nullopt;
-                ++at;
-            } else {
-                return std::nullopt;
-            }
-        } else {
-            ++captures_opened;
+        switch (opening.kind) {
+        case group_kind::comment: return read_group_text{text.substr(open, at - open)};
+        // A switch applies to the rest of its group, alternatives included:
+        // only one at the very start is read.
+        case group_kind::option_switch:
+            if (open != 0) return std::nullopt;
+            return read_group_text{text.substr(open, at - open)};
+        case group_kind::capture:
+        case group_kind::named_capture: ++captures_opened; break;
+        case group_kind::look_ahead: looks = around::ahead; break;
+        case group_kind::look_behind:
+            looks = around::behind;
+            factor = false;
+            break;
+        case group_kind::absent:
+        case group_kind::conditional: factor = false; break;
+        case group_kind::plain:
+        case group_kind::atomic: break;
+        case group_kind::unknown: return std::nullopt;
         }
         std::u32string out = text.substr(open, at - open);
         std::optional<std::u32string> body = read_body(factor, looks, depth + 1);
@@ -330,19 +299,6 @@ private:
 };
 
 }  // namespace
-
-bool may_fold_case(std::u32string const& pattern) {
-    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
-        for (size_t j = i + 2; j < pattern.size() && is_option_letter(pattern[j]); ++j)
-            if (pattern[j] == 'i') return true;
-    }
-    return false;
-}
 
 std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind) {
     if (pattern.find(U'|') == std::u32string::npos && pattern.find(U"(?") == std::u32string::npos) return pattern;

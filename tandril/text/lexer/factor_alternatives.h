@@ -30,6 +30,3 @@
 using case_blind_test = bool (*)(std::u32string const& bracket_class, bool looking_behind);
 
 std::u32string factor_alternatives(std::u32string const& pattern, case_blind_test case_blind = nullptr);
-
-// Whether any option group or switch of the pattern may turn case folding on.
-bool may_fold_case(std::u32string const& pattern);

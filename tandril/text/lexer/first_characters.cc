@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tandril/text/lexer/factor_alternatives.h"
+#include "tandril/text/lexer/regex_group_opening.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ std::bitset<128> ascii_where(bool (*test)(char32_t)) {
 
 // The class escapes: their ASCII members, every other character allowed.
 std::optional<std::bitset<128>> class_escape(char32_t e) {
-    static std::bitset<128> const word = ascii_where([](char32_t c) { return is_letter(c) || is_digit(c) || c == '_'; });
+    static std::bitset<128> const word =
+        ascii_where([](char32_t c) { return is_letter(c) || is_digit(c) || c == '_'; });
     static std::bitset<128> const digit = ascii_where(is_digit);
     static std::bitset<128> const space = ascii_where([](char32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
     static std::bitset<128> const hex =
@@ -73,7 +74,8 @@ std::optional<char32_t> control_escape(char32_t e, bool in_class) {
 
 class first_reader {
 public:
-    explicit first_reader(std::u32string const& pattern) : text(pattern), caseless(may_fold_case(pattern)) {}
+    explicit first_reader(std::u32string const& pattern)
+        : text(pattern), caseless(pattern_names_option(pattern, 'i')) {}
 
     std::optional<piece_start> read() {
         std::optional<piece_start> whole = alternation(0);
@@ -240,42 +242,18 @@ private:
     }
 
     std::optional<piece_start> group(int depth) {
-        ++at;
-        bool looks_around = false;
-        if (at < text.size() && text[at] == '?') {
-            ++at;
-            if (at >= text.size()) return std::nullopt;
-            char32_t const kind = text[at];
-            if (kind == '#') {
-                size_t const close = text.find(U')', at);
-                if (close == std::u32string::npos) return std::nullopt;
-                at = close + 1;
-                return empty_piece();
-            }
-            if (kind == '=' || kind == '!') {
-                ++at;
-                looks_around = true;
-            } else if (kind == '<' && at + 1 < text.size() && (text[at + 1] == '=' || text[at + 1] == '!')) {
-                at += 2;
-                looks_around = true;
-            } else if (kind == '<' || kind == '\'') {
-                size_t const close = text.find(kind == '<' ? U'>' : U'\'', at + 1);
-                if (close == std::u32string::npos) return std::nullopt;
-                at = close + 1;
-            } else if (kind == ':' || kind == '>') {
-                ++at;
-            } else {
-                while (at < text.size() && std::u32string_view(U"imWDSPa-").find(text[at]) != std::u32string_view::npos)
-                    ++at;
-                if (at >= text.size()) return std::nullopt;
-                if (text[at] == ')') {
-                    ++at;
-                    return empty_piece();
-                }
-                if (text[at] != ':') return std::nullopt;
-                ++at;
-            }
+        group_opening const opening = read_group_opening(text, at);
+        at = opening.body;
+        switch (opening.kind) {
+        case group_kind::comment:
+        case group_kind::option_switch: return empty_piece();
+        case group_kind::absent:
+        case group_kind::conditional:
+        case group_kind::unknown: return std::nullopt;
+        default: break;
         }
+        bool const looks_around =
+            opening.kind == group_kind::look_ahead || opening.kind == group_kind::look_behind;
         std::optional<piece_start> inner = alternation(depth + 1);
         if (!inner || at >= text.size() || text[at] != ')') return std::nullopt;
         ++at;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tandril/text/lexer/regex_group_opening.h"
 #include "tandril/text/uregex/engine/classes/char_class.h"
 
 namespace {
@@ -213,22 +214,6 @@ std::u32string flat_text(class_value const& value, bool negated) {
     return out + U']';
 }
 
-bool extended_mode(std::u32string const& pattern) {
-    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
-        for (size_t j = i + 2; j < pattern.size(); ++j) {
-            char32_t const c = pattern[j];
-            if (c == 'x') return true;
-            if (c != 'i' && c != 'm' && c != '-' && c != 'a' && c != 'u' && c != 'd' && c != 'l') break;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 size_t written_class_end(std::u32string const& pattern, size_t at) {
@@ -261,7 +246,7 @@ size_t written_class_end(std::u32string const& pattern, size_t at) {
 }
 
 std::u32string flatten_bracket_classes(std::u32string const& pattern) {
-    if (pattern.find(U'[') == std::u32string::npos || extended_mode(pattern)) return pattern;
+    if (pattern.find(U'[') == std::u32string::npos || pattern_names_option(pattern, 'x')) return pattern;
     std::u32string out;
     out.reserve(pattern.size());
     size_t i = 0;

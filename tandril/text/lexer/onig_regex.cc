@@ -91,7 +91,8 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
         return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
 
     uint32_t const captures = static_cast<uint32_t>(onig_number_of_captures(regex));
-    return onig_regex{SP<onig_regex_holder>(new onig_regex_holder(regex, captures, first_characters(characters))), pattern.str()};
+    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(characters)));
+    return onig_regex{holder, pattern.str()};
 }
 
 void release_onig_regex(onig_regex* regex) {

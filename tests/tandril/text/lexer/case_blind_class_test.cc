@@ -105,8 +105,8 @@ public:
     }
 
     std::string text() {
-        static char const* const characters[] = {"s", "S", "ſ", "ß", "ẞ", "t", "ﬆ", "f", "ﬁ", "i", "İ", "n", "ŉ", "ʼ",
-                                                 "k", "K", "K", "-", "x", "é", "É", "1", " "};
+        static char const* const characters[] = {"s", "S", "ſ", "ß", "ẞ", "t", "ﬆ", "f", "ﬁ", "i", "İ", "n", "ŉ",
+                                                 "ʼ", "k", "K", "K", "-", "x", "é", "É", "1", " "};
         std::string out;
         unsigned const length = pick(8);
         for (unsigned i = 0; i < length; ++i) out += characters[pick(sizeof characters / sizeof *characters)];
@@ -131,14 +131,6 @@ private:
     }
 };
 
-std::string twin_spans(onig_twin::twin_result const& r) {
-    if (!r.searched) return "search failed";
-    if (!r.found) return "no match";
-    std::string out;
-    for (long s : r.spans) out += std::to_string(s) + " ";
-    return out;
-}
-
 TEST(case_blind_class, random_look_arounds_match_as_written) {
     initialise_library();
     look_around_maker maker(89);
@@ -156,8 +148,8 @@ TEST(case_blind_class, random_look_arounds_match_as_written) {
             std::string const text = maker.text();
             long const length = static_cast<long>(convert_utf8_to_utf32(text).size());
             for (long start = 0; start <= length; ++start)
-                ASSERT_EQ(twin_spans(onig_twin::search_utf8_twin(rewrite, 256, &text, start)),
-                          twin_spans(onig_twin::search_utf8_twin(pattern, 256, &text, start)))
+                ASSERT_EQ(onig_twin::describe(onig_twin::search_utf8_twin(rewrite, 256, &text, start)),
+                          onig_twin::describe(onig_twin::search_utf8_twin(pattern, 256, &text, start)))
                     << pattern << " as " << rewrite << " on \"" << text << "\" from " << start;
         }
     }

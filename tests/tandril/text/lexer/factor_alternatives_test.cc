@@ -124,15 +124,6 @@ private:
     }
 };
 
-std::string spans_text(onig_twin::twin_result const& r) {
-    if (!r.compiled) return "not compiled: " + r.error;
-    if (!r.searched) return "search failed";
-    if (!r.found) return "no match";
-    std::string out;
-    for (long s : r.spans) out += std::to_string(s) + " ";
-    return out;
-}
-
 // Oniguruma is the oracle: the rewritten pattern must compile as the
 // original does and find the same match and captures from every start.
 TEST(factor_alternatives, random_rewrites_match_and_capture_as_the_original) {
@@ -153,9 +144,9 @@ TEST(factor_alternatives, random_rewrites_match_and_capture_as_the_original) {
                 std::string const text = maker.text();
                 long const length = static_cast<long>(convert_utf8_to_utf32(text).size());
                 for (long start = 0; start <= length; ++start) {
-                    std::string const original = spans_text(onig_twin::search_utf8_twin(pattern, options, &text, start));
-                    std::string const changed = spans_text(onig_twin::search_utf8_twin(rewrite, options, &text, start));
-                    ASSERT_EQ(original, changed) << pattern << " as " << rewrite << " on \"" << text << "\" from " << start;
+                    ASSERT_EQ(onig_twin::describe(onig_twin::search_utf8_twin(pattern, options, &text, start)),
+                              onig_twin::describe(onig_twin::search_utf8_twin(rewrite, options, &text, start)))
+                        << pattern << " as " << rewrite << " on \"" << text << "\" from " << start;
                 }
             }
         }

@@ -119,14 +119,6 @@ private:
     }
 };
 
-std::string twin_spans(onig_twin::twin_result const& r) {
-    if (!r.searched) return "search failed";
-    if (!r.found) return "no match";
-    std::string out;
-    for (long s : r.spans) out += std::to_string(s) + " ";
-    return out;
-}
-
 std::string wrapper_spans(result<bool> const& found, onig_match const& match, onig_regex const& regex,
                           char32_t const* begin) {
     if (!found.ok()) return "search failed";
@@ -134,7 +126,8 @@ std::string wrapper_spans(result<bool> const& found, onig_match const& match, on
     std::string out;
     for (uint32_t g = 0; g < onig_regex_group_count(regex); ++g) {
         onig_span const span = onig_capture_span(match, g);
-        out += span.begin ? std::to_string(span.begin - begin) + " " + std::to_string(span.end - begin) + " " : "-1 -1 ";
+        if (!span.begin) out += "-1 -1 ";
+        else out += std::to_string(span.begin - begin) + " " + std::to_string(span.end - begin) + " ";
     }
     return out;
 }
@@ -161,7 +154,7 @@ TEST(first_characters, no_match_begins_where_the_set_rules_out) {
             onig_match match;
             result<bool> const found = search_onig_regex_within(begin, end, begin, end, &match, regex.value());
             ASSERT_EQ(wrapper_spans(found, match, regex.value(), begin),
-                      twin_spans(onig_twin::search_utf8_twin(pattern, 256, &text)))
+                      onig_twin::describe(onig_twin::search_utf8_twin(pattern, 256, &text)))
                 << pattern << " on \"" << text << "\"";
             for (size_t at = 0; at < characters.size(); ++at) {
                 if (set.may_begin_with(characters[at])) continue;
