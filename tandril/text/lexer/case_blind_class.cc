@@ -3,6 +3,7 @@
 #include <oniguruma.h>
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,17 +50,23 @@ public:
 
     bool compiled() const { return regex != nullptr; }
 
-    bool holds(char32_t c) const {
+    // Each character is asked once: most stand in several pairs.
+    bool holds(char32_t c) {
+        auto const known = answers.find(c);
+        if (known != answers.end()) return known->second;
         auto const* text = reinterpret_cast<OnigUChar const*>(&c);
-        return onig_match(regex, text, text + sizeof c, text, nullptr, ONIG_OPTION_NONE) == sizeof c;
+        bool const held = onig_match(regex, text, text + sizeof c, text, nullptr, ONIG_OPTION_NONE) == sizeof c;
+        answers.emplace(c, held);
+        return held;
     }
 
 private:
     OnigRegex regex = nullptr;
+    std::unordered_map<char32_t, bool> answers;
 };
 
 bool alike_without_case(std::u32string const& bracket_class, bool looking_behind) {
-    class_probe const probe(bracket_class);
+    class_probe probe(bracket_class);
     if (!probe.compiled()) return false;
     case_data const& data = library_case_data();
     for (auto const& [a, b] : data.pairs)
