@@ -74,6 +74,15 @@ twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::
     return result;
 }
 
+std::string describe(twin_result const& result) {
+    if (!result.compiled) return "not compiled: " + result.error;
+    if (!result.searched) return "search failed";
+    if (!result.found) return "no match";
+    std::string out;
+    for (long span : result.spans) out += std::to_string(span) + " ";
+    return out;
+}
+
 void set_retry_limit(unsigned long limit) { onig_set_retry_limit_in_match(limit); }
 
 }  // namespace onig_twin

@@ -26,6 +26,10 @@ struct twin_result {
 twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::string const* text,
                              long start = 0, long range = -1);
 
+// The outcome as text, for comparing two searches: the spans, or why there
+// are none.
+std::string describe(twin_result const& result);
+
 // The library's backtracking limit per search, for every regex of the
 // process, UTF-32 ones included: fuzz targets lower it to stay fast.
 void set_retry_limit(unsigned long limit);

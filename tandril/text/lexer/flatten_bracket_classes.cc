@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tandril/text/lexer/regex_group_opening.h"
 #include "tandril/text/uregex/engine/classes/char_class.h"
 
 namespace {
@@ -166,37 +167,6 @@ private:
     }
 };
 
-// Where the class starting at `at` ends as the library reads it: past its
-// "]", nested classes and POSIX brackets included, a "]" first in a class
-// being a member.
-size_t written_class_end(std::u32string const& pattern, size_t at) {
-    int depth = 0;
-    size_t i = at;
-    while (i < pattern.size()) {
-        char32_t const c = pattern[i];
-        if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' && depth > 0) {
-            size_t const close = pattern.find(U":]", i + 2);
-            if (close != std::u32string::npos) {
-                i = close + 2;
-                continue;
-            }
-        }
-        if (c == '[') {
-            ++depth;
-            ++i;
-            if (i < pattern.size() && pattern[i] == '^') ++i;
-            if (i < pattern.size() && pattern[i] == ']') ++i;
-            continue;
-        }
-        if (c == '\\') {
-            i += 2;
-            continue;
-        }
-        ++i;
-        if (c == ']' && --depth == 0) return i;
-    }
-    return pattern.size();
-}
 
 void append_code_point(std::u32string& out, uint32_t cp) {
     static char const digits[] = "0123456789ABCDEF";
@@ -244,26 +214,39 @@ std::u32string flat_text(class_value const& value, bool negated) {
     return out + U']';
 }
 
-bool extended_mode(std::u32string const& pattern) {
-    for (size_t i = 0; i + 2 < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (pattern[i] != '(' || pattern[i + 1] != '?') continue;
-        for (size_t j = i + 2; j < pattern.size(); ++j) {
-            char32_t const c = pattern[j];
-            if (c == 'x') return true;
-            if (c != 'i' && c != 'm' && c != '-' && c != 'a' && c != 'u' && c != 'd' && c != 'l') break;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
+size_t written_class_end(std::u32string const& pattern, size_t at) {
+    int depth = 0;
+    size_t i = at;
+    while (i < pattern.size()) {
+        char32_t const c = pattern[i];
+        if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' && depth > 0) {
+            size_t const close = pattern.find(U":]", i + 2);
+            if (close != std::u32string::npos) {
+                i = close + 2;
+                continue;
+            }
+        }
+        if (c == '[') {
+            ++depth;
+            ++i;
+            if (i < pattern.size() && pattern[i] == '^') ++i;
+            if (i < pattern.size() && pattern[i] == ']') ++i;
+            continue;
+        }
+        if (c == '\\') {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (c == ']' && --depth == 0) return i;
+    }
+    return pattern.size();
+}
+
 std::u32string flatten_bracket_classes(std::u32string const& pattern) {
-    if (pattern.find(U'[') == std::u32string::npos || extended_mode(pattern)) return pattern;
+    if (pattern.find(U'[') == std::u32string::npos || pattern_names_option(pattern, 'x')) return pattern;
     std::u32string out;
     out.reserve(pattern.size());
     size_t i = 0;

@@ -21,3 +21,8 @@
 #include <string>
 
 std::u32string flatten_bracket_classes(std::u32string const& pattern);
+
+// Where the class starting at `at` ("[") ends as the library reads it: past
+// its "]", nested classes and POSIX brackets included, a "]" first in a
+// class being a member; the pattern's size when it does not end.
+size_t written_class_end(std::u32string const& pattern, size_t at);

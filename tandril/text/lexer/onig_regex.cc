@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/case_blind_class.h"
+#include "tandril/text/lexer/factor_alternatives.h"
+#include "tandril/text/lexer/first_characters.h"
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
 
@@ -57,8 +60,8 @@ OnigUChar const* bytes(char32_t const* characters) { return reinterpret_cast<Oni
 
 }  // namespace
 
-onig_regex_holder::onig_regex_holder(re_pattern_buffer* regex, uint32_t capture_count)
-    : regex(regex), capture_count(capture_count) {}
+onig_regex_holder::onig_regex_holder(re_pattern_buffer* regex, uint32_t capture_count, first_character_set starts)
+    : regex(regex), capture_count(capture_count), starts(starts) {}
 
 onig_regex_holder::~onig_regex_holder() { onig_free(regex); }
 
@@ -74,7 +77,8 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
     if (converted.empty() && !pattern.empty())
         return result<onig_regex>(parse_location, "invalid UTF-8 in regex " + pattern.str());
-    std::u32string const characters = flatten_bracket_classes(converted);
+    std::u32string const characters =
+        factor_alternatives(flatten_bracket_classes(converted), class_matches_alike_without_case);
 
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
@@ -87,7 +91,8 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
         return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
 
     uint32_t const captures = static_cast<uint32_t>(onig_number_of_captures(regex));
-    return onig_regex{SP<onig_regex_holder>(new onig_regex_holder(regex, captures)), pattern.str()};
+    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(characters)));
+    return onig_regex{holder, pattern.str()};
 }
 
 void release_onig_regex(onig_regex* regex) {
@@ -136,6 +141,16 @@ result<bool> search_onig_regex(char32_t const* search_start, char32_t const* sea
 result<bool> search_onig_regex_within(char32_t const* search_start, char32_t const* limit,
                                       char32_t const* text_begin, char32_t const* text_end, class onig_match* match,
                                       onig_regex const& regex) {
+    // Starts where no attempt can begin are passed over: the line start
+    // stays where it is, so the same match is found.
+    if (regex.holder) {
+        first_character_set const& starts = regex.holder->starts;
+        while (search_start < limit && !starts.may_begin_with(*search_start)) ++search_start;
+        if (!starts.anywhere && search_start >= limit) {
+            match->text_start = text_begin;
+            return false;
+        }
+    }
     return run_onig_search(search_start, limit, text_begin, limit, false, limit != text_end, match, regex);
 }
 
@@ -144,6 +159,8 @@ result<bool> match_onig_regex_within(char32_t const* at, char32_t const* limit,
                                      onig_regex const& regex) {
     match->text_start = text_begin;
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
+    first_character_set const& starts = regex.holder->starts;
+    if (!starts.anywhere && (at >= limit || !starts.may_begin_with(*at))) return false;
     OnigOptionType options = ONIG_OPTION_NONE;
     if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(at), match->region, options);

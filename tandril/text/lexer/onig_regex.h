@@ -21,6 +21,7 @@
 #include "core/ref_counted.h"
 #include "core/result.h"
 #include "core/substring.h"
+#include "tandril/text/lexer/first_characters.h"
 
 struct re_pattern_buffer;  // the library's regex
 struct re_registers;       // the library's match region
@@ -38,12 +39,15 @@ struct onig_span {
 // its syntax's line generation and works under the syntax's mutex.
 class onig_regex_holder : public ref_counted {
 public:
-    onig_regex_holder(re_pattern_buffer* regex, uint32_t capture_count);
+    onig_regex_holder(re_pattern_buffer* regex, uint32_t capture_count, first_character_set starts);
     ~onig_regex_holder() override;
 
     re_pattern_buffer* const regex;
     // Groups of the regex, group 0 not counted.
     uint32_t const capture_count;
+    // Where an attempt cannot begin, the searches within a line do not call
+    // the library.
+    first_character_set const starts;
 
     uint32_t cached_generation = 0;
     char32_t const* cached_start = nullptr;

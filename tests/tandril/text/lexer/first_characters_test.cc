@@ -1,0 +1,173 @@
+#include "tandril/text/lexer/first_characters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/utf_conversions.h"
+#include "tandril/text/lexer/onig_regex.h"
+#include "tests/support/onig_utf8_twin.h"
+#include "tests/support/property_iterations.h"
+
+namespace {
+
+// The ASCII characters the set allows, then "+" when it allows the others,
+// or "anywhere".
+std::string allowed(std::string const& pattern) {
+    first_character_set const set = first_characters(convert_utf8_to_utf32(pattern));
+    if (set.anywhere) return "anywhere";
+    std::string out;
+    for (char32_t c = 0; c < 128; ++c)
+        if (set.ascii[c]) out += static_cast<char>(c);
+    return set.above_ascii ? out + "+" : out;
+}
+
+TEST(first_characters, attempts_begin_with_what_the_first_consumed_piece_takes) {
+    std::pair<char const*, char const*> const cases[] = {
+        {"abc|d", "ad"},
+        {"(?i)ab|-", "-Aa+"},
+        {"(?<![-\\w])(?:x|y)z?", "xy"},
+        {"(?=q)r", "r"},
+        {"a?b*c", "abc"},
+        {"\\bé", "+"},
+        {"(?i)é", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+"},
+        {"[^\\x{0}-\\x{60}b-\\x{7F}]", "a+"},
+        {"[]a-c\\x{41}]", "A]abc"},
+        {"\\h{0,2}\\.", ".0123456789ABCDEFabcdef+"},
+        {"(?:a{0}|\\t)\\x{7A}", "\taz"},
+        // May begin anywhere: empty matches, \G, back references, the
+        // constructs not read.
+        {"a*", "anywhere"},
+        {"x|", "anywhere"},
+        {"\\Gx", "anywhere"},
+        {"(a)\\1", "anywhere"},
+        {"\\1a", "anywhere"},
+        {"[[:alpha:]]", "anywhere"},
+        {"[a[b]]", "anywhere"},
+        {"(?x) a", "anywhere"},
+        {"\\p{L}", "anywhere"},
+        {"a{,", "anywhere"},
+        {"(a", "anywhere"},
+    };
+    for (auto const& [pattern, expected] : cases) EXPECT_EQ(allowed(pattern), expected) << pattern;
+}
+
+// Random patterns of the constructs the reader follows, and a few it
+// refuses.
+class pattern_maker {
+public:
+    explicit pattern_maker(unsigned seed) : random(seed) {}
+
+    unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(random); }
+
+    std::string pattern() { return (pick(4) ? "" : "(?i)") + alternation(0); }
+
+    std::string text() {
+        static char const* const characters[] = {"a", "b", "c", "A", "B", "s", "S", "k", "f", "-", ".", "_", "0",
+                                                 "7", " ", "\t", "\n", "]", "ß", "ſ", "K", "é", "É", "ﬀ", "中"};
+        std::string out;
+        unsigned const length = pick(8);
+        for (unsigned i = 0; i < length; ++i) out += characters[pick(sizeof characters / sizeof *characters)];
+        return out;
+    }
+
+private:
+    std::mt19937 random;
+
+    template <size_t n>
+    char const* one_of(char const* const (&choices)[n]) {
+        return choices[pick(n)];
+    }
+
+    std::string alternation(int depth) {
+        std::string out;
+        unsigned const count = 1 + (pick(3) == 0 ? pick(3) : 0);
+        for (unsigned i = 0; i < count; ++i) {
+            if (i) out += "|";
+            unsigned const items = 1 + pick(3);
+            for (unsigned k = 0; k < items; ++k) out += item(depth);
+        }
+        return out;
+    }
+
+    std::string item(int depth) {
+        static char const* const quantifiers[] = {"", "", "", "*", "+", "?", "{2}", "{0,2}", "{,2}", "{1,}", "*?",
+                                                  "++", "??"};
+        return atom(depth) + one_of(quantifiers);
+    }
+
+    std::string atom(int depth) {
+        static char const* const plain[] = {"a", "b", "A", "s", "k", "f", "ß", "é", "K", "-", ".", "\\.", "\\-",
+                                            "\\]", "\\t", "\\n", "\\x{41}", "\\x{DF}", "_", " ", "0"};
+        static char const* const escapes[] = {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\h", "\\H", "\\b",
+                                              "\\B", "\\A", "\\z", "\\Z", "\\K", "^", "$", "\\p{L}", "\\G"};
+        static char const* const classes[] = {"[a-c]", "[^a]", "[\\w-]", "[ß]", "[\\x{80}-\\x{10FFFF}]", "[]a]",
+                                              "[\\]x]", "[^\\s\\d]", "[A-Z_]", "[\\t-\\r]", "[[:alpha:]]",
+                                              "[^-a-z]"};
+        static char const* const groups[] = {"(", "(?:", "(?i:", "(?-i:", "(?=", "(?!", "(?<=", "(?<!", "(?>",
+                                             "(?<n>"};
+        unsigned const kind = pick(10);
+        if (kind < 4) return one_of(plain);
+        if (kind < 6) return one_of(escapes);
+        if (kind < 8 || depth >= 2) return one_of(classes);
+        std::string const open = one_of(groups);
+        // Look-behinds take no quantified or variable pieces here.
+        if (open[2] == '<' && open.size() == 4) return open + one_of(plain) + ")";
+        return open + alternation(depth + 1) + ")";
+    }
+};
+
+std::string wrapper_spans(result<bool> const& found, onig_match const& match, onig_regex const& regex,
+                          char32_t const* begin) {
+    if (!found.ok()) return "search failed";
+    if (!found.value()) return "no match";
+    std::string out;
+    for (uint32_t g = 0; g < onig_regex_group_count(regex); ++g) {
+        onig_span const span = onig_capture_span(match, g);
+        if (!span.begin) out += "-1 -1 ";
+        else out += std::to_string(span.begin - begin) + " " + std::to_string(span.end - begin) + " ";
+    }
+    return out;
+}
+
+// Oniguruma in UTF-8, with the pattern as written, is the oracle: no
+// attempt it makes succeeds at a start the set rules out, and a search of a
+// line through the wrapper, which passes over those starts, finds what the
+// library finds.
+TEST(first_characters, no_match_begins_where_the_set_rules_out) {
+    pattern_maker maker(89);
+    int const cases = token_testing::property_iterations(3000);
+    int filtering = 0;
+    for (int i = 0; i < cases; ++i) {
+        std::string const pattern = maker.pattern();
+        result<onig_regex> regex = compile_onig_regex(pattern, 0);
+        if (!regex.ok()) continue;
+        first_character_set const& set = regex.value().holder->starts;
+        if (!set.anywhere) ++filtering;
+        for (int t = 0; t < 6; ++t) {
+            std::string const text = maker.text();
+            std::u32string const characters = convert_utf8_to_utf32(text);
+            char32_t const* begin = characters.data();
+            char32_t const* end = begin + characters.size();
+            onig_match match;
+            result<bool> const found = search_onig_regex_within(begin, end, begin, end, &match, regex.value());
+            ASSERT_EQ(wrapper_spans(found, match, regex.value(), begin),
+                      onig_twin::describe(onig_twin::search_utf8_twin(pattern, 256, &text)))
+                << pattern << " on \"" << text << "\"";
+            for (size_t at = 0; at < characters.size(); ++at) {
+                if (set.may_begin_with(characters[at])) continue;
+                onig_twin::twin_result const attempt =
+                    onig_twin::search_utf8_twin("\\G(?:" + pattern + ")", 256, &text, static_cast<long>(at));
+                ASSERT_FALSE(attempt.found) << pattern << " on \"" << text << "\" at " << at;
+                result<bool> const tried =
+                    match_onig_regex_within(begin + at, end, begin, end, &match, regex.value());
+                ASSERT_TRUE(tried.ok() && !tried.value()) << pattern << " on \"" << text << "\" at " << at;
+            }
+        }
+    }
+    EXPECT_GT(filtering, cases / 4);
+}
+
+}  // namespace
