@@ -1,6 +1,5 @@
 #include "ui/filter/filter_label_control.h"
 
-#include <cmath>
 #include <vector>
 
 #include "core/elide_to_width.h"
@@ -11,7 +10,7 @@
 #include "render/render_context.h"
 #include "render/ui_scale.h"
 #include "ui/filter/font_entry_measurer.h"
-#include "ui/rows/table_row.h"
+#include "ui/filter/row_colours.h"
 #include "ui/theme/theme.h"
 
 theme_class filter_label_control_class;
@@ -44,20 +43,7 @@ void declare_filter_label_control() {
 theme_class_registration filter_label_control_registration(&filter_label_control_class, "filter_label_control",
                                                            &control_class, &declare_filter_label_control);
 
-uint32_t channel(uint32_t packed, int shift) { return (packed >> shift) & 0xff; }
-
 }  // namespace
-
-packed_color blend_row_colour(packed_color colour, bool blend, packed_color over) {
-    if (!blend || over.rgba == 0) return colour;
-    double const a = channel(colour.rgba, 24) / 255.0;
-    uint32_t out = over.rgba & 0xff000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        double const mixed = channel(over.rgba, shift) / 255.0 * (1 - a) + channel(colour.rgba, shift) / 255.0 * a;
-        out |= static_cast<uint32_t>(std::lround(mixed * 255)) << shift;
-    }
-    return {out};
-}
 
 filter_label_control::filter_label_control(bool large, bool monospace) : font_(large, monospace) {
     font_.set_base_size_source([this]() -> float {
@@ -105,12 +91,6 @@ float filter_label_control::font_size() {
     return f ? f->size : 0;
 }
 
-bool filter_label_control::in_selected_row() const {
-    if (!row_) return false;
-    auto const* row = dynamic_cast<table_row const*>(row_->parent());
-    return row && (row->attributes() & attr_selected) != 0;
-}
-
 void filter_label_control::ensure_fonts() {
     font_entry* f = font_.font();
     if (normal_glyphs && normal_glyphs->font() == f) return;
@@ -125,6 +105,7 @@ void filter_label_control::ensure_fonts() {
 
 size_constraints_answer filter_label_control::size_constraints(double, double) {
     ensure_fonts();
+    if (!(measured_matched == matched)) has_size = false;
     if (!has_size && normal_glyphs && match_glyphs) {
         std::u32string const text = convert_utf8_to_utf32(substring(text_));
         double width = 0;
@@ -134,6 +115,7 @@ size_constraints_answer filter_label_control::size_constraints(double, double) {
         }
         cached_size = {pixel_ceil(ui_scale(), width), normal_glyphs->font()->line_height() + 2.0};
         has_size = true;
+        measured_matched = matched;
     }
     vec2 const size = has_size ? cached_size : vec2{0, 0};
     return {{0, 0}, size, size};
@@ -142,7 +124,7 @@ size_constraints_answer filter_label_control::size_constraints(double, double) {
 void filter_label_control::draw(px_render_context* context, rect) {
     ensure_fonts();
     if (!normal_glyphs || !match_glyphs || text_.empty()) return;
-    bool const selected = in_selected_row();
+    bool const selected = row_is_selected(row_);
     uint32_t const text_colour = blend_row_colour(selected ? selected_fg_ : fg_, fg_blend_, blend_).rgba;
     uint32_t const match_colour =
         blend_row_colour(selected ? selected_match_fg_ : match_fg_, fg_blend_, blend_).rgba;

@@ -17,10 +17,6 @@ class font_entry_measurer;
 
 extern theme_class filter_label_control_class;
 
-// The colour composited over the blend colour when blending is on and the
-// blend colour is not 0; the blend colour's alpha is kept.
-packed_color blend_row_colour(packed_color colour, bool blend, packed_color over);
-
 class filter_label_control : public control {
 public:
     filter_label_control(bool large, bool monospace);
@@ -44,7 +40,6 @@ public:
     void set_blend_color(packed_color c);
     float font_size();
     float ascent() { return font_.ascent(); }
-    bool in_selected_row() const;
 
     // Theme properties.
     filter_font_descriptor const& font_descriptor() const { return font_; }
@@ -86,5 +81,7 @@ private:
     packed_color selected_bg_{0xffffffff};
     bool fg_blend_ = false;
     bool has_size = false;
+    // The bold characters the cached size was measured with.
+    match_positions measured_matched;
     vec2 cached_size;
 };

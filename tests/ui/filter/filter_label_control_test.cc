@@ -15,6 +15,7 @@
 #include "tests/support/toolkit/test_theme.h"
 #include "tests/ui/support/size_watching_parent.h"
 #include "ui/filter/filter_label_control.h"
+#include "ui/filter/row_colours.h"
 #include "ui/filter/filter_source_entry_container.h"
 #include "ui/rows/table_row.h"
 
