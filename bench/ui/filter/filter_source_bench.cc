@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/task_pool.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/pixel_surface.h"
