@@ -36,7 +36,7 @@ int score_term(filter_term const& term, filter_entry const& entry) {
 
 }  // namespace
 
-filter_query parse_filter_query(substring text, bool fold_case, bool variants) {
+filter_query parse_filter_query(substring text, bool fold_case, unsigned long variant_length_limit) {
     filter_query query;
     std::vector<substring> parts;
     split(text, substring(" \t"), &parts);
@@ -45,7 +45,7 @@ filter_query parse_filter_query(substring text, bool fold_case, bool variants) {
         filter_term term;
         term.text = convert_utf8_to_utf32(part);
         fuzzy_normalize(term.text.data(), term.text.size(), term.text.data(), fold_case);
-        if (variants) term.variants = transposed(term.text);
+        if (term.text.size() <= variant_length_limit) term.variants = transposed(term.text);
         query.terms.push_back(std::move(term));
     }
     return query;

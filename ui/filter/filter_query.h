@@ -20,9 +20,11 @@ struct filter_query {
     std::vector<filter_term> terms;
 };
 
-// Terms of `text`; with `fold_case` they are lowered, with `variants` each
-// term of three or more characters gets its transposed copies.
-filter_query parse_filter_query(substring text, bool fold_case, bool variants);
+// Terms of `text`; with `fold_case` they are lowered. Each term of three
+// or more characters and at most `variant_length_limit` gets its transposed
+// copies (a term longer than every entry matches none, and its copies of
+// a pasted text of megabytes would not fit in memory).
+filter_query parse_filter_query(substring text, bool fold_case, unsigned long variant_length_limit);
 
 // The sum over terms of each term's best score against the entry (its
 // variants included), fuzzy_no_match when a term does not match or scores

@@ -1,9 +1,13 @@
 #include "ui/filter/filter_ranking.h"
 
+#include <algorithm>
 #include <utility>
 
 filter_ranking::filter_ranking(std::vector<filter_entry> entries)
     : entries_(std::move(entries)), ranked_(entries_.size()), scratch_(entries_.size()) {
+    if (entries_.size() < variant_entry_limit) {
+        for (filter_entry const& e : entries_) variant_length_limit = std::max<unsigned long>(variant_length_limit, e.match_length);
+    }
     recalculate(nullptr);
 }
 
@@ -11,7 +15,7 @@ filter_ranking::outcome filter_ranking::set_filter(substring text, task_pool* po
     if (text == substring(filter_text_)) return outcome::unchanged;
     bool const narrowing = text.begins_with(substring(filter_text_)) && filter_query_narrows(query_);
     filter_text_ = text.str();
-    query_ = parse_filter_query(text, fold_case_, entries_.size() < variant_entry_limit);
+    query_ = parse_filter_query(text, fold_case_, variant_length_limit);
     if (!narrowing) {
         recalculate(pool);
         return outcome::recalculated;

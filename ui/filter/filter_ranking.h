@@ -49,4 +49,6 @@ private:
     std::string filter_text_;
     filter_query query_;
     bool fold_case_ = true;
+    // Terms up to the longest entry get variants; 0 in long lists.
+    unsigned long variant_length_limit = 0;
 };

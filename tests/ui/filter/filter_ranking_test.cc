@@ -104,6 +104,31 @@ TEST(filter_ranking, transposed_variants_only_below_ten_thousand_entries) {
     }
 }
 
+TEST(filter_ranking, a_term_longer_than_every_entry_gets_no_variants_and_matches_nothing) {
+    entry_list const list({"abcd", "dcba", "abdc"});
+    filter_ranking r = ranking_of(list);
+    r.set_filter(substring("abdc"), nullptr);
+    EXPECT_FALSE(r.query().terms[0].variants.empty());
+    // A pasted megabyte: no million copies of it, and no row.
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "abcd";
+    r.set_filter(substring(pasted), nullptr);
+    ASSERT_EQ(r.query().terms.size(), 1u);
+    EXPECT_TRUE(r.query().terms[0].variants.empty());
+    EXPECT_EQ(r.match_count(), 0);
+}
+
+TEST(filter_ranking, invalid_utf8_and_control_characters_rank_without_harm) {
+    entry_list const list({"a\x01" "b", "\xff\xfe", "plain", ""});
+    filter_ranking r = ranking_of(list);
+    for (char const* text : {"\xff", "\x01", "\xc3", "a\x01", "\x7f\x80"}) {
+        r.set_filter(substring(text), nullptr);
+        EXPECT_LE(r.match_count(), r.entry_count()) << text;
+    }
+    r.set_filter(substring(""), nullptr);
+    EXPECT_EQ(r.match_count(), 4);
+}
+
 // Typing, deleting and replacing text one step at a time gives the rows a
 // fresh ranking of the same text gives.
 TEST(filter_ranking_threads, refining_and_recalculating_give_the_same_rows) {
