@@ -12,7 +12,8 @@ namespace {
 
 double em_of(label_control& l) {
     font_entry* f = l.writable_font().font();
-    return f ? f->text_width("M", "M" + 1) : 0;
+    static char const em[] = "M";
+    return f ? f->text_width(em, em + 1) : 0;
 }
 
 vec2 preferred(control& c, double w = 0, double h = 0) { return c.size_constraints(w, h).preferred; }

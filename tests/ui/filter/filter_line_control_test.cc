@@ -26,7 +26,10 @@ struct filter_line_fonts_threads : ::testing::Test {
     }
 };
 
-double em(label_control& l) { return l.writable_font().font()->text_width("M", "M" + 1); }
+double em(label_control& l) {
+    static char const letter[] = "M";
+    return l.writable_font().font()->text_width(letter, letter + 1);
+}
 
 SP<faux_filter_label_control> mono_annotation(std::string const& text) {
     SP<faux_filter_label_control> a(new faux_filter_label_control(substring(text)));
