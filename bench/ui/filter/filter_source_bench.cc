@@ -84,6 +84,15 @@ void first_rows(filter_source& source) {
     }
 }
 
+// The tail the filter's goal is set for, beside the shared median and 90th.
+void report_with_p99(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty()) return;
+    std::vector<double> sorted(seconds);
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)] * 1e3;
+    report_median_and_tail(state, std::move(seconds));
+}
+
 std::vector<std::string> fzy_lines(std::string const& typed, std::string const& input, double* seconds) {
     auto const start = std::chrono::steady_clock::now();
     test_support::command_output const out = test_support::run_command({"fzy", "-e", typed}, input);
@@ -127,7 +136,7 @@ void filtering_ours(benchmark::State& state) {
         }
         state.SetIterationTime(total / keys);
     }
-    report_median_and_tail(state, std::move(seconds));
+    report_with_p99(state, std::move(seconds));
 
     if (!test_support::have_program("fzy")) return;
     std::string input;
@@ -181,7 +190,7 @@ void filtering_fzy(benchmark::State& state) {
         }
         state.SetIterationTime(total / keys);
     }
-    report_median_and_tail(state, std::move(seconds));
+    report_with_p99(state, std::move(seconds));
 }
 
 void first_screen_drawn(benchmark::State& state) {
@@ -233,7 +242,7 @@ void first_screen_drawn(benchmark::State& state) {
         }
         state.SetIterationTime(total / keys);
     }
-    report_median_and_tail(state, std::move(seconds));
+    report_with_p99(state, std::move(seconds));
 }
 
 BENCHMARK(first_screen_drawn)->Name("filter_first_screen_drawn/ours")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
