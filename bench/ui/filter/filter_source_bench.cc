@@ -105,42 +105,65 @@ std::vector<std::string> fzy_lines(std::string const& typed, std::string const& 
     return lines;
 }
 
-void filtering_ours(benchmark::State& state) {
-    if (!pinned_fonts::setup_failure().empty()) {
-        state.SkipWithError(pinned_fonts::setup_failure().c_str());
-        return;
-    }
-    if (!global_task_pool()) init_task_pool();
-    std::vector<std::string> const paths = paths_of(static_cast<std::size_t>(state.range(0)));
-    if (paths.empty()) {
-        state.SkipWithError("the kernel's source is missing (linux-source-6.1)");
-        return;
-    }
-    SP<filter_source> const source = make_source(paths);
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration types every prefix of every query; `key` answers the
+// seconds one keystroke took, `after_query` runs after each whole query.
+template <class Key, class After>
+void time_keystrokes(benchmark::State& state, Key key, After after_query) {
     std::vector<double> seconds;
     for (auto _ : state) {
         double total = 0;
         int keys = 0;
         for (std::string const query : queries) {
             for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                auto const start = std::chrono::steady_clock::now();
-                source->set_filter(substring(query.substr(0, n)));
-                first_rows(*source);
-                std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
-                seconds.push_back(took.count());
-                total += took.count();
+                double const s = key(query.substr(0, n));
+                seconds.push_back(s);
+                total += s;
             }
-            state.PauseTiming();
-            source->set_filter("");
-            state.ResumeTiming();
+            after_query();
         }
         state.SetIterationTime(total / keys);
     }
     report_with_p99(state, std::move(seconds));
+}
 
-    if (!test_support::have_program("fzy")) return;
+// The list of `count` paths, or none with the benchmark skipped.
+std::vector<std::string> paths_or_skip(benchmark::State& state, std::size_t count, bool needs_fonts) {
+    if (needs_fonts && !pinned_fonts::setup_failure().empty()) {
+        state.SkipWithError(pinned_fonts::setup_failure().c_str());
+        return {};
+    }
+    std::vector<std::string> paths = paths_of(count);
+    if (paths.empty()) state.SkipWithError("the kernel's source is missing (linux-source-6.1)");
+    if (!global_task_pool()) init_task_pool();
+    return paths;
+}
+
+std::string lines_of(std::vector<std::string> const& paths) {
     std::string input;
     for (std::string const& p : paths) input += p + "\n";
+    return input;
+}
+
+void filtering_ours(benchmark::State& state) {
+    std::vector<std::string> const paths = paths_or_skip(state, static_cast<std::size_t>(state.range(0)), true);
+    if (paths.empty()) return;
+    SP<filter_source> const source = make_source(paths);
+    time_keystrokes(
+        state,
+        [&](std::string const& typed) {
+            auto const start = std::chrono::steady_clock::now();
+            source->set_filter(substring(typed));
+            first_rows(*source);
+            return seconds_since(start);
+        },
+        [&] { source->set_filter(""); });
+
+    if (!test_support::have_program("fzy")) return;
+    std::string const input = lines_of(paths);
     for (std::string const query : queries) {
         source->set_filter(substring(query));
         std::vector<std::string> const theirs = fzy_lines(query, input, nullptr);
@@ -158,13 +181,9 @@ void filtering_fzy(benchmark::State& state) {
         state.SkipWithError("no fzy");
         return;
     }
-    std::vector<std::string> const paths = paths_of(static_cast<std::size_t>(state.range(0)));
-    if (paths.empty()) {
-        state.SkipWithError("the kernel's source is missing (linux-source-6.1)");
-        return;
-    }
-    std::string input;
-    for (std::string const& p : paths) input += p + "\n";
+    std::vector<std::string> const paths = paths_or_skip(state, static_cast<std::size_t>(state.range(0)), false);
+    if (paths.empty()) return;
+    std::string const input = lines_of(paths);
     std::vector<double> start_up;
     for (int i = 0; i < 31; ++i) {
         double s = 0;
@@ -174,75 +193,53 @@ void filtering_fzy(benchmark::State& state) {
     std::sort(start_up.begin(), start_up.end());
     double const start_up_median = start_up[start_up.size() / 2];
     state.counters["start_up_ms"] = start_up_median * 1e3;
+    time_keystrokes(
+        state,
+        [&](std::string const& typed) {
+            double s = 0;
+            fzy_lines(typed, input, &s);
+            return std::max(0.0, s - start_up_median);
+        },
+        [] {});
+}
 
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        double total = 0;
-        int keys = 0;
-        for (std::string const query : queries) {
-            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                double s = 0;
-                fzy_lines(query.substr(0, n), input, &s);
-                s = std::max(0.0, s - start_up_median);
-                seconds.push_back(s);
-                total += s;
-            }
+// The row controls of the first screen made, laid out and drawn.
+void draw_first_screen(filter_source& source, pixel_surface* surface, double width) {
+    px_render_context* context = surface->context();
+    double y = 0;
+    for (int row = 0; row < std::min(first_screen, source.row_count()); ++row) {
+        SP<control> c = source.create_row_control(row);
+        double const h = c->size_constraints(width, 0).preferred.y;
+        c->set_frame({0, y, width, y + h});
+        c->layout();
+        context->save(false);
+        context->translate(0, y);
+        for (control* label = c->first_child(); label; label = label->next_sibling()) {
+            context->save(false);
+            context->translate(label->frame().x0, label->frame().y0);
+            label->draw(context, label->bounds());
+            context->restore();
         }
-        state.SetIterationTime(total / keys);
+        context->restore();
+        y += h;
     }
-    report_with_p99(state, std::move(seconds));
 }
 
 void first_screen_drawn(benchmark::State& state) {
-    if (!pinned_fonts::setup_failure().empty()) {
-        state.SkipWithError(pinned_fonts::setup_failure().c_str());
-        return;
-    }
-    if (!global_task_pool()) init_task_pool();
-    std::vector<std::string> const paths = paths_of(100000);
-    if (paths.empty()) {
-        state.SkipWithError("the kernel's source is missing (linux-source-6.1)");
-        return;
-    }
+    std::vector<std::string> const paths = paths_or_skip(state, 100000, true);
+    if (paths.empty()) return;
     SP<filter_source> const source = make_source(paths);
     constexpr int width = 600;
     pixel_surface surface(width, 40 * first_screen);
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        double total = 0;
-        int keys = 0;
-        for (std::string const query : queries) {
-            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                state.PauseTiming();
-                source->set_filter(substring(query.substr(0, n)));
-                state.ResumeTiming();
-                auto const start = std::chrono::steady_clock::now();
-                double y = 0;
-                for (int row = 0; row < std::min(first_screen, source->row_count()); ++row) {
-                    SP<control> c = source->create_row_control(row);
-                    double const h = c->size_constraints(width, 0).preferred.y;
-                    c->set_frame({0, y, width, y + h});
-                    c->layout();
-                    px_render_context* context = surface.context();
-                    context->save(false);
-                    context->translate(0, y);
-                    for (control* label = c->first_child(); label; label = label->next_sibling()) {
-                        context->save(false);
-                        context->translate(label->frame().x0, label->frame().y0);
-                        label->draw(context, label->bounds());
-                        context->restore();
-                    }
-                    context->restore();
-                    y += h;
-                }
-                std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
-                seconds.push_back(took.count());
-                total += took.count();
-            }
-        }
-        state.SetIterationTime(total / keys);
-    }
-    report_with_p99(state, std::move(seconds));
+    time_keystrokes(
+        state,
+        [&](std::string const& typed) {
+            source->set_filter(substring(typed));
+            auto const start = std::chrono::steady_clock::now();
+            draw_first_screen(*source, &surface, width);
+            return seconds_since(start);
+        },
+        [] {});
 }
 
 BENCHMARK(first_screen_drawn)->Name("filter_first_screen_drawn/ours")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
