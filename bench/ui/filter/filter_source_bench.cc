@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "core/task_pool.h"
+#include "render/render_context.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/pixel_surface.h"
-#include "render/render_context.h"
 #include "ui/filter/filter_source.h"
 
 namespace {
