@@ -1,8 +1,8 @@
 #include "core/fuzzy_match.h"
 
 #include <algorithm>
-#include <alloca.h>
 #include <bit>
+#include <vector>
 
 #include "core/case_mapping.h"
 
@@ -44,6 +44,16 @@ struct fuzzy_compare {
         return true;
     }
 };
+
+// The search's tables, kept per thread and grown to the largest candidate
+// seen: on the stack a candidate of 65,535 elements would take 128 KiB of a
+// task-pool thread's stack.
+uint16_t* thread_scratch(int which, size_t count) {
+    thread_local std::vector<uint16_t> tables[2];
+    std::vector<uint16_t>& table = tables[which];
+    if (table.size() < count) table.resize(count);
+    return table.data();
+}
 
 struct search_state {
     int score;
@@ -249,8 +259,8 @@ private:
         while (first <= last && folded(first) != first_char) ++first;
         if (first > last) return fuzzy_no_match;
 
-        next = static_cast<uint16_t*>(alloca((none - first) * sizeof(uint16_t)));
-        leftmost = static_cast<uint16_t*>(alloca(m * sizeof(uint16_t)));
+        next = thread_scratch(0, none - first);
+        leftmost = thread_scratch(1, m);
         build_tables();
         if (!align_leftmost()) return fuzzy_no_match;
 

@@ -281,8 +281,10 @@ void html_line_label::on_style_changed() {
     }
 }
 
-void html_line_label::draw(px_render_context* context, rect dirty) {
-    draw_runs(context, with_opacity(fg_.rgba, opacity_), with_opacity(link_color_.rgba, opacity_),
+void html_line_label::draw(px_render_context* context, rect dirty) { draw_in_fg(context, fg_, dirty); }
+
+void html_line_label::draw_in_fg(px_render_context* context, packed_color fg, rect dirty) {
+    draw_runs(context, with_opacity(fg.rgba, opacity_), with_opacity(link_color_.rgba, opacity_),
               with_opacity(monospace_color_.rgba, opacity_), with_opacity(monospace_background_.rgba, opacity_),
               dirty);
 }

@@ -43,6 +43,8 @@ public:
     // The painting step; colours red in the low byte.
     void draw_runs(px_render_context* context, uint32_t fg, uint32_t link, uint32_t monospace,
                    uint32_t monospace_background, rect area);
+    // As draw(), with another text colour (before the opacity).
+    void draw_in_fg(px_render_context* context, packed_color fg, rect dirty);
 
     // Theme properties.
     std::string font_face() const { return text_font.face(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fuzzy_weights.h"
+#include "tests/support/on_small_stack.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -107,6 +108,18 @@ TEST(fuzzy_match, bytes_above_ascii_never_match) {
 }
 
 // Positions from 192 on are never marked, yet the score counts them.
+// The longest candidate spans its tables from the first character to the
+// last: 128 KiB that a small thread stack could not hold.
+TEST(fuzzy_match_threads, the_longest_candidate_is_matched_on_a_small_stack) {
+    std::u32string candidate(65535, U'x');
+    candidate.front() = U'a';
+    candidate.back() = U'b';
+    std::vector<int8_t> const weights(candidate.size(), 0);
+    int score = fuzzy_no_match;
+    test_support::on_small_stack(64 * 1024, [&] { score = match_wide(U"ab", candidate, weights, 0).score; });
+    EXPECT_NE(score, fuzzy_no_match);
+}
+
 TEST(fuzzy_match, positions_stop_at_192) {
     std::string candidate(300, 'x');
     candidate[10] = 'a';

@@ -19,6 +19,15 @@ inline benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal:
     return b->Repetitions(repetitions)->ReportAggregatesOnly(true)->ComputeStatistics("p90", percentile_90)->Unit(unit);
 }
 
+// Seconds of runs timed one by one, as the counters "median_ms" and
+// "p90_ms".
+inline void report_median_and_tail(benchmark::State& state, std::vector<double> seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
+    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+}
+
 // The body of a benchmark program's main: the repetitions of all its
 // benchmarks run in random order, so that ours and a peer's meet the same
 // moments of a shared, noisy machine. A flag on the command line still

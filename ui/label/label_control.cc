@@ -157,13 +157,15 @@ size_constraints_answer label_control::size_constraints(double, double) {
     return {size, size, size};
 }
 
-void label_control::draw(px_render_context* context, rect) {
+void label_control::draw(px_render_context* context, rect) { draw_in_colours(context, fg_, shadow_color_); }
+
+void label_control::draw_in_colours(px_render_context* context, packed_color text, packed_color shadow) {
     if (opacity_ == 0) return;
     glyph_run const* run = layout_text();
     font_entry* f = font_.font();
     if (!run || !f) return;
-    uint32_t const text_colour = with_opacity(fg_, opacity_);
-    uint32_t const shadow_colour = with_opacity(shadow_color_, opacity_);
+    uint32_t const text_colour = with_opacity(text, opacity_);
+    uint32_t const shadow_colour = with_opacity(shadow, opacity_);
     bool const has_shadow = !(shadow_offset_ == vec2{0, 0});
 
     bool faded_range = false;

@@ -35,6 +35,7 @@ public:
     // Follows the stream: its current value now and every later one.
     void bind_text(stream_source<std::string>* source);
     void set_tool_tip(std::string text) { tool_tip_text = std::move(text); }
+    std::string const& tool_tip() const { return tool_tip_text; }
     // The label's own size of 1 rem; takes effect when the font is next made.
     void set_font_size(float size) { base_font_size = size; }
     void set_min_fade_start(double x);
@@ -55,6 +56,8 @@ public:
     void set_faded(bool on);
 
 protected:
+    // Draws as draw() does, in the given colours (before the opacity).
+    void draw_in_colours(px_render_context* context, packed_color text, packed_color shadow);
     // The shaped text, made when missing; null when no font resolves.
     glyph_run const* layout_text();
     void drop_layout() { shaped.reset(); }

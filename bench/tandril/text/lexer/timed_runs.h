@@ -10,14 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
-
-inline void report_median_and_tail(benchmark::State& state, std::vector<double> seconds) {
-    if (seconds.empty()) return;
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
-    state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
-}
 
 template <class Body>
 void time_each_iteration(benchmark::State& state, Body body) {

@@ -1,42 +1,12 @@
 #include "tandril/text/view/auto_complete/completion_ranking.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/fuzzy_match.h"
-#include "core/parallel_for.h"
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
 
 namespace {
-
-constexpr int scoring_grain = 64;
-
-// Stable LSD radix passes over 32-bit keys, 8 bits at a time; a pass whose
-// byte is 0 in every key is skipped.
-template <class Key>
-void radix_sort(std::vector<auto_complete_source::ranked_entry>* rows, std::vector<auto_complete_source::ranked_entry>* scratch,
-                int count, Key key) {
-    std::array<std::array<uint32_t, 256>, 4> counts{};
-    for (int i = 0; i < count; ++i) {
-        uint32_t const k = key((*rows)[i]);
-        for (int pass = 0; pass < 4; ++pass) ++counts[pass][k >> (8 * pass) & 0xff];
-    }
-    for (int pass = 0; pass < 4; ++pass) {
-        if (counts[pass][0] == static_cast<uint32_t>(count)) continue;
-        uint32_t offset = 0;
-        for (uint32_t& c : counts[pass]) {
-            uint32_t const n = c;
-            c = offset;
-            offset += n;
-        }
-        for (int i = 0; i < count; ++i) {
-            auto const& row = (*rows)[i];
-            (*scratch)[counts[pass][key(row) >> (8 * pass) & 0xff]++] = row;
-        }
-        std::swap_ranges(scratch->begin(), scratch->begin() + count, rows->begin());
-    }
-}
 
 unsigned long code_point_count(substring text) {
     return static_cast<unsigned long>(std::count_if(text.begin, text.end, [](char c) {
@@ -122,27 +92,19 @@ void auto_complete_source::score_ranked(int count) {
         int const entry = ranked_[i].entry_index;
         ranked_[i].score = score_completion(filter_, entries_[entry], infos_[entry], strict_, matcher_flags_);
     };
-    task_pool* pool = pool_ ? pool_ : global_task_pool();
-    if (!pool || count <= scoring_grain) {
-        for (int i = 0; i < count; ++i) score(i);
-        return;
-    }
-    parallel_for<scoring_grain>(pool, 0, count, score);
+    score_ranked_entries(pool_ ? pool_ : global_task_pool(), count, score);
 }
 
 void auto_complete_source::sort_ranked() {
     int const count = ranked_count_;
-    radix_sort(&ranked_, &scratch_, count, [](ranked_entry const& r) { return static_cast<uint32_t>(r.entry_index); });
-    if (strict_) {
-        auto const end = std::stable_partition(ranked_.begin(), ranked_.begin() + count,
-                                               [](ranked_entry const& r) { return r.score != fuzzy_no_match; });
-        ranked_count_ = static_cast<int>(end - ranked_.begin());
+    if (!strict_) {
+        ranked_count_ = sort_ranked_entries(&ranked_, &scratch_, count);
         return;
     }
-    radix_sort(&ranked_, &scratch_, count,
-               [](ranked_entry const& r) { return static_cast<uint32_t>(r.score) ^ 0x80000000u; });
-    auto const end = std::partition_point(ranked_.begin(), ranked_.begin() + count,
-                                          [](ranked_entry const& r) { return r.score != fuzzy_no_match; });
+    radix_sort_ranked_entries(&ranked_, &scratch_, count,
+                              [](ranked_entry const& r) { return static_cast<uint32_t>(r.entry_index); });
+    auto const end = std::stable_partition(ranked_.begin(), ranked_.begin() + count,
+                                           [](ranked_entry const& r) { return r.score != fuzzy_no_match; });
     ranked_count_ = static_cast<int>(end - ranked_.begin());
 }
 

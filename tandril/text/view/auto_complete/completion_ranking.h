@@ -14,6 +14,7 @@
 #include "core/filter_entry.h"
 #include "core/function.h"
 #include "core/memory_arena.h"
+#include "core/ranked_entries.h"
 #include "core/selection_history_store.h"
 #include "tandril/text/view/auto_complete/completion_lookups.h"
 #include "tandril/text/view/auto_complete/completion_ranking_filter.h"
@@ -24,11 +25,7 @@ class task_pool;
 
 class auto_complete_source : public table_data_source {
 public:
-    struct ranked_entry {
-        int32_t score;
-        int32_t entry_index;
-        friend bool operator==(ranked_entry const&, ranked_entry const&) = default;
-    };
+    using ranked_entry = ::ranked_entry;
 
     // What set_filter did.
     enum : int { filter_unchanged = 0, filter_refined = 1, filter_recalculated = 2 };

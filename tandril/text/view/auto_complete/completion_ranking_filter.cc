@@ -1,7 +1,7 @@
 #include "tandril/text/view/auto_complete/completion_ranking_filter.h"
 
 #include "core/case_mapping.h"
-#include "core/fuzzy_match.h"
+#include "core/filter_entry_match.h"
 
 namespace {
 
@@ -53,17 +53,6 @@ int match_tail_in(filter_variant const& variant, filter_entry const& entry) {
     if (entry.flags & filter_entry::wide)
         return match_tail_in(variant, static_cast<char32_t const*>(entry.match), entry.match_length);
     return match_tail_in(variant, static_cast<char const*>(entry.match), entry.match_length);
-}
-
-int fuzzy_score_entry(std::u32string const& filter, filter_entry const& entry, unsigned int flags) {
-    char const* weights = reinterpret_cast<char const*>(entry.weights);
-    substring const weight_range(weights, weights + entry.match_length);
-    if (entry.flags & filter_entry::wide) {
-        auto const* match = static_cast<char32_t const*>(entry.match);
-        return fuzzy_score(filter, u32substring(match, match + entry.match_length), weight_range, flags);
-    }
-    auto const* match = static_cast<char const*>(entry.match);
-    return fuzzy_score(filter, substring(match, match + entry.match_length), weight_range, flags);
 }
 
 bool equals_match_text(std::u32string const& text, filter_entry const& entry) {

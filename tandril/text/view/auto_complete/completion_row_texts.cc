@@ -1,24 +1,11 @@
 #include "tandril/text/view/auto_complete/completion_row_texts.h"
 
+#include "core/filter_entry_match.h"
 #include "tandril/text/view/auto_complete/completion_ranking.h"
 
 namespace {
 
 int const transposed_penalty = 50;
-
-// The matcher over the entry's match text, bytes or UTF-32.
-int match_entry(std::u32string const& tail, filter_entry const& entry, unsigned int flags,
-                match_positions* positions) {
-    char const* weights = reinterpret_cast<char const*>(entry.weights);
-    substring const weight_range(weights, weights + entry.match_length);
-    if (entry.flags & filter_entry::wide) {
-        auto const* match = static_cast<char32_t const*>(entry.match);
-        return fuzzy_match_positions(tail, u32substring(match, match + entry.match_length), weight_range, positions,
-                                     flags);
-    }
-    auto const* match = static_cast<char const*>(entry.match);
-    return fuzzy_match_positions(tail, substring(match, match + entry.match_length), weight_range, positions, flags);
-}
 
 int tail_index(filter_variant const& variant, filter_entry const& entry) {
     if (entry.flags & filter_entry::wide) {
@@ -37,7 +24,7 @@ match_positions best_positions(auto_complete_source const& source, filter_entry 
         int const k = tail_index(filter[j], entry);
         if (k < 0) continue;
         match_positions positions;
-        int score = match_entry(filter[j].tails[k], entry, source.matcher_flags(), &positions);
+        int score = fuzzy_entry_positions(filter[j].tails[k], entry, &positions, source.matcher_flags());
         if (score == fuzzy_no_match) continue;
         if (j > 0) score += transposed_penalty;
         if (score < best_score) {

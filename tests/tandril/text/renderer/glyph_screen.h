@@ -29,6 +29,7 @@
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/render/opengl/gl_scene.h"
+#include "tests/support/screen_comparison.h"
 
 namespace glyph_screen_testing {
 
@@ -279,34 +280,11 @@ public:
     SP<text_token_renderer> renderer;
 };
 
-struct pixel_comparison {
-    // Pixels whose 3 x 3 neighbourhood in the reference is not one colour.
-    size_t edges = 0;
-    size_t wrong = 0;
-    std::string first_wrong;
-};
+using pixel_comparison = test_support::screen_comparison;
 
-// Pixels within `edge_tolerance` per channel of the reference where it has
-// an edge (glyphs, antialiased or not), equal elsewhere.
 inline pixel_comparison compare_screens(std::vector<uint32_t> const& reference, std::vector<uint32_t> const& other,
                                         int edge_tolerance) {
-    pixel_comparison result;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            size_t const i = static_cast<size_t>(y) * width + x;
-            bool flat = true;
-            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
-                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
-                    flat = flat && reference[static_cast<size_t>(ny) * width + nx] == reference[i];
-            result.edges += !flat;
-            if (test_support::channel_difference(other[i], reference[i]) <= (flat ? 0 : edge_tolerance)) continue;
-            if (result.wrong++ == 0) {
-                char text[96];
-                std::snprintf(text, sizeof text, "at (%d, %d): %08x against %08x", x, y, other[i], reference[i]);
-                result.first_wrong = text;
-            }
-        }
-    return result;
+    return test_support::compare_screens(reference, other, width, height, edge_tolerance);
 }
 
 }  // namespace glyph_screen_testing
