@@ -5,14 +5,13 @@
 #include "ui/rows/tree_data_source.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/on_small_stack.h"
 #include "ui/rows/spacer_tree_data_source.h"
 #include "ui/rows/tree_node_changes.h"
 
@@ -237,24 +236,9 @@ TEST(spacer_tree_data_source, spacers_stand_between_children_only) {
     EXPECT_EQ(unwatched.child_count(), 2) << "without a subscriber only the flag changes";
 }
 
-// Runs `work` on a thread with a small stack, as deep trees must not
-// need recursion.
-void on_small_stack(std::function<void()> work) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* data) -> void* {
-        (*static_cast<std::function<void()>*>(data))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-
 TEST(tree_size_threads, a_wide_tree_and_a_deep_chain_expand_and_collapse_whole) {
-    on_small_stack([] {
+    // Deep trees must not need recursion.
+    test_support::on_small_stack(256 * 1024, [] {
         recorder told;
         // 200,000 nodes: 2,000 folders of 99 files.
         tree_data_source root(true);
