@@ -95,6 +95,8 @@ private:
             }
             char32_t last = *first;
             if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
+                // The library reads "-&&" its own way: left as written.
+                if (text[at + 1] == '&' && at + 2 < text.size() && text[at + 2] == '&') return std::nullopt;
                 ++at;
                 std::optional<char32_t> high = read_member(false, nullptr);
                 if (!high || *high < *first) return std::nullopt;

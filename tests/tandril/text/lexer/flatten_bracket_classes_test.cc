@@ -46,6 +46,7 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
         {"(?#[a[b]])[c[e]]", "(?#[a[b]])[\\x{63}\\x{65}]"},
         {"(?x)[a[b]]", "(?x)[a[b]]"},
         {"[a[b]", "[a[b]"},
+        {"[x&-&&\\x{0}&&x]", "[x&-&&\\x{0}&&x]"},
         // A "]" first in a class is a member.
         {"[]a[b]]", "[\\x{5D}\\x{61}-\\x{62}]"},
         {"[[^[^]]]]", "[\\x{5D}]"},
