@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/shm_channel.h"
-#include "core/utf_conversions.h"
 #include "core/string_buffer.h"
 #include "index/file_indexer.h"
 #include "index/index_records.h"
@@ -93,10 +92,7 @@ TEST(crawl_worker, replies_hold_the_symbols_of_the_file_in_this_process) {
     EXPECT_EQ(decode_file_record(section1, &records), syntax_hash("Packages/Tern/Tern.corvane-syntax"));
 
     index_test::in_process_services services;
-    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), services.syntaxes.get(), nullptr,
-                                         services.meta_info.get(), nullptr));
-    buffer->set_syntax(services.syntaxes->get_syntax("Packages/Tern/Tern.corvane-syntax"));
-    buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, false);
+    SP<TextBuffer> const buffer = index_test::tern_text_buffer(services, text);
     SymbolSettings symbol_settings(*services.meta_info, *services.catalogue);
     std::vector<symbol_region> expected;
     buffer->indexed_symbols(symbol_settings, 255, &expected);

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/file_info.h"
-#include "core/settings.h"
-#include "core/utf_conversions.h"
 #include "index/build_word_table.h"
 #include "index/file_indexer.h"
 #include "index/index_records.h"
@@ -64,10 +62,7 @@ TEST(file_indexer, a_tern_file_gives_the_buffers_indexed_symbols_and_words) {
     reply_parts const reply = index_one(services, path);
 
     // The same text in a buffer of this process.
-    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), services.syntaxes.get(), nullptr,
-                                         services.meta_info.get(), nullptr));
-    buffer->set_syntax(services.syntaxes->get_syntax("Packages/Tern/Tern.corvane-syntax"));
-    buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, false);
+    SP<TextBuffer> const buffer = index_test::tern_text_buffer(services, text);
     SymbolSettings symbol_settings(*services.meta_info, *services.catalogue);
     std::vector<symbol_region> expected;
     buffer->indexed_symbols(symbol_settings, 255, &expected);

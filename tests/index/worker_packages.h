@@ -9,23 +9,18 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "core/settings.h"
+#include "core/utf_conversions.h"
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
+#include "tests/tandril/text/token/buffer/tern_buffer.h"
 
 namespace index_test {
-
-inline std::string read_bytes(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 inline void write_bytes(std::string const& path, std::string const& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -43,7 +38,7 @@ inline std::map<std::string, std::string> worker_package_files() {
     std::map<std::string, std::string> files;
     std::string const tern = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
     for (auto const& entry : std::filesystem::directory_iterator(tern)) {
-        std::string bytes = read_bytes(entry.path());
+        std::string bytes = tern_test::read_file(entry.path());
         if (entry.path().filename() == "Tern.corvane-syntax") {
             std::string const scope = "scope: source.tern\n";
             bytes.replace(bytes.find(scope), scope.size(), scope + "file_extensions:\n  - tern\n");
@@ -70,6 +65,15 @@ struct in_process_services {
     std::unique_ptr<SyntaxCatalogue> catalogue;
     std::unique_ptr<SyntaxLoader> syntaxes;
 };
+
+// A buffer of this process holding the text in the Tern syntax.
+inline SP<TextBuffer> tern_text_buffer(in_process_services& services, std::string const& text) {
+    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), services.syntaxes.get(), nullptr,
+                                         services.meta_info.get(), nullptr));
+    buffer->set_syntax(services.syntaxes->get_syntax("Packages/Tern/Tern.corvane-syntax"));
+    buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, false);
+    return buffer;
+}
 
 // The same packages on disk: the folder holds the package folders, as the
 // built-in packages folder does.
