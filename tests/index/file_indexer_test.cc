@@ -124,6 +124,11 @@ TEST(file_indexer, files_that_are_skipped_or_not_indexed_are_answered_empty) {
     EXPECT_EQ(missing.bytes.size(), 43u);
     EXPECT_EQ(missing.header.size, unknown_file_size);
     EXPECT_EQ(missing.header.mtime, unknown_file_time);
+    // A folder that was a file when the job listed it is answered too.
+    std::filesystem::create_directories(temp.path() + "/folder.tern");
+    reply_parts const folder = index_one(services, temp.path() + "/folder.tern");
+    EXPECT_TRUE(folder.records.empty());
+    EXPECT_EQ(folder.section2, empty_table);
 }
 
 TEST(file_indexer, a_file_of_exactly_4_mib_is_indexed) {
