@@ -131,6 +131,22 @@ TEST(file_indexer, files_that_are_skipped_or_not_indexed_are_answered_empty) {
     EXPECT_EQ(folder.section2, empty_table);
 }
 
+TEST(file_indexer, a_syntax_that_does_not_compile_gives_no_symbols_and_no_words) {
+    in_process_services services;
+    services.resources.files["Packages/Broken/Broken.corvane-syntax"] = {
+        "%YAML 1.2\n---\nname: Broken\nscope: source.broken\nfile_extensions:\n  - brk\ncontexts:\n  main:\n"
+        "    - match: 'fine'\n      scope: entity.name.function.broken\n    - match: '(fine'\n      scope: x\n",
+        1};
+    services.catalogue->rescan();
+    test_support::temporary_folder temp;
+    std::string const path = temp.path() + "/a.brk";
+    write_bytes(path, "fine fine\n");
+    reply_parts const reply = index_one(services, path);
+    EXPECT_EQ(reply.header.syntax_hash, syntax_hash("Packages/Broken/Broken.corvane-syntax"));
+    EXPECT_TRUE(reply.records.empty());
+    EXPECT_EQ(reply.section2, std::string(3, '\0'));
+}
+
 TEST(file_indexer, a_file_of_exactly_4_mib_is_indexed) {
     in_process_services services;
     test_support::temporary_folder temp;
