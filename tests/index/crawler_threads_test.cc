@@ -19,6 +19,7 @@
 
 #include "core/basic_queue_runner.h"
 #include "core/file_info.h"
+#include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "index/crawler.h"
@@ -37,6 +38,9 @@ constexpr int workers = 2;
 
 struct crawl_rig {
     crawl_rig() {
+        // The ThreadSanitizer build compiles only this file of the folder,
+        // without the environment that starts the core.
+        init_core();
         crawler::worker_count(workers);
         index_test::write_worker_packages(temp.path() + "/builtin");
         storage = SP<crawl_storage>(new leveldb_crawl_storage(temp.path() + "/Index"));
