@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -110,8 +110,13 @@ int running_workers() {
     DIR* proc = opendir("/proc");
     while (dirent* entry = proc ? readdir(proc) : nullptr) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-        std::ifstream in(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A process may end while it is read: that read fails, and counts none.
+        int const fd = open((std::string("/proc/") + entry->d_name + "/cmdline").c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        std::string cmdline;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) cmdline.append(buffer, static_cast<size_t>(n));
+        close(fd);
         if (cmdline.find(std::string("--crawl") + '\0' + mine) != std::string::npos) ++count;
     }
     if (proc) closedir(proc);
@@ -271,8 +276,9 @@ TEST(crawler_threads, a_cancelled_job_ends_its_stuck_workers_at_once_and_calls_n
     c->start(std::move(files), std::move(arena), 7);
     for (int i = 0; i < 2000 && running_workers() < workers; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(running_workers(), workers);
+    int const started = running_workers();
     c->cancel(true);
+    ASSERT_EQ(started, workers);
     EXPECT_EQ(running_workers(), 0);
     // The job's end still goes through the main queue, finding no callback.
     basic_queue_runner runner(&px_main_work_queue());
