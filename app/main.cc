@@ -1,11 +1,13 @@
 // The editor program's entry.
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/build_info.h"
 #include "app/command_line_args.h"
 #include "core/init_core.h"
 #include "core/path_functions.h"
+#include "index/crawl_worker_main.h"
 #include "tandril/text/uregex/snippet_transform.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "zgit/files/sigbus_guard.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     install_snippet_transforms();
     register_plist_keys();
     zgit::install_sigbus_handler();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--crawl") == 0) return crawl_worker_main(argc, argv);
 
     command_line_args args;
     parse_command_line(argc, argv, &args);

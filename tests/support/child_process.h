@@ -26,6 +26,7 @@ public:
     child_process& operator=(child_process const&) = delete;
 
     bool started() const { return pid > 0; }
+    pid_t process_id() const { return pid; }
 
     // Reads until standard output holds `text`; false when the child closed
     // its output or `timeout_ms` passed first.
