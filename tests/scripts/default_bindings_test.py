@@ -17,13 +17,98 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from default_settings_test import strip_comments  # noqa: E402
 
 FOLDERS = ["app", "ui", "tandril", "plugin"]
-# The text commands' table rows, commands naming themselves, and commands
-# given their name when made.
-DEFINITIONS = [
-    re.compile(r"^\s*\{\"([a-z_]+)\", *(?:true|false), *(?:make|bind)<"),
-    re.compile(r"name\(\) const(?: override)? \{ return \"([a-z_]+)\""),
-    re.compile(r"push_back\(new [a-z_]+\([^;]*?\"([a-z_]+)\""),
-]
+TABLE = os.path.join("tandril", "text", "view", "commands", "create_commands.cc")
+# The text commands' table rows: a class made, or a function bound, which takes no arguments.
+TABLE_ROW = re.compile(r"^\s*\{\"([a-z_]+)\", *(?:true|false), *(?:make<([A-Za-z_]+)>|([a-z_]+))")
+# Commands naming themselves, and commands given their name when made.
+NAMES_ITSELF = re.compile(r"name\(\) const(?: override)? \{ return \"([a-z_]+)\"")
+NAMED_WHEN_MADE = re.compile(r"push_back\(new [a-z_]+\([^;]*?\"([a-z_]+)\"")
+CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
+LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
+# Arguments whose values are free text, not words the command knows.
+FREE_TEXT = {"characters", "contents", "file", "text"}
+# Arguments naming a setting.
+SETTING_NAME = {"setting"}
+
+
+class Sources:
+    """Every source file's text, and what defines each command."""
+
+    def __init__(self, root):
+        self.texts = {}
+        for folder in FOLDERS:
+            for base, _, files in os.walk(os.path.join(root, folder)):
+                for name in files:
+                    if name.endswith((".cc", ".h")):
+                        path = os.path.join(base, name)
+                        with open(path, encoding="utf-8", errors="replace") as f:
+                            self.texts[os.path.relpath(path, root)] = f.read()
+        # command -> set of class names, or None for a command without arguments.
+        self.classes = {}
+        # command -> files that define it directly.
+        self.files = {}
+        for line in self.texts.get(TABLE, "").splitlines():
+            row = TABLE_ROW.match(line)
+            if row:
+                name, made, bound = row.groups()
+                if made:
+                    self.classes.setdefault(name, set()).add(made)
+                elif bound != "nullptr":
+                    self.classes.setdefault(name, None)
+        for path, text in self.texts.items():
+            current = None
+            for line in text.splitlines():
+                declared = CLASS.match(line.strip())
+                if declared:
+                    current = declared.group(1)
+                for name in NAMES_ITSELF.findall(line):
+                    self.files.setdefault(name, set()).add(path)
+                    if current and self.classes.get(name, set()) is not None:
+                        self.classes.setdefault(name, set()).add(current)
+                for name in NAMED_WHEN_MADE.findall(line):
+                    self.files.setdefault(name, set()).add(path)
+
+    def known(self):
+        return set(self.classes) | set(self.files)
+
+    def takes_arguments(self, command):
+        return self.classes.get(command, set()) is not None or command in self.files
+
+    def literals(self, command):
+        """The string literals of the files that define and run the command."""
+        paths = set(self.files.get(command, set()))
+        for name in self.classes.get(command) or ():
+            declared = re.compile(r"^(?:class|struct) %s\b(?!;)" % name, re.M)
+            for path, text in self.texts.items():
+                if declared.search(text) or (name + "::") in text:
+                    paths.add(path)
+        for path in list(paths):
+            twin = os.path.splitext(path)[0] + (".cc" if path.endswith(".h") else ".h")
+            if twin in self.texts:
+                paths.add(twin)
+        found = set()
+        for path in paths:
+            found.update(LITERAL.findall(self.texts[path]))
+        return found
+
+
+def argument_faults(sources, command, args, settings):
+    if not args:
+        return []
+    if not sources.takes_arguments(command):
+        return ["%s takes no arguments" % command]
+    words = sources.literals(command)
+    faults = []
+    for key, v in sorted(args.items()):
+        if key not in words:
+            faults.append("%s has no argument %s" % (command, key))
+        elif key in SETTING_NAME:
+            if v not in settings:
+                faults.append("%s names %s, which is no setting" % (command, v))
+        elif isinstance(v, str) and key not in FREE_TEXT and v not in words:
+            faults.append("%s does not know %s %r" % (command, key, v))
+    return faults
+
 
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
@@ -39,32 +124,18 @@ PENDING = {
 }
 
 
-def known_commands(root):
-    names = set()
-    for folder in FOLDERS:
-        for base, _, files in os.walk(os.path.join(root, folder)):
-            for name in files:
-                if not name.endswith((".cc", ".h")):
-                    continue
-                with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        for pattern in DEFINITIONS:
-                            names.update(pattern.findall(line))
-    return names
-
-
 def load(path):
     with open(path, encoding="utf-8") as f:
         return json.loads(strip_comments(f.read()))
 
 
-def menu_commands(items, out):
+def menu_items(items, out):
     for item in items:
         command = item.get("command")
         # "$name" items stand for generated lists, not commands.
         if command and not command.startswith("$"):
-            out.append(command)
-        menu_commands(item.get("children", []), out)
+            out.append(item)
+        menu_items(item.get("children", []), out)
 
 
 def context_key(binding):
@@ -88,22 +159,30 @@ def collisions(bindings):
 def main():
     root = os.path.abspath(sys.argv[1])
     folder = os.path.join(root, "packages", "Default")
-    known = known_commands(root)
+    sources = Sources(root)
+    known = sources.known()
+    settings = load(os.path.join(folder, "Preferences.corvane-settings"))
     failures = []
-    if not {"copy", "move", "scroll_drag", "drag_select"} <= known:
-        failures.append("the command scan misses built-in commands: %s" % sorted(known)[:20])
-
+    if not {"copy", "move", "scroll_drag", "drag_select", "toggle_overwrite"} <= known:
+        failures.append("the command scan misses built-in commands: %s" % sorted(known))
     probe = [{"keys": ["ctrl+k"], "command": "a"}, {"keys": ["ctrl+k", "ctrl+b"], "command": "b"},
              {"keys": ["ctrl+k"], "command": "c", "context": [{"key": "num_selections", "operand": 2}]},
              {"keys": ["ctrl+j"], "command": "d"}, {"keys": ["ctrl+j"], "command": "e"}]
     if [(a["command"], b["command"]) for a, b in collisions(probe)] != [("a", "b"), ("d", "e")]:
         failures.append("the collision check misreads its probe")
+    probe_args = [("move", {"by": "words", "forward": True}, 0), ("move", {"by": "wrods"}, 1),
+                  ("move", {"fowrard": True}, 1), ("single_selection", {"x": 1}, 1),
+                  ("toggle_setting", {"setting": "word_wrap"}, 0), ("toggle_setting", {"setting": "no_such"}, 1),
+                  ("insert", {"characters": "any text"}, 0)]
+    for command, args, faults in probe_args:
+        if len(argument_faults(sources, command, args, settings)) != faults:
+            failures.append("the argument check misreads %s %s" % (command, args))
 
-    named = []  # (file, command)
+    named = []  # (file, command, arguments)
     for path in sorted(glob.glob(os.path.join(folder, "*.corvane-keymap"))):
         bindings = load(path)
         for b in bindings:
-            named.append((os.path.basename(path), b["command"]))
+            named.append((os.path.basename(path), b["command"], b.get("args")))
         for a, b in collisions(bindings):
             failures.append("%s: %s (%s) and %s (%s) collide" % (
                 os.path.basename(path), "+".join(a["keys"]), a["command"], "+".join(b["keys"]), b["command"]))
@@ -111,16 +190,21 @@ def main():
         for b in load(path):
             for field in ("press_command", "command"):
                 if field in b:
-                    named.append((os.path.basename(path), b[field]))
+                    arguments = b.get(field.replace("command", "args"))
+                    named.append((os.path.basename(path), b[field], arguments))
     for path in sorted(glob.glob(os.path.join(folder, "*.corvane-menu"))):
-        commands = []
-        menu_commands(load(path), commands)
-        named.extend((os.path.basename(path), c) for c in commands)
+        items = []
+        menu_items(load(path), items)
+        named.extend((os.path.basename(path), item["command"], item.get("args")) for item in items)
 
-    for name, command in named:
-        if command not in known and command not in PENDING:
+    for name, command, args in named:
+        if command in PENDING:
+            continue
+        if command not in known:
             failures.append("%s names %s, which no source defines" % (name, command))
-    used = {command for _, command in named}
+        else:
+            failures.extend("%s: %s" % (name, fault) for fault in argument_faults(sources, command, args, settings))
+    used = {command for _, command, _ in named}
     for command in sorted(PENDING):
         if command in known:
             failures.append("%s is built now: take it out of the pending table" % command)
