@@ -116,6 +116,15 @@ def main():
         if key in READ_UNSEEN and key not in defaults:
             failures.append("exception for %s is stale" % key)
 
+    # The shipped schemes and themes the defaults name are shipped.
+    for key in ("light_color_scheme", "dark_color_scheme"):
+        named = defaults.get(key, "")
+        if not (named.startswith("Packages/") and os.path.isfile(os.path.join(root, "packages", named[9:]))):
+            failures.append("%s names %r, which is not shipped" % (key, named))
+    for key in ("light_theme", "dark_theme"):
+        if not glob.glob(os.path.join(root, "packages", "*", defaults.get(key, "?"))):
+            failures.append("%s names %r, which is not shipped" % (key, defaults.get(key)))
+
     for path in sorted(glob.glob(os.path.join(folder, "*.corvane-settings"))):
         name = os.path.basename(path)
         try:
