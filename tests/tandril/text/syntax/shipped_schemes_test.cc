@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,14 +85,20 @@ std::string read_file(std::filesystem::path const& path) {
     return text.str();
 }
 
+// The scheme at `path` loaded as its package holds it.
+std::unique_ptr<test_support::loaded_scheme> load_shipped(std::filesystem::path const& path,
+                                                          test_support::scheme_test_loader& loader) {
+    std::string const name = "Packages/Color Scheme - Default/" + path.filename().string();
+    loader.files[name] = read_file(path);
+    return test_support::load_scheme(loader, name);
+}
+
 TEST(shipped_schemes, a_light_and_a_dark_scheme_are_shipped) {
     int light = 0, dark = 0;
     for (auto const& path : shipped_schemes()) {
         test_support::scheme_test_loader loader;
-        std::string const name = "Packages/Color Scheme - Default/" + path.filename().string();
-        loader.files[name] = read_file(path);
-        auto scheme = test_support::load_scheme(loader, name);
-        ASSERT_FALSE(scheme->failure) << name << ": " << to_string(*scheme->failure);
+        auto scheme = load_shipped(path, loader);
+        ASSERT_FALSE(scheme->failure) << path << ": " << to_string(*scheme->failure);
         (luminance(scheme->styler->globals.background) > 0.5f ? light : dark) += 1;
     }
     EXPECT_GE(light, 1);
@@ -103,10 +109,8 @@ TEST(shipped_schemes, every_text_scope_is_readable) {
     for (auto const& path : shipped_schemes()) {
         SCOPED_TRACE(path.filename().string());
         test_support::scheme_test_loader loader;
-        std::string const name = "Packages/Color Scheme - Default/" + path.filename().string();
-        loader.files[name] = read_file(path);
         test_support::log_lines log;
-        auto scheme = test_support::load_scheme(loader, name);
+        auto scheme = load_shipped(path, loader);
         ASSERT_FALSE(scheme->failure);
         EXPECT_TRUE(log.lines.empty()) << log.lines.front();
         SchemeGlobals const& g = scheme->styler->globals;
