@@ -197,6 +197,15 @@ def main():
         menu_items(load(path), items)
         named.extend((os.path.basename(path), item["command"], item.get("args")) for item in items)
 
+    # A binding that waits on a setting waits on one the user can find.
+    for path in sorted(glob.glob(os.path.join(folder, "*.corvane-keymap"))):
+        for b in load(path):
+            for condition in b.get("context", []):
+                key = condition.get("key", "")
+                if key.startswith("setting.") and key[len("setting."):] not in settings:
+                    failures.append("%s: %s waits on %s, which has no default" % (
+                        os.path.basename(path), "+".join(b["keys"]), key))
+
     for name, command, args in named:
         if command in PENDING:
             continue
