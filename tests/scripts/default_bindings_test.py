@@ -119,6 +119,8 @@ PENDING = {
     "increase_font_size", "decrease_font_size",
     "prev_view", "next_view", "select_by_index", "set_layout", "goto_definition", "jump_back", "jump_forward",
     "edit_settings", "show_about_window", "show_character_viewer",
+    "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",
+    "close_unmodified", "close_unmodified_to_right_by_index", "close_deleted_files",
     # Text commands of the Default package's plug-ins, still to be written.
     "toggle_comment", "upper_case", "lower_case", "insert_best_completion", "set_mark",
 }
