@@ -158,3 +158,23 @@ TEST(parse_key_bindings, the_default_keymap_loads_whole_and_as_the_model_reads_i
 }
 
 }  // namespace
+
+namespace {
+
+TEST(parse_key_bindings, every_shipped_keymap_parses_without_a_message) {
+    for (char const* name : {"Default.corvane-keymap", "Default (Linux).corvane-keymap"}) {
+        SCOPED_TRACE(name);
+        std::string const text = default_file(name);
+        ASSERT_FALSE(text.empty());
+        value file;
+        char const* message = "";
+        ASSERT_TRUE(parse_value(text, &file, nullptr, nullptr, &message)) << message;
+        test_support::log_lines logs;
+        key_binding_table table;
+        parse_key_bindings(file, &table);
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+        EXPECT_FALSE(table.bindings().empty());
+    }
+}
+
+}  // namespace

@@ -74,7 +74,7 @@ TEST(add_menu_items, the_items_of_a_menu_value) {
 TEST(add_menu_items, the_team_menu_files_match_a_python_model) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 missing";
     std::string const model = test_support::source_dir() + "/tests/ui/menus/menu_model.py";
-    for (char const* name : {"Main.corvane-menu"}) {
+    for (char const* name : {"Main.corvane-menu", "Context.corvane-menu", "Tab Context.corvane-menu"}) {
         std::string const text = menu_file(name);
         ASSERT_FALSE(text.empty()) << name;
         value menu;
