@@ -8,11 +8,11 @@ namespace {
 
 constexpr uint32_t thread_id_bit = 0x80000000u;
 
-// Lives until the process exits; reader threads may still name a bundle
-// while exit handlers run, so it is never shrunk but by config.
+// Lives until the process exits and is never destroyed: threads may still
+// name a bundle while exit handlers run, so it is never shrunk but by config.
 std::vector<std::unique_ptr<shm_bundle>>& bundles() {
-    static std::vector<std::unique_ptr<shm_bundle>> all;
-    return all;
+    static auto* all = new std::vector<std::unique_ptr<shm_bundle>>;
+    return *all;
 }
 
 }  // namespace
