@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override {
         run_loop_for(50);
+        wait_for_git_thread();
         expect_no_process_started(trace);
     }
 

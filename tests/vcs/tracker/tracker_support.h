@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,6 +63,24 @@ struct log_lines : test_support::log_lines {
 };
 
 // A repository "r" with one commit of tracked.c and the files given.
+// Whether a thread of this process has the name (as the kernel keeps it).
+inline bool thread_named(std::string const& name) {
+    std::error_code ignored;
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) return true;
+    }
+    return false;
+}
+
+// The git thread outlives its registry while it finishes a scan, which reads
+// the environment the git fixture restores when it goes: tests end only
+// after the thread has.
+inline void wait_for_git_thread() {
+    EXPECT_TRUE(run_loop_until([] { return !thread_named("git_thread"); })) << "the git thread did not end";
+}
+
 inline void make_repository(zgit_test::git_fixture const& f, std::vector<std::string> const& more = {}) {
     zgit_test::init_repo(f, "r");
     f.write("r/tracked.c", "one\n");

@@ -30,6 +30,7 @@ protected:
     void TearDown() override {
         registry = nullptr;
         run_loop_for(50);
+        wait_for_git_thread();
         expect_no_process_started(trace);
     }
     SP<git_repo_registry> make_registry(bool allow_home = false) {

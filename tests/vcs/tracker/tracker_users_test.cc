@@ -24,6 +24,7 @@ protected:
     void TearDown() override {
         registry = nullptr;
         run_loop_for(50);
+        wait_for_git_thread();
         expect_no_process_started(trace);
     }
     SP<git_repo> wait_for_repo(std::string const& path) {
