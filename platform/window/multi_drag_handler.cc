@@ -1,5 +1,7 @@
 #include "platform/window/multi_drag_handler.h"
 
+#include <algorithm>
+
 #include "platform/system_settings.h"
 
 int multi_drag_handler::handle_event(input_event const& event) {
@@ -25,4 +27,8 @@ int multi_drag_handler::cursor() {
 void multi_drag_handler::tick(double seconds) {
     std::vector<SP<drag_handler>> const walk = handlers;
     for (SP<drag_handler> const& h : walk) h->tick(seconds);
+}
+
+bool multi_drag_handler::wants_ticks() {
+    return std::any_of(handlers.begin(), handlers.end(), [](SP<drag_handler> const& h) { return h->wants_ticks(); });
 }

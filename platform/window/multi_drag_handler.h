@@ -15,6 +15,7 @@ public:
     // The handlers' pointer shapes merged.
     int cursor() override;
     void tick(double seconds) override;
+    bool wants_ticks() override;
 
 private:
     std::vector<SP<drag_handler>> handlers;

@@ -68,6 +68,7 @@ bool window_drag_enabler::handle_event(input_event const& event) {
             int const answer = drag->handle_event(seen);
             if (answer == drag_unused || answer == drag_used) {
                 px_window_set_cursor(native, drag->cursor());
+                if (active == drag && drag->wants_ticks()) win->start_ticking();
                 return !is_scroll;
             }
             if (active == drag) end_drag();
@@ -171,16 +172,15 @@ void window_drag_enabler::set_resize_handle_root(control* c) {
 }
 
 void window_drag_enabler::begin_drag(drag_handler* drag) {
-    if (active) {
-        active = drag;
-        return;
-    }
+    bool const replacing = active != nullptr;
     active = drag;
     if (!active) return;
-    px_window_t* native = win->native_window();
-    px_window_set_cursor(native, active->cursor());
-    px_window_begin_pointer_capture(native);
-    win->start_ticking();
+    if (!replacing) {
+        px_window_t* native = win->native_window();
+        px_window_set_cursor(native, active->cursor());
+        px_window_begin_pointer_capture(native);
+    }
+    if (active->wants_ticks()) win->start_ticking();
 }
 
 void window_drag_enabler::end_drag() {

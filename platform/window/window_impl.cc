@@ -147,7 +147,8 @@ void window_impl::tick(double seconds, bool from_frame_clock) {
         SP<drag_handler> const drag = drag_enabler->active_drag();
         drag->tick(seconds);
     }
-    if (animated.empty() && !is_dragging()) {
+    drag_handler* const drag = drag_enabler ? drag_enabler->active_drag() : nullptr;
+    if (animated.empty() && !(drag && drag->wants_ticks())) {
         ticking = false;
         if (from_frame_clock && native) px_window_stop_frame_ticks(native);
         return;

@@ -21,4 +21,8 @@ public:
     virtual int cursor() { return 0; }
     // Called on every drag tick with the monotonic time in seconds.
     virtual void tick(double) {}
+    // While false the window runs no frame clock for the drag, so that the
+    // toolkit hands pointer motion over at once rather than once a frame.
+    // The window asks again after every event it hands over and every tick.
+    virtual bool wants_ticks() { return true; }
 };

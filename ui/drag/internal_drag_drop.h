@@ -40,5 +40,7 @@ public:
     virtual void drag_left(internal_drag_drop_source*) {}
     // Seconds since the last tick.
     virtual void tick(double) {}
+    // Whether it has anything to do on ticks just now.
+    virtual bool wants_ticks() { return false; }
     virtual control* target_control() = 0;
 };

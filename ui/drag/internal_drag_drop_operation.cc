@@ -59,6 +59,16 @@ internal_drag_drop_operation::~internal_drag_drop_operation() {
 void internal_drag_drop_operation::tick(double seconds) {
     if (target_) target_->tick(seconds - last_tick_);
     last_tick_ = seconds;
+    ticks_wanted_ = wants_ticks();
+}
+
+bool internal_drag_drop_operation::wants_ticks() { return target_ && target_->wants_ticks(); }
+
+void internal_drag_drop_operation::note_tick_wish() {
+    bool const wanted = wants_ticks();
+    // The window ran no ticks meanwhile: the pause is no time to act on.
+    if (wanted && !ticks_wanted_) last_tick_ = ui_now_seconds();
+    ticks_wanted_ = wanted;
 }
 
 vec2 internal_drag_drop_operation::to_screen(double x, double y) {
@@ -154,8 +164,11 @@ int internal_drag_drop_operation::handle_event(input_event const& event) {
     // A target whose window closed meanwhile is let go before anything else.
     if (target_ && !target_window()) leave_target();
     switch (event.kind) {
-        case mouse_move:
-            return on_motion(to_screen(event.data.mouse_move.x, event.data.mouse_move.y));
+        case mouse_move: {
+            int const answer = on_motion(to_screen(event.data.mouse_move.x, event.data.mouse_move.y));
+            note_tick_wish();
+            return answer;
+        }
         case mouse_button: {
             auto const& b = event.data.mouse_button;
             if (b.button != 1 || b.clicks != 0) return drag_unused;
@@ -182,11 +195,12 @@ void start_internal_drag(window* w, drag_desktop* desktop, control* dragged, win
     SP<internal_drag_drop_operation> operation(
         new internal_drag_drop_operation(w, desktop, dragged, factory, source, std::move(payload),
                                          {pointer.x + o.x, pointer.y + o.y}, grab_offset, std::move(keep_source)));
-    w->begin_drag(operation.get());
     input_event motion;
     motion.kind = mouse_move;
     motion.window = w->native_window();
     motion.data.mouse_move.x = pointer.x;
     motion.data.mouse_move.y = pointer.y;
+    // Placed first, so that the window knows at once whether it must tick.
     operation->handle_event(motion);
+    w->begin_drag(operation.get());
 }

@@ -31,6 +31,7 @@ public:
 
     int handle_event(input_event const& event) override;
     void tick(double seconds) override;
+    bool wants_ticks() override;
 
     // Null when the factory made none.
     window* image_window() const { return image_window_; }
@@ -46,6 +47,8 @@ private:
     window* target_window();
     void leave_target();
     void show_image(bool shown);
+    // Restarts the tick clock when the target starts wanting ticks.
+    void note_tick_wish();
 
     window* origin_;
     drag_desktop* desktop_;
@@ -56,6 +59,7 @@ private:
     vec2 grab_offset_;
     std::unique_ptr<internal_drag_drop_target> target_;
     double last_tick_;
+    bool ticks_wanted_ = false;
 };
 
 // Makes the operation the window's drag handler and places image and

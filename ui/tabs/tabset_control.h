@@ -69,6 +69,9 @@ public:
                                                                   vec2 grab_offset) override;
     void update_drag_placeholder();
     int drop_index(double left, double width, int n);
+    // -1 or 1 while the drag's pointer is near the left or right visible
+    // edge of a strip that can scroll, else 0.
+    int auto_scroll_direction();
     void auto_scroll(double seconds);
     void end_drag();
     void drag_left(internal_drag_drop_source* source);

@@ -26,6 +26,7 @@ public:
     void drop(internal_drag_drop_data* payload, double, double) override { strip->drop(payload); }
     void drag_left(internal_drag_drop_source* source) override { strip->drag_left(source); }
     void tick(double seconds) override { strip->auto_scroll(seconds); }
+    bool wants_ticks() override { return strip->auto_scroll_direction() != 0; }
     control* target_control() override { return strip.get(); }
 
 private:
@@ -139,20 +140,21 @@ int tabset_control::drop_index(double left, double width, int n) {
     return tab_drop_index(rects, drag_index, left, width, visible.x0, visible.x1);
 }
 
-void tabset_control::auto_scroll(double seconds) {
-    if (!drag_source_ || drag_source_->placeholder_row() < 0 || !scroller_) return;
-    double const speed = to_device_pixels(400) * seconds;
+int tabset_control::auto_scroll_direction() {
+    if (!drag_source_ || drag_source_->placeholder_row() < 0 || !scroller_) return 0;
     bool shown = false;
     rect const slot = tab_rect(drag_index, &shown);
     double const w = slot.x1 - slot.x0;
     double const px = drag_pointer.x - rect_in_window().x0;
-    if (px - w / 2 <= visible_rect.x0) {
-        scroller_->scroll_by({-speed, 0}, false, true);
-    } else if (px + w / 2 >= visible_rect.x1) {
-        scroller_->scroll_by({speed, 0}, false, true);
-    } else {
-        return;
-    }
+    if (px - w / 2 <= visible_rect.x0) return -1;
+    if (px + w / 2 >= visible_rect.x1) return 1;
+    return 0;
+}
+
+void tabset_control::auto_scroll(double seconds) {
+    int const direction = auto_scroll_direction();
+    if (direction == 0) return;
+    scroller_->scroll_by({direction * to_device_pixels(400) * seconds, 0}, false, true);
     if (drag_pointer.x != 0 || drag_pointer.y != 0) update_drag_placeholder();
 }
 

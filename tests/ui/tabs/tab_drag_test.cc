@@ -183,6 +183,27 @@ TEST_F(TabDrag, ticks_scroll_at_400_scaled_pixels_a_second_near_the_visible_edge
     }
 }
 
+TEST_F(TabDrag, the_drag_wants_ticks_only_near_an_edge_and_a_pause_adds_no_scroll) {
+    recording_scroller area;
+    first.strip->set_scroll_container(&area);
+    first.strip->on_visible_rect_changed({0, 0, 300, 40}, {0, 0, 300, 40});
+    begin();
+    send(move_event(150, 20));
+    drag_handler* drag = first.w.held.back().get();
+    EXPECT_FALSE(drag->wants_ticks());
+    drag->tick(strip_clock() + 0.1);
+    // The window ticks no more; the pointer rests, then reaches the edge.
+    strip_clock() += 5;
+    send(move_event(290, 20));
+    EXPECT_TRUE(drag->wants_ticks());
+    drag->tick(strip_clock() + 0.5);
+    EXPECT_EQ(area.scrolled_by, (std::vector<double>{200}));
+    send(move_event(150, 20));
+    EXPECT_FALSE(drag->wants_ticks());
+    send(key_event(key_codes::escape, true));
+    first.strip->set_scroll_container(nullptr);
+}
+
 TEST_F(TabDrag, a_model_that_makes_no_payload_prevents_the_drag) {
     struct no_payload : draggable_tabs {
         using draggable_tabs::draggable_tabs;

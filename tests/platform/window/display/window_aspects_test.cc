@@ -156,6 +156,43 @@ TEST_F(window_aspects_threads, a_drag_finishing_with_pass_on_gives_the_release_t
     EXPECT_EQ(log.count("root button"), 0);
 }
 
+// Counts its ticks and wants them only when told to.
+struct tick_wanting_drag : scripted_drag {
+    tick_wanting_drag() : scripted_drag(drag_finished) {}
+    void tick(double) override { ++ticks; }
+    bool wants_ticks() override { return wanted; }
+    bool wanted = false;
+    int ticks = 0;
+};
+
+TEST_F(window_aspects_threads, a_drag_ticks_only_while_it_wants_ticks_and_a_move_restarts_them) {
+    made_window w(&factory, root.get(), "Drag ticks");
+    // Only a shown window's frame clock runs.
+    w.impl->show(true);
+    SP<tick_wanting_drag> drag(new tick_wanting_drag);
+    w.impl->begin_drag(drag.get());
+    test_support::settle_gtk(150);
+    EXPECT_EQ(drag->ticks, 0);
+
+    drag->wanted = true;
+    w.move(50, 50);
+    ASSERT_TRUE(test_support::run_gtk_until([&] { return drag->ticks >= 3; }));
+
+    // The tick that finds the wish gone is the last.
+    drag->wanted = false;
+    int const before = drag->ticks;
+    ASSERT_TRUE(test_support::run_gtk_until([&] { return drag->ticks > before; }));
+    int const stopped = drag->ticks;
+    w.move(60, 50);
+    test_support::settle_gtk(150);
+    EXPECT_EQ(drag->ticks, stopped);
+
+    drag->wanted = true;
+    w.move(70, 50);
+    EXPECT_TRUE(test_support::run_gtk_until([&] { return drag->ticks > stopped; }));
+    w.impl->end_drag();
+}
+
 TEST_F(window_aspects_threads, a_scroll_during_a_drag_is_a_move_to_the_drag_and_still_a_scroll_to_the_tree) {
     made_window w(&factory, root.get(), "Drag scroll");
     SP<scripted_drag> drag(new scripted_drag(drag_finished));
