@@ -18,7 +18,7 @@ struct shown_dialog {
     px_window_t* window = nullptr;
     std::string message;
     std::string title;
-    std::string ok_label;
+    std::string ok_label;  // or the save label
     std::string default_name;
     std::string folder;
     std::string extension;
@@ -50,8 +50,20 @@ public:
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
     }
 
+    void unsaved_changes(px_window_t* window, char const* message, char const* title, char const* save_label,
+                         function<void(dialog_answer) &&> done) override {
+        shown.push_back({window, text_of(message), text_of(title), text_of(save_label), {}, {}, {}});
+        dialog_answer answer = dialog_cancel;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
+
     // The answers, first asked first answered.
     std::deque<bool> confirmations;
+    std::deque<dialog_answer> answers;
     std::deque<std::string> saved_paths;
 
     std::vector<shown_dialog> shown;
