@@ -20,6 +20,7 @@
 class TextBuffer;
 class TextBufferView;
 class TextServices;
+struct px_window_t;
 class settings;
 class sheet_text_control;
 
@@ -63,6 +64,12 @@ public:
     packed_color tint_color() override { return colors[0]; }
     packed_color text_color() override { return colors[1]; }
     packed_color accent_color() override { return colors[2]; }
+    void save(window* w, function<void(bool) &&> done) override;
+    // Writes the buffer to its file, or asks for one when it has none or
+    // its file went; `caller_flags` bit 0 is quiet (no message, no dialog).
+    // Encoding 0 keeps the buffer's.
+    void save(px_window_t* native, unsigned caller_flags, text_encoding encoding, function<void(bool) &&> done);
+    void prompt_save_as(px_window_t* native, text_encoding encoding, function<void(bool) &&> done);
     void finish_background_work() override;
     SP<sheet> clone() override;
     bool is_loading() override;

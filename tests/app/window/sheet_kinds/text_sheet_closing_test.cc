@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -92,6 +94,18 @@ TEST_F(text_sheet_closing_threads, the_question_names_the_file_and_each_answer_d
             EXPECT_EQ(dialogs.shown[0].ok_label, c.save_label);
         }
     }
+}
+
+TEST_F(text_sheet_closing_threads, the_save_answer_closes_once_the_file_is_written) {
+    std::string const path = write("kept.txt", "text\n");
+    SP<text_sheet> s = make_sheet();
+    s->load_file(path, 0);
+    ASSERT_TRUE(loaded(*s));
+    s->buffer()->insert(0, U"more ", true, true);
+    dialogs.answers = {dialog_yes};
+    EXPECT_EQ(close(*s), true);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "more text\n");
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// Saving text sheets: the bytes of an edited UTF-16 file as iconv encodes
+// them, atomically or in place, with the status naming path and encoding;
+// a save while one runs, a file that did not exist yet, a deleted file that
+// asks for a path, and the Save As that gives the buffer its new file.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/notification_manager.h"
+#include "core/path_functions.h"
+#include "core/read_file.h"
+#include "core/text_encoding.h"
+#include "tandril/text/token/source/file_buffer_source.h"
+#include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
+#include "tests/platform/dialogs/scripted_dialogs.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+class text_sheet_saving_threads : public text_sheet_test::text_sheet_fixture {
+protected:
+    text_sheet_saving_threads() {
+        notification_manager()->set_status_callback([this](std::string const& text) { statuses.push_back(text); });
+    }
+
+    std::optional<bool> save(text_sheet& s, unsigned caller_flags = 0) {
+        std::optional<bool> result;
+        s.save(nullptr, caller_flags, 0, [&result](bool saved) { result = saved; });
+        run_until(&px_main_work_queue(), [&result] { return result.has_value(); });
+        return result;
+    }
+
+    static std::string bytes_of(std::string const& path) {
+        std::string bytes;
+        EXPECT_TRUE(read_file(path.c_str(), &bytes, 1 << 20, nullptr)) << path;
+        return bytes;
+    }
+
+    test_support::scripted_dialogs dialogs;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(text_sheet_saving_threads, an_edited_utf16_file_is_written_as_iconv_encodes_it) {
+    if (!test_support::have_program("iconv")) GTEST_SKIP() << "iconv is missing";
+    std::string const original = "caf\u00e9\r\nline two\r\n";
+    std::string const edited = "\u00fcber caf\u00e9\r\nline two\r\n";
+    std::string const bom = "\xff\xfe";
+    std::string const expected =
+        bom + test_support::run_command({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"}, edited).out;
+    for (char const* preferences : {R"({"atomic_save": true})", R"({"atomic_save": false})"}) {
+        SCOPED_TRACE(preferences);
+        start(preferences);
+        statuses.clear();
+        std::string const path =
+            write("wide.txt", bom + test_support::run_command({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"}, original).out);
+        SP<text_sheet> s = make_sheet();
+        s->load_file(path, 0);
+        ASSERT_TRUE(loaded(*s));
+        ASSERT_EQ(s->buffer()->text_utf8(), "caf\u00e9\nline two\n");
+        s->buffer()->insert(0, U"\u00fcber ", true, true);
+        EXPECT_EQ(save(*s), true);
+        EXPECT_EQ(bytes_of(path), expected);
+        EXPECT_EQ(s->modified_state(), 0u);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back(),
+                  "Saved " + display_path(path) + " (" + encoding_name(s->buffer()->encoding()).str() + ")");
+        EXPECT_TRUE(dialogs.shown.empty());
+    }
+}
+
+TEST_F(text_sheet_saving_threads, a_second_save_while_one_runs_answers_false) {
+    std::string const path = write("busy.txt", "text\n");
+    SP<text_sheet> s = make_sheet();
+    s->load_file(path, 0);
+    ASSERT_TRUE(loaded(*s));
+    s->buffer()->insert(0, U"more ", true, true);
+    std::optional<bool> first, second;
+    s->save(nullptr, 0, 0, [&first](bool saved) { first = saved; });
+    s->save(nullptr, 0, 0, [&second](bool saved) { second = saved; });
+    EXPECT_EQ(second, false);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&first] { return first.has_value(); }));
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(bytes_of(path), "more text\n");
+}
+
+TEST_F(text_sheet_saving_threads, a_deleted_file_asks_for_a_path_and_takes_the_chosen_one) {
+    std::string const path = write("gone.txt", "text\n");
+    std::string const chosen = folder.path() + "/kept.json";
+    SP<text_sheet> s = make_sheet();
+    s->load_file(path, 0);
+    ASSERT_TRUE(loaded(*s));
+    s->buffer()->insert(0, U"[1]", true, true);
+    // What the file watcher reports once the file is gone.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    static_cast<FileBufferSource*>(s->buffer()->source())->set_file_info(false, {});
+    EXPECT_EQ(s->modified_state(), 4u);
+
+    // Cancelled, nothing is written.
+    EXPECT_EQ(save(*s), false);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].default_name, "gone.txt");
+    EXPECT_EQ(dialogs.shown[0].extension, "txt");
+
+    dialogs.saved_paths = {chosen};
+    EXPECT_EQ(save(*s), true);
+    EXPECT_EQ(bytes_of(chosen), "[1]text\n");
+    EXPECT_EQ(s->file_name(), chosen);
+    EXPECT_EQ(syntax_of(*s), "Packages/JSON/JSON.corvane-syntax");
+    EXPECT_EQ(s->modified_state(), 0u);
+}
+
+TEST_F(text_sheet_saving_threads, a_file_opened_before_it_existed_is_saved_to_its_path_without_asking) {
+    std::string const path = folder.path() + "/new.txt";
+    SP<text_sheet> s = make_sheet();
+    s->load_file(path, 0);
+    ASSERT_TRUE(loaded(*s));
+    s->buffer()->set_unsaved(true);
+    s->buffer()->insert(0, U"fresh\n", true, true);
+    EXPECT_EQ(save(*s), true);
+    EXPECT_EQ(bytes_of(path), "fresh\n");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(text_sheet_saving_threads, a_failed_save_reports_once_unless_quiet) {
+    std::string const path = folder.path() + "/no/such/folder/file.txt";
+    SP<text_sheet> s = make_sheet();
+    s->load_file(path, 0);
+    ASSERT_TRUE(loaded(*s));
+    s->buffer()->insert(0, U"x", true, true);
+    for (unsigned flags : {1u, 0u}) {
+        // The buffer forgets the flag at every write, written or not.
+        s->buffer()->set_unsaved(true);
+        test_support::log_lines log;
+        EXPECT_EQ(save(*s, flags), false);
+        EXPECT_EQ(log.containing("Unable to save " + display_path(path) + "\nError: ").size(), flags ? 0u : 1u);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
