@@ -15,6 +15,7 @@
 #include "platform/interfaces/window.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/token/encoding/out_stream.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int save_atomic = 1;
 constexpr int save_overwrite = 2;
 constexpr int save_quiet = 4;
 
-constexpr int32_t failed_write_protected = 1;
+// The writer's code for a failure that a write in place may not have.
 constexpr int32_t failed_atomic = 3;
 
 bool bool_setting(settings const& layer, substring key, bool fallback) {
@@ -60,7 +61,7 @@ void handle(SP<pending_save> const& p, bool written, std::string const& text, in
         p->flags = 0;
         return write(p, false);
     }
-    if (code == failed_write_protected) {
+    if (code == out_stream_own_file_readonly) {
         std::string const message =
             "Overwrite write-protected file\n " + p->view->buffer->display_name(0x10) + "?";
         return ok_cancel_dialog(p->native, message.c_str(), "File is write-protected", "Overwrite",

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "core/path_functions.h"
 #include "core/read_file.h"
 #include "core/text_encoding.h"
+#include "tandril/text/token/encoding/out_stream.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
 #include "tests/platform/dialogs/scripted_dialogs.h"
@@ -19,6 +22,35 @@
 #include "tests/support/oracle.h"
 
 namespace {
+
+// A file whose writes fail with a code until the save flags carry a bit.
+class refusing_source : public FileBufferSource {
+public:
+    refusing_source(std::string const& path, int code, int passing_flag, std::vector<int>* attempts)
+        : FileBufferSource(path, 0, 0), code(code), passing_flag(passing_flag), attempts(attempts) {}
+
+    std::unique_ptr<OutStream> create_out_stream(int flags) override {
+        attempts->push_back(flags);
+        bool const passes = passing_flag ? (flags & passing_flag) : !(flags & 1);
+        if (passes) return FileBufferSource::create_out_stream(flags);
+        return std::make_unique<refusing_stream>(code);
+    }
+
+private:
+    struct refusing_stream : OutStream {
+        explicit refusing_stream(int code) : code(code) {}
+        size_t write(void const*, size_t size) override { return size; }
+        bool commit(std::string* error, int* out) override {
+            *error = "refused";
+            *out = code;
+            return false;
+        }
+        int code;
+    };
+    int code;
+    int passing_flag;
+    std::vector<int>* attempts;
+};
 
 class text_sheet_saving_threads : public text_sheet_test::text_sheet_fixture {
 protected:
@@ -138,6 +170,68 @@ TEST_F(text_sheet_saving_threads, a_failed_save_reports_once_unless_quiet) {
         EXPECT_EQ(log.containing("Unable to save " + display_path(path) + "\nError: ").size(), flags ? 0u : 1u);
     }
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(text_sheet_saving_threads, a_write_protected_file_is_overwritten_only_when_the_user_agrees) {
+    std::string const path = write("locked.txt", "text\n");
+    struct {
+        char const* kind;
+        unsigned caller_flags;
+        std::deque<bool> confirmations;
+        bool saved;
+        std::vector<int> attempts;
+        size_t dialogs_shown;
+        size_t errors;
+    } const cases[] = {
+        {"overwrite", 0, {true}, true, {0, 2}, 1, 0},
+        {"cancel", 0, {false}, false, {0}, 1, 1},
+        {"quiet", 1, {true}, false, {4}, 0, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.kind);
+        write("locked.txt", "text\n");
+        SP<text_sheet> s = make_sheet();
+        s->load_file(path, 0);
+        ASSERT_TRUE(loaded(*s));
+        std::vector<int> attempts;
+        s->buffer()->set_source(std::make_unique<refusing_source>(path, out_stream_own_file_readonly, 2, &attempts));
+        s->buffer()->insert(0, U"more ", true, true);
+        dialogs.shown.clear();
+        dialogs.confirmations = c.confirmations;
+        test_support::log_lines log;
+        EXPECT_EQ(save(*s, c.caller_flags), c.saved);
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(bytes_of(path), c.saved ? "more text\n" : "text\n");
+        ASSERT_EQ(dialogs.shown.size(), c.dialogs_shown);
+        if (c.dialogs_shown) {
+            EXPECT_EQ(dialogs.shown[0].message, "Overwrite write-protected file\n " + display_path(path) + "?");
+            EXPECT_EQ(dialogs.shown[0].title, "File is write-protected");
+            EXPECT_EQ(dialogs.shown[0].ok_label, "Overwrite");
+        }
+        EXPECT_EQ(log.containing("Unable to save " + display_path(path) + "\nError: refused").size(), c.errors);
+    }
+}
+
+TEST_F(text_sheet_saving_threads, a_failed_atomic_write_is_retried_in_place_once) {
+    start(R"({"atomic_save": true})");
+    std::string const path = write("atomic.txt", "text\n");
+    for (int code : {3, 4}) {
+        SCOPED_TRACE(code);
+        write("atomic.txt", "text\n");
+        SP<text_sheet> s = make_sheet();
+        s->load_file(path, 0);
+        ASSERT_TRUE(loaded(*s));
+        std::vector<int> attempts;
+        s->buffer()->set_source(std::make_unique<refusing_source>(path, code, 0, &attempts));
+        s->buffer()->insert(0, U"more ", true, true);
+        test_support::log_lines log;
+        bool const retried = code == 3;
+        EXPECT_EQ(save(*s), retried);
+        std::vector<int> const expected_attempts = retried ? std::vector<int>{1, 0} : std::vector<int>{1};
+        EXPECT_EQ(attempts, expected_attempts);
+        EXPECT_EQ(log.containing("Atomic save failed, writing in place: refused").size(), retried ? 1u : 0u);
+        EXPECT_EQ(bytes_of(path), retried ? "more text\n" : "text\n");
+    }
 }
 
 }  // namespace
