@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "platform/dialogs/dialog_wrappers.h"
@@ -47,7 +48,7 @@ struct syntax_decision {
 
 }  // namespace
 
-text_sheet::text_sheet(TextServices* services) : services(services) {}
+text_sheet::text_sheet(TextServices* services, file_watcher* watcher) : services(services), watcher(watcher) {}
 
 text_sheet::~text_sheet() {
     forget_buffer();
@@ -61,6 +62,18 @@ void text_sheet::attach_to_window(SP<settings> project, SP<settings> mode) {
     if (!control_) return;
     control_->set_window_layers(project_settings, mode_settings);
     control_->apply_syntax_settings(string_setting(*buffer()->get_settings(), "syntax", plain_text_syntax_path), true);
+}
+
+void text_sheet::set_window_control(control* window) {
+    if (window == window_control) return;
+    window_control = window;
+    if (!change_listener_) return;
+    change_listener_->set_window(window);
+    change_listener_->process_pending();
+}
+
+void text_sheet::window_focused() {
+    if (change_listener_) change_listener_->process_pending();
 }
 
 TextBuffer* text_sheet::buffer() const { return control_ ? control_->current_view()->buffer.get() : nullptr; }
@@ -126,6 +139,10 @@ SP<SyntaxHandle> text_sheet::decide_syntax(int mode, std::u32string const& first
 
 void text_sheet::set_buffer(SP<TextBuffer> b) {
     forget_buffer();
+    if (!change_listener_ && watcher) {
+        change_listener_ = SP<text_sheet_file_change_listener>(new text_sheet_file_change_listener(b, watcher));
+        change_listener_->set_window(window_control);
+    }
     TextServicesContext context = services->context();
     context.owner = this;
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
@@ -222,7 +239,9 @@ void text_sheet::finish_background_work() {
 }
 
 SP<sheet> text_sheet::clone() {
-    SP<text_sheet> copy(new text_sheet(services));
+    SP<text_sheet> copy(new text_sheet(services, watcher));
+    copy->change_listener_ = change_listener_;
+    copy->window_control = window_control;
     copy->attach_to_window(project_settings, mode_settings);
     if (TextBuffer* b = buffer()) copy->set_buffer(SP<TextBuffer>(b));
     copy->refresh_status();

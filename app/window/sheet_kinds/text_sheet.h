@@ -22,12 +22,15 @@ class TextBufferView;
 class TextServices;
 struct px_window_t;
 class settings;
+class file_watcher;
 class sheet_text_control;
+class text_sheet_file_change_listener;
 
 class text_sheet : public sheet {
 public:
-    // The services outlive the sheet.
-    explicit text_sheet(TextServices* services);
+    // The services and the watcher outlive the sheet; without a watcher
+    // changes on disk go unnoticed.
+    explicit text_sheet(TextServices* services, file_watcher* watcher = nullptr);
     ~text_sheet() override;
     text_sheet(text_sheet const&) = delete;
     text_sheet& operator=(text_sheet const&) = delete;
@@ -35,6 +38,12 @@ public:
     // The window's project and mode layers (either may be null): the
     // buffer's settings are linked anew over them.
     void attach_to_window(SP<settings> project, SP<settings> mode);
+
+    // The window's control (null when detached): a change on disk seen
+    // while it is in the background waits until window_focused.
+    void set_window_control(control* window);
+    void window_focused();
+    text_sheet_file_change_listener* change_listener() const { return change_listener_.get(); }
 
     // Reads the file into a fresh buffer.
     void load_file(std::string const& path, text_encoding encoding);
@@ -98,6 +107,9 @@ private:
     void on_modified(TextBufferView* editing_view);
 
     TextServices* services;
+    file_watcher* watcher;
+    control* window_control = nullptr;
+    SP<text_sheet_file_change_listener> change_listener_;
     SP<settings> project_settings;
     SP<settings> mode_settings;
     SP<sheet_text_control> control_;
