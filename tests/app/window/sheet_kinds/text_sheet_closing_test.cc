@@ -30,9 +30,7 @@ protected:
 };
 
 TEST_F(text_sheet_closing_threads, saved_files_and_empty_untitled_buffers_close_without_asking) {
-    SP<text_sheet> saved = make_sheet();
-    saved->load_file(write("saved.txt", "text\n"), 0);
-    ASSERT_TRUE(loaded(*saved));
+    SP<text_sheet> saved = opened(write("saved.txt", "text\n"));
     SP<text_sheet> untitled = make_sheet();
     untitled->new_file(text_sheet_test::plain_syntax);
 
@@ -56,9 +54,7 @@ TEST_F(text_sheet_closing_threads, the_question_names_the_file_and_each_answer_d
     };
     for (auto const& a : answers) {
         SCOPED_TRACE(a.kind);
-        SP<text_sheet> changed = make_sheet();
-        changed->load_file(path, 0);
-        ASSERT_TRUE(loaded(*changed));
+        SP<text_sheet> changed = opened(path);
         changed->buffer()->insert(0, U"more ", true, true);
 
         SP<text_sheet> untitled = make_sheet();
@@ -67,9 +63,7 @@ TEST_F(text_sheet_closing_threads, the_question_names_the_file_and_each_answer_d
         // A name of its own does not name an untitled buffer in the question.
         untitled->set_name("Draft");
 
-        SP<text_sheet> deleted = make_sheet();
-        deleted->load_file(gone, 0);
-        ASSERT_TRUE(loaded(*deleted));
+        SP<text_sheet> deleted = opened(gone);
         ASSERT_EQ(deleted->modified_state(), 4u);
 
         struct {
@@ -98,9 +92,7 @@ TEST_F(text_sheet_closing_threads, the_question_names_the_file_and_each_answer_d
 
 TEST_F(text_sheet_closing_threads, the_save_answer_closes_once_the_file_is_written) {
     std::string const path = write("kept.txt", "text\n");
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->insert(0, U"more ", true, true);
     dialogs.answers = {dialog_yes};
     EXPECT_EQ(close(*s), true);

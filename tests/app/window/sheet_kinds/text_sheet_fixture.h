@@ -79,6 +79,14 @@ protected:
         return s;
     }
 
+    // A sheet with the file loaded.
+    SP<text_sheet> opened(std::string const& path) {
+        SP<text_sheet> s = make_sheet();
+        s->load_file(path, 0);
+        EXPECT_TRUE(loaded(*s)) << path;
+        return s;
+    }
+
     // Waits for the load; false when it did not finish.
     static bool loaded(text_sheet& s) {
         return run_until(&px_main_work_queue(), [&s] { return !s.is_loading(); });

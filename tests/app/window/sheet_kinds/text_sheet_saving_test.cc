@@ -88,9 +88,7 @@ TEST_F(text_sheet_saving_threads, an_edited_utf16_file_is_written_as_iconv_encod
         statuses.clear();
         std::string const path =
             write("wide.txt", bom + test_support::run_command({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"}, original).out);
-        SP<text_sheet> s = make_sheet();
-        s->load_file(path, 0);
-        ASSERT_TRUE(loaded(*s));
+        SP<text_sheet> s = opened(path);
         ASSERT_EQ(s->buffer()->text_utf8(), "caf\u00e9\nline two\n");
         s->buffer()->insert(0, U"\u00fcber ", true, true);
         EXPECT_EQ(save(*s), true);
@@ -105,9 +103,7 @@ TEST_F(text_sheet_saving_threads, an_edited_utf16_file_is_written_as_iconv_encod
 
 TEST_F(text_sheet_saving_threads, a_second_save_while_one_runs_answers_false) {
     std::string const path = write("busy.txt", "text\n");
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->insert(0, U"more ", true, true);
     std::optional<bool> first, second;
     s->save(nullptr, 0, 0, [&first](bool saved) { first = saved; });
@@ -121,9 +117,7 @@ TEST_F(text_sheet_saving_threads, a_second_save_while_one_runs_answers_false) {
 TEST_F(text_sheet_saving_threads, a_deleted_file_asks_for_a_path_and_takes_the_chosen_one) {
     std::string const path = write("gone.txt", "text\n");
     std::string const chosen = folder.path() + "/kept.json";
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->insert(0, U"[1]", true, true);
     // What the file watcher reports once the file is gone.
     ASSERT_EQ(std::remove(path.c_str()), 0);
@@ -146,9 +140,7 @@ TEST_F(text_sheet_saving_threads, a_deleted_file_asks_for_a_path_and_takes_the_c
 
 TEST_F(text_sheet_saving_threads, a_file_opened_before_it_existed_is_saved_to_its_path_without_asking) {
     std::string const path = folder.path() + "/new.txt";
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->set_unsaved(true);
     s->buffer()->insert(0, U"fresh\n", true, true);
     EXPECT_EQ(save(*s), true);
@@ -158,9 +150,7 @@ TEST_F(text_sheet_saving_threads, a_file_opened_before_it_existed_is_saved_to_it
 
 TEST_F(text_sheet_saving_threads, a_failed_save_reports_once_unless_quiet) {
     std::string const path = folder.path() + "/no/such/folder/file.txt";
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->insert(0, U"x", true, true);
     for (unsigned flags : {1u, 0u}) {
         // The buffer forgets the flag at every write, written or not.
@@ -190,9 +180,7 @@ TEST_F(text_sheet_saving_threads, a_write_protected_file_is_overwritten_only_whe
     for (auto const& c : cases) {
         SCOPED_TRACE(c.kind);
         write("locked.txt", "text\n");
-        SP<text_sheet> s = make_sheet();
-        s->load_file(path, 0);
-        ASSERT_TRUE(loaded(*s));
+        SP<text_sheet> s = opened(path);
         std::vector<int> attempts;
         s->buffer()->set_source(std::make_unique<refusing_source>(path, out_stream_own_file_readonly, 2, &attempts));
         s->buffer()->insert(0, U"more ", true, true);
@@ -218,9 +206,7 @@ TEST_F(text_sheet_saving_threads, a_failed_atomic_write_is_retried_in_place_once
     for (int code : {3, 4}) {
         SCOPED_TRACE(code);
         write("atomic.txt", "text\n");
-        SP<text_sheet> s = make_sheet();
-        s->load_file(path, 0);
-        ASSERT_TRUE(loaded(*s));
+        SP<text_sheet> s = opened(path);
         std::vector<int> attempts;
         s->buffer()->set_source(std::make_unique<refusing_source>(path, code, 0, &attempts));
         s->buffer()->insert(0, U"more ", true, true);

@@ -49,9 +49,7 @@ protected:
 
 TEST_F(text_sheet_session_threads, clones_share_one_buffer_entry_that_python_reads_as_written) {
     std::string const path = write("notes.txt", "first line\nsecond\n");
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->begin_edit("insert");
     s->buffer()->insert(0, U"caf\u00e9 ", true, true);
     s->buffer()->end_edit(s->view().get(), false, false);
@@ -109,9 +107,7 @@ TEST_F(text_sheet_session_threads, an_untitled_sheet_is_kept_only_under_hot_exit
 
 TEST_F(text_sheet_session_threads, contents_view_state_and_undo_round_trip) {
     std::string const path = write("notes.txt", "first line\nsecond\n");
-    SP<text_sheet> s = make_sheet();
-    s->load_file(path, 0);
-    ASSERT_TRUE(loaded(*s));
+    SP<text_sheet> s = opened(path);
     s->buffer()->begin_edit("insert");
     s->buffer()->insert(0, U"new ", true, true);
     s->buffer()->end_edit(s->view().get(), false, false);
@@ -149,9 +145,7 @@ TEST_F(text_sheet_session_threads, a_file_changed_since_loses_its_undo_history_o
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << "changed " << c.changed << " verify " << c.verify);
         std::string const path = write("kept.txt", "one\n");
-        SP<text_sheet> s = make_sheet();
-        s->load_file(path, 0);
-        ASSERT_TRUE(loaded(*s));
+        SP<text_sheet> s = opened(path);
         s->buffer()->begin_edit("insert");
         s->buffer()->insert(0, U"zero ", true, true);
         s->buffer()->end_edit(s->view().get(), false, false);
