@@ -18,6 +18,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
 
@@ -47,6 +48,8 @@ protected:
         start("{}");
     }
     // Services anew over these user preferences.
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+
     void start(std::string const& preferences) {
         services.reset();
         settings_files.reset();
@@ -97,6 +100,8 @@ protected:
         return v ? v->as_string() : "";
     }
 
+    // First: the views' fonts are the pinned ones.
+    bool const fonts_pinned = pinned_fonts::setup_failure().empty();
     test_support::temporary_folder folder;
     catalogue_test::loader resources;
     std::unique_ptr<settings_loader> settings_files;
