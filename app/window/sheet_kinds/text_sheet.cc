@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
 #include "core/path_functions.h"
@@ -23,16 +24,7 @@ namespace {
 
 constexpr char binary_syntax_path[] = "Packages/Binary/Binary.corvane-syntax";
 
-std::string string_setting(settings const& layer, substring key, substring fallback) {
-    value const* v = layer.get(key);
-    return v && v->kind() == vkSTRING ? v->as_string() : fallback.str();
-}
 
-int64_t int_setting(settings const& layer, substring key, int64_t fallback) {
-    value const* v = layer.get(key);
-    if (!v || !v->is_number()) return fallback;
-    return v->kind() == vkINT ? v->as_int() : static_cast<int64_t>(v->as_double());
-}
 
 // Asks the sheet while both it and the view the load was started for live,
 // and only while that view is still the sheet's: a sheet closed or loading
@@ -102,13 +94,17 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
         v->get_settings()->notify_changed();
     });
 
-    int64_t const limit = int_setting(*shown->get_settings(), "syntax_detection_size_limit",
-                                      static_cast<int64_t>(default_detection_limit));
-    auto source = std::make_unique<FileBufferSource>(path, encoding, static_cast<uint64_t>(std::max<int64_t>(limit, 0)));
+    auto source = std::make_unique<FileBufferSource>(path, encoding, detection_limit());
     source->set_syntax_chooser(
         main_thread_syntax_chooser(weak_ref<TextBufferView>(shown), syntax_decision{weak_ref<text_sheet>(this)}));
     buffer()->load(std::move(source));
     refresh_status();
+}
+
+uint64_t text_sheet::detection_limit() const {
+    int64_t const limit = int_setting(*view()->get_settings(), "syntax_detection_size_limit",
+                                      static_cast<int64_t>(default_detection_limit));
+    return static_cast<uint64_t>(std::max<int64_t>(limit, 0));
 }
 
 void text_sheet::new_file(substring syntax_path) {

@@ -102,6 +102,8 @@ public:
     static constexpr uint64_t default_detection_limit = 0x1000000;
 
 private:
+    // The view's "syntax_detection_size_limit".
+    uint64_t detection_limit() const;
     void listen_to_buffer();
     void forget_buffer();
     void on_modified(TextBufferView* editing_view);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/window/sheet_kinds/setting_values.h"
 #include "core/notification_manager.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-bool bool_setting(settings const& layer, substring key, bool fallback) {
-    value const* v = layer.get(key);
-    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
-}
 
 bool same_file(file_info const& a, file_info const& b) { return a.size == b.size && a.write_time == b.write_time; }
 

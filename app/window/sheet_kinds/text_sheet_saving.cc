@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/log.h"
@@ -27,15 +28,7 @@ constexpr int save_quiet = 4;
 // The writer's code for a failure that a write in place may not have.
 constexpr int32_t failed_atomic = 3;
 
-bool bool_setting(settings const& layer, substring key, bool fallback) {
-    value const* v = layer.get(key);
-    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
-}
 
-std::string string_setting(settings const& layer, substring key) {
-    value const* v = layer.get(key);
-    return v && v->kind() == vkSTRING ? v->as_string() : std::string();
-}
 
 // One save until its outcome is delivered, over at most one retry.
 struct pending_save : ref_counted {
@@ -128,9 +121,9 @@ void text_sheet::prompt_save_as(px_window_t* native, text_encoding encoding, fun
     if (name.empty() && b->source()) name = b->source()->display_name();
     std::string suffix = b->source() ? extension(b->source()->path()).str() : std::string();
     if (!b->source()) {
-        if (std::string given = string_setting(view_settings, "default_extension"); !given.empty()) suffix = given;
+        if (std::string given = string_setting(view_settings, "default_extension", ""); !given.empty()) suffix = given;
     }
-    std::string folder = string_setting(view_settings, "default_dir");
+    std::string folder = string_setting(view_settings, "default_dir", "");
     if (!folder.empty()) folder = convert_from_native_path(folder);
 
     SP<text_sheet> keep(this);
@@ -141,12 +134,8 @@ void text_sheet::prompt_save_as(px_window_t* native, text_encoding encoding, fun
             if (!chosen.has_value || !target || target->is_loading() || target->is_saving()) {
                 return std::move(done)(false);
             }
-            int64_t limit = static_cast<int64_t>(default_detection_limit);
-            if (value const* v = keep->view()->get_settings()->get("syntax_detection_size_limit");
-                v && v->kind() == vkINT && v->as_int() >= 0) {
-                limit = v->as_int();
-            }
-            target->set_source(std::make_unique<FileBufferSource>(chosen.path, 0, static_cast<uint64_t>(limit)));
+            target->set_source(
+                std::make_unique<FileBufferSource>(chosen.path, 0, keep->detection_limit()));
             substring syntax = keep->services->catalogue->find_syntax_for_file(chosen.path);
             if (!syntax.empty()) keep->control_->apply_syntax_settings(syntax, true);
             settings& own = *keep->view()->get_settings();
