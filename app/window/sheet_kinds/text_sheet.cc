@@ -289,6 +289,13 @@ bool text_sheet::can_close_without_prompt() {
 
 void text_sheet::close(window* w, function<void(bool) &&> done) {
     if (can_close_without_prompt()) return std::move(done)(true);
+    if (bool_setting(*view()->get_settings(), "save_on_focus_lost", false) && has_file_on_disk()) {
+        // Shared: a retry may deliver after the wait, when this frame is gone.
+        auto saved = std::make_shared<bool>(false);
+        save(nullptr, 1, 0, [saved](bool written) { *saved = written; });
+        finish_background_work();
+        if (*saved) return std::move(done)(true);
+    }
     TextBuffer* b = buffer();
     bool const has_path = b->source() && !b->source()->path().empty();
     std::string const shown = has_path ? b->display_name(0x04) : "New file";

@@ -100,4 +100,21 @@ TEST_F(text_sheet_closing_threads, the_save_answer_closes_once_the_file_is_writt
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "more text\n");
 }
 
+TEST_F(text_sheet_closing_threads, saving_on_focus_loss_saves_quietly_before_it_would_ask) {
+    start(R"({"save_on_focus_lost": true})");
+    std::string const path = write("kept.txt", "text\n");
+    SP<text_sheet> s = opened(path);
+    s->buffer()->insert(0, U"more ", true, true);
+    EXPECT_EQ(close(*s), true);
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "more text\n");
+
+    // A file that is gone cannot be saved quietly: the question comes.
+    SP<text_sheet> deleted = opened(folder.path() + "/gone.txt");
+    deleted->buffer()->insert(0, U"x", true, true);
+    EXPECT_EQ(close(*deleted), false);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
 }  // namespace

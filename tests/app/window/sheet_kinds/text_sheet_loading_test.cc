@@ -57,6 +57,14 @@ TEST_F(text_sheet_threads, a_file_over_the_detection_limit_is_plain_unless_the_l
     }
 }
 
+TEST_F(text_sheet_threads, a_20_mb_file_named_for_a_syntax_is_plain_text_under_the_default_limit) {
+    std::string big = "[";
+    while (big.size() < 20u << 20) big += "\"0123456789abcdef0123456789abcdef\",\n";
+    big += "0]\n";
+    SP<text_sheet> s = opened(write("big.json", big));
+    EXPECT_EQ(syntax_of(*s), plain_syntax);
+}
+
 TEST_F(text_sheet_threads, long_lines_on_average_turn_word_wrap_off) {
     struct {
         int64_t characters;
