@@ -371,8 +371,11 @@ void text_sheet::from_session(value const& entry, sheet_session_reader const& re
     if (value const* stored = nullptr; entry.find_member("buffer", &stored) && stored->kind() == vkINT) {
         index = stored->as_int();
     }
-    if (index >= 0 && static_cast<size_t>(index) < reader.buffers.size() && reader.buffers[index]) {
-        set_buffer(SP<TextBuffer>(static_cast<TextBuffer*>(reader.buffers[index].get())));
+    auto* stored_buffer = index >= 0 && static_cast<size_t>(index) < reader.buffers.size()
+                              ? dynamic_cast<TextBuffer*>(reader.buffers[index].get())
+                              : nullptr;
+    if (stored_buffer) {
+        set_buffer(SP<TextBuffer>(stored_buffer));
     } else {
         set_buffer(services->create_buffer(SP<settings>(new settings)));
     }

@@ -97,7 +97,7 @@ protected:
 
     static std::string syntax_of(text_sheet& s) {
         value const* v = s.view()->get_settings()->get("syntax");
-        return v ? v->as_string() : "";
+        return v && v->kind() == vkSTRING ? v->as_string() : "";
     }
 
     // First: the views' fonts are the pinned ones.

@@ -12,6 +12,7 @@
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
+#include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -162,6 +163,42 @@ TEST_F(text_sheet_session_threads, a_file_changed_since_loses_its_undo_history_o
         SP<text_sheet> back = read_back(entry, writer, c.verify);
         EXPECT_EQ(back->buffer()->can_undo(), c.keeps_undo);
         EXPECT_EQ(back->modified_state(), 0u);
+    }
+}
+
+TEST_F(text_sheet_session_threads, entries_of_the_wrong_types_are_read_without_harm) {
+    char const* const buffer_entries[] = {
+        R"([])",
+        R"({"file": 3, "contents": [1], "settings": "x", "undo_stack": {"a": 1}, "redo_stack": 7})",
+        R"({"contents": "kept", "file_size": "big", "file_write_time": null, "settings": {"name": 5}})",
+        R"({"undo_stack": [[1, 1, "insertCharacters", null, "not base64", "!"]], "contents": ""})",
+    };
+    struct {
+        char const* entry;
+        bool names_the_buffer;
+    } const sheet_entries[] = {
+        {R"({"buffer": "0", "settings": 4, "file": ["a"]})", false},
+        {R"({"buffer": 0, "settings": {"settings": {"syntax": 9}, "selection": "everything"}})", true},
+        {R"({"buffer": 99})", false},
+        {R"(17)", false},
+    };
+    for (char const* stored : buffer_entries) {
+        SP<TextBuffer> b = buffer_from_session(*services, test_support::json(stored), folder.path(),
+                                               text_sheet::default_detection_limit, true);
+        ASSERT_TRUE(b) << stored;
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [&b] { return !b->is_loading(); })) << stored;
+        sheet_session_reader reader;
+        reader.buffers.push_back(b);
+        for (auto const& [entry, names_the_buffer] : sheet_entries) {
+            SP<text_sheet> s = make_sheet();
+            s->from_session(test_support::json(entry), reader);
+            ASSERT_TRUE(s->buffer()) << entry;
+            EXPECT_EQ(s->buffer() == b.get(), names_the_buffer) << entry;
+            value entry_out;
+            sheet_session_writer writer;
+            writer.with_contents = true;
+            EXPECT_TRUE(s->to_session(&entry_out, writer)) << entry;
+        }
     }
 }
 
