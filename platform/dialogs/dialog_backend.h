@@ -21,6 +21,10 @@ public:
     virtual void save_file(px_window_t* window, std::vector<px_file_type> const& file_types, substring folder,
                            substring default_name, substring extension,
                            function<void(path_result const&) &&> done) = 0;
+    virtual void unsaved_changes(px_window_t* window, char const* message, char const* title,
+                                 char const* save_label, function<void(dialog_answer) &&> done) = 0;
+    virtual void yes_no_cancel(px_window_t* window, char const* message, char const* title, char const* yes_label,
+                               char const* no_label, function<void(dialog_answer) &&> done) = 0;
 };
 
 // Null (the start) means the desktop's dialogs. The backend is not owned and

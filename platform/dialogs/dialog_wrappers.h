@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs with a move-only callable in place of a callback and its user
 // data: the callable is moved into a heap record that the dialog's single
-// call back runs and then frees. The save and OK/cancel dialogs go to the
-// installed dialog backend when there is one.
+// call back runs and then frees. The save, OK/cancel, unsaved-changes and
+// yes/no/cancel dialogs go to the installed dialog backend when there is one.
 
 #include <utility>
 #include <vector>
@@ -55,6 +55,8 @@ inline void select_folder_dialog(px_window_t* window, substring folder, bool mul
 
 inline void show_unsaved_changes_dialog(px_window_t* window, char const* message, char const* title,
                                         char const* save_label, answer_callable::callable done) {
+    if (dialog_backend* backend = installed_dialog_backend())
+        return backend->unsaved_changes(window, message, title, save_label, std::move(done));
     px_show_unsaved_changes_dialog(window, message, title, save_label, answer_callable::trampoline,
                                    answer_callable::record(std::move(done)));
 }
@@ -69,6 +71,8 @@ inline void ok_cancel_dialog(px_window_t* window, char const* message, char cons
 
 inline void yes_no_cancel_dialog(px_window_t* window, char const* message, char const* title, char const* yes_label,
                                  char const* no_label, answer_callable::callable done) {
+    if (dialog_backend* backend = installed_dialog_backend())
+        return backend->yes_no_cancel(window, message, title, yes_label, no_label, std::move(done));
     px_yes_no_cancel_dialog(window, message, title, yes_label, no_label, answer_callable::trampoline,
                             answer_callable::record(std::move(done)));
 }

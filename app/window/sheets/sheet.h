@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/window/sheets/sheet_session.h"
 #include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
@@ -62,8 +63,9 @@ public:
     // Carries "highlighted" while the sheet is its active group's current one.
     virtual control* content_control() = 0;
     virtual bool can_store_in_session() { return true; }
-    virtual bool to_session(value* entry, value const& context) = 0;
-    virtual void from_session(value const& entry) = 0;
+    // The sheet's entry; false leaves the sheet out of the session.
+    virtual bool to_session(value* entry, sheet_session_writer& writer) = 0;
+    virtual void from_session(value const& entry, sheet_session_reader const& reader) = 0;
     virtual void refresh_status() = 0;
     virtual bool can_close_without_prompt() { return true; }
     virtual void close(window*, function<void(bool) &&> done) { std::move(done)(true); }

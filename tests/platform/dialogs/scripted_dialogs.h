@@ -18,10 +18,11 @@ struct shown_dialog {
     px_window_t* window = nullptr;
     std::string message;
     std::string title;
-    std::string ok_label;
+    std::string ok_label;  // or the save or yes label
     std::string default_name;
     std::string folder;
     std::string extension;
+    std::string no_label;
 };
 
 class scripted_dialogs : public dialog_backend {
@@ -33,7 +34,7 @@ public:
 
     void ok_cancel(px_window_t* window, char const* message, char const* title, char const* ok_label,
                    function<void(bool) &&> done) override {
-        shown.push_back({window, text_of(message), text_of(title), text_of(ok_label), {}, {}, {}});
+        shown.push_back({window, text_of(message), text_of(title), text_of(ok_label), {}, {}, {}, {}});
         bool const answer = !confirmations.empty() && confirmations.front();
         if (!confirmations.empty()) confirmations.pop_front();
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
@@ -41,7 +42,7 @@ public:
 
     void save_file(px_window_t* window, std::vector<px_file_type> const&, substring folder, substring default_name,
                    substring extension, function<void(path_result const&) &&> done) override {
-        shown.push_back({window, {}, {}, {}, default_name.str(), folder.str(), extension.str()});
+        shown.push_back({window, {}, {}, {}, default_name.str(), folder.str(), extension.str(), {}});
         path_result answer;
         if (!saved_paths.empty()) {
             answer = {true, saved_paths.front()};
@@ -50,13 +51,34 @@ public:
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
     }
 
+    void unsaved_changes(px_window_t* window, char const* message, char const* title, char const* save_label,
+                         function<void(dialog_answer) &&> done) override {
+        shown.push_back({window, text_of(message), text_of(title), text_of(save_label), {}, {}, {}, {}});
+        answer_next(std::move(done));
+    }
+
+    void yes_no_cancel(px_window_t* window, char const* message, char const* title, char const* yes_label,
+                       char const* no_label, function<void(dialog_answer) &&> done) override {
+        shown.push_back({window, text_of(message), text_of(title), text_of(yes_label), {}, {}, {}, text_of(no_label)});
+        answer_next(std::move(done));
+    }
+
     // The answers, first asked first answered.
     std::deque<bool> confirmations;
+    std::deque<dialog_answer> answers;
     std::deque<std::string> saved_paths;
 
     std::vector<shown_dialog> shown;
 
 private:
+    void answer_next(function<void(dialog_answer) &&> done) {
+        dialog_answer answer = dialog_cancel;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
     static std::string text_of(char const* text) { return text ? text : ""; }
 };
 

@@ -37,8 +37,8 @@ public:
     void run_on_close() override {}
     control* container_control() override { return container_.get(); }
     control* content_control() override { return content_.get(); }
-    bool to_session(value*, value const&) override { return false; }
-    void from_session(value const&) override {}
+    bool to_session(value*, sheet_session_writer&) override { return false; }
+    void from_session(value const&, sheet_session_reader const&) override {}
     void refresh_status() override {}
 
     void edit() {

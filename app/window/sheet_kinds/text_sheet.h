@@ -1,0 +1,126 @@
+#pragma once
+// A text sheet: one buffer seen through one view in an editing control.
+// Clones share the buffer, each with its own view and control. The sheet
+// loads files with their syntax chosen from the name and, while reading,
+// from the first line; it asks before closing unsaved text and writes its
+// entry and its buffer's into the window's session.
+//
+// The minimap beside the control comes with the minimap control, which is
+// not built yet.
+//
+// Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "app/window/sheets/sheet.h"
+#include "core/text_encoding.h"
+#include "tandril/text/syntax/syntax_handle.h"
+
+class TextBuffer;
+class TextBufferView;
+class TextServices;
+struct px_window_t;
+class settings;
+class file_watcher;
+class sheet_text_control;
+class text_sheet_file_change_listener;
+
+class text_sheet : public sheet {
+public:
+    // The services and the watcher outlive the sheet; without a watcher
+    // changes on disk go unnoticed.
+    explicit text_sheet(TextServices* services, file_watcher* watcher = nullptr);
+    ~text_sheet() override;
+    text_sheet(text_sheet const&) = delete;
+    text_sheet& operator=(text_sheet const&) = delete;
+
+    // The window's project and mode layers (either may be null): the
+    // buffer's settings are linked anew over them.
+    void attach_to_window(SP<settings> project, SP<settings> mode);
+
+    // The window's control (null when detached): a change on disk seen
+    // while it is in the background waits until window_focused.
+    void set_window_control(control* window);
+    void window_focused();
+    text_sheet_file_change_listener* change_listener() const { return change_listener_.get(); }
+
+    // Reads the file into a fresh buffer.
+    void load_file(std::string const& path, text_encoding encoding);
+    // A fresh empty buffer with that syntax, loaded.
+    void new_file(substring syntax_path);
+    // Builds the view and control for the buffer, replacing earlier ones.
+    void set_buffer(SP<TextBuffer> buffer);
+
+    TextBuffer* buffer() const;
+    SP<TextBufferView> const& view() const;
+    sheet_text_control* text_control() const { return control_.get(); }
+    // Not scratch, with its file read.
+    bool has_file_on_disk() const;
+    // A source that is not missing.
+    bool has_live_file() const;
+
+    // What the reader tokenises with after its first piece: the mode and
+    // the first line it saw (syntax_chooser.h); null keeps the buffer's.
+    SP<SyntaxHandle> decide_syntax(int mode, std::u32string const& first_line);
+
+    substring name() override { return name_; }
+    void set_name(substring name) override;
+    std::string display_path() override;
+    std::string file_name() override;
+    std::string file_name_or_untitled() override;
+    unsigned modified_state() override;
+    packed_color tint_color() override { return colors[0]; }
+    packed_color text_color() override { return colors[1]; }
+    packed_color accent_color() override { return colors[2]; }
+    void save(window* w, function<void(bool) &&> done) override;
+    // Writes the buffer to its file, or asks for one when it has none or
+    // its file went; `caller_flags` bit 0 is quiet (no message, no dialog).
+    // Encoding 0 keeps the buffer's.
+    void save(px_window_t* native, unsigned caller_flags, text_encoding encoding, function<void(bool) &&> done);
+    void prompt_save_as(px_window_t* native, text_encoding encoding, function<void(bool) &&> done);
+    void finish_background_work() override;
+    SP<sheet> clone() override;
+    bool is_loading() override;
+    void add_on_loaded(control* owner, function<void()> f) override;
+    void remove_on_loaded(control* owner) override;
+    void add_on_close(function<void()> f) override { on_close.push_back(std::move(f)); }
+    void run_on_close() override;
+    control* container_control() override;
+    control* content_control() override;
+    bool can_store_in_session() override;
+    bool to_session(value* entry, sheet_session_writer& writer) override;
+    void from_session(value const& entry, sheet_session_reader const& reader) override;
+    void refresh_status() override;
+    bool can_close_without_prompt() override;
+    void close(window* w, function<void(bool) &&> done) override;
+
+    // Texts longer than this are never kept in a session.
+    static constexpr int64_t session_text_limit = 0x2000000;
+    // Loaded files with this many characters a line or more lose word wrap.
+    static constexpr int64_t long_line_average = 0x20001;
+    static constexpr uint64_t default_detection_limit = 0x1000000;
+
+private:
+    // The view's "syntax_detection_size_limit".
+    uint64_t detection_limit() const;
+    void listen_to_buffer();
+    void forget_buffer();
+    void on_modified(TextBufferView* editing_view);
+
+    TextServices* services;
+    file_watcher* watcher;
+    control* window_control = nullptr;
+    SP<text_sheet_file_change_listener> change_listener_;
+    SP<settings> project_settings;
+    SP<settings> mode_settings;
+    SP<sheet_text_control> control_;
+    std::string name_;
+    unsigned modified_state_ = 1;
+    packed_color colors[3] = {{0xffffffff}, {0xff000000}, {0}};
+    bool promote_on_modify = true;
+    std::vector<function<void()>> on_close;
+};
+
+// The sheet's view for a text sheet; null for any other sheet or none.
+SP<TextBufferView> get_sheet_view(sheet* s);
