@@ -8,6 +8,9 @@
 // binding contexts, opens its context menu, exports styled HTML and opens
 // build and find results. Main thread only.
 //
+// Carets are child controls rebuilt in the layout pass; they blink on the
+// toolkit's clock only when their look changes.
+//
 // Auto-complete, popups and pointer selection are not handled here yet:
 // their calls answer "none" and do nothing.
 
@@ -21,6 +24,7 @@
 #include "platform/interfaces/input_client.h"
 #include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
+#include "tandril/text/control/carets/caret_control.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
@@ -177,6 +181,27 @@ public:
     void mark_dirty(uint8_t bits);
     uint8_t dirty() const { return dirty_bits; }
 
+    // One visible caret, by selection index (0 for the drop caret).
+    struct caret_entry {
+        int32_t index = 0;
+        float char_width = 0;
+        bool empty = true;
+        SP<caret_control> caret;
+        vec2 position;
+    };
+    // Rebuilds the carets from the selection; the layout pass runs it.
+    void update_carets();
+    // The blink timer's callback: fades the carets and arms the next tick.
+    void blink_tick();
+    std::vector<caret_entry> const& caret_entries() const { return carets; }
+    // The delay of the armed blink timer in milliseconds, -1 when none is.
+    int blink_delay_ms() const { return blink_timer ? blink_delay : -1; }
+    // A text drag hovering over the control shows a caret at the window
+    // point; null hides it.
+    void set_drop_caret(vec2 const* window_point);
+    // Carets show only in the focused leaf of the active window.
+    bool shows_carets() const;
+
 private:
     bool type_character(uint32_t code_point);
     bool open_result_at_click(input_event const& event);
@@ -203,4 +228,17 @@ private:
     bool has_background = false;
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
+    std::vector<caret_entry> carets;
+    // Every change restarts the blink cycle fully visible.
+    double last_caret_change = 0;
+    SP<px_timeout_work_proxy> blink_timer;
+    int blink_delay = 0;
+    bool drop_caret = false;
+    vec2 drop_point;
+
+    double blink_interval() const;
+    bool add_drop_caret(std::vector<caret_entry>* out) const;
+    void place_caret(caret_entry& entry);
+    void arm_blink_timer(double now);
+    void drop_blink_timer();
 };
