@@ -11,7 +11,7 @@
 // Carets are child controls rebuilt in the layout pass; they blink on the
 // toolkit's clock only when their look changes.
 //
-// Auto-complete, popups and pointer selection are not handled here yet:
+// Auto-complete and popups are not handled here yet:
 // their calls answer "none" and do nothing.
 
 #include <cstdint>
@@ -148,9 +148,11 @@ public:
     bool auto_complete_query_change_id(undo_change_id*) override { return false; }
     void hide_popup() override {}
     void show_context_menu(double x, double y) override;
-    void drag_select(int, bool, bool, bool, bool, double, double) override {}
-    void drag_select_words(int, bool, bool, double, double) override {}
-    void drag_select_columns(int, bool, bool, double, double) override {}
+    // Pointer selections: each hands a drag handler to the window.
+    void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                     double y) override;
+    void drag_select_words(int button, bool additive, bool subtractive, double x, double y) override;
+    void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) override;
     auto_complete_window* auto_complete_popup() override { return nullptr; }
     void show_auto_complete(bool, uint32_t, std::string const&) override {}
     void commit_completion() override {}
@@ -201,6 +203,13 @@ public:
     void set_drop_caret(vec2 const* window_point);
     // Carets show only in the focused leaf of the active window.
     bool shows_carets() const;
+
+    // A window point's text point and layout position, the gutter and the
+    // scroll left out.
+    int64_t text_point_at_window(vec2 window_point) const;
+    vec2 window_to_layout_point(vec2 window_point) const;
+    // Inside the visible part, left and top edges included.
+    bool shows_window_point(vec2 window_point) const;
 
 private:
     bool type_character(uint32_t code_point);
