@@ -6,7 +6,7 @@
 // The control shows FILE's text with the caret at its start and takes the
 // key bindings of KEYMAP. "plain-text" shows the text alone, as a reference
 // drawing can: DejaVu Sans Mono at 15 pixels, gray antialiasing, no gutter,
-// margin or line highlight. "spelling" checks the text against Debian's
+// margin, line highlight or visible caret. "spelling" checks the text against Debian's
 // en_US Hunspell dictionary and opens the context menu of the folder KEYMAP
 // lies in ("Context.corvane-menu") on ctrl+shift+m, its items running on the
 // control. Its plug-ins, left out by "no-plugins", are one
@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
         shown.set("highlight_line", value::make_bool(false));
     }
     view->get_settings()->notify_changed();
+    // The reference drawing has no caret; a clear one keeps its place.
+    if (mode == "plain-text") view->style.globals.caret = color{0, 0, 0, 0};
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
     SP<host_text_control> text(new host_text_control(view, services));

@@ -300,3 +300,40 @@ TEST_F(TextHostTest, another_program_taking_the_primary_selection_collapses_it_w
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextHostTest, the_caret_stands_after_the_text_and_blinks_in_its_own_column) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("hello world\n");
+    xdotool({"key", "End"});
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> const first = screenshot(&width, &height);
+    ASSERT_FALSE(first.empty());
+    // The columns where a later shot differs from the first: the caret's,
+    // as it fades out and in again.
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int tries = 0; tries < 20; ++tries) {
+        usleep(100000);
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> const later = screenshot(&w, &h);
+        if (w != width || h != height) continue;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (later[static_cast<size_t>(y * width + x)] != first[static_cast<size_t>(y * width + x)]) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+    }
+    ASSERT_GE(right, 0) << "the caret never changed";
+    EXPECT_LE(right - left, 2);
+    EXPECT_LT(bottom - top, 30);
+    // Right of "hello world": every column left of the caret holds glyphs
+    // or gutter, none to its right on that line.
+    for (int y = top; y <= bottom; ++y)
+        for (int x = right + 2; x < width; ++x)
+            EXPECT_EQ(first[static_cast<size_t>(y * width + x)], first[static_cast<size_t>(y * width + width - 1)])
+                << x << "," << y;
+}
+
+}  // namespace
