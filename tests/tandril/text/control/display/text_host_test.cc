@@ -337,3 +337,54 @@ TEST_F(TextHostTest, the_caret_stands_after_the_text_and_blinks_in_its_own_colum
 }
 
 }  // namespace
+
+namespace {
+
+// The window point before the character at `column` of the first line in
+// the plain-text look: DejaVu Sans Mono at 15 pixels advances about 9.03
+// pixels, the text starts one pixel in, a line is 18 pixels high.
+std::vector<std::string> to_column(int column, int row = 0) {
+    return {"search", "--name", "Text host", "mousemove", "--window", "%1",
+            std::to_string(1 + static_cast<int>(column * 9.03 + 0.5)), std::to_string(9 + 18 * row)};
+}
+
+TEST_F(TextHostTest, a_pointer_drag_selects_exactly_from_the_press_to_the_release) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefghijklmnop\n", "plain-text");
+    xdotool(to_column(2));
+    xdotool({"mousedown", "1"});
+    xdotool(to_column(9));
+    usleep(100000);
+    xdotool({"mouseup", "1"});
+    // Typing replaces exactly what the drag selected.
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "abXjklmnop\n");
+}
+
+TEST_F(TextHostTest, a_double_click_selects_a_word_and_a_triple_click_a_line) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("one two three\nnext\n", "plain-text");
+    xdotool(to_column(5));
+    xdotool({"click", "--repeat", "2", "--delay", "50", "1"});
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "one X three\nnext\n");
+    // Past the double-click time, so that the clicks count afresh.
+    usleep(1000000);
+    xdotool({"click", "--repeat", "3", "--delay", "50", "1"});
+    xdotool({"type", "Y"});
+    EXPECT_EQ(buffer_text(), "Ynext\n");
+}
+
+TEST_F(TextHostTest, a_middle_button_drag_selects_a_column_over_five_rows) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\n", "plain-text");
+    xdotool(to_column(1));
+    xdotool({"mousedown", "2"});
+    xdotool(to_column(4, 4));
+    usleep(100000);
+    xdotool({"mouseup", "2"});
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "aXefgh\naXefgh\naXefgh\naXefgh\naXefgh\nabcdefgh\n");
+}
+
+}  // namespace
