@@ -375,16 +375,30 @@ TEST_F(TextHostTest, a_double_click_selects_a_word_and_a_triple_click_a_line) {
     EXPECT_EQ(buffer_text(), "Ynext\n");
 }
 
-TEST_F(TextHostTest, a_middle_button_drag_selects_a_column_over_five_rows) {
+TEST_F(TextHostTest, a_shift_right_button_drag_selects_a_column_over_five_rows) {
     SKIP_WITHOUT_PINNED_FONTS();
     start("abcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\n", "plain-text");
     xdotool(to_column(1));
-    xdotool({"mousedown", "2"});
+    xdotool({"keydown", "shift", "mousedown", "3"});
     xdotool(to_column(4, 4));
     usleep(100000);
-    xdotool({"mouseup", "2"});
+    xdotool({"mouseup", "3", "keyup", "shift"});
     xdotool({"type", "X"});
     EXPECT_EQ(buffer_text(), "aXefgh\naXefgh\naXefgh\naXefgh\naXefgh\nabcdefgh\n");
+}
+
+TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefgh\n", "plain-text");
+    std::string output;
+    // xclip stays behind to serve the selection: not on our pipe.
+    ASSERT_EQ(rig->run({"sh", "-c", "printf PASTED | xclip -selection primary >/dev/null 2>&1"}, &output), 0)
+        << output;
+    xdotool(to_column(3));
+    xdotool({"click", "2"});
+    // One caret after the pasted text.
+    xdotool({"type", "!"});
+    EXPECT_EQ(buffer_text(), "abcPASTED!defgh\n");
 }
 
 }  // namespace
