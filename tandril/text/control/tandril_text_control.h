@@ -98,6 +98,14 @@ public:
     // size and layout width follow its width less the gutter.
     void set_viewport(rect visible);
 
+    // --- dropping text: a drop caret follows the pointer; the dropped text
+    // is inserted there and selected.
+    substring drop_data_type(std::vector<substring> const& types, int action, double x, double y) override;
+    int on_drag_enter(std::vector<substring> const& types, int action, double x, double y) override;
+    int on_drag_over(std::vector<substring> const& types, int action, double x, double y) override;
+    void on_drag_leave() override;
+    int on_drop(px_drag_drop_data const* data, double x, double y) override;
+
     // --- control
     bool pre_handle_input(input_event const& event) override;
     bool on_input(input_event const& event) override;
