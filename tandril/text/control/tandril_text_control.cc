@@ -81,6 +81,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
 tandril_text_control::~tandril_text_control() {
     if (deleted_texture != 0) px_release_texture(deleted_texture);
     px_cancel_timeout(loading_redraw);
+    px_cancel_timeout(blink_timer);
     if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
     view->buffer->remove_listeners(this);
     view->remove_listeners(this);
@@ -184,9 +185,11 @@ void tandril_text_control::mark_dirty(uint8_t bits) {
 
 void tandril_text_control::layout() {
     // Carets, then phantoms, then annotations: each rebuild reads the one
-    // before. Their builders come with the carets and phantoms; the flags
-    // are cleared here so that marking again asks for a new pass.
+    // before. The flags are cleared first so that marking again during a
+    // rebuild asks for a new pass.
+    uint8_t const rebuild = dirty_bits;
     dirty_bits = 0;
+    if (rebuild & dirty_carets) update_carets();
 }
 
 void tandril_text_control::on_text_changed() {
@@ -216,6 +219,7 @@ void tandril_text_control::on_focus_gained() {
     invalidate();
     view->activate();
     if (handler_) handler_->on_activated();
+    last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
 }
 

@@ -8,7 +8,10 @@
 // binding contexts, opens its context menu, exports styled HTML and opens
 // build and find results. Main thread only.
 //
-// Auto-complete, popups and pointer selection are not handled here yet:
+// Carets are child controls rebuilt in the layout pass; they blink on the
+// toolkit's clock only when their look changes.
+//
+// Auto-complete and popups are not handled here yet:
 // their calls answer "none" and do nothing.
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "platform/interfaces/input_client.h"
 #include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
+#include "tandril/text/control/carets/caret_control.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
@@ -94,6 +98,14 @@ public:
     // size and layout width follow its width less the gutter.
     void set_viewport(rect visible);
 
+    // --- dropping text: a drop caret follows the pointer; the dropped text
+    // is inserted there and selected.
+    substring drop_data_type(std::vector<substring> const& types, int action, double x, double y) override;
+    int on_drag_enter(std::vector<substring> const& types, int action, double x, double y) override;
+    int on_drag_over(std::vector<substring> const& types, int action, double x, double y) override;
+    void on_drag_leave() override;
+    int on_drop(px_drag_drop_data const* data, double x, double y) override;
+
     // --- control
     bool pre_handle_input(input_event const& event) override;
     bool on_input(input_event const& event) override;
@@ -144,9 +156,11 @@ public:
     bool auto_complete_query_change_id(undo_change_id*) override { return false; }
     void hide_popup() override {}
     void show_context_menu(double x, double y) override;
-    void drag_select(int, bool, bool, bool, bool, double, double) override {}
-    void drag_select_words(int, bool, bool, double, double) override {}
-    void drag_select_columns(int, bool, bool, double, double) override {}
+    // Pointer selections: each hands a drag handler to the window.
+    void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                     double y) override;
+    void drag_select_words(int button, bool additive, bool subtractive, double x, double y) override;
+    void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) override;
     auto_complete_window* auto_complete_popup() override { return nullptr; }
     void show_auto_complete(bool, uint32_t, std::string const&) override {}
     void commit_completion() override {}
@@ -177,6 +191,34 @@ public:
     void mark_dirty(uint8_t bits);
     uint8_t dirty() const { return dirty_bits; }
 
+    // One visible caret, by selection index (0 for the drop caret).
+    struct caret_entry {
+        int32_t index = 0;
+        float char_width = 0;
+        bool empty = true;
+        SP<caret_control> caret;
+        vec2 position;
+    };
+    // Rebuilds the carets from the selection; the layout pass runs it.
+    void update_carets();
+    // The blink timer's callback: fades the carets and arms the next tick.
+    void blink_tick();
+    std::vector<caret_entry> const& caret_entries() const { return carets; }
+    // The delay of the armed blink timer in milliseconds, -1 when none is.
+    int blink_delay_ms() const { return blink_timer ? blink_delay : -1; }
+    // A text drag hovering over the control shows a caret at the window
+    // point; null hides it.
+    void set_drop_caret(vec2 const* window_point);
+    // Carets show only in the focused leaf of the active window.
+    bool shows_carets() const;
+
+    // A window point's text point and layout position, the gutter and the
+    // scroll left out.
+    int64_t text_point_at_window(vec2 window_point) const;
+    vec2 window_to_layout_point(vec2 window_point) const;
+    // Inside the visible part, left and top edges included.
+    bool shows_window_point(vec2 window_point) const;
+
 private:
     bool type_character(uint32_t code_point);
     bool open_result_at_click(input_event const& event);
@@ -203,4 +245,17 @@ private:
     bool has_background = false;
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
+    std::vector<caret_entry> carets;
+    // Every change restarts the blink cycle fully visible.
+    double last_caret_change = 0;
+    SP<px_timeout_work_proxy> blink_timer;
+    int blink_delay = 0;
+    bool drop_caret = false;
+    vec2 drop_point;
+
+    double blink_interval() const;
+    bool add_drop_caret(std::vector<caret_entry>* out) const;
+    void place_caret(caret_entry& entry);
+    void arm_blink_timer(double now);
+    void drop_blink_timer();
 };

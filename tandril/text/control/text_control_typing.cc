@@ -15,6 +15,7 @@
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/paste_request.h"
+#include "ui/control/ui_clock.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void tandril_text_control::on_selection_changed() {
     if (window() && remember_primary_selection(*view) && is_in_focus_chain()) {
         px_set_primary_selection_owner(window(), this);
     }
+    last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
     invalidate();
 }

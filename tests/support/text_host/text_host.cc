@@ -4,11 +4,13 @@
 //     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling]
 //
 // The control shows FILE's text with the caret at its start and takes the
-// key bindings of KEYMAP. "plain-text" shows the text alone, as a reference
-// drawing can: DejaVu Sans Mono at 15 pixels, gray antialiasing, no gutter,
-// margin or line highlight. "spelling" checks the text against Debian's
-// en_US Hunspell dictionary and opens the context menu of the folder KEYMAP
-// lies in ("Context.corvane-menu") on ctrl+shift+m, its items running on the
+// key bindings of KEYMAP and the mouse bindings of the
+// "Default.corvane-mousemap" beside it. "plain-text" shows the text alone,
+// as a reference drawing can: DejaVu Sans Mono at 15 pixels, gray
+// antialiasing, no gutter, margin, line highlight or visible caret.
+// "spelling" checks the text against Debian's en_US Hunspell dictionary
+// and opens the context menu of the folder KEYMAP lies in
+// ("Context.corvane-menu") on ctrl+shift+m, its items running on the
 // control. Its plug-ins, left out by "no-plugins", are one
 // command: "insert_best_completion", which with no completions to offer
 // inserts its "default" argument. Prints "ready" once the control has the focus;
@@ -46,6 +48,7 @@
 #include "tandril/text/view/insert_text.h"
 #include "ui/bindings/key_binding_table.h"
 #include "ui/bindings/parse_key_bindings.h"
+#include "ui/bindings/parse_pointer_bindings.h"
 #include "tests/support/package_loader.h"
 #include "tests/support/res_urls.h"
 #include "ui/bindings/pointer_binding_table.h"
@@ -178,9 +181,9 @@ int main(int argc, char** argv) {
     test_support::package_loader packages;
     std::string const dictionary = "Packages/Language - English/en_US.dic";
     TextServicesContext services;
+    std::string const keymap_path = argv[1];
+    std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
     if (mode == "spelling") {
-        std::string const keymap_path = argv[1];
-        std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
         for (auto [from, to] : {std::pair<std::string, std::string>{folder + "Context.corvane-menu",
                                                                     "Packages/Default/Context.corvane-menu"},
                                 {"/usr/share/hunspell/en_US.dic", dictionary},
@@ -190,7 +193,14 @@ int main(int argc, char** argv) {
         services.resources = &packages;
         bind(&keys, 'm', "context_menu");
     }
+    // The mouse bindings beside the keymap, when there are any.
     pointer_binding_table mice;
+    std::string const mousemap_path = folder + "Default.corvane-mousemap";
+    std::string mousemap_text;
+    value mousemap;
+    if (read_file(mousemap_path.c_str(), &mousemap_text, 1 << 24, nullptr) &&
+        parse_value(mousemap_text, &mousemap, nullptr, nullptr, nullptr))
+        parse_pointer_bindings(&mice, mousemap);
     default_window_factory factory(&keys, &mice, nullptr);
 
     // The views draw their text as the editor's do.
@@ -221,6 +231,8 @@ int main(int argc, char** argv) {
         shown.set("highlight_line", value::make_bool(false));
     }
     view->get_settings()->notify_changed();
+    // The reference drawing has no caret; a clear one keeps its place.
+    if (mode == "plain-text") view->style.globals.caret = color{0, 0, 0, 0};
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
     SP<host_text_control> text(new host_text_control(view, services));

@@ -300,3 +300,105 @@ TEST_F(TextHostTest, another_program_taking_the_primary_selection_collapses_it_w
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextHostTest, the_caret_stands_after_the_text_and_blinks_in_its_own_column) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("hello world\n");
+    xdotool({"key", "End"});
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> const first = screenshot(&width, &height);
+    ASSERT_FALSE(first.empty());
+    // The columns where a later shot differs from the first: the caret's,
+    // as it fades out and in again.
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int tries = 0; tries < 20; ++tries) {
+        usleep(100000);
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> const later = screenshot(&w, &h);
+        if (w != width || h != height) continue;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (later[static_cast<size_t>(y * width + x)] != first[static_cast<size_t>(y * width + x)]) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+    }
+    ASSERT_GE(right, 0) << "the caret never changed";
+    EXPECT_LE(right - left, 2);
+    EXPECT_LT(bottom - top, 30);
+    // Right of "hello world": every column left of the caret holds glyphs
+    // or gutter, none to its right on that line.
+    for (int y = top; y <= bottom; ++y)
+        for (int x = right + 2; x < width; ++x)
+            EXPECT_EQ(first[static_cast<size_t>(y * width + x)], first[static_cast<size_t>(y * width + width - 1)])
+                << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// The window point before the character at `column` of the first line in
+// the plain-text look: DejaVu Sans Mono at 15 pixels advances about 9.03
+// pixels, the text starts one pixel in, a line is 18 pixels high.
+std::vector<std::string> to_column(int column, int row = 0) {
+    return {"search", "--name", "Text host", "mousemove", "--window", "%1",
+            std::to_string(1 + static_cast<int>(column * 9.03 + 0.5)), std::to_string(9 + 18 * row)};
+}
+
+TEST_F(TextHostTest, a_pointer_drag_selects_exactly_from_the_press_to_the_release) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefghijklmnop\n", "plain-text");
+    xdotool(to_column(2));
+    xdotool({"mousedown", "1"});
+    xdotool(to_column(9));
+    usleep(100000);
+    xdotool({"mouseup", "1"});
+    // Typing replaces exactly what the drag selected.
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "abXjklmnop\n");
+}
+
+TEST_F(TextHostTest, a_double_click_selects_a_word_and_a_triple_click_a_line) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("one two three\nnext\n", "plain-text");
+    xdotool(to_column(5));
+    xdotool({"click", "--repeat", "2", "--delay", "50", "1"});
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "one X three\nnext\n");
+    // Past the double-click time, so that the clicks count afresh.
+    usleep(1000000);
+    xdotool({"click", "--repeat", "3", "--delay", "50", "1"});
+    xdotool({"type", "Y"});
+    EXPECT_EQ(buffer_text(), "Ynext\n");
+}
+
+TEST_F(TextHostTest, a_shift_right_button_drag_selects_a_column_over_five_rows) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\n", "plain-text");
+    xdotool(to_column(1));
+    xdotool({"keydown", "shift", "mousedown", "3"});
+    xdotool(to_column(4, 4));
+    usleep(100000);
+    xdotool({"mouseup", "3", "keyup", "shift"});
+    xdotool({"type", "X"});
+    EXPECT_EQ(buffer_text(), "aXefgh\naXefgh\naXefgh\naXefgh\naXefgh\nabcdefgh\n");
+}
+
+TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start("abcdefgh\n", "plain-text");
+    std::string output;
+    // xclip stays behind to serve the selection: not on our pipe.
+    ASSERT_EQ(rig->run({"sh", "-c", "printf PASTED | xclip -selection primary >/dev/null 2>&1"}, &output), 0)
+        << output;
+    xdotool(to_column(3));
+    xdotool({"click", "2"});
+    // One caret after the pasted text.
+    xdotool({"type", "!"});
+    EXPECT_EQ(buffer_text(), "abcPASTED!defgh\n");
+}
+
+}  // namespace
