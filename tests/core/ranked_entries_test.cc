@@ -20,7 +20,8 @@ TEST(ranked_entries, the_sort_equals_an_ordering_by_score_then_index) {
         int const range = score_ranges[round % 5];
         std::vector<ranked_entry> rows(count + 5), scratch(count + 5);
         for (int i = 0; i < count; ++i) {
-            int score = range ? static_cast<int>(random() % (2 * range + 1)) - range : 0;
+            int64_t const span = 2 * int64_t{range} + 1;
+            int score = range ? static_cast<int>(static_cast<int64_t>(random() % span) - range) : 0;
             if (random() % 4 == 0) score = fuzzy_no_match;
             rows[i] = {score, i};
         }
