@@ -110,12 +110,14 @@ protected:
     git_fixture f;
     default_file_system file_system{&px_main_work_queue(), 2};
     SP<git_repo_registry> registry;
+    // The sheets keep their buffers, so these outlive them.
+    text_buffer_testing::buffer_fixture first, second;
     std::vector<SP<text_sheet_diff_base>> sheets;
     std::string original, staged, working;
 };
 
 TEST_F(text_sheet_diff_base_threads, the_base_is_gits_blob_and_the_marks_gits_hunks_for_either_target) {
-    text_buffer_testing::buffer_fixture b;
+    text_buffer_testing::buffer_fixture& b = first;
     SP<text_sheet_diff_base> const s = open_sheet(b, "");
     expect_git_marks(b, s);
     s->set_target("HEAD");
@@ -126,7 +128,7 @@ TEST_F(text_sheet_diff_base_threads, the_base_is_gits_blob_and_the_marks_gits_hu
 }
 
 TEST_F(text_sheet_diff_base_threads, staging_moves_only_index_sheets_and_committing_moves_head_sheets) {
-    text_buffer_testing::buffer_fixture on_index, on_head;
+    text_buffer_testing::buffer_fixture &on_index = first, &on_head = second;
     SP<text_sheet_diff_base> const index_sheet = open_sheet(on_index, "");
     SP<text_sheet_diff_base> const head_sheet = open_sheet(on_head, "head");
     expect_git_marks(on_index, index_sheet);
@@ -148,7 +150,7 @@ TEST_F(text_sheet_diff_base_threads, staging_moves_only_index_sheets_and_committ
 }
 
 TEST_F(text_sheet_diff_base_threads, a_file_leaving_the_index_resets_the_reference) {
-    text_buffer_testing::buffer_fixture b;
+    text_buffer_testing::buffer_fixture& b = first;
     SP<text_sheet_diff_base> const s = open_sheet(b, "");
     expect_git_marks(b, s);
     ASSERT_FALSE(text_of(buffer_hunks(b)).empty());
@@ -160,7 +162,7 @@ TEST_F(text_sheet_diff_base_threads, a_file_leaving_the_index_resets_the_referen
 }
 
 TEST_F(text_sheet_diff_base_threads, a_sheet_closed_before_the_answer_is_skipped) {
-    text_buffer_testing::buffer_fixture b;
+    text_buffer_testing::buffer_fixture& b = first;
     SP<text_sheet_diff_base> s = open_sheet(b, "");
     SP<vcs_sheet_proxy> const proxy = s->proxy();
     registry->unwatch_sheet(proxy);
