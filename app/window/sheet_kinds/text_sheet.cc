@@ -85,6 +85,9 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
     set_buffer(services->create_buffer(std::move(layer)));
     diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
     diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
+    diff_base_->set_status_listener([this] {
+        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
+    });
 
     SP<TextBufferView> const shown = view();
     buffer()->add_load_listener(this, [shown = weak_ref<TextBufferView>(shown),

@@ -89,6 +89,11 @@ void text_sheet_diff_base::install(std::u32string const& text, zgit::oid const& 
 
 void text_sheet_diff_base::repo_detached() { base_id_ = zgit::oid(); }
 
+// The proxy passes this on only when the cached status changed.
+void text_sheet_diff_base::status_updated() {
+    if (status_listener_) status_listener_();
+}
+
 void text_sheet_diff_base::head_commit_changed(zgit::oid const&) {
     if (against_head_) refresh();
 }

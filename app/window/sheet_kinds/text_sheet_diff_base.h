@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "core/text_encoding.h"
@@ -48,7 +49,12 @@ public:
     // Lookups and reads started, for tests.
     uint64_t lookups() const { return lookups_; }
 
+    // Told when the file's git status changes value (its tab is tinted
+    // anew), never when an update leaves it as it was.
+    void set_status_listener(function<void()>&& listener) { status_listener_ = std::move(listener); }
+
     void repo_detached() override;
+    void status_updated() override;
     void head_commit_changed(zgit::oid const& id) override;
     void index_changed() override;
 
@@ -61,4 +67,5 @@ private:
     bool against_head_ = false;
     zgit::oid base_id_;
     uint64_t lookups_ = 0;
+    function<void()> status_listener_;
 };

@@ -172,4 +172,24 @@ TEST_F(text_sheet_diff_base_threads, a_sheet_closed_before_the_answer_is_skipped
     EXPECT_FALSE(b.buffer->reference_document_set());
 }
 
+TEST_F(text_sheet_diff_base_threads, the_status_listener_hears_only_changes_of_the_files_status) {
+    text_buffer_testing::buffer_fixture& b = first;
+    SP<text_sheet_diff_base> const s = open_sheet(b, "");
+    int told = 0;
+    s->set_status_listener([&told] { ++told; });
+    SP<git_repo> const repo = s->proxy()->repo();
+    uint64_t const staged_and_changed = s->proxy()->status();
+
+    // Another file changes: f.txt's status stays as it was.
+    f.write("r/other.txt", "other\n");
+    await_scan(s, repo->scans_started());
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(s->proxy()->status(), staged_and_changed);
+
+    f.git_ok("r", {"add", "f.txt"});
+    await_scan(s, repo->scans_started());
+    EXPECT_TRUE(run_loop_until([&] { return told == 1; })) << told;
+    EXPECT_NE(s->proxy()->status(), staged_and_changed);
+}
+
 }  // namespace
