@@ -6,6 +6,7 @@
 
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
@@ -82,9 +83,16 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
                          project_settings, mode_settings);
     layer->notify_changed();
     set_buffer(services->create_buffer(std::move(layer)));
+    diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
+    diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
+    diff_base_->set_status_listener([this] {
+        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
+    });
 
     SP<TextBufferView> const shown = view();
-    buffer()->add_load_listener(this, [shown = weak_ref<TextBufferView>(shown)] {
+    buffer()->add_load_listener(this, [shown = weak_ref<TextBufferView>(shown),
+                                       base = weak_ref<text_sheet_diff_base>(diff_base_)] {
+        if (SP<text_sheet_diff_base> const b = base.resolve()) b->reload();
         SP<TextBufferView> v = shown.resolve();
         if (!v) return;
         TextBuffer const& b = *v->buffer;
@@ -165,6 +173,7 @@ void text_sheet::forget_buffer() {
     if (!control_) return;
     buffer()->remove_listeners(this);
     control_ = nullptr;
+    diff_base_ = nullptr;
 }
 
 void text_sheet::on_modified(TextBufferView* editing_view) {

@@ -25,6 +25,7 @@ class settings;
 class file_watcher;
 class sheet_text_control;
 class text_sheet_file_change_listener;
+class text_sheet_diff_base;
 
 class text_sheet : public sheet {
 public:
@@ -95,6 +96,10 @@ public:
     bool can_close_without_prompt() override;
     void close(window* w, function<void(bool) &&> done) override;
 
+    // The file's diff base against git, made when a file is loaded; its
+    // proxy is what the window binds to the file's repository.
+    text_sheet_diff_base* diff_base() const { return diff_base_.get(); }
+
     // Texts longer than this are never kept in a session.
     static constexpr int64_t session_text_limit = 0x2000000;
     // Loaded files with this many characters a line or more lose word wrap.
@@ -112,6 +117,7 @@ private:
     file_watcher* watcher;
     control* window_control = nullptr;
     SP<text_sheet_file_change_listener> change_listener_;
+    SP<text_sheet_diff_base> diff_base_;
     SP<settings> project_settings;
     SP<settings> mode_settings;
     SP<sheet_text_control> control_;

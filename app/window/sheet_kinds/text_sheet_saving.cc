@@ -7,6 +7,7 @@
 
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/log.h"
 #include "core/notification_manager.h"
@@ -110,6 +111,8 @@ void text_sheet::save(px_window_t* native, unsigned caller_flags, text_encoding 
         }
         std::move(done)(written);
     };
+    // The marks are measured again against git's text once the save is done.
+    if (diff_base_ && b->is_dirty()) diff_base_->reload();
     write(p, true);
 }
 

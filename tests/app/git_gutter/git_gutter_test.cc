@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
-#include "tests/vcs/tracker/tracker_support.h"
+#include "tests/tandril/text/token/buffer/buffer_hunks.h"
+#include "tests/vcs/tracker/git_diff_hunks.h"
 
 namespace {
 
@@ -17,48 +16,7 @@ namespace {
 
 using namespace vcs_test;
 using namespace zgit_test;
-
-// (first line, line count) of the new side, 1-based; a count of 0 is a
-// deletion after the first line.
-using line_hunks = std::vector<std::pair<int64_t, int64_t>>;
-
-line_hunks git_hunks(git_fixture const& f, std::vector<std::string> const& args) {
-    std::string const text = f.git_ok("r", args);
-    static std::regex const header(R"(@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@)");
-    line_hunks out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), header); it != std::sregex_iterator(); ++it)
-        out.emplace_back(std::stoll((*it)[1]), (*it)[2].matched ? std::stoll((*it)[2]) : 1);
-    return out;
-}
-
-int64_t line_of(std::u32string const& text, int64_t position) {
-    return 1 + std::count(text.begin(), text.begin() + position, U'\n');
-}
-
-// The tracker's hunks in git's terms.
-line_hunks buffer_hunks(text_buffer_testing::buffer_fixture& b) {
-    std::u32string const text = b.text();
-    std::vector<hunk_record> records;
-    SelectionSet const hunks = b.buffer->hunks(SelectionRegion(0, int64_t(text.size())), &records);
-    line_hunks out;
-    for (size_t i = 0; i < hunks.regions().size(); ++i) {
-        SelectionRegion const& r = hunks.regions()[i];
-        int64_t const begin = std::min(r.a, r.b), end = std::max(r.a, r.b);
-        int64_t const first = line_of(text, begin);
-        // Only deleted lines: git names the line before them.
-        if (begin == end || (records[i].ends_at_deleted_before && line_of(text, end) == first))
-            out.emplace_back(first - 1, 0);
-        else
-            out.emplace_back(first, line_of(text, end - 1) - first + 1);
-    }
-    return out;
-}
-
-std::string text_of(line_hunks const& h) {
-    std::string out;
-    for (auto const& [first, count] : h) out += "+" + std::to_string(first) + "," + std::to_string(count) + " ";
-    return out;
-}
+using namespace git_diff_hunks;
 
 class git_gutter_threads : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
 
 namespace {
@@ -108,6 +109,19 @@ TEST_F(text_sheet_threads, loads_at_once_and_sheets_closed_while_their_reader_wa
     }
     // The questions of the closed sheets are answered and dropped.
     drain();
+}
+
+TEST_F(text_sheet_threads, a_loaded_file_gets_a_diff_base_for_its_path_and_the_target_setting) {
+    std::string const path = write("notes.txt", "one\n");
+    for (char const* target : {"", "index", "HEAD", "head"}) {
+        start(std::string("{\"git_diff_target\": \"") + target + "\"}");
+        SP<text_sheet> const s = opened(path);
+        ASSERT_TRUE(s->diff_base()) << target;
+        EXPECT_EQ(s->diff_base()->proxy()->file_path(), path);
+        EXPECT_EQ(s->diff_base()->against_head(), diff_target_is_head(target)) << target;
+        // Outside any repository the base stays unknown.
+        EXPECT_TRUE(s->diff_base()->base_id().is_zero());
+    }
 }
 
 }  // namespace
