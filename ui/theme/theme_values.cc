@@ -26,16 +26,23 @@ loaded_theme const& theme_of(void const* context) { return *static_cast<loaded_t
 
 value color_value(uint32_t packed) { return to_value(packed_color{packed}); }
 
+// A double truncated toward zero, saturating at the integer range.
+long long truncated(double d) {
+    long out = 0;
+    value::make_double(d).copy_to(&out);
+    return out;
+}
+
 // An element as an integer, a double truncated toward zero; 0 for others.
 long long integer_of(value const& v) {
     if (v.kind() == vkINT) return v.as_int();
-    if (v.kind() == vkDOUBLE && std::isfinite(v.as_double())) return static_cast<long long>(v.as_double());
+    if (v.kind() == vkDOUBLE && std::isfinite(v.as_double())) return truncated(v.as_double());
     return 0;
 }
 long long percent_of(value const& v) {
     double d = 0;
     if (!v.is_number() || !v.copy_to(&d) || !std::isfinite(d)) return 0;
-    return static_cast<long long>(std::round(d * 100));
+    return truncated(std::round(d * 100));
 }
 
 bool is_var_string(value const& v) {

@@ -66,6 +66,8 @@ TEST_F(ThemeValues, the_texts_of_palette_arrays_evaluate_as_colour_expressions) 
         {R"j(["accent", "grayscale", 40])j", "color(var(--accent) s(* 40%))"},
         {R"j(["accent", 255, 0, 0, 0.25])j", "color(var(--accent) blend(rgb(255,0,0) 25%))"},
         {R"j(["accent", "hsl", 120, 100, 50, 0.5])j", "color(var(--accent) blend(hsl(120, 100%, 50%) 50%))"},
+        // Past the integer range the amount saturates.
+        {R"j(["accent", 8.9e28])j", "color(var(--accent) a(9223372036854775807%))"},
     };
     for (row const& r : rows) {
         theme_files f;
