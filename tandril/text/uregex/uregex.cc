@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tandril/text/uregex/uregex_expression.h"
+#include "tandril/text/uregex/without_regex_comments.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ uregex::~uregex() = default;
 
 result<uregex> uregex::parse(char32_t const* begin, char32_t const* end, uint32_t flags) {
     try {
-        return uregex(SP<uregex_expression const>(
-            new uregex_expression(utf32_boost_regex(begin, end, boost_compile_options(flags)))));
+        std::u32string const pattern = without_regex_comments(u32substring(begin, end));
+        char32_t const* const from = pattern.data();
+        return uregex(SP<uregex_expression const>(new uregex_expression(
+            utf32_boost_regex(from, from + pattern.size(), boost_compile_options(flags)))));
     } catch (std::exception const& e) {
         return result<uregex>(located("parse"), e.what());
     }
