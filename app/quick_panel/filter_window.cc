@@ -280,6 +280,10 @@ void filter_window::layout() {
     state_->height = height;
 }
 
+void filter_window::on_focus_lost() {
+    if (focus_lost) focus_lost();
+}
+
 void filter_window::create_commands(std::vector<command*>* out) {
     out->push_back(new move_command(this));
     out->push_back(new cancel_command(this));

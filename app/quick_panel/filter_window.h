@@ -54,6 +54,7 @@ public:
     size_constraints_answer size_constraints(double available_width, double available_height) override;
     void layout() override;
     void create_commands(std::vector<command*>* out) override;
+    void on_focus_lost() override;
 
     // Filters again with the input's whole text.
     void refilter();
@@ -69,6 +70,9 @@ public:
     double input_part_min_height();
     // Run after each refiltering.
     function<void()> text_changed;
+    // Run when the window leaves the focus chain (its own window went
+    // inactive); an overlay keeps none.
+    function<void()> focus_lost;
 
     // --- table_control_handler
     void on_selection_changed(int row) override;

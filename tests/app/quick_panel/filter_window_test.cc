@@ -13,22 +13,14 @@
 
 #include "core/utf_conversions.h"
 #include "platform/interfaces/key_codes.h"
-#include "tandril/text/control/tandril_text_control.h"
 #include "tests/support/json_values.h"
 #include "tests/support/pinned_fonts.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/app/quick_panel/filter_window_parts.h"
 #include "ui/commands/command.h"
 
 namespace {
 
-class recording_handler : public filter_window::handler {
-public:
-    explicit recording_handler(std::vector<std::string>* log) : log(log) {}
-    void highlight(int entry) override { log->push_back("highlight " + std::to_string(entry)); }
-    void finished(int entry) override { log->push_back("finished " + std::to_string(entry)); }
-    void closed() override { log->push_back("closed"); }
-    std::vector<std::string>* log;
-};
+using namespace filter_window_testing;
 
 struct choice {
     int calls = 0;
@@ -39,14 +31,9 @@ struct choice {
 
 struct window_rig {
     explicit window_rig(std::vector<std::string> const& texts, int flags = 0, filter_state* kept = nullptr)
-        : input_rig(U""), state(kept ? kept : &own_state) {
-        auto arena = std::make_unique<memory_arena>(4096);
-        std::vector<filter_entry> entries;
-        for (std::string const& t : texts) entries.push_back(make_filter_entry(substring(t), arena.get(), true));
-        source = SP<filter_source>(new filter_source(std::move(entries), std::move(arena), "quick_panel", 0, nullptr));
-        input = SP<tandril_text_control>(new tandril_text_control(input_rig.view, TextServicesContext{}));
+        : state(kept ? kept : &own_state), source(source_of(texts)) {
         window = SP<filter_window>(new filter_window(
-            std::make_unique<recording_handler>(&log), state, source, input, flags,
+            std::make_unique<recording_handler>(&log), state, source, input.control, flags,
             [this](filter_window*, int entry, input_event const& last) {
                 ++chosen.calls;
                 chosen.entry = entry;
@@ -58,11 +45,11 @@ struct window_rig {
     }
 
     void type(std::u32string const& text) {
-        input_rig.buffer->insert(input_rig.buffer->size(), text, true, true);
+        input.rig.buffer->insert(input.rig.buffer->size(), text, true, true);
     }
     void erase_all() {
-        SelectionRegion all(0, input_rig.buffer->size());
-        input_rig.buffer->erase(all);
+        SelectionRegion all(0, input.rig.buffer->size());
+        input.rig.buffer->erase(all);
     }
     bool key(int32_t code, bool pressed = true) {
         input_event e;
@@ -91,11 +78,10 @@ struct window_rig {
     // The log outlives the window, which may still tell its handler.
     std::vector<std::string> log;
     choice chosen;
-    command_testing::command_rig input_rig;
+    input_parts input;
     filter_state own_state;
     filter_state* state;
     SP<filter_source> source;
-    SP<tandril_text_control> input;
     SP<filter_window> window;
 };
 
@@ -190,8 +176,8 @@ TEST_F(filter_window_threads, the_remembered_text_returns_wholly_selected_with_i
     filter_state state;
     state.last_filter = "tw";
     window_rig rig({"one", "two", "twelve"}, filter_window::restore_filter_text, &state);
-    EXPECT_EQ(rig.input_rig.text(), "tw");
-    SelectionSet const& selection = rig.input_rig.view->selection();
+    EXPECT_EQ(rig.input.rig.text(), "tw");
+    SelectionSet const& selection = rig.input.rig.view->selection();
     ASSERT_EQ(selection.size(), 1);
     EXPECT_EQ(selection[0].begin(), 0);
     EXPECT_EQ(selection[0].end(), 2);
