@@ -16,6 +16,7 @@
 #include "tests/app/quick_panel/filter_window_parts.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
+#include "ui/commands/command.h"
 #include "ui/title_bar/title_bar_control.h"
 
 namespace {
@@ -118,6 +119,30 @@ TEST_F(open_filter_window_threads, return_closes_the_window_then_reports_the_ent
     EXPECT_TRUE(rig.press(key_codes::enter));
     // The close's focus loss does not report a second time.
     EXPECT_EQ(rig.factory.log, (lines{"highlight 1", "finished 1", "close", "done 1 kind 0"}));
+}
+
+TEST_F(open_filter_window_threads, escape_and_the_cancel_binding_report_minus_one_with_the_key) {
+    opener_rig rig;
+    rig.open({"alpha"});
+    ASSERT_NE(rig.content(), nullptr);
+    rig.factory.log.clear();
+    EXPECT_FALSE(rig.press(key_codes::escape));
+    command* cancel = rig.content()->find_command("cancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->run(value(), nullptr);
+    EXPECT_EQ(rig.factory.log, (lines{"close", "done -1 kind 0"}));
+}
+
+TEST_F(open_filter_window_threads, the_size_the_user_gave_the_window_opens_the_next_one) {
+    opener_rig rig;
+    rig.open({"alpha"});
+    ASSERT_NE(rig.content(), nullptr);
+    rig.content()->set_frame({0, 0, 700, 640});
+    rig.content()->layout();
+    rig.content()->cancel();
+    rig.factory.log.clear();
+    rig.open({"alpha"});
+    EXPECT_EQ(std::count(rig.factory.log.begin(), rig.factory.log.end(), "create Switch Project 5 700x640"), 1);
 }
 
 TEST_F(open_filter_window_threads, going_inactive_cancels_once_and_a_later_cancel_says_nothing) {
