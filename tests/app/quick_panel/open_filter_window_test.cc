@@ -58,7 +58,9 @@ struct opener_rig {
         filter_window_host host;
         host.factory = &factory;
         host.shown = [this](window*) { factory.log.push_back("registered"); };
-        open_filter_window(std::move(host), input.control, std::make_unique<recording_handler>(&factory.log), &state,
+        // Each window gets an input of its own, as the opener's callers make.
+        inputs.push_back(std::make_unique<input_parts>());
+        open_filter_window(std::move(host), inputs.back()->control, std::make_unique<recording_handler>(&factory.log), &state,
                            preselected, "Switch Project", source_of(texts),
                            [this](int entry, input_event const& event) {
                                factory.log.push_back("done " + std::to_string(entry) + " kind " +
@@ -79,7 +81,7 @@ struct opener_rig {
 
     recording_factory factory;
     filter_state state;
-    input_parts input;
+    std::vector<std::unique_ptr<input_parts>> inputs;
 };
 
 using lines = std::vector<std::string>;
