@@ -172,8 +172,9 @@ void edit_window::move_caret_when_loaded(text_sheet* s, int row, int column, boo
         s->view()->edit_selection() = SelectionSet(SelectionRegion(point, point));
         show_point_at_center(*s->view(), point, true);
     };
-    if (s->is_loading()) {
-        s->add_on_loaded(s->text_control(), std::move(go));
+    // After the load has put the text and the views' selections in place.
+    if (s->is_loading() && s->buffer()) {
+        s->buffer()->add_load_listener(s->text_control(), std::move(go));
     } else {
         go();
     }
