@@ -154,6 +154,10 @@ void edit_window::on_window_changed() {
     request_title_update();
 }
 
+void edit_window::update() {
+    if (title_pending_) request_title_update();
+}
+
 void edit_window::layout() {
     rect const area = bounds();
     double const status_height =
@@ -335,7 +339,10 @@ void edit_window::request_title_update() {
     if (loading_session_) return;
     title_pending_ = true;
     px_window_t* native = px_window();
-    if (!native) return;
+    if (!native) {
+        set_needs_update();
+        return;
+    }
     title_pending_ = false;
     px_window_set_title(native, title().c_str(), geteuid() == 0 ? unsigned(px_title_sudo) : 0u);
 }

@@ -100,6 +100,8 @@ public:
     void create_commands(std::vector<command*>* out) override;
     void child_size_changed(control*) override { set_needs_layout(); }
     void on_window_changed() override;
+    // Rebuilds the title when one was asked for before the native window was there.
+    void update() override;
     void layout() override;
     bool clips_content() override { return true; }
     void on_focus_gained() override;

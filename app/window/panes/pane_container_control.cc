@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/window/tabs/sheet_tab_header_control.h"
+#include "tandril/text/control/tandril_text_control.h"
 
 theme_class pane_container_control_class;
 
@@ -81,6 +82,8 @@ void pane_container_control::layout() {
         double const x0 = area.x0 + std::floor(width * double(i) / double(n));
         double const x1 = i + 1 == n ? area.x1 : area.x0 + std::floor(width * double(i + 1) / double(n));
         shown_[i]->set_frame({x0, top, x1, area.y1});
+        // A text control shown without a scroll area around it sees all of itself.
+        if (auto* text = dynamic_cast<tandril_text_control*>(shown_[i].get())) text->set_viewport(text->bounds());
     }
     strip_->update_columns();
 }

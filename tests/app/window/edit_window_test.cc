@@ -25,9 +25,12 @@ struct routing_case {
     char const* logged;  // a line the log must hold, or null for none
 };
 
-class routing_test : public window_fixture, public ::testing::WithParamInterface<routing_case> {};
+// The window's sheets load their files on the reading threads.
+class window_threads : public window_fixture {};
 
-TEST_P(routing_test, rewrites_run_what_they_name) {
+class routing_threads : public window_fixture, public ::testing::WithParamInterface<routing_case> {};
+
+TEST_P(routing_threads, rewrites_run_what_they_name) {
     routing_case const& c = GetParam();
     plugins.renames = c.renames;
     make_window();
@@ -43,7 +46,7 @@ TEST_P(routing_test, rewrites_run_what_they_name) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, routing_test,
+    cases, routing_threads,
     ::testing::Values(
         routing_case{"plain", {}, "a", true, {"rewrite a", "run a", "post a"}, nullptr},
         routing_case{"renamed", {{"a", "b"}}, "a", true, {"rewrite a", "rewrite b", "run b", "post b"}, nullptr},
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST_F(window_fixture, registers_with_the_plug_ins_for_its_life) {
+TEST_F(window_threads, registers_with_the_plug_ins_for_its_life) {
     make_window();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "register window 7");
@@ -75,7 +78,7 @@ TEST_F(window_fixture, registers_with_the_plug_ins_for_its_life) {
     EXPECT_NE(std::find(events.begin(), events.end(), "unregister window"), events.end());
 }
 
-TEST_F(window_fixture, reference_forgets_the_window_it_outlives) {
+TEST_F(window_threads, reference_forgets_the_window_it_outlives) {
     make_window();
     SP<edit_window::reference> ref = window->back_reference();
     EXPECT_EQ(ref->window, window.get());
@@ -83,7 +86,7 @@ TEST_F(window_fixture, reference_forgets_the_window_it_outlives) {
     EXPECT_EQ(ref->window, nullptr);
 }
 
-TEST_F(window_fixture, add_ons_come_in_factory_order_and_are_found_by_number) {
+TEST_F(window_threads, add_ons_come_in_factory_order_and_are_found_by_number) {
     make_window();
     ASSERT_EQ(window->addons().size(), 4u);
     for (int order : {addon_build, addon_find, addon_goto, addon_index}) {
@@ -95,7 +98,7 @@ TEST_F(window_fixture, add_ons_come_in_factory_order_and_are_found_by_number) {
     EXPECT_EQ(window->find_addon(-1), nullptr);
 }
 
-TEST_F(window_fixture, found_through_the_title_bar_of_its_native_window) {
+TEST_F(window_threads, found_through_the_title_bar_of_its_native_window) {
     make_window();
     SP<title_bar_control> root(new title_bar_control(window.get()));
     fake_window native;
@@ -114,7 +117,7 @@ TEST_F(window_fixture, found_through_the_title_bar_of_its_native_window) {
     EXPECT_EQ(get_edit_window(&third), nullptr);
 }
 
-TEST_F(window_fixture, an_empty_group_gets_a_transient_empty_sheet) {
+TEST_F(window_threads, an_empty_group_gets_a_transient_empty_sheet) {
     make_window();
     EXPECT_EQ(window->pane_grid()->parent(), window.get());
     ASSERT_NE(window->pane(0), nullptr);
@@ -129,7 +132,7 @@ TEST_F(window_fixture, an_empty_group_gets_a_transient_empty_sheet) {
     EXPECT_EQ(window->pane(0)->shown()[0].get(), t->container_control());
 }
 
-TEST_F(window_fixture, tab_strips_follow_auto_hide_tabs) {
+TEST_F(window_threads, tab_strips_follow_auto_hide_tabs) {
     make_window();
     EXPECT_EQ(window->pane(0)->tab_mode(), tab_strip_shown);
     preferences->set("auto_hide_tabs", value::make_bool(true));
@@ -140,7 +143,7 @@ TEST_F(window_fixture, tab_strips_follow_auto_hide_tabs) {
     EXPECT_EQ(window->pane(0)->tab_mode(), tab_strip_shown);
 }
 
-TEST_F(window_fixture, settings_are_read_again_when_they_change) {
+TEST_F(window_threads, settings_are_read_again_when_they_change) {
     make_window();
     EXPECT_FALSE(window->sidebar_on_right());
     EXPECT_TRUE(window->sheet_list()->open_tabs_after_current());
@@ -157,7 +160,7 @@ TEST_F(window_fixture, settings_are_read_again_when_they_change) {
     EXPECT_FALSE(window->matches_image_pattern("/d/a.txt"));
 }
 
-TEST_F(window_fixture, the_side_bar_moves_to_the_edge_the_setting_names) {
+TEST_F(window_threads, the_side_bar_moves_to_the_edge_the_setting_names) {
     make_window();
     window->layout_if_needed();
     rect const left = window->side_bar()->frame();

@@ -69,7 +69,7 @@ TEST(normalise_sheet_path, joins_relative_paths_to_the_current_directory) {
     EXPECT_EQ(normalise_sheet_path("b/c"), current_directory() + "/b/c");
 }
 
-class opening : public window_fixture {
+class opening_threads : public window_fixture {
 protected:
     void SetUp() override {
         window_fixture::SetUp();
@@ -121,9 +121,9 @@ struct flag_case {
     char const* focused;
 };
 
-class open_flags_test : public opening, public ::testing::WithParamInterface<flag_case> {};
+class open_flags_threads : public opening_threads, public ::testing::WithParamInterface<flag_case> {};
 
-TEST_P(open_flags_test, places_and_selects_as_the_flags_say) {
+TEST_P(open_flags_threads, places_and_selects_as_the_flags_say) {
     flag_case const& c = GetParam();
     for (std::string const& f : c.before) open(f.c_str(), 0);
     for (std::string const& f : c.select) {
@@ -141,7 +141,7 @@ TEST_P(open_flags_test, places_and_selects_as_the_flags_say) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, open_flags_test,
+    cases, open_flags_threads,
     ::testing::Values(
         flag_case{"new_tab", {"a"}, {}, "b", 0, {"a", "b"}, {"b"}, "-", "b"},
         flag_case{"again_selected", {"a", "b"}, {}, "b", 0, {"a", "b"}, {"b"}, "-", "b"},
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a", "d", "c"}, "-", "d"}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST_F(opening, an_encoded_position_moves_the_caret_once_loaded) {
+TEST_F(opening_threads, an_encoded_position_moves_the_caret_once_loaded) {
     std::string const file = path("pos.txt");
     auto* s = dynamic_cast<text_sheet*>(window->open_file(file + ":3:6", -1, open_encoded_position));
     ASSERT_NE(s, nullptr);
@@ -169,7 +169,7 @@ TEST_F(opening, an_encoded_position_moves_the_caret_once_loaded) {
     EXPECT_EQ(s->buffer()->storage().row_col(caret).column, 5);
 }
 
-TEST_F(opening, a_bare_colon_moves_nothing) {
+TEST_F(opening_threads, a_bare_colon_moves_nothing) {
     std::string const file = path("bare.txt");
     auto* s = dynamic_cast<text_sheet*>(window->open_file(file + ":", -1, open_encoded_position));
     ASSERT_NE(s, nullptr);
@@ -179,7 +179,7 @@ TEST_F(opening, a_bare_colon_moves_nothing) {
     EXPECT_EQ(s->view()->selection()[0].b, 0);
 }
 
-TEST_F(opening, without_encoded_position_a_colon_is_part_of_the_name) {
+TEST_F(opening_threads, without_encoded_position_a_colon_is_part_of_the_name) {
     sheet* s = open("a:1", 0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(leaf(s), "a:1");
@@ -187,7 +187,7 @@ TEST_F(opening, without_encoded_position_a_colon_is_part_of_the_name) {
     EXPECT_EQ(dynamic_cast<text_sheet*>(s)->buffer()->storage().size(), int64_t(std::string("line one\nline two\nline three a:1\n").size()));
 }
 
-TEST_F(opening, an_untitled_name_finds_its_buffer) {
+TEST_F(opening_threads, an_untitled_name_finds_its_buffer) {
     window->new_file(-1, 0);
     auto* s = dynamic_cast<text_sheet*>(window->new_file(-1, 0));
     ASSERT_NE(s, nullptr);
@@ -197,14 +197,14 @@ TEST_F(opening, an_untitled_name_finds_its_buffer) {
     EXPECT_EQ(window->find_open_file("<untitled 999999>", -1), nullptr);
 }
 
-TEST_F(opening, a_missing_file_opens_as_a_new_unsaved_file) {
+TEST_F(opening_threads, a_missing_file_opens_as_a_new_unsaved_file) {
     auto* s = dynamic_cast<text_sheet*>(window->open_file(folder.path() + "/missing.txt", -1, 0));
     ASSERT_NE(s, nullptr);
     wait_loaded(s);
     EXPECT_TRUE(s->buffer()->is_unsaved());
 }
 
-TEST_F(opening, new_file_tells_the_plug_ins_and_force_group_appends) {
+TEST_F(opening_threads, new_file_tells_the_plug_ins_and_force_group_appends) {
     preferences->set("open_tabs_after_current", value::make_bool(true));
     preferences->notify_changed();
     open("a", 0);
@@ -218,7 +218,7 @@ TEST_F(opening, new_file_tells_the_plug_ins_and_force_group_appends) {
     EXPECT_EQ(events, (strings{"new"}));
 }
 
-TEST_F(opening, a_window_with_only_a_preview_is_empty_and_one_with_a_project_is_not) {
+TEST_F(opening_threads, a_window_with_only_a_preview_is_empty_and_one_with_a_project_is_not) {
     ASSERT_NE(group().transient_sheet(), nullptr);
     EXPECT_TRUE(window->is_empty());
     open("a", open_transient);
@@ -230,7 +230,7 @@ TEST_F(opening, a_window_with_only_a_preview_is_empty_and_one_with_a_project_is_
     EXPECT_FALSE(window->is_empty());
 }
 
-TEST_F(opening, a_closed_sheet_enters_the_file_history_and_a_preview_does_not) {
+TEST_F(opening_threads, a_closed_sheet_enters_the_file_history_and_a_preview_does_not) {
     sheet* a = open("a", 0);
     std::string const file = a->file_name();
     window->sheet_list()->close_sheet(a, 3);
