@@ -11,6 +11,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/window_list.h"
+#include "core/dcheck.h"
 #include "core/log.h"
 #include "core/parsed_pattern.h"
 #include "core/path_functions.h"
@@ -49,9 +50,9 @@ private:
     edit_window* window;
 };
 
-std::vector<parsed_pattern> pattern_list(settings const& layer, substring key) {
+// The strings of an array value; anything else gives none.
+std::vector<parsed_pattern> pattern_list(value const* v) {
     std::vector<parsed_pattern> out;
-    value const* v = layer.get(key);
     if (!v || v->kind() != vkARRAY) return out;
     for (value const& item : v->as_array()) {
         if (item.kind() == vkSTRING) out.push_back(parse_pattern(item.as_string()));
@@ -119,6 +120,9 @@ edit_window::~edit_window() {
         services_.plugins->unregister_settings(template_settings_.get());
     }
     // The silent close: the window list's close chain asked first.
+    CORVANE_DCHECK(close_confirmed_ || can_close_all_without_prompt()
+                       ? std::string()
+                       : "an editor window went holding unsaved text nobody confirmed");
     sheets_->begin_change();
     sheets_->clear();
     sheets_->end_change();
@@ -254,14 +258,14 @@ std::string edit_window::default_directory() {
 // --- settings
 
 void edit_window::read_settings() {
-    settings const& p = *preferences_;
-    auto_hide_status_bar_ = bool_setting(p, "auto_hide_status_bar", false);
-    auto_hide_tabs_ = bool_setting(p, "auto_hide_tabs", false);
-    auto_hide_menu_ = bool_setting(p, "auto_hide_menu", false);
-    reveal_tabs_with_timeout_ = bool_setting(p, "reveal_tabs_with_timeout", false);
-    sidebar_on_right_ = bool_setting(p, "sidebar_on_right", false);
-    sheets_->set_open_tabs_after_current(bool_setting(p, "open_tabs_after_current", true));
-    image_patterns_ = pattern_list(p, "image_file_patterns");
+    settings const& layer = *preferences_;
+    auto_hide_status_bar_ = bool_setting(layer, "auto_hide_status_bar", false);
+    auto_hide_tabs_ = bool_setting(layer, "auto_hide_tabs", false);
+    auto_hide_menu_ = bool_setting(layer, "auto_hide_menu", false);
+    reveal_tabs_with_timeout_ = bool_setting(layer, "reveal_tabs_with_timeout", false);
+    sidebar_on_right_ = bool_setting(layer, "sidebar_on_right", false);
+    sheets_->set_open_tabs_after_current(bool_setting(layer, "open_tabs_after_current", true));
+    image_patterns_ = pattern_list(layer.get("image_file_patterns"));
 }
 
 void edit_window::on_settings_changed() {

@@ -164,6 +164,47 @@ public:
     SP<text_sheet> make_text_sheet();
     SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
 
+    // --- closing and selecting (closing.cc); negative group: the active
+    // one, negative tab: the group's focused one, others out of range do
+    // nothing
+    void close_active_sheet();
+    // After the sheets' prompts: the native window closes.
+    void close_window_confirmed();
+    // Every sheet in turn, one prompt at a time; `done` (may be empty)
+    // hears false at a cancel, which keeps every sheet. Mode 0 only.
+    void close_sheets_for_switch(int mode, function<void(bool) &&> done);
+    void close_active_or_window();
+    void close_all();
+    void close_sheet(sheet* s, function<void(bool) &&> done);
+    void close_by_index(int group, int tab);
+    void close_selected(int group);
+    void close_unselected(int group);
+    void close_to_right(int group, int tab, bool include_selected);
+    void close_unmodified_to_right(int group, int tab, bool include_selected);
+    void close_others(int group, int tab);
+    void close_unmodified(int group, bool selected_only);
+    // Asks about those holding unsaved text, in turn; the others go at once.
+    void close_deleted_files(int group);
+    void close_sheets_then(std::vector<SP<sheet>> const& sheets, function<void(bool) &&> done);
+    bool can_close_all_without_prompt() const;
+    void save_all_in_turn();
+
+    void select_sheet(sheet* s);
+    void select_by_index(int index);
+    sheet* sheet_at_index(int index) const;
+    // Bit 0: a selected tab left of the focus; bit 8: one right of it.
+    int selection_around_focus() const;
+    // Bit 0: the selection can grow left; bit 8: right.
+    int selection_can_grow() const;
+    void unselect_others();
+    void unselect_to_left();
+    void unselect_to_right();
+    void unselect_current();
+    void select_to_left();
+    void select_to_right();
+    void focus_to_left();
+    void focus_to_right();
+
     // --- small services
     // No folders, no project file and no tabs in any group.
     bool is_empty() const;
@@ -238,6 +279,8 @@ private:
     SP<reference> reference_;
     std::vector<SP<app_addon>> addons_;
     bool destroying_ = false;
+    // The close chain answered yes: what is left may go silently.
+    bool close_confirmed_ = false;
     bool loading_session_ = false;
     bool title_pending_ = false;
     int window_id_;

@@ -22,7 +22,6 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/sheet_kinds/text_sheet.h"
-#include "app/window/sheets/sheet_list_group.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
 #include "core/init_core.h"
@@ -55,20 +54,6 @@ void say(std::string const& line) {
     std::fflush(stdout);
 }
 
-// Closes the sheets one at a time, each asking when it holds unsaved text;
-// `done` hears false at the first cancel, with every sheet still open.
-void close_in_turn(SP<edit_window> w, std::vector<SP<sheet>> left, function<void(bool) &&> done) {
-    while (!left.empty() && left.back()->can_close_without_prompt()) left.pop_back();
-    if (left.empty()) return std::move(done)(true);
-    SP<sheet> s = left.back();
-    left.pop_back();
-    ::window* native = w->window();
-    s->close(native, [w, left = std::move(left), done = std::move(done)](bool go_on) mutable {
-        if (!go_on) return std::move(done)(false);
-        close_in_turn(w, std::move(left), std::move(done));
-    });
-}
-
 class host_list;
 
 // "save" and "close_file" on the active sheet, and the host's report.
@@ -80,12 +65,10 @@ public:
     void run(value const&) override {
         if (std::string(name_) == "host_report") return report();
         SP<edit_window> w(*shown_);
-        SP<sheet> s(w->active_sheet());
+        sheet* s = w->active_sheet();
         if (!s) return;
         if (std::string(name_) == "save") return s->save(w->window(), [](bool) {});
-        s->close(w->window(), [w, s](bool go_on) {
-            if (go_on) w->sheet_list()->close_sheet(s.get(), remove_notify | remove_reselect_from_stack);
-        });
+        w->close_active_sheet();
     }
 
 private:
@@ -158,16 +141,12 @@ public:
     // --- window_handler
     bool can_close(::window* closing) override {
         edit_window* w = get_edit_window(closing);
-        if (!w) return true;
-        for (SP<sheet> const& s : w->sheets()) {
-            if (!s->can_close_without_prompt()) return false;
-        }
-        return true;
+        return !w || w->can_close_all_without_prompt();
     }
     void close_requested(::window* closing, function<void(bool) &&> answer) override {
         edit_window* w = get_edit_window(closing);
         if (!w) return std::move(answer)(true);
-        close_in_turn(SP<edit_window>(w), w->sheets(), std::move(answer));
+        w->close_sheets_for_switch(0, std::move(answer));
     }
     void closed(::window* gone) override {
         for (size_t i = 0; i < windows.size(); ++i) {
