@@ -10,7 +10,7 @@
 
 class fake_window : public window {
 public:
-    ~fake_window() {
+    virtual ~fake_window() {
         if (root) root->set_window(nullptr);
     }
 

@@ -1,0 +1,152 @@
+#include "app/windows/application_window_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/windows/new_window_plan.h"
+#include "core/log.h"
+#include "platform/desktop_integration/recent_files.h"
+#include "platform/main_loop.h"
+#include "platform/window_geometry.h"
+#include "platform/native_window.h"
+#include "ui/commands/command.h"
+#include "ui/theme/theme.h"
+#include "ui/title_bar/title_bar_control.h"
+
+namespace {
+
+// Transient children stay above their parent.
+constexpr unsigned transient_child_window_flag = 0x40000;
+
+bool preference(settings const& preferences, char const* key, bool fallback) {
+    value const* v = preferences.get(substring(key));
+    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
+}
+
+}  // namespace
+
+application_window_list::application_window_list(parts made, SP<settings> preferences, SP<settings> session,
+                                                 bool safe_mode)
+    : made_with(std::move(made)), preferences_(std::move(preferences)), session_settings_(std::move(session)),
+      safe_mode_(safe_mode) {}
+
+application_window_list::~application_window_list() {
+    quitting_ = true;
+    windows_.clear();
+}
+
+std::string application_window_list::recent_source() {
+    value const* v = preferences_->get("recent_source");
+    return v && v->kind() == vkSTRING && v->as_string() == "window" ? "window" : "application";
+}
+
+edit_window* application_window_list::create_window(int flags, int id, std::string const& workspace_path,
+                                                    ::window* parent) {
+    new_window_plan const plan = plan_new_window(*session_settings_, preference(*preferences_, "remember_full_screen", false));
+
+    if (id == 0) id = ++last_window_id_;
+    SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, made_with.addons,
+                                      made_with.git));
+    SP<title_bar_control> root(new title_bar_control(w.get()));
+    if (theme_) root->set_theme(theme_.get());
+    bool const child = flags & transient_child;
+    ::window* native = made_with.factory->create_window(child ? parent : nullptr, "Corvane Text",
+                                                        child ? transient_child_window_flag : 0, root.get(),
+                                                        plan.width, plan.height);
+    if (!native) {
+        log_helper() << "Unable to create window";
+        return nullptr;
+    }
+    native->set_handler(this);
+    windows_.push_back({w, native});
+    if (flags & restoring) return w.get();
+    px_window_t* shown = native->native_window();
+    if (shown && (windows_.size() == 1 || plan.full_screen)) {
+        if (plan.has_position) px_window_set_position(shown, plan.x, plan.y);
+        if (plan.full_screen) px_window_set_fullscreen(shown, true);
+    }
+    if (shown && plan.maximized) px_window_set_maximized(shown, true);
+    return w.get();
+}
+
+std::vector<edit_window*> application_window_list::windows() const {
+    std::vector<edit_window*> out;
+    for (entry const& e : windows_) out.push_back(e.editor.get());
+    return out;
+}
+
+edit_window* application_window_list::last_shown_window() const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (it->native) return it->editor.get();
+    }
+    return nullptr;
+}
+
+edit_window* application_window_list::find_window_with_workspace(substring path) const {
+    for (entry const& e : windows_) {
+        if (substring(e.editor->workspace_path()) == path) return e.editor.get();
+    }
+    return nullptr;
+}
+
+edit_window* application_window_list::find_window_for_file(substring path) const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (it->editor->find_open_file(path, -1)) return it->editor.get();
+    }
+    return nullptr;
+}
+
+void application_window_list::set_theme(SP<::theme> t) {
+    theme_ = std::move(t);
+    for (entry const& e : windows_) {
+        auto* root = e.native ? dynamic_cast<title_bar_control*>(e.native->root_control()) : nullptr;
+        if (root) root->set_theme(theme_.get());
+    }
+}
+
+void application_window_list::add_application_command(std::unique_ptr<command> c) {
+    application_commands.push_back(std::move(c));
+}
+
+command* application_window_list::application_command(substring name) {
+    for (std::unique_ptr<command> const& c : application_commands) {
+        if (substring(c->name()) == name) return c.get();
+    }
+    return nullptr;
+}
+
+void application_window_list::window_focused(edit_window* window) {
+    auto found = std::find_if(windows_.begin(), windows_.end(), [window](entry const& e) { return e.editor.get() == window; });
+    if (found == windows_.end()) return;
+    entry const moved = *found;
+    windows_.erase(found);
+    windows_.push_back(moved);
+}
+
+void application_window_list::add_recent_file(std::string const& path) {
+    if (preference(*preferences_, "update_system_recent_files", true)) px_add_recent_file(path.c_str());
+    file_history_.add(std::string(path));
+}
+
+void application_window_list::close_window(edit_window* window) {
+    if (::window* native = window->window()) native->close();
+}
+
+bool application_window_list::can_close(::window* closing) {
+    edit_window* w = get_edit_window(closing);
+    return !w || w->can_close_all_without_prompt();
+}
+
+void application_window_list::close_requested(::window* closing, function<void(bool) &&> answer) {
+    edit_window* w = get_edit_window(closing);
+    if (!w) return std::move(answer)(true);
+    // Every sheet with unsaved text is asked in turn; one cancel keeps all.
+    w->close_sheets_for_switch(0, std::move(answer));
+}
+
+void application_window_list::closed(::window* gone) {
+    auto found = std::find_if(windows_.begin(), windows_.end(), [gone](entry const& e) { return e.native == gone; });
+    if (found == windows_.end()) return;
+    windows_.erase(found);
+    if (windows_.empty() && !quitting_) px_quit_after_last_window();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// application_window_list: the application's list of editor windows. It
+// makes each window (its size, place and the state a new window starts
+// from), keeps the windows in activation order, finds them by what they
+// hold, hands the theme on, owns the application's histories and window
+// ids, and closes a window only once each of its sheets with unsaved text
+// was answered for. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "app/window/app_addon.h"
+#include "app/window/edit_window.h"
+#include "app/window/window_list.h"
+#include "core/history_list.h"
+#include "core/settings.h"
+#include "platform/interfaces/window.h"
+
+class theme;
+class title_bar_control;
+
+class application_window_list final : public window_list, public window_handler {
+public:
+    // What every window is made with.
+    struct parts {
+        ::window_factory* factory = nullptr;
+        window_services services;
+        addon_factory addons = addon_factory(&make_empty_addons);
+        SP<::git_repo_registry> git;
+    };
+
+    // create_window's flags.
+    static constexpr int restoring = 1;
+    static constexpr int keep_find_histories = 2;
+    static constexpr int transient_child = 4;
+
+    application_window_list(parts made_with, SP<settings> preferences, SP<settings> session_settings,
+                            bool safe_mode);
+    ~application_window_list() override;
+    application_window_list(application_window_list const&) = delete;
+    application_window_list& operator=(application_window_list const&) = delete;
+
+    // Makes, registers and places a window; it is not shown yet. An id of 0
+    // takes the next one. Null, with "Unable to create window" logged, when
+    // no native window could be made.
+    edit_window* create_window(int flags, int id, std::string const& workspace_path, ::window* parent);
+
+    // The most recently activated window that has a native window, or null.
+    edit_window* last_shown_window() const;
+    edit_window* active_window() const { return last_shown_window(); }
+    // Oldest activation first.
+    std::vector<edit_window*> windows() const;
+    edit_window* find_window_with_workspace(substring path) const;
+    // The most recent window that already shows the file, or null.
+    edit_window* find_window_for_file(substring path) const;
+
+    // Every window's title bar subtree gets the theme.
+    void set_theme(SP<::theme> t);
+    // An application command ("new_window", ...) registered by the caller.
+    void add_application_command(std::unique_ptr<command> c);
+
+    int last_window_id() const { return last_window_id_; }
+    // From the session: new windows take the ids after it.
+    void set_last_window_id(int id) { last_window_id_ = id; }
+    settings& session_settings() { return *session_settings_; }
+
+    // --- window_list
+    bool quitting() const override { return quitting_; }
+    bool safe_mode() const override { return safe_mode_; }
+    history_list& file_history() override { return file_history_; }
+    history_list& folder_history() override { return folder_history_; }
+    std::string recent_source() override;
+    SP<settings> new_window_settings() override { return session_settings_; }
+    ::window_factory* window_factory() override { return made_with.factory; }
+    ::pane_context* pane_context() override { return made_with.services.panes; }
+    ::progress_controller* top_progress() override { return nullptr; }
+    command* application_command(substring name) override;
+    void window_focused(edit_window* window) override;
+    void add_recent_file(std::string const& path) override;
+    void schedule_session_save() override {}
+    void schedule_session_save_soon() override {}
+    void close_window(edit_window* window) override;
+    edit_window* create_window() override { return create_window(0, 0, std::string(), nullptr); }
+
+    // --- window_handler
+    bool can_close(::window* closing) override;
+    void close_requested(::window* closing, function<void(bool) &&> answer) override;
+    void closed(::window* gone) override;
+
+private:
+    parts made_with;
+    SP<settings> preferences_;
+    SP<settings> session_settings_;
+    SP<::theme> theme_;
+    bool safe_mode_;
+    bool quitting_ = false;
+    int last_window_id_ = 0;
+    history_list file_history_{history_list::remove_duplicates};
+    history_list folder_history_{history_list::remove_duplicates};
+    struct entry {
+        SP<edit_window> editor;
+        // Null once the native window reported its end.
+        ::window* native;
+    };
+    std::vector<entry> windows_;
+    std::vector<std::unique_ptr<command>> application_commands;
+};

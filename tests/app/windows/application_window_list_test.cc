@@ -1,0 +1,152 @@
+// The application's window list, headless over fake native windows: ids,
+// what a new native window is asked for, the activation order, the lookups,
+// the theme reaching every window, a window that cannot be made, and a
+// window leaving the list once its native window has ended.
+
+#include "app/windows/application_window_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/ui_scale.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/support/json_values.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "tests/support/toolkit/test_theme.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_list_group.h"
+#include "ui/title_bar/title_bar_control.h"
+
+namespace {
+
+class fake_factory : public window_factory {
+public:
+    window* create_window(window* parent, char const* title, unsigned flags, control* root, double width,
+                          double height) override {
+        asked.push_back(std::string(title) + " " + std::to_string(flags) + " " +
+                        std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) +
+                        (parent ? " child" : ""));
+        if (refuse) return nullptr;
+        made.push_back(std::make_unique<fake_window>());
+        made.back()->attach_root(root);
+        return made.back().get();
+    }
+    std::vector<std::string> asked;
+    std::vector<std::unique_ptr<fake_window>> made;
+    bool refuse = false;
+};
+
+class window_list_threads : public window_test::window_fixture {
+protected:
+    application_window_list* make_list(char const* session_json = "{}") {
+        application_window_list::parts parts;
+        parts.factory = &factory;
+        parts.services.resources = &resources;
+        parts.services.settings_files = settings_files.get();
+        parts.services.plugins = &plugins;
+        parts.services.text = text.get();
+        SP<settings> session(new settings);
+        value const v = test_support::json(session_json);
+        for (auto const& [key, member] : v.as_object()) session->set(substring(key), value(member));
+        list = std::make_unique<application_window_list>(std::move(parts), preferences, session, false);
+        return list.get();
+    }
+
+    std::unique_ptr<application_window_list> list;
+    // Before the list goes, as the native windows go before the program ends.
+    fake_factory factory;
+};
+
+TEST_F(window_list_threads, ids_go_on_from_the_last_one_and_a_given_id_is_kept) {
+    application_window_list* list = make_list();
+    list->set_last_window_id(7);
+    edit_window* first = list->create_window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->window_id(), 8);
+    edit_window* restored = list->create_window(application_window_list::restoring, 3, "", nullptr);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->window_id(), 3);
+    EXPECT_EQ(list->create_window()->window_id(), 9);
+    EXPECT_EQ(list->last_window_id(), 9);
+}
+
+TEST_F(window_list_threads, the_native_window_takes_the_sessions_size_and_a_child_its_parent) {
+    application_window_list* list = make_list(R"({"new_window_width": 1000, "new_window_height": 10})");
+    edit_window* first = list->create_window();
+    ASSERT_NE(first, nullptr);
+    list->create_window(application_window_list::transient_child, 0, "", first->window());
+    std::string const height = std::to_string(static_cast<int>(to_device_pixels(600)));
+    ASSERT_EQ(factory.asked.size(), 2u);
+    EXPECT_EQ(factory.asked[0], "Corvane Text 0 1000x" + height);
+    EXPECT_EQ(factory.asked[1], "Corvane Text 262144 1000x" + height + " child");
+    // The editor window is the content of the native window's title bar.
+    EXPECT_EQ(get_edit_window(first->window()), first);
+}
+
+TEST_F(window_list_threads, focus_moves_a_window_to_the_end_of_the_activation_order) {
+    application_window_list* list = make_list();
+    edit_window* a = list->create_window();
+    edit_window* b = list->create_window();
+    edit_window* c = list->create_window();
+    EXPECT_EQ(list->windows(), (std::vector<edit_window*>{a, b, c}));
+    for (edit_window* focused : {a, c, b}) list->window_focused(focused);
+    EXPECT_EQ(list->windows(), (std::vector<edit_window*>{a, c, b}));
+    EXPECT_EQ(list->active_window(), b);
+}
+
+TEST_F(window_list_threads, windows_are_found_by_workspace_and_by_the_file_they_show) {
+    application_window_list* list = make_list();
+    edit_window* plain = list->create_window();
+    edit_window* with_workspace = list->create_window(0, 0, "/p/a.corvane-workspace", nullptr);
+    std::string const path = write("shown.txt", "text\n");
+    ASSERT_NE(plain->open_file(path, -1, 0), nullptr);
+    EXPECT_EQ(list->find_window_with_workspace("/p/a.corvane-workspace"), with_workspace);
+    EXPECT_EQ(list->find_window_with_workspace("/p/b.corvane-workspace"), nullptr);
+    EXPECT_EQ(list->find_window_for_file(path), plain);
+    EXPECT_EQ(list->find_window_for_file(folder.path() + "/other.txt"), nullptr);
+}
+
+TEST_F(window_list_threads, a_theme_reaches_every_window_and_those_made_later) {
+    application_window_list* list = make_list();
+    list->create_window();
+    list->create_window();
+    SP<theme> t(new test_theme);
+    list->set_theme(t);
+    list->create_window();
+    ASSERT_EQ(factory.made.size(), 3u);
+    for (auto const& native : factory.made) EXPECT_EQ(native->root_control()->current_theme(), t.get());
+}
+
+TEST_F(window_list_threads, no_native_window_gives_null_and_says_so) {
+    application_window_list* list = make_list();
+    factory.refuse = true;
+    test_support::log_lines log;
+    EXPECT_EQ(list->create_window(), nullptr);
+    EXPECT_TRUE(log.has("Unable to create window"));
+    EXPECT_TRUE(list->windows().empty());
+}
+
+TEST_F(window_list_threads, a_window_with_unsaved_text_may_not_close_unasked_and_leaves_once_gone) {
+    application_window_list* list = make_list();
+    edit_window* kept = list->create_window();
+    edit_window* clean = list->create_window();
+    sheet* s = kept->new_file(-1, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(list->can_close(clean->window()));
+    auto* text = dynamic_cast<text_sheet*>(s);
+    ASSERT_NE(text, nullptr);
+    text->buffer()->insert(0, U"unsaved", true, true);
+    EXPECT_FALSE(list->can_close(kept->window()));
+    ::window* gone = clean->window();
+    list->closed(gone);
+    EXPECT_EQ(list->windows(), std::vector<edit_window*>{kept});
+    // The user dropped the text before the window goes unasked.
+    kept->sheet_list()->close_sheet(s, remove_notify);
+}
+
+}  // namespace
