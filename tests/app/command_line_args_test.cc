@@ -140,6 +140,8 @@ TEST(parse_command_line, sorts_options_and_paths) {
              r->wait = true;
          }},
         {{"a/./b/../c.txt"}, [](record r) { r->files = {in_cwd("a/c.txt")}; }},
+        // A line and column suffix stays in the path for the instance to read.
+        {{"notes.txt:12:3", "~/b.txt:7"}, [](record r) { r->files = {in_cwd("notes.txt:12:3"), "/home/tester/b.txt:7"}; }},
         {{"", "--file", ""}, [](record) {}},
     };
     for (parse_case const& c : cases) {
