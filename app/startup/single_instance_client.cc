@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,14 @@ std::vector<std::string> own_arguments_detached(single_instance_start const& sta
     return arguments;
 }
 
+bool display_named() {
+    for (char const* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        char const* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string single_instance_name(substring data_path) {
@@ -143,6 +152,9 @@ std::optional<int> settle_single_instance(single_instance_start const& start, co
         CORVANE_LOG_HERE << "Failed to connect to single instance unix domain socket: " << connection.error().message;
     }
     remove_named_socket(start.name);
+    // A copy could show no window either, and would fail where nobody sees
+    // it: this start goes on, to fail in the open.
+    if (!display_named()) return std::nullopt;
 
     std::vector<std::string> const child = must_talk ? detached_child_arguments(*args) : own_arguments_detached(start);
     std::vector<char const*> child_argv;

@@ -43,5 +43,5 @@ struct single_instance_start {
 // Settles who the instance is. Returns the status the process ends with when
 // it handed its command line over (or left that to a copy), nothing when
 // start-up goes on: as the instance, or without a server when none could be
-// made.
+// made, or when no display is named (a copy would fail unseen).
 std::optional<int> settle_single_instance(single_instance_start const& start, command_line_args* args);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
 
@@ -57,6 +58,9 @@ protected:
     }
 
     bool home_is_empty() const { return std::filesystem::is_empty(home.path()); }
+    std::string const& home_path() const { return home.path(); }
+
+    test_support::temporary_folder runtime;
 
 private:
     test_support::temporary_folder home;
@@ -96,6 +100,17 @@ TEST_F(corvane_text_program, usage_names_the_forwarded_program) {
     result = run({"--help", "--fwdargv0", "relative/other-name/"});
     EXPECT_EQ(result.out, expected_usage("other-name"));
     EXPECT_TRUE(home_is_empty());
+}
+
+TEST_F(corvane_text_program, without_a_display_it_says_so_and_fails) {
+    for (char const* argument : {"f.txt", "--multiinstance", "--detached"}) {
+        test_support::child_result result =
+            test_support::run_child({program, argument}, {"HOME=" + home_path(), "XDG_RUNTIME_DIR=" + runtime.path(),
+                                                          "DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(result.status, 1) << argument;
+        EXPECT_EQ(result.err, "Unable to init px\n") << argument;
+        EXPECT_TRUE(std::filesystem::is_empty(runtime.path())) << argument << ": no socket is left behind";
+    }
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ protected:
     test_support::temporary_folder folder;
     scoped_environment_variable runtime;
     scoped_environment_variable token{"XDG_ACTIVATION_TOKEN", nullptr};
+    // A detached copy is started only for a start that could show a window.
+    scoped_environment_variable display{"DISPLAY", ":99"};
+    scoped_environment_variable wayland{"WAYLAND_DISPLAY", nullptr};
     std::string copy_program = "/nonexistent/corvane_text";
 };
 
@@ -262,6 +265,16 @@ TEST_F(single_instance_client, a_failed_spawn_is_logged_and_ends_the_start) {
     command_line_args args;
     EXPECT_EQ(settle({"corvane_text", "f.txt"}, &args), std::optional<int>(0));
     EXPECT_EQ(log.containing("Failed to spawn application: ").size(), 1u);
+}
+
+TEST_F(single_instance_client, without_a_display_the_start_goes_on_itself) {
+    make_copy_program();
+    scoped_environment_variable no_display("DISPLAY", "");
+    command_line_args args;
+    EXPECT_EQ(settle({"corvane_text", "f.txt"}, &args), std::nullopt);
+    EXPECT_FALSE(named_socket_exists(name)) << "it serves nobody";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::ifstream(copy_arguments_file()).good()) << "no copy was started";
 }
 
 TEST_F(single_instance_client, multiinstance_replaces_a_stale_socket_and_serves) {
