@@ -48,9 +48,10 @@ bool app_loader::start() {
     // The mounts, and each session file.
     pending_loads = 3;
     std::string const state = config.data_path + "/Local";
-    for (auto [into, name] : {std::pair{&session_, "/Session.corvane_session"},
-                              std::pair{&auto_save_session_, "/Auto Save Session.corvane_session"}}) {
-        std::string const path = state + name;
+    for (auto const& file : {std::pair{&session_, "/Session.corvane_session"},
+                             std::pair{&auto_save_session_, "/Auto Save Session.corvane_session"}}) {
+        value* const into = file.first;
+        std::string const path = state + file.second;
         files.read_file(path, max_read_size)
             .then(&px_main_work_queue(), [held = self, into, path](std::optional<std::string> const& text) {
                 if (*held) (*held)->session_read(into, path, text);

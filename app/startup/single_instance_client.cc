@@ -31,17 +31,6 @@ bool has_argument(single_instance_start const& start, char const* wanted) {
     return false;
 }
 
-bool write_all(int fd, char const* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t const written = write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        count -= size_t(written);
-    }
-    return true;
-}
-
 void send_standard_input(socket_handle& socket, int in) {
     std::vector<char> block(stdin_block);
     for (;;) {
@@ -111,7 +100,7 @@ int send_command_line(result<socket_handle, basic_error>&& connection, command_l
     }
     socket_handle& socket = connection.value();
     args->activation_token = px_take_activation_token();
-    if (args->read_stdin && !isatty(streams.out)) args->write_stdout = true;
+    if (args->read_stdin && !isatty(fileno(streams.out))) args->write_stdout = true;
     if (!write_frame(socket, write_command_line(*args))) {
         std::fprintf(stderr, "Failed to send command line\n");
         return 1;
@@ -131,7 +120,8 @@ int send_command_line(result<socket_handle, basic_error>&& connection, command_l
             std::fprintf(stderr, "Failed to receive resulting file\n");
             return 1;
         }
-        write_all(streams.out, file.stream.cur, file.stream.remaining());
+        std::fwrite(file.stream.cur, 1, file.stream.remaining(), streams.out);
+        std::fflush(streams.out);
     }
     socket.close();
     return static_cast<int>(status);

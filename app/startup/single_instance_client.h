@@ -3,6 +3,7 @@
 // command line to the instance that runs for the same data folder, or
 // starts a detached copy that becomes one, or becomes it itself.
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ std::vector<std::string> detached_child_arguments(command_line_args const& args)
 // result to.
 struct handover_streams {
     int in = 0;
-    int out = 1;
+    FILE* out = stdout;
 };
 
 // Hands `args` over on `connection` and returns the exit status main ends

@@ -128,6 +128,8 @@ TEST(parse_command_line, sorts_options_and_paths) {
         {{"w.corvane-workspace"}, [](record r) { r->workspaces = {in_cwd("w.corvane-workspace")}; }},
         {{"--project", "some/folder/"}, [](record r) { r->projects = {in_cwd("some/folder")}; }},
         {{"--project", "~/"}, [](record) {}},
+        {{"--project", "a", "--project", "/b/p.corvane-project"},
+         [](record r) { r->projects = {in_cwd("a"), "/b/p.corvane-project"}; }},
         {{"--project", "~/work/p.corvane-project"},
          [](record r) { r->projects = {"/home/tester/work/p.corvane-project"}; }},
         // After "--" everything is a path.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,25 @@ TEST_F(package_catalogue_threads, zip_entries_that_escape_are_refused_and_logged
         EXPECT_EQ(read(path), std::nullopt) << path;
     EXPECT_EQ(found("*.txt"), std::vector<std::string>{"Packages/Evil/ok.txt"});
     EXPECT_EQ(log.containing("zip: skipping an entry with an unsafe name").size(), 4u);
+}
+
+TEST_F(package_catalogue_threads, the_system_dictionaries_are_mounted) {
+    std::vector<std::string> expected;
+    for (char const* folder : {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"}) {
+        std::error_code failed;
+        for (auto const& entry : std::filesystem::directory_iterator(folder, failed)) {
+            std::string const name = entry.path().filename().string();
+            if (entry.is_regular_file() && entry.path().extension() == ".dic") expected.push_back("Dictionaries/" + name);
+        }
+    }
+    if (expected.empty()) GTEST_SKIP() << "no system dictionaries installed";
+    start();
+    std::vector<std::string> dictionaries = found("*.dic");
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    std::sort(dictionaries.begin(), dictionaries.end());
+    EXPECT_EQ(dictionaries, expected);
+    EXPECT_EQ(found("README*"), std::vector<std::string>{}) << "only dictionaries and affix files";
 }
 
 TEST_F(package_catalogue_threads, a_zip_packages_settings_and_keymap_apply_and_a_broken_keymap_is_shown) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,6 +89,15 @@ c.recv(1)
 )";
 
 std::string const name = "Corvane Text.0123456789abcdef0123456789abcdef";
+
+// A socket file like the one a killed instance leaves: bound, then closed.
+bool leave_stale_socket() {
+    socket_handle left(socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, named_socket_path(name).c_str());
+    return bind(left.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
 
 class single_instance_client : public testing::Test {
 protected:
@@ -168,12 +178,13 @@ TEST_F(single_instance_client, standard_input_goes_over_and_the_result_comes_bac
     std::string const output_file = folder.path() + "/output";
     std::ofstream(input_file) << input;
     owning_file_handle in(open(input_file.c_str(), O_RDONLY));
-    owning_file_handle out(open(output_file.c_str(), O_WRONLY | O_CREAT, 0600));
+    FILE* out = std::fopen(output_file.c_str(), "wb");
     ASSERT_TRUE(in && out);
 
     command_line_args args;
     args.read_stdin = true;
-    EXPECT_EQ(send_command_line(connect_to_named(name), &args, {in.fd, out.fd}), 0);
+    EXPECT_EQ(send_command_line(connect_to_named(name), &args, {in.fd, out}), 0);
+    std::fclose(out);
     EXPECT_TRUE(args.write_stdout) << "the output is a file, not a terminal";
     EXPECT_EQ(instance.read_line(), "files []");
     EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1");
@@ -189,15 +200,16 @@ TEST_F(single_instance_client, a_failing_status_brings_no_resulting_file) {
     python_peer instance(instance_script, {named_socket_path(name), "3", "-"});
     ASSERT_EQ(instance.read_line(), "ready");
     auto in = pipe_files::create(0);
-    auto out = pipe_files::create(0);
-    ASSERT_TRUE(in.ok() && out.ok());
+    ASSERT_TRUE(in.ok());
     in->write_end.close();
+    std::string const output_file = folder.path() + "/output";
+    FILE* out = std::fopen(output_file.c_str(), "wb");
+    ASSERT_TRUE(out);
     command_line_args args;
     args.read_stdin = true;
-    EXPECT_EQ(send_command_line(connect_to_named(name), &args, {in->read_end.fd, out->write_end.fd}), 3);
-    out->write_end.close();
-    char byte;
-    EXPECT_EQ(read(out->read_end.fd, &byte, 1), 0);
+    EXPECT_EQ(send_command_line(connect_to_named(name), &args, {in->read_end.fd, out}), 3);
+    std::fclose(out);
+    EXPECT_TRUE(std::filesystem::is_empty(output_file));
     int status;
     instance.finish(&status);
 }
@@ -226,14 +238,7 @@ TEST_F(single_instance_client, no_connection_ends_with_zero_or_a_timeout) {
 }
 
 TEST_F(single_instance_client, a_stale_socket_is_removed_and_a_detached_copy_started) {
-    // A socket file whose listener was killed.
-    {
-        socket_handle left(socket(AF_UNIX, SOCK_STREAM, 0));
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, named_socket_path(name).c_str());
-        ASSERT_EQ(bind(left.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
+    ASSERT_TRUE(leave_stale_socket());
     ASSERT_TRUE(named_socket_exists(name));
     make_copy_program();
     test_support::log_lines log;
@@ -278,13 +283,7 @@ TEST_F(single_instance_client, without_a_display_the_start_goes_on_itself) {
 }
 
 TEST_F(single_instance_client, multiinstance_replaces_a_stale_socket_and_serves) {
-    {
-        socket_handle left(socket(AF_UNIX, SOCK_STREAM, 0));
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, named_socket_path(name).c_str());
-        ASSERT_EQ(bind(left.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
+    ASSERT_TRUE(leave_stale_socket());
     command_line_args args;
     EXPECT_EQ(settle({"corvane_text", "--multiinstance"}, &args), std::nullopt);
     EXPECT_TRUE(connect_to_named(name).ok()) << "the start listens on the socket";
@@ -300,6 +299,16 @@ TEST_F(single_instance_client, a_detached_copy_hands_over_to_an_instance_that_ap
     EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0");
     int status;
     instance.finish(&status);
+}
+
+TEST_F(single_instance_client, a_detached_copy_that_can_neither_connect_nor_serve_goes_on_after_five_tries) {
+    // The file of a listener that is gone blocks the server, and answers no connection.
+    ASSERT_TRUE(leave_stale_socket());
+    test_support::log_lines log;
+    command_line_args args;
+    EXPECT_EQ(settle({"corvane_text", "--detached"}, &args), std::nullopt);
+    EXPECT_EQ(log.containing("Failed to create single instance unix domain socket: ").size(), 5u);
+    EXPECT_TRUE(log.has("Starting without a single instance server"));
 }
 
 TEST_F(single_instance_client, a_detached_copy_with_no_instance_becomes_it) {
