@@ -27,13 +27,19 @@ int const start_timeout_ms = 30000;
 
 // A killed editor cannot remove the names of its plug-in runner channels
 // and their semaphores.
-void remove_channels_of(pid_t pid) {
+std::vector<std::filesystem::path> channels_of(pid_t pid) {
     std::string const channel = std::to_string(pid) + ":corv_";
     std::string const semaphore = "sem." + channel;
+    std::vector<std::filesystem::path> found;
     for (auto const& entry : std::filesystem::directory_iterator("/dev/shm")) {
         std::string const name = entry.path().filename().string();
-        if (name.rfind(channel, 0) == 0 || name.rfind(semaphore, 0) == 0) std::filesystem::remove(entry.path());
+        if (name.rfind(channel, 0) == 0 || name.rfind(semaphore, 0) == 0) found.push_back(entry.path());
     }
+    return found;
+}
+
+void remove_channels_of(pid_t pid) {
+    for (std::filesystem::path const& path : channels_of(pid)) std::filesystem::remove(path);
 }
 
 class corvane_text_start : public testing::Test {
@@ -81,6 +87,29 @@ TEST_F(corvane_text_start, logs_the_banner_and_the_start_up_time) {
     kill(pid, SIGKILL);
     editor.finish(start_timeout_ms);
     remove_channels_of(pid);
+}
+
+TEST_F(corvane_text_start, safe_mode_says_so_in_the_banner) {
+    test_support::child_process editor({program, "--debug", "--multiinstance", "--safe-mode"}, rig.environment());
+    ASSERT_TRUE(editor.wait_for_output("startup time: ", start_timeout_ms)) << editor.out() << editor.err();
+    std::string const out = editor.out();
+    size_t const notice = out.find("SAFE MODE - overriding packages, state and cache paths\n");
+    ASSERT_NE(notice, std::string::npos) << out;
+    EXPECT_LT(out.find("startup, version: "), notice) << out;
+    EXPECT_LT(notice, out.find("executable: ")) << out;
+    pid_t const pid = editor.process_id();
+    kill(pid, SIGKILL);
+    editor.finish(start_timeout_ms);
+    remove_channels_of(pid);
+}
+
+TEST_F(corvane_text_start, without_a_home_the_loader_cannot_start) {
+    test_support::child_process editor({program, "--debug", "--multiinstance"}, with({"HOME"}));
+    pid_t const pid = editor.process_id();
+    EXPECT_EQ(editor.finish(start_timeout_ms), 1) << editor.out() << editor.err();
+    EXPECT_TRUE(channels_of(pid).empty()) << "the runner channels go with the failed start";
+    EXPECT_NE(editor.out().find("Unable to init loader\n"), std::string::npos) << editor.out();
+    EXPECT_EQ(sockets(), std::vector<std::string>{}) << "the socket goes with the failed start";
 }
 
 TEST_F(corvane_text_start, a_damaged_home_still_starts) {
