@@ -3,7 +3,8 @@
 // decodes the forwarded command line on its own and answers a chosen status.
 
 // argv: socket path, status to answer, user to run as (or "-"). Prints
-// "ready", then the decoded record's files, new_window and write_stdout, then
+// "ready", then the decoded record's files, new_window, read_stdin,
+// write_stdout and activation token, then
 // the length, the count of "x" and the last three bytes of what arrived on
 // standard input; answers the status and, when asked for, the
 // input upper-cased as the resulting file; removes its socket at the end.
@@ -46,7 +47,7 @@ lists = [[text() for _ in range(u32())] for _ in range(4)]
 token = text()
 flags = m[pos:pos + 12]
 print('files', lists[0])
-print('new_window', flags[2], 'read_stdin', flags[10], 'write_stdout', flags[11])
+print('new_window', flags[2], 'read_stdin', flags[10], 'write_stdout', flags[11], 'token', repr(token))
 data = b''
 if flags[10]:
     while True:
