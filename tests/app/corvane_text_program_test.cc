@@ -138,7 +138,7 @@ TEST_F(corvane_text_program, a_second_start_hands_over_to_the_running_instance) 
         argv.insert(argv.end(), {"g.txt:4", "--launch-or-new-window"});
         EXPECT_EQ(test_support::run_command(argv).exit_status, 5) << "the instance's answer";
         EXPECT_EQ(instance.read_line(), "files ['" + std::filesystem::current_path().string() + "/g.txt:4']");
-        EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token \'\'");
+        EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token ''");
     }
     {
         python_peer instance(instance_script, {socket, "0", "-"});
@@ -149,7 +149,7 @@ TEST_F(corvane_text_program, a_second_start_hands_over_to_the_running_instance) 
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.out, "XX EDITED END") << "the output is a pipe: the edit comes back";
         EXPECT_EQ(instance.read_line(), "files []");
-        EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1 token \'\'");
+        EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1 token ''");
         EXPECT_EQ(instance.read_line(), "stdin 13 2 b'end'");
     }
 }

@@ -104,7 +104,7 @@ TEST_F(single_instance_client, a_second_start_hands_over_and_ends_with_the_answe
     command_line_args args;
     EXPECT_EQ(settle({"corvane_text", "/tmp/g.txt:3", "--launch-or-new-window"}, &args), std::optional<int>(7));
     EXPECT_EQ(instance.read_line(), "files ['/tmp/g.txt:3']");
-    EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token \'\'");
+    EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token ''");
     EXPECT_EQ(instance.read_line(), "stdin 0 0 b''");
     int status;
     instance.finish(&status);
@@ -142,7 +142,7 @@ TEST_F(single_instance_client, standard_input_goes_over_and_the_result_comes_bac
     std::fclose(out);
     EXPECT_TRUE(args.write_stdout) << "the output is a file, not a terminal";
     EXPECT_EQ(instance.read_line(), "files []");
-    EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1 token \'\'");
+    EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1 token ''");
     EXPECT_EQ(instance.read_line(), "stdin 150003 150000 b'end'");
     std::stringstream result;
     result << std::ifstream(output_file).rdbuf();
@@ -251,7 +251,7 @@ TEST_F(single_instance_client, a_detached_copy_hands_over_to_an_instance_that_ap
     command_line_args args;
     EXPECT_EQ(settle({"corvane_text", "--detached", "h.txt", "--launch-or-new-window"}, &args), std::optional<int>(0));
     EXPECT_EQ(instance.read_line(), "files ['" + get_current_directory() + "/h.txt']");
-    EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token \'\'");
+    EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token ''");
     int status;
     instance.finish(&status);
 }
