@@ -169,12 +169,16 @@ TEST_F(single_instance_client, a_failing_status_brings_no_resulting_file) {
     instance.finish(&status);
 }
 
+// It reads the whole command line, then hangs up without an answer.
 TEST_F(single_instance_client, an_instance_that_hangs_up_is_a_failed_transfer) {
     python_peer instance(
-        "import socket, sys\n"
+        "import socket, struct, sys\n"
         "s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1)\n"
         "print('ready', flush=True)\n"
-        "c, _ = s.accept(); c.recv(8); c.close()\n",
+        "c, _ = s.accept()\n"
+        "left = struct.unpack('<Q', c.recv(8, socket.MSG_WAITALL))[0]\n"
+        "c.recv(left, socket.MSG_WAITALL)\n"
+        "c.close()\n",
         {named_socket_path(name)});
     ASSERT_EQ(instance.read_line(), "ready");
     command_line_args args;
