@@ -224,6 +224,30 @@ TEST_F(single_instance_client, an_instance_run_by_another_user_is_refused) {
     EXPECT_EQ(impostor.finish(&status), "");
 }
 
+TEST_F(single_instance_client, a_waiting_start_talks_to_the_copy_it_started) {
+    // The copy becomes the instance: it writes its arguments, then listens.
+    std::string const instance_file = folder.path() + "/instance.py";
+    std::string const heard = folder.path() + "/heard";
+    std::ofstream(instance_file) << instance_script;
+    copy_program = folder.path() + "/copy.sh";
+    std::ofstream(copy_program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << copy_arguments_file()
+                                << "'\nexec python3 '" << instance_file << "' '" << named_socket_path(name)
+                                << "' 0 - > '" << heard << "'\n";
+    chmod(copy_program.c_str(), 0755);
+    command_line_args args;
+    EXPECT_EQ(settle({"/opt/corvane/corvane_text", "--wait", "-b", "w.txt"}, &args), std::optional<int>(0));
+    EXPECT_EQ(copy_arguments(), "--multiinstance\n-b\n");
+    // The copy's report is complete once it removed its socket.
+    for (int wait = 0; wait < 500 && named_socket_exists(name); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream report(heard);
+    std::string line;
+    std::getline(report, line);
+    EXPECT_EQ(line, "ready");
+    std::getline(report, line);
+    EXPECT_EQ(line, "files ['" + get_current_directory() + "/w.txt']");
+}
+
 TEST_F(single_instance_client, a_failed_spawn_is_logged_and_ends_the_start) {
     test_support::log_lines log;
     command_line_args args;
