@@ -35,6 +35,7 @@ app_loader::app_loader(app_loader_config config_, command_line_args* args, log_m
       files(&px_main_work_queue(), std::max(1, std::min(config.io_workers, 256))),
       catalogue(folders_of(config), config.ignored_packages, &files, &px_main_work_queue()),
       base_loader(catalogue.packages()),
+      session_layer(new settings()),
       self(std::make_shared<app_loader*>(this)) {
     base_loader.show_error = [this](std::string const& text) {
         if (show_error) show_error(text);

@@ -11,6 +11,7 @@
 #include "app/base_app_loader.h"
 #include "app/command_line_args.h"
 #include "app/loader/package_catalogue.h"
+#include "catalogue/file_watcher.h"
 #include "core/default_file_system.h"
 #include "core/function.h"
 #include "core/value.h"
@@ -55,6 +56,12 @@ public:
     base_app_loader* base() { return &base_loader; }
     settings_loader* settings_files() { return settings_files_.get(); }
     SP<settings> const& preferences() const { return preferences_; }
+    // Empty at first: the window list's own layer (the new-window keys and
+    // the session's "settings" map), parent of no window's settings.
+    SP<settings> const& session_settings() const { return session_layer; }
+    // Watches the files the windows show.
+    file_watcher* files_watcher() { return &watcher; }
+    async_file_system* file_system() { return &files; }
     value const& session() const { return session_; }
     value const& auto_save_session() const { return auto_save_session_; }
     command_line_args* arguments() const { return args; }
@@ -69,11 +76,13 @@ private:
     command_line_args* const args;
     log_message_router* const router;
     default_file_system files;
+    file_watcher watcher{&files};
     package_catalogue catalogue;
     // Before the base loader, whose text services use it until they go.
     std::unique_ptr<settings_loader> settings_files_;
     base_app_loader base_loader;
     SP<settings> preferences_;
+    SP<settings> session_layer;
     value session_;
     value auto_save_session_;
     int pending_loads = 0;

@@ -93,6 +93,8 @@ TEST(app_loader_threads, loads_packages_sessions_and_preferences_then_says_so_on
     loader->loaded = [&loaded](app_loader* l) {
         ++loaded;
         EXPECT_NE(l->preferences(), nullptr);
+        // The session's layer stands apart from the preferences.
+        EXPECT_EQ(l->session_settings()->get("tab_size"), nullptr);
     };
     ASSERT_TRUE(loader->start());
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&loaded] { return loaded > 0; }));
