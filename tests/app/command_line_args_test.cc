@@ -128,6 +128,8 @@ TEST(parse_command_line, sorts_options_and_paths) {
         {{"w.corvane-workspace"}, [](record r) { r->workspaces = {in_cwd("w.corvane-workspace")}; }},
         {{"--project", "some/folder/"}, [](record r) { r->projects = {in_cwd("some/folder")}; }},
         {{"--project", "~/"}, [](record) {}},
+        {{"--project", "a", "--project", "/b/p.corvane-project"},
+         [](record r) { r->projects = {in_cwd("a"), "/b/p.corvane-project"}; }},
         {{"--project", "~/work/p.corvane-project"},
          [](record r) { r->projects = {"/home/tester/work/p.corvane-project"}; }},
         // After "--" everything is a path.
@@ -140,6 +142,8 @@ TEST(parse_command_line, sorts_options_and_paths) {
              r->wait = true;
          }},
         {{"a/./b/../c.txt"}, [](record r) { r->files = {in_cwd("a/c.txt")}; }},
+        // A line and column suffix stays in the path for the instance to read.
+        {{"notes.txt:12:3", "~/b.txt:7"}, [](record r) { r->files = {in_cwd("notes.txt:12:3"), "/home/tester/b.txt:7"}; }},
         {{"", "--file", ""}, [](record) {}},
     };
     for (parse_case const& c : cases) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/python_instance.h"
+#include "tests/core/python_peer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
 
@@ -57,6 +60,9 @@ protected:
     }
 
     bool home_is_empty() const { return std::filesystem::is_empty(home.path()); }
+    std::string const& home_path() const { return home.path(); }
+
+    test_support::temporary_folder runtime;
 
 private:
     test_support::temporary_folder home;
@@ -96,6 +102,56 @@ TEST_F(corvane_text_program, usage_names_the_forwarded_program) {
     result = run({"--help", "--fwdargv0", "relative/other-name/"});
     EXPECT_EQ(result.out, expected_usage("other-name"));
     EXPECT_TRUE(home_is_empty());
+}
+
+TEST_F(corvane_text_program, without_a_display_it_says_so_and_fails) {
+    for (char const* argument : {"f.txt", "--multiinstance", "--detached"}) {
+        test_support::child_result result =
+            test_support::run_child({program, argument}, {"HOME=" + home_path(), "XDG_RUNTIME_DIR=" + runtime.path(),
+                                                          "DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(result.status, 1) << argument;
+        EXPECT_EQ(result.err, "Unable to init px\n") << argument;
+        EXPECT_TRUE(std::filesystem::is_empty(runtime.path())) << argument << ": no socket is left behind";
+    }
+}
+
+TEST_F(corvane_text_program, a_second_start_hands_over_to_the_running_instance) {
+    // The instance of this home's data folder, without a display: a hand-over needs none.
+    std::string const data = home_path() + "/.config/corvane-text";
+    std::string const digest = test_support::run_python(
+        "import hashlib, sys; print(hashlib.md5(sys.argv[1].encode()).hexdigest(), end='')", {}, {data});
+    std::string const socket = runtime.path() + "/Corvane Text." + digest + ".socket";
+    std::vector<std::string> const environment = {"env",
+                                                  "-u",
+                                                  "XDG_CONFIG_HOME",
+                                                  "-u",
+                                                  "DISPLAY",
+                                                  "-u",
+                                                  "XDG_ACTIVATION_TOKEN",
+                                                  "HOME=" + home_path(),
+                                                  "XDG_RUNTIME_DIR=" + runtime.path(),
+                                                  program};
+    {
+        python_peer instance(instance_script, {socket, "5", "-"});
+        ASSERT_EQ(instance.read_line(), "ready");
+        std::vector<std::string> argv = environment;
+        argv.insert(argv.end(), {"g.txt:4", "--launch-or-new-window"});
+        EXPECT_EQ(test_support::run_command(argv).exit_status, 5) << "the instance's answer";
+        EXPECT_EQ(instance.read_line(), "files ['" + std::filesystem::current_path().string() + "/g.txt:4']");
+        EXPECT_EQ(instance.read_line(), "new_window 1 read_stdin 0 write_stdout 0 token ''");
+    }
+    {
+        python_peer instance(instance_script, {socket, "0", "-"});
+        ASSERT_EQ(instance.read_line(), "ready");
+        std::vector<std::string> argv = environment;
+        argv.push_back("-");
+        test_support::command_output result = test_support::run_command(argv, "xx edited end");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, "XX EDITED END") << "the output is a pipe: the edit comes back";
+        EXPECT_EQ(instance.read_line(), "files []");
+        EXPECT_EQ(instance.read_line(), "new_window 0 read_stdin 1 write_stdout 1 token ''");
+        EXPECT_EQ(instance.read_line(), "stdin 13 2 b'end'");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The loader from its configuration to `loaded`: the packages, the session
+// files and the preferences, on the main thread's queue.
+
+#include "app/loader/app_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/init_core.h"
+#include "core/log_message_router.h"
+#include "core/main_thread_queue.h"
+#include "core/settings.h"
+#include "tests/catalogue/resource_test_support.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/support/log_lines.h"
+
+namespace {
+
+using resource_test::package_tree;
+
+app_loader_config config_in(package_tree const& tree) {
+    // The catalogues hash their paths.
+    init_core();
+    app_loader_config config;
+    config.io_workers = 2;
+    config.builtin_packages_path = tree.path("shipped");
+    config.data_path = tree.path("data");
+    config.packages_path = tree.path("data/Packages");
+    config.cache_path = tree.path("cache");
+    return config;
+}
+
+TEST(valid_loader_config, needs_workers_and_the_four_paths) {
+    package_tree tree;
+    struct config_case {
+        void (*change)(app_loader_config* c);
+        bool valid;
+    };
+    config_case const cases[] = {
+        {[](app_loader_config*) {}, true},
+        {[](app_loader_config* c) { c->io_workers = 1; }, true},
+        {[](app_loader_config* c) { c->io_workers = 256; }, true},
+        {[](app_loader_config* c) { c->io_workers = 0; }, false},
+        {[](app_loader_config* c) { c->io_workers = 257; }, false},
+        {[](app_loader_config* c) { c->builtin_packages_path.clear(); }, false},
+        {[](app_loader_config* c) { c->data_path.clear(); }, false},
+        {[](app_loader_config* c) { c->packages_path.clear(); }, false},
+        {[](app_loader_config* c) { c->cache_path.clear(); }, false},
+        {[](app_loader_config* c) { c->extra_packages_path.clear(); }, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        app_loader_config config = config_in(tree);
+        cases[i].change(&config);
+        EXPECT_EQ(valid_loader_config(config), cases[i].valid) << "case " << i;
+    }
+}
+
+TEST(app_loader_threads, an_invalid_configuration_starts_nothing) {
+    package_tree tree;
+    app_loader_config config = config_in(tree);
+    config.io_workers = 0;
+    command_line_args args;
+    app_loader loader(config, &args, nullptr);
+    bool loaded = false;
+    loader.loaded = [&loaded](app_loader*) { loaded = true; };
+    EXPECT_FALSE(loader.start());
+    run_due_items(&px_main_work_queue());
+    EXPECT_FALSE(loaded);
+}
+
+TEST(app_loader_threads, loads_packages_sessions_and_preferences_then_says_so_once) {
+    package_tree tree;
+    catalogue_watch_enabled = false;
+    tree.write("shipped/Default/Preferences.corvane-settings", R"({"tab_size": 4, "font_size": 10})");
+    tree.write("data/Packages/User/Preferences.corvane-settings", R"({"tab_size": 2})");
+    tree.write("data/Local/Session.corvane_session", R"({"last_window_id": 7})");
+    tree.write("data/Local/Auto Save Session.corvane_session", "{broken");
+    tree.write("cache/_Index/stale", "x");
+    tree.write("cache/_Update/stale", "x");
+    tree.mkdir("data/Installed Packages");
+
+    command_line_args args;
+    log_message_router router;
+    test_support::log_lines log;
+    auto loader = std::make_unique<app_loader>(config_in(tree), &args, &router);
+    std::vector<std::string> shown;
+    loader->show_error = [&shown](std::string const& text) { shown.push_back(text); };
+    int loaded = 0;
+    loader->loaded = [&loaded](app_loader* l) {
+        ++loaded;
+        EXPECT_NE(l->preferences(), nullptr);
+        // The session's layer stands apart from the preferences.
+        EXPECT_EQ(l->session_settings()->get("tab_size"), nullptr);
+    };
+    ASSERT_TRUE(loader->start());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&loaded] { return loaded > 0; }));
+    run_due_items(&px_main_work_queue());
+    EXPECT_EQ(loaded, 1);
+
+    int tab_size = 0, font_size = 0;
+    loader->preferences()->get("tab_size")->copy_to(&tab_size);
+    loader->preferences()->get("font_size")->copy_to(&font_size);
+    EXPECT_EQ(tab_size, 2);
+    EXPECT_EQ(font_size, 10);
+    int last_window_id = 0;
+    value const* id = nullptr;
+    ASSERT_TRUE(loader->session().find_member("last_window_id", &id));
+    id->copy_to(&last_window_id);
+    EXPECT_EQ(last_window_id, 7);
+    EXPECT_TRUE(loader->auto_save_session().is_null());
+    EXPECT_TRUE(std::filesystem::exists(tree.path("data/Local/Auto Save Session.corvane_session.unreadable")));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("cache/_Index")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("cache/_Update")));
+    EXPECT_EQ(log.containing("startup time: ").size(), 1u);
+    loader.reset();
+}
+
+TEST(app_loader_threads, two_unreadable_sessions_tell_the_user_once) {
+    package_tree tree;
+    catalogue_watch_enabled = false;
+    tree.write("data/Local/Session.corvane_session", "[1,");
+    tree.write("data/Local/Auto Save Session.corvane_session", "{broken");
+    command_line_args args;
+    auto loader = std::make_unique<app_loader>(config_in(tree), &args, nullptr);
+    std::vector<std::string> shown;
+    loader->show_error = [&shown](std::string const& text) { shown.push_back(text); };
+    bool loaded = false;
+    loader->loaded = [&loaded](app_loader*) { loaded = true; };
+    ASSERT_TRUE(loader->start());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&loaded] { return loaded; }));
+    EXPECT_EQ(shown.size(), 1u);
+    for (char const* name : {"Session.corvane_session", "Auto Save Session.corvane_session"})
+        EXPECT_TRUE(std::filesystem::exists(tree.path(std::string("data/Local/") + name + ".unreadable"))) << name;
+    loader.reset();
+}
+
+}  // namespace
