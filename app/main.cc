@@ -11,6 +11,7 @@
 #include "app/loader/app_loader.h"
 #include "app/startup/plugin_runner_channels.h"
 #include "app/startup/single_instance_client.h"
+#include "app/startup/start_windows.h"
 #include "core/application_paths.h"
 #include "core/crash_reporting.h"
 #include "core/file_operations.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
 
     // Never destroyed on the normal path: the process ends in _exit.
     auto* loader = new app_loader(loader_config(), &args, &router);
+    loader->loaded = [](app_loader* loaded) {
+        if (!start_windows(loaded)) px_quit_after_last_window();
+    };
     if (!loader->start()) {
         CORVANE_LOG_HERE << "Unable to init loader";
         delete loader;

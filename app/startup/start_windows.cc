@@ -1,0 +1,30 @@
+#include "app/startup/start_windows.h"
+
+#include "app/loader/app_loader.h"
+#include "app/startup/instance_requests.h"
+#include "app/startup/open_command_line.h"
+#include "app/windows/application_window_list.h"
+#include "platform/interfaces/window.h"
+#include "platform/px_init.h"
+#include "tandril/text/token/source/file_read_queue.h"
+
+application_window_list* start_windows(app_loader* loader) {
+    open_file_read_gate();
+    application_window_list::parts parts;
+    parts.factory = loader->base()->window_factory();
+    parts.services.file_system = loader->file_system();
+    parts.services.resources = loader->packages()->packages();
+    parts.services.watcher = loader->files_watcher();
+    parts.services.settings_files = loader->settings_files();
+    parts.services.menus = loader->base()->menus();
+    parts.services.text = loader->base()->text_services();
+    // Both live as long as the process: it ends in _exit.
+    auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
+                                                 loader->arguments()->safe_mode);
+    px_set_application_event_handler(new instance_requests(windows));
+    edit_window* first = windows->create_window();
+    if (!first) return nullptr;
+    first->window()->show(true);
+    open_command_line(*windows, *loader->arguments());
+    return windows;
+}
