@@ -70,19 +70,6 @@ packed_color image_sheet::accent_color() {
 
 SP<sheet> image_sheet::clone() { return SP<sheet>(new image_sheet(with, tint_color().rgba, path_)); }
 
-void image_sheet::add_on_loaded(::control* owner, function<void()> f) { on_loaded.emplace_back(owner, std::move(f)); }
-
-void image_sheet::remove_on_loaded(::control* owner) {
-    for (size_t i = on_loaded.size(); i-- > 0;) {
-        if (on_loaded[i].first == owner) on_loaded.erase(on_loaded.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
-void image_sheet::run_on_close() {
-    std::vector<function<void()>> callables = std::exchange(on_close, {});
-    for (auto& f : callables) f();
-}
-
 ::control* image_sheet::container_control() { return container.get(); }
 
 ::control* image_sheet::content_control() { return control_.get(); }
@@ -96,8 +83,7 @@ bool image_sheet::to_session(value* entry, sheet_session_writer& writer) {
 
 void image_sheet::loaded() {
     loading = false;
-    auto registrations = std::exchange(on_loaded, {});
-    for (auto& [owner, f] : registrations) f();
+    on_loaded.run_and_clear();
     if (load_callback) load_callback();
 }
 

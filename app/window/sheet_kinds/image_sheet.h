@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window/sheet_kinds/sheet_callbacks.h"
 #include "app/window/sheets/sheet.h"
 
 class async_file_system;
@@ -65,10 +66,10 @@ public:
     packed_color accent_color() override;
     SP<sheet> clone() override;
     bool is_loading() override { return loading; }
-    void add_on_loaded(::control* owner, function<void()> f) override;
-    void remove_on_loaded(::control* owner) override;
+    void add_on_loaded(::control* owner, function<void()> f) override { on_loaded.add(owner, std::move(f)); }
+    void remove_on_loaded(::control* owner) override { on_loaded.remove(owner); }
     void add_on_close(function<void()> f) override { on_close.push_back(std::move(f)); }
-    void run_on_close() override;
+    void run_on_close() override { run_and_clear(on_close); }
     ::control* container_control() override;
     ::control* content_control() override;
     bool to_session(value* entry, sheet_session_writer& writer) override;
@@ -88,7 +89,7 @@ private:
     SP<scroll_area_control> container;
     bool loading = true;
     uint32_t default_tint;
-    std::vector<std::pair<::control*, function<void()>>> on_loaded;
+    on_loaded_list on_loaded;
     function<void()> load_callback;
     std::vector<function<void()>> on_close;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/sheet_callbacks.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
@@ -266,10 +267,7 @@ void text_sheet::remove_on_loaded(control* owner) {
     if (TextBuffer* b = buffer()) b->remove_listeners(owner);
 }
 
-void text_sheet::run_on_close() {
-    std::vector<function<void()>> callables = std::exchange(on_close, {});
-    for (auto& f : callables) f();
-}
+void text_sheet::run_on_close() { run_and_clear(on_close); }
 
 control* text_sheet::container_control() { return control_.get(); }
 
