@@ -84,16 +84,12 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
                          project_settings, mode_settings);
     layer->notify_changed();
     set_buffer(services->create_buffer(std::move(layer)));
-    diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
-    diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
-    diff_base_->set_status_listener([this] {
-        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
-    });
+    make_diff_base(path);
 
     SP<TextBufferView> const shown = view();
-    buffer()->add_load_listener(this, [shown = weak_ref<TextBufferView>(shown),
-                                       base = weak_ref<text_sheet_diff_base>(diff_base_)] {
-        if (SP<text_sheet_diff_base> const b = base.resolve()) b->reload();
+    // Removed with the buffer's other listeners before the sheet goes.
+    buffer()->add_load_listener(this, [this, shown = weak_ref<TextBufferView>(shown)] {
+        if (diff_base_) diff_base_->reload();
         SP<TextBufferView> v = shown.resolve();
         if (!v) return;
         TextBuffer const& b = *v->buffer;
@@ -108,6 +104,19 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
         main_thread_syntax_chooser(weak_ref<TextBufferView>(shown), syntax_decision{weak_ref<text_sheet>(this)}));
     buffer()->load(std::move(source));
     refresh_status();
+}
+
+void text_sheet::make_diff_base(std::string const& path) {
+    diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
+    settings& view_settings = *view()->get_settings();
+    diff_base_->set_target(string_setting(view_settings, "git_diff_target", ""));
+    diff_base_->set_status_listener([this] {
+        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
+    });
+    view_settings.clear_on_change(this);
+    view_settings.add_on_change(this, [this] {
+        if (diff_base_) diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
+    });
 }
 
 uint64_t text_sheet::detection_limit() const {
@@ -152,6 +161,7 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     context.owner = this;
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
+    control_->sheet = this;
     control_->set_window_layers(project_settings, mode_settings);
     listen_to_buffer();
     name_ = b->display_name(0x04);
@@ -173,6 +183,9 @@ void text_sheet::listen_to_buffer() {
 void text_sheet::forget_buffer() {
     if (!control_) return;
     buffer()->remove_listeners(this);
+    view()->get_settings()->clear_on_change(this);
+    control_->sheet = nullptr;
+    control_->clear_commands();
     control_ = nullptr;
     diff_base_ = nullptr;
 }

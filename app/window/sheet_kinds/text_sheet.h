@@ -107,6 +107,9 @@ public:
     static constexpr uint64_t default_detection_limit = 0x1000000;
 
 private:
+    // The diff base for the file at the path, against the target the
+    // view's settings name now and after each of their changes.
+    void make_diff_base(std::string const& path);
     // The view's "syntax_detection_size_limit".
     uint64_t detection_limit() const;
     void listen_to_buffer();
