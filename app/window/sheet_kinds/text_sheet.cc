@@ -9,17 +9,22 @@
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
+#include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "platform/dialogs/dialog_wrappers.h"
 #include "platform/interfaces/window.h"
+#include "ui/commands/command.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/syntax/plain_text_syntax.h"
+#include "tandril/text/syntax/symbol_settings.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/undo_history_value.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tandril/text/token/source/syntax_chooser.h"
 #include "tandril/text/view/buffer_settings_layers.h"
+#include "tandril/text/view/mark_jump_region.h"
+#include "tandril/text/view/scrolling.h"
 #include "tandril/text/view/view_state.h"
 
 namespace {
@@ -292,6 +297,7 @@ bool text_sheet::can_store_in_session() {
 }
 
 void text_sheet::refresh_status() {
+    symbols_stale = true;
     TextBuffer* b = buffer();
     if (!b) return;
     std::string n = b->display_name(0x04);
@@ -414,6 +420,78 @@ void text_sheet::from_session(value const& entry, sheet_session_reader const& re
     control_->apply_syntax_settings(syntax, true);
     if (state) restore_state(*view(), *state);
     refresh_status();
+}
+
+void text_sheet::go_to(int64_t row, int64_t column, bool animate, bool record) {
+    TextBuffer* b = buffer();
+    if (!b) return;
+    if (b->is_loading()) {
+        b->add_load_listener(this, [this, row, column, record] { move_caret_to(row, column, false, record); });
+        return;
+    }
+    if (view()->viewport_size.x == 0 && view()->viewport_size.y == 0) {
+        px_run_on_main_thread(
+            [sheet = weak_ref<text_sheet>(this), row, column, animate, record] {
+                if (SP<text_sheet> alive = sheet.resolve()) alive->move_caret_to(row, column, animate, record);
+            },
+            0);
+        return;
+    }
+    if (change_listener_ && change_listener_->has_pending()) {
+        // Once, at the reload the focused window makes of the held change.
+        auto done = std::make_shared<bool>(false);
+        b->add_reload_listener(this, [this, done, row, column, animate, record] {
+            if (std::exchange(*done, true)) return;
+            move_caret_to(row, column, animate, record);
+        });
+        return;
+    }
+    move_caret_to(row, column, animate, record);
+}
+
+void text_sheet::move_caret_to(int64_t row, int64_t column, bool animate, bool record) {
+    if (!control_) return;
+    TextBufferView& v = *view();
+    if (v.viewport_size.x == 0 && v.viewport_size.y == 0 && control_->window()) {
+        if (control* root = window_control ? window_control : control_.get()) root->layout_if_needed();
+    }
+    TextBuffer& b = *v.buffer;
+    int64_t const point = b.text_point(row, column, true);
+    SelectionRegion const target(point, point);
+    bool already_there = false;
+    if (record) {
+        SelectionSet const& now = v.edit_selection();
+        already_there = now.size() == 1 && now[0].a == point && now[0].b == point;
+    } else {
+        mark_jump_region(v, target, false);
+    }
+    b.begin_edit("");
+    v.edit_selection() = SelectionSet(target);
+    show_region(v, target, show_centered | (animate ? uint32_t(show_animated) : 0u));
+    b.end_edit(&v, false, false);
+    if (!already_there) return;
+    value args;
+    args.set_object()["selection"] = to_value(target);
+    command* const jump = control_->find_command("add_jump_record");
+    if (jump && jump->is_enabled(args, nullptr)) jump->run(args, nullptr);
+}
+
+std::vector<symbol_region> const& text_sheet::symbols(int kind) {
+    static std::vector<symbol_region> const none;
+    TextBuffer* b = buffer();
+    if ((kind != 1 && kind != 2) || !b) return none;
+    if (symbols_stale) {
+        for (auto& list : symbol_lists) list.clear();
+        symbols_filled[0] = symbols_filled[1] = false;
+        symbols_stale = false;
+    }
+    std::vector<symbol_region>& list = symbol_lists[kind - 1];
+    if (!symbols_filled[kind - 1]) {
+        SymbolSettings with(*services->meta_info, *services->catalogue);
+        b->indexed_symbols(with, static_cast<uint8_t>(kind), &list);
+        symbols_filled[kind - 1] = true;
+    }
+    return list;
 }
 
 SP<TextBufferView> get_sheet_view(sheet* s) {
