@@ -127,5 +127,6 @@ void image_control::show_context_menu(double x, double y) {
     memory_arena arena(4096);
     menu_item root;
     add_menu_items(menu, &root, &arena);
+    if (present_menu) return present_menu(root, x, y);
     px_popup_menu(px_window(), menu_entries_from(root), x, y);
 }

@@ -11,6 +11,7 @@
 #include "catalogue/file_watcher.h"
 #include "core/function.h"
 
+struct menu_item;
 class async_file_system;
 class resource_loader;
 
@@ -42,6 +43,10 @@ public:
     void show_context_menu(double x, double y);
 
     std::string const& path() const { return path_; }
+
+    // How the menu is shown: the platform's popup menu at the window
+    // position unless replaced (tests record it instead).
+    function<void(menu_item const& root, double x, double y)> present_menu;
 
     // Set by the owner: after every read of the image, when the theme
     // changed, when the style changed, and when the control took the focus.

@@ -25,6 +25,9 @@
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/support/toolkit/test_theme.h"
+#include "tests/support/package_loader.h"
+#include "ui/commands/command.h"
+#include "ui/menus/menu_item.h"
 #include "ui/scroll/scroll_area_control.h"
 #include "vcs/git_repo.h"
 
@@ -376,6 +379,35 @@ TEST_F(image_sheet_threads, tab_colours_come_from_the_theme_once_there_is_one) {
     EXPECT_EQ(image_copy->tint_color().rgba, 0xff445566u);
     ASSERT_TRUE(loaded(*image_copy));
     EXPECT_EQ(image_copy->image_size().width, 4);
+}
+
+TEST_F(image_sheet_threads, the_context_menu_merges_every_package_s_copy) {
+    test_support::package_loader packages;
+    ASSERT_EQ(pictures({"m.png", "4", "4"}).size(), 1u);
+    SP<image_sheet> s(new image_sheet({&file_system, nullptr, &packages}, 0xffffffffu, path_of("m.png")));
+    std::vector<std::string> shown;
+    s->control()->present_menu = [&shown](menu_item const& root, double x, double y) {
+        std::string line = std::to_string(int(x)) + "," + std::to_string(int(y));
+        for (menu_item const& item : root.children) line += " " + item.caption.str();
+        shown.push_back(line);
+    };
+    command* menu = s->control()->find_command("context_menu");
+    ASSERT_NE(menu, nullptr);
+    value args;
+    value_map& event = args.set_object()["event"].set_object();
+    event["x"] = value::make_int(10);
+    event["y"] = value::make_int(20);
+    // No menu file: nothing shows.
+    menu->run(args);
+    EXPECT_TRUE(shown.empty());
+
+    packages.files["Packages/A/Image Context.corvane-menu"].bytes =
+        R"([{"id": "copy", "caption": "Copy Path"}, {"id": "open", "caption": "Open"}])";
+    packages.files["Packages/B/Image Context.corvane-menu"].bytes = R"([{"id": "open", "caption": "Open Folder"}])";
+    menu->run(args);
+    menu->run(value());
+    EXPECT_EQ(shown, (std::vector<std::string>{"10,20 Copy Path Open Folder", "-1,-1 Copy Path Open Folder"}));
+    ASSERT_TRUE(loaded(*s));
 }
 
 }  // namespace
