@@ -96,14 +96,7 @@ void html_sheet::apply_style() {
     if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
 }
 
-void html_sheet::set_name(substring name) {
-    if (name == substring(name_)) return;
-    name_ = name.str();
-    if (sheet::handler* h = holder()) {
-        h->on_sheet_renamed(this);
-        h->on_sheet_status_changed(this);
-    }
-}
+void html_sheet::set_name(substring name) { rename_sheet(*this, &name_, name); }
 
 packed_color html_sheet::tint_color() {
     uint32_t background = 0xffffffffu;

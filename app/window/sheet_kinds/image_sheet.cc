@@ -42,14 +42,7 @@ std::pair<bool, uint64_t> image_sheet::file_size() const {
 
 SP<vcs_sheet_proxy> image_sheet::make_vcs_proxy() { return SP<vcs_sheet_proxy>(new vcs_sheet_proxy(path_, nullptr)); }
 
-void image_sheet::set_name(substring name) {
-    if (name == substring(name_)) return;
-    name_ = name.str();
-    if (sheet::handler* h = holder()) {
-        h->on_sheet_renamed(this);
-        h->on_sheet_status_changed(this);
-    }
-}
+void image_sheet::set_name(substring name) { rename_sheet(*this, &name_, name); }
 
 bool image_sheet::theme_colors(packed_color out[3]) const { return control_->theme_colors(out); }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The callables a sheet keeps for others: registrations run once its
+// The callables a sheet keeps for others (registrations run once its
 // content has loaded, each under its owner control, and callables run
-// once when it closes.
+// once when it closes) and what a renamed sheet tells its holder.
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/window/sheets/sheet.h"
 #include "core/function.h"
 
 class control;
@@ -34,3 +36,14 @@ public:
 private:
     std::vector<std::pair<control*, function<void()>>> entries;
 };
+
+// Stores a name that differs from the stored one and tells the holder, which
+// relabels the tab and then takes its status anew.
+inline void rename_sheet(sheet& s, std::string* stored, substring name) {
+    if (name == substring(*stored)) return;
+    *stored = name.str();
+    if (sheet::handler* h = s.holder()) {
+        h->on_sheet_renamed(&s);
+        h->on_sheet_status_changed(&s);
+    }
+}
