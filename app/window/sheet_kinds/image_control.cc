@@ -67,13 +67,17 @@ private:
 
 image_control::image_control(std::string path, async_file_system* file_system, file_watcher* watcher,
                              resource_loader* resources)
-    : path_(std::move(path)), file_system(file_system), watcher(watcher), resources(resources) {
-    load();
-    if (watcher) watcher->watch(path_, this);
-}
+    : path_(std::move(path)), file_system(file_system), watcher(watcher), resources(resources) {}
 
 image_control::~image_control() {
-    if (watcher) watcher->unwatch(path_, this);
+    if (watching) watcher->unwatch(path_, this);
+}
+
+void image_control::start() {
+    load();
+    if (!watcher || watching) return;
+    watching = true;
+    watcher->watch(path_, this);
 }
 
 void image_control::load() {

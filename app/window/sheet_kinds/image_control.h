@@ -20,12 +20,14 @@ public:
     // Larger files are read only this far, and so fail to decode.
     static constexpr unsigned long read_limit = 0x4000000;
 
-    // Starts reading the image and watching its file; the watcher and the
-    // resource loader may be null.
+    // The watcher and the resource loader may be null.
     image_control(std::string path, async_file_system* file_system, file_watcher* watcher,
                   resource_loader* resources);
     ~image_control() override;
 
+    // Reads the image and watches its file; once held by a shared
+    // reference, as each read holds one.
+    void start();
     // Reads the file again.
     void load();
 
@@ -65,4 +67,5 @@ private:
     file_watcher* watcher;
     resource_loader* resources;
     bool ignore_next_change = true;
+    bool watching = false;
 };

@@ -19,6 +19,7 @@ image_sheet::image_sheet(services const& with, uint32_t default_tint, std::strin
         if (sheet::handler* h = holder()) h->on_sheet_focused(this);
     };
     container = SP<scroll_area_control>(new scroll_area_control(control_.get(), control_.get()));
+    control_->start();
 }
 
 image_sheet::~image_sheet() {
