@@ -163,4 +163,18 @@ TEST_F(html_sheet_threads, closing_runs_the_callables_once) {
     EXPECT_EQ(closes, 11);
 }
 
+TEST_F(html_sheet_threads, the_control_tells_the_tab_when_it_takes_the_focus_and_a_closed_sheet_is_forgotten) {
+    SP<html_sheet> s = make();
+    recording_holder holder;
+    s->set_holder(&holder);
+    SP<sheet_html_control> shown(s->control());
+    shown->send_focus_gained();
+    EXPECT_EQ(holder.heard, std::vector<std::string>{"focused"});
+    s = nullptr;
+    // The control outlives its sheet, which it no longer names.
+    EXPECT_EQ(shown->owner, nullptr);
+    shown->send_focus_gained();
+    EXPECT_EQ(holder.heard.size(), 1u);
+}
+
 }  // namespace

@@ -351,6 +351,10 @@ TEST_F(image_sheet_threads, the_sheet_answers_as_a_sheet_that_never_asks) {
     s->run_on_close();
     EXPECT_EQ(closes, 1);
 
+    holder.heard.clear();
+    s->control()->send_focus_gained();
+    EXPECT_EQ(holder.heard, std::vector<std::string>{"focused"});
+
     EXPECT_EQ(s->make_vcs_proxy()->file_path(), path_of("s.png"));
     EXPECT_EQ(s->container_control(), static_cast<control*>(s->control()->parent()->parent()));
     EXPECT_EQ(s->content_control(), static_cast<control*>(s->control()));
