@@ -1,12 +1,27 @@
 #pragma once
-// The plug-in host's side of a text control's command list: the plug-ins'
-// text commands for one control, appended after the built-in ones, so that a
-// plug-in command named like a built-in one replaces it on that control.
+// The plug-in host's side of the editor's controls and windows: the
+// plug-ins' text commands for one control, appended after the built-in ones
+// (so a plug-in command named like a built-in one replaces it on that
+// control), and the hooks through which plug-ins hear of editor windows and
+// their sheets and take part in the windows' commands. Every window hook
+// has a default that does nothing, so a host overrides only what it serves.
 
 #include <vector>
 
+#include "core/substring.h"
+#include "core/value.h"
+#include "plugin/plugin_handler.h"
+
 class command;
+class edit_window;
+class settings;
+class sheet;
 class text_control_interface;
+
+// The kinds a sheet is registered as.
+inline constexpr int plugin_sheet_text = 0;
+inline constexpr int plugin_sheet_image = 1;
+inline constexpr int plugin_sheet_html = 2;
 
 class plugin_loader {
 public:
@@ -15,4 +30,45 @@ public:
     // Appends the text commands of both plug-in runners for `control`; the
     // list's consumer owns them.
     virtual void create_text_commands(text_control_interface& control, std::vector<command*>* out) = 0;
+
+    // --- windows and what plug-ins may address in them
+    virtual void register_window(edit_window* window, int window_id) {
+        (void)window;
+        (void)window_id;
+    }
+    virtual void unregister_window(edit_window* window) { (void)window; }
+    virtual void register_settings(settings* layer) { (void)layer; }
+    virtual void unregister_settings(settings* layer) { (void)layer; }
+    virtual void register_sheet(sheet* s, int kind) {
+        (void)s;
+        (void)kind;
+    }
+    virtual void unregister_sheet(sheet* s) { (void)s; }
+
+    // --- a window's commands: a rewrite before one runs (empty name: none),
+    // the notice after it ran, and the plug-ins' window commands appended
+    // to the window's list.
+    virtual rewritten_command on_window_command(edit_window* window, substring name, value const& args) {
+        (void)window;
+        (void)name;
+        (void)args;
+        return {};
+    }
+    virtual void on_post_window_command(edit_window* window, substring name, value const& args) {
+        (void)window;
+        (void)name;
+        (void)args;
+    }
+    virtual void create_window_commands(edit_window* window, std::vector<command*>* out) {
+        (void)window;
+        (void)out;
+    }
+
+    // --- sheet events
+    virtual void on_new(sheet* s) { (void)s; }
+    virtual void on_clone(sheet* s) { (void)s; }
+    virtual void on_pre_close(sheet* s) { (void)s; }
+    virtual void on_close(sheet* s) { (void)s; }
+    virtual void on_pre_move(sheet* s) { (void)s; }
+    virtual void on_post_move(sheet* s) { (void)s; }
 };

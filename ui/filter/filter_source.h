@@ -49,6 +49,7 @@ public:
     substring entry_display_text(int index) const;
     int entry_of_row(int row) const { return ranking.entry_of_row(row); }
     int row_of_entry(int index) const { return ranking.row_of_entry(index); }
+    filter_ranking const& current_ranking() const { return ranking; }
     match_positions highlight_positions(filter_entry const& entry, unsigned int flags) const;
 
     void set_single_label(bool on) { single_label = on; }

@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "core/error.h"
-#include "core/file_info.h"
-#include "core/json_reader.h"
-#include "core/log.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/syntax/completion_prefix_match.h"
@@ -13,82 +9,10 @@
 
 namespace {
 
-constexpr unsigned long max_file_bytes = 0x40000000;
 constexpr unsigned long first_block_bytes = 16384;
 constexpr unsigned long later_block_bytes = 65536;
 
 }  // namespace
-
-// One load of every completions file: the reads still outstanding (plus one
-// while they are being started) and a parsed value per file, in the order
-// the files were found. Deletes itself once the last read is in.
-class load_completions_operation {
-public:
-    explicit load_completions_operation(completion_loader* store) : store(store) {}
-
-    void start(resource_loader* resources);
-    // Main thread.
-    void count_down() {
-        if (--outstanding > 0) return;
-        if (store) store->accept(values);
-        delete this;
-    }
-
-    // Null once the store is gone.
-    completion_loader* store;
-
-private:
-    class read_callback;
-
-    uint32_t outstanding = 1;
-    std::vector<value> values;
-};
-
-class load_completions_operation::read_callback final : public read_file_callback {
-public:
-    read_callback(load_completions_operation* operation, value* slot) : operation(operation), slot(slot) {}
-
-    void on_worker(substring, char const* data, size_t size) override {
-        if (!data) return;
-        char const* message = "";
-        failed = !parse_value(substring(data, data + size), slot, &line, &column, &message);
-        if (!failed) return;
-        *slot = value();
-        failure = message ? message : "";
-    }
-
-    void on_requester(substring path, char const*, size_t) override {
-        if (failed) {
-            error e;
-            e.action = "parse file";
-            e.message = failure;
-            e.add_context(path.str(), line, column);
-            log_helper() << "Error loading completion: " << e.format();
-        }
-        operation->count_down();
-    }
-
-private:
-    load_completions_operation* const operation;
-    value* const slot;
-    bool failed = false;
-    std::string failure;
-    int line = -1;
-    int column = -1;
-};
-
-void load_completions_operation::start(resource_loader* resources) {
-    memory_arena paths(4096);
-    std::vector<file_info> found;
-    resources->find_resources(completion_loader::file_pattern, &found, &paths);
-    // Sized once: the callbacks hold pointers to their slots.
-    values.resize(found.size());
-    for (unsigned long i = 0; i < found.size(); ++i) {
-        ++outstanding;
-        resources->read_resource_async(found[i].path, new read_callback(this, &values[i]), max_file_bytes);
-    }
-    count_down();
-}
 
 completion_loader::completion_loader(resource_loader* resources) : resources(resources) {
     arena.set_block_size(first_block_bytes, later_block_bytes);
@@ -98,7 +22,7 @@ completion_loader::completion_loader(resource_loader* resources) : resources(res
 
 completion_loader::~completion_loader() {
     resources->remove_listeners(this);
-    if (pending) pending->store = nullptr;
+    if (pending) pending->detach();
 }
 
 void completion_loader::reload() {
@@ -109,7 +33,8 @@ void completion_loader::reload() {
     reload_requested = false;
     // Set before the reads start: a loader that answers at once accepts
     // inside start().
-    pending = new load_completions_operation(this);
+    pending = new parsed_resources_load(file_pattern, "Error loading completion: ",
+                                        [this](std::vector<value> const& values) { accept(values); });
     pending->start(resources);
 }
 

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "core/memory_arena.h"
+#include "core/parsed_resources_load.h"
 #include "core/resource_loader.h"
 #include "core/substring.h"
 #include "core/value.h"
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/syntax/completion_file_entry.h"
-
-class load_completions_operation;
 
 class completion_loader {
 public:
@@ -43,7 +42,6 @@ public:
     void completions_for(substring prefix, ScopeName const& scope, std::vector<completion_file_entry>* out) const;
 
 private:
-    friend class load_completions_operation;
     friend std::string check_completion_loader(completion_loader const& store);
 
     // Replaces every entry with those of the parsed files, in the order
@@ -53,7 +51,7 @@ private:
 
     std::map<std::string, std::vector<completion_file_entry>> by_selector;
     memory_arena arena;
-    load_completions_operation* pending = nullptr;
+    parsed_resources_load* pending = nullptr;
     resource_loader* const resources;
     // A change arrived while `pending` was running.
     bool reload_requested = false;

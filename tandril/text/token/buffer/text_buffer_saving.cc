@@ -68,7 +68,6 @@ void TextBuffer::save(TextBufferView* view, text_encoding code, int flags, save_
         if (completion) completion(false, std::string(), 0);
         return;
     }
-    unsaved = false;
     wait_for_save();
     end_lines_left_for_save();
     trim_for_save(view);
@@ -137,8 +136,12 @@ void TextBuffer::wait_for_save() {
 
 void TextBuffer::did_write_file(bool written, text_encoding encoding_before, int32_t saved_id) {
     // Edits made while a threaded save ran are newer than saved_id and keep
-    // the buffer dirty; a save that wrote nothing leaves it as it was.
-    if (written) history.set_saved_id(saved_id);
+    // the buffer dirty; a save that wrote nothing leaves it as it was, also
+    // its text that a session kept but no file holds.
+    if (written) {
+        history.set_saved_id(saved_id);
+        unsaved = false;
+    }
     history.break_merge();
     fire_post_save_listeners();
     if (encoding() != encoding_before) fire_info_listeners();

@@ -201,6 +201,7 @@ TEST_F(SavingThreads, a_failed_write_reports_the_error_and_keeps_the_buffer_dirt
     source->fail_writes = true;
     f.buffer->set_source(std::move(source));
     f.buffer->insert(0, U"unsaved", true, true);
+    f.buffer->set_unsaved(true);
     save_result result;
     save(&result);
     ASSERT_TRUE(finish(result));
@@ -208,6 +209,19 @@ TEST_F(SavingThreads, a_failed_write_reports_the_error_and_keeps_the_buffer_dirt
     EXPECT_EQ(result.error, "no space left");
     EXPECT_EQ(result.code, out_stream_failed);
     EXPECT_TRUE(f.buffer->is_dirty());
+    // The text a session restored is still in no file.
+    EXPECT_TRUE(f.buffer->is_unsaved());
+}
+
+TEST_F(SavingThreads, a_written_save_clears_the_sessions_unsaved_flag) {
+    f.buffer->set_source(std::make_unique<held_source>(path));
+    f.buffer->insert(0, U"kept", true, true);
+    f.buffer->set_unsaved(true);
+    save_result result;
+    save(&result);
+    ASSERT_TRUE(finish(result));
+    ASSERT_TRUE(result.written);
+    EXPECT_FALSE(f.buffer->is_unsaved());
 }
 
 TEST_F(SavingTest, without_a_source_the_save_reports_false_and_the_buffer_stays_dirty) {

@@ -1,0 +1,402 @@
+#include "app/window/edit_window.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/window/panes/pane_container_control.h"
+#include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_list_group.h"
+#include "app/window/window_list.h"
+#include "core/log.h"
+#include "core/parsed_pattern.h"
+#include "core/path_functions.h"
+#include "platform/native_window.h"
+#include "platform/interfaces/window.h"
+#include "plugin/plugin_loader.h"
+#include "tandril/text/control/commands/run_rewritten_command.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/commands/command.h"
+#include "ui/panes/grid_layout_control.h"
+#include "ui/title_bar/title_bar_control.h"
+
+theme_class edit_window_class;
+
+namespace {
+
+void declare_edit_window() {
+    ensure_theme_class(&control_class);
+    edit_window_class.finalise();
+}
+
+theme_class_registration edit_window_registration(&edit_window_class, "edit_window", &control_class,
+                                                  &declare_edit_window);
+
+// The window's plug-in hooks as the rewriter of its commands.
+class window_rewriter final : public command_rewriter {
+public:
+    window_rewriter(plugin_loader& plugins, edit_window* window) : plugins(plugins), window(window) {}
+    rewritten_command rewrite(substring name, value const& args) override {
+        return plugins.on_window_command(window, name, args);
+    }
+    void ran(substring name, value const& args) override { plugins.on_post_window_command(window, name, args); }
+
+private:
+    plugin_loader& plugins;
+    edit_window* window;
+};
+
+std::vector<parsed_pattern> pattern_list(settings const& layer, substring key) {
+    std::vector<parsed_pattern> out;
+    value const* v = layer.get(key);
+    if (!v || v->kind() != vkARRAY) return out;
+    for (value const& item : v->as_array()) {
+        if (item.kind() == vkSTRING) out.push_back(parse_pattern(item.as_string()));
+    }
+    return out;
+}
+
+
+}  // namespace
+
+edit_window::edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
+                         window_services const& services, SP<settings> preferences, addon_factory const& addons,
+                         SP<::git_repo_registry> git)
+    : window_id_(window_id),
+      workspace_path_(workspace_path),
+      window_list_(owner),
+      services_(services),
+      preferences_(std::move(preferences)),
+      overlay_settings_(new settings),
+      project_settings_(new settings),
+      window_settings_(new settings),
+      template_settings_(new settings),
+      file_history_(history_list::remove_duplicates),
+      git_(std::move(git)) {
+    if (!preferences_) preferences_ = new settings;
+    set_theme_class("edit_window window");
+    reference_ = new reference(this);
+    if (git_) git_->add_listener(this);
+
+    panes_ = new grid_layout_control(&current_layout_);
+    sheets_ = new ::sheet_list(this, services_.resources);
+    // One group for the single cell the layout starts with.
+    sheets_->set_group_count(1);
+    sheets_->add_handler(this);
+
+    side_bar_ = new control;
+    side_bar_->set_theme_class("sidebar_container");
+    status_bar_ = new control;
+    status_bar_->set_theme_class("status_bar");
+    add_child(panes_.get());
+    add_child(side_bar_.get());
+    add_child(status_bar_.get());
+
+    if (addons) addons_ = const_cast<addon_factory&>(addons)(*this);
+
+    sync_panes();
+    on_selection_changed(0);
+    on_active_group_changed(0, -1);
+
+    if (services_.plugins) {
+        services_.plugins->register_window(this, window_id_);
+        services_.plugins->register_settings(window_settings_.get());
+        services_.plugins->register_settings(template_settings_.get());
+    }
+    read_settings();
+    preferences_->add_on_change(this, [this] { on_settings_changed(); });
+}
+
+edit_window::~edit_window() {
+    destroying_ = true;
+    preferences_->clear_on_change(this);
+    if (services_.plugins) {
+        services_.plugins->unregister_window(this);
+        services_.plugins->unregister_settings(window_settings_.get());
+        services_.plugins->unregister_settings(template_settings_.get());
+    }
+    // The silent close: the window list's close chain asked first.
+    sheets_->begin_change();
+    sheets_->clear();
+    sheets_->end_change();
+    sheets_->remove_handler(this);
+    for (SP<pane_container_control> const& p : pane_controls_) panes_->remove_pane(p.get());
+    pane_controls_.clear();
+    if (git_) git_->remove_listener(this);
+    reference_->window = nullptr;
+}
+
+// --- control
+
+bool edit_window::run_command(substring name, value const& args, value_map const* context) {
+    if (!services_.plugins) return run_rewritten_command(*this, static_cast<command_rewriter*>(nullptr), name, args, context);
+    window_rewriter rewriter(*services_.plugins, this);
+    return run_rewritten_command(*this, &rewriter, name, args, context);
+}
+
+command* edit_window::find_command(substring name) {
+    if (command* own = control::find_command(name)) return own;
+    return window_list_ ? window_list_->application_command(name) : nullptr;
+}
+
+void edit_window::create_commands(std::vector<command*>* out) {
+    control::create_commands(out);
+    for (SP<app_addon> const& a : addons_) a->add_commands(out);
+    if (services_.plugins) services_.plugins->create_window_commands(this, out);
+}
+
+void edit_window::on_window_changed() {
+    // A native window without a menu bar cannot hide one.
+    if (auto_hide_menu_ && !px_window()) auto_hide_menu_ = false;
+    request_title_update();
+}
+
+void edit_window::update() {
+    if (title_pending_) request_title_update();
+}
+
+void edit_window::layout() {
+    rect const area = bounds();
+    double const status_height =
+        status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;
+    double const bottom = area.y1 - status_height;
+    status_bar_->set_frame({area.x0, bottom, area.x1, area.y1});
+    // The side bar shows with its folders; without any it waits off the edge.
+    double const side = side_bar_->visible() && current_flags_->side_bar_visible && folder_list() ? side_bar_width_ : 0;
+    if (sidebar_on_right_) {
+        side_bar_->set_frame({area.x1 - side, area.y0, area.x1 - side + side_bar_width_, bottom});
+        panes_->set_frame({area.x0, area.y0, area.x1 - side, bottom});
+    } else {
+        side_bar_->set_frame({area.x0 - side_bar_width_ + side, area.y0, area.x0 + side, bottom});
+        panes_->set_frame({area.x0 + side, area.y0, area.x1, bottom});
+    }
+}
+
+void edit_window::on_focus_gained() {
+    if (window_list_) window_list_->window_focused(this);
+}
+
+// --- app_window
+
+// LEAD: answers the window's folder list once app/window/folders/ is merged.
+::folder_list* edit_window::folder_list() { return nullptr; }
+
+// LEAD: answers the window's progress controller once app/window/status_bar/
+// is merged.
+::progress_controller* edit_window::progress_controller() { return nullptr; }
+
+bool edit_window::show_overlay(substring, value const&) { return false; }
+
+control* edit_window::find_overlay(substring name) {
+    pane_container_control* p = pane(active_group());
+    return p ? p->find_overlay(name) : nullptr;
+}
+
+void edit_window::hide_overlay() {
+    if (pane_container_control* p = pane(active_group())) p->hide_overlay();
+}
+
+value edit_window::extract_variables(bool) {
+    value out;
+    value_map& vars = out.set_object();
+    sheet* s = active_sheet();
+    std::string const file = s ? s->file_name() : std::string();
+    if (!file.empty()) {
+        path_parts const parts = decompose(file);
+        vars["file"] = value(file);
+        vars["file_path"] = value(parts.dir.str());
+        vars["file_name"] = value(parts.name.str());
+        vars["file_base_name"] = value(parts.stem.str());
+        vars["file_extension"] = value(parts.ext.str());
+    }
+    return out;
+}
+
+void edit_window::save_all() {
+    for (SP<sheet> const& s : sheets_->all_sheets()) {
+        auto* text = dynamic_cast<text_sheet*>(s.get());
+        if (!text || text->modified_state() == 0 || text->is_loading()) continue;
+        text->save(control::window(), [](bool) {});
+    }
+}
+
+void edit_window::finish_background_work() {
+    for (SP<sheet> const& s : sheets_->all_sheets()) s->finish_background_work();
+}
+
+void edit_window::set_active_view(control* text, sheet* s) {
+    auto* shown = dynamic_cast<tandril_text_control*>(text);
+    if (!shown || !shown->current_view()) return;
+    value const* regex = shown->current_view()->get_settings()->get("result_file_regex");
+    if (!regex || regex->kind() != vkSTRING || regex->as_string().empty()) return;
+    result_view_ = text;
+    result_sheet_ = s;
+}
+
+app_addon* edit_window::find_addon(int order) {
+    for (SP<app_addon> const& a : addons_) {
+        if (a->order() == order) return a.get();
+    }
+    return nullptr;
+}
+
+std::string edit_window::default_directory() {
+    if (auto* text = dynamic_cast<text_sheet*>(active_sheet())) {
+        std::string const dir = string_setting(*text->view()->get_settings(), "default_dir", "");
+        if (!dir.empty()) return dir;
+    }
+    return current_directory();
+}
+
+// --- settings
+
+void edit_window::read_settings() {
+    settings const& p = *preferences_;
+    auto_hide_status_bar_ = bool_setting(p, "auto_hide_status_bar", false);
+    auto_hide_tabs_ = bool_setting(p, "auto_hide_tabs", false);
+    auto_hide_menu_ = bool_setting(p, "auto_hide_menu", false);
+    reveal_tabs_with_timeout_ = bool_setting(p, "reveal_tabs_with_timeout", false);
+    sidebar_on_right_ = bool_setting(p, "sidebar_on_right", false);
+    sheets_->set_open_tabs_after_current(bool_setting(p, "open_tabs_after_current", true));
+    image_patterns_ = pattern_list(p, "image_file_patterns");
+}
+
+void edit_window::on_settings_changed() {
+    request_title_update();
+    bool const was_tabs = auto_hide_tabs_;
+    bool const was_right = sidebar_on_right_;
+    read_settings();
+    if (auto_hide_menu_ && !px_window()) auto_hide_menu_ = false;
+    if (auto_hide_tabs_ != was_tabs) set_tabs_hidden(auto_hide_tabs_ ? int(tab_strip_hidden) : int(tab_strip_shown));
+    if (sidebar_on_right_ != was_right) set_needs_layout();
+}
+
+void edit_window::set_tabs_hidden(int mode) {
+    tabs_shown_ = mode != tab_strip_hidden;
+    for (SP<pane_container_control> const& p : pane_controls_) p->set_tab_mode(mode, false);
+}
+
+bool edit_window::matches_image_pattern(substring path) const {
+    return wildcard_match(image_patterns_, path);
+}
+
+// --- panes
+
+void edit_window::sync_panes() {
+    int32_t const n = sheets_->group_count();
+    while (int32_t(pane_controls_.size()) > n) {
+        panes_->remove_pane(pane_controls_.back().get());
+        pane_controls_.pop_back();
+    }
+    while (int32_t(pane_controls_.size()) < n) {
+        SP<pane_container_control> p(new pane_container_control(sheets_, int32_t(pane_controls_.size()),
+                                                                services_.panes, preferences_, services_.resources,
+                                                                window_list_ ? window_list_->window_factory() : nullptr));
+        p->set_tab_mode(tabs_shown_ ? int(tab_strip_shown) : int(tab_strip_hidden), false);
+        panes_->add_pane(p.get());
+        pane_controls_.push_back(p);
+    }
+}
+
+pane_container_control* edit_window::pane(int group) const {
+    if (group < 0 || group >= int(pane_controls_.size())) return nullptr;
+    return pane_controls_[size_t(group)].get();
+}
+
+// --- small services
+
+bool edit_window::is_empty() const {
+    if (const_cast<edit_window*>(this)->folder_list() || !project_path_.empty()) return false;
+    for (int32_t g = 0; g < sheets_->group_count(); ++g) {
+        if (sheets_->group_at(g)->tab_count() > 0) return false;
+    }
+    return true;
+}
+
+void edit_window::stop_background_work(bool wait) {
+    for (SP<app_addon> const& a : addons_) a->stop_background_work(wait);
+}
+
+void edit_window::open_from_nav_bar(substring path) {
+    if (!path.empty()) open_file(path, 0, -1, 0);
+}
+
+bool edit_window::has_repository(substring path) { return git_ && git_->find_repo(path); }
+
+std::string edit_window::repository_path(substring path) {
+    if (!git_) return {};
+    SP<git_repo> repo = git_->find_repo(path);
+    if (!repo) return {};
+    return repo->working_dir().empty() ? repo->repository_path() : repo->working_dir();
+}
+
+void edit_window::repositories_changed() {}
+
+void edit_window::request_title_update() {
+    if (loading_session_) return;
+    title_pending_ = true;
+    px_window_t* native = px_window();
+    if (!native) {
+        set_needs_update();
+        return;
+    }
+    title_pending_ = false;
+    px_window_set_title(native, title().c_str(), geteuid() == 0 ? unsigned(px_title_sudo) : 0u);
+}
+
+std::string edit_window::title() const {
+    sheet* s = active_sheet();
+    if (!s) return {};
+    std::string const file = s->file_name();
+    return file.empty() ? s->name().str() : display_path(file);
+}
+
+// --- accessors
+
+std::vector<SP<sheet>> edit_window::sheets_in_group(int group) const {
+    ::sheet_list::group* g = group >= 0 ? sheets_->group_at(group) : nullptr;
+    return g ? g->tabs() : std::vector<SP<sheet>>{};
+}
+
+std::vector<SP<sheet>> edit_window::selected_sheets_in_group(int group) const {
+    ::sheet_list::group* g = group >= 0 ? sheets_->group_at(group) : nullptr;
+    return g ? g->selected_sheets(false) : std::vector<SP<sheet>>{};
+}
+
+sheet* edit_window::active_sheet_in_group(unsigned int group) const {
+    return group < unsigned(sheets_->group_count()) ? sheets_->active_sheet_in_group(int32_t(group)) : nullptr;
+}
+
+sheet* edit_window::transient_sheet_in_group(int group) const {
+    ::sheet_list::group* g = group >= 0 ? sheets_->group_at(group) : nullptr;
+    return g ? g->transient_sheet() : nullptr;
+}
+
+void edit_window::focus_group_at(int group) {
+    if (group < 0 || group >= sheets_->group_count()) return;
+    panes_->focus(nullptr);
+    sheets_->focus_group(group);
+}
+
+history_list& edit_window::file_history(int source) {
+    return source == 0 && window_list_ ? window_list_->file_history() : file_history_;
+}
+
+std::string current_directory() {
+    std::string dir(4096, '\0');
+    while (!getcwd(dir.data(), dir.size())) {
+        if (errno != ERANGE) return "/";
+        dir.resize(dir.size() * 2);
+    }
+    dir.resize(std::strlen(dir.c_str()));
+    return dir;
+}
+
+edit_window* get_edit_window(window* native) {
+    if (!native) return nullptr;
+    auto* root = dynamic_cast<title_bar_control*>(native->root_control());
+    return root ? dynamic_cast<edit_window*>(root->content()) : nullptr;
+}

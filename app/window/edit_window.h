@@ -1,0 +1,298 @@
+#pragma once
+// The control that fills each top-level editor window: the grid of panes
+// that show the layout groups, the side bar, the bottom panels and the
+// status bar. It owns the window's sheets and groups, its add-ons and its
+// layers of settings, routes commands through the plug-ins' rewrites,
+// follows its sheets (sheet_events.cc) and opens files into its groups
+// (open_file.cc).
+//
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/window/app_addon.h"
+#include "app/window/app_window.h"
+#include "app/window/panes/pane_container_control.h"
+#include "app/window/sheets/sheet_list.h"
+#include "core/history_list.h"
+#include "core/parsed_pattern.h"
+#include "core/settings.h"
+#include "ui/control/control.h"
+#include "ui/panes/grid_layout_control.h"
+#include "vcs/git_repo_registry.h"
+
+class TextServices;
+class async_file_system;
+class file_watcher;
+class menu_loader;
+class pane_context;
+class plugin_loader;
+class resource_loader;
+class settings_loader;
+class text_sheet;
+class title_bar_control;
+class window;
+class window_list;
+
+extern theme_class edit_window_class;
+
+// Open flags.
+inline constexpr unsigned open_encoded_position = 0x1;
+inline constexpr unsigned open_transient = 0x4;
+inline constexpr unsigned open_force_group = 0x8;
+inline constexpr unsigned open_semi_transient = 0x10;
+inline constexpr unsigned open_add_to_selection = 0x20;
+inline constexpr unsigned open_replace_mru = 0x40;
+inline constexpr unsigned open_clear_to_right = 0x80;
+inline constexpr unsigned open_force_clone = 0x100;
+inline constexpr unsigned open_as_text = 0x200;
+inline constexpr unsigned open_as_image = 0x400;
+
+// Find flags.
+inline constexpr int find_only_group = 2;
+inline constexpr int find_only_text = 4;
+inline constexpr int find_only_image = 8;
+
+// What the window list hands every window; none of it is owned.
+struct window_services {
+    async_file_system* file_system = nullptr;
+    resource_loader* resources = nullptr;
+    file_watcher* watcher = nullptr;
+    settings_loader* settings_files = nullptr;
+    plugin_loader* plugins = nullptr;
+    pane_context* panes = nullptr;
+    menu_loader* menus = nullptr;
+    TextServices* text = nullptr;
+};
+
+// Interface elements one mode shows.
+struct ui_flags {
+    bool side_bar_visible = true;
+    bool show_minimap = true;
+    bool show_tabs = true;
+    bool status_bar_visible = true;
+    bool menu_visible = true;
+    bool show_open_files = false;
+};
+
+class edit_window final : public control, public sheet_list::handler, public app_window, public vcs_change_listener {
+public:
+    // Handed to work that may outlive the window: it checks `window` first.
+    class reference : public ref_counted {
+    public:
+        explicit reference(edit_window* w) : window(w) {}
+        edit_window* window;
+    };
+
+    edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
+                window_services const& services, SP<settings> preferences, addon_factory const& addons,
+                SP<::git_repo_registry> git);
+    ~edit_window() override;
+    edit_window(edit_window const&) = delete;
+    edit_window& operator=(edit_window const&) = delete;
+
+    // --- control
+    ::theme_class* theme_class() const override { return &edit_window_class; }
+    bool run_command(substring name, value const& args, value_map const* context) override;
+    command* find_command(substring name) override;
+    void create_commands(std::vector<command*>* out) override;
+    void child_size_changed(control*) override { set_needs_layout(); }
+    void on_window_changed() override;
+    // Rebuilds the title when one was asked for before the native window was there.
+    void update() override;
+    void layout() override;
+    bool clips_content() override { return true; }
+    void on_focus_gained() override;
+
+    // --- app_window
+    ::folder_list* folder_list() override;
+    ::sheet_list* sheet_list() override { return sheets_.get(); }
+    ::progress_controller* progress_controller() override;
+    ::edit_window* as_edit_window() override { return this; }
+    SP<::git_repo_registry> git_repo_registry() override { return git_; }
+    dialog_panel_control* find_panel(substring) override { return nullptr; }
+    bool show_panel(substring, value const&) override { return false; }
+    void hide_panel(bool) override {}
+    dialog_panel_control* active_panel() override { return nullptr; }
+    std::vector<std::string> panel_names() override { return {}; }
+    bool show_overlay(substring name, value const& args) override;
+    control* find_overlay(substring name) override;
+    void hide_overlay() override;
+    value extract_variables(bool for_build) override;
+    sheet* open_file(substring path, int group, unsigned int flags) override {
+        return open_file(path, 0, group, flags);
+    }
+    sheet* new_file(int group, unsigned int flags) override { return new_file(group, flags, {}); }
+    sheet* open_result(std::string const& path, int line, int column, unsigned int result_flags) override;
+    void save_all() override;
+    void finish_background_work() override;
+    void set_active_view(control* text, sheet* s) override;
+    app_addon* find_addon(int order) override;
+    std::string default_directory() override;
+
+    // --- sheet_list::handler (sheet_events.cc)
+    void on_selection_changed(int32_t group) override;
+    void on_sheet_activated(sheet* s, int32_t group) override;
+    void on_sheet_status_changed(sheet* s) override;
+    void focus_group(int32_t group) override;
+    void on_active_group_changed(int32_t group, int32_t previous) override;
+    void on_sheet_closing(sheet* s) override;
+    void on_sheet_closed(sheet* s, bool was_transient) override;
+    void schedule_session_save() override;
+    void schedule_session_save_soon() override;
+    bool drag_sheet_to_new_window(sheet* s, double x, double y) override;
+    SP<sheet> new_file_in_group(int32_t group) override;
+    void on_sheet_dragged_out(sheet* s) override;
+    void on_pre_move(sheet* s) override;
+    void on_post_move(sheet* s) override;
+    void on_sheet_added(sheet* s) override;
+    void on_sheet_removed(sheet* s) override;
+
+    // --- vcs_change_listener
+    void repositories_changed() override;
+
+    // --- opening files and making sheets (open_file.cc)
+    // Encoding 0 detects. Null only when no sheet could be made.
+    sheet* open_file(substring path, int encoding, int group, unsigned int flags);
+    // Every group from 0 with a negative group, else only that one.
+    sheet* find_open_file(substring path, int group);
+    sheet* find_sheet(substring normalised, int first_group, bool* is_transient, int find_flags);
+    // Empty syntax: plain text.
+    sheet* new_file(int group, unsigned int flags, substring syntax);
+    SP<text_sheet> make_text_sheet();
+    SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
+
+    // --- small services
+    // No folders, no project file and no tabs in any group.
+    bool is_empty() const;
+    void stop_background_work(bool wait);
+    void open_from_nav_bar(substring path);
+    bool has_repository(substring path);
+    std::string repository_path(substring path);
+    void request_title_update();
+    // The window's title: the active sheet's path with the home folder as
+    // "~", and the program's name.
+    std::string title() const;
+
+    // --- accessors over the sheet list
+    std::vector<SP<sheet>> sheets() const { return sheets_->all_sheets(); }
+    std::vector<SP<sheet>> sheets_in_group(int group) const;
+    std::vector<SP<sheet>> selected_sheets() const { return selected_sheets_in_group(sheets_->active_group()); }
+    std::vector<SP<sheet>> selected_sheets_in_group(int group) const;
+    sheet* active_sheet() const { return sheets_->active_sheet(); }
+    sheet* active_sheet_in_group(unsigned int group) const;
+    sheet* transient_sheet_in_group(int group) const;
+    sheet* sheet_of_container(control* c) const { return sheets_->sheet_of_container(c); }
+    int group_count() const { return sheets_->group_count(); }
+    int active_group() const { return sheets_->active_group(); }
+    void focus_group_at(int group);
+    SP<settings> window_settings() const { return window_settings_; }
+    SP<settings> template_settings() const { return template_settings_; }
+    history_list& file_history() { return file_history_; }
+    // Source 1 the window's, 0 the application's.
+    history_list& file_history(int source);
+
+    SP<reference> const& back_reference() const { return reference_; }
+    int window_id() const { return window_id_; }
+    std::string const& workspace_path() const { return workspace_path_; }
+    std::string const& project_path() const { return project_path_; }
+    void set_project_path(std::string path) { project_path_ = std::move(path); }
+    ::window_list* owner() const { return window_list_; }
+    window_services const& services() const { return services_; }
+    SP<settings> const& preferences() const { return preferences_; }
+    std::vector<SP<app_addon>> const& addons() const { return addons_; }
+    grid_layout_control* pane_grid() const { return panes_.get(); }
+    // Null for an index out of range.
+    pane_container_control* pane(int group) const;
+    control* side_bar() const { return side_bar_.get(); }
+    control* status_bar() const { return status_bar_.get(); }
+    control* result_view() const { return result_view_.get(); }
+    sheet* result_sheet() const { return result_sheet_; }
+    bool loading_session() const { return loading_session_; }
+    void set_loading_session(bool on) { loading_session_ = on; }
+    bool minimap_shown() const { return minimap_shown_; }
+    bool tabs_hidden() const { return auto_hide_tabs_; }
+    bool sidebar_on_right() const { return sidebar_on_right_; }
+    bool auto_hide_menu() const { return auto_hide_menu_; }
+    bool auto_hide_status_bar() const { return auto_hide_status_bar_; }
+    bool title_pending() const { return title_pending_; }
+    ui_flags const& current_flags() const { return *current_flags_; }
+    bool matches_image_pattern(substring path) const;
+
+    // Every pane's tab strip mode: 1 hidden, 0 shown (2: auto-hidden).
+    void set_tabs_hidden(int mode);
+
+private:
+    void read_settings();
+    void on_settings_changed();
+    // One pane per group, in group order.
+    void sync_panes();
+    void show_group(int32_t group);
+    void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
+    void attach_sheet(text_sheet* s, bool attached);
+    void move_caret_when_loaded(text_sheet* s, int row, int column, bool record);
+    sheet* open_replacing_mru(substring path, int encoding, int group, unsigned flags, sheet* match);
+
+    SP<reference> reference_;
+    std::vector<SP<app_addon>> addons_;
+    bool destroying_ = false;
+    bool loading_session_ = false;
+    bool title_pending_ = false;
+    int window_id_;
+    std::string workspace_path_;
+    std::string project_path_;
+    int session_depth_ = 0;
+    ::window_list* window_list_;
+    window_services services_;
+    SP<settings> preferences_;
+    grid_layout current_layout_;
+    SP<grid_layout_control> panes_;
+    std::vector<SP<pane_container_control>> pane_controls_;
+    SP<::sheet_list> sheets_;
+    // The side bar, the status bar and the bottom panels come with their
+    // own controls; until then empty controls hold their places.
+    SP<control> side_bar_;
+    double side_bar_width_ = 150;
+    bool sidebar_on_right_ = false;
+    SP<control> status_bar_;
+    SP<settings> overlay_settings_;
+    SP<settings> project_settings_;
+    SP<settings> window_settings_;
+    SP<settings> template_settings_;
+    // LEAD: the folder list (app/window/folders/) and the progress
+    // controller (app/window/status_bar/) are made here, in that order,
+    // once they are merged; folder_list() and progress_controller() answer
+    // null until then.
+    history_list file_history_;
+    std::vector<parsed_pattern> image_patterns_;
+    SP<control> result_view_;
+    sheet* result_sheet_ = nullptr;
+    bool minimap_shown_ = true;
+    bool tabs_shown_ = true;
+    bool open_files_shown_ = false;
+    ui_flags normal_flags_;
+    ui_flags distraction_free_flags_{false, false, false, false, true, false};
+    ui_flags* current_flags_ = &normal_flags_;
+    bool auto_hide_menu_ = false;
+    bool auto_hide_status_bar_ = false;
+    bool auto_hide_tabs_ = false;
+    bool reveal_tabs_with_timeout_ = false;
+    SP<::git_repo_registry> git_;
+};
+
+// The editor window of a native window: the content of its root title bar
+// control; null when the root is no title bar or holds no editor window.
+edit_window* get_edit_window(window* native);
+
+// A path as the window searches for it: "<untitled..." names stay, other
+// relative paths join the current directory.
+std::string normalise_sheet_path(substring path);
+// The buffer number of "<untitled N>", or -1.
+int64_t untitled_number(substring name);
+// The process's current directory.
+std::string current_directory();
+// Cuts ":row" or ":row:column" (1-based) off the path; row and column come
+// out 0-based, -1 when none.
+void split_encoded_position(std::string* path, int* row, int* column);

@@ -1,0 +1,194 @@
+// The editor window end to end: window_host shows a file in a native
+// window with its title, takes typed keys, saves, and closes sheets and
+// windows only after asking about unsaved text.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/path_functions.h"
+#include "core/read_file.h"
+#include "render/decode_image.h"
+#include "tests/support/child_process.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+std::string const packages = CORVANE_SOURCE_DIR "/packages";
+
+struct window_host_rig : ::testing::Test {
+    void SetUp() override {
+        rig = std::make_unique<test_support::display_rig>();
+        if (!rig->error().empty()) GTEST_SKIP() << rig->error();
+        for (char const* program : {"xdotool", "wmctrl"})
+            if (test_support::find_program(program).empty()) GTEST_SKIP() << program << " is not installed";
+    }
+    void TearDown() override {
+        if (host) host->finish(5000);
+    }
+
+    std::string write(std::string const& name, std::string const& text) {
+        std::string const path = folder.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Starts the host on the files and waits until its window has the focus.
+    void start(std::vector<std::string> const& files) {
+        std::vector<std::string> argv{WINDOW_HOST, packages};
+        argv.insert(argv.end(), files.begin(), files.end());
+        host = std::make_unique<test_support::child_process>(argv, rig->environment());
+        ASSERT_TRUE(host->wait_for_output("ready\n", 20000)) << host->out() << host->err();
+    }
+
+    void xdotool(std::vector<std::string> steps) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), steps.begin(), steps.end());
+        std::string output;
+        ASSERT_EQ(rig->run(argv, &output), 0) << output;
+    }
+
+    // "tabs T modified M" as the host reports it.
+    std::string report() {
+        std::string const n = std::to_string(++reports);
+        xdotool({"key", "ctrl+alt+shift+p"});
+        std::string const head = "report " + n + ": ";
+        if (!host->wait_for_output(head, 20000)) return "(no answer)";
+        std::string const& out = host->out();
+        size_t const at = out.find(head) + head.size();
+        size_t const end = out.find('\n', at);
+        if (end == std::string::npos) return "(cut)";
+        return out.substr(at, end - at);
+    }
+
+    // Top-level windows the window manager lists.
+    int window_count() {
+        std::string listed;
+        rig->run({"wmctrl", "-l"}, &listed);
+        int lines = 0;
+        for (char c : listed) lines += c == '\n';
+        return lines;
+    }
+
+    // Waits until the window manager lists that many windows.
+    bool windows_become(int n) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (window_count() == n) return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
+    std::string active_title() {
+        std::string title;
+        rig->run({"xdotool", "getactivewindow", "getwindowname"}, &title);
+        while (!title.empty() && title.back() == '\n') title.pop_back();
+        return title;
+    }
+
+    static std::string read(std::string const& path) {
+        std::string bytes;
+        read_file(path.c_str(), &bytes, 1 << 20, nullptr);
+        return bytes;
+    }
+
+    std::unique_ptr<test_support::display_rig> rig;
+    test_support::temporary_folder folder;
+    std::unique_ptr<test_support::child_process> host;
+    int reports = 0;
+};
+
+TEST_F(window_host_rig, shows_the_file_under_its_title) {
+    std::string const file = write("a.c", "int main() {\n    return 0;\n}\n");
+    start({file});
+    std::string const expected =
+        display_path(file) + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    std::string title;
+    for (int tries = 0; tries < 50 && title != expected; ++tries) {
+        if (tries) usleep(50000);
+        title = active_title();
+    }
+    EXPECT_EQ(title, expected);
+    EXPECT_EQ(report(), "tabs 1 modified 0");
+
+    if (test_support::find_program("import").empty()) return;
+    std::string const png = folder.path() + "/shot.png";
+    std::string output;
+    ASSERT_EQ(rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output), 0)
+        << output;
+    std::string bytes = read(png);
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(decode_image(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &pixels, &width,
+                             &height));
+    // Not one colour: the text, the tab and the gutter drew.
+    size_t differing = 0;
+    for (uint32_t p : pixels) differing += p != pixels[0];
+    EXPECT_GT(differing, pixels.size() / 200);
+    // Nothing unsaved: the window manager's close ends the program at once.
+    ASSERT_EQ(rig->run({"wmctrl", "-c", title}), 0);
+    EXPECT_EQ(host->finish(20000), 0) << host->err();
+    host.reset();
+}
+
+TEST_F(window_host_rig, typed_text_is_saved_by_ctrl_s) {
+    std::string const file = write("a.c", "int x;\n");
+    start({file});
+    xdotool({"type", "--delay", "30", "// hi"});
+    xdotool({"key", "--delay", "30", "Return", "ctrl+s"});
+    std::string const expected = write("expected.c", "// hi\nint x;\n");
+    for (int tries = 0; tries < 100 && read(file) != read(expected); ++tries) usleep(50000);
+    EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
+    EXPECT_EQ(report(), "tabs 1 modified 0");
+}
+
+TEST_F(window_host_rig, ctrl_w_on_unsaved_text_asks_and_cancel_keeps_it) {
+    std::string const file = write("a.c", "int x;\n");
+    start({file});
+    int const alone = window_count();
+    xdotool({"type", "--delay", "30", "y"});
+    EXPECT_EQ(report(), "tabs 1 modified 1");
+    xdotool({"key", "ctrl+w"});
+    ASSERT_TRUE(windows_become(alone + 1));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(windows_become(alone));
+    EXPECT_EQ(report(), "tabs 1 modified 1");
+    // Closing without saving leaves the file as it was.
+    xdotool({"key", "ctrl+w"});
+    ASSERT_TRUE(windows_become(alone + 1));
+    xdotool({"key", "alt+w"});
+    ASSERT_TRUE(windows_become(alone));
+    EXPECT_EQ(report(), "tabs 0 modified 0");
+    EXPECT_EQ(read(file), "int x;\n");
+}
+
+TEST_F(window_host_rig, closing_the_window_asks_first_and_the_last_window_ends_the_program) {
+    std::string const file = write("a.c", "int x;\n");
+    std::string const other = write("b.c", "int y;\n");
+    start({file, other});
+    int const alone = window_count();
+    xdotool({"type", "--delay", "30", "z"});
+    std::string const title = active_title();
+    ASSERT_EQ(rig->run({"wmctrl", "-c", title}), 0);
+    ASSERT_TRUE(windows_become(alone + 1));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(windows_become(alone));
+    EXPECT_EQ(report(), "tabs 2 modified 1");
+    ASSERT_EQ(rig->run({"wmctrl", "-c", title}), 0);
+    ASSERT_TRUE(windows_become(alone + 1));
+    xdotool({"key", "alt+w"});
+    EXPECT_EQ(host->finish(20000), 0) << host->err();
+    EXPECT_NE(host->out().find("loop ended"), std::string::npos);
+    host.reset();
+    EXPECT_EQ(read(other), "int y;\n");
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The editor window's own behaviour: commands through the plug-ins'
+// rewrites, its add-ons, finding it from a native window, its panes and
+// its reactions to settings.
+
+#include <gtest/gtest.h>
+
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_list_group.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "ui/title_bar/title_bar_control.h"
+
+namespace {
+
+using window_test::event_log;
+using window_test::window_fixture;
+
+struct routing_case {
+    char const* name;
+    std::map<std::string, std::string> renames;
+    char const* command;
+    bool handled;
+    event_log heard;
+    char const* logged;  // a line the log must hold, or null for none
+};
+
+// The window's sheets load their files on the reading threads.
+class window_threads : public window_fixture {};
+
+class routing_threads : public window_fixture, public ::testing::WithParamInterface<routing_case> {};
+
+TEST_P(routing_threads, rewrites_run_what_they_name) {
+    routing_case const& c = GetParam();
+    plugins.renames = c.renames;
+    make_window();
+    events.clear();
+    test_support::log_lines log;
+    EXPECT_EQ(window->run_command(c.command, value(), nullptr), c.handled);
+    EXPECT_EQ(events, c.heard);
+    if (c.logged) {
+        EXPECT_TRUE(log.has(c.logged));
+    } else {
+        EXPECT_TRUE(log.containing("Error rewriting").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, routing_threads,
+    ::testing::Values(
+        routing_case{"plain", {}, "a", true, {"rewrite a", "run a", "post a"}, nullptr},
+        routing_case{"renamed", {{"a", "b"}}, "a", true, {"rewrite a", "rewrite b", "run b", "post b"}, nullptr},
+        // Back to A: the loop is named after A and nothing runs.
+        routing_case{"a_b_a",
+                     {{"a", "b"}, {"b", "a"}},
+                     "a",
+                     true,
+                     {"rewrite a", "rewrite b"},
+                     "Error rewriting command a. Encountered infinite loop"},
+        routing_case{"a_to_a", {{"a", "a"}}, "a", true, {"rewrite a"},
+                     "Error rewriting command a. Encountered infinite loop"},
+        // A disabled command reaches no plug-in.
+        routing_case{"disabled", {}, "off", false, {}, nullptr},
+        routing_case{"renamed_to_disabled", {{"a", "off"}}, "a", false, {"rewrite a"}, nullptr},
+        routing_case{"unknown", {}, "nowhere", false, {}, nullptr},
+        // A name the window lacks is the window list's.
+        routing_case{"application", {}, "app_only", true, {"rewrite app_only", "run app_only", "post app_only"},
+                     nullptr}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(window_threads, registers_with_the_plug_ins_for_its_life) {
+    make_window();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "register window 7");
+    events.clear();
+    window = nullptr;
+    drain();
+    EXPECT_NE(std::find(events.begin(), events.end(), "unregister window"), events.end());
+}
+
+TEST_F(window_threads, reference_forgets_the_window_it_outlives) {
+    make_window();
+    SP<edit_window::reference> ref = window->back_reference();
+    EXPECT_EQ(ref->window, window.get());
+    window = nullptr;
+    EXPECT_EQ(ref->window, nullptr);
+}
+
+TEST_F(window_threads, add_ons_come_in_factory_order_and_are_found_by_number) {
+    make_window();
+    ASSERT_EQ(window->addons().size(), 4u);
+    for (int order : {addon_build, addon_find, addon_goto, addon_index}) {
+        ASSERT_NE(window->find_addon(order), nullptr);
+        EXPECT_EQ(window->find_addon(order)->order(), order);
+        EXPECT_EQ(window->addons()[size_t(order)]->order(), order);
+    }
+    EXPECT_EQ(window->find_addon(4), nullptr);
+    EXPECT_EQ(window->find_addon(-1), nullptr);
+}
+
+TEST_F(window_threads, found_through_the_title_bar_of_its_native_window) {
+    make_window();
+    SP<title_bar_control> root(new title_bar_control(window.get()));
+    fake_window native;
+    native.attach_root(root.get());
+    EXPECT_EQ(get_edit_window(&native), window.get());
+
+    fake_window other;
+    SP<control> plain(new control);
+    other.attach_root(plain.get());
+    EXPECT_EQ(get_edit_window(&other), nullptr);
+    EXPECT_EQ(get_edit_window(nullptr), nullptr);
+    SP<control> inner(new control);
+    SP<title_bar_control> no_editor(new title_bar_control(inner.get()));
+    fake_window third;
+    third.attach_root(no_editor.get());
+    EXPECT_EQ(get_edit_window(&third), nullptr);
+}
+
+TEST_F(window_threads, an_empty_group_gets_a_transient_empty_sheet) {
+    make_window();
+    EXPECT_EQ(window->pane_grid()->parent(), window.get());
+    ASSERT_NE(window->pane(0), nullptr);
+    EXPECT_EQ(window->pane(1), nullptr);
+    drain();
+    sheet* t = window->transient_sheet_in_group(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(dynamic_cast<text_sheet*>(t), nullptr);
+    EXPECT_EQ(window->sheets_in_group(0).size(), 0u);
+    // The pane shows it.
+    ASSERT_EQ(window->pane(0)->shown().size(), 1u);
+    EXPECT_EQ(window->pane(0)->shown()[0].get(), t->container_control());
+}
+
+TEST_F(window_threads, tab_strips_follow_auto_hide_tabs) {
+    make_window();
+    EXPECT_EQ(window->pane(0)->tab_mode(), tab_strip_shown);
+    preferences->set("auto_hide_tabs", value::make_bool(true));
+    preferences->notify_changed();
+    EXPECT_EQ(window->pane(0)->tab_mode(), tab_strip_hidden);
+    preferences->set("auto_hide_tabs", value::make_bool(false));
+    preferences->notify_changed();
+    EXPECT_EQ(window->pane(0)->tab_mode(), tab_strip_shown);
+}
+
+TEST_F(window_threads, settings_are_read_again_when_they_change) {
+    make_window();
+    EXPECT_FALSE(window->sidebar_on_right());
+    EXPECT_TRUE(window->sheet_list()->open_tabs_after_current());
+    EXPECT_FALSE(window->matches_image_pattern("/d/a.png"));
+    preferences->set("sidebar_on_right", value::make_bool(true));
+    preferences->set("open_tabs_after_current", value::make_bool(false));
+    value patterns;
+    patterns.set_array().push_back(value("*.png"));
+    preferences->set("image_file_patterns", std::move(patterns));
+    preferences->notify_changed();
+    EXPECT_TRUE(window->sidebar_on_right());
+    EXPECT_FALSE(window->sheet_list()->open_tabs_after_current());
+    EXPECT_TRUE(window->matches_image_pattern("/d/a.png"));
+    EXPECT_FALSE(window->matches_image_pattern("/d/a.txt"));
+}
+
+TEST_F(window_threads, the_side_bar_moves_to_the_edge_the_setting_names) {
+    make_window();
+    window->layout_if_needed();
+    rect const left = window->side_bar()->frame();
+    EXPECT_LE(left.x1, 1.0);
+    preferences->set("sidebar_on_right", value::make_bool(true));
+    preferences->notify_changed();
+    window->layout_if_needed();
+    EXPECT_GE(window->side_bar()->frame().x0, 799.0);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#pragma once
+// An editor window over the catalogue's fixture packages, with a window
+// list and a plug-in loader that write down what the window asks of them,
+// and files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/window/edit_window.h"
+#include "app/window/window_list.h"
+#include "core/history_list.h"
+#include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
+#include "core/settings_loader.h"
+#include "plugin/plugin_loader.h"
+#include "tandril/text/services/text_services.h"
+#include "tandril/text/token/source/file_read_queue.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/support/pinned_fonts.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/tandril/text/syntax/catalogue_test_loader.h"
+#include "ui/commands/command.h"
+
+namespace window_test {
+
+using event_log = std::vector<std::string>;
+
+inline std::string with_args(std::string const& text, value const& args) {
+    std::ostringstream out;
+    out << text;
+    if (args.kind() != vkNULL) out << ' ' << args;
+    return out.str();
+}
+
+class recording_command : public command {
+public:
+    recording_command(std::string name, bool enabled, event_log* events)
+        : name_(std::move(name)), enabled_(enabled), events_(events) {}
+    char const* name() const override { return name_.c_str(); }
+    bool is_enabled(value const&) override { return enabled_; }
+    void run(value const& args) override { events_->push_back(with_args("run " + name_, args)); }
+
+private:
+    std::string name_;
+    bool enabled_;
+    event_log* events_;
+};
+
+// Window commands "a", "b" and "c", and "off", which is disabled; rewrites
+// by name; every hook it hears, in order.
+struct recording_plugins : plugin_loader {
+    void create_text_commands(text_control_interface&, std::vector<command*>*) override {}
+    void register_window(edit_window*, int id) override { events->push_back("register window " + std::to_string(id)); }
+    void unregister_window(edit_window*) override { events->push_back("unregister window"); }
+    rewritten_command on_window_command(edit_window*, substring name, value const& args) override {
+        events->push_back(with_args("rewrite " + name.str(), args));
+        auto found = renames.find(name.str());
+        if (found == renames.end()) return {};
+        return {found->second, args};
+    }
+    void on_post_window_command(edit_window*, substring name, value const&) override {
+        events->push_back("post " + name.str());
+    }
+    void create_window_commands(edit_window*, std::vector<command*>* out) override {
+        for (char const* name : {"a", "b", "c"}) out->push_back(new recording_command(name, true, events));
+        out->push_back(new recording_command("off", false, events));
+    }
+    void on_new(sheet*) override { events->push_back("new"); }
+    void on_pre_close(sheet*) override { events->push_back("pre_close"); }
+    void on_close(sheet*) override { events->push_back("close"); }
+
+    event_log* events = nullptr;
+    std::map<std::string, std::string> renames;
+};
+
+// Knows one application command, "app_only".
+struct recording_window_list : window_list {
+    bool quitting() const override { return false; }
+    bool safe_mode() const override { return false; }
+    history_list& file_history() override { return files; }
+    history_list& folder_history() override { return folders; }
+    std::string recent_source() override { return "application"; }
+    SP<settings> new_window_settings() override { return nullptr; }
+    ::window_factory* window_factory() override { return nullptr; }
+    ::pane_context* pane_context() override { return nullptr; }
+    ::progress_controller* top_progress() override { return nullptr; }
+    command* application_command(substring name) override {
+        if (name != substring("app_only")) return nullptr;
+        if (!app_only) app_only = std::make_unique<recording_command>("app_only", true, events);
+        return app_only.get();
+    }
+    void window_focused(edit_window*) override {}
+    void add_recent_file(std::string const& path) override { files.add(std::string(path)); }
+    void schedule_session_save() override {}
+    void schedule_session_save_soon() override {}
+    void close_window(edit_window*) override { events->push_back("close window"); }
+    edit_window* create_window() override { return nullptr; }
+
+    event_log* events = nullptr;
+    history_list files{history_list::remove_duplicates};
+    history_list folders;
+    std::unique_ptr<recording_command> app_only;
+};
+
+class window_fixture : public ::testing::Test {
+protected:
+    window_fixture() {
+        set_notification_manager(new NotificationManager(true));
+        open_file_read_gate();
+        resources.add_fixtures();
+        resources.touch("Packages/User/Preferences.corvane-settings", "{}");
+        settings_files = std::make_unique<settings_loader>(&resources, nullptr);
+        text = std::make_unique<TextServices>(&resources, settings_files.get(), nullptr, nullptr, true);
+        plugins.events = &events;
+        list.events = &events;
+    }
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+    ~window_fixture() override {
+        if (window) {
+            window = nullptr;
+            drain();
+        }
+        text.reset();
+        settings_files.reset();
+        destroy_notification_manager();
+    }
+
+    void make_window() {
+        window_services services;
+        services.resources = &resources;
+        services.settings_files = settings_files.get();
+        services.plugins = &plugins;
+        services.text = text.get();
+        window = new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr);
+        window->set_frame({0, 0, 800, 600});
+    }
+
+    // Runs what the main queue holds now and what that posts.
+    static void drain() {
+        for (int round = 0; round < 4; ++round) {
+            bool ran = false;
+            px_run_on_main_thread([&ran] { ran = true; }, 0);
+            ASSERT_TRUE(run_until(&px_main_work_queue(), [&ran] { return ran; }));
+        }
+    }
+
+    std::string write(std::string const& name, std::string const& bytes) {
+        std::string const path = folder.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    bool const fonts_pinned = pinned_fonts::setup_failure().empty();
+    test_support::temporary_folder folder;
+    catalogue_test::loader resources;
+    std::unique_ptr<settings_loader> settings_files;
+    std::unique_ptr<TextServices> text;
+    event_log events;
+    recording_plugins plugins;
+    recording_window_list list;
+    SP<settings> preferences{new settings};
+    SP<edit_window> window;
+};
+
+}  // namespace window_test
