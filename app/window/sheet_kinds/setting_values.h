@@ -11,4 +11,5 @@ class settings;
 bool bool_setting(settings const& layer, substring key, bool fallback);
 // Numbers are truncated towards zero.
 int64_t int_setting(settings const& layer, substring key, int64_t fallback);
+double number_setting(settings const& layer, substring key, double fallback);
 std::string string_setting(settings const& layer, substring key, substring fallback);

@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "tandril/text/control/tandril_text_control.h"
 
+class text_sheet;
+
 class sheet_text_control : public tandril_text_control {
 public:
     sheet_text_control(SP<TextBufferView> view, TextServicesContext const& context);
@@ -13,6 +15,12 @@ public:
 
     // Either may be null; the next apply_syntax_settings links them.
     void set_window_layers(SP<settings> project, SP<settings> mode);
+    // Adds "save" and "prompt_save_as" for the sheet.
+    void create_commands(std::vector<command*>* out) override;
+
+    // The sheet that shows the control, not owned; it clears this as it lets
+    // the control go.
+    text_sheet* sheet = nullptr;
 
 private:
     settings_loader* loader;

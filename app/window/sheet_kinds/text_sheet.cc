@@ -5,20 +5,26 @@
 #include <utility>
 
 #include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/sheet_callbacks.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
+#include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "platform/dialogs/dialog_wrappers.h"
 #include "platform/interfaces/window.h"
+#include "ui/commands/command.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/syntax/plain_text_syntax.h"
+#include "tandril/text/syntax/symbol_settings.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/undo_history_value.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tandril/text/token/source/syntax_chooser.h"
 #include "tandril/text/view/buffer_settings_layers.h"
+#include "tandril/text/view/mark_jump_region.h"
+#include "tandril/text/view/scrolling.h"
 #include "tandril/text/view/view_state.h"
 
 namespace {
@@ -83,16 +89,12 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
                          project_settings, mode_settings);
     layer->notify_changed();
     set_buffer(services->create_buffer(std::move(layer)));
-    diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
-    diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
-    diff_base_->set_status_listener([this] {
-        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
-    });
+    make_diff_base(path);
 
     SP<TextBufferView> const shown = view();
-    buffer()->add_load_listener(this, [shown = weak_ref<TextBufferView>(shown),
-                                       base = weak_ref<text_sheet_diff_base>(diff_base_)] {
-        if (SP<text_sheet_diff_base> const b = base.resolve()) b->reload();
+    // Removed with the buffer's other listeners before the sheet goes.
+    buffer()->add_load_listener(this, [this, shown = weak_ref<TextBufferView>(shown)] {
+        if (diff_base_) diff_base_->reload();
         SP<TextBufferView> v = shown.resolve();
         if (!v) return;
         TextBuffer const& b = *v->buffer;
@@ -107,6 +109,19 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
         main_thread_syntax_chooser(weak_ref<TextBufferView>(shown), syntax_decision{weak_ref<text_sheet>(this)}));
     buffer()->load(std::move(source));
     refresh_status();
+}
+
+void text_sheet::make_diff_base(std::string const& path) {
+    diff_base_ = SP<text_sheet_diff_base>(new text_sheet_diff_base(path, SP<TextBuffer>(buffer())));
+    settings& view_settings = *view()->get_settings();
+    diff_base_->set_target(string_setting(view_settings, "git_diff_target", ""));
+    diff_base_->set_status_listener([this] {
+        if (sheet::handler* h = holder()) h->on_sheet_status_changed(this);
+    });
+    view_settings.clear_on_change(this);
+    view_settings.add_on_change(this, [this] {
+        if (diff_base_) diff_base_->set_target(string_setting(*view()->get_settings(), "git_diff_target", ""));
+    });
 }
 
 uint64_t text_sheet::detection_limit() const {
@@ -151,6 +166,7 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     context.owner = this;
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
+    control_->sheet = this;
     control_->set_window_layers(project_settings, mode_settings);
     listen_to_buffer();
     name_ = b->display_name(0x04);
@@ -172,6 +188,9 @@ void text_sheet::listen_to_buffer() {
 void text_sheet::forget_buffer() {
     if (!control_) return;
     buffer()->remove_listeners(this);
+    view()->get_settings()->clear_on_change(this);
+    control_->sheet = nullptr;
+    control_->clear_commands();
     control_ = nullptr;
     diff_base_ = nullptr;
 }
@@ -266,10 +285,7 @@ void text_sheet::remove_on_loaded(control* owner) {
     if (TextBuffer* b = buffer()) b->remove_listeners(owner);
 }
 
-void text_sheet::run_on_close() {
-    std::vector<function<void()>> callables = std::exchange(on_close, {});
-    for (auto& f : callables) f();
-}
+void text_sheet::run_on_close() { run_and_clear(on_close); }
 
 control* text_sheet::container_control() { return control_.get(); }
 
@@ -281,6 +297,7 @@ bool text_sheet::can_store_in_session() {
 }
 
 void text_sheet::refresh_status() {
+    symbols_stale = true;
     TextBuffer* b = buffer();
     if (!b) return;
     std::string n = b->display_name(0x04);
@@ -403,6 +420,78 @@ void text_sheet::from_session(value const& entry, sheet_session_reader const& re
     control_->apply_syntax_settings(syntax, true);
     if (state) restore_state(*view(), *state);
     refresh_status();
+}
+
+void text_sheet::go_to(int64_t row, int64_t column, bool animate, bool record) {
+    TextBuffer* b = buffer();
+    if (!b) return;
+    if (b->is_loading()) {
+        b->add_load_listener(this, [this, row, column, record] { move_caret_to(row, column, false, record); });
+        return;
+    }
+    if (view()->viewport_size.x == 0 && view()->viewport_size.y == 0) {
+        px_run_on_main_thread(
+            [sheet = weak_ref<text_sheet>(this), row, column, animate, record] {
+                if (SP<text_sheet> alive = sheet.resolve()) alive->move_caret_to(row, column, animate, record);
+            },
+            0);
+        return;
+    }
+    if (change_listener_ && change_listener_->has_pending()) {
+        // Once, at the reload the focused window makes of the held change.
+        auto done = std::make_shared<bool>(false);
+        b->add_reload_listener(this, [this, done, row, column, animate, record] {
+            if (std::exchange(*done, true)) return;
+            move_caret_to(row, column, animate, record);
+        });
+        return;
+    }
+    move_caret_to(row, column, animate, record);
+}
+
+void text_sheet::move_caret_to(int64_t row, int64_t column, bool animate, bool record) {
+    if (!control_) return;
+    TextBufferView& v = *view();
+    if (v.viewport_size.x == 0 && v.viewport_size.y == 0 && control_->window()) {
+        if (control* root = window_control ? window_control : control_.get()) root->layout_if_needed();
+    }
+    TextBuffer& b = *v.buffer;
+    int64_t const point = b.text_point(row, column, true);
+    SelectionRegion const target(point, point);
+    bool already_there = false;
+    if (record) {
+        SelectionSet const& now = v.edit_selection();
+        already_there = now.size() == 1 && now[0].a == point && now[0].b == point;
+    } else {
+        mark_jump_region(v, target, false);
+    }
+    b.begin_edit("");
+    v.edit_selection() = SelectionSet(target);
+    show_region(v, target, show_centered | (animate ? uint32_t(show_animated) : 0u));
+    b.end_edit(&v, false, false);
+    if (!already_there) return;
+    value args;
+    args.set_object()["selection"] = to_value(target);
+    command* const jump = control_->find_command("add_jump_record");
+    if (jump && jump->is_enabled(args, nullptr)) jump->run(args, nullptr);
+}
+
+std::vector<symbol_region> const& text_sheet::symbols(int kind) {
+    static std::vector<symbol_region> const none;
+    TextBuffer* b = buffer();
+    if ((kind != 1 && kind != 2) || !b) return none;
+    if (symbols_stale) {
+        for (auto& list : symbol_lists) list.clear();
+        symbols_filled[0] = symbols_filled[1] = false;
+        symbols_stale = false;
+    }
+    std::vector<symbol_region>& list = symbol_lists[kind - 1];
+    if (!symbols_filled[kind - 1]) {
+        SymbolSettings with(*services->meta_info, *services->catalogue);
+        b->indexed_symbols(with, static_cast<uint8_t>(kind), &list);
+        symbols_filled[kind - 1] = true;
+    }
+    return list;
 }
 
 SP<TextBufferView> get_sheet_view(sheet* s) {

@@ -15,6 +15,7 @@
 
 #include "app/window/sheets/sheet.h"
 #include "core/text_encoding.h"
+#include "tandril/text/token/buffer/symbol_region.h"
 #include "tandril/text/syntax/syntax_handle.h"
 
 class TextBuffer;
@@ -60,6 +61,16 @@ public:
     bool has_file_on_disk() const;
     // A source that is not missing.
     bool has_live_file() const;
+
+    // Moves the caret to (row, column), clamped to the line, centred in the
+    // view: once the text is loaded, the view has a size and a change held
+    // for a background window was handled. With `record` a jump record is
+    // made when the caret was there already; without, the point is the
+    // view's jump target.
+    void go_to(int64_t row, int64_t column, bool animate, bool record);
+    // Kind 1 the buffer's indexed definitions, kind 2 its references,
+    // worked out again after each status refresh; other kinds none.
+    std::vector<symbol_region> const& symbols(int kind);
 
     // What the reader tokenises with after its first piece: the mode and
     // the first line it saw (syntax_chooser.h); null keeps the buffer's.
@@ -107,6 +118,10 @@ public:
     static constexpr uint64_t default_detection_limit = 0x1000000;
 
 private:
+    // The diff base for the file at the path, against the target the
+    // view's settings name now and after each of their changes.
+    void make_diff_base(std::string const& path);
+    void move_caret_to(int64_t row, int64_t column, bool animate, bool record);
     // The view's "syntax_detection_size_limit".
     uint64_t detection_limit() const;
     void listen_to_buffer();
@@ -125,6 +140,9 @@ private:
     unsigned modified_state_ = 1;
     packed_color colors[3] = {{0xffffffff}, {0xff000000}, {0}};
     bool promote_on_modify = true;
+    bool symbols_stale = true;
+    std::vector<symbol_region> symbol_lists[2];
+    bool symbols_filled[2] = {false, false};
     std::vector<function<void()>> on_close;
 };
 

@@ -153,6 +153,8 @@ void text_sheet::prompt_save_as(px_window_t* native, text_encoding encoding, fun
             std::string const path = chosen.path;
             p->deliver = [keep, path, done = std::move(done)](bool written, std::string const& text) mutable {
                 if (written) {
+                    // The file's git base is the new path's, by the view's target.
+                    keep->make_diff_base(path);
                     if (sheet::handler* h = keep->holder()) {
                         h->on_sheet_renamed(keep.get());
                         h->schedule_session_save_soon(keep.get());

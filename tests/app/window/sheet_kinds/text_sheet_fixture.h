@@ -20,12 +20,19 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
 
 namespace text_sheet_test {
 
 inline constexpr char python_syntax[] = "Packages/Python/Python.corvane-syntax";
 inline constexpr char plain_syntax[] = "Packages/Text/Plain text.tmLanguage";
+
+// A window whose native handle only names it to the dialogs.
+class native_fake_window : public fake_window {
+public:
+    px_window_t* native_window() override { return reinterpret_cast<px_window_t*>(this); }
+};
 
 struct recording_holder : sheet::handler {
     void on_sheet_focused(sheet*) override { heard.push_back("focused"); }

@@ -25,11 +25,7 @@
 
 namespace {
 
-// A window whose native handle only names it to the dialogs.
-class native_fake_window : public fake_window {
-public:
-    px_window_t* native_window() override { return reinterpret_cast<px_window_t*>(this); }
-};
+using text_sheet_test::native_fake_window;
 
 class text_sheet_reloading_threads : public text_sheet_test::text_sheet_fixture {
 protected:
