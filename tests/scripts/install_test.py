@@ -21,6 +21,13 @@ GLOBS = "/usr/share/mime/globs2"
 ALIASES = "/usr/share/mime/aliases"
 PREFIX = "/usr/local"
 ICON_SIZES = (16, 32, 48, 128)
+# Extensions the desktop entry does not claim, though a shipped syntax reads
+# them: the MIME database files them under another kind of program.
+NOT_CLAIMED = {
+    "ts": "video (MPEG transport streams) and Qt translations, never TypeScript",
+    "mts": "video (MPEG transport streams)",
+    "svg": "an image: image viewers open it first",
+}
 
 failures = []
 
@@ -118,6 +125,9 @@ def main():
         for ext in sorted(syntax_extensions(packages)):
             types = by_glob.get(ext, set())
             claimed |= types
+            if ext in NOT_CLAIMED:
+                check(not types & listed, "*.%s is claimed, though %s" % (ext, NOT_CLAIMED[ext]))
+                continue
             check(not types or types & listed, "*.%s is %s, none of which the desktop entry lists" % (ext, sorted(types)))
         stray = listed - claimed - {"text/plain"}
         check(not stray, "MIME types no shipped syntax opens: %s" % sorted(stray))

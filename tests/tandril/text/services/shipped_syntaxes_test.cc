@@ -191,9 +191,29 @@ TEST(shipped_syntaxes, shared_samples_of_the_shipped_languages_lex_without_inval
         languages.insert(path);
     }
     // The samples reach the languages every programmer meets.
-    for (char const* path : {"Packages/C++/C.tmLanguage", "Packages/C++/C++.tmLanguage",
-                             "Packages/Python/Python.tmLanguage", "Packages/JSON/JSON.corvane-syntax",
-                             "Packages/Markdown/Markdown.tmLanguage", "Packages/ShellScript/Shell-Unix-Bash.tmLanguage"})
+    for (char const* path : {"Packages/C++/C.tmLanguage",
+                             "Packages/C++/C++.tmLanguage",
+                             "Packages/Python/Python.tmLanguage",
+                             "Packages/JSON/JSON.corvane-syntax",
+                             "Packages/Markdown/Markdown.tmLanguage",
+                             "Packages/ShellScript/Shell-Unix-Bash.tmLanguage",
+                             "Packages/Java/Java.tmLanguage",
+                             "Packages/Go/Go.tmLanguage",
+                             "Packages/JavaScript/JavaScript.tmLanguage",
+                             "Packages/JavaScript/TypeScript.tmLanguage",
+                             "Packages/JavaScript/TypeScriptReact.tmLanguage",
+                             "Packages/CSS/CSS.tmLanguage",
+                             "Packages/XML/XML.tmLanguage",
+                             "Packages/YAML/YAML.tmLanguage",
+                             "Packages/Makefile/Makefile.tmLanguage",
+                             "Packages/Diff/Diff.tmLanguage",
+                             "Packages/Git Formats/Git Commit.tmLanguage",
+                             "Packages/Git Formats/Git Rebase.tmLanguage",
+                             "Packages/Lua/Lua.tmLanguage",
+                             "Packages/Ruby/Ruby.tmLanguage",
+                             "Packages/Perl/Perl.tmLanguage",
+                             "Packages/SQL/SQL.tmLanguage",
+                             "Packages/Dockerfile/Dockerfile.tmLanguage"})
         EXPECT_TRUE(languages.count(path)) << path;
 }
 
