@@ -29,12 +29,16 @@ LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 FREE_TEXT = {"characters", "contents", "file", "text"}
 # Arguments naming a setting.
 SETTING_NAME = {"setting"}
+# Arguments whose values a helper outside the commands' files reads: the
+# names it knows are that file's literals.
+VALUE_SOURCES = {"encoding": os.path.join("core", "text_encoding.cc"), "type": os.path.join("core", "line_ending.cc")}
 
 
 class Sources:
     """Every source file's text, and what defines each command."""
 
     def __init__(self, root):
+        self.root = root
         self.texts = {}
         for folder in FOLDERS:
             for base, _, files in os.walk(os.path.join(root, folder)):
@@ -67,6 +71,13 @@ class Sources:
                         self.classes.setdefault(name, set()).add(current)
                 for name in NAMED_WHEN_MADE.findall(line):
                     self.files.setdefault(name, set()).add(path)
+
+    def value_words(self, key):
+        """The literals of the file that reads the values of `key`, if any."""
+        if key not in VALUE_SOURCES:
+            return set()
+        with open(os.path.join(self.root, VALUE_SOURCES[key]), encoding="utf-8") as f:
+            return set(LITERAL.findall(f.read()))
 
     def known(self):
         return set(self.classes) | set(self.files)
@@ -105,7 +116,7 @@ def argument_faults(sources, command, args, settings):
         elif key in SETTING_NAME:
             if v not in settings:
                 faults.append("%s names %s, which is no setting" % (command, v))
-        elif isinstance(v, str) and key not in FREE_TEXT and v not in words:
+        elif isinstance(v, str) and key not in FREE_TEXT and v not in words | sources.value_words(key):
             faults.append("%s does not know %s %r" % (command, key, v))
     return faults
 
@@ -175,7 +186,9 @@ def main():
     probe_args = [("move", {"by": "words", "forward": True}, 0), ("move", {"by": "wrods"}, 1),
                   ("move", {"fowrard": True}, 1), ("single_selection", {"x": 1}, 1),
                   ("toggle_setting", {"setting": "word_wrap"}, 0), ("toggle_setting", {"setting": "no_such"}, 1),
-                  ("insert", {"characters": "any text"}, 0)]
+                  ("insert", {"characters": "any text"}, 0), ("set_encoding", {"encoding": "UTF-8"}, 0),
+                  ("set_encoding", {"encoding": "UTF-9"}, 1), ("set_line_ending", {"type": "Unix"}, 0),
+                  ("set_line_ending", {"type": "Unx"}, 1)]
     for command, args, faults in probe_args:
         if len(argument_faults(sources, command, args, settings)) != faults:
             failures.append("the argument check misreads %s %s" % (command, args))
