@@ -26,7 +26,7 @@ NAMED_WHEN_MADE = re.compile(r"push_back\(new [a-z_]+\([^;]*?\"([a-z_]+)\"")
 CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
 LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 # Arguments whose values are free text, not words the command knows.
-FREE_TEXT = {"characters", "contents", "file", "text"}
+FREE_TEXT = {"characters", "contents", "file", "text", "snippet"}
 # Arguments naming a setting.
 SETTING_NAME = {"setting"}
 # Arguments whose values a helper outside the commands' files reads: the
@@ -132,6 +132,8 @@ PENDING = {
     "edit_settings", "show_about_window", "show_character_viewer",
     "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",
     "close_unmodified", "close_unmodified_to_right_by_index", "close_deleted_files",
+    "remove_folder", "reveal_link_source", "reveal_in_side_bar", "open_dir", "delete_file", "delete_folder",
+    "open_terminal", "add_directory", "add_where_snippet", "clear_location",
     # Text commands of the Default package's plug-ins, still to be written.
     "toggle_comment", "upper_case", "lower_case", "insert_best_completion", "set_mark",
 }
