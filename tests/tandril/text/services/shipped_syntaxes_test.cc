@@ -122,6 +122,46 @@ TEST(shipped_syntaxes, syntax_tests_pass_and_every_visible_syntax_has_one) {
         }
 }
 
+// Syntaxes of texts that have no comments: their tests mark assertions with
+// a character the text does not give a meaning.
+char const* const without_comments[] = {
+    "Packages/Diff/Diff.tmLanguage",
+    "Packages/Default/Binary.corvane-syntax",
+    "Packages/Default/Find Results.hidden-tmLanguage",
+    "Packages/Default/Plain Text with Links.corvane-syntax",
+};
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+TEST(shipped_syntaxes, each_syntax_tests_comment_marker_is_a_comment_of_its_syntax) {
+    packages shipped(shipped_root());
+    for (auto const& [path, entry] : shipped.resources.files) {
+        if (!fs::path(path).filename().string().starts_with("syntax_test_")) continue;
+        std::string const syntax = tested_syntax(entry.bytes);
+        if (std::find(std::begin(without_comments), std::end(without_comments), syntax) != std::end(without_comments))
+            continue;
+        std::string const first = entry.bytes.substr(0, entry.bytes.find('\n'));
+        std::string const start = trimmed(first.substr(0, first.find("SYNTAX TEST")));
+        std::string const end = trimmed(first.substr(first.rfind('"') + 1));
+        auto const listed = shipped.catalogue->describe_syntax(substring(syntax));
+        ASSERT_TRUE(listed) << syntax;
+        std::map<std::string, std::string> const variables =
+            shipped.store->shell_variables("shellVariables", substring(listed->scope));
+        bool found = false;
+        for (char const* suffix : {"", "_2", "_3"}) {
+            auto const opening = variables.find(std::string("TM_COMMENT_START") + suffix);
+            auto const closing = variables.find(std::string("TM_COMMENT_END") + suffix);
+            found |= opening != variables.end() && trimmed(opening->second) == start &&
+                     (closing == variables.end() ? "" : trimmed(closing->second)) == end;
+        }
+        EXPECT_TRUE(found) << syntax << " has no comment " << start << " " << end;
+    }
+}
+
 TEST(shipped_syntaxes, the_catalogue_gives_each_syntax_the_extensions_it_lists) {
     packages shipped(shipped_root());
     for (std::string const& path : syntax_paths(shipped)) {
