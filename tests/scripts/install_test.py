@@ -3,8 +3,8 @@
 and checks what lands there: the desktop entry passes desktop-file-validate
 and lists, for every extension the shipped syntaxes claim, a MIME type that
 the desktop's shared MIME database gives that extension; the program runs
-from its link on the PATH with the shipped packages beside it; the icons
-have their sizes; and the uninstall script leaves nothing behind.
+from its link on the PATH with the shipped packages and the windows' icons
+beside it; the icons have their sizes; and the uninstall script leaves nothing behind.
 
     tests/scripts/install_test.py SOURCE-ROOT BUILD-DIR
 """
@@ -147,6 +147,9 @@ def main():
         for size in ICON_SIZES:
             icon = os.path.join(root, "share", "icons", "hicolor", "%dx%d" % (size, size), "apps", "corvane_text.png")
             check(os.path.exists(icon) and png_size(icon) == (size, size), "no %d-pixel icon" % size)
+            # The windows' own icons, beside the program.
+            own = os.path.join(home, "Icon", "%dx%d" % (size, size), "corvane-text.png")
+            check(os.path.exists(own) and png_size(own) == (size, size), "no %d-pixel window icon" % size)
         page = os.path.join(root, "share", "man", "man1", "corvane_text.1")
         shown = subprocess.run(["man", "-l", "-P", "cat", page], capture_output=True, text=True, env=dict(env, MANWIDTH="80"))
         check(shown.returncode == 0 and "corvane_text - a programmer's text editor" in shown.stdout, "the man page")
