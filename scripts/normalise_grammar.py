@@ -4,8 +4,9 @@ as a line "path: what changed":
   - nested repositories move to the top, each entry under a name of its own,
     with the includes that reach it renamed;
   - a capture keeps only its "name" ("patterns", "comment" and the rest are
-    dropped), and a capture without a name or under a group name (which the
-    converter would read as group 0) is dropped;
+    dropped), and a capture without a name, under a group name (which the
+    converter would read as group 0) or past group 256 (the most the
+    converter numbers) is dropped;
   - a begin/while rule becomes a begin/end rule that ends at the first line
     start where the while pattern does not match;
   - format-string parts of scope names ("${2:+.$2}", "${1/(#)/.../}") are
@@ -17,6 +18,7 @@ as a line "path: what changed":
     include of another scope, or of a repository entry, that is not there is
     dropped."""
 
+MAX_CAPTURE_GROUP = 256
 CAPTURE_KEYS = ("captures", "beginCaptures", "endCaptures", "whileCaptures")
 NAME_KEYS = ("name", "contentName")
 
@@ -66,6 +68,9 @@ def clean_captures(value, where, changes):
             continue
         if not group.strip().isdigit():
             changes.append("%s/%s: capture of a named group dropped" % (where, group))
+            continue
+        if int(group) > MAX_CAPTURE_GROUP:
+            changes.append("%s/%s: capture past group %d dropped" % (where, group, MAX_CAPTURE_GROUP))
             continue
         if len(capture) > 1:
             changes.append("%s/%s: dropped %s" % (where, group, ", ".join(sorted(k for k in capture if k != "name"))))

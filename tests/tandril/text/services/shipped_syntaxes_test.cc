@@ -169,7 +169,7 @@ TEST(shipped_syntaxes, the_catalogue_gives_each_syntax_the_extensions_it_lists) 
         string_table table;
         make_compile_string_table(&table);
         auto header = compile_syntax(&context, &table, path, compile_header_only);
-        ASSERT_TRUE(header.ok()) << path;
+        ASSERT_TRUE(header.ok()) << path << ": " << to_string(header.error());
         for (uint16_t id : header.value().file_extensions) {
             std::string const extension = table.string16(id).str();
             EXPECT_EQ(shipped.catalogue->lookup_extension(extension).str(), path) << extension;
