@@ -14,6 +14,7 @@ static int count = 0x1F;
 
 int main(int argc, char **argv) {
 //  ^^^^ meta.function.c entity.name.function.c
+//  @@@@ definition
     char const *text = "two\tlines\n";
 //  ^^^^ storage.type.c
 //                     ^^^^^^^^^^^^^^ string.quoted.double.c

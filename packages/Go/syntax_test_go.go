@@ -9,6 +9,7 @@ import "fmt"
 func main() {
 // <- keyword.function.go
 //   ^^^^ entity.name.function
+//   @@@@ definition
     x := 3 // three
 //    ^^ keyword.operator.assignment.go
 //       ^ constant.numeric.integer.go

@@ -1,4 +1,4 @@
-# SYNTAX TEST "Packages/Python/Python.tmLanguage"
+# SYNTAX TEST partial-symbols "Packages/Python/Python.tmLanguage"
 import os
 # <- keyword.control.import
 

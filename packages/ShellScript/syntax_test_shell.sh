@@ -1,4 +1,4 @@
-# SYNTAX TEST "Packages/ShellScript/Shell-Unix-Bash.tmLanguage"
+# SYNTAX TEST partial-symbols "Packages/ShellScript/Shell-Unix-Bash.tmLanguage"
 #!/bin/sh
 name="world"
 #    ^^^^^^^ string.quoted.double.shell
