@@ -27,6 +27,7 @@ NOT_CLAIMED = {
     "ts": "video (MPEG transport streams) and Qt translations, never TypeScript",
     "mts": "video (MPEG transport streams)",
     "svg": "an image: image viewers open it first",
+    "desktop": "a launcher, which the desktop runs rather than opens",
 }
 
 failures = []
