@@ -253,7 +253,14 @@ TEST(shipped_syntaxes, shared_samples_of_the_shipped_languages_lex_without_inval
                              "Packages/Ruby/Ruby.tmLanguage",
                              "Packages/Perl/Perl.tmLanguage",
                              "Packages/SQL/SQL.tmLanguage",
-                             "Packages/Dockerfile/Dockerfile.tmLanguage"})
+                             "Packages/Dockerfile/Dockerfile.tmLanguage",
+                             "Packages/HTML/HTML (Basic).tmLanguage",
+                             "Packages/INI/INI.tmLanguage",
+                             "Packages/R/R.tmLanguage",
+                             "Packages/PowerShell/PowerShell.tmLanguage",
+                             "Packages/Batch File/Batch File.tmLanguage",
+                             "Packages/CoffeeScript/CoffeeScript.tmLanguage",
+                             "Packages/CSS/Less.tmLanguage"})
         EXPECT_TRUE(languages.count(path)) << path;
 }
 
