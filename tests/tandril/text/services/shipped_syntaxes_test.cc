@@ -1,8 +1,8 @@
 // The syntaxes of the shipped packages: each is catalogued, compiled and
-// cached without a message, passes the syntax tests beside it, owns the
-// extensions it lists, and lexes the shared samples of its language without
-// an "invalid" scope; each vendored grammar has its licence and upstream in
-// its folder.
+// cached without a message, passes the syntax tests beside it, whose comment
+// marker its preferences define, owns the extensions it lists, and lexes the
+// shared samples of its language without an "invalid" scope; each vendored
+// grammar has its licence and upstream in its folder.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "tandril/text/lexer/compiled_cache_path.h"
 #include "tandril/text/lexer/compiler/compile_syntax.h"
 #include "tandril/text/lexer/lex_line.h"
-#include "tests/support/log_lines.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/tandril/text/services/syntax_test_packages.h"
 
@@ -65,7 +65,8 @@ std::string joined(std::vector<std::string> const& lines) {
     return out;
 }
 
-// Compiles the handle's syntax; false when it fell back to plain text.
+// Compiles the handle's syntax, which the loader keeps; null when it fell
+// back to plain text.
 CompiledSyntax* load(SyntaxLoader& loader, std::string const& path) {
     SP<SyntaxHandle> handle = loader.get_syntax(path);
     lock_guard hold(&handle->lock);
