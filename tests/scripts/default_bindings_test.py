@@ -26,15 +26,19 @@ NAMED_WHEN_MADE = re.compile(r"push_back\(new [a-z_]+\([^;]*?\"([a-z_]+)\"")
 CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
 LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 # Arguments whose values are free text, not words the command knows.
-FREE_TEXT = {"characters", "contents", "file", "text"}
+FREE_TEXT = {"characters", "contents", "file", "text", "snippet"}
 # Arguments naming a setting.
 SETTING_NAME = {"setting"}
+# Arguments whose values a helper outside the commands' files reads: the
+# names it knows are that file's literals.
+VALUE_SOURCES = {"encoding": os.path.join("core", "text_encoding.cc"), "type": os.path.join("core", "line_ending.cc")}
 
 
 class Sources:
     """Every source file's text, and what defines each command."""
 
     def __init__(self, root):
+        self.root = root
         self.texts = {}
         for folder in FOLDERS:
             for base, _, files in os.walk(os.path.join(root, folder)):
@@ -67,6 +71,13 @@ class Sources:
                         self.classes.setdefault(name, set()).add(current)
                 for name in NAMED_WHEN_MADE.findall(line):
                     self.files.setdefault(name, set()).add(path)
+
+    def value_words(self, key):
+        """The literals of the file that reads the values of `key`, if any."""
+        if key not in VALUE_SOURCES:
+            return set()
+        with open(os.path.join(self.root, VALUE_SOURCES[key]), encoding="utf-8") as f:
+            return set(LITERAL.findall(f.read()))
 
     def known(self):
         return set(self.classes) | set(self.files)
@@ -105,7 +116,7 @@ def argument_faults(sources, command, args, settings):
         elif key in SETTING_NAME:
             if v not in settings:
                 faults.append("%s names %s, which is no setting" % (command, v))
-        elif isinstance(v, str) and key not in FREE_TEXT and v not in words:
+        elif isinstance(v, str) and key not in FREE_TEXT and v not in words | sources.value_words(key):
             faults.append("%s does not know %s %r" % (command, key, v))
     return faults
 
@@ -121,6 +132,8 @@ PENDING = {
     "edit_settings", "show_about_window", "show_character_viewer",
     "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",
     "close_unmodified", "close_unmodified_to_right_by_index", "close_deleted_files",
+    "remove_folder", "reveal_link_source", "reveal_in_side_bar", "open_dir", "delete_file", "delete_folder",
+    "open_terminal", "add_directory", "add_where_snippet", "clear_location",
     # Text commands of the Default package's plug-ins, still to be written.
     "toggle_comment", "upper_case", "lower_case", "insert_best_completion", "set_mark",
 }
@@ -175,7 +188,9 @@ def main():
     probe_args = [("move", {"by": "words", "forward": True}, 0), ("move", {"by": "wrods"}, 1),
                   ("move", {"fowrard": True}, 1), ("single_selection", {"x": 1}, 1),
                   ("toggle_setting", {"setting": "word_wrap"}, 0), ("toggle_setting", {"setting": "no_such"}, 1),
-                  ("insert", {"characters": "any text"}, 0)]
+                  ("insert", {"characters": "any text"}, 0), ("set_encoding", {"encoding": "UTF-8"}, 0),
+                  ("set_encoding", {"encoding": "UTF-9"}, 1), ("set_line_ending", {"type": "Unix"}, 0),
+                  ("set_line_ending", {"type": "Unx"}, 1)]
     for command, args, faults in probe_args:
         if len(argument_faults(sources, command, args, settings)) != faults:
             failures.append("the argument check misreads %s %s" % (command, args))

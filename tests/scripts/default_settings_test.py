@@ -125,7 +125,19 @@ def main():
         if not glob.glob(os.path.join(root, "packages", "*", defaults.get(key, "?"))):
             failures.append("%s names %r, which is not shipped" % (key, defaults.get(key)))
 
-    for path in sorted(glob.glob(os.path.join(folder, "*.corvane-settings"))):
+    # A language package's settings file is named after one of its syntaxes,
+    # which is how a buffer of that syntax finds it.
+    syntaxes = set()
+    for pattern in ("*.tmLanguage", "*.corvane-syntax", "*.hidden-tmLanguage"):
+        syntaxes.update(os.path.splitext(os.path.basename(p))[0]
+                        for p in glob.glob(os.path.join(root, "packages", "*", pattern)))
+    languages = [p for p in glob.glob(os.path.join(root, "packages", "*", "*.corvane-settings"))
+                 if os.path.dirname(p) != folder]
+    for path in languages:
+        if os.path.splitext(os.path.basename(path))[0] not in syntaxes:
+            failures.append("%s is named after no shipped syntax" % os.path.relpath(path, root))
+
+    for path in sorted(glob.glob(os.path.join(folder, "*.corvane-settings")) + sorted(languages)):
         name = os.path.basename(path)
         try:
             values = load(path)
@@ -138,6 +150,8 @@ def main():
         for key in sorted(values):
             if key not in read and key not in READ_UNSEEN:
                 failures.append("%s sets %s, which nothing reads" % (name, key))
+            if path in languages and key not in defaults:
+                failures.append("%s sets %s, which has no default" % (name, key))
 
     for failure in failures:
         print("FAIL:", failure)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/json_reader.h"
 #include "tests/support/json_values.h"
@@ -74,8 +76,12 @@ TEST(add_menu_items, the_items_of_a_menu_value) {
 TEST(add_menu_items, the_team_menu_files_match_a_python_model) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 missing";
     std::string const model = test_support::source_dir() + "/tests/ui/menus/menu_model.py";
-    for (char const* name : {"Main.corvane-menu", "Context.corvane-menu", "Tab Context.corvane-menu"}) {
-        std::string const text = menu_file(name);
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(test_support::source_dir() + "/packages/Default"))
+        if (entry.path().extension() == ".corvane-menu") names.push_back(entry.path().filename().string());
+    ASSERT_GE(names.size(), 3u);
+    for (std::string const& name : names) {
+        std::string const text = menu_file(name.c_str());
         ASSERT_FALSE(text.empty()) << name;
         value menu;
         ASSERT_TRUE(parse_value(text, &menu, nullptr, nullptr, nullptr)) << name;
@@ -83,7 +89,7 @@ TEST(add_menu_items, the_team_menu_files_match_a_python_model) {
         memory_arena arena;
         add_menu_items(menu, &root, &arena);
         EXPECT_EQ(test_support::compact(tree_value(root)) + "\n",
-                  test_support::run_command({"python3", model, "items_file", menu_path(name)}).out)
+                  test_support::run_command({"python3", model, "items_file", menu_path(name.c_str())}).out)
             << name;
     }
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/oracle.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/theme/held_texture_reads.h"
 #include "tests/ui/theme/theme_files.h"
@@ -155,6 +160,42 @@ TEST_F(FileIcons, a_texture_path_that_climbs_out_of_the_packages_reads_nothing) 
     load();
     EXPECT_EQ(t->rules().back().properties[0].v, value::make_int(0));
     for (std::string const& url : reads.urls) EXPECT_EQ(url.find(".."), std::string::npos) << url;
+}
+
+// The width and height a PNG's header gives, or 0 x 0.
+std::pair<uint32_t, uint32_t> png_size(std::filesystem::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() != sizeof head || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
+    auto word = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(FileIcons, the_shipped_theme_finds_the_three_default_icons_at_each_scale) {
+    namespace fs = std::filesystem;
+    fs::path const root = fs::path(test_support::source_dir()) / "packages";
+    for (auto const& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        add("Packages/" + fs::relative(entry.path(), root).generic_string(), bytes.str());
+    }
+    t = new loaded_theme(&packages);
+    load_theme(t.get(), "Default.corvane-theme", "", "", new settings, nullptr, nullptr);
+    reads.finish_all();
+    for (char const* name : {"file_type_default", "file_type_image", "file_type_binary"}) {
+        std::string const path = "Packages/Theme - Default/fallback/" + std::string(name) + ".png";
+        EXPECT_EQ(resolved(name), path);
+        for (uint32_t scale : {1u, 2u, 3u}) {
+            std::string const file = std::string(name) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png";
+            EXPECT_EQ(png_size(root / "Theme - Default" / "fallback" / file), std::make_pair(16 * scale, 16 * scale))
+                << file;
+        }
+    }
 }
 
 }  // namespace

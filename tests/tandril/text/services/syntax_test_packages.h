@@ -2,7 +2,8 @@
 // The team-written packages the syntax test runner's tests run against, in
 // memory: Tern (scopes and symbols), Demo (indentation rules) and Sigil (a
 // comment marker outside ASCII), with the syntax test files of fixtures/ as
-// "Packages/Tests/<name>", and the stores a run needs.
+// "Packages/Tests/<name>", and the stores a run needs; or, made from a
+// folder, every package of that folder as the program mounts them.
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,19 @@ struct packages {
         add_folder("tests/tandril/text/syntax/fixtures/indentation_folding", "Packages/Demo/");
         add_folder("tests/tandril/text/services/fixtures/Sigil", "Packages/Sigil/");
         add_folder("tests/tandril/text/services/fixtures", "Packages/Tests/");
+        start();
+    }
+
+    // Every file below `root` as "Packages/<path below it>".
+    explicit packages(std::filesystem::path const& root) {
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                resources.files["Packages/" + std::filesystem::relative(entry.path(), root).generic_string()] = {
+                    tern_test::read_file(entry.path()), 1};
+        start();
+    }
+
+    void start() {
         store = std::make_unique<MetaInfoStore>(&resources);
         catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
         syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue.get());
