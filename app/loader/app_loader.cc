@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/log_message_router.h"
 #include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
 #include "core/settings.h"
 #include "core/settings_loader.h"
 #include "core/startup_cache.h"
@@ -75,7 +76,11 @@ void app_loader::session_read(value* into, std::string const& path, std::optiona
 }
 
 void app_loader::packages_mounted() {
-    settings_files_ = std::make_unique<settings_loader>(catalogue.packages(), nullptr);
+    // Errors and status texts meant for the user, from the first settings
+    // file on.
+    NotificationManager* notices =
+        create_notification_manager([](std::string const& text) { px_message_box(nullptr, text.c_str()); });
+    settings_files_ = std::make_unique<settings_loader>(catalogue.packages(), notices);
     preferences_ = settings_files_->load("Preferences.corvane-settings");
     base_loader.load_bindings_and_menus();
     base_loader.create_text_services(settings_files_.get(), base_loader.menus());
