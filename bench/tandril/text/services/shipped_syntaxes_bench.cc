@@ -1,13 +1,21 @@
-// Lexing real sources of each language with the shipped syntax for it, as
-// the editor loads it from the packages, in lines per second: one pass over
-// the language's samples per iteration, from the start state, the compiled
-// syntax kept. Each reports the median and the 90th percentile of its
-// passes. The samples are files of Debian packages (scripts/bench-packages),
-// the shared JSON test data and this repository's history as a diff; a
-// language without any of them installed is left out with that reason.
+// The shipped syntaxes as the editor meets them:
+//   scan/none, scan/cold, scan/warm: what a start does with the packages'
+//     syntaxes (the preferences store and the catalogue read them), with no
+//     packages, with the shipped ones and no caches, and with the caches a
+//     first start wrote;
+//   load_all/cold, load_all/warm: the same, then every syntax compiled, or
+//     read back from the cache a first start wrote;
+//   shipped_syntax/<language>: lexing real sources of the language, in lines
+//     per second: one pass over its samples per iteration, from the start
+//     state, the compiled syntax kept. The samples are files of Debian
+//     packages (scripts/bench-packages), the shared JSON test data and this
+//     repository's history as a diff; a language without any of them
+//     installed is left out with that reason.
+// Each reports the median and the 90th percentile of its passes.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +26,7 @@
 #include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/lex_line.h"
+#include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
@@ -132,9 +141,61 @@ void lex_language(benchmark::State& state, language_samples const& language) {
         benchmark::Counter(static_cast<double>(line_count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One start over the files: the stores and the catalogue, and with
+// `load_all` every syntax compiled (or read back from its cache).
+void start_over(catalogue_test::loader& files, bool load_all) {
+    MetaInfoStore store(&files);
+    SyntaxCatalogue catalogue(&files, nullptr, nullptr);
+    if (!load_all) return;
+    SyntaxLoader syntaxes(&files, &catalogue);
+    for (SyntaxCatalogue::syntax_listing const& listed : catalogue.list_syntaxes()) {
+        SP<SyntaxHandle> handle = syntaxes.get_syntax(listed.path);
+        lock_guard hold(&handle->lock);
+        handle->load();
+    }
+}
+
+enum class start_kind { none, cold, warm };
+
+void start(benchmark::State& state, start_kind kind, bool load_all) {
+    std::map<std::string, test_support::memory_resource_loader::file> first;
+    if (kind != start_kind::none) first = shipped().resources.files;
+    if (kind == start_kind::warm) {
+        catalogue_test::loader once;
+        once.files = first;
+        start_over(once, true);
+        first = once.files;
+    }
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        catalogue_test::loader files;
+        files.files = first;
+        auto const began = std::chrono::steady_clock::now();
+        start_over(files, load_all);
+        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - began;
+        state.SetIterationTime(took.count());
+        seconds.push_back(took.count());
+    }
+    report_median_and_tail(state, std::move(seconds));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct start_case {
+        char const* name;
+        start_kind kind;
+        bool load_all;
+    };
+    for (start_case const& c : {start_case{"scan/none", start_kind::none, false},
+                                start_case{"scan/cold", start_kind::cold, false},
+                                start_case{"scan/warm", start_kind::warm, false},
+                                start_case{"load_all/cold", start_kind::cold, true},
+                                start_case{"load_all/warm", start_kind::warm, true}})
+        benchmark::RegisterBenchmark(c.name, start, c.kind, c.load_all)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
     for (language_samples const& language : languages)
         benchmark::RegisterBenchmark(("shipped_syntax/" + std::string(language.name)).c_str(), lex_language, language)
             ->UseManualTime()
