@@ -6,6 +6,7 @@
 #include "platform/interfaces/input_event.h"
 #include "platform/menu_delegate.h"
 #include "tests/app/window/status_bar/fake_task.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/control/ui_clock.h"
@@ -119,18 +120,28 @@ struct sizing_parent : control {
 };
 
 // Measuring the label starts the font machinery's threads.
-TEST(progress_label_sizing_threads, the_minimum_width_raises_every_width_and_tells_the_parent) {
+struct progress_label_sizing_threads : ::testing::Test {
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
+
+TEST_F(progress_label_sizing_threads, the_minimum_width_raises_narrower_widths_and_tells_the_parent) {
     SP<sizing_parent> parent(new sizing_parent());
     SP<progress_label_control> l(new progress_label_control());
     parent->add_child(l.get());
-    double const own = l->size_constraints(1000, 100).preferred.x;
     l->set_min_width(84);
     l->set_min_width(84);
     EXPECT_EQ(parent->changes, 1);
-    size_constraints_answer const raised = l->size_constraints(1000, 100);
-    EXPECT_EQ(raised.minimum.x, std::max(own, 84.0));
-    EXPECT_EQ(raised.preferred.x, std::max(own, 84.0));
-    EXPECT_GE(raised.maximum.x, 84.0);
+    for (char const* text : {"", "40%", "a label text far wider than eighty-four pixels"}) {
+        l->set_text(substring(text));
+        label_control plain{substring(text)};
+        size_constraints_answer const own = plain.size_constraints(1000, 100);
+        size_constraints_answer const raised = l->size_constraints(1000, 100);
+        EXPECT_EQ(raised.minimum.x, std::max(own.minimum.x, 84.0)) << text;
+        EXPECT_EQ(raised.preferred.x, std::max(own.preferred.x, 84.0)) << text;
+        EXPECT_EQ(raised.maximum.x, std::max(own.maximum.x, 84.0)) << text;
+        EXPECT_EQ(raised.preferred.y, own.preferred.y) << text;
+    }
+    EXPECT_GT(l->size_constraints(1000, 100).preferred.x, 84.0);  // the long text keeps its own width
     parent->remove_child(l.get());
 }
 
