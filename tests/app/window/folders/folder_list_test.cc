@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "app/window/folders/folder_path.h"
 #include "core/path_functions.h"
+#include "tests/core/normpath_oracle.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
-#include "tests/support/oracle.h"
 #include "tests/support/toolkit/core_ready.h"
 
 namespace {
@@ -28,23 +26,13 @@ struct folder_list_test : ::testing::Test {
     SP<folder_list> list{new folder_list()};
 };
 
+// The paths never start with "//", which normpath keeps and we fold.
 TEST(normal_folder_path_test, agrees_with_python_normpath_on_absolute_paths) {
-    strings const paths = {"/",        "/a",          "/a/",      "/a//b",     "/a/./b/",   "/a/b/..",
-                           "/a/b/../", "/..",         "/../a",    "/a/../../b", "/.",        "/a/.../b",
-                           "/a/b/c/./../../d//", "/x/.hidden/", "/tab\there", "/ü/ß/"};
-    std::string input;
-    for (std::string const& p : paths) input += p + "\n";
-    std::string const output = test_support::run_python(
-        "import posixpath, sys\n"
-        "lines = sys.stdin.buffer.read().split(b'\\n')[:-1]\n"
-        "sys.stdout.buffer.write(b''.join(posixpath.normpath(l) + b'\\n' for l in lines))\n",
-        input);
-    std::istringstream lines(output);
-    for (std::string const& path : paths) {
-        std::string expected;
-        ASSERT_TRUE(std::getline(lines, expected)) << "python stopped before " << path;
-        EXPECT_EQ(normal_folder_path(substring(path)), expected) << path;
-    }
+    strings paths = random_absolute_paths();
+    for (char const* p : {"/", "/..", "/a/b/..", "/x/.hidden/", "/tab\there"}) paths.push_back(p);
+    strings const normal = python_normpath(paths);
+    ASSERT_EQ(normal.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(normal_folder_path(substring(paths[i])), normal[i]) << paths[i];
     for (char const* refused : {"", "a", "./a", "~/a", "../a"}) EXPECT_EQ(normal_folder_path(refused), "") << refused;
 }
 

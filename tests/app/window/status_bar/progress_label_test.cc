@@ -4,8 +4,8 @@
 #include "app/window/status_bar/progress_label_control.h"
 #include "app/window/status_bar/update_progress_animation.h"
 #include "platform/interfaces/input_event.h"
-#include "platform/menu_delegate.h"
 #include "tests/app/window/status_bar/fake_task.h"
+#include "tests/app/window/status_bar/recording_menu_delegate.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/support/toolkit/fake_window.h"
@@ -145,21 +145,6 @@ TEST_F(progress_label_sizing_threads, the_minimum_width_raises_narrower_widths_a
     parent->remove_child(l.get());
 }
 
-class recording_delegate final : public px_menu_delegate {
-public:
-    recording_delegate() : previous(px_get_menu_delegate()) { px_set_menu_delegate(this); }
-    ~recording_delegate() override { px_set_menu_delegate(previous); }
-    void run_menu_command(substring command, px_window_t*, px_popup_point const*, bool, bool) override {
-        commands.push_back(command.str());
-    }
-    void update_menu_item(substring, px_window_t*, px_popup_point const*, px_menu_item_state*,
-                          string_buffer*) override {}
-
-    std::vector<std::string> commands;
-
-private:
-    px_menu_delegate* previous;
-};
 
 input_event button_event(int button, int clicks) {
     input_event e;
@@ -170,7 +155,7 @@ input_event button_event(int button, int clicks) {
 }
 
 TEST_F(progress_display_test, releasing_button_one_on_shown_text_opens_the_progress_window) {
-    recording_delegate delegate;
+    progress_test::recording_menu_delegate delegate;
     struct row {
         char const* text;
         int button, clicks;

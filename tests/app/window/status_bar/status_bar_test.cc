@@ -5,10 +5,10 @@
 #include "app/window/status_bar/progress_label_control.h"
 #include "app/window/status_bar/update_progress_animation.h"
 #include "core/settings.h"
-#include "platform/menu_delegate.h"
 #include "tandril/text/view/status_bar_text.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
 #include "tests/app/window/status_bar/fake_task.h"
+#include "tests/app/window/status_bar/recording_menu_delegate.h"
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/button/button_control.h"
@@ -135,23 +135,9 @@ TEST_F(status_bar_threads, the_side_bar_button_follows_its_settings) {
     }
 }
 
-class recording_delegate final : public px_menu_delegate {
-public:
-    recording_delegate() : previous(px_get_menu_delegate()) { px_set_menu_delegate(this); }
-    ~recording_delegate() override { px_set_menu_delegate(previous); }
-    void run_menu_command(substring command, px_window_t*, px_popup_point const*, bool, bool) override {
-        commands.push_back(command.str());
-    }
-    void update_menu_item(substring, px_window_t*, px_popup_point const*, px_menu_item_state*,
-                          string_buffer*) override {}
-    std::vector<std::string> commands;
-
-private:
-    px_menu_delegate* previous;
-};
 
 TEST_F(status_bar_threads, the_side_bar_button_toggles_the_side_bar) {
-    recording_delegate delegate;
+    progress_test::recording_menu_delegate delegate;
     make_bar();
     bar->side_bar_button()->run_click(0, false);
     EXPECT_EQ(delegate.commands, (std::vector<std::string>{"toggle_side_bar"}));
