@@ -4,6 +4,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/status_bar/progress_display.h"
 #include "app/window/status_bar/progress_label_control.h"
+#include "app/window/status_bar/vcs_status_control.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
 #include "core/settings.h"
@@ -30,6 +31,7 @@ theme_class_registration status_bar_registration(&status_bar_class, "status_bar"
 
 constexpr int status_column = 1;
 constexpr int progress_column = 2;
+constexpr int vcs_column = 3;
 // The progress label's minimum, a layout width that the scale leaves alone.
 constexpr double progress_min_width = 84;
 
@@ -41,7 +43,8 @@ status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> pro
       grid_(new grid_container_control(1, column_count)),
       side_bar_button_(new button_control()),
       status_label_(new label_control(substring())),
-      progress_label_(new progress_label_control()) {
+      progress_label_(new progress_label_control()),
+      vcs_control_(new vcs_status_control()) {
     grid_->set_inside_spacing(0);
     grid_->set_outside_spacing(0);
     grid_->column_weights.assign(column_count, 0);
@@ -68,9 +71,12 @@ status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> pro
     grid_->add_child(progress_label_.get(), 0, progress_column, 0);
     progress_display_ = std::make_unique<progress_display>(this, this->progress, progress_label_.get());
 
+    place_vcs_control();
+
     settings_->add_on_change(this, [this] {
         place_side_bar_button();
         update_status_text();
+        place_vcs_control();
     });
     add_child(grid_.get());
 }
@@ -79,6 +85,7 @@ status_bar::~status_bar() {
     settings_->clear_on_change(this);
     progress_display_.reset();
     set_sheet(nullptr);
+    set_git_registry(nullptr);
 }
 
 void status_bar::place_side_bar_button() {
@@ -91,13 +98,30 @@ void status_bar::place_side_bar_button() {
     if (shown) grid_->add_child(button, 0, column, on_right ? grid_align_right : grid_align_left);
 }
 
+void status_bar::place_vcs_control() {
+    bool const shown = bool_setting(*settings_, "show_git_status", true) &&
+                       bool_setting(*settings_, "show_git_status_in_status_bar", true);
+    bool const placed = vcs_control_->parent() != nullptr;
+    if (shown && !placed) grid_->add_child(vcs_control_.get(), 0, vcs_column, 0);
+    if (!shown && placed) grid_->remove_child(vcs_control_.get());
+}
+
 void status_bar::set_sheet(sheet* s) {
     if (sheet_.get() == s) return;
     follow_sheet(false);
     sheet_ = s;
     follow_sheet(true);
     update_status_text();
+    vcs_control_->update(git_registry.get(), sheet_.get());
 }
+
+void status_bar::set_git_registry(SP<git_repo_registry> registry) {
+    if (git_registry) git_registry->remove_listener(this);
+    git_registry = std::move(registry);
+    if (git_registry) git_registry->add_listener(this);
+}
+
+void status_bar::repositories_changed() { vcs_control_->update(git_registry.get(), sheet_.get()); }
 
 void status_bar::follow_sheet(bool on) {
     SP<TextBufferView> const view = get_sheet_view(sheet_.get());

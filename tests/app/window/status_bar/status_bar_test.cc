@@ -4,6 +4,7 @@
 
 #include "app/window/status_bar/progress_label_control.h"
 #include "app/window/status_bar/update_progress_animation.h"
+#include "app/window/status_bar/vcs_status_control.h"
 #include "core/settings.h"
 #include "tandril/text/view/status_bar_text.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
@@ -135,6 +136,22 @@ TEST_F(status_bar_threads, the_side_bar_button_follows_its_settings) {
     }
 }
 
+
+TEST_F(status_bar_threads, the_git_button_has_its_column_while_git_status_shows) {
+    make_bar();
+    EXPECT_EQ(bar->grid()->child_at(0, 3), bar->vcs_control());
+    struct row {
+        char const* key;
+        bool placed;
+    } const rows[] = {{"show_git_status", false}, {"show_git_status_in_status_bar", false}, {nullptr, true}};
+    for (row const& r : rows) {
+        preferences->set("show_git_status", value::make_bool(true));
+        preferences->set("show_git_status_in_status_bar", value::make_bool(true));
+        if (r.key) preferences->set(r.key, value::make_bool(false));
+        preferences->notify_changed();
+        EXPECT_EQ(bar->grid()->child_at(0, 3) == bar->vcs_control(), r.placed) << (r.key ? r.key : "both on");
+    }
+}
 
 TEST_F(status_bar_threads, the_side_bar_button_toggles_the_side_bar) {
     progress_test::recording_menu_delegate delegate;
