@@ -112,7 +112,7 @@ void status_bar::set_sheet(sheet* s) {
     sheet_ = s;
     follow_sheet(true);
     update_status_text();
-    vcs_control_->update(git_registry.get(), sheet_.get());
+    vcs_control_->update_repo(git_registry.get(), sheet_.get());
 }
 
 void status_bar::set_git_registry(SP<git_repo_registry> registry) {
@@ -121,7 +121,7 @@ void status_bar::set_git_registry(SP<git_repo_registry> registry) {
     if (git_registry) git_registry->add_listener(this);
 }
 
-void status_bar::repositories_changed() { vcs_control_->update(git_registry.get(), sheet_.get()); }
+void status_bar::repositories_changed() { vcs_control_->update_repo(git_registry.get(), sheet_.get()); }
 
 void status_bar::follow_sheet(bool on) {
     SP<TextBufferView> const view = get_sheet_view(sheet_.get());

@@ -48,7 +48,7 @@ vcs_status_control::~vcs_status_control() { follow(nullptr); }
 
 std::string const& vcs_status_control::branch() const { return branch_label->text(); }
 
-void vcs_status_control::update(git_repo_registry* registry, sheet* s) {
+void vcs_status_control::update_repo(git_repo_registry* registry, sheet* s) {
     if (!registry || !s) return;
     std::string const file = s->file_name();
     if (file.empty()) return;

@@ -27,7 +27,7 @@ public:
 
     // Follows the repository of the sheet's file; nothing without a
     // registry, a sheet or a file name.
-    void update(git_repo_registry* registry, sheet* s);
+    void update_repo(git_repo_registry* registry, sheet* s);
 
     void repo_detached() override;
     void counts_changed(status_counts const& counts) override;

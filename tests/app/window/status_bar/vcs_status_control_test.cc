@@ -94,12 +94,12 @@ TEST(vcs_status_control_test, a_file_outside_every_repository_hides_it) {
     SP<vcs_status_control> c(new vcs_status_control());
     c->head_changed(branch_head("refs/heads/old"));
     SP<sheets_test::fake_sheet> untitled(new sheets_test::fake_sheet("untitled", ""));
-    c->update(registry.get(), untitled.get());  // no file: nothing changes
+    c->update_repo(registry.get(), untitled.get());  // no file: nothing changes
     EXPECT_TRUE(c->visible());
-    c->update(nullptr, untitled.get());
+    c->update_repo(nullptr, untitled.get());
     EXPECT_TRUE(c->visible());
     SP<sheets_test::fake_sheet> loose(new sheets_test::fake_sheet("x.c", "/nowhere/tracked/x.c"));
-    c->update(registry.get(), loose.get());
+    c->update_repo(registry.get(), loose.get());
     EXPECT_EQ(c->repo(), nullptr);
     EXPECT_EQ(c->branch(), "");
     EXPECT_FALSE(c->visible());
