@@ -3,7 +3,8 @@
 // without parent, which keeps the log; each editor window has its own with
 // the application's as parent, passing every task and message on, so the
 // application's sees all of them. Tasks are not owned: a task is removed
-// before it is destroyed. Main thread, except report_message.
+// before it is destroyed. Held through SP: a posted message keeps its
+// controller alive. Main thread, except report_message.
 
 #include <string>
 #include <vector>
