@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/window/status_bar/run_application_command.h"
 #include "platform/interfaces/input_event.h"
-#include "platform/menu_delegate.h"
 
 void progress_label_control::set_min_width(double width) {
     if (width == min_width_) return;
@@ -20,8 +20,7 @@ size_constraints_answer progress_label_control::size_constraints(double availabl
 bool progress_label_control::on_input(input_event const& event) {
     if (event.kind == mouse_button && event.data.mouse_button.button == 1 && event.data.mouse_button.clicks == 0 &&
         !text().empty()) {
-        if (px_menu_delegate* delegate = px_get_menu_delegate())
-            delegate->run_menu_command(substring("show_progress_window"), event.window, nullptr, true, false);
+        run_application_command(this, "show_progress_window");
     }
     return label_control::on_input(event);
 }

@@ -4,12 +4,11 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/status_bar/progress_display.h"
 #include "app/window/status_bar/progress_label_control.h"
+#include "app/window/status_bar/run_application_command.h"
 #include "app/window/status_bar/vcs_status_control.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
 #include "core/settings.h"
-#include "platform/interfaces/window.h"
-#include "platform/menu_delegate.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/status_bar_text.h"
@@ -53,12 +52,7 @@ status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> pro
     side_bar_button_->set_theme_class(substring("sidebar_button_control"));
     side_bar_button_->set_command_name("toggle_side_bar");
     side_bar_button_->set_tool_tip("Toggle Sidebar\nRight click to switch panel");
-    side_bar_button_->set_action([this] {
-        px_menu_delegate* delegate = px_get_menu_delegate();
-        ::window* w = side_bar_button_->window();
-        if (delegate) delegate->run_menu_command(substring("toggle_side_bar"), w ? w->native_window() : nullptr,
-                                                 nullptr, true, false);
-    });
+    side_bar_button_->set_action([this] { run_application_command(side_bar_button_.get(), "toggle_side_bar"); });
     place_side_bar_button();
 
     SP<themed_container_control> status_container(new themed_container_control());

@@ -1,11 +1,10 @@
 #include "app/window/status_bar/vcs_status_control.h"
 
 #include "app/window/sheets/sheet.h"
+#include "app/window/status_bar/run_application_command.h"
 #include "core/json_writer.h"
 #include "core/path_functions.h"
 #include "core/string_buffer.h"
-#include "platform/interfaces/window.h"
-#include "platform/menu_delegate.h"
 #include "ui/label/label_with_border_control.h"
 #include "ui/layout/linear_container_control.h"
 #include "vcs/git_repo.h"
@@ -33,14 +32,12 @@ vcs_status_control::vcs_status_control()
     add_child(row.get());
     set_visible(false);
     set_action([this] {
-        px_menu_delegate* delegate = px_get_menu_delegate();
-        if (!delegate || !repo_) return;
+        if (!repo_) return;
         string_buffer command;
         command.append(substring("corvane_merge_open_repo {\"paths\": ["));
         write_json_string(substring(repo_->working_dir()), &command);
         command.append(substring("]}"));
-        ::window* w = window();
-        delegate->run_menu_command(substring(command.str()), w ? w->native_window() : nullptr, nullptr, true, false);
+        run_application_command(this, substring(command.str()));
     });
 }
 
