@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/string_buffer.h"
+#include "tests/core/normpath_oracle.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -104,49 +105,14 @@ TEST(make_full_path, joins_relative_paths_and_compresses) {
     }
 }
 
-// Absolute paths with "." and ".." components (some climbing above the
-// root), runs of "/" and optional trailing "/".
-std::vector<std::string> random_absolute_paths() {
-    std::mt19937 random(4215);
-    char const* const names[] = {"a", "bc", "d.e", ".f", "..g", "h..", "ü"};
-    std::vector<std::string> paths;
-    for (int n = 0; n < 3000; ++n) {
-        std::string path = "/";
-        int depth = 0;
-        int const components = static_cast<int>(random() % 12);
-        for (int i = 0; i < components; ++i) {
-            if (i > 0) path += random() % 8 == 0 ? "//" : "/";
-            unsigned choice = random() % 10;
-            if (choice == 0) {
-                path += ".";
-            } else if (choice <= 2) {
-                path += "..";
-                if (depth > 0) --depth;
-            } else {
-                path += names[random() % std::size(names)];
-                ++depth;
-            }
-        }
-        if (components > 0 && random() % 3 == 0) path += "/";
-        paths.push_back(path);
-    }
-    return paths;
-}
-
 // The paths never start with "//", which normpath keeps and we fold.
 TEST(compress_path, agrees_with_python_normpath_on_absolute_paths) {
     std::vector<std::string> const paths = random_absolute_paths();
-    std::string input;
-    for (std::string const& p : paths) input += p + "\n";
-    std::string const output = test_support::run_python(
-        "import posixpath, sys\n"
-        "lines = sys.stdin.buffer.read().split(b'\\n')[:-1]\n"
-        "sys.stdout.buffer.write(b''.join(posixpath.normpath(l) + b'\\n' for l in lines))\n",
-        input);
-    std::istringstream lines(output);
-    for (std::string const& path : paths) {
-        std::string normalised;
-        ASSERT_TRUE(std::getline(lines, normalised)) << "python stopped before " << path;
+    std::vector<std::string> const normal = python_normpath(paths);
+    ASSERT_EQ(normal.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string const& path = paths[i];
+        std::string normalised = normal[i];
         // normpath drops a trailing "/"; compress_path keeps it.
         if (path.back() == '/' && normalised != "/") normalised += "/";
         EXPECT_EQ(compressed(path), normalised) << "path: " << path;

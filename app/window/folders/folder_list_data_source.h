@@ -1,0 +1,70 @@
+#pragma once
+// The side bar's "Folders" section: a header row and, below it, one row per
+// folder of its list in list order. The folders' contents join the rows
+// once the folder catalogue shows them. The section keeps the selection of
+// its rows and can follow the sheets of the window's active group.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/sheets/sheet_list.h"
+#include "ui/rows/table_selection.h"
+#include "ui/rows/tree_data_source.h"
+
+class folder_list;
+
+class folder_list_data_source final : public tree_data_source, private table_selection::handler {
+public:
+    // The list owns the section.
+    explicit folder_list_data_source(folder_list* list);
+    ~folder_list_data_source() override;
+
+    // What the list tells its section.
+    void folder_inserted(int index);
+    void folder_removed(int index);
+    void folders_cleared();
+    void folder_expanded(int index);
+
+    // The sheets whose files the section selects on sync_selection_to_sheets.
+    void set_sheet_list(SP<sheet_list> sheets) { this->sheets = std::move(sheets); }
+
+    // The section's row that shows a path (0 is the header), -1 when none does.
+    int row_of_path(substring path) const;
+    // Rows of this section; the current row -1 keeps it when selected, else
+    // takes the first selected one.
+    void set_selected_rows(std::vector<int> const& rows, int current);
+    std::vector<int> selected_rows() const;
+    int current_row() const;
+    // When armed, selects the rows of the active group's selected sheets
+    // and makes the active sheet's row current; every call arms it again,
+    // and a selection the user makes disarms it.
+    void sync_selection_to_sheets();
+
+    SP<control> create_control(row_request const& request) override;
+    bool has_row() const override { return true; }
+    bool is_expandable() const override { return true; }
+    bool row_event(int row, input_event const& e) override;
+    void select_row(int row, int mode) override;
+    bool has_selection() override { return !selection.empty(); }
+    bool is_selected(int row) override { return selection.is_selected(row - 1); }
+    bool is_current(int row) override { return row >= 1 && selection.current() == row - 1; }
+
+    // Empty when there is one row node per folder of the list, in order,
+    // and the row counts are right; else the first that is not.
+    std::string check_rows();
+
+private:
+    class folder_row;
+
+    int row_count() override;
+    void rows_selected(int begin, int end) override;
+    void rows_unselected(int begin, int end) override;
+    void tell_changed(int begin, int end);
+
+    folder_list* list;
+    SP<sheet_list> sheets;
+    std::vector<std::unique_ptr<folder_row>> rows;
+    table_selection selection;
+    bool armed = true;
+};

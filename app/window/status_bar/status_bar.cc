@@ -1,0 +1,167 @@
+#include "app/window/status_bar/status_bar.h"
+
+#include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/status_bar/progress_display.h"
+#include "app/window/status_bar/progress_label_control.h"
+#include "app/window/status_bar/run_application_command.h"
+#include "app/window/status_bar/vcs_status_control.h"
+#include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
+#include "core/settings.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/status_bar_text.h"
+#include "ui/button/button_control.h"
+#include "ui/label/label_control.h"
+#include "ui/layout/grid_container_control.h"
+
+theme_class status_bar_class;
+
+namespace {
+
+void declare_status_bar() {
+    ensure_theme_class(&themed_container_control_class);
+    status_bar_class.finalise();
+}
+
+theme_class_registration status_bar_registration(&status_bar_class, "status_bar", &themed_container_control_class,
+                                                 &declare_status_bar);
+
+constexpr int status_column = 1;
+constexpr int progress_column = 2;
+constexpr int vcs_column = 3;
+// The progress label's minimum, a layout width that the scale leaves alone.
+constexpr double progress_min_width = 84;
+
+}  // namespace
+
+status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> progress)
+    : settings_(std::move(window_settings)),
+      progress(std::move(progress)),
+      grid_(new grid_container_control(1, column_count)),
+      side_bar_button_(new button_control()),
+      status_label_(new label_control(substring())),
+      progress_label_(new progress_label_control()),
+      vcs_control_(new vcs_status_control()) {
+    grid_->set_inside_spacing(0);
+    grid_->set_outside_spacing(0);
+    grid_->column_weights.assign(column_count, 0);
+    grid_->column_weights[status_column] = 1;
+
+    side_bar_button_->set_theme_class(substring("sidebar_button_control"));
+    side_bar_button_->set_command_name("toggle_side_bar");
+    side_bar_button_->set_tool_tip("Toggle Sidebar\nRight click to switch panel");
+    side_bar_button_->set_action([this] { run_application_command(side_bar_button_.get(), "toggle_side_bar"); });
+    place_side_bar_button();
+
+    SP<themed_container_control> status_container(new themed_container_control());
+    status_container->set_theme_class(substring("status_container"));
+    status_container->add_child(status_label_.get());
+    grid_->add_child(status_container.get(), 0, status_column, grid_align_left);
+    update_status_text();
+
+    progress_label_->set_min_width(progress_min_width);
+    grid_->add_child(progress_label_.get(), 0, progress_column, 0);
+    progress_display_ = std::make_unique<progress_display>(this, this->progress, progress_label_.get());
+
+    place_vcs_control();
+
+    settings_->add_on_change(this, [this] {
+        place_side_bar_button();
+        update_status_text();
+        place_vcs_control();
+    });
+    add_child(grid_.get());
+}
+
+status_bar::~status_bar() {
+    settings_->clear_on_change(this);
+    progress_display_.reset();
+    set_sheet(nullptr);
+    set_git_registry(nullptr);
+}
+
+void status_bar::place_side_bar_button() {
+    bool const shown = bool_setting(*settings_, "show_sidebar_button", true);
+    bool const on_right = bool_setting(*settings_, "sidebar_on_right", false);
+    int const column = on_right ? column_count - 1 : 0;
+    button_control* const button = side_bar_button_.get();
+    if (shown && grid_->child_at(0, column) == button) return;
+    if (button->parent()) grid_->remove_child(button);
+    if (shown) grid_->add_child(button, 0, column, on_right ? grid_align_right : grid_align_left);
+}
+
+void status_bar::place_vcs_control() {
+    bool const shown = bool_setting(*settings_, "show_git_status", true) &&
+                       bool_setting(*settings_, "show_git_status_in_status_bar", true);
+    bool const placed = vcs_control_->parent() != nullptr;
+    if (shown && !placed) grid_->add_child(vcs_control_.get(), 0, vcs_column, 0);
+    if (!shown && placed) grid_->remove_child(vcs_control_.get());
+}
+
+void status_bar::set_sheet(sheet* s) {
+    if (sheet_.get() == s) return;
+    follow_sheet(false);
+    sheet_ = s;
+    follow_sheet(true);
+    update_status_text();
+    vcs_control_->update_repo(git_registry.get(), sheet_.get());
+}
+
+void status_bar::set_git_registry(SP<git_repo_registry> registry) {
+    if (git_registry) git_registry->remove_listener(this);
+    git_registry = std::move(registry);
+    if (git_registry) git_registry->add_listener(this);
+}
+
+void status_bar::repositories_changed() { vcs_control_->update_repo(git_registry.get(), sheet_.get()); }
+
+void status_bar::follow_sheet(bool on) {
+    SP<TextBufferView> const view = get_sheet_view(sheet_.get());
+    if (!view) return;
+    if (!on) {
+        view->remove_listeners(this);
+        view->buffer->remove_listeners(this);
+        return;
+    }
+    view->buffer->add_selection_modified_listener(this, [this] { update_status_text(); });
+    view->buffer->add_load_listener(this, [this] { update_status_text(); });
+    view->add_status_listener(this, [this] { update_status_text(); });
+    view->add_settings_listener(this, [this] { update_status_text(); });
+}
+
+void status_bar::update_status_text() {
+    std::string text;
+    if (SP<TextBufferView> const view = get_sheet_view(sheet_.get())) text = status_bar_text(*view);
+    if (!message.empty()) {
+        if (!text.empty()) text += "; ";
+        text += message;
+    }
+    status_label_->set_text(substring(text));
+}
+
+void status_bar::set_status_message(substring text) {
+    int32_t const generation = ++message_generation;
+    if (!text.empty()) {
+        px_run_on_main_thread(
+            [bar = weak_ref<status_bar>(this), generation] {
+                SP<status_bar> const alive = bar.resolve();
+                if (!alive || alive->message_generation != generation) return;
+                alive->message.clear();
+                alive->update_status_text();
+            },
+            message_lifetime_ms);
+    }
+    if (text == substring(message)) return;
+    message = text.str();
+    update_status_text();
+}
+
+void status_bar::take_status_messages() {
+    if (NotificationManager* manager = notification_manager()) {
+        manager->set_status_callback([bar = weak_ref<status_bar>(this)](std::string const& text) {
+            if (SP<status_bar> const alive = bar.resolve()) alive->set_status_message(substring(text));
+        });
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The strip along an editor window's bottom edge. From left to right: the
+// side-bar button (or at the far right, by setting), the active sheet's
+// status text with the latest status message, and the progress of the
+// window's background tasks, and the git branch of the sheet's repository;
+// the columns after it are kept for the status bar elements. It follows the
+// active sheet the
+// window gives it and the window's settings.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/window/sheets/sheet.h"
+#include "app/window/status_bar/progress_controller.h"
+#include "ui/control/themed_container_control.h"
+#include "vcs/git_repo_registry.h"
+
+class button_control;
+class grid_container_control;
+class label_control;
+class progress_display;
+class progress_label_control;
+class settings;
+class vcs_status_control;
+
+extern theme_class status_bar_class;
+
+class status_bar final : public themed_container_control, public vcs_change_listener {
+public:
+    // The grid's columns: side-bar button on the left, status text,
+    // progress, git branch, the five elements, side-bar button on the right.
+    static constexpr int column_count = 10;
+    // How long a status message stays, in milliseconds.
+    static constexpr int message_lifetime_ms = 4000;
+
+    status_bar(SP<settings> window_settings, SP<progress_controller> progress);
+    ~status_bar() override;
+
+    ::theme_class* theme_class() const override { return &status_bar_class; }
+
+    // The window's active sheet, or none; the status text follows it.
+    void set_sheet(sheet* s);
+    void update_status_text();
+    // An empty text clears the message at once; any other stays for
+    // message_lifetime_ms unless replaced.
+    void set_status_message(substring text);
+    // Makes this bar the one that shows the process-wide status messages,
+    // as when its window gains the focus.
+    void take_status_messages();
+    // The application's git status tracker, whose repositories the git
+    // button follows; null for none.
+    void set_git_registry(SP<git_repo_registry> registry);
+    void repositories_changed() override;
+
+    grid_container_control* grid() const { return grid_.get(); }
+    button_control* side_bar_button() const { return side_bar_button_.get(); }
+    label_control* status_label() const { return status_label_.get(); }
+    progress_label_control* progress_label() const { return progress_label_.get(); }
+    vcs_status_control* vcs_control() const { return vcs_control_.get(); }
+    std::string const& status_message() const { return message; }
+
+private:
+    void place_side_bar_button();
+    void place_vcs_control();
+    void follow_sheet(bool on);
+
+    SP<settings> settings_;
+    SP<progress_controller> progress;
+    SP<sheet> sheet_;
+    SP<grid_container_control> grid_;
+    SP<button_control> side_bar_button_;
+    SP<label_control> status_label_;
+    SP<progress_label_control> progress_label_;
+    SP<vcs_status_control> vcs_control_;
+    SP<git_repo_registry> git_registry;
+    std::unique_ptr<progress_display> progress_display_;
+    std::string message;
+    int32_t message_generation = 0;
+};
