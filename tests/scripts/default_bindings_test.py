@@ -123,7 +123,7 @@ def argument_faults(sources, command, args, settings):
 
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
-    "new_file", "prompt_open_file", "reopen_last_file", "save", "prompt_save_as", "save_all", "new_window",
+    "new_file", "prompt_open_file", "reopen_last_file", "save_all", "new_window",
     "close_window", "close_file", "close_all", "exit", "find_under_expand", "show_panel", "hide_panel",
     "find_next", "find_prev", "show_overlay", "hide_overlay", "toggle_side_bar", "toggle_status_bar",
     "toggle_menu", "toggle_full_screen", "build", "set_build_system", "new_build_system",
