@@ -1,0 +1,101 @@
+// The editor program on a private display, as a user meets it: a file given
+// on the command line shows in a window under its name, typed text is saved
+// by ctrl+s, a second start hands its file to the running editor and ends,
+// and closing the last window ends the program.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/path_functions.h"
+#include "core/read_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/desktop_actions.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
+int const start_timeout_ms = 30000;
+
+class corvane_text_editing : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rig.error().empty()) GTEST_SKIP() << rig.error();
+        for (char const* tool : {"xdotool", "wmctrl"})
+            if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    }
+    void TearDown() override {
+        if (editor) editor->finish(5000);
+    }
+
+    std::string write(std::string const& name, std::string const& text) {
+        std::string const path = folder.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string read(std::string const& path) {
+        std::string bytes;
+        read_file(path.c_str(), &bytes, 1 << 20, nullptr);
+        return bytes;
+    }
+    static std::string title_of(std::string const& path) {
+        return display_path(path) + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    }
+
+    // Starts the editor as the instance in this process, and waits for its
+    // window to show the file and take the focus.
+    void start(std::string const& file) {
+        editor = std::make_unique<test_support::child_process>(
+            std::vector<std::string>{program, "--detached", file}, rig.environment());
+        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file))
+            << editor->out() << editor->err();
+    }
+
+    test_support::display_rig rig;
+    test_support::desktop_actions desktop{rig};
+    test_support::temporary_folder folder;
+    std::unique_ptr<test_support::child_process> editor;
+};
+
+TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
+    std::string const file = write("f.txt", "line\n");
+    start(file);
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "abc"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    std::string const expected = write("expected.txt", "abcline\n");
+    for (int tries = 0; tries < 100 && read(file) != read(expected); ++tries) usleep(50000);
+    EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
+    // Nothing unsaved: the window manager's close ends the program.
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, a_second_start_hands_its_file_to_the_running_editor) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const second = write("g.txt", "two\n");
+    start(first);
+    int const windows = desktop.window_count();
+    auto const began = std::chrono::steady_clock::now();
+    test_support::child_result const handed = test_support::run_child({program, second}, rig.environment());
+    auto const took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    EXPECT_EQ(desktop.window_count(), windows);
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+}  // namespace
