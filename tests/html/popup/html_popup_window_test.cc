@@ -1,4 +1,5 @@
 #include "html/popup/html_popup_window.h"
+#include "html/popup/text_control_popup_shadow.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ public:
         *out = line;
         return in_range;
     }
+    vec2 control_origin() override { return {}; }
+    bool hides_when_left(control const*) override { return false; }
+    void hide_popup() override {}
 
     SP<control> root;
     bool with_host = true;
@@ -67,8 +71,8 @@ TEST(html_popup_window_threads, it_is_held_back_while_an_image_reads_and_shown_w
     delete protocol->held[0];
     EXPECT_TRUE(p->ready());
     EXPECT_TRUE(p->is_open());
-    EXPECT_EQ(p->parent(), anchor.root.get());
-    EXPECT_EQ(p->frame().y0, 75) << "placed below the line as soon as it is read";
+    EXPECT_EQ(p->shadow()->parent(), anchor.root.get());
+    EXPECT_EQ(p->placed_rect().y0, 75) << "placed below the line as soon as it is read";
     p->close();
     clear_url_protocols();
 }
@@ -120,12 +124,12 @@ TEST(html_popup_window_threads, it_opens_below_its_line_with_the_body_s_text_at_
     anchor.root->add_child(other.get());
     ASSERT_TRUE(p->place(anchor));
     EXPECT_TRUE(p->is_open());
-    EXPECT_EQ(p->parent(), anchor.root.get());
-    EXPECT_EQ(anchor.root->first_child(), p.get()) << "in front of the host's other children";
+    EXPECT_EQ(p->shadow()->parent(), anchor.root.get());
+    EXPECT_EQ(anchor.root->first_child(), static_cast<control*>(p->shadow())) << "in front of the host's other children";
     vec2 const size = p->size_constraints(400, 300).preferred;
     // The body's margin less one to the left of the point; the line's height
     // floored.
-    EXPECT_EQ(p->frame(), (rect{94, 75, 94 + size.x, 75 + size.y}));
+    EXPECT_EQ(p->placed_rect(), (rect{94, 75, 94 + size.x, 75 + size.y}));
     EXPECT_EQ(p->placement(), popup_below_right);
     p->close();
     EXPECT_FALSE(p->is_open());
@@ -139,14 +143,14 @@ TEST(html_popup_window_threads, at_the_bottom_it_flips_above_and_then_tries_abov
     fake_anchor anchor;
     anchor.line.top = 250;
     ASSERT_TRUE(p->place(anchor));
-    double const height = p->frame().y1 - p->frame().y0;
+    double const height = p->placed_rect().y1 - p->placed_rect().y0;
     EXPECT_EQ(p->placement(), popup_above_right);
-    EXPECT_EQ(p->frame().y1, 250);
+    EXPECT_EQ(p->placed_rect().y1, 250);
     EXPECT_GE(height, 100);
     anchor.line.top = 120;  // room both ways now
     ASSERT_TRUE(p->place(anchor));
     EXPECT_EQ(p->placement(), popup_above_right);
-    EXPECT_EQ(p->frame().y1, 120);
+    EXPECT_EQ(p->placed_rect().y1, 120);
     p->close();
     fake_anchor fresh;
     fresh.line.top = 120;
