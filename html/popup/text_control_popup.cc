@@ -141,9 +141,9 @@ void text_control_popup::close() {
     open_ = false;
     cancel_hide_timer();
     SP<control> keep(this);
-    if (control* shadow = this->shadow()) {
-        if (shadow->parent()) shadow->parent()->remove_child(shadow);
+    if (SP<control> const shadow{this->shadow()}) {
         shadow->remove_child(this);
+        if (shadow->parent()) shadow->parent()->remove_child(shadow.get());
     } else if (parent()) {
         parent()->remove_child(this);
     }

@@ -46,18 +46,16 @@ bool tandril_text_control::pre_handle_input(input_event const& event) {
     if (event.kind == input_event_kind::key && event.data.key.pressed && event.data.key.key &&
         bool_view_setting(*view, "hide_pointer_while_typing", true))
         px_window_hide_pointer(px_window());
-    if (popups_) {
-        if (event.kind == input_event_kind::mouse_move)
-            popups_->pointer_moved({event.data.mouse_move.x, event.data.mouse_move.y});
-        else if ((event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks > 0) ||
-                 event.kind == input_event_kind::scroll)
-            popups_->pointer_pressed_or_scrolled();
-    }
+    // Before the bindings or a child take them.
+    bool const pressed = event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks > 0;
+    if (popups_ && (pressed || event.kind == input_event_kind::scroll)) popups_->pointer_pressed_or_scrolled();
     return false;
 }
 
 bool tandril_text_control::on_input(input_event const& event) {
     if (event.kind == input_event_kind::character) return type_character(event.data.character.code_point);
+    if (event.kind == input_event_kind::mouse_move && popups_)
+        popups_->pointer_moved({event.data.mouse_move.x, event.data.mouse_move.y});
     if (event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks == 2 &&
         event.data.mouse_button.button == 1)
         return open_result_at_click(event);

@@ -78,7 +78,7 @@ struct popup_rig {
         event.kind = input_event_kind::mouse_move;
         event.data.mouse_move.x = p.x;
         event.data.mouse_move.y = p.y;
-        control->pre_handle_input(event);
+        control->on_input(event);
     }
     void press() {
         input_event event;
