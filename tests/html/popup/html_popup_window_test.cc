@@ -9,6 +9,7 @@
 #include "core/url_protocol.h"
 #include "platform/interfaces/input_event.h"
 #include "render/texture_loader.h"
+#include "tests/html/popup/fake_popup_anchor.h"
 #include "tests/support/pinned_fonts.h"
 #include "ui/control/popup_placement.h"
 #include "tests/support/toolkit/core_ready.h"
@@ -25,25 +26,7 @@ public:
     std::vector<read_file_callback*> held;
 };
 
-// A text control's anchor in a 400 x 300 host: the point at x 100 of a
-// 15 px line at y 60, the text area starting at x 20.
-class fake_anchor : public popup_anchor {
-public:
-    fake_anchor() : root(new control) { root->set_frame({0, 0, 400, 300}); }
-    control* host() override { return with_host ? root.get() : nullptr; }
-    bool anchor_line(popup_anchor_line* out) override {
-        *out = line;
-        return in_range;
-    }
-    vec2 control_origin() override { return {}; }
-    bool hides_when_left(control const*) override { return false; }
-    void hide_popup() override {}
-
-    SP<control> root;
-    bool with_host = true;
-    bool in_range = true;
-    popup_anchor_line line{100, 60, 15.5, 20, {0, 0, 400, 300}};
-};
+using popup_testing::fake_anchor;
 
 SP<html_popup_window> popup(std::string const& html, std::string* css, int* asked = nullptr) {
     return SP<html_popup_window>(new html_popup_window(
@@ -176,6 +159,8 @@ TEST(html_popup_window_threads, it_does_not_open_without_a_host_or_with_its_anch
         {"the line below the visible text", true, true, {0, 0, 400, 59}, false},
         {"the line starting one pixel past the visible bottom", true, true, {0, 0, 400, 60}, true},
         {"the line above the visible text", true, true, {0, 76, 400, 300}, false},
+        // The body's margin of 0 puts the anchor at 101.
+        {"the point left of the visible text", true, true, {102, 0, 400, 300}, false},
     };
     for (auto const& c : cases) {
         fake_anchor anchor;
@@ -184,6 +169,7 @@ TEST(html_popup_window_threads, it_does_not_open_without_a_host_or_with_its_anch
         anchor.line.visible = c.visible;
         EXPECT_EQ(p->place(anchor), c.opens) << c.what;
         EXPECT_EQ(p->is_open(), c.opens) << c.what;
+        EXPECT_EQ(p->shadow() != nullptr, c.opens) << c.what;
         p->close();
     }
 }

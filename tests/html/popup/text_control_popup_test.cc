@@ -1,7 +1,8 @@
 // Where text control popups go: below or above their line, beside a
 // rectangle, at a point; held back while not ready; in front of earlier
 // popups in their shadows; and hidden by the pointer leaving them, on a
-// stepped clock.
+// stepped clock. The HTML popup's tests cover placements that fail and
+// wheel turns.
 
 #include "html/popup/text_control_popup.h"
 
@@ -11,8 +12,8 @@
 
 #include "core/main_thread_queue.h"
 #include "html/popup/text_control_popup_shadow.h"
-#include "platform/interfaces/input_event.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/html/popup/fake_popup_anchor.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "ui/control/popup_placement.h"
 
@@ -37,28 +38,7 @@ SP<text_control_popup> popup_of(vec2 size, bool shrinks = false) {
     return p;
 }
 
-// A text control's anchor in a 400 x 300 host: the point at x 100 of a
-// 15 px line at y 60, the text area starting at x 20; the control itself
-// at (20, 30) in the host.
-class fake_anchor : public popup_anchor {
-public:
-    fake_anchor() : root(new control) { root->set_frame({0, 0, 400, 300}); }
-    control* host() override { return with_host ? root.get() : nullptr; }
-    bool anchor_line(popup_anchor_line* out) override {
-        *out = line;
-        return in_range;
-    }
-    vec2 control_origin() override { return {20, 30}; }
-    bool hides_when_left(control const*) override { return hides; }
-    void hide_popup() override { ++hides_asked; }
-
-    SP<control> root;
-    bool with_host = true;
-    bool in_range = true;
-    bool hides = false;
-    int hides_asked = 0;
-    popup_anchor_line line{100, 60, 15.5, 20, {0, 0, 400, 300}};
-};
+using popup_testing::fake_anchor;
 
 TEST(text_control_popup, on_the_last_line_it_flips_above_and_then_tries_above_first) {
     fake_anchor anchor;
@@ -160,34 +140,6 @@ TEST(text_control_popup, at_a_point_it_sits_there_at_its_largest_size_unclamped)
     p->close();
 }
 
-TEST(text_control_popup, it_is_not_placed_without_a_host_or_with_its_anchor_out_of_sight) {
-    struct {
-        char const* what;
-        bool with_host;
-        bool in_range;
-        rect visible;
-        bool opens;
-    } const cases[] = {
-        {"no window", false, true, {0, 0, 400, 300}, false},
-        {"scrolled out sideways", true, false, {0, 0, 400, 300}, false},
-        {"the line below the visible text", true, true, {0, 0, 400, 59}, false},
-        {"the line starting one pixel past the visible bottom", true, true, {0, 0, 400, 60}, true},
-        {"the line above the visible text", true, true, {0, 76, 400, 300}, false},
-        {"the point left of the visible text", true, true, {101, 0, 400, 300}, false},
-    };
-    for (auto const& c : cases) {
-        fake_anchor anchor;
-        anchor.with_host = c.with_host;
-        anchor.in_range = c.in_range;
-        anchor.line.visible = c.visible;
-        auto p = popup_of({50, 20});
-        EXPECT_EQ(p->place(anchor), c.opens) << c.what;
-        EXPECT_EQ(p->is_open(), c.opens) << c.what;
-        EXPECT_EQ(p->shadow() != nullptr, c.opens) << c.what;
-        p->close();
-    }
-}
-
 TEST(text_control_popup, held_back_while_not_ready_it_runs_the_last_placement_once_ready) {
     fake_anchor anchor;
     auto p = popup_of({80, 40});
@@ -244,16 +196,6 @@ TEST(text_control_popup, the_shadows_z_order_starts_at_minus_three_and_goes_down
     int const b = next_popup_shadow_z_order();
     EXPECT_LE(a, -3);
     EXPECT_EQ(b, a - 1);
-}
-
-TEST(text_control_popup, wheel_turns_stop_at_the_popup_and_other_input_goes_on) {
-    auto p = popup_of({50, 20});
-    input_event wheel{};
-    wheel.kind = scroll;
-    EXPECT_TRUE(p->on_input(wheel));
-    input_event move{};
-    move.kind = mouse_move;
-    EXPECT_FALSE(p->on_input(move));
 }
 
 int64_t virtual_now = 0;

@@ -60,10 +60,6 @@ void text_control_popups::character_typed() {
     if (flags_ & popup_hide_on_typing) hide_popup();
 }
 
-void text_control_popups::completions_shown() {
-    if (flags_ & popup_exclusive_with_completions) hide_popup();
-}
-
 void text_control_popups::pointer_pressed_or_scrolled() {
     if (flags_ & (popup_hide_on_any_motion | popup_hide_on_moving_away)) hide_popup();
 }

@@ -44,8 +44,6 @@ public:
     void pointer_moved(vec2 window_point);
     // A button or a wheel turn over the control.
     void pointer_pressed_or_scrolled();
-    // Completions came up.
-    void completions_shown();
 
     // --- popup_anchor
     control* host() override;

@@ -1,8 +1,9 @@
 // Text widgets: their settings layers in order, single-line widgets that
 // keep only the first line of what is typed or pasted, the frame that
 // tints the widget's scheme, writes the theme's font into its settings and
-// marks it highlighted with the focus, and plug-in widgets that hand their
-// events to the installed handler.
+// marks it highlighted with the focus, plug-in widgets that hand their
+// events to the installed handler, and the scroll area of output text that
+// tints again when the scheme changes.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
+#include "tandril/text/widget/tandril_scroll_area_control.h"
 #include "tandril/text/widget/tandril_widget_control.h"
 #include "tandril/text/widget/text_line_control.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/platform/test_clipboard_backend.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/services/services_test_loader.h"
+#include "tests/tandril/text/view/command_rig.h"
 
 namespace {
 
@@ -185,6 +188,65 @@ TEST(text_widgets, a_plugin_widget_hands_its_modifications_to_the_installed_hand
     set_plugin_widget_handler_factory(nullptr);
     SP<plugin_text_widget_control> bare(new plugin_text_widget_control(*rig.services, false, nullptr, true));
     EXPECT_EQ(bare->handler(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the redraws the scroll area asks of its text.
+class counting_text_control : public tandril_text_control {
+public:
+    using tandril_text_control::tandril_text_control;
+    void invalidate_rect(rect r) override {
+        ++redraws;
+        tandril_text_control::invalidate_rect(r);
+    }
+    int redraws = 0;
+};
+
+class still_target : public scroll_target {
+public:
+    void set_scroll_container(scroller*) override {}
+    void on_visible_rect_changed(rect, rect) override {}
+    void set_position(vec2 p) override { at = p; }
+    vec2 position() override { return at; }
+    vec2 step_size() override { return {10, 10}; }
+    bool background_is_light() override { return true; }
+    bool scroll_bar_color(uint32_t*) override { return false; }
+    vec2 at;
+};
+
+TEST(text_widgets, a_text_scroll_area_tints_again_when_its_view_s_scheme_changes) {
+    command_testing::command_rig rig(U"output\n");
+    SP<counting_text_control> text(new counting_text_control(rig.view, TextServicesContext{}));
+    still_target target;
+    SP<tandril_scroll_area_control> area(new tandril_scroll_area_control(text, &target));
+    EXPECT_EQ(area->theme_classes().to_string(), "scroll_area_control text_output_control");
+    ViewStyle& style = rig.view->style;
+    color const scheme_background = style.globals.background;
+
+    text->redraws = 0;
+    area->on_theme_changed();
+    EXPECT_EQ(text->redraws, 0) << "no tint, nothing to redraw";
+    area->set_scheme_tint({0x800000ff});  // red at half strength
+    area->on_theme_changed();
+    color const tinted = style.globals.background;
+    EXPECT_EQ(tinted.to_rgba32(), apply_tints(scheme_background, area->tint, {0}).to_rgba32());
+    EXPECT_GT(text->redraws, 0);
+
+    // Another scheme with its own background (the rig has no scheme store,
+    // so the test puts it in place): the area tints the new colours once and
+    // does not bring back the old ones.
+    text->redraws = 0;
+    color const other_background{0.2f, 0.2f, 0.2f, 1};
+    style.globals.background = other_background;
+    rig.view->get_settings()->set("color_scheme", value("Packages/Other/Other.corvane-color-scheme"));
+    rig.view->get_settings()->notify_changed();
+    EXPECT_EQ(style.color_scheme, "Packages/Other/Other.corvane-color-scheme");
+    EXPECT_TRUE(area->applied());
+    EXPECT_EQ(style.globals.background.to_rgba32(), apply_tints(other_background, area->tint, {0}).to_rgba32());
+    EXPECT_GT(text->redraws, 0);
 }
 
 }  // namespace
