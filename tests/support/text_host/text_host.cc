@@ -22,7 +22,8 @@
 // at the caret with those popup flags and prints "popup X0 Y0 X1 Y1", its
 // rectangle in the window, and "popup hidden" once it is gone;
 // ctrl+shift+s prints "state N: P W", N counting with the buffer's prints,
-// P 1 while a popup shows, W the wheel turns that reached the window's root.
+// P 1 while a popup shows, W the wheel turns that reached the window's root;
+// ctrl+shift+u moves the focus from the text to the window's root.
 
 #include <cstdio>
 #include <memory>
@@ -175,6 +176,10 @@ public:
                     std::to_string(int(r.x1)) + " " + std::to_string(int(r.y1)));
             return true;
         }
+        if (name == "host_unfocus") {
+            take_focus(nullptr);
+            return true;
+        }
         if (name == "host_state") {
             ++prints;
             say("state " + std::to_string(prints) + ": " + std::to_string(text->popup_visible() ? 1 : 0) + " " +
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
         mode = "plain-text";
         bind(&keys, 'o', "host_popup");
         bind(&keys, 's', "host_state");
+        bind(&keys, 'u', "host_unfocus");
     }
     // The packages the control reads: its context menu, and the dictionary.
     test_support::package_loader packages;

@@ -458,6 +458,8 @@ TEST_F(TextHostPopupTest, each_flag_hides_it_on_its_own_event) {
         std::vector<std::string> steps;
         bool hides;
     } const cases[] = {
+        {"flag 1, the focus leaves the text", 1, {"key", "ctrl+shift+u"}, true},
+        {"flag 2, the focus leaves the text", 2, {"key", "ctrl+shift+u"}, false},
         {"flag 2, the caret moves", 2, {"key", "Right"}, true},
         {"flag 32, a character typed", 32, {"type", "x"}, true},
         {"flag 2, a character typed moves the caret", 2, {"type", "x"}, true},
