@@ -70,7 +70,8 @@ void text_control_popups::pointer_moved(vec2 window_point) {
         hide_popup();
         return;
     }
-    if (!(flags_ & popup_hide_on_moving_away)) return;
+    // A popup still loading has no place to move away from yet.
+    if (!(flags_ & popup_hide_on_moving_away) || !popup->is_open()) return;
     // The host is the window's root, so its coordinates are the window's.
     double const distance = distance_to_rect(popup->placed_rect(), window_point);
     if (distance == 0) return;

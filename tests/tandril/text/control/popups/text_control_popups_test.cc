@@ -183,6 +183,17 @@ TEST(text_control_popups, moving_away_by_more_than_half_an_em_past_the_closest_d
     EXPECT_TRUE(popup->is_open()) << "exactly half an em past the closest";
     rig.move_pointer({r.x0 + 10, below + 5 + half_em + 0.5});
     EXPECT_FALSE(popup->is_open());
+
+    // One still loading is not placed, so motion cannot take it away.
+    auto loading = popup_of({120, 60});
+    loading->set_ready(false);
+    rig.control->show_popup(loading, popup_hide_on_moving_away, 6);
+    rig.move_pointer({300, 190});
+    rig.move_pointer({390, 195});
+    EXPECT_EQ(rig.control->popups().current(), loading.get());
+    loading->set_ready(true);
+    EXPECT_TRUE(loading->is_open());
+    EXPECT_EQ(loading->placed_rect().y0, r.y0) << "placed where the first one was";
 }
 
 TEST(text_control_popups, leaving_a_flag_8_popup_hides_it_575_ms_later_and_coming_back_keeps_it) {
