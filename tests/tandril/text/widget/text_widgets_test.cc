@@ -36,8 +36,9 @@ void drain() {
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&ran] { return ran; }));
 }
 
-// Each file answers "from" with its own name for the keys it sets, so a
-// key's answer names the layer that won.
+// The text services start their threads, hence the suite's name. The
+// four settings files set keys "a" to "d", each from its own letter on, to
+// its name, so a key's answer names the layer that won.
 struct widget_rig {
     widget_rig() {
         register_plist_keys();
@@ -71,7 +72,7 @@ std::string setting(tandril_text_control& widget, char const* key) {
     return v && v->kind() == vkSTRING ? v->as_string() : "(none)";
 }
 
-TEST(text_widgets, the_settings_layers_come_in_order_with_the_theme_s_widget_settings_winning) {
+TEST(text_widgets_threads, the_settings_layers_come_in_order_with_the_theme_s_widget_settings_winning) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, true, nullptr, true));
     drain();
@@ -89,7 +90,7 @@ TEST(text_widgets, the_settings_layers_come_in_order_with_the_theme_s_widget_set
     EXPECT_EQ(setting(*plain, "d"), "own") << "the given layer's own entries first";
 }
 
-TEST(text_widgets, a_single_line_widget_keeps_only_the_first_line_typed_or_pasted) {
+TEST(text_widgets_threads, a_single_line_widget_keeps_only_the_first_line_typed_or_pasted) {
     widget_rig rig;
     SP<tandril_widget_control> line(new tandril_widget_control(*rig.services, false, nullptr, true));
     EXPECT_FALSE(line->is_multi_line());
@@ -107,7 +108,7 @@ TEST(text_widgets, a_single_line_widget_keeps_only_the_first_line_typed_or_paste
     EXPECT_EQ(area->text(), "one\ntwo");
 }
 
-TEST(text_widgets, the_frame_tints_the_scheme_again_on_every_settings_change) {
+TEST(text_widgets_threads, the_frame_tints_the_scheme_again_on_every_settings_change) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     ViewStyle& style = widget->current_view()->style;
@@ -128,7 +129,7 @@ TEST(text_widgets, the_frame_tints_the_scheme_again_on_every_settings_change) {
     EXPECT_EQ(style.globals.background.to_rgba32(), tinted.to_rgba32());
 }
 
-TEST(text_widgets, the_theme_s_font_goes_into_the_widget_s_settings_and_a_font_without_face_erases_it) {
+TEST(text_widgets_threads, the_theme_s_font_goes_into_the_widget_s_settings_and_a_font_without_face_erases_it) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     SP<text_line_control> frame = create_text_line_control(widget);
@@ -149,7 +150,7 @@ TEST(text_widgets, the_theme_s_font_goes_into_the_widget_s_settings_and_a_font_w
     EXPECT_EQ(own.get_own("font_size"), nullptr);
 }
 
-TEST(text_widgets, the_widget_is_highlighted_while_it_has_the_focus) {
+TEST(text_widgets_threads, the_widget_is_highlighted_while_it_has_the_focus) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     SP<text_line_control> frame = create_text_line_control(widget);
@@ -171,7 +172,7 @@ public:
     std::vector<std::string>* log;
 };
 
-TEST(text_widgets, a_plugin_widget_hands_its_modifications_to_the_installed_handler) {
+TEST(text_widgets_threads, a_plugin_widget_hands_its_modifications_to_the_installed_handler) {
     widget_rig rig;
     std::vector<std::string> log;
     std::vector<tandril_text_control*> made_for;
