@@ -1,13 +1,10 @@
 #include "html/popup/html_popup_window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "html/dom_node.h"
-#include "platform/interfaces/input_event.h"
 #include "render/ui_scale.h"
-#include "ui/control/popup_placement.h"
 #include "ui/scroll/scroll_area_control.h"
 
 theme_class html_popup_window_class;
@@ -30,6 +27,7 @@ html_popup_window::html_popup_window(SP<html_control> content, std::string const
                                      std::function<void(substring)> on_navigate, double max_width,
                                      double max_height)
     : content_(std::move(content)), style_provider(std::move(provider)) {
+    content_offset_ = -1;
     set_theme_class("popup_control html_popup");
     if (style_provider) content_->set_stylesheet(style_provider());
     content_->set_html(html, html_content_markup);
@@ -41,7 +39,7 @@ html_popup_window::html_popup_window(SP<html_control> content, std::string const
     compute_content_offset();
     content_->request_images();
     if (content_->images_pending()) {
-        ready_ = false;
+        set_ready(false);
         content_->on_images_loaded = [this] { set_ready(true); };
     }
 }
@@ -83,68 +81,4 @@ bool html_popup_window::refresh_style() {
 size_constraints_answer html_popup_window::size_constraints(double w, double h) {
     if (w > 0) w = std::min(w, scroll_area_->max_size.x);
     return themed_container_control::size_constraints(w, h);
-}
-
-void html_popup_window::set_ready(bool ready) {
-    ready_ = ready;
-    if (ready_ && deferred) {
-        popup_anchor* anchor = std::exchange(deferred, nullptr);
-        place(*anchor);
-    }
-}
-
-bool html_popup_window::on_input(input_event const& event) {
-    return event.kind == scroll || themed_container_control::on_input(event);
-}
-
-namespace {
-
-// Open at the left and right: an anchor of no width at the visible edge
-// still counts.
-bool within(rect const& anchor, rect const& visible) {
-    return anchor.x0 <= visible.x1 && visible.x0 <= anchor.x1 && anchor.y0 < visible.y1 && visible.y0 < anchor.y1;
-}
-
-// Shown popups stand in front of the host's other children.
-constexpr int popup_z_order = -3;
-
-}  // namespace
-
-bool html_popup_window::place(popup_anchor& anchor) {
-    if (!ready_) {
-        deferred = &anchor;
-        return true;
-    }
-    control* host = anchor.host();
-    popup_anchor_line line;
-    if (!host || !anchor.anchor_line(&line)) return false;
-    double const a = line.x - content_offset_ - content_margin().x0;
-    rect const anchor_rect{std::min(a, line.text_left), line.top, a, line.top + std::floor(line.height)};
-    rect visible = line.visible;
-    visible.y1 += 1;
-    if (a < 1) visible.x0 = std::min(visible.x0, a);
-    if (!within(anchor_rect, visible)) return false;
-
-    rect const container = host->bounds();
-    vec2 const size = size_constraints(container.x1 - container.x0, container.y1 - container.y0).preferred;
-    int const below_first[] = {popup_below_right, popup_above_right};
-    int const above_first[] = {popup_above_right, popup_below_right};
-    placed_popup const placed = choose_popup_placement(
-        placement_ == popup_above_right ? above_first : below_first, anchor_rect, container, size);
-    placement_ = placed.placement;
-    if (parent() != host) {
-        if (parent()) parent()->remove_child(this);
-        set_z_order(popup_z_order);
-        host->add_child(this);
-    }
-    set_frame(placed.frame);
-    set_visible(true);
-    open_ = true;
-    return true;
-}
-
-void html_popup_window::close() {
-    deferred = nullptr;
-    open_ = false;
-    if (parent()) parent()->remove_child(this);
 }

@@ -17,6 +17,7 @@
 #include "render/ui_scale.h"
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
+#include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/buffer_settings_layers.h"
@@ -213,6 +214,7 @@ void tandril_text_control::on_view_settings_changed() {
     mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     refresh_style();
     if (parent()) parent()->child_size_changed(this);
+    position_popup();
 }
 
 void tandril_text_control::on_focus_gained() {
@@ -228,6 +230,7 @@ void tandril_text_control::on_focus_lost() {
     invalidate();
     if (handler_) handler_->on_deactivated();
     mark_dirty(dirty_carets);
+    if (popups_) popups_->focus_lost();
 }
 
 double tandril_text_control::text_left_edge() const { return pixel_round(ui_scale(), view->gutter_width()); }
@@ -256,6 +259,7 @@ void tandril_text_control::set_viewport(rect visible) {
                          (old.x != size.x && wraps_at_viewport);
     if (resized && parent()) parent()->child_size_changed(this);
     mark_dirty(dirty_carets | dirty_annotations);
+    position_popup();
 }
 
 double tandril_text_control::minimum_height() const {

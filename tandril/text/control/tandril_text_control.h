@@ -11,8 +11,8 @@
 // Carets are child controls rebuilt in the layout pass; they blink on the
 // toolkit's clock only when their look changes.
 //
-// Auto-complete and popups are not handled here yet:
-// their calls answer "none" and do nothing.
+// It shows one popup at a text point at a time (popups/); auto-complete
+// is not handled here yet: its calls answer "none" and do nothing.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,8 @@
 #include "ui/control/control.h"
 
 struct menu_item;
+class text_control_popup;
+class text_control_popups;
 
 extern theme_class tandril_text_control_class;
 
@@ -154,7 +156,7 @@ public:
     void paste_at_point(int64_t x, int64_t y) override;
     std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override;
     bool auto_complete_query_change_id(undo_change_id*) override { return false; }
-    void hide_popup() override {}
+    void hide_popup() override;
     void show_context_menu(double x, double y) override;
     // Pointer selections: each hands a drag handler to the window.
     void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
@@ -218,6 +220,14 @@ public:
     vec2 window_to_layout_point(vec2 window_point) const;
     // Inside the visible part, left and top edges included.
     bool shows_window_point(vec2 window_point) const;
+    vec2 layout_to_window_point(vec2 layout_point) const;
+
+    // The one popup at a text point, with the popup_flag bits that hide it.
+    void show_popup(SP<text_control_popup> popup, uint32_t flags, int64_t point);
+    // Places it again, or hides it when it cannot be placed.
+    void position_popup();
+    bool popup_visible() const;
+    text_control_popups& popups();
 
 private:
     bool type_character(uint32_t code_point);
@@ -246,6 +256,7 @@ private:
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
     std::vector<caret_entry> carets;
+    std::unique_ptr<text_control_popups> popups_;
     // Every change restarts the blink cycle fully visible.
     double last_caret_change = 0;
     SP<px_timeout_work_proxy> blink_timer;

@@ -45,6 +45,7 @@ bool tandril_text_control::query_context(context_query const& query) {
     subject.classes = theme_classes();
     subject.snippets = services.snippets;
     subject.handler = handler_.get();
+    subject.popup_visible = popup_visible();
     return query_text_context(query, subject);
 }
 

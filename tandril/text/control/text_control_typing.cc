@@ -9,6 +9,7 @@
 #include "platform/pointer_input.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/control/input/primary_selection.h"
+#include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -45,11 +46,16 @@ bool tandril_text_control::pre_handle_input(input_event const& event) {
     if (event.kind == input_event_kind::key && event.data.key.pressed && event.data.key.key &&
         bool_view_setting(*view, "hide_pointer_while_typing", true))
         px_window_hide_pointer(px_window());
+    // Before the bindings or a child take them.
+    bool const pressed = event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks > 0;
+    if (popups_ && (pressed || event.kind == input_event_kind::scroll)) popups_->pointer_pressed_or_scrolled();
     return false;
 }
 
 bool tandril_text_control::on_input(input_event const& event) {
     if (event.kind == input_event_kind::character) return type_character(event.data.character.code_point);
+    if (event.kind == input_event_kind::mouse_move && popups_)
+        popups_->pointer_moved({event.data.mouse_move.x, event.data.mouse_move.y});
     if (event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks == 2 &&
         event.data.mouse_button.button == 1)
         return open_result_at_click(event);
@@ -66,6 +72,7 @@ bool tandril_text_control::type_character(uint32_t code_point) {
         buffer.break_undo_merge();
         return false;
     }
+    if (popups_) popups_->character_typed();
     value args;
     args.set_object()["characters"] = value(text);
     // Through the command table, so that plug-ins see and may rewrite it.
@@ -106,6 +113,7 @@ void tandril_text_control::on_selection_changed() {
     last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
     invalidate();
+    if (popups_) popups_->selection_changed();
 }
 
 void tandril_text_control::get_selection_text(string_buffer* out) { out->append(primary_selection_text(*view)); }

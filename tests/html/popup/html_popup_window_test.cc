@@ -1,4 +1,5 @@
 #include "html/popup/html_popup_window.h"
+#include "html/popup/text_control_popup_shadow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "core/url_protocol.h"
 #include "platform/interfaces/input_event.h"
 #include "render/texture_loader.h"
+#include "tests/html/popup/fake_popup_anchor.h"
 #include "tests/support/pinned_fonts.h"
 #include "ui/control/popup_placement.h"
 #include "tests/support/toolkit/core_ready.h"
@@ -24,22 +26,7 @@ public:
     std::vector<read_file_callback*> held;
 };
 
-// A text control's anchor in a 400 x 300 host: the point at x 100 of a
-// 15 px line at y 60, the text area starting at x 20.
-class fake_anchor : public popup_anchor {
-public:
-    fake_anchor() : root(new control) { root->set_frame({0, 0, 400, 300}); }
-    control* host() override { return with_host ? root.get() : nullptr; }
-    bool anchor_line(popup_anchor_line* out) override {
-        *out = line;
-        return in_range;
-    }
-
-    SP<control> root;
-    bool with_host = true;
-    bool in_range = true;
-    popup_anchor_line line{100, 60, 15.5, 20, {0, 0, 400, 300}};
-};
+using popup_testing::fake_anchor;
 
 SP<html_popup_window> popup(std::string const& html, std::string* css, int* asked = nullptr) {
     return SP<html_popup_window>(new html_popup_window(
@@ -67,8 +54,8 @@ TEST(html_popup_window_threads, it_is_held_back_while_an_image_reads_and_shown_w
     delete protocol->held[0];
     EXPECT_TRUE(p->ready());
     EXPECT_TRUE(p->is_open());
-    EXPECT_EQ(p->parent(), anchor.root.get());
-    EXPECT_EQ(p->frame().y0, 75) << "placed below the line as soon as it is read";
+    EXPECT_EQ(p->shadow()->parent(), anchor.root.get());
+    EXPECT_EQ(p->placed_rect().y0, 75) << "placed below the line as soon as it is read";
     p->close();
     clear_url_protocols();
 }
@@ -120,12 +107,12 @@ TEST(html_popup_window_threads, it_opens_below_its_line_with_the_body_s_text_at_
     anchor.root->add_child(other.get());
     ASSERT_TRUE(p->place(anchor));
     EXPECT_TRUE(p->is_open());
-    EXPECT_EQ(p->parent(), anchor.root.get());
-    EXPECT_EQ(anchor.root->first_child(), p.get()) << "in front of the host's other children";
+    EXPECT_EQ(p->shadow()->parent(), anchor.root.get());
+    EXPECT_EQ(anchor.root->first_child(), static_cast<control*>(p->shadow())) << "in front of the host's other children";
     vec2 const size = p->size_constraints(400, 300).preferred;
     // The body's margin less one to the left of the point; the line's height
     // floored.
-    EXPECT_EQ(p->frame(), (rect{94, 75, 94 + size.x, 75 + size.y}));
+    EXPECT_EQ(p->placed_rect(), (rect{94, 75, 94 + size.x, 75 + size.y}));
     EXPECT_EQ(p->placement(), popup_below_right);
     p->close();
     EXPECT_FALSE(p->is_open());
@@ -139,14 +126,14 @@ TEST(html_popup_window_threads, at_the_bottom_it_flips_above_and_then_tries_abov
     fake_anchor anchor;
     anchor.line.top = 250;
     ASSERT_TRUE(p->place(anchor));
-    double const height = p->frame().y1 - p->frame().y0;
+    double const height = p->placed_rect().y1 - p->placed_rect().y0;
     EXPECT_EQ(p->placement(), popup_above_right);
-    EXPECT_EQ(p->frame().y1, 250);
+    EXPECT_EQ(p->placed_rect().y1, 250);
     EXPECT_GE(height, 100);
     anchor.line.top = 120;  // room both ways now
     ASSERT_TRUE(p->place(anchor));
     EXPECT_EQ(p->placement(), popup_above_right);
-    EXPECT_EQ(p->frame().y1, 120);
+    EXPECT_EQ(p->placed_rect().y1, 120);
     p->close();
     fake_anchor fresh;
     fresh.line.top = 120;
@@ -172,6 +159,8 @@ TEST(html_popup_window_threads, it_does_not_open_without_a_host_or_with_its_anch
         {"the line below the visible text", true, true, {0, 0, 400, 59}, false},
         {"the line starting one pixel past the visible bottom", true, true, {0, 0, 400, 60}, true},
         {"the line above the visible text", true, true, {0, 76, 400, 300}, false},
+        // The body's margin of 0 puts the anchor at 101.
+        {"the point left of the visible text", true, true, {102, 0, 400, 300}, false},
     };
     for (auto const& c : cases) {
         fake_anchor anchor;
@@ -180,6 +169,7 @@ TEST(html_popup_window_threads, it_does_not_open_without_a_host_or_with_its_anch
         anchor.line.visible = c.visible;
         EXPECT_EQ(p->place(anchor), c.opens) << c.what;
         EXPECT_EQ(p->is_open(), c.opens) << c.what;
+        EXPECT_EQ(p->shadow() != nullptr, c.opens) << c.what;
         p->close();
     }
 }

@@ -1,7 +1,8 @@
 // One text control in a native window, for tests that type into it from
 // outside (xdotool, xclip):
 //
-//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling]
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling |
+//                            popup=FLAGS]
 //
 // The control shows FILE's text with the caret at its start and takes the
 // key bindings of KEYMAP and the mouse bindings of the
@@ -17,6 +18,12 @@
 // ctrl+shift+p prints the buffer as "text N: " and a JSON string, then
 // "end N", N counting the prints from 1; and
 // ctrl+shift+q ends the program after printing "loop ended".
+// "popup=FLAGS" is "plain-text" where ctrl+shift+o shows a 160 x 60 popup
+// at the caret with those popup flags and prints "popup X0 Y0 X1 Y1", its
+// rectangle in the window, and "popup hidden" once it is gone;
+// ctrl+shift+s prints "state N: P W", N counting with the buffer's prints,
+// P 1 while a popup shows, W the wheel turns that reached the window's root;
+// ctrl+shift+u moves the focus from the text to the window's root.
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +37,8 @@
 #include "core/settings.h"
 #include "core/string_buffer.h"
 #include "core/utf_conversions.h"
+#include "html/popup/text_control_popup.h"
+#include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "platform/main_loop.h"
 #include "platform/menu_delegate.h"
@@ -37,6 +46,8 @@
 #include "platform/window/default_window_factory.h"
 #include "plugin/plugin_handler.h"
 #include "render/px_canvas_font_factory.h"
+#include "render/render_context.h"
+#include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/hunspell_checker.h"
@@ -116,10 +127,23 @@ private:
     bool said_ready = false;
 };
 
+// The host's popup content: a filled block.
+class popup_block final : public control {
+public:
+    size_constraints_answer size_constraints(double, double) override { return {{0, 0}, {160, 60}, {160, 60}}; }
+    void draw(px_render_context* context, rect) override { context->fill_rect(rect_style(0xffc8f0ffu), bounds()); }
+};
+
 // Holds the control over its whole area and answers the host's commands.
 class host_root final : public control {
 public:
-    explicit host_root(SP<host_text_control> shown) : text(std::move(shown)) { add_child(text.get()); }
+    host_root(SP<host_text_control> shown, uint32_t popup_flags) : text(std::move(shown)), popup_flags(popup_flags) {
+        add_child(text.get());
+    }
+    bool on_input(input_event const& event) override {
+        if (event.kind == input_event_kind::scroll) ++wheel_turns;
+        return false;
+    }
     // Stands in for a scroll area showing the whole control.
     void layout() override {
         text->set_frame(bounds());
@@ -139,6 +163,29 @@ public:
             say("text " + n + ": " + json.str() + "\nend " + n);
             return true;
         }
+        if (name == "host_popup") {
+            SP<text_control_popup> popup(new text_control_popup);
+            SP<control> block(new popup_block);
+            popup->add_child(block.get());
+            popup->on_hide = [] { say("popup hidden"); };
+            SelectionSet const& regions = text->current_view()->selection();
+            text->show_popup(popup, popup_flags, regions.empty() ? 0 : regions[regions.size() - 1].b);
+            rect const r = popup->placed_rect();
+            if (popup->is_open())
+                say("popup " + std::to_string(int(r.x0)) + " " + std::to_string(int(r.y0)) + " " +
+                    std::to_string(int(r.x1)) + " " + std::to_string(int(r.y1)));
+            return true;
+        }
+        if (name == "host_unfocus") {
+            take_focus(nullptr);
+            return true;
+        }
+        if (name == "host_state") {
+            ++prints;
+            say("state " + std::to_string(prints) + ": " + std::to_string(text->popup_visible() ? 1 : 0) + " " +
+                std::to_string(wheel_turns));
+            return true;
+        }
         if (name == "host_quit") {
             control::window()->close();
             return true;
@@ -151,6 +198,8 @@ public:
 private:
     bool drawn = false;
     int prints = 0;
+    uint32_t popup_flags;
+    int wheel_turns = 0;
 };
 
 void bind(key_binding_table* keys, int32_t key, char const* command) {
@@ -176,7 +225,15 @@ int main(int argc, char** argv) {
     parse_key_bindings(keymap, &keys);
     bind(&keys, 'p', "host_print");
     bind(&keys, 'q', "host_quit");
-    std::string const mode = argc > 3 ? argv[3] : "";
+    std::string mode = argc > 3 ? argv[3] : "";
+    uint32_t popup_flags = 0;
+    if (mode.rfind("popup=", 0) == 0) {
+        popup_flags = static_cast<uint32_t>(std::stoul(mode.substr(6)));
+        mode = "plain-text";
+        bind(&keys, 'o', "host_popup");
+        bind(&keys, 's', "host_state");
+        bind(&keys, 'u', "host_unfocus");
+    }
     // The packages the control reads: its context menu, and the dictionary.
     test_support::package_loader packages;
     std::string const dictionary = "Packages/Language - English/en_US.dic";
@@ -239,7 +296,7 @@ int main(int argc, char** argv) {
     if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
     host_menu_delegate menus(*text);
     px_set_menu_delegate(&menus);
-    SP<host_root> root(new host_root(text));
+    SP<host_root> root(new host_root(text, popup_flags));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);

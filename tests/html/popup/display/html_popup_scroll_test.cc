@@ -54,6 +54,9 @@ public:
         *out = {60, 40, 16, 10, root->bounds()};
         return true;
     }
+    vec2 control_origin() override { return {}; }
+    bool hides_when_left(control const*) override { return false; }
+    void hide_popup() override {}
     control* root;
 };
 
@@ -110,7 +113,7 @@ TEST_F(html_popup_scroll_threads, wheel_notches_over_the_popup_scroll_it_as_the_
     root_anchor anchor(root.get());
     ASSERT_TRUE(popup->place(anchor));
     ASSERT_TRUE(popup->is_open());
-    rect const frame = popup->frame();
+    rect const frame = popup->placed_rect();
     EXPECT_EQ(frame.x0, 60 - 5) << "the body's text under the anchor";
     EXPECT_EQ(frame.y0, 56) << "below the anchored line";
     EXPECT_EQ(frame.y1 - frame.y0, 150) << "cut to its largest height; the rest scrolls";

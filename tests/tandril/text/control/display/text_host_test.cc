@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json_reader.h"
@@ -21,6 +23,8 @@
 #include "core/string_buffer.h"
 #include "core/value.h"
 #include "render/decode_image.h"
+#include "render/geometry.h"
+#include "render/geometry_ops.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/oracle.h"
@@ -399,6 +403,135 @@ TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
     // One caret after the pasted text.
     xdotool({"type", "!"});
     EXPECT_EQ(buffer_text(), "abcPASTED!defgh\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The host's popup at the caret, shown with the flags of its "popup=FLAGS"
+// mode; `popup` is its rectangle in the window.
+struct TextHostPopupTest : TextHostTest {
+    void show(uint32_t flags, std::string const& text = "one two three\nfour five six\n") {
+        start(text, "popup=" + std::to_string(flags));
+        xdotool({"key", "ctrl+shift+o"});
+        ASSERT_TRUE(host->wait_for_output("popup ", 20000)) << host->out() << host->err();
+        std::string const& out = host->out();
+        std::size_t const at = out.find("popup ") + 6;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "%lf %lf %lf %lf", &popup.x0, &popup.y0, &popup.x1, &popup.y1), 4);
+    }
+    // Whether the popup shows, and the wheel turns the window's root saw.
+    std::pair<bool, int> state() {
+        std::string const n = std::to_string(++prints);
+        xdotool({"key", "ctrl+shift+s"});
+        if (!host->wait_for_output("state " + n + ": ", 20000)) return {false, -1};
+        host->wait_for_output("state " + n + ": x x\n", 300);  // the rest of the line
+        std::string const& out = host->out();
+        std::size_t const at = out.find("state " + n + ": ") + n.size() + 8;
+        int shown = 0, turns = 0;
+        std::sscanf(out.c_str() + at, "%d %d", &shown, &turns);
+        return {shown == 1, turns};
+    }
+    bool shown() { return state().first; }
+    std::vector<std::string> to(double x, double y) {
+        return {"search", "--name", "Text host", "mousemove", "--window", "%1", std::to_string(int(x)),
+                std::to_string(int(y))};
+    }
+
+    rect popup;
+};
+
+TEST_F(TextHostPopupTest, it_opens_below_the_caret_s_line) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    show(0);
+    // The caret at the text's left edge on the first line, which is 18
+    // pixels high.
+    EXPECT_EQ(popup, (rect{0, 18, 160, 78}));
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(TextHostPopupTest, each_flag_hides_it_on_its_own_event) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    struct {
+        char const* what;
+        uint32_t flags;
+        std::vector<std::string> steps;
+        bool hides;
+    } const cases[] = {
+        {"flag 1, the focus leaves the text", 1, {"key", "ctrl+shift+u"}, true},
+        {"flag 2, the focus leaves the text", 2, {"key", "ctrl+shift+u"}, false},
+        {"flag 2, the caret moves", 2, {"key", "Right"}, true},
+        {"flag 32, a character typed", 32, {"type", "x"}, true},
+        {"flag 2, a character typed moves the caret", 2, {"type", "x"}, true},
+        {"flag 1, a character typed", 1, {"type", "x"}, false},
+        {"flag 4, any motion over the text", 4, to(300, 200), true},
+        {"flag 1, motion over the text", 1, to(300, 200), false},
+        {"flag 8, far from the popup", 8, to(300, 200), true},
+    };
+    for (auto const& c : cases) {
+        show(c.flags);
+        xdotool(to(250, 10));  // over the text beside the popup's line, settled
+        usleep(100000);
+        if (c.flags & 4) {
+            // The move to the settling point is motion already.
+            EXPECT_FALSE(shown()) << c.what;
+        } else {
+            ASSERT_TRUE(shown()) << c.what;
+            xdotool(c.steps);
+            usleep(100000);
+            EXPECT_EQ(shown(), !c.hides) << c.what;
+        }
+        if (c.hides) {
+            EXPECT_TRUE(host->wait_for_output("popup hidden\n", 5000)) << c.what;
+        }
+        stop();
+    }
+}
+
+TEST_F(TextHostPopupTest, flag_8_hides_it_575_ms_after_the_pointer_leaves_unless_it_comes_back) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    show(8);
+    double const mid_x = (popup.x0 + popup.x1) / 2;
+    xdotool(to(mid_x, popup.y0 + 20));
+    usleep(100000);
+    // Just below it: nearer than half an em, so only the timer can hide it.
+    xdotool(to(mid_x, popup.y1 + 1));
+    usleep(200000);
+    xdotool(to(mid_x, popup.y0 + 20));
+    usleep(800000);
+    EXPECT_TRUE(shown()) << "coming back within 575 ms keeps it";
+    xdotool(to(mid_x, popup.y1 + 1));
+    usleep(1000000);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(TextHostPopupTest, clicks_and_wheel_turns_hide_a_flag_8_popup_and_wheel_turns_over_it_stay_there) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    show(1);
+    xdotool(to(popup.x0 + 20, popup.y0 + 20));
+    xdotool({"click", "5"});
+    usleep(100000);
+    EXPECT_EQ(state(), (std::pair<bool, int>{true, 0})) << "the popup took the wheel turn";
+    xdotool(to(300, 200));
+    xdotool({"click", "5"});
+    usleep(100000);
+    EXPECT_EQ(state(), (std::pair<bool, int>{true, 1})) << "flag 1 keeps it over the text";
+    stop();
+
+    show(8);
+    xdotool(to(popup.x0 + 20, popup.y0 + 20));
+    usleep(100000);
+    xdotool(to(popup.x0 + 20, popup.y1 + 2));
+    xdotool({"click", "5"});
+    usleep(100000);
+    EXPECT_FALSE(shown()) << "a wheel turn over the text";
+    stop();
+
+    show(8);
+    xdotool(to(popup.x0 + 20, popup.y1 + 2));
+    xdotool({"click", "1"});
+    usleep(100000);
+    EXPECT_FALSE(shown()) << "a click on the text";
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "tandril/text/widget/text_line_control.h"
+
+#include <utility>
+
+#include "core/settings.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+
+theme_class text_line_control_class;
+
+namespace {
+
+void declare_text_line_control() {
+    ensure_theme_class(&themed_container_control_class);
+    add_property_impl("color_scheme_tint", &text_line_control::scheme_tint, &text_line_control::set_scheme_tint,
+                      packed_color{0}, &text_line_control_class);
+    add_property_impl("color_scheme_tint_2", &text_line_control::scheme_tint_2,
+                      &text_line_control::set_scheme_tint_2, packed_color{0}, &text_line_control_class);
+    add_compound_properties("font", &text_line_control::font, &text_line_control::writable_font,
+                            &font_descriptor_class, &text_line_control_class);
+    text_line_control_class.finalise();
+}
+
+theme_class_registration text_line_control_registration(&text_line_control_class, "text_line_control",
+                                                        &themed_container_control_class,
+                                                        &declare_text_line_control);
+
+}  // namespace
+
+text_line_control::text_line_control(SP<tandril_text_control> widget) : widget_(std::move(widget)) {
+    set_theme_class("text_line_control");
+    add_child(widget_.get());
+    widget_->add_listener(this);
+    widget_->current_view()->add_settings_listener(this, [this] { retint(); });
+    retint();
+}
+
+text_line_control::~text_line_control() {
+    widget_->current_view()->remove_listeners(this);
+    widget_->remove_listener(this);
+}
+
+ViewStyle* text_line_control::target() { return &widget_->current_view()->style; }
+
+void text_line_control::retint() {
+    revert();
+    apply();
+    if (has_tint()) widget_->invalidate();
+}
+
+void text_line_control::on_style_changed() {
+    themed_container_control::on_style_changed();
+    retint();
+    write_font();
+}
+
+void text_line_control::write_font() {
+    // The view keeps its font in its buffer's layer, which the widget owns.
+    settings& shown = *widget_->current_view()->buffer->get_settings();
+    bool changed = false;
+    std::string const face = font_.face();
+    if (!face.empty()) {
+        value const* now = shown.get_own("font_face");
+        if (!now || now->kind() != vkSTRING || now->as_string() != face) {
+            shown.set("font_face", value(face));
+            changed = true;
+        }
+    } else {
+        changed = shown.erase("font_face");
+    }
+    float const size = font_.pixel_size();
+    if (size != 0) {
+        value const* now = shown.get_own("font_size");
+        if (!now || now->kind() != vkDOUBLE || now->as_double() != size) shown.set("font_size", value::make_double(size));
+        changed = true;
+    } else if (shown.erase("font_size")) {
+        changed = true;
+    } else if (!changed) {
+        if (has_tint()) widget_->invalidate();
+        return;
+    }
+    shown.notify_changed();
+    widget_->invalidate();
+}
+
+void text_line_control::on_focus_gained(control*) { widget_->add_attributes(attr_highlighted, true); }
+
+void text_line_control::on_focus_lost(control*) { widget_->remove_attributes(attr_highlighted, true); }
+
+SP<text_line_control> create_text_line_control(SP<tandril_text_control> widget) {
+    return SP<text_line_control>(new text_line_control(std::move(widget)));
+}
