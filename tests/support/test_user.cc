@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -40,6 +41,15 @@ bool remove_test_user(test_user const& user) { return run_account_command({"user
 
 bool become(test_user const& user) {
     return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
+
+int run_as(test_user const& user, std::function<int()> const& work) {
+    pid_t const pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(become(user) ? work() : 255);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
 }  // namespace test_support

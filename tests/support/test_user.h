@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,5 +24,9 @@ bool remove_test_user(test_user const& user);
 
 // In a forked child: takes on the user's identity; false when refused.
 bool become(test_user const& user);
+
+// Runs `work` in a forked child that became the user and answers what it
+// answered (0 to 254), or -1 when the child could not become the user or died.
+int run_as(test_user const& user, std::function<int()> const& work);
 
 }  // namespace test_support

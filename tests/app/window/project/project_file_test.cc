@@ -298,13 +298,9 @@ TEST_F(project_file_test, a_read_only_project_file_is_not_replaced) {
     if (!user) GTEST_SKIP() << "no test user could be made";
     ASSERT_EQ(chown(root.path().c_str(), user->uid, user->gid), 0);
     ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
-    pid_t const pid = fork();
-    if (pid == 0) _exit(test_support::become(*user) ? write_read_only_project(path) : 9);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    int const outcome = test_support::run_as(*user, [&] { return write_read_only_project(path); });
     EXPECT_TRUE(test_support::remove_test_user(*user));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(project_file_test, a_rewrite_keeps_the_files_mode) {
