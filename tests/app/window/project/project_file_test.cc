@@ -13,12 +13,11 @@
 
 #include "app/window/project/folder_entries.h"
 #include "core/json_reader.h"
-#include "core/notification_manager.h"
-#include "core/read_file.h"
-#include "core/write_file.h"
+#include "tests/support/file_texts.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
+#include "tests/support/recorded_errors.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_user.h"
 
@@ -26,27 +25,10 @@ namespace {
 
 using test_support::compact;
 using test_support::json;
-
-struct recorded_errors : notification_target {
-    void show_error(std::string const& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
-
-std::string read_whole(std::string const& path) {
-    std::string text;
-    EXPECT_TRUE(read_file(path.c_str(), &text, 0x40000000, nullptr)) << path;
-    return text;
-}
-
-void write_whole(std::string const& path, std::string const& text) {
-    ASSERT_TRUE(write_file(path.c_str(), text.data(), text.size(), 0)) << path;
-}
-
-unsigned int mode_of(std::string const& path) {
-    struct stat st;
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
+using test_support::mode_of;
+using test_support::read_whole;
+using test_support::recorded_errors;
+using test_support::write_whole;
 
 folder_entry folder_at(std::string path) {
     folder_entry e;
