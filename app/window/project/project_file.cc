@@ -13,14 +13,6 @@ namespace {
 
 constexpr unsigned long project_size_limit = 1073741824;
 
-void report(notification_target* notifications, std::string const& text) {
-    if (notifications) {
-        notifications->show_error(text);
-    } else {
-        CORVANE_LOG_HERE << text;
-    }
-}
-
 }  // namespace
 
 void project_file::set_path(std::string path) {
@@ -41,7 +33,7 @@ bool project_file::read(notification_target* notifications) {
         read_file_error failure = read_file_error::not_found;
         if (!read_file(path_.c_str(), &text, project_size_limit, &failure)) {
             read_failed_ = failure != read_file_error::not_found;
-            report(notifications, "Unable to read project " + path_);
+            report_error(notifications, "Unable to read project " + path_);
         } else {
             int line = -1;
             int column = -1;
@@ -58,7 +50,7 @@ bool project_file::read(notification_target* notifications) {
                 e.action = "parse project";
                 e.message = message;
                 e.add_context(path_, line, column);
-                report(notifications, e.format());
+                report_error(notifications, e.format());
             }
         }
     }

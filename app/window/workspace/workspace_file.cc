@@ -20,14 +20,6 @@ namespace {
 
 constexpr unsigned long workspace_size_limit = 1073741824;
 
-void report(notification_target* notifications, std::string const& text) {
-    if (notifications) {
-        notifications->show_error(text);
-    } else {
-        CORVANE_LOG_HERE << text;
-    }
-}
-
 // Makes a new workspace holding "{}"; an existing file is left as it is.
 bool create_empty_workspace(std::string const& path) {
     int const fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -59,7 +51,7 @@ bool read_workspace(std::string const& path, value* out, notification_target* no
         e.action = "parse workspace";
         e.message = message;
         e.add_context(path, line, column);
-        report(notifications, e.format());
+        report_error(notifications, e.format());
         return false;
     }
     *out = std::move(v);
@@ -75,7 +67,7 @@ bool write_workspace(std::string const& path, value const& state, notification_t
     write_pretty_value(state, &text);
     unsigned int const flags = write_file_atomic | write_file_fsync | write_file_private | write_file_keep_read_only;
     if (!write_file(path.c_str(), text.data, text.length, flags)) {
-        report(notifications, "Unable to write workspace " + path);
+        report_error(notifications, "Unable to write workspace " + path);
         return false;
     }
     if (history) history->add(std::string(path));
