@@ -1,6 +1,8 @@
-// Reads an arbitrary state object into a window's sheet list of one to four
-// groups: the groups' invariants hold after it, and the state the window
-// then writes reads back into a fresh window that writes the same object.
+// Reads an arbitrary state object into a window's sheet list, of as many
+// groups as its "layout" has cells (one to four by the input's size when it
+// has none that reads): the groups' invariants hold after it, and the state
+// the window then writes reads back into a fresh window that writes the
+// same object.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "tests/app/window/state/state_sheet.h"
 #include "tests/fuzz/fuzz_expect.h"
 #include "tests/fuzz/fuzz_json_input.h"
+#include "ui/panes/grid_layout.h"
 
 namespace {
 
@@ -36,7 +39,14 @@ value loaded_and_written(value const& state, int32_t groups) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     value state;
     if (!parse_fuzz_input(data, size, &state)) return 0;
-    int32_t const groups = int32_t(1 + size % 4);
+    int32_t groups = int32_t(1 + size % 4);
+    value const* layout_value = nullptr;
+    if (state.get_object_member("layout", &layout_value)) {
+        grid_layout layout;
+        layout.from_value(*layout_value);
+        fuzz_expect(check_grid_layout(layout).empty(), "a layout read is sound");
+        if (layout.cells.size() <= 64) groups = int32_t(layout.cells.size());
+    }
     value const first = loaded_and_written(state, groups);
     fuzz_expect(loaded_and_written(first, groups) == first, "a written state reads back to the same object");
 

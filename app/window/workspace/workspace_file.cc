@@ -74,6 +74,18 @@ bool write_workspace(std::string const& path, value const& state, notification_t
     return true;
 }
 
+bool read_workspace_for_switch(std::string const& path, value* out, notification_target* notifications,
+                               history_list* history) {
+    if (path.empty()) {
+        out->set_object();
+        return true;
+    }
+    create_workspace_beside_project(path);
+    if (read_workspace(path, out, notifications, history)) return true;
+    CORVANE_LOG_HERE << "Ignoring invalid workspace " << path;
+    return false;
+}
+
 std::string workspace_for_opened_path(std::string const& path) {
     if (extension(path) == "corvane-workspace") return path;
     std::string workspace = with_extension(path, "corvane-workspace");

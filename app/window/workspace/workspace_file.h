@@ -25,6 +25,14 @@ bool read_workspace(std::string const& path, value* out, notification_target* no
 bool write_workspace(std::string const& path, value const& state, notification_target* notifications,
                      history_list* history);
 
+// The state a switch to `path` applies: an empty object for an empty path;
+// otherwise the workspace read, made first holding "{}" when only its
+// sibling project exists. A workspace that does not read is logged as
+// "Ignoring invalid workspace " + path and answers false: the window is to
+// stay as it is.
+bool read_workspace_for_switch(std::string const& path, value* out, notification_target* notifications,
+                               history_list* history);
+
 // The workspace a workspace or project path opens: a path with another
 // extension stands for its sibling workspace, made holding "{}" when it is
 // missing.

@@ -194,6 +194,33 @@ TEST_F(workspace_file_test, a_missing_workspace_beside_a_project_is_made_holding
     EXPECT_EQ(read_whole(path), "{\"kept\": true}");
 }
 
+TEST_F(workspace_file_test, a_switch_reads_the_workspace_or_ignores_it_when_it_does_not_read) {
+    value state = json("[1]");
+    EXPECT_TRUE(read_workspace_for_switch("", &state, &errors, &history));
+    EXPECT_EQ(compact(state), "{}");
+
+    // Only the project exists: the workspace is made and names it.
+    write_whole(project, "{}");
+    test_support::log_lines log;
+    ASSERT_TRUE(read_workspace_for_switch(path, &state, &errors, &history));
+    EXPECT_EQ(state, json(("{\"project\": \"" + project + "\"}").c_str()));
+    EXPECT_TRUE(log.has("Workspace doesn't exist, but a project was found instead"));
+
+    for (char const* text : {"[]", "{\"groups\": ["}) {
+        write_whole(path, text);
+        recorded_errors shown;
+        EXPECT_FALSE(read_workspace_for_switch(path, &state, &shown, &history)) << text;
+        EXPECT_EQ(shown.shown.size(), 1u) << text;
+        EXPECT_EQ(log.containing("Ignoring invalid workspace " + path).size(), 1u) << text;
+        EXPECT_EQ(read_whole(path), text);
+        log.lines.clear();
+    }
+    std::string const missing = root.path() + "/missing.corvane-workspace";
+    EXPECT_FALSE(read_workspace_for_switch(missing, &state, &errors, &history));
+    EXPECT_TRUE(log.has("Ignoring invalid workspace " + missing));
+    EXPECT_NE(access(missing.c_str(), F_OK), 0);
+}
+
 TEST_F(workspace_file_test, an_opened_project_stands_for_its_sibling_workspace) {
     write_whole(project, "{}");
     EXPECT_EQ(workspace_for_opened_path(project), path);
