@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -326,7 +327,8 @@ TEST_F(project_file_test, save_as_stores_the_folders_relative_to_the_new_file) {
 TEST_F(project_file_test, rewrites_killed_at_random_moments_never_leave_a_truncated_file) {
     project_file first;
     first.set_path(path);
-    first.set_folders(write_folder_entries({folder_at(root.path())}, root.path()));
+    // The same shape as every rewrite: a round killed early leaves this one.
+    first.set_folders(write_folder_entries({folder_at("/folder/0")}, root.path()));
     std::string failure;
     ASSERT_EQ(first.write(path, &failure), project_write::written) << failure;
 
@@ -369,6 +371,13 @@ TEST_F(project_file_test, rewrites_killed_at_random_moments_never_leave_a_trunca
                              "}\n",
                              versions),
         "");
+    // A killed rewrite leaves its temporary file: proof that some were cut
+    // short between their first byte and their rename.
+    int cut_short = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(root.path())) {
+        if (entry.path().extension() == ".tmp") ++cut_short;
+    }
+    if (cut_short == 0) GTEST_SKIP() << "no rewrite was killed before its rename";
 }
 
 }  // namespace
