@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window/project/folder_entries.h"
@@ -94,16 +98,30 @@ char const commented_project[] =
     "    \"unknown_key\": [1, 2, 3,],\n"
     "}\n";
 
-// The original's lines before "folders" and after its array, which a change
-// of the folders must leave as they are.
-struct folders_region {
-    std::string before;
-    std::string after;
-};
-folders_region around_folders(std::string const& text) {
-    size_t const start = text.rfind('\n', text.find("\"folders\"")) + 1;
-    size_t const end = text.find("    ],\n") + 7;
-    return {text.substr(0, start), text.substr(end)};
+// The 1-based lines of `text` from the one holding `first` to the one
+// holding `last` after it.
+std::pair<int, int> lines_between(std::string const& text, std::string const& first, std::string const& last) {
+    size_t const from = text.find(first);
+    size_t const to = text.find(last, from);
+    auto line_of = [&](size_t at) { return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n')); };
+    return {line_of(from), line_of(to)};
+}
+
+// The old lines that `diff` finds changed between two texts, as ranges; an
+// insertion after line n is the range n to n.
+std::vector<std::pair<int, int>> changed_lines(std::string const& dir, std::string const& before,
+                                               std::string const& after) {
+    write_whole(dir + "/before", before);
+    write_whole(dir + "/after", after);
+    std::istringstream hunks(test_support::run_command({"diff", "-U0", dir + "/before", dir + "/after"}).out);
+    std::vector<std::pair<int, int>> ranges;
+    for (std::string line; std::getline(hunks, line);) {
+        int start = 0;
+        int count = 1;
+        if (std::sscanf(line.c_str(), "@@ -%d,%d", &start, &count) < 1) continue;
+        ranges.push_back({start, count == 0 ? start : start + count - 1});
+    }
+    return ranges;
 }
 
 TEST_F(project_file_test, adding_a_folder_rewrites_only_the_folders_and_keeps_comments_and_unknown_keys) {
@@ -118,11 +136,14 @@ TEST_F(project_file_test, adding_a_folder_rewrites_only_the_folders_and_keeps_co
     std::string failure;
     ASSERT_EQ(project.write(path, &failure), project_write::written) << failure;
 
+    // Every line diff finds changed is one of the folders' lines.
     std::string const written = read_whole(path);
-    folders_region const kept = around_folders(commented_project);
-    EXPECT_EQ(written.substr(0, kept.before.size()), kept.before) << written;
-    ASSERT_GE(written.size(), kept.after.size());
-    EXPECT_EQ(written.substr(written.size() - kept.after.size()), kept.after) << written;
+    auto const [first, last] = lines_between(commented_project, "\"folders\"", "    ],");
+    std::vector<std::pair<int, int>> const changes = changed_lines(root.path(), commented_project, written);
+    EXPECT_FALSE(changes.empty());
+    for (auto [from, to] : changes) {
+        EXPECT_TRUE(from >= first && to <= last) << "lines " << from << " to " << to << " changed:\n" << written;
+    }
     EXPECT_NE(written.find("// the top"), std::string::npos) << written;
 
     // Read back, here and by a second reader, the file holds the new
