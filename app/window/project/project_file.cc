@@ -20,11 +20,6 @@ void project_file::set_path(std::string path) {
     read_failed_ = false;
 }
 
-void project_file::move_to(std::string path) {
-    path_ = std::move(path);
-    read_failed_ = false;
-}
-
 bool project_file::read(notification_target* notifications) {
     value v;
     read_failed_ = false;

@@ -24,11 +24,10 @@ public:
     // Whether writes are held back since the last read failed.
     bool read_failed() const { return read_failed_; }
 
-    // Binds to another file (or none, when empty) without reading it.
+    // Binds to another file (or none, when empty) without reading it, and
+    // lets writes through: the window reads the file next, or it is the one
+    // the user chose to save the project as.
     void set_path(std::string path);
-    // Binds to a file the user chose to write the project to: whatever it
-    // holds is to be replaced, so writes are no longer held back.
-    void move_to(std::string path);
 
     // Reads path() into data(): null when there is no path or the read
     // fails. A failure is shown through `notifications` (logged without

@@ -329,7 +329,7 @@ TEST_F(project_file_test, save_as_stores_the_folders_relative_to_the_new_file) {
     ASSERT_EQ(mkdir(moved_folder.c_str(), 0755), 0);
     std::string const moved = moved_folder + "/copy.corvane-project";
     std::string const old_path = project.path();
-    project.move_to(moved);
+    project.set_path(moved);
     std::vector<folder_entry> both = entries;
     both.push_back(folder_at(moved_folder + "/inner"));
     project.set_folders(write_folder_entries(both, project_folder_of(moved)));
@@ -342,6 +342,26 @@ TEST_F(project_file_test, save_as_stores_the_folders_relative_to_the_new_file) {
     value const copy = json(written.c_str());
     EXPECT_EQ(compact(copy.as_object().at("folders")), "[{\"path\": \"" + root.path() + "\"}, {\"path\": \"inner\"}]");
     EXPECT_EQ(read_folder_entries(copy.as_object().at("folders"), project_folder_of(moved)), both);
+}
+
+// Saving a project that did not read under a new name writes the new file;
+// the old one, which the window could not read, stays as it was.
+TEST_F(project_file_test, save_as_after_a_failed_read_writes_the_new_file_only) {
+    std::string const broken = "{\n  \"folders\": [\n    {\"path\": \".\"}\n  ]\n  \"settings\": {}\n}\n";
+    write_whole(path, broken);
+    recorded_errors errors;
+    project_file project = read_project(&errors);
+    ASSERT_TRUE(project.read_failed());
+    std::string const moved = root.path() + "/saved.corvane-project";
+    project.set_path(moved);
+    EXPECT_FALSE(project.read_failed());
+    project.set_folders(write_folder_entries({folder_at(root.path() + "/src")}, root.path()));
+    std::string failure;
+    ASSERT_EQ(project.write(path, &failure), project_write::written) << failure;
+    EXPECT_EQ(read_whole(path), broken);
+    value saved;
+    ASSERT_TRUE(parse_value(read_whole(moved), &saved, nullptr, nullptr, nullptr)) << read_whole(moved);
+    EXPECT_EQ(compact(*project_folders_member(saved)), R"([{"path": "src"}])");
 }
 
 // A rewrite killed at any moment leaves the old or the new file, whole.
