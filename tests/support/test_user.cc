@@ -52,4 +52,15 @@ int run_as(test_user const& user, std::function<int()> const& work) {
     return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
+std::optional<int> run_as_bound_owner(std::string const& folder, std::string const& file,
+                                      std::function<int()> const& work) {
+    if (geteuid() != 0) return work();
+    std::unique_ptr<test_user> user = make_test_user("corvown");
+    if (!user) return std::nullopt;
+    bool const owned =
+        chown(folder.c_str(), user->uid, user->gid) == 0 && chown(file.c_str(), user->uid, user->gid) == 0;
+    int const outcome = owned ? run_as(*user, work) : -1;
+    return remove_test_user(*user) ? outcome : -1;
+}
+
 }  // namespace test_support

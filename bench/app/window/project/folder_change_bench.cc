@@ -102,12 +102,8 @@ std::vector<double> python_seconds() {
 
 void python_load_and_dump_peer(benchmark::State& state) {
     static std::vector<double> const seconds = python_seconds();
-    if (seconds.empty()) {
-        state.SkipWithError("python3 is not installed");
-        return;
-    }
     static std::size_t next = 0;
-    for (auto _ : state) state.SetIterationTime(seconds[next++ % seconds.size()]);
+    replay_peer_seconds(state, seconds, &next);
 }
 
 }  // namespace

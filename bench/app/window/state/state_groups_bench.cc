@@ -104,40 +104,43 @@ void load_200_sheets_of_50_mb(benchmark::State& state) {
     }
 }
 
-// Python's seconds for json.loads (first of each pair) and json.dumps.
-std::vector<double> python_seconds() {
-    test_support::temporary_folder root;
-    std::string const path = root.path() + "/state.json";
-    std::string const& text = written_state();
-    write_file(path.c_str(), text.data(), text.size(), 0);
-    std::string const script =
-        "import json, sys, time\n"
-        "text = open(sys.argv[1], encoding='utf-8').read()\n"
-        "for _ in range(int(sys.argv[2])):\n"
-        "    start = time.perf_counter()\n"
-        "    v = json.loads(text)\n"
-        "    middle = time.perf_counter()\n"
-        "    json.dumps(v, indent='\\t', ensure_ascii=False)\n"
-        "    print(middle - start, time.perf_counter() - middle)\n";
-    std::istringstream lines(test_support::run_command({"python3", "-c", script, path, std::to_string(runs)}).out);
+// Python's seconds for json.loads and for json.dumps, each run.
+std::vector<double> python_seconds(bool dumps) {
+    static std::vector<double> const pairs = [] {
+        test_support::temporary_folder root;
+        std::string const path = root.path() + "/state.json";
+        std::string const& text = written_state();
+        write_file(path.c_str(), text.data(), text.size(), 0);
+        std::string const script =
+            "import json, sys, time\n"
+            "text = open(sys.argv[1], encoding='utf-8').read()\n"
+            "for _ in range(int(sys.argv[2])):\n"
+            "    start = time.perf_counter()\n"
+            "    v = json.loads(text)\n"
+            "    middle = time.perf_counter()\n"
+            "    json.dumps(v, indent='\\t', ensure_ascii=False)\n"
+            "    print(middle - start, time.perf_counter() - middle)\n";
+        std::istringstream lines(test_support::run_command({"python3", "-c", script, path, std::to_string(runs)}).out);
+        std::vector<double> seconds;
+        for (double s; lines >> s;) seconds.push_back(s);
+        return seconds;
+    }();
     std::vector<double> seconds;
-    for (double s; lines >> s;) seconds.push_back(s);
+    for (size_t i = dumps ? 1 : 0; i < pairs.size(); i += 2) seconds.push_back(pairs[i]);
     return seconds;
 }
 
-void python_peer(benchmark::State& state, size_t which) {
-    static std::vector<double> const seconds = python_seconds();
-    if (seconds.size() < 2) {
-        state.SkipWithError("python3 is not installed");
-        return;
-    }
-    // Each repetition takes the next run.
-    static size_t next[2] = {0, 0};
-    for (auto _ : state) state.SetIterationTime(seconds[(2 * next[which]++ + which) % seconds.size()]);
+void python_json_loads_peer(benchmark::State& state) {
+    static std::vector<double> const seconds = python_seconds(false);
+    static std::size_t next = 0;
+    replay_peer_seconds(state, seconds, &next);
 }
 
-void python_json_loads_peer(benchmark::State& state) { python_peer(state, 0); }
-void python_json_dumps_peer(benchmark::State& state) { python_peer(state, 1); }
+void python_json_dumps_peer(benchmark::State& state) {
+    static std::vector<double> const seconds = python_seconds(true);
+    static std::size_t next = 0;
+    replay_peer_seconds(state, seconds, &next);
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -293,18 +293,10 @@ int write_read_only_project(std::string const& path) {
 TEST_F(project_file_test, a_read_only_project_file_is_not_replaced) {
     write_whole(path, "{\"folders\": []}\n");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    if (geteuid() != 0) {
-        EXPECT_EQ(write_read_only_project(path), 0);
-        return;
-    }
-    // Root may write anything: the write runs as a user of its own.
-    std::unique_ptr<test_support::test_user> user = test_support::make_test_user("corvproj");
-    if (!user) GTEST_SKIP() << "no test user could be made";
-    ASSERT_EQ(chown(root.path().c_str(), user->uid, user->gid), 0);
-    ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
-    int const outcome = test_support::run_as(*user, [&] { return write_read_only_project(path); });
-    EXPECT_TRUE(test_support::remove_test_user(*user));
-    EXPECT_EQ(outcome, 0);
+    std::optional<int> const outcome =
+        test_support::run_as_bound_owner(root.path(), path, [&] { return write_read_only_project(path); });
+    if (!outcome) GTEST_SKIP() << "no test user could be made";
+    EXPECT_EQ(*outcome, 0);
 }
 
 TEST_F(project_file_test, a_rewrite_keeps_the_files_mode) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,17 +161,10 @@ int write_read_only_workspace(std::string const& path) {
 TEST_F(workspace_file_test, a_read_only_workspace_is_not_replaced) {
     write_whole(path, "{\"old\": 1}");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    if (geteuid() != 0) {
-        EXPECT_EQ(write_read_only_workspace(path), 0);
-        return;
-    }
-    std::unique_ptr<test_support::test_user> user = test_support::make_test_user("corvwork");
-    if (!user) GTEST_SKIP() << "no test user could be made";
-    ASSERT_EQ(chown(root.path().c_str(), user->uid, user->gid), 0);
-    ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
-    int const outcome = test_support::run_as(*user, [&] { return write_read_only_workspace(path); });
-    EXPECT_TRUE(test_support::remove_test_user(*user));
-    EXPECT_EQ(outcome, 0);
+    std::optional<int> const outcome =
+        test_support::run_as_bound_owner(root.path(), path, [&] { return write_read_only_workspace(path); });
+    if (!outcome) GTEST_SKIP() << "no test user could be made";
+    EXPECT_EQ(*outcome, 0);
 }
 
 TEST_F(workspace_file_test, a_missing_workspace_beside_a_project_is_made_holding_an_empty_object) {
