@@ -6,6 +6,14 @@
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 
+void report_error(notification_target* target, std::string const& text) {
+    if (target) {
+        target->show_error(text);
+    } else {
+        CORVANE_LOG_HERE << text;
+    }
+}
+
 namespace {
 
 constexpr int64_t repeat_interval_ms = 2000;

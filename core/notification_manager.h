@@ -18,6 +18,9 @@ public:
     virtual void show_error(std::string const& text) = 0;
 };
 
+// Shows the text through `target`, or only logs it when there is none.
+void report_error(notification_target* target, std::string const& text);
+
 // Shows the text in a modal message box without a parent window and returns
 // when it is closed; called on the main thread only. The platform layer
 // supplies it.

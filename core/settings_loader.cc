@@ -30,13 +30,7 @@ namespace {
 
 constexpr unsigned long settings_size_limit = 1073741824;
 
-void report(notification_target* notifications, error const& e) {
-    if (notifications) {
-        notifications->show_error(e.format());
-    } else {
-        CORVANE_LOG_HERE << e.format();
-    }
-}
+void report(notification_target* notifications, error const& e) { report_error(notifications, e.format()); }
 
 error make_error(char const* action, std::string message, std::string const& path, int line, int column) {
     error e;

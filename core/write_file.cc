@@ -61,14 +61,16 @@ mode_t process_umask() {
 // The permission bits the written file ends with: the target's own, so a
 // private file stays private, or those of a new file. Set-id and sticky bits
 // are not carried over to the new file.
-mode_t final_mode_for(char const* path) {
+mode_t final_mode_for(char const* path, unsigned int flags) {
     struct stat st;
     if (stat(path, &st) == 0) return st.st_mode & 0777;
+    if (flags & write_file_private) return 0600;
     return 0666 & ~process_umask();
 }
 
 bool write_atomically(char const* path, void const* data, unsigned long size, unsigned int flags) {
     if (path[0] != '/') return false;
+    if ((flags & write_file_keep_read_only) && access(path, W_OK) != 0 && errno != ENOENT) return false;
     substring const dir = branch_path(path);
     std::string temporary;
     int fd = -1;
@@ -81,7 +83,7 @@ bool write_atomically(char const* path, void const* data, unsigned long size, un
     }
     if (fd < 0) return false;
 
-    mode_t const mode = final_mode_for(path);
+    mode_t const mode = final_mode_for(path, flags);
     if (write_and_close(fd, data, size, flags, &mode) && rename(temporary.c_str(), path) == 0) return true;
     unlink(temporary.c_str());
     return false;

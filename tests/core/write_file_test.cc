@@ -106,6 +106,16 @@ TEST_F(write_file_test, atomic_write_gives_a_new_file_the_mode_of_new_files) {
     EXPECT_EQ(mode_of(target), 0666u & ~mask);
 }
 
+TEST_F(write_file_test, a_private_atomic_write_makes_a_new_file_for_the_owner_alone_and_keeps_an_old_mode) {
+    unsigned int const flags = write_file_atomic | write_file_private;
+    ASSERT_TRUE(write_file(target.c_str(), "new", 3, flags));
+    EXPECT_EQ(mode_of(target), 0600u);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_TRUE(write_file(target.c_str(), "again", 5, flags));
+    EXPECT_EQ(mode_of(target), 0644u);
+    EXPECT_EQ(read(target), "again");
+}
+
 TEST_F(write_file_test, atomic_write_refuses_a_relative_target) {
     std::string const cwd = get_current_directory();
     set_current_directory(dir->path());

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 inline double percentile_90(std::vector<double> const& v) {
@@ -26,6 +27,16 @@ inline void report_median_and_tail(benchmark::State& state, std::vector<double> 
     std::sort(seconds.begin(), seconds.end());
     state.counters["median_ms"] = seconds[seconds.size() / 2] * 1e3;
     state.counters["p90_ms"] = seconds[seconds.size() * 9 / 10] * 1e3;
+}
+
+// A peer's runs timed elsewhere (in a Python process, say), one for each
+// repetition in turn; *next carries on across repetitions.
+inline void replay_peer_seconds(benchmark::State& state, std::vector<double> const& seconds, std::size_t* next) {
+    if (seconds.empty()) {
+        state.SkipWithError("the peer did not run");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(seconds[(*next)++ % seconds.size()]);
 }
 
 // The body of a benchmark program's main: the repetitions of all its

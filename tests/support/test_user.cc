@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -40,6 +41,26 @@ bool remove_test_user(test_user const& user) { return run_account_command({"user
 
 bool become(test_user const& user) {
     return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
+
+int run_as(test_user const& user, std::function<int()> const& work) {
+    pid_t const pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(become(user) ? work() : 255);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+std::optional<int> run_as_bound_owner(std::string const& folder, std::string const& file,
+                                      std::function<int()> const& work) {
+    if (geteuid() != 0) return work();
+    std::unique_ptr<test_user> user = make_test_user("corvown");
+    if (!user) return std::nullopt;
+    bool const owned =
+        chown(folder.c_str(), user->uid, user->gid) == 0 && chown(file.c_str(), user->uid, user->gid) == 0;
+    int const outcome = owned ? run_as(*user, work) : -1;
+    return remove_test_user(*user) ? outcome : -1;
 }
 
 }  // namespace test_support

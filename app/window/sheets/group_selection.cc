@@ -141,6 +141,18 @@ bool sheet_list::group::cycle_stack(int64_t steps, uint32_t flags) {
     return true;
 }
 
+bool sheet_list::group::restore_stack(std::vector<stack_entry> stack) {
+    if (stack.size() != tabs_.size() || (!stack.empty() && stack[0].continues)) return false;
+    std::vector<bool> seen(tabs_.size(), false);
+    for (stack_entry e : stack) {
+        if (e.index >= tabs_.size() || seen[e.index]) return false;
+        seen[e.index] = true;
+    }
+    stack_ = std::move(stack);
+    notify([](sheet_list::handler* h) { h->on_stack_changed(); });
+    return true;
+}
+
 void sheet_list::group::update_stack() {
     if (selection_.empty()) return;
     std::vector<stack_entry> taken;

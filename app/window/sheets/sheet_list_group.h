@@ -86,6 +86,9 @@ public:
     void select_listed_by_steps(int64_t count, uint32_t flags);
     bool cycle_stack(int64_t steps, uint32_t flags);
     void update_stack();
+    // Puts back a stack read from a window's state; refused (false) unless
+    // it names every tab once and starts a run.
+    bool restore_stack(std::vector<stack_entry> stack);
     void set_focus(int64_t index, bool focus_pane);
     void focus();
     void reveal(int64_t index);
