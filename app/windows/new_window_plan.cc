@@ -16,12 +16,6 @@ bool bool_of(settings const& session, char const* key) {
     return v && v->kind() == vkBOOL && v->as_bool();
 }
 
-void remove_member(value_map* object, char const* holder, char const* key) {
-    auto found = object->find(substring(holder));
-    if (found == object->end() || found->second.kind() != vkOBJECT) return;
-    found->second.as_object().erase(substring(key));
-}
-
 }  // namespace
 
 new_window_plan plan_new_window(settings const& session, bool remember_full_screen) {
@@ -44,16 +38,4 @@ new_window_plan plan_new_window(settings const& session, bool remember_full_scre
                             std::isfinite(plan.y);
     }
     return plan;
-}
-
-value new_window_state(settings const& session, bool keep_find_histories) {
-    value const* stored = session.get(substring("new_window_settings"));
-    if (!stored || stored->kind() != vkOBJECT) return value();
-    value state = *stored;
-    if (keep_find_histories) return state;
-    value_map& object = state.as_object();
-    remove_member(&object, "find_state", "find_history");
-    remove_member(&object, "find_state", "replace_history");
-    remove_member(&object, "find_in_files", "where_history");
-    return state;
 }

@@ -1,11 +1,8 @@
 #pragma once
 // How a new editor window starts: its size, full-screen and maximised
-// states and saved position from the session's "new_window_*" keys, and the
-// window state it loads from "new_window_settings", without the find
-// histories unless they are to be kept.
+// states and saved position from the session's "new_window_*" keys.
 
 #include "core/settings.h"
-#include "core/value.h"
 
 struct new_window_plan {
     double width = 0;
@@ -20,8 +17,3 @@ struct new_window_plan {
 // Sizes in device pixels: 800 by 600 scaled when absent or below 16 scaled.
 // Full screen only when `remember_full_screen`.
 new_window_plan plan_new_window(settings const& session, bool remember_full_screen);
-
-// The "new_window_settings" map, with "find_state"'s "find_history" and
-// "replace_history" and "find_in_files"'s "where_history" removed unless
-// `keep_find_histories`; null when it is no map. The session is unchanged.
-value new_window_state(settings const& session, bool keep_find_histories);

@@ -1,5 +1,4 @@
-// A new window's size, states and position from the session's keys, and the
-// state it starts from with or without the find histories.
+// A new window's size, states and position from the session's keys.
 
 #include "app/windows/new_window_plan.h"
 
@@ -50,24 +49,6 @@ TEST(new_window_plan, sizes_states_and_position_follow_the_session_keys) {
     new_window_plan const placed = plan_new_window(*session_of(R"({"new_window_position": [30, 40.5]})"), false);
     EXPECT_EQ(placed.x, 30);
     EXPECT_EQ(placed.y, 40.5);
-}
-
-TEST(new_window_plan, a_new_window_leaves_the_find_histories_behind_unless_kept) {
-    char const* const stored = R"({"new_window_settings": {
-        "find_state": {"find_history": ["a"], "replace_history": ["b"], "case_sensitive": true},
-        "find_in_files": {"where_history": ["/src"], "use_gitignore": true},
-        "layout": {"cells": [[0, 0, 1, 1]]}}})";
-    SP<settings> session = session_of(stored);
-    value const stripped = new_window_state(*session, false);
-    EXPECT_EQ(stripped, test_support::json(R"({
-        "find_state": {"case_sensitive": true},
-        "find_in_files": {"use_gitignore": true},
-        "layout": {"cells": [[0, 0, 1, 1]]}})"));
-    EXPECT_EQ(new_window_state(*session, true), *session->get("new_window_settings"));
-    // The session itself still holds the histories.
-    EXPECT_EQ(*session->get("new_window_settings"), test_support::json(stored).as_object().at("new_window_settings"));
-    EXPECT_TRUE(new_window_state(*session_of(R"({"new_window_settings": [1]})"), false).is_null());
-    EXPECT_TRUE(new_window_state(*session_of("{}"), false).is_null());
 }
 
 }  // namespace
