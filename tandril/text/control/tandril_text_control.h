@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/function.h"
@@ -29,6 +30,7 @@
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
 #include "ui/control/control.h"
+#include "ui/scroll/scroll_interfaces.h"
 
 struct menu_item;
 
@@ -36,6 +38,7 @@ extern theme_class tandril_text_control_class;
 
 class tandril_text_control : public control,
                              public text_control_interface,
+                             public scroll_target,
                              public px_input_client,
                              public px_selection_callback {
 public:
@@ -94,9 +97,34 @@ public:
     double minimum_height() const;
     // The gutter's width in whole device pixels.
     double text_left_edge() const;
-    // The part of the control a scroll area shows: the view's text area
-    // size and layout width follow its width less the gutter.
-    void set_viewport(rect visible);
+    // The part of the control a scroll area shows, in the control's
+    // coordinates, and where a running scroll ends: the view's text area
+    // size and layout width follow its width less the gutter, its viewport
+    // position the origins.
+    void set_viewport(rect visible, vec2 final_origin);
+    void set_viewport(rect visible) { set_viewport(visible, {visible.x0, visible.y0}); }
+    // Keeps the line at a layout position where it is while the text above
+    // changes; `anchored_scroll_position` answers where it went.
+    void set_scroll_anchor(vec2 position);
+    vec2 anchored_scroll_position() const;
+    // The view's scroll callback: the scroll area moves to the viewport
+    // position, or the control keeps it for its first layout.
+    void scroll_to_layout_point(bool animate, double x, double y);
+    // 1 text, 2 gutter, 3 margin right of the text; and the nearest point.
+    std::pair<int, int64_t> hover_zone_at(double x, double y) const;
+    scroller* scroll_container() const { return scroll_container_; }
+
+    // --- scroll_target
+    void set_scroll_container(scroller* s) override { scroll_container_ = s; }
+    void on_visible_rect_changed(rect current, rect final) override;
+    void set_position(vec2 p) override { set_scroll_anchor(p); }
+    vec2 position() override { return anchored_scroll_position(); }
+    vec2 step_size() override;
+    vec2 overscroll_after() override;
+    bool allows_overscroll() override;
+    bool scrolls_horizontally() override;
+    bool background_is_light() override;
+    bool scroll_bar_color(uint32_t* out) override { return background_colour(out); }
 
     // --- dropping text: a drop caret follows the pointer; the dropped text
     // is inserted there and selected.
@@ -231,6 +259,9 @@ private:
     // The control point's text point, the gutter left out.
     int64_t text_point_at(vec2 control_point) const;
     vec2 layout_origin() const;
+    // The shown part in the control's coordinates: what the scroll area
+    // shows, or the whole control outside one.
+    rect shown_rect() const;
 
     SP<TextBufferView> view;
     TextServicesContext services;
@@ -252,6 +283,10 @@ private:
     int blink_delay = 0;
     bool drop_caret = false;
     vec2 drop_point;
+    scroller* scroll_container_ = nullptr;
+    rect visible_box;
+    vec2 requested_scroll;
+    vec2 anchor_offset;
 
     double blink_interval() const;
     bool add_drop_caret(std::vector<caret_entry>* out) const;

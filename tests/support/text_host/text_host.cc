@@ -52,6 +52,7 @@
 #include "tests/support/package_loader.h"
 #include "tests/support/res_urls.h"
 #include "ui/bindings/pointer_binding_table.h"
+#include "ui/scroll/scroll_area_control.h"
 
 namespace {
 
@@ -116,15 +117,16 @@ private:
     bool said_ready = false;
 };
 
-// Holds the control over its whole area and answers the host's commands.
+// Scrolls the control over its whole area and answers the host's commands.
 class host_root final : public control {
 public:
-    explicit host_root(SP<host_text_control> shown) : text(std::move(shown)) { add_child(text.get()); }
-    // Stands in for a scroll area showing the whole control.
-    void layout() override {
-        text->set_frame(bounds());
-        text->set_viewport(bounds());
+    explicit host_root(SP<host_text_control> shown)
+        : text(std::move(shown)), area(new scroll_area_control(text.get(), text.get())) {
+        // The anchor keeps the text where it was; pins would override it.
+        area->pin_top = area->pin_bottom = area->pin_right = false;
+        add_child(area.get());
     }
+    void layout() override { area->set_frame(bounds()); }
     void draw(px_render_context*, rect) override {
         if (drawn) return;
         drawn = true;
@@ -147,6 +149,7 @@ public:
     }
 
     SP<host_text_control> text;
+    SP<scroll_area_control> area;
 
 private:
     bool drawn = false;
