@@ -33,6 +33,7 @@
 #include "ui/scroll/scroll_interfaces.h"
 
 struct menu_item;
+class selected_text_drag_data;
 
 extern theme_class tandril_text_control_class;
 
@@ -134,7 +135,13 @@ public:
     void on_drag_leave() override;
     int on_drop(px_drag_drop_data const* data, double x, double y) override;
 
+    // Hands the selected text to the platform's drag; false when the
+    // control has no window or the drag did not start.
+    bool drag_selected_text();
+    void forget_text_drag(selected_text_drag_data const* ended);
+
     // --- control
+    void on_window_changed() override;
     bool pre_handle_input(input_event const& event) override;
     bool on_input(input_event const& event) override;
     bool query_context(context_query const& query) override;
@@ -284,6 +291,8 @@ private:
     bool drop_caret = false;
     vec2 drop_point;
     scroller* scroll_container_ = nullptr;
+    // The payload of a drag of the selected text while the platform holds it.
+    selected_text_drag_data* text_drag = nullptr;
     rect visible_box;
     vec2 requested_scroll;
     vec2 anchor_offset;
