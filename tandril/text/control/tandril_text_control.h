@@ -26,6 +26,7 @@
 #include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
 #include "tandril/text/control/carets/caret_control.h"
+#include "tandril/text/control/fold_buttons/fold_button_control.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
@@ -247,6 +248,20 @@ public:
     // Carets show only in the focused leaf of the active window.
     bool shows_carets() const;
 
+    // Fold buttons fade in over the gutter while the pointer rests there and
+    // fade out once it leaves.
+    enum fold_fade : int32_t { fold_fade_shown = 0, fold_fade_waiting = 1, fold_fade_out = 2, fold_fade_hidden = 3 };
+    // Rebuilds the buttons of the shown lines, keeping those whose line
+    // stayed; the caret update runs it.
+    void update_gutter_controls();
+    // One fade step at `now` on the toolkit's clock; whether it still runs.
+    bool update_fold_fade(double now);
+    // Pointer motion at a window point with its velocity in pixels a second.
+    void hover_gutter(vec2 window_point, vec2 velocity);
+    bool on_hover_leave() override;
+    int32_t fold_fade_state() const { return fold_fade_; }
+    std::vector<SP<fold_button_control>> const& fold_buttons() const { return fold_buttons_; }
+
     // A window point's text point and layout position, the gutter and the
     // scroll left out.
     int64_t text_point_at_window(vec2 window_point) const;
@@ -291,6 +306,9 @@ private:
     bool drop_caret = false;
     vec2 drop_point;
     scroller* scroll_container_ = nullptr;
+    int32_t fold_fade_ = fold_fade_hidden;
+    double fold_fade_start = 0;
+    std::vector<SP<fold_button_control>> fold_buttons_;
     // The payload of a drag of the selected text while the platform holds it.
     selected_text_drag_data* text_drag = nullptr;
     rect visible_box;

@@ -105,6 +105,7 @@ void tandril_text_control::update_carets() {
     } else {
         drop_blink_timer();
     }
+    update_gutter_controls();
 }
 
 void tandril_text_control::place_caret(caret_entry& entry) {
