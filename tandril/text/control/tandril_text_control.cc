@@ -17,6 +17,7 @@
 #include "render/ui_scale.h"
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/buffer_settings_layers.h"

@@ -35,6 +35,7 @@
 
 struct menu_item;
 class selected_text_drag_data;
+class tandril_minimap_control;
 
 extern theme_class tandril_text_control_class;
 
@@ -115,6 +116,10 @@ public:
     // 1 text, 2 gutter, 3 margin right of the text; and the nearest point.
     std::pair<int, int64_t> hover_zone_at(double x, double y) const;
     scroller* scroll_container() const { return scroll_container_; }
+    // The minimap beside the control, told of every viewport change; null
+    // for none.
+    void set_minimap(SP<tandril_minimap_control> shown);
+    tandril_minimap_control* minimap() const { return minimap_.get(); }
 
     // --- scroll_target
     void set_scroll_container(scroller* s) override { scroll_container_ = s; }
@@ -306,6 +311,7 @@ private:
     bool drop_caret = false;
     vec2 drop_point;
     scroller* scroll_container_ = nullptr;
+    SP<tandril_minimap_control> minimap_;
     int32_t fold_fade_ = fold_fade_hidden;
     double fold_fade_start = 0;
     std::vector<SP<fold_button_control>> fold_buttons_;

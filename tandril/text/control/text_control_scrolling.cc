@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/color_models.h"
 #include "render/unicode_font.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -42,6 +44,11 @@ void set_anchor_region(TextBufferView& view, int64_t point, uint32_t flags) {
 
 }  // namespace
 
+void tandril_text_control::set_minimap(SP<tandril_minimap_control> shown) {
+    minimap_ = std::move(shown);
+    if (minimap_) minimap_->sync_scroll();
+}
+
 rect tandril_text_control::shown_rect() const { return scroll_container_ ? visible_box : bounds(); }
 
 vec2 tandril_text_control::layout_origin() const {
@@ -55,13 +62,16 @@ void tandril_text_control::set_viewport(rect visible, vec2 final_origin) {
     vec2 const old = view->viewport_size;
     auto const width = static_cast<float>(size.x);
     if (old == size && view->layout_width == width && view->viewport_displayed == origin &&
-        view->viewport_target == final_origin && visible_box == visible)
+        view->viewport_target == final_origin && visible_box == visible) {
+        if (minimap_) minimap_->sync_scroll();
         return;
+    }
     bool const first = old.x == 0 && old.y == 0 && size.y != 0;
     visible_box = visible;
     view->viewport_size = size;
     view->set_layout_width(width);
     view->set_viewport_state(origin, final_origin);
+    if (minimap_) minimap_->sync_scroll();
     // The height decides how far past the end the text scrolls, the width
     // where a wrapping view breaks its lines.
     bool const resized = first || (old.y != size.y && view->style.scroll_past_end > 0) ||

@@ -1,9 +1,11 @@
 // One text control in a native window, for tests that type into it from
 // outside (xdotool, xclip):
 //
-//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling]
+//     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling |
+//                            minimap]
 //
-// The control shows FILE's text with the caret at its start and takes the
+// The control shows FILE's text in a scroll area, with the caret at the
+// text's start ("minimap" puts a minimap at its right), and takes the
 // key bindings of KEYMAP and the mouse bindings of the
 // "Default.corvane-mousemap" beside it. "plain-text" shows the text alone,
 // as a reference drawing can: DejaVu Sans Mono at 15 pixels, gray
@@ -37,6 +39,7 @@
 #include "platform/window/default_window_factory.h"
 #include "plugin/plugin_handler.h"
 #include "render/px_canvas_font_factory.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/hunspell_checker.h"
@@ -120,10 +123,15 @@ private:
 // Scrolls the control over its whole area and answers the host's commands.
 class host_root final : public control {
 public:
-    explicit host_root(SP<host_text_control> shown)
+    host_root(SP<host_text_control> shown, bool with_minimap)
         : text(std::move(shown)), area(new scroll_area_control(text.get(), text.get())) {
         // The anchor keeps the text where it was; pins would override it.
         area->pin_top = area->pin_bottom = area->pin_right = false;
+        if (with_minimap) {
+            minimap = SP<tandril_minimap_control>(new tandril_minimap_control(text->current_view(), nullptr));
+            area->set_side_control(2, minimap.get());
+            text->set_minimap(minimap);
+        }
         add_child(area.get());
     }
     void layout() override { area->set_frame(bounds()); }
@@ -150,6 +158,7 @@ public:
 
     SP<host_text_control> text;
     SP<scroll_area_control> area;
+    SP<tandril_minimap_control> minimap;
 
 private:
     bool drawn = false;
@@ -242,7 +251,7 @@ int main(int argc, char** argv) {
     if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
     host_menu_delegate menus(*text);
     px_set_menu_delegate(&menus);
-    SP<host_root> root(new host_root(text));
+    SP<host_root> root(new host_root(text, mode == "minimap"));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);
