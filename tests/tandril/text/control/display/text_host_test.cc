@@ -387,6 +387,58 @@ TEST_F(TextHostTest, a_shift_right_button_drag_selects_a_column_over_five_rows) 
     EXPECT_EQ(buffer_text(), "aXefgh\naXefgh\naXefgh\naXefgh\naXefgh\nabcdefgh\n");
 }
 
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// The row of the first "X" in the text, -1 without one.
+int row_of_x(std::string const& text) {
+    std::size_t const at = text.find('X');
+    if (at == std::string::npos) return -1;
+    return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+TEST_F(TextHostTest, wheel_notches_scroll_the_text_under_the_pointer) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start(numbered_lines(300), "plain-text");
+    xdotool(to_column(0, 3));
+    xdotool({"click", "--repeat", "4", "--delay", "40", "5"});
+    // Past the smooth scroll.
+    usleep(600000);
+    // A click at the top row now lands on a later line.
+    xdotool(to_column(0));
+    xdotool({"click", "1"});
+    xdotool({"type", "X"});
+    std::string const text = buffer_text();
+    EXPECT_GT(row_of_x(text), 2) << text.substr(0, 200);
+    // Scrolling back up shows the first line again.
+    xdotool({"click", "--repeat", "40", "--delay", "10", "4"});
+    usleep(600000);
+    xdotool(to_column(0));
+    xdotool({"click", "1"});
+    xdotool({"type", "Y"});
+    EXPECT_EQ(buffer_text().substr(0, 7), "Yline 0");
+}
+
+TEST_F(TextHostTest, holding_the_pointer_below_the_view_extends_the_selection_while_it_scrolls) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start(numbered_lines(300), "plain-text");
+    xdotool(to_column(0));
+    xdotool({"mousedown", "1"});
+    // The window is 300 pixels high: about 16 rows show.
+    xdotool({"search", "--name", "Text host", "mousemove", "--window", "%1", "20", "360"});
+    usleep(1500000);
+    xdotool({"mouseup", "1"});
+    xdotool({"type", "X"});
+    std::string const text = buffer_text();
+    ASSERT_EQ(text.substr(0, 1), "X");
+    // The selection ran past the rows the window showed.
+    auto const lines_left = std::count(text.begin(), text.end(), '\n');
+    EXPECT_LT(lines_left, 300 - 20) << text.substr(0, 80);
+}
+
 TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
     SKIP_WITHOUT_PINNED_FONTS();
     start("abcdefgh\n", "plain-text");
