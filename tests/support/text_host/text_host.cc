@@ -2,7 +2,7 @@
 // outside (xdotool, xclip):
 //
 //     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling |
-//                            minimap]
+//                            minimap, joined by "+"]
 //
 // The control shows FILE's text in a scroll area, with the caret at the
 // text's start ("minimap" puts a minimap at its right), and takes the
@@ -188,14 +188,18 @@ int main(int argc, char** argv) {
     parse_key_bindings(keymap, &keys);
     bind(&keys, 'p', "host_print");
     bind(&keys, 'q', "host_quit");
-    std::string const mode = argc > 3 ? argv[3] : "";
+    // Modes combine with "+", as in "plain-text+minimap".
+    std::string const modes = argc > 3 ? "+" + std::string(argv[3]) + "+" : "";
+    auto const has_mode = [&](char const* name) {
+        return modes.find("+" + std::string(name) + "+") != std::string::npos;
+    };
     // The packages the control reads: its context menu, and the dictionary.
     test_support::package_loader packages;
     std::string const dictionary = "Packages/Language - English/en_US.dic";
     TextServicesContext services;
     std::string const keymap_path = argv[1];
     std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
-    if (mode == "spelling") {
+    if (has_mode("spelling")) {
         for (auto [from, to] : {std::pair<std::string, std::string>{folder + "Context.corvane-menu",
                                                                     "Packages/Default/Context.corvane-menu"},
                                 {"/usr/share/hunspell/en_US.dic", dictionary},
@@ -220,18 +224,18 @@ int main(int argc, char** argv) {
     SyntaxLoader syntaxes;
     px_canvas_font_factory fonts;
     SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
-    if (mode == "spelling") {
+    if (has_mode("spelling")) {
         SP<SpellChecker> en_us(
             new hunspell_checker(&packages, dictionary, SP<ignored_word_list>(new ignored_word_list), {}));
         buffer->storage().set_spelling({en_us}, "");
     }
     buffer->insert(0, convert_utf8_to_utf32(substring(file_text)), true, true);
     buffer->clear_undo_stack();
-    buffer->read_only = mode == "read-only";
+    buffer->read_only = has_mode("read-only");
     SP<TextBufferView> view = buffer->create_view(&fonts, false);
-    if (mode == "command-mode") view->get_settings()->set("command_mode", value::make_bool(true));
-    if (mode == "clear-selection") view->get_settings()->set("clear_selection", value::make_bool(true));
-    if (mode == "plain-text") {
+    if (has_mode("command-mode")) view->get_settings()->set("command_mode", value::make_bool(true));
+    if (has_mode("clear-selection")) view->get_settings()->set("clear_selection", value::make_bool(true));
+    if (has_mode("plain-text")) {
         settings& shown = *view->get_settings();
         shown.set("font_face", value("DejaVu Sans Mono"));
         shown.set("font_size", value::make_double(11.25));
@@ -244,14 +248,14 @@ int main(int argc, char** argv) {
     }
     view->get_settings()->notify_changed();
     // The reference drawing has no caret; a clear one keeps its place.
-    if (mode == "plain-text") view->style.globals.caret = color{0, 0, 0, 0};
+    if (has_mode("plain-text")) view->style.globals.caret = color{0, 0, 0, 0};
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
     SP<host_text_control> text(new host_text_control(view, services));
-    if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
+    if (!has_mode("no-plugins")) text->set_handler(std::make_unique<host_plugins>(*text));
     host_menu_delegate menus(*text);
     px_set_menu_delegate(&menus);
-    SP<host_root> root(new host_root(text, mode == "minimap"));
+    SP<host_root> root(new host_root(text, has_mode("minimap")));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);

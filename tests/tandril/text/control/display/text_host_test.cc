@@ -439,6 +439,30 @@ TEST_F(TextHostTest, holding_the_pointer_below_the_view_extends_the_selection_wh
     EXPECT_LT(lines_left, 300 - 20) << text.substr(0, 80);
 }
 
+TEST_F(TextHostTest, the_minimap_box_covers_the_shown_rows_in_the_viewport_colour) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("a\nb\nc\n", "plain-text+minimap");
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> const pixels = screenshot(&width, &height);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(height, 300);
+    // Rows of 18 pixels make the scale divisor 9: the box over the 300
+    // shown pixels is 33 high, below the three miniature rows.
+    int const x = width - 20;
+    auto const at = [&](int y) { return pixels[static_cast<size_t>(y * width + x)]; };
+    uint32_t const background = at(100);
+    double const alpha = 96 / 255.0;
+    for (int y : {10, 20, 31}) {
+        for (int shift : {0, 8, 16}) {
+            double const under = (background >> shift) & 0xFF;
+            double const expected = under * (1 - alpha) + 0x44 * alpha;
+            EXPECT_NEAR(static_cast<double>((at(y) >> shift) & 0xFF), expected, 4) << y << " " << shift;
+        }
+    }
+    for (int y : {36, 60, 290}) EXPECT_EQ(at(y), background) << y;
+}
+
 TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
     SKIP_WITHOUT_PINNED_FONTS();
     start("abcdefgh\n", "plain-text");
