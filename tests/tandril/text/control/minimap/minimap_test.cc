@@ -15,7 +15,10 @@
 #include "render/ui_scale.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/view/layout_token_renderer.h"
 #include "tests/support/oracle.h"
+#include "tests/support/toolkit/recording_render_context.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "tests/ui/support/drag_keeping_window.h"
 
@@ -168,6 +171,20 @@ TEST(minimap, dragging_the_box_moves_the_view_in_proportion) {
         EXPECT_EQ(rig.main().viewport_target.y, std::floor(largest * dy / range)) << dy;
     }
     EXPECT_EQ(rig.window.send_to_drag(button_event(550, 0, 1, 0)), drag_finished);
+}
+
+TEST(minimap, a_viewport_opacity_of_zero_hides_the_box) {
+    // The editor's renderer, which draws the box.
+    install_text_token_renderer();
+    for (float opacity : {1.0f, 0.0f}) {
+        minimap_rig rig(50);
+        rig.minimap->set_viewport_opacity(opacity);
+        rig.scroll_main(0);
+        recording_render_context context;
+        rig.minimap->draw(&context, {0, 0, 100, 300});
+        EXPECT_EQ(context.lines_starting("bordered").size(), opacity > 0 ? 1u : 0u) << opacity;
+    }
+    set_token_renderer_maker(nullptr);
 }
 
 }  // namespace
