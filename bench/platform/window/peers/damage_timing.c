@@ -14,6 +14,12 @@
  *         pointer 20 pixels right to start a drag, then COUNT times moves
  *         it 8 pixels on (back and forth over 160) and waits for the next
  *         damage; releases the button at the end.
+ *     damage_timing wheel COUNT X Y PROGRAM [ARGS...]
+ *         starts the program once, waits for its window and a second of
+ *         quiet, moves the pointer to the screen point (X, Y), then COUNT
+ *         times turns the wheel one notch down and waits for the next damage.
+ *     damage_timing pages COUNT PROGRAM [ARGS...]
+ *         as keys, with Page Down instead of "a".
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -138,6 +144,54 @@ static int time_drag(Display* display, Damage damage, int count, char** argv) {
     return result;
 }
 
+/* A key to press and release, or a button to click at a point. */
+struct action {
+    KeyCode key;
+    unsigned button;
+    int x, y;
+};
+
+static void act(Display* display, struct action const* a) {
+    if (a->key) {
+        XTestFakeKeyEvent(display, a->key, True, 0);
+        XTestFakeKeyEvent(display, a->key, False, 0);
+    } else {
+        XTestFakeButtonEvent(display, a->button, True, 0);
+        XTestFakeButtonEvent(display, a->button, False, 0);
+    }
+    XFlush(display);
+}
+
+/* Starts the program once and times COUNT actions to their next damage. */
+static int time_actions(Display* display, Damage damage, int count, char** program, struct action const* a) {
+    pid_t const pid = start(program);
+    if (wait_for_damage(display, damage, 100, 20000) != 0) {
+        stop(pid);
+        return 4;
+    }
+    drain(display, damage, 1000);
+    if (a->x >= 0) {
+        move_pointer(display, a->x, a->y);
+        drain(display, damage, 100);
+    }
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        double const began = now_ms();
+        act(display, a);
+        int const seen = wait_for_damage(display, damage, 0, 5000);
+        double const took = now_ms() - began;
+        if (seen != 0) {
+            result = 5;
+            break;
+        }
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 30);
+    }
+    stop(pid);
+    return result;
+}
+
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     int const count = atoi(argv[2]);
@@ -162,28 +216,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv);
-    pid_t const pid = start(argv + 3);
-    if (wait_for_damage(display, damage, 100, 20000) != 0) {
-        stop(pid);
-        return 4;
+    if (strcmp(argv[1], "wheel") == 0) {
+        if (!argv[3] || !argv[4] || !argv[5]) return 2;
+        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4])};
+        return time_actions(display, damage, count, argv + 5, &wheel);
     }
-    drain(display, damage, 1000);
-    KeyCode const a = XKeysymToKeycode(display, XK_a);
-    for (int i = 0; i < count; ++i) {
-        double const began = now_ms();
-        XTestFakeKeyEvent(display, a, True, 0);
-        XTestFakeKeyEvent(display, a, False, 0);
-        XFlush(display);
-        int const seen = wait_for_damage(display, damage, 0, 5000);
-        double const took = now_ms() - began;
-        if (seen != 0) {
-            stop(pid);
-            return 5;
-        }
-        printf("%.3f\n", took);
-        fflush(stdout);
-        drain(display, damage, 30);
-    }
-    stop(pid);
-    return 0;
+    struct action key = {XKeysymToKeycode(display, strcmp(argv[1], "pages") == 0 ? XK_Next : XK_a), 0, -1, -1};
+    return time_actions(display, damage, count, argv + 3, &key);
 }
