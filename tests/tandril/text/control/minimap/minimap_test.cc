@@ -114,7 +114,8 @@ TEST(minimap, the_miniature_scrolls_in_proportion_only_when_it_overflows) {
     EXPECT_EQ(fitting.offset(), 0);
     minimap_rig long_text(1000);
     double const range = long_text.main().layout_extents().y - 200;
-    double const overflow = long_text.minimap->minimap_view().layout_extents().y / long_text.minimap->scale_divisor() - 300;
+    double const overflow =
+        long_text.minimap->minimap_view().layout_extents().y / long_text.minimap->scale_divisor() - 300;
     ASSERT_GT(overflow, 0);
     for (double r : {0.0, 0.25, 0.5, 1.0}) {
         long_text.scroll_main(r * range);
