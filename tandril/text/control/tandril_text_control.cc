@@ -135,6 +135,9 @@ void tandril_text_control::refresh_style() {
     has_background = true;
     last_background = background;
     set_lightness_attributes(color::from_rgba32(background));
+    // The scroll bars and the minimap take their colours from it.
+    if (scroll_container_) scroll_container_->update_scroll_bars();
+    if (minimap_) minimap_->invalidate();
     invalidate();
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "render/color_models.h"
 #include "render/unicode_font.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -17,6 +16,7 @@
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "ui/scroll/scroll_area_control.h"
+#include "ui/theme/color_modifier_text.h"
 
 namespace {
 
@@ -156,13 +156,38 @@ TEST(TextControlScrolling, the_area_reads_the_scroll_settings) {
     }
 }
 
+// Counts the restyles of its bars; scrolls nowhere.
+struct restyle_counter : scroller {
+    void scroll_to(vec2, bool, bool) override {}
+    void scroll_by(vec2, bool, bool) override {}
+    void scroll_to_point(vec2, int, bool, bool) override {}
+    void scroll_to_rect(rect, int, bool, bool) override {}
+    void update_scroll_bars() override { ++restyles; }
+    void set_scroll_markers(std::vector<scroll_marker> const&) override {}
+    void animate_content_size(content_size_keyframe const*, std::size_t) override {}
+    void stop_content_size_animation() override {}
+    int restyles = 0;
+};
+
 TEST(TextControlScrolling, the_background_decides_the_bars_look) {
     scroll_rig rig(U"text\n");
     uint32_t colour = 0;
     ASSERT_TRUE(rig.control->scroll_bar_color(&colour));
     EXPECT_EQ(colour, rig.view().style.background_color());
-    color const c = color::from_rgba32(colour);
-    EXPECT_EQ(rig.control->background_is_light(), !(c.r < 0.5f && c.g < 0.5f && c.b < 0.5f));
+    EXPECT_TRUE(rig.control->background_is_light());
+    // A darker background restyles the bars once, dark.
+    restyle_counter bars;
+    rig.control->set_scroll_container(&bars);
+    color_modifier darker;
+    ASSERT_TRUE(parse_color_modifier("l(- 95%)", nullptr, &darker));
+    rig.control->set_background_modifier(darker);
+    EXPECT_EQ(bars.restyles, 1);
+    EXPECT_FALSE(rig.control->background_is_light());
+    ASSERT_TRUE(rig.control->scroll_bar_color(&colour));
+    EXPECT_EQ(colour, rig.view().style.background_color());
+    rig.control->set_background_modifier(darker);
+    EXPECT_EQ(bars.restyles, 1);
+    rig.control->set_scroll_container(rig.area.get());
 }
 
 TEST(TextControlScrolling, hover_zones_are_text_gutter_and_margin) {
