@@ -85,20 +85,23 @@ TEST(selected_text_drag_data, the_selected_texts_reach_the_platform_as_utf8_line
     EXPECT_FALSE(rig.dragged_regions_kept());
 }
 
-TEST(selected_text_drag_data, a_move_within_the_buffer_is_one_undo_step) {
-    drag_out_rig rig(U"one two three");
-    rig.select({{4, 7}});
-    ASSERT_EQ(rig.drag_from(5), drag_finished);
-    ASSERT_TRUE(rig.desktop.platform_drag);
-    // The platform drops the payload at the end, then deletes the source.
-    vec2 const end = rig.at(13);
-    EXPECT_NE(rig.control->on_drop(rig.desktop.platform_drag.get(), end.x, end.y), 0);
-    rig.desktop.platform_drag->delete_data("text/plain;charset=utf-8");
-    rig.desktop.platform_drag = nullptr;
-    EXPECT_EQ(rig.commands.text(), "one  threetwo");
-    EXPECT_FALSE(rig.commands.buffer->edit_open());
-    rig.commands.buffer->undo(rig.commands.view.get());
-    EXPECT_EQ(rig.commands.text(), "one two three");
+TEST(selected_text_drag_data, a_move_or_a_copy_within_the_buffer_is_one_undo_step) {
+    // A move (the platform deletes the source after the drop) and a copy
+    // (with ctrl held, it does not).
+    for (bool move : {true, false}) {
+        drag_out_rig rig(U"one two three");
+        rig.select({{4, 7}});
+        ASSERT_EQ(rig.drag_from(5), drag_finished);
+        ASSERT_TRUE(rig.desktop.platform_drag);
+        vec2 const end = rig.at(13);
+        EXPECT_NE(rig.control->on_drop(rig.desktop.platform_drag.get(), end.x, end.y), 0);
+        if (move) rig.desktop.platform_drag->delete_data("text/plain;charset=utf-8");
+        rig.desktop.platform_drag = nullptr;
+        EXPECT_EQ(rig.commands.text(), move ? "one  threetwo" : "one two threetwo") << move;
+        EXPECT_FALSE(rig.commands.buffer->edit_open());
+        rig.commands.buffer->undo(rig.commands.view.get());
+        EXPECT_EQ(rig.commands.text(), "one two three") << move;
+    }
 }
 
 TEST(selected_text_drag_data, the_edit_closes_when_the_drag_fails_or_the_window_goes) {
