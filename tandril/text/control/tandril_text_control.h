@@ -264,6 +264,8 @@ public:
     // Pointer motion at a window point with its velocity in pixels a second.
     void hover_gutter(vec2 window_point, vec2 velocity);
     bool on_hover_leave() override;
+    // Tells the plug-ins where the pointer rests and in which zone.
+    bool on_hover_rest(double x, double y) override;
     int32_t fold_fade_state() const { return fold_fade_; }
     std::vector<SP<fold_button_control>> const& fold_buttons() const { return fold_buttons_; }
 

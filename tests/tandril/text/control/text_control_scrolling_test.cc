@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/unicode_font.h"
@@ -190,6 +192,15 @@ TEST(TextControlScrolling, the_background_decides_the_bars_look) {
     rig.control->set_scroll_container(rig.area.get());
 }
 
+struct hover_recorder : plugin_handler {
+    bool on_query_completions(substring, substring, std::vector<int64_t> const&, bool,
+                              function<void(completion_data&&) &&>&&) override {
+        return false;
+    }
+    void on_hover(int64_t point, int zone) override { hovers.emplace_back(point, zone); }
+    std::vector<std::pair<int64_t, int>> hovers;
+};
+
 TEST(TextControlScrolling, hover_zones_are_text_gutter_and_margin) {
     scroll_rig rig(U"abc\n\tx\n");
     double const left = rig.control->text_left_edge();
@@ -208,11 +219,18 @@ TEST(TextControlScrolling, hover_zones_are_text_gutter_and_margin) {
         {left / 2, middle, 2, 0},                        // over the line number
         {left + 30 * width, middle + rig.line(), 3, 6},  // right of the second line
     };
+    // The plug-ins hear the same when the pointer rests.
+    auto* const heard = new hover_recorder;
+    rig.control->set_handler(std::unique_ptr<plugin_handler>(heard));
     for (probe const& p : probes) {
         auto const [zone, point] = rig.control->hover_zone_at(p.x, p.y);
         EXPECT_EQ(zone, p.zone) << p.x << "," << p.y;
         EXPECT_EQ(point, p.point) << p.x << "," << p.y;
+        EXPECT_FALSE(rig.control->on_hover_rest(p.x, p.y));
+        ASSERT_FALSE(heard->hovers.empty());
+        EXPECT_EQ(heard->hovers.back(), std::make_pair(p.point, p.zone));
     }
+    rig.control->set_handler(nullptr);
     // Scrolled sideways the gutter stays at the visible left edge.
     rig.commands.buffer->insert(0, std::u32string(400, U'w'), true, true);
     rig.area->layout_if_needed();
