@@ -124,6 +124,7 @@ public:
     // --- scroll_target
     void set_scroll_container(scroller* s) override { scroll_container_ = s; }
     void on_visible_rect_changed(rect current, rect final) override;
+    // Hides control::set_position: the frame moves through set_frame.
     void set_position(vec2 p) override { set_scroll_anchor(p); }
     vec2 position() override { return anchored_scroll_position(); }
     vec2 step_size() override;
