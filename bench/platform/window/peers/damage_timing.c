@@ -17,9 +17,11 @@
  *     damage_timing wheel COUNT X Y PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, moves the pointer to the screen point (X, Y), then COUNT
- *         times turns the wheel one notch down and waits for the next damage.
+ *         times turns the wheel one notch down and waits for the next damage
+ *         of at least 100 x 100 pixels (the scrolled text, not the cursor).
  *     damage_timing pages COUNT PROGRAM [ARGS...]
- *         as keys, with Page Down instead of "a".
+ *         as keys, with Page Down instead of "a" and damage of at least
+ *         100 x 100 pixels.
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -116,13 +118,13 @@ static void move_pointer(Display* display, int x, int y) {
 }
 
 /* COUNT times runs the step and prints the milliseconds to the next
- * damage; 5 when one brought none. */
-static int time_steps(Display* display, Damage damage, int count, void (*step)(Display*, int, void const*),
-                      void const* arg) {
+ * damage at least min_side square; 5 when one brought none. */
+static int time_steps(Display* display, Damage damage, int count, int min_side,
+                      void (*step)(Display*, int, void const*), void const* arg) {
     for (int i = 0; i < count; ++i) {
         double const began = now_ms();
         step(display, i, arg);
-        int const seen = wait_for_damage(display, damage, 0, 5000);
+        int const seen = wait_for_damage(display, damage, min_side, 5000);
         double const took = now_ms() - began;
         if (seen != 0) return 5;
         printf("%.3f\n", took);
@@ -156,7 +158,7 @@ static int time_drag(Display* display, Damage damage, int count, char** argv) {
         usleep(20000);
     }
     drain(display, damage, 300);
-    int const result = time_steps(display, damage, count, drag_step, point);
+    int const result = time_steps(display, damage, count, 0, drag_step, point);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
     stop(pid);
@@ -168,6 +170,8 @@ struct action {
     KeyCode key;
     unsigned button;
     int x, y;
+    /* The software cursor's own damage is smaller than a scrolled view's. */
+    int min_side;
 };
 
 static void act(Display* display, int i, void const* arg) {
@@ -191,7 +195,7 @@ static int time_actions(Display* display, Damage damage, int count, char** progr
         move_pointer(display, a->x, a->y);
         drain(display, damage, 100);
     }
-    int const result = time_steps(display, damage, count, act, a);
+    int const result = time_steps(display, damage, count, a->min_side, act, a);
     stop(pid);
     return result;
 }
@@ -222,9 +226,10 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv);
     if (strcmp(argv[1], "wheel") == 0) {
         if (!argv[3] || !argv[4] || !argv[5]) return 2;
-        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4])};
+        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100};
         return time_actions(display, damage, count, argv + 5, &wheel);
     }
-    struct action key = {XKeysymToKeycode(display, strcmp(argv[1], "pages") == 0 ? XK_Next : XK_a), 0, -1, -1};
+    int const pages = strcmp(argv[1], "pages") == 0;
+    struct action key = {XKeysymToKeycode(display, pages ? XK_Next : XK_a), 0, -1, -1, pages ? 100 : 0};
     return time_actions(display, damage, count, argv + 3, &key);
 }

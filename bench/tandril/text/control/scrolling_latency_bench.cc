@@ -50,9 +50,9 @@ std::vector<std::string> ours() { return {TEXT_HOST, keymap}; }
 std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
 std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
 
-// The rig's windows open at the screen's top-left; this point lies inside
-// each program's text.
-std::vector<std::string> const over_the_text{"200", "150"};
+// The rig's window manager centres new windows on its 1280 x 1024 screen,
+// so its middle lies inside each program's text.
+std::vector<std::string> const over_the_text{"640", "512"};
 
 void bm_scroll(benchmark::State& state, bool wheel, int lines, std::vector<std::string> program) {
     std::string const file = lines_file(lines);
