@@ -17,6 +17,7 @@
 #include "render/ui_scale.h"
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -74,6 +75,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
         if (parent()) parent()->child_size_changed(this);
     });
     view->control = this;
+    view->viewport_callback = [this](bool animate, double x, double y) { scroll_to_layout_point(animate, x, y); };
     view->add_settings_listener(this, [this] { on_view_settings_changed(); });
     view->add_folds_listener(this, [this] { on_view_settings_changed(); });
     refresh_style();
@@ -87,6 +89,7 @@ tandril_text_control::~tandril_text_control() {
     view->buffer->remove_listeners(this);
     view->remove_listeners(this);
     if (view->control == this) view->control = nullptr;
+    view->viewport_callback = nullptr;
 }
 
 void tandril_text_control::set_handler(std::unique_ptr<::plugin_handler> replacement) {
@@ -133,6 +136,9 @@ void tandril_text_control::refresh_style() {
     has_background = true;
     last_background = background;
     set_lightness_attributes(color::from_rgba32(background));
+    // The scroll bars and the minimap take their colours from it.
+    if (scroll_container_) scroll_container_->update_scroll_bars();
+    if (minimap_) minimap_->invalidate();
     invalidate();
 }
 
@@ -170,13 +176,6 @@ bool tandril_text_control::syntax_is(substring path) const {
 void tandril_text_control::toggle_overwrite() {
     view->overwrite = !view->overwrite;
     mark_dirty(dirty_carets);
-}
-
-void tandril_text_control::layout_scroll_container() {
-    control* const container = parent();
-    if (!container) return;
-    container->set_needs_layout();
-    container->layout_if_needed();
 }
 
 void tandril_text_control::mark_dirty(uint8_t bits) {
@@ -235,31 +234,9 @@ void tandril_text_control::on_focus_lost() {
 
 double tandril_text_control::text_left_edge() const { return pixel_round(ui_scale(), view->gutter_width()); }
 
-vec2 tandril_text_control::layout_origin() const {
-    return {text_left_edge() - view->viewport_displayed.x, -view->viewport_displayed.y};
-}
-
 int64_t tandril_text_control::text_point_at(vec2 control_point) const {
     vec2 const origin = layout_origin();
     return view->layout_to_text({control_point.x - origin.x, control_point.y - origin.y});
-}
-
-void tandril_text_control::set_viewport(rect visible) {
-    vec2 const size{std::max(visible.x1 - visible.x0 - text_left_edge(), 0.0), visible.y1 - visible.y0};
-    vec2 const old = view->viewport_size;
-    auto const width = static_cast<float>(size.x);
-    if (old.x == size.x && old.y == size.y && view->layout_width == width) return;
-    bool const first = old.x == 0 && old.y == 0 && size.y != 0;
-    bool const wraps_at_viewport = view->style.word_wrap && view->style.wrap_width == 0;
-    view->viewport_size = size;
-    view->set_layout_width(width);
-    // The height decides how far past the end the text scrolls, the width
-    // where a wrapping view breaks its lines.
-    bool const resized = first || (old.y != size.y && view->style.scroll_past_end > 0) ||
-                         (old.x != size.x && wraps_at_viewport);
-    if (resized && parent()) parent()->child_size_changed(this);
-    mark_dirty(dirty_carets | dirty_annotations);
-    position_popup();
 }
 
 double tandril_text_control::minimum_height() const {
@@ -289,7 +266,7 @@ bool tandril_text_control::cursor(int* out, double x, double y) {
     vec2 const origin = layout_origin();
     bool const over_selection =
         view->style.drag_text && view->is_over_selection({local.x - origin.x, local.y - origin.y});
-    if (over_selection || local.x < text_left_edge()) {
+    if (over_selection || local.x < shown_rect().x0 + text_left_edge()) {
         *out = 0;
         return true;
     }
@@ -299,12 +276,12 @@ bool tandril_text_control::cursor(int* out, double x, double y) {
 }
 
 void tandril_text_control::draw(px_render_context* context, rect dirty) {
-    rect const box = bounds();
+    rect const box = shown_rect();
     ViewStyle const& style = view->style;
     uint32_t const background = style.background_color();
     uint32_t const gutter_colour = style.globals.gutter.to_rgba32();
     double const left = text_left_edge();
-    double const edge = style.fold_buttons ? left : left - 1;
+    double const edge = box.x0 + (style.fold_buttons ? left : left - 1);
     if (style.gutter && gutter_colour != background) {
         context->fill_rect(rect_style(background), {edge, box.y0, box.x1, box.y1});
         context->fill_rect(rect_style(gutter_colour), {box.x0, box.y0, edge, box.y1});
@@ -319,21 +296,22 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
     px_canvas canvas(context);
     vec2 const viewport = view->viewport_displayed;
     double const half_border = std::floor(style.globals.selection_border_width / 2.0);
+    // The gutter stays at the shown part's left edge while the text scrolls.
+    double const top = viewport.y - box.y0;
     if (style.gutter) {
         context->save(false);
         context->clip_rect({box.x0, box.y0, edge, box.y1});
-        context->translate(0, half_border - viewport.y);
+        context->translate(box.x0, half_border - top);
         // Slot 0 is no texture here, as themes write it.
         uint32_t const deleted_mark = deleted_texture ? deleted_texture : no_texture_slot;
-        draw_gutter(*view, &canvas, {0, viewport.y + dirty.y0, left, viewport.y + dirty.y1}, has_focus(), left,
-                    deleted_mark);
+        draw_gutter(*view, &canvas, {0, top + dirty.y0, left, top + dirty.y1}, has_focus(), left, deleted_mark);
         context->restore();
     } else if (style.highlight_line) {
-        draw_line_highlights(*view, {0, viewport.y + dirty.y0, box.x1, viewport.y + dirty.y1});
+        draw_line_highlights(*view, {0, top + dirty.y0, box.x1 - box.x0, top + dirty.y1});
     }
 
     context->save(false);
-    double const clip_left = viewport.x == 0 ? left - half_border : left;
+    double const clip_left = box.x0 + (viewport.x == 0 ? left - half_border : left);
     context->clip_rect({clip_left, box.y0, box.x1, box.y1});
     vec2 const origin = layout_origin();
     double const x = pixel_round(ui_scale(), origin.x + 1);
@@ -358,7 +336,7 @@ void tandril_text_control::draw_loading_bar(px_render_context* context) {
         timing_load = true;
     }
     if (ui_now_seconds() - load_start > loading_bar_delay_seconds) {
-        rect const box = bounds();
+        rect const box = shown_rect();
         double const width = std::floor((box.x1 - box.x0) * 0.75);
         double const x0 = std::floor(box.x0 + ((box.x1 - box.x0) - width) / 2);
         double const y0 = std::floor(box.y0 + (box.y1 - box.y0) / 2);
@@ -385,8 +363,8 @@ void tandril_text_control::draw_overlay(px_render_context* context, rect) {
     ViewStyle const& style = view->style;
     double const shadow = style.globals.shadow_width;
     if (shadow < 1) return;
-    rect const box = bounds();
-    double const left = text_left_edge();
+    rect const box = shown_rect();
+    double const left = box.x0 + text_left_edge();
     double const fade = to_device_pixels(16);
     color const colour = style.globals.shadow;
     auto with_alpha = [&](double amount) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/function.h"
@@ -25,12 +26,16 @@
 #include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
 #include "tandril/text/control/carets/caret_control.h"
+#include "tandril/text/control/fold_buttons/fold_button_control.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
 #include "ui/control/control.h"
+#include "ui/scroll/scroll_interfaces.h"
 
 struct menu_item;
+class selected_text_drag_data;
+class tandril_minimap_control;
 class text_control_popup;
 class text_control_popups;
 
@@ -38,6 +43,7 @@ extern theme_class tandril_text_control_class;
 
 class tandril_text_control : public control,
                              public text_control_interface,
+                             public scroll_target,
                              public px_input_client,
                              public px_selection_callback {
 public:
@@ -96,9 +102,39 @@ public:
     double minimum_height() const;
     // The gutter's width in whole device pixels.
     double text_left_edge() const;
-    // The part of the control a scroll area shows: the view's text area
-    // size and layout width follow its width less the gutter.
-    void set_viewport(rect visible);
+    // The part of the control a scroll area shows, in the control's
+    // coordinates, and where a running scroll ends: the view's text area
+    // size and layout width follow its width less the gutter, its viewport
+    // position the origins.
+    void set_viewport(rect visible, vec2 final_origin);
+    void set_viewport(rect visible) { set_viewport(visible, {visible.x0, visible.y0}); }
+    // Keeps the line at a layout position where it is while the text above
+    // changes; `anchored_scroll_position` answers where it went.
+    void set_scroll_anchor(vec2 position);
+    vec2 anchored_scroll_position() const;
+    // The view's scroll callback: the scroll area moves to the viewport
+    // position, or the control keeps it for its first layout.
+    void scroll_to_layout_point(bool animate, double x, double y);
+    // 1 text, 2 gutter, 3 margin right of the text; and the nearest point.
+    std::pair<int, int64_t> hover_zone_at(double x, double y) const;
+    scroller* scroll_container() const { return scroll_container_; }
+    // The minimap beside the control, told of every viewport change; null
+    // for none.
+    void set_minimap(SP<tandril_minimap_control> shown);
+    tandril_minimap_control* minimap() const { return minimap_.get(); }
+
+    // --- scroll_target
+    void set_scroll_container(scroller* s) override { scroll_container_ = s; }
+    void on_visible_rect_changed(rect current, rect final) override;
+    // Hides control::set_position: the frame moves through set_frame.
+    void set_position(vec2 p) override { set_scroll_anchor(p); }
+    vec2 position() override { return anchored_scroll_position(); }
+    vec2 step_size() override;
+    vec2 overscroll_after() override;
+    bool allows_overscroll() override;
+    bool scrolls_horizontally() override;
+    bool background_is_light() override;
+    bool scroll_bar_color(uint32_t* out) override { return background_colour(out); }
 
     // --- dropping text: a drop caret follows the pointer; the dropped text
     // is inserted there and selected.
@@ -108,7 +144,13 @@ public:
     void on_drag_leave() override;
     int on_drop(px_drag_drop_data const* data, double x, double y) override;
 
+    // Hands the selected text to the platform's drag; false when the
+    // control has no window or the drag did not start.
+    bool drag_selected_text();
+    void forget_text_drag(selected_text_drag_data const* ended);
+
     // --- control
+    void on_window_changed() override;
     bool pre_handle_input(input_event const& event) override;
     bool on_input(input_event const& event) override;
     bool query_context(context_query const& query) override;
@@ -214,6 +256,22 @@ public:
     // Carets show only in the focused leaf of the active window.
     bool shows_carets() const;
 
+    // Fold buttons fade in over the gutter while the pointer rests there and
+    // fade out once it leaves.
+    enum fold_fade : int32_t { fold_fade_shown = 0, fold_fade_waiting = 1, fold_fade_out = 2, fold_fade_hidden = 3 };
+    // Rebuilds the buttons of the shown lines, keeping those whose line
+    // stayed; the caret update runs it.
+    void update_gutter_controls();
+    // One fade step at `now` on the toolkit's clock; whether it still runs.
+    bool update_fold_fade(double now);
+    // Pointer motion at a window point with its velocity in pixels a second.
+    void hover_gutter(vec2 window_point, vec2 velocity);
+    bool on_hover_leave() override;
+    // Tells the plug-ins where the pointer rests and in which zone.
+    bool on_hover_rest(double x, double y) override;
+    int32_t fold_fade_state() const { return fold_fade_; }
+    std::vector<SP<fold_button_control>> const& fold_buttons() const { return fold_buttons_; }
+
     // A window point's text point and layout position, the gutter and the
     // scroll left out.
     int64_t text_point_at_window(vec2 window_point) const;
@@ -241,6 +299,9 @@ private:
     // The control point's text point, the gutter left out.
     int64_t text_point_at(vec2 control_point) const;
     vec2 layout_origin() const;
+    // The shown part in the control's coordinates: what the scroll area
+    // shows, or the whole control outside one.
+    rect shown_rect() const;
 
     SP<TextBufferView> view;
     TextServicesContext services;
@@ -263,6 +324,16 @@ private:
     int blink_delay = 0;
     bool drop_caret = false;
     vec2 drop_point;
+    scroller* scroll_container_ = nullptr;
+    SP<tandril_minimap_control> minimap_;
+    int32_t fold_fade_ = fold_fade_hidden;
+    double fold_fade_start = 0;
+    std::vector<SP<fold_button_control>> fold_buttons_;
+    // The payload of a drag of the selected text while the platform holds it.
+    selected_text_drag_data* text_drag = nullptr;
+    rect visible_box;
+    vec2 requested_scroll;
+    vec2 anchor_offset;
 
     double blink_interval() const;
     bool add_drop_caret(std::vector<caret_entry>* out) const;

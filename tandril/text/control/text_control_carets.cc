@@ -105,6 +105,7 @@ void tandril_text_control::update_carets() {
     } else {
         drop_blink_timer();
     }
+    update_gutter_controls();
 }
 
 void tandril_text_control::place_caret(caret_entry& entry) {
@@ -130,7 +131,8 @@ void tandril_text_control::place_caret(caret_entry& entry) {
     vec2 const origin = layout_origin();
     double const left = origin.x + entry.position.x;
     rect box = pixel_round_out(ui_scale(), rect{left, origin.y + shape.top, left + shape.width, origin.y + shape.bottom});
-    rect const area{text_left_edge(), 0, bounds().x1, bounds().y1};
+    rect const shown = shown_rect();
+    rect const area{shown.x0 + text_left_edge(), shown.y0, shown.x1, shown.y1};
     box = intersect(box, area);
     box.x1 = std::max(box.x0, box.x1);
     box.y1 = std::max(box.y0, box.y1);
@@ -144,7 +146,7 @@ void tandril_text_control::place_caret(caret_entry& entry) {
     caret.set_colour(colour.to_rgba32());
     caret.set_opacity(caret_opacity(style.caret_style, ui_now_seconds(), last_caret_change, blink_interval()));
     caret.line_width = style.caret_extra_width + 1;
-    caret.text_left = text_left_edge();
+    caret.text_left = area.x0;
     caret.kind = shape.kind;
 }
 

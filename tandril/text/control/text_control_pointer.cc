@@ -27,6 +27,13 @@ bool tandril_text_control::shows_window_point(vec2 p) const {
     return p.x >= visible.x0 && p.y >= visible.y0 && p.x < visible.x1 && p.y < visible.y1;
 }
 
+bool tandril_text_control::on_hover_rest(double x, double y) {
+    if (!handler_) return false;
+    auto const [zone, point] = hover_zone_at(x, y);
+    handler_->on_hover(point, zone);
+    return false;
+}
+
 namespace {
 
 bool left_of_text(tandril_text_control const& control, double x) {

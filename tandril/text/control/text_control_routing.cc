@@ -68,7 +68,7 @@ void tandril_text_control::show_context_menu(double x, double y) {
     place.x = x;
     place.y = y;
     place.text_point = text_point_at({x - area.x0, y - area.y0});
-    place.in_text = x - area.x0 >= text_left_edge();
+    place.in_text = x - area.x0 >= shown_rect().x0 + text_left_edge();
     memory_arena arena(4096);
     menu_item root;
     if (!build_text_context_menu(*view, services.resources, place, &root, &arena)) return;

@@ -54,8 +54,12 @@ bool tandril_text_control::pre_handle_input(input_event const& event) {
 
 bool tandril_text_control::on_input(input_event const& event) {
     if (event.kind == input_event_kind::character) return type_character(event.data.character.code_point);
-    if (event.kind == input_event_kind::mouse_move && popups_)
-        popups_->pointer_moved({event.data.mouse_move.x, event.data.mouse_move.y});
+    if (event.kind == input_event_kind::mouse_move) {
+        auto const& m = event.data.mouse_move;
+        if (popups_) popups_->pointer_moved({m.x, m.y});
+        hover_gutter({m.x, m.y}, {m.vx, m.vy});
+        return false;
+    }
     if (event.kind == input_event_kind::mouse_button && event.data.mouse_button.clicks == 2 &&
         event.data.mouse_button.button == 1)
         return open_result_at_click(event);

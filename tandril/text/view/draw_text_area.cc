@@ -11,7 +11,7 @@
 #include "tandril/text/view/region_draw_items.h"
 #include "tandril/text/view/tag_highlight.h"
 
-void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused) {
+void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, viewport_box const* box) {
     if (!view.renderer) return;
     token_draw_request request;
     request.canvas = canvas;
@@ -36,5 +36,6 @@ void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool
     request.viewport_height = view.viewport_size.y;
     request.style = &view.style;
     request.styler = view.color_scheme.get();
+    if (box) request.viewport = *box;
     view.renderer->draw(request);
 }

@@ -7,6 +7,9 @@
 
 class Canvas;
 class TextBufferView;
+struct viewport_box;
 
-// Draws onto `canvas`; null only prepares.
-void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused);
+// Draws onto `canvas`; null only prepares. A minimap gives the box over
+// what its main view shows.
+void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused,
+                    viewport_box const* box = nullptr);

@@ -2,9 +2,10 @@
 // outside (xdotool, xclip):
 //
 //     text_host KEYMAP FILE [read-only | command-mode | clear-selection | no-plugins | plain-text | spelling |
-//                            popup=FLAGS]
+//                            minimap, popup=FLAGS, joined by "+"]
 //
-// The control shows FILE's text with the caret at its start and takes the
+// The control shows FILE's text in a scroll area, with the caret at the
+// text's start ("minimap" puts a minimap at its right), and takes the
 // key bindings of KEYMAP and the mouse bindings of the
 // "Default.corvane-mousemap" beside it. "plain-text" shows the text alone,
 // as a reference drawing can: DejaVu Sans Mono at 15 pixels, gray
@@ -47,6 +48,7 @@
 #include "plugin/plugin_handler.h"
 #include "render/px_canvas_font_factory.h"
 #include "render/render_context.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/renderer/text_token_renderer.h"
@@ -63,6 +65,7 @@
 #include "tests/support/package_loader.h"
 #include "tests/support/res_urls.h"
 #include "ui/bindings/pointer_binding_table.h"
+#include "ui/scroll/scroll_area_control.h"
 
 namespace {
 
@@ -134,21 +137,25 @@ public:
     void draw(px_render_context* context, rect) override { context->fill_rect(rect_style(0xffc8f0ffu), bounds()); }
 };
 
-// Holds the control over its whole area and answers the host's commands.
+// Scrolls the control over its whole area and answers the host's commands.
 class host_root final : public control {
 public:
-    host_root(SP<host_text_control> shown, uint32_t popup_flags) : text(std::move(shown)), popup_flags(popup_flags) {
-        add_child(text.get());
+    host_root(SP<host_text_control> shown, bool with_minimap, uint32_t popup_flags)
+        : text(std::move(shown)), area(new scroll_area_control(text.get(), text.get())), popup_flags(popup_flags) {
+        // The anchor keeps the text where it was; pins would override it.
+        area->pin_top = area->pin_bottom = area->pin_right = false;
+        if (with_minimap) {
+            minimap = SP<tandril_minimap_control>(new tandril_minimap_control(text->current_view(), nullptr));
+            area->set_side_control(2, minimap.get());
+            text->set_minimap(minimap);
+        }
+        add_child(area.get());
     }
     bool on_input(input_event const& event) override {
         if (event.kind == input_event_kind::scroll) ++wheel_turns;
         return false;
     }
-    // Stands in for a scroll area showing the whole control.
-    void layout() override {
-        text->set_frame(bounds());
-        text->set_viewport(bounds());
-    }
+    void layout() override { area->set_frame(bounds()); }
     void draw(px_render_context*, rect) override {
         if (drawn) return;
         drawn = true;
@@ -194,6 +201,8 @@ public:
     }
 
     SP<host_text_control> text;
+    SP<scroll_area_control> area;
+    SP<tandril_minimap_control> minimap;
 
 private:
     bool drawn = false;
@@ -225,11 +234,17 @@ int main(int argc, char** argv) {
     parse_key_bindings(keymap, &keys);
     bind(&keys, 'p', "host_print");
     bind(&keys, 'q', "host_quit");
-    std::string mode = argc > 3 ? argv[3] : "";
+    // Modes combine with "+", as in "plain-text+minimap".
+    std::string const modes = argc > 3 ? "+" + std::string(argv[3]) + "+" : "";
+    auto const has_mode = [&](char const* name) {
+        return modes.find("+" + std::string(name) + "+") != std::string::npos;
+    };
+    // "popup=FLAGS" shows a popup with those flags on ctrl+shift+o.
     uint32_t popup_flags = 0;
-    if (mode.rfind("popup=", 0) == 0) {
-        popup_flags = static_cast<uint32_t>(std::stoul(mode.substr(6)));
-        mode = "plain-text";
+    size_t const popup_at = modes.find("+popup=");
+    bool const popup_mode = popup_at != std::string::npos;
+    if (popup_mode) {
+        popup_flags = static_cast<uint32_t>(std::stoul(modes.substr(popup_at + 7)));
         bind(&keys, 'o', "host_popup");
         bind(&keys, 's', "host_state");
         bind(&keys, 'u', "host_unfocus");
@@ -240,7 +255,7 @@ int main(int argc, char** argv) {
     TextServicesContext services;
     std::string const keymap_path = argv[1];
     std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
-    if (mode == "spelling") {
+    if (has_mode("spelling")) {
         for (auto [from, to] : {std::pair<std::string, std::string>{folder + "Context.corvane-menu",
                                                                     "Packages/Default/Context.corvane-menu"},
                                 {"/usr/share/hunspell/en_US.dic", dictionary},
@@ -265,18 +280,18 @@ int main(int argc, char** argv) {
     SyntaxLoader syntaxes;
     px_canvas_font_factory fonts;
     SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
-    if (mode == "spelling") {
+    if (has_mode("spelling")) {
         SP<SpellChecker> en_us(
             new hunspell_checker(&packages, dictionary, SP<ignored_word_list>(new ignored_word_list), {}));
         buffer->storage().set_spelling({en_us}, "");
     }
     buffer->insert(0, convert_utf8_to_utf32(substring(file_text)), true, true);
     buffer->clear_undo_stack();
-    buffer->read_only = mode == "read-only";
+    buffer->read_only = has_mode("read-only");
     SP<TextBufferView> view = buffer->create_view(&fonts, false);
-    if (mode == "command-mode") view->get_settings()->set("command_mode", value::make_bool(true));
-    if (mode == "clear-selection") view->get_settings()->set("clear_selection", value::make_bool(true));
-    if (mode == "plain-text") {
+    if (has_mode("command-mode")) view->get_settings()->set("command_mode", value::make_bool(true));
+    if (has_mode("clear-selection")) view->get_settings()->set("clear_selection", value::make_bool(true));
+    if (has_mode("plain-text") || popup_mode) {
         settings& shown = *view->get_settings();
         shown.set("font_face", value("DejaVu Sans Mono"));
         shown.set("font_size", value::make_double(11.25));
@@ -289,14 +304,14 @@ int main(int argc, char** argv) {
     }
     view->get_settings()->notify_changed();
     // The reference drawing has no caret; a clear one keeps its place.
-    if (mode == "plain-text") view->style.globals.caret = color{0, 0, 0, 0};
+    if (has_mode("plain-text") || popup_mode) view->style.globals.caret = color{0, 0, 0, 0};
     view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
 
     SP<host_text_control> text(new host_text_control(view, services));
-    if (mode != "no-plugins") text->set_handler(std::make_unique<host_plugins>(*text));
+    if (!has_mode("no-plugins")) text->set_handler(std::make_unique<host_plugins>(*text));
     host_menu_delegate menus(*text);
     px_set_menu_delegate(&menus);
-    SP<host_root> root(new host_root(text, popup_flags));
+    SP<host_root> root(new host_root(text, has_mode("minimap"), popup_flags));
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);

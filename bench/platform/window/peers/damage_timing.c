@@ -14,6 +14,14 @@
  *         pointer 20 pixels right to start a drag, then COUNT times moves
  *         it 8 pixels on (back and forth over 160) and waits for the next
  *         damage; releases the button at the end.
+ *     damage_timing wheel COUNT X Y PROGRAM [ARGS...]
+ *         starts the program once, waits for its window and a second of
+ *         quiet, moves the pointer to the screen point (X, Y), then COUNT
+ *         times turns the wheel one notch down and waits for the next damage
+ *         of at least 100 x 100 pixels (the scrolled text, not the cursor).
+ *     damage_timing pages COUNT PROGRAM [ARGS...]
+ *         as keys, with Page Down instead of "a" and damage of at least
+ *         100 x 100 pixels.
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -92,20 +100,54 @@ static void stop(pid_t pid) {
     waitpid(pid, NULL, 0);
 }
 
+/* Starts the program and waits for its window and a second of quiet; -1
+ * when no window came. */
+static pid_t start_settled(Display* display, Damage damage, char** program) {
+    pid_t const pid = start(program);
+    if (wait_for_damage(display, damage, 100, 20000) != 0) {
+        stop(pid);
+        return -1;
+    }
+    drain(display, damage, 1000);
+    return pid;
+}
+
 static void move_pointer(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, 0);
     XFlush(display);
 }
 
+/* COUNT times runs the step and prints the milliseconds to the next
+ * damage at least min_side square; 5 when one brought none. */
+static int time_steps(Display* display, Damage damage, int count, int min_side,
+                      void (*step)(Display*, int, void const*), void const* arg) {
+    for (int i = 0; i < count; ++i) {
+        double const began = now_ms();
+        step(display, i, arg);
+        int const seen = wait_for_damage(display, damage, min_side, 5000);
+        double const took = now_ms() - began;
+        if (seen != 0) return 5;
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 30);
+    }
+    return 0;
+}
+
+/* The drag's i-th motion, back and forth over 160 pixels; arg holds x, y. */
+static void drag_step(Display* display, int i, void const* arg) {
+    int const* point = (int const*)arg;
+    int const k = i % 40;
+    int const along = k < 20 ? (k + 1) * 8 : (39 - k) * 8;
+    move_pointer(display, point[0] + 20 + along, point[1]);
+}
+
 static int time_drag(Display* display, Damage damage, int count, char** argv) {
     if (!argv[3] || !argv[4] || !argv[5]) return 2;
-    int const x = atoi(argv[3]), y = atoi(argv[4]);
-    pid_t const pid = start(argv + 5);
-    if (wait_for_damage(display, damage, 100, 20000) != 0) {
-        stop(pid);
-        return 4;
-    }
-    drain(display, damage, 1000);
+    int const point[2] = {atoi(argv[3]), atoi(argv[4])};
+    int const x = point[0], y = point[1];
+    pid_t const pid = start_settled(display, damage, argv + 5);
+    if (pid < 0) return 4;
     move_pointer(display, x, y);
     drain(display, damage, 100);
     XTestFakeButtonEvent(display, 1, True, 0);
@@ -116,24 +158,44 @@ static int time_drag(Display* display, Damage damage, int count, char** argv) {
         usleep(20000);
     }
     drain(display, damage, 300);
-    int result = 0;
-    for (int i = 0; i < count; ++i) {
-        int const k = i % 40;
-        int const along = k < 20 ? (k + 1) * 8 : (39 - k) * 8;
-        double const began = now_ms();
-        move_pointer(display, x + 20 + along, y);
-        int const seen = wait_for_damage(display, damage, 0, 5000);
-        double const took = now_ms() - began;
-        if (seen != 0) {
-            result = 5;
-            break;
-        }
-        printf("%.3f\n", took);
-        fflush(stdout);
-        drain(display, damage, 30);
-    }
+    int const result = time_steps(display, damage, count, 0, drag_step, point);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
+    stop(pid);
+    return result;
+}
+
+/* A key to press and release, or a button to click at a point. */
+struct action {
+    KeyCode key;
+    unsigned button;
+    int x, y;
+    /* The software cursor's own damage is smaller than a scrolled view's. */
+    int min_side;
+};
+
+static void act(Display* display, int i, void const* arg) {
+    (void)i;
+    struct action const* a = (struct action const*)arg;
+    if (a->key) {
+        XTestFakeKeyEvent(display, a->key, True, 0);
+        XTestFakeKeyEvent(display, a->key, False, 0);
+    } else {
+        XTestFakeButtonEvent(display, a->button, True, 0);
+        XTestFakeButtonEvent(display, a->button, False, 0);
+    }
+    XFlush(display);
+}
+
+/* Starts the program once and times COUNT actions to their next damage. */
+static int time_actions(Display* display, Damage damage, int count, char** program, struct action const* a) {
+    pid_t const pid = start_settled(display, damage, program);
+    if (pid < 0) return 4;
+    if (a->x >= 0) {
+        move_pointer(display, a->x, a->y);
+        drain(display, damage, 100);
+    }
+    int const result = time_steps(display, damage, count, a->min_side, act, a);
     stop(pid);
     return result;
 }
@@ -162,28 +224,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv);
-    pid_t const pid = start(argv + 3);
-    if (wait_for_damage(display, damage, 100, 20000) != 0) {
-        stop(pid);
-        return 4;
+    if (strcmp(argv[1], "wheel") == 0) {
+        if (!argv[3] || !argv[4] || !argv[5]) return 2;
+        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100};
+        return time_actions(display, damage, count, argv + 5, &wheel);
     }
-    drain(display, damage, 1000);
-    KeyCode const a = XKeysymToKeycode(display, XK_a);
-    for (int i = 0; i < count; ++i) {
-        double const began = now_ms();
-        XTestFakeKeyEvent(display, a, True, 0);
-        XTestFakeKeyEvent(display, a, False, 0);
-        XFlush(display);
-        int const seen = wait_for_damage(display, damage, 0, 5000);
-        double const took = now_ms() - began;
-        if (seen != 0) {
-            stop(pid);
-            return 5;
-        }
-        printf("%.3f\n", took);
-        fflush(stdout);
-        drain(display, damage, 30);
-    }
-    stop(pid);
-    return 0;
+    int const pages = strcmp(argv[1], "pages") == 0;
+    struct action key = {XKeysymToKeycode(display, pages ? XK_Next : XK_a), 0, -1, -1, pages ? 100 : 0};
+    return time_actions(display, damage, count, argv + 3, &key);
 }

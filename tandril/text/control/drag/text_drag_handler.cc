@@ -89,8 +89,7 @@ int text_drag_handler::handle_event(input_event const& event) {
             double const dy = m.y - options.press.y;
             if (!(dx * dx + dy * dy > click_slop_squared)) return drag_used;
             if (time_now_milliseconds() - press_time >= px_text_drag_delay()) {
-                // Dragging the text away needs the platform's drag, which
-                // this control does not start yet; the drag ends.
+                control->drag_selected_text();
                 return drag_finished;
             }
             start_selecting();

@@ -265,6 +265,7 @@ public:
     // Called by the views when a selection changes outside an edit.
     void break_undo_merge() { history.break_merge(); }
     bool undo_merge_open() const { return history.may_merge(); }
+    bool edit_open() const { return nesting_depth > 0; }
     void clear_undo_stack();
     void undo(TextBufferView* view);
     void redo(TextBufferView* view);

@@ -391,6 +391,82 @@ TEST_F(TextHostTest, a_shift_right_button_drag_selects_a_column_over_five_rows) 
     EXPECT_EQ(buffer_text(), "aXefgh\naXefgh\naXefgh\naXefgh\naXefgh\nabcdefgh\n");
 }
 
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// The row of the first "X" in the text, -1 without one.
+int row_of_x(std::string const& text) {
+    std::size_t const at = text.find('X');
+    if (at == std::string::npos) return -1;
+    return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+TEST_F(TextHostTest, wheel_notches_scroll_the_text_under_the_pointer) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start(numbered_lines(300), "plain-text");
+    xdotool(to_column(0, 3));
+    xdotool({"click", "--repeat", "4", "--delay", "40", "5"});
+    // Past the smooth scroll.
+    usleep(600000);
+    // A click at the top row now lands on a later line.
+    xdotool(to_column(0));
+    xdotool({"click", "1"});
+    xdotool({"type", "X"});
+    std::string const text = buffer_text();
+    EXPECT_GT(row_of_x(text), 2) << text.substr(0, 200);
+    // Scrolling back up shows the first line again.
+    xdotool({"click", "--repeat", "40", "--delay", "10", "4"});
+    usleep(600000);
+    xdotool(to_column(0));
+    xdotool({"click", "1"});
+    xdotool({"type", "Y"});
+    EXPECT_EQ(buffer_text().substr(0, 7), "Yline 0");
+}
+
+TEST_F(TextHostTest, holding_the_pointer_below_the_view_extends_the_selection_while_it_scrolls) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    start(numbered_lines(300), "plain-text");
+    xdotool(to_column(0));
+    xdotool({"mousedown", "1"});
+    // The window is 300 pixels high: about 16 rows show.
+    xdotool({"search", "--name", "Text host", "mousemove", "--window", "%1", "20", "360"});
+    usleep(1500000);
+    xdotool({"mouseup", "1"});
+    xdotool({"type", "X"});
+    std::string const text = buffer_text();
+    ASSERT_EQ(text.substr(0, 1), "X");
+    // The selection ran past the rows the window showed.
+    auto const lines_left = std::count(text.begin(), text.end(), '\n');
+    EXPECT_LT(lines_left, 300 - 20) << text.substr(0, 80);
+}
+
+TEST_F(TextHostTest, the_minimap_box_covers_the_shown_rows_in_the_viewport_colour) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("a\nb\nc\n", "plain-text+minimap");
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> const pixels = screenshot(&width, &height);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(height, 300);
+    // Rows of 18 pixels make the scale divisor 9: the box over the 300
+    // shown pixels is 33 high, below the three miniature rows.
+    int const x = width - 20;
+    auto const at = [&](int y) { return pixels[static_cast<size_t>(y * width + x)]; };
+    uint32_t const background = at(100);
+    double const alpha = 96 / 255.0;
+    for (int y : {10, 20, 31}) {
+        for (int shift : {0, 8, 16}) {
+            double const under = (background >> shift) & 0xFF;
+            double const expected = under * (1 - alpha) + 0x44 * alpha;
+            EXPECT_NEAR(static_cast<double>((at(y) >> shift) & 0xFF), expected, 4) << y << " " << shift;
+        }
+    }
+    for (int y : {36, 60, 290}) EXPECT_EQ(at(y), background) << y;
+}
+
 TEST_F(TextHostTest, a_middle_click_pastes_the_primary_selection_at_the_click) {
     SKIP_WITHOUT_PINNED_FONTS();
     start("abcdefgh\n", "plain-text");
@@ -512,8 +588,10 @@ TEST_F(TextHostPopupTest, clicks_and_wheel_turns_hide_a_flag_8_popup_and_wheel_t
     xdotool({"click", "5"});
     usleep(100000);
     EXPECT_EQ(state(), (std::pair<bool, int>{true, 0})) << "the popup took the wheel turn";
+    // Up at the top: the text does not move, so only the flags could hide it
+    // (a scroll that takes its line out of view would).
     xdotool(to(300, 200));
-    xdotool({"click", "5"});
+    xdotool({"click", "4"});
     usleep(100000);
     EXPECT_EQ(state(), (std::pair<bool, int>{true, 1})) << "flag 1 keeps it over the text";
     stop();

@@ -1,0 +1,93 @@
+// Scrolling as the screen shows it: a wheel notch and a Page Down, each an
+// XTEST event to the damage it causes, in the text control (text_host, in
+// its scroll area) against gvim and gedit, on files of 10,000 and 1,000,000
+// lines. The harness times 200 events; medians and 90th percentiles are
+// reported. A peer that is not installed is skipped.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/damage_timings.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+std::string const keymap = CORVANE_SOURCE_DIR "/packages/Default/Default.corvane-keymap";
+
+test_support::display_rig* scrolling_rig() {
+    static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
+    return started.get();
+}
+
+test_support::temporary_folder& files() {
+    static test_support::temporary_folder folder;
+    return folder;
+}
+
+// Lines of varied C-like text, written once per size.
+std::string lines_file(int count) {
+    std::string const path = files().path() + "/lines_" + std::to_string(count) + ".c";
+    if (FILE* existing = std::fopen(path.c_str(), "rb")) {
+        std::fclose(existing);
+        return path;
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 40);
+    for (int i = 0; i < count; ++i)
+        text += "    total += values[" + std::to_string(i) + "] * " + std::to_string(i % 97) + "; // row\n";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return {};
+    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written ? path : std::string();
+}
+
+std::vector<std::string> ours() { return {TEXT_HOST, keymap}; }
+std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
+std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
+
+// The rig's window manager centres new windows on its 1280 x 1024 screen,
+// so its middle lies inside each program's text.
+std::vector<std::string> const over_the_text{"640", "512"};
+
+void bm_scroll(benchmark::State& state, bool wheel, int lines, std::vector<std::string> program) {
+    std::string const file = lines_file(lines);
+    if (file.empty()) {
+        state.SkipWithError("the file to scroll could not be made");
+        return;
+    }
+    program.push_back(file);
+    if (wheel) {
+        test_support::time_by_damage(state, scrolling_rig(), DAMAGE_TIMING, "wheel", 200, program, over_the_text);
+    } else {
+        test_support::time_by_damage(state, scrolling_rig(), DAMAGE_TIMING, "pages", 200, program);
+    }
+}
+
+void registered(char const* name, bool wheel, int lines, std::vector<std::string> (*program)()) {
+    benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { bm_scroll(s, wheel, lines, program()); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+int const registrations = [] {
+    for (bool wheel : {true, false}) {
+        for (int lines : {10000, 1000000}) {
+            std::string const base =
+                std::string(wheel ? "wheel_to_damage/" : "page_down_to_damage/") + std::to_string(lines) + "_lines/";
+            for (auto const& [name, program] : {std::pair{"ours", &ours}, std::pair{"gvim", &gvim},
+                                                std::pair{"gedit", &gedit}}) {
+                // Google Benchmark keeps its own copy of the name.
+                registered((base + name).c_str(), wheel, lines, program);
+            }
+        }
+    }
+    return 0;
+}();
+
+}  // namespace
