@@ -1,5 +1,9 @@
 #include "app/window/status_bar/status_bar.h"
 
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/window/sheet_kinds/image_sheet.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/status_bar/element_menu.h"
@@ -40,6 +44,17 @@ constexpr int progress_column = 2;
 constexpr int vcs_column = 3;
 // The progress label's minimum, a layout width that the scale leaves alone.
 constexpr double progress_min_width = 84;
+
+// Empty until both the size and the file size are known.
+std::string image_status_text(image_sheet const& image) {
+    image_sheet::size_answer const size = image.image_size();
+    std::pair<bool, uint64_t> const bytes = image.file_size();
+    if (!size.known || !bytes.first) return std::string();
+    char formatted[128];
+    std::snprintf(formatted, sizeof formatted, "%" PRId32 "x%" PRId32 " pixels, %" PRIu64 " bytes", size.width,
+                  size.height, bytes.second);
+    return formatted;
+}
 
 }  // namespace
 
@@ -176,6 +191,9 @@ void status_bar::set_git_registry(SP<git_repo_registry> registry) {
 void status_bar::repositories_changed() { vcs_control_->update_repo(git_registry.get(), sheet_.get()); }
 
 void status_bar::follow_sheet(bool on) {
+    if (auto* image = dynamic_cast<image_sheet*>(sheet_.get())) {
+        image->set_load_callback(on ? function<void()>([this] { update_status_text(); }) : function<void()>());
+    }
     SP<TextBufferView> const view = get_sheet_view(sheet_.get());
     if (!view) return;
     if (!on) {
@@ -192,6 +210,7 @@ void status_bar::follow_sheet(bool on) {
 void status_bar::update_status_text() {
     std::string text;
     if (SP<TextBufferView> const view = get_sheet_view(sheet_.get())) text = status_bar_text(*view);
+    if (auto* image = dynamic_cast<image_sheet*>(sheet_.get())) text = image_status_text(*image);
     if (!message.empty()) {
         if (!text.empty()) text += "; ";
         text += message;

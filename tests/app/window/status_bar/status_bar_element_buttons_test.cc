@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/window/sheet_kinds/image_sheet.h"
 #include "app/window/status_bar/status_bar.h"
 #include "app/window/status_bar/status_bar_element.h"
+#include "core/default_file_system.h"
 #include "core/memory_arena.h"
 #include "core/settings.h"
+#include "render/texture_loader.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
+#include "tests/support/oracle.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/button/button_control.h"
 #include "ui/label/label_control.h"
@@ -149,6 +153,51 @@ TEST_F(status_bar_buttons_threads, element_buttons_open_their_menus) {
     }
     bar->element_button(0)->run_click(0, true);  // spelling has no menu
     EXPECT_TRUE(shown.empty());
+}
+
+// Writes a picture with PIL; prints its width, height and size on disk.
+constexpr char write_picture[] = R"(
+import os, sys
+from PIL import Image
+Image.new('RGB', (int(sys.argv[2]), int(sys.argv[3])), (20, 120, 200)).save(sys.argv[1])
+with Image.open(sys.argv[1]) as read:
+    print(read.size[0], read.size[1], os.path.getsize(sys.argv[1]))
+)";
+
+struct status_bar_image_threads : status_bar_buttons_threads {
+    status_bar_image_threads() { set_process_texture_loader(&textures); }
+    ~status_bar_image_threads() override { set_process_texture_loader(previous_textures); }
+    texture_loader textures;
+    texture_loader* previous_textures = process_texture_loader();
+    default_file_system file_system{&px_main_work_queue(), 1};
+};
+
+TEST_F(status_bar_image_threads, an_image_sheet_shows_its_size_and_bytes_and_no_element) {
+    std::string const path = folder.path() + "/p.png";
+    test_support::command_output const pil =
+        test_support::run_command({"/usr/bin/python3", "-c", write_picture, path, "640", "480"});
+    if (pil.exit_status != 0) GTEST_SKIP() << "python3 with PIL is needed";
+    int width = 0, height = 0;
+    unsigned long long bytes = 0;
+    ASSERT_EQ(std::sscanf(pil.out.c_str(), "%d %d %llu", &width, &height, &bytes), 3);
+
+    SP<text_sheet> text = opened(write("t.txt", "x\n"));
+    SP<image_sheet> image(new image_sheet({&file_system, nullptr, nullptr}, 0xff0000ffu, path));
+    make_bar();
+    bar->set_sheet(text.get());
+    bar->set_sheet(image.get());
+    EXPECT_EQ(bar->status_label()->text(), "");  // not read yet
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !image->is_loading(); }));
+    std::string const expected =
+        std::to_string(width) + "x" + std::to_string(height) + " pixels, " + std::to_string(bytes) + " bytes";
+    EXPECT_EQ(expected.substr(0, 16), "640x480 pixels, ");
+    EXPECT_EQ(bar->status_label()->text(), expected);
+    EXPECT_EQ(columns(), std::vector<std::string>(element_count));
+
+    bar->set_status_message("Copied");
+    EXPECT_EQ(bar->status_label()->text(), expected + "; Copied");
+    bar->set_sheet(text.get());
+    EXPECT_EQ(bar->status_label()->text().find("pixels"), std::string::npos);
 }
 
 }  // namespace
