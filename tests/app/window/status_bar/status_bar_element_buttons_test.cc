@@ -23,6 +23,11 @@ namespace {
 
 constexpr int element_count = 5;
 
+void set_setting(settings& layer, char const* key, value v) {
+    layer.set(key, std::move(v));
+    layer.notify_changed();
+}
+
 // Sheets load through the main queue and fonts start threads.
 struct status_bar_buttons_threads : text_sheet_test::text_sheet_fixture {
     ~status_bar_buttons_threads() override { bar.reset(); }
@@ -92,17 +97,30 @@ TEST_F(status_bar_buttons_threads, a_visibility_setting_removes_its_button_at_on
     char const* const setting_of[] = {"show_spelling_errors", "show_encoding", "show_line_endings", "show_indentation",
                                       "show_syntax"};
     for (int i = 1; i < element_count; ++i) {
-        preferences->set(setting_of[i], value::make_bool(false));
-        preferences->notify_changed();
+        set_setting(*preferences, setting_of[i], value::make_bool(false));
         std::vector<std::string> without = all;
         without[i] = "";
         EXPECT_EQ(columns(), without) << setting_of[i];
         EXPECT_EQ(bar->element_button(i)->parent(), nullptr);
 
-        preferences->set(setting_of[i], value::make_bool(true));
-        preferences->notify_changed();
+        set_setting(*preferences, setting_of[i], value::make_bool(true));
         EXPECT_EQ(columns(), all) << setting_of[i];
     }
+}
+
+// Run under the address checker, this finds any callback the ended
+// elements or their setting sources left behind.
+TEST_F(status_bar_buttons_threads, the_bars_end_ends_its_elements_and_their_callbacks) {
+    SP<text_sheet> s = opened(write("t.txt", "x\n"));
+    make_bar();
+    bar->set_sheet(s.get());
+    EXPECT_EQ(columns()[1], "UTF-8");
+    bar.reset();
+    s->view()->buffer->set_encoding(encoding_utf16_le);
+    s->view()->buffer->insert(0, U"more ", true, true);
+    set_setting(*s->view()->get_settings(), "tab_size", value::make_int(3));
+    set_setting(*preferences, "show_encoding", value::make_bool(false));
+    EXPECT_EQ(s->view()->buffer->encoding(), encoding_utf16_le);
 }
 
 TEST_F(status_bar_buttons_threads, element_buttons_open_their_menus) {
