@@ -1,20 +1,31 @@
 #include "app/window/status_bar/status_bar.h"
 
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/window/sheet_kinds/image_sheet.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/status_bar/element_menu.h"
 #include "app/window/status_bar/progress_display.h"
 #include "app/window/status_bar/progress_label_control.h"
 #include "app/window/status_bar/run_application_command.h"
+#include "app/window/status_bar/setting_stream_source.h"
+#include "app/window/status_bar/status_bar_elements.h"
+#include "app/window/status_bar/stream_map2.h"
 #include "app/window/status_bar/vcs_status_control.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
 #include "core/settings.h"
+#include "platform/interfaces/window.h"
+#include "platform/popup_menu.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/status_bar_text.h"
 #include "ui/button/button_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
+#include "ui/observe/observer.h"
 
 theme_class status_bar_class;
 
@@ -33,6 +44,17 @@ constexpr int progress_column = 2;
 constexpr int vcs_column = 3;
 // The progress label's minimum, a layout width that the scale leaves alone.
 constexpr double progress_min_width = 84;
+
+// Empty until both the size and the file size are known.
+std::string image_status_text(image_sheet const& image) {
+    image_sheet::size_answer const size = image.image_size();
+    std::pair<bool, uint64_t> const bytes = image.file_size();
+    if (!size.known || !bytes.first) return std::string();
+    char formatted[128];
+    std::snprintf(formatted, sizeof formatted, "%" PRId32 "x%" PRId32 " pixels, %" PRIu64 " bytes", size.width,
+                  size.height, bytes.second);
+    return formatted;
+}
 
 }  // namespace
 
@@ -66,6 +88,7 @@ status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> pro
     progress_display_ = std::make_unique<progress_display>(this, this->progress, progress_label_.get());
 
     place_vcs_control();
+    add_elements();
 
     settings_->add_on_change(this, [this] {
         place_side_bar_button();
@@ -79,6 +102,9 @@ status_bar::~status_bar() {
     settings_->clear_on_change(this);
     progress_display_.reset();
     set_sheet(nullptr);
+    // The listeners go first so that the labels' leaving, which ends the
+    // elements, hides no button.
+    element_listeners.clear();
     set_git_registry(nullptr);
 }
 
@@ -90,6 +116,52 @@ void status_bar::place_side_bar_button() {
     if (shown && grid_->child_at(0, column) == button) return;
     if (button->parent()) grid_->remove_child(button);
     if (shown) grid_->add_child(button, 0, column, on_right ? grid_align_right : grid_align_left);
+}
+
+void status_bar::add_elements() {
+    elements_ = make_status_bar_elements();
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        view_status_bar_element* const element = elements_[i];
+        stream_source<std::string>* text = element;
+        if (char const* setting = element->visibility_setting()) {
+            text = new stream_map2(element, new setting_stream_source<bool>(settings_, substring(setting), true));
+        }
+        SP<button_control> button(new button_control());
+        button->set_theme_class(substring("status_button"));
+        button->set_action([this, i] { open_element_menu(i); });
+        SP<label_control> label(new label_control(substring()));
+        label->bind_text(text);
+        button->add_child(label.get());
+        element_buttons.push_back(button);
+        element_listeners.push_back(std::make_unique<observer>(
+            [this, i, text] { place_element_button(i, !text->current().empty()); }));
+        element_listeners.back()->observe(text);
+        place_element_button(i, !text->current().empty());
+    }
+}
+
+void status_bar::place_element_button(std::size_t i, bool shown) {
+    button_control* const button = element_buttons[i].get();
+    bool const placed = button->parent() != nullptr;
+    if (shown && !placed) grid_->add_child(button, 0, first_element_column + int(i), 0);
+    if (!shown && placed) grid_->remove_child(button);
+}
+
+void status_bar::set_menu_sources(resource_loader* resource_files, menu_loader const* menu_files) {
+    resources = resource_files;
+    menus = menu_files;
+}
+
+void status_bar::open_element_menu(std::size_t i) {
+    char const* const file = elements_[i]->menu_file();
+    if (!file || !resources) return;
+    std::vector<px_menu_entry> menu = element_menu_entries(file, resources, menus);
+    if (menu.empty()) return;
+    rect const at = element_buttons[i]->rect_in_window();
+    if (present_menu) return present_menu(menu, at.x0, at.y1);
+    ::window* const w = window();
+    if (!w) return;
+    px_popup_menu(w->native_window(), std::move(menu), at.x0, at.y1);
 }
 
 void status_bar::place_vcs_control() {
@@ -106,6 +178,7 @@ void status_bar::set_sheet(sheet* s) {
     sheet_ = s;
     follow_sheet(true);
     update_status_text();
+    for (view_status_bar_element* element : elements_) element->set_sheet(sheet_.get());
     vcs_control_->update_repo(git_registry.get(), sheet_.get());
 }
 
@@ -118,6 +191,9 @@ void status_bar::set_git_registry(SP<git_repo_registry> registry) {
 void status_bar::repositories_changed() { vcs_control_->update_repo(git_registry.get(), sheet_.get()); }
 
 void status_bar::follow_sheet(bool on) {
+    if (auto* image = dynamic_cast<image_sheet*>(sheet_.get())) {
+        image->set_load_callback(on ? function<void()>([this] { update_status_text(); }) : function<void()>());
+    }
     SP<TextBufferView> const view = get_sheet_view(sheet_.get());
     if (!view) return;
     if (!on) {
@@ -134,6 +210,7 @@ void status_bar::follow_sheet(bool on) {
 void status_bar::update_status_text() {
     std::string text;
     if (SP<TextBufferView> const view = get_sheet_view(sheet_.get())) text = status_bar_text(*view);
+    if (auto* image = dynamic_cast<image_sheet*>(sheet_.get())) text = image_status_text(*image);
     if (!message.empty()) {
         if (!text.empty()) text += "; ";
         text += message;
