@@ -229,6 +229,7 @@ void command_palette_data_source::run(substring filter_text, input_path const& p
     *last_text = filter_text.str();
     *last_caption = entries_[entry].caption.str();
     value_map run_context = context;
+    // Holds the controls, and so their commands, past the callback.
     std::vector<SP<control>> const path_controls = search_path;
     command* chosen = find_along_path(name, [&](command* c) { return c->is_enabled(args, &run_context); });
     if (callback) callback();

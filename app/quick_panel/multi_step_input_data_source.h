@@ -41,7 +41,8 @@ public:
     virtual void confirm(input_path const& path, substring text) = 0;
     virtual void run(substring filter_text, input_path const& path) = 0;
     // The row control of one list row, or null for the source's default
-    // row. `source` gives the row's matched characters.
+    // row. `row` is the row's entry index; `source` gives its matched
+    // characters. Every row makes room for `detail_lines` lines.
     virtual SP<control> create_row_control(input_path const& path, filter_source const& source,
                                            unsigned filter_flags, int row, filter_entry const& entry,
                                            quick_panel_row_extras const* details, uint64_t detail_lines,
