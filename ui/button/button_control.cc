@@ -10,10 +10,10 @@
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/window.h"
 #include "render/ui_scale.h"
+#include "ui/bindings/key_binding_display_text.h"
 #include "ui/bindings/key_binding_table.h"
 #include "ui/button/button_drag_handler.h"
 #include "ui/control/tool_tip.h"
-#include "ui/keys/key_chord_display_text.h"
 #include "ui/label/label_control.h"
 
 theme_class button_control_class;
@@ -35,14 +35,7 @@ theme_class_registration button_control_registration(&button_control_class, "but
 std::string bound_keys_text(window* w, char const* command_name) {
     key_binding_table* table = command_name && w ? w->key_bindings() : nullptr;
     key_binding const* bound = table ? table->find_binding_for_command(substring(command_name)) : nullptr;
-    if (!bound) return {};
-    std::vector<key_chord> chords;
-    for (key_spec const& k : bound->keys) {
-        if (k.character < 0) return {};
-        chords.push_back({k.key, k.modifiers, static_cast<uint32_t>(k.character)});
-    }
-    string_buffer text;
-    return key_chord_display_text(chords.data(), chords.size(), &text).str();
+    return bound ? key_binding_display_text(*bound) : std::string();
 }
 
 }  // namespace

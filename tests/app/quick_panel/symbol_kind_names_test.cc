@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/symbol_kind_names.h"
+#include "app/quick_panel/symbol_kind_names.h"
 
 namespace {
 
