@@ -31,11 +31,6 @@ protected:
         native.attach_root(window.get());
         drain();
     }
-    // What the tests left unsaved goes without a prompt, which the window's
-    // own silent close would refuse.
-    void TearDown() override {
-        if (window) window->sheet_list()->clear();
-    }
     std::string read_back(char const* name) {
         std::ifstream in(folder.path() + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

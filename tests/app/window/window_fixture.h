@@ -121,8 +121,11 @@ protected:
         list.events = &events;
     }
     void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+    // What a test left unsaved goes without a prompt, which the window's own
+    // silent close would refuse.
     ~window_fixture() override {
         if (window) {
+            window->sheet_list()->clear();
             window = nullptr;
             drain();
         }
