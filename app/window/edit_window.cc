@@ -163,6 +163,8 @@ void edit_window::update() {
 }
 
 void edit_window::layout() {
+    // The groups' count may have changed since the last pass.
+    sync_panes();
     rect const area = bounds();
     double const status_height =
         status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;

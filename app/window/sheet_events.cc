@@ -115,6 +115,7 @@ void edit_window::on_selection_changed(int32_t group) {
 }
 
 void edit_window::on_sheet_activated(sheet* s, int32_t group) {
+    sync_panes();
     request_title_update();
     if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->container_control(), s);
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
@@ -128,6 +129,7 @@ void edit_window::focus_group(int32_t group) {
 }
 
 void edit_window::on_active_group_changed(int32_t group, int32_t) {
+    sync_panes();
     if (pane_container_control* p = pane(group)) p->focus(panes_.get());
 }
 
