@@ -161,6 +161,10 @@ public:
     sheet* find_sheet(substring normalised, int first_group, bool* is_transient, int find_flags);
     // Empty syntax: plain text.
     sheet* new_file(int group, unsigned int flags, substring syntax);
+    // Paths chosen in the folder tree, shown as the active group's preview:
+    // mode 1 replaces it, 2 adds to the selection, 3 takes them out of it,
+    // 6 adds the first and keeps the rest out.
+    void preview_files(std::vector<std::string> const& paths, int mode);
     SP<text_sheet> make_text_sheet();
     SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
 

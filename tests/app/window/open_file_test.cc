@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
@@ -240,6 +242,87 @@ TEST_F(opening_threads, a_closed_sheet_enters_the_file_history_and_a_preview_doe
     sheet* p = open("p", open_transient);
     window->sheet_list()->close_sheet(p, 3);
     EXPECT_EQ(window->file_history().front(), file);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the path names, the sheet's load ends and the window stays whole.
+TEST_F(opening_threads, folders_fifos_and_unreadable_paths_open_as_empty_sheets) {
+    std::string const fifo = folder.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string const locked = write("locked.txt", "secret\n");
+    ::chmod(locked.c_str(), 0);
+    for (std::string const& p : {folder.path(), fifo, locked, std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(p);
+        auto* s = dynamic_cast<text_sheet*>(window->open_file(p, -1, 0));
+        ASSERT_NE(s, nullptr);
+        wait_loaded(s);
+        // Only a readable file gives text, and root may read the locked one.
+        if (p != locked) {
+            EXPECT_EQ(s->buffer()->storage().size(), 0);
+        }
+    }
+    EXPECT_EQ(group().tab_count(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Tabs a and b, a selected; then the folder tree previews the paths.
+struct preview_case {
+    char const* name;
+    strings paths;
+    int mode;
+    strings tabs;
+    strings selected;
+};
+
+class preview_threads : public opening_threads, public ::testing::WithParamInterface<preview_case> {};
+
+TEST_P(preview_threads, the_folder_tree_previews_as_the_mode_says) {
+    preview_case const& c = GetParam();
+    open("a", 0);
+    open("b", 0);
+    int64_t i = -1;
+    ASSERT_TRUE(group().index_of(window->find_open_file(path("a"), 0), &i));
+    group().select(i, false, select_focus);
+    std::vector<std::string> chosen;
+    for (std::string const& p : c.paths) chosen.push_back(path(p.c_str()));
+    window->preview_files(chosen, c.mode);
+    EXPECT_EQ(tabs(), c.tabs);
+    EXPECT_EQ(selected(), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, preview_threads,
+    ::testing::Values(preview_case{"replace", {"p"}, 1, {"a", "p", "b"}, {"p"}},
+                      preview_case{"add", {"p", "q"}, 2, {"a", "p", "q", "b"}, {"a", "p", "q"}},
+                      // The first is kept out, the selection stays.
+                      preview_case{"first_kept_out", {"p", "q"}, 6, {"a", "q", "b"}, {"a", "q"}},
+                      preview_case{"take_out", {"a"}, 3, {"a", "b"}, {"a"}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(opening_threads, select_across_groups_selects_a_file_where_it_is_open) {
+    ASSERT_TRUE(window->sheet_list()->set_group_count(2));
+    open("a", 0);
+    sheet* there = open("t", 0, 1);
+    open("u", 0, 1);
+    window->sheet_list()->set_active_group(0);
+    preferences->set("select_across_groups", value::make_bool(true));
+    window->preview_files({path("t")}, 1);
+    EXPECT_EQ(tabs(0), strings{"a"});
+    EXPECT_EQ(selected(1), strings{"t"});
+    EXPECT_EQ(group(1).tab(0), there);
+
+    // Without the setting the active group shows a clone.
+    window->sheet_list()->set_active_group(0);
+    preferences->set("select_across_groups", value::make_bool(false));
+    window->preview_files({path("u")}, 1);
+    EXPECT_EQ(tabs(0), (strings{"a", "u"}));
+    EXPECT_EQ(tabs(1), (strings{"t", "u"}));
 }
 
 }  // namespace
