@@ -50,6 +50,10 @@ inline constexpr unsigned open_force_clone = 0x100;
 inline constexpr unsigned open_as_text = 0x200;
 inline constexpr unsigned open_as_image = 0x400;
 
+// Flags of a dropped path.
+inline constexpr unsigned drop_folders_only = 0x10000;
+inline constexpr unsigned drop_expand_folder = 0x20000;
+
 // Find flags.
 inline constexpr int find_only_group = 2;
 inline constexpr int find_only_text = 4;
@@ -105,6 +109,8 @@ public:
     void layout() override;
     bool clips_content() override { return true; }
     void on_focus_gained() override;
+    // A dropped file opens and a dropped folder is added; consumed.
+    bool on_input(input_event const& event) override;
 
     // --- app_window
     ::folder_list* folder_list() override;
@@ -165,6 +171,12 @@ public:
     // mode 1 replaces it, 2 adds to the selection, 3 takes them out of it,
     // 6 adds the first and keeps the rest out.
     void preview_files(std::vector<std::string> const& paths, int mode);
+    // Tells a file from a folder through the file system, then opens the
+    // file (unless flag 0x10000, folders only) or adds the folder
+    // (expanded with flag 0x20000).
+    void open_dropped_path(substring path, unsigned int flags);
+    // Whether the folder was added.
+    bool add_folder(substring path, bool expand);
     SP<text_sheet> make_text_sheet();
     SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
 

@@ -14,6 +14,7 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/window_list.h"
+#include "core/default_file_system.h"
 #include "core/history_list.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
@@ -140,6 +141,7 @@ protected:
         services.settings_files = settings_files.get();
         services.plugins = &plugins;
         services.text = text.get();
+        services.file_system = &file_system;
         window = new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr);
         window->set_frame({0, 0, 800, 600});
     }
@@ -164,6 +166,7 @@ protected:
     catalogue_test::loader resources;
     std::unique_ptr<settings_loader> settings_files;
     std::unique_ptr<TextServices> text;
+    default_file_system file_system{&px_main_work_queue(), 1};
     event_log events;
     recording_plugins plugins;
     recording_window_list list;
