@@ -91,7 +91,7 @@ public:
     };
 
     edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
-                window_services const& services, SP<settings> preferences, addon_factory const& addons,
+                window_services const& services, SP<settings> preferences, addon_factory addons,
                 SP<::git_repo_registry> git);
     ~edit_window() override;
     edit_window(edit_window const&) = delete;

@@ -188,3 +188,23 @@ TEST_F(sheet_events_threads, dropping_the_last_groups_transient_sheet_keeps_the_
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(sheet_events_threads, a_sheet_dragged_out_goes_into_a_new_window) {
+    SP<text_sheet> dragged = window->make_text_sheet();
+    dragged->new_file("Packages/Text/Plain text.tmLanguage");
+    EXPECT_FALSE(window->drag_sheet_to_new_window(dragged.get(), 500, 400));
+
+    list.make = [this] {
+        others.push_back(new_window());
+        return others.back().get();
+    };
+    events.clear();
+    ASSERT_TRUE(window->drag_sheet_to_new_window(dragged.get(), 500, 400));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0]->sheet_list()->group_at(0)->current_sheet(), dragged.get());
+    EXPECT_NE(std::find(events.begin(), events.end(), "post_move"), events.end());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -75,6 +76,7 @@ struct recording_plugins : plugin_loader {
     void on_new(sheet*) override { events->push_back("new"); }
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
+    void on_post_move(sheet*) override { events->push_back("post_move"); }
 
     event_log* events = nullptr;
     std::map<std::string, std::string> renames;
@@ -101,12 +103,14 @@ struct recording_window_list : window_list {
     void schedule_session_save() override {}
     void schedule_session_save_soon() override {}
     void close_window(edit_window*) override { events->push_back("close window"); }
-    edit_window* create_window() override { return nullptr; }
+    edit_window* create_window() override { return make ? make() : nullptr; }
 
     event_log* events = nullptr;
     history_list files{history_list::remove_duplicates};
     history_list folders;
     std::unique_ptr<recording_command> app_only;
+    // Makes the new windows create_window answers; none when empty.
+    std::function<edit_window*()> make;
 };
 
 class window_fixture : public ::testing::Test {
@@ -125,6 +129,8 @@ protected:
     // What a test left unsaved goes without a prompt, which the window's own
     // silent close would refuse.
     ~window_fixture() override {
+        for (SP<edit_window> const& w : others) w->sheet_list()->clear();
+        others.clear();
         if (window) {
             window->sheet_list()->clear();
             window = nullptr;
@@ -135,15 +141,19 @@ protected:
         destroy_notification_manager();
     }
 
-    void make_window() {
+    void make_window() { window = new_window(); }
+
+    SP<edit_window> new_window() {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
         services.plugins = &plugins;
         services.text = text.get();
         services.file_system = &file_system;
-        window = new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr);
-        window->set_frame({0, 0, 800, 600});
+        SP<edit_window> made(
+            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr));
+        made->set_frame({0, 0, 800, 600});
+        return made;
     }
 
     // Runs what the main queue holds now and what that posts.
@@ -172,6 +182,8 @@ protected:
     recording_window_list list;
     SP<settings> preferences{new settings};
     SP<edit_window> window;
+    // Windows made by create_window.
+    std::vector<SP<edit_window>> others;
 };
 
 }  // namespace window_test
