@@ -180,7 +180,10 @@ bool edit_window::drag_sheet_to_new_window(sheet* s, double x, double y) {
     ::edit_window* made = window_list_ ? window_list_->create_window() : nullptr;
     if (!made) return false;
     made->sheets_->insert_sheet(SP<sheet>(s), 0, true, -1);
-    made->layout_if_needed();
+    // Laid out from the native window's root, so that the corner is where
+    // it will be shown.
+    control* root = made->control::window() ? made->control::window()->root_control() : nullptr;
+    (root ? root : made)->layout_if_needed();
     // The focused view's corner lands 28 pixels below the pointer.
     vec2 corner{0, -28};
     std::vector<SP<control>> chain;
