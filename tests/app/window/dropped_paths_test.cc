@@ -14,14 +14,8 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-class dropped_paths_threads : public window_test::window_fixture {
+class dropped_paths_threads : public window_test::made_window_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        make_window();
-        drain();
-    }
     strings tabs() {
         strings out;
         for (SP<sheet> const& s : window->sheet_list()->group_at(0)->tabs())

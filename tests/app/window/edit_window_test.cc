@@ -177,14 +177,8 @@ TEST_F(window_threads, the_side_bar_moves_to_the_edge_the_setting_names) {
 
 namespace {
 
-class window_services_threads : public window_test::window_fixture {
+class window_services_threads : public window_test::made_window_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        make_window();
-        drain();
-    }
     text_sheet* open(char const* name, char const* text) {
         auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
         EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));

@@ -71,14 +71,8 @@ TEST(normalise_sheet_path, joins_relative_paths_to_the_current_directory) {
     EXPECT_EQ(normalise_sheet_path("b/c"), current_directory() + "/b/c");
 }
 
-class opening_threads : public window_fixture {
+class opening_threads : public window_test::made_window_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        make_window();
-        drain();
-    }
     sheet_list::group& group(int g = 0) { return *window->sheet_list()->group_at(g); }
     std::string path(char const* name) {
         std::string p = folder.path() + "/" + name;

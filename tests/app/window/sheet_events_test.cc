@@ -35,14 +35,8 @@ public:
 int64_t stepped_now = 0;
 int64_t stepped_clock() { return stepped_now; }
 
-class sheet_events_threads : public window_test::window_fixture {
+class sheet_events_threads : public window_test::made_window_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        make_window();
-        drain();
-    }
     sheet_list::group& group(int g = 0) { return *window->sheet_list()->group_at(g); }
     SP<fake_sheet> add(char const* name, int g = 0) {
         SP<fake_sheet> s(new fake_sheet(name, std::string("/d/") + name));

@@ -186,4 +186,15 @@ protected:
     std::vector<SP<edit_window>> others;
 };
 
+// The window made and its first posted work done before each test.
+class made_window_fixture : public window_fixture {
+protected:
+    void SetUp() override {
+        window_fixture::SetUp();
+        if (IsSkipped()) return;
+        make_window();
+        drain();
+    }
+};
+
 }  // namespace window_test

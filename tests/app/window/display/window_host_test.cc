@@ -56,11 +56,11 @@ struct window_host_rig : ::testing::Test {
         ASSERT_EQ(rig->run(argv, &output), 0) << output;
     }
 
-    // "tabs T modified M" as the host reports it.
-    std::string report() {
-        std::string const n = std::to_string(++reports);
-        xdotool({"key", "ctrl+alt+shift+p"});
-        std::string const head = "report " + n + ": ";
+    // One answer of the host to a report key: the rest of its line after
+    // "WORD N: ", N counting that word's answers.
+    std::string answer(char const* key, std::string const& word, int* count) {
+        std::string const head = word + " " + std::to_string(++*count) + ": ";
+        xdotool({"key", key});
         if (!host->wait_for_output(head, 20000)) return "(no answer)";
         std::string const& out = host->out();
         size_t const at = out.find(head) + head.size();
@@ -68,19 +68,10 @@ struct window_host_rig : ::testing::Test {
         if (end == std::string::npos) return "(cut)";
         return out.substr(at, end - at);
     }
-
+    // "tabs T modified M".
+    std::string report() { return answer("ctrl+alt+shift+p", "report", &reports); }
     // "sel A-B folds F y Y" of the active text sheet.
-    std::string view() {
-        std::string const n = std::to_string(++views);
-        xdotool({"key", "ctrl+alt+shift+v"});
-        std::string const head = "view " + n + ": ";
-        if (!host->wait_for_output(head, 20000)) return "(no answer)";
-        std::string const& out = host->out();
-        size_t const at = out.find(head) + head.size();
-        size_t const end = out.find('\n', at);
-        if (end == std::string::npos) return "(cut)";
-        return out.substr(at, end - at);
-    }
+    std::string view() { return answer("ctrl+alt+shift+v", "view", &views); }
 
     // Top-level windows the window manager lists.
     int window_count() {
