@@ -244,3 +244,27 @@ TEST_F(window_services_threads, variables_name_the_active_file) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(window_services_threads, indices_out_of_range_answer_nothing) {
+    text_sheet* s = open("a.txt", "x\n");
+    for (int bad : {-1, 1, 99}) {
+        EXPECT_TRUE(window->sheets_in_group(bad).empty());
+        EXPECT_TRUE(window->selected_sheets_in_group(bad).empty());
+        EXPECT_EQ(window->transient_sheet_in_group(bad), nullptr);
+        EXPECT_EQ(window->active_sheet_in_group(unsigned(bad)), nullptr);
+        EXPECT_EQ(window->pane(bad), nullptr);
+    }
+    EXPECT_EQ(window->sheets_in_group(0).size(), 1u);
+    EXPECT_EQ(window->active_sheet_in_group(0), s);
+    // A group out of range opens in the active one.
+    sheet* b = window->open_file(write("b.txt", "y\n"), 42, 0);
+    EXPECT_EQ(window->sheets_in_group(0).size(), 2u);
+    EXPECT_EQ(window->active_sheet(), b);
+    EXPECT_EQ(window->sheet_of_container(b->container_control()), b);
+    EXPECT_EQ(window->find_overlay("command_palette"), nullptr);
+    EXPECT_EQ(window->find_panel("output.exec"), nullptr);
+}
+
+}  // namespace
