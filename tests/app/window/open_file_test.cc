@@ -320,3 +320,59 @@ TEST_F(opening_threads, select_across_groups_selects_a_file_where_it_is_open) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(opening_threads, force_group_clones_into_the_other_group_at_its_end) {
+    ASSERT_TRUE(window->sheet_list()->set_group_count(2));
+    sheet* x = open("x", 0, 1);
+    open("y", 0, 1);
+    // The default place in group 1 would be right of x.
+    open("x", 0, 1);
+    EXPECT_EQ(group(1).current_sheet(), x);
+    window->sheet_list()->set_active_group(0);
+    sheet* a = open("a", 0, 0);
+    sheet* clone = open("a", open_force_group, 1);
+    EXPECT_NE(clone, a);
+    EXPECT_EQ(tabs(0), strings{"a"});
+    EXPECT_EQ(tabs(1), (strings{"x", "y", "a"}));
+    // Without the flag each group's search finds its own first.
+    EXPECT_EQ(open("a", 0, 1), clone);
+    EXPECT_EQ(open("a", 0, 0), a);
+    EXPECT_EQ(tabs(1), (strings{"x", "y", "a"}));
+}
+
+TEST_F(opening_threads, semi_transient_previews_join_the_selection) {
+    open("a", 0);
+    sheet* b = open("b", open_semi_transient | open_add_to_selection);
+    EXPECT_TRUE(b->is_semi_transient());
+    EXPECT_TRUE(b->is_unlisted());
+    EXPECT_EQ(tabs(), (strings{"a", "b"}));
+    EXPECT_EQ(selected(), (strings{"a", "b"}));
+}
+
+TEST_F(opening_threads, a_semi_transient_replace_mru_takes_the_previews_place) {
+    open("a", 0);
+    open("p", open_semi_transient | open_replace_mru);
+    EXPECT_EQ(tabs(), (strings{"a", "p"}));
+    sheet* q = open("q", open_semi_transient | open_replace_mru);
+    EXPECT_TRUE(q->is_semi_transient());
+    EXPECT_EQ(tabs(), (strings{"a", "q"}));
+    EXPECT_EQ(selected(), strings{"q"});
+    // Opened plainly, the preview becomes a regular tab.
+    EXPECT_EQ(open("q", 0), q);
+    EXPECT_FALSE(q->is_semi_transient());
+}
+
+TEST_F(opening_threads, clear_to_right_deselects_past_the_focus_first) {
+    open("a", 0);
+    open("b", 0);
+    open("c", 0);
+    group().select_indices({0, 1, 2}, 0);
+    group().set_focus(0, false);
+    open("d", open_add_to_selection | open_clear_to_right);
+    EXPECT_EQ(selected(), (strings{"a", "d"}));
+    EXPECT_EQ(focused(), "d");
+}
+
+}  // namespace
