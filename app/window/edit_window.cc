@@ -64,7 +64,7 @@ std::vector<parsed_pattern> pattern_list(value const* v) {
 }  // namespace
 
 edit_window::edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
-                         window_services const& services, SP<settings> preferences, addon_factory const& addons,
+                         window_services const& services, SP<settings> preferences, addon_factory addons,
                          SP<::git_repo_registry> git)
     : window_id_(window_id),
       workspace_path_(workspace_path),
@@ -96,7 +96,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     add_child(side_bar_.get());
     add_child(status_bar_.get());
 
-    if (addons) addons_ = const_cast<addon_factory&>(addons)(*this);
+    if (addons) addons_ = addons(*this);
 
     sync_panes();
     on_selection_changed(0);
@@ -163,6 +163,8 @@ void edit_window::update() {
 }
 
 void edit_window::layout() {
+    // The groups' count may have changed since the last pass.
+    sync_panes();
     rect const area = bounds();
     double const status_height =
         status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;
@@ -313,7 +315,8 @@ pane_container_control* edit_window::pane(int group) const {
 // --- small services
 
 bool edit_window::is_empty() const {
-    if (const_cast<edit_window*>(this)->folder_list() || !project_path_.empty()) return false;
+    // LEAD: a window with folders is not empty either, once it has its folder list.
+    if (!project_path_.empty()) return false;
     for (int32_t g = 0; g < sheets_->group_count(); ++g) {
         if (sheets_->group_at(g)->tab_count() > 0) return false;
     }

@@ -50,6 +50,10 @@ inline constexpr unsigned open_force_clone = 0x100;
 inline constexpr unsigned open_as_text = 0x200;
 inline constexpr unsigned open_as_image = 0x400;
 
+// Flags of a dropped path.
+inline constexpr unsigned drop_folders_only = 0x10000;
+inline constexpr unsigned drop_expand_folder = 0x20000;
+
 // Find flags.
 inline constexpr int find_only_group = 2;
 inline constexpr int find_only_text = 4;
@@ -87,7 +91,7 @@ public:
     };
 
     edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
-                window_services const& services, SP<settings> preferences, addon_factory const& addons,
+                window_services const& services, SP<settings> preferences, addon_factory addons,
                 SP<::git_repo_registry> git);
     ~edit_window() override;
     edit_window(edit_window const&) = delete;
@@ -105,6 +109,8 @@ public:
     void layout() override;
     bool clips_content() override { return true; }
     void on_focus_gained() override;
+    // A dropped file opens and a dropped folder is added; consumed.
+    bool on_input(input_event const& event) override;
 
     // --- app_window
     ::folder_list* folder_list() override;
@@ -161,6 +167,16 @@ public:
     sheet* find_sheet(substring normalised, int first_group, bool* is_transient, int find_flags);
     // Empty syntax: plain text.
     sheet* new_file(int group, unsigned int flags, substring syntax);
+    // Paths chosen in the folder tree, shown as the active group's preview:
+    // mode 1 replaces it, 2 adds to the selection, 3 takes them out of it,
+    // 6 adds the first and keeps the rest out.
+    void preview_files(std::vector<std::string> const& paths, int mode);
+    // Tells a file from a folder through the file system, then opens the
+    // file (unless flag 0x10000, folders only) or adds the folder
+    // (expanded with flag 0x20000).
+    void open_dropped_path(substring path, unsigned int flags);
+    // Whether the folder was added.
+    bool add_folder(substring path, bool expand);
     SP<text_sheet> make_text_sheet();
     SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
 

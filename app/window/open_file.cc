@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/window/edit_window.h"
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
@@ -356,15 +358,95 @@ sheet* edit_window::new_file(int group, unsigned int flags, substring syntax) {
 sheet* edit_window::open_result(std::string const& path, int line, int column, unsigned int result_flags) {
     std::string const encoded = path + ":" + std::to_string(line) + ":" + std::to_string(column);
     unsigned flags = open_encoded_position | open_semi_transient;
-    if ((result_flags & 0x40) && result_sheet_) {
+    sheets_->begin_change();
+    if (bool_setting(*preferences_, "find_in_files_side_by_side", false) && result_flags == 0 && result_sheet_) {
+        sheets_->select_sheet(result_sheet_, false);
+        flags = 0xB9;
+    } else if ((result_flags & 0x40) && result_sheet_) {
         flags = 0xB9;
     } else if (result_flags & 0x20) {
         flags = 0x39;
     } else if (result_flags & 0x80) {
         flags = 0x59;
     }
-    sheets_->begin_change();
     sheet* s = open_file(encoded, 0, -1, flags);
     sheets_->end_change();
     return s;
+}
+
+void edit_window::preview_files(std::vector<std::string> const& paths, int mode) {
+    int32_t const a = sheets_->active_group();
+    ::sheet_list::group& g = *sheets_->group_at(a);
+    if (mode == 1 && paths.size() == 1 && bool_setting(*preferences_, "select_across_groups", false)) {
+        bool transient = false;
+        if (sheet* found = find_sheet(paths[0], a, &transient, 0)) {
+            if (transient) {
+                sheets_->promote_transient_sheet(found);
+            } else {
+                sheets_->select_sheet(found, false);
+            }
+            return;
+        }
+    }
+    std::vector<SP<sheet>> keep;
+    std::vector<SP<sheet>> excluded;
+    if (mode == 2) keep = g.selected_sheets(false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string const path = normalise_sheet_path(paths[i]);
+        bool transient = false;
+        SP<sheet> s(find_sheet(path, a, &transient, 0));
+        int32_t found_group = -1;
+        int64_t tab = -1;
+        bool is_transient = false;
+        if (s) sheets_->find(s.get(), &found_group, &tab, &is_transient);
+        if (!s) {
+            s = make_sheet_for_path(path, 0, false, false);
+        } else if (found_group != a) {
+            s = s->clone();
+        } else if (is_transient && s.get() == g.transient_sheet()) {
+            s = g.take_transient_sheet(false, false);
+        }
+        if (!s) continue;
+        if (mode == 3 || (mode == 6 && i == 0)) {
+            excluded.push_back(s);
+        } else {
+            keep.push_back(s);
+        }
+    }
+    auto is_excluded = [&excluded](SP<sheet> const& s) {
+        return std::find(excluded.begin(), excluded.end(), s) != excluded.end();
+    };
+    SP<sheet> last;
+    if (mode == 6) {
+        if (!keep.empty()) last = keep.front();
+        keep.clear();
+        for (SP<sheet> const& s : g.selected_sheets(false)) {
+            if (!is_excluded(s)) keep.push_back(s);
+        }
+        if (last) keep.push_back(last);
+    } else if (mode == 3) {
+        std::vector<SP<sheet>> const selected = g.selected_sheets(true);
+        keep.clear();
+        for (SP<sheet> const& s : selected) {
+            if (!is_excluded(s)) keep.push_back(s);
+        }
+        if (keep.empty()) {
+            for (SP<sheet> const& s : selected) {
+                if (s->is_semi_transient()) {
+                    sheets_->close_sheet(s.get(), remove_notify);
+                } else if (s.get() == g.transient_sheet()) {
+                    g.clear_transient_sheet(true, true);
+                } else {
+                    int64_t const i = tab_index(g, s.get());
+                    if (i >= 0) g.select(i, true, 0);
+                }
+            }
+            return;
+        }
+    }
+    g.set_preview_sheets(keep);
+    if (last) {
+        int64_t const i = tab_index(g, last.get());
+        if (i >= 0) g.set_focus(i, true);
+    }
 }

@@ -115,6 +115,7 @@ void edit_window::on_selection_changed(int32_t group) {
 }
 
 void edit_window::on_sheet_activated(sheet* s, int32_t group) {
+    sync_panes();
     request_title_update();
     if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->container_control(), s);
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
@@ -128,6 +129,7 @@ void edit_window::focus_group(int32_t group) {
 }
 
 void edit_window::on_active_group_changed(int32_t group, int32_t) {
+    sync_panes();
     if (pane_container_control* p = pane(group)) p->focus(panes_.get());
 }
 
@@ -178,7 +180,10 @@ bool edit_window::drag_sheet_to_new_window(sheet* s, double x, double y) {
     ::edit_window* made = window_list_ ? window_list_->create_window() : nullptr;
     if (!made) return false;
     made->sheets_->insert_sheet(SP<sheet>(s), 0, true, -1);
-    made->layout_if_needed();
+    // Laid out from the native window's root, so that the corner is where
+    // it will be shown.
+    control* root = made->control::window() ? made->control::window()->root_control() : nullptr;
+    (root ? root : made)->layout_if_needed();
     // The focused view's corner lands 28 pixels below the pointer.
     vec2 corner{0, -28};
     std::vector<SP<control>> chain;

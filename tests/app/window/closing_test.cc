@@ -22,19 +22,12 @@ struct closing_window : fake_window {
     int closes = 0;
 };
 
-class closing_threads : public window_test::window_fixture {
+class closing_threads : public window_test::made_window_fixture {
 protected:
     void SetUp() override {
-        window_fixture::SetUp();
+        made_window_fixture::SetUp();
         if (IsSkipped()) return;
-        make_window();
         native.attach_root(window.get());
-        drain();
-    }
-    // What the tests left unsaved goes without a prompt, which the window's
-    // own silent close would refuse.
-    void TearDown() override {
-        if (window) window->sheet_list()->clear();
     }
     std::string read_back(char const* name) {
         std::ifstream in(folder.path() + "/" + name, std::ios::binary);

@@ -6,6 +6,8 @@
 
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/toolkit/fake_window.h"
@@ -169,6 +171,100 @@ TEST_F(window_threads, the_side_bar_moves_to_the_edge_the_setting_names) {
     preferences->notify_changed();
     window->layout_if_needed();
     EXPECT_GE(window->side_bar()->frame().x0, 799.0);
+}
+
+}  // namespace
+
+namespace {
+
+class window_services_threads : public window_test::made_window_fixture {
+protected:
+    text_sheet* open(char const* name, char const* text) {
+        auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
+        return s;
+    }
+    std::string read_back(char const* name) {
+        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(window_services_threads, save_all_writes_the_modified_text_sheets) {
+    text_sheet* changed = open("changed.txt", "old\n");
+    open("clean.txt", "kept\n");
+    changed->buffer()->insert(0, U"new ", true, true);
+    window->save_all();
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return read_back("changed.txt") == "new old\n"; }));
+    window->finish_background_work();
+    EXPECT_EQ(read_back("clean.txt"), "kept\n");
+    EXPECT_EQ(changed->modified_state(), 0u);
+}
+
+TEST_F(window_services_threads, only_a_view_with_a_result_pattern_becomes_the_result_view) {
+    text_sheet* plain = open("plain.txt", "x\n");
+    text_sheet* results = open("results.txt", "y\n");
+    window->set_active_view(plain->container_control(), plain);
+    EXPECT_EQ(window->result_view(), nullptr);
+    results->view()->get_settings()->set("result_file_regex", value("^(.*):"));
+    window->set_active_view(results->container_control(), results);
+    EXPECT_EQ(window->result_view(), results->container_control());
+    EXPECT_EQ(window->result_sheet(), results);
+    // A view without one keeps the result view as it was.
+    window->set_active_view(plain->container_control(), plain);
+    EXPECT_EQ(window->result_sheet(), results);
+    // Closing the result sheet forgets it.
+    window->sheet_list()->close_sheet(results, remove_notify);
+    EXPECT_EQ(window->result_view(), nullptr);
+    EXPECT_EQ(window->result_sheet(), nullptr);
+}
+
+TEST_F(window_services_threads, file_dialogs_start_in_the_views_default_dir) {
+    text_sheet* s = open("here.txt", "x\n");
+    EXPECT_EQ(window->default_directory(), current_directory());
+    s->view()->get_settings()->set("default_dir", value(folder.path()));
+    EXPECT_EQ(window->default_directory(), folder.path());
+}
+
+TEST_F(window_services_threads, variables_name_the_active_file) {
+    std::string const path = write("notes.md", "x\n");
+    window->open_file(path, -1, 0);
+    value const vars = window->extract_variables(false);
+    std::string file, name, base, ext, dir;
+    ASSERT_TRUE(vars.get_member("file", &file));
+    ASSERT_TRUE(vars.get_member("file_name", &name));
+    ASSERT_TRUE(vars.get_member("file_base_name", &base));
+    ASSERT_TRUE(vars.get_member("file_extension", &ext));
+    ASSERT_TRUE(vars.get_member("file_path", &dir));
+    EXPECT_EQ(file, path);
+    EXPECT_EQ(name, "notes.md");
+    EXPECT_EQ(base, "notes");
+    EXPECT_EQ(ext, "md");
+    EXPECT_EQ(dir, folder.path());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(window_services_threads, indices_out_of_range_answer_nothing) {
+    text_sheet* s = open("a.txt", "x\n");
+    for (int bad : {-1, 1, 99}) {
+        EXPECT_TRUE(window->sheets_in_group(bad).empty());
+        EXPECT_TRUE(window->selected_sheets_in_group(bad).empty());
+        EXPECT_EQ(window->transient_sheet_in_group(bad), nullptr);
+        EXPECT_EQ(window->active_sheet_in_group(unsigned(bad)), nullptr);
+        EXPECT_EQ(window->pane(bad), nullptr);
+    }
+    EXPECT_EQ(window->sheets_in_group(0).size(), 1u);
+    EXPECT_EQ(window->active_sheet_in_group(0), s);
+    // A group out of range opens in the active one.
+    sheet* b = window->open_file(write("b.txt", "y\n"), 42, 0);
+    EXPECT_EQ(window->sheets_in_group(0).size(), 2u);
+    EXPECT_EQ(window->active_sheet(), b);
+    EXPECT_EQ(window->sheet_of_container(b->container_control()), b);
+    EXPECT_EQ(window->find_overlay("command_palette"), nullptr);
+    EXPECT_EQ(window->find_panel("output.exec"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
@@ -69,14 +71,8 @@ TEST(normalise_sheet_path, joins_relative_paths_to_the_current_directory) {
     EXPECT_EQ(normalise_sheet_path("b/c"), current_directory() + "/b/c");
 }
 
-class opening_threads : public window_fixture {
+class opening_threads : public window_test::made_window_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        make_window();
-        drain();
-    }
     sheet_list::group& group(int g = 0) { return *window->sheet_list()->group_at(g); }
     std::string path(char const* name) {
         std::string p = folder.path() + "/" + name;
@@ -240,6 +236,143 @@ TEST_F(opening_threads, a_closed_sheet_enters_the_file_history_and_a_preview_doe
     sheet* p = open("p", open_transient);
     window->sheet_list()->close_sheet(p, 3);
     EXPECT_EQ(window->file_history().front(), file);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the path names, the sheet's load ends and the window stays whole.
+TEST_F(opening_threads, folders_fifos_and_unreadable_paths_open_as_empty_sheets) {
+    std::string const fifo = folder.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string const locked = write("locked.txt", "secret\n");
+    ::chmod(locked.c_str(), 0);
+    for (std::string const& p : {folder.path(), fifo, locked, std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(p);
+        auto* s = dynamic_cast<text_sheet*>(window->open_file(p, -1, 0));
+        ASSERT_NE(s, nullptr);
+        wait_loaded(s);
+        // Only a readable file gives text, and root may read the locked one.
+        if (p != locked) {
+            EXPECT_EQ(s->buffer()->storage().size(), 0);
+        }
+    }
+    EXPECT_EQ(group().tab_count(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Tabs a and b, a selected; then the folder tree previews the paths.
+struct preview_case {
+    char const* name;
+    strings paths;
+    int mode;
+    strings tabs;
+    strings selected;
+};
+
+class preview_threads : public opening_threads, public ::testing::WithParamInterface<preview_case> {};
+
+TEST_P(preview_threads, the_folder_tree_previews_as_the_mode_says) {
+    preview_case const& c = GetParam();
+    open("a", 0);
+    open("b", 0);
+    int64_t i = -1;
+    ASSERT_TRUE(group().index_of(window->find_open_file(path("a"), 0), &i));
+    group().select(i, false, select_focus);
+    std::vector<std::string> chosen;
+    for (std::string const& p : c.paths) chosen.push_back(path(p.c_str()));
+    window->preview_files(chosen, c.mode);
+    EXPECT_EQ(tabs(), c.tabs);
+    EXPECT_EQ(selected(), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, preview_threads,
+    ::testing::Values(preview_case{"replace", {"p"}, 1, {"a", "p", "b"}, {"p"}},
+                      preview_case{"add", {"p", "q"}, 2, {"a", "p", "q", "b"}, {"a", "p", "q"}},
+                      // The first is kept out, the selection stays.
+                      preview_case{"first_kept_out", {"p", "q"}, 6, {"a", "q", "b"}, {"a", "q"}},
+                      preview_case{"take_out", {"a"}, 3, {"a", "b"}, {"a"}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(opening_threads, select_across_groups_selects_a_file_where_it_is_open) {
+    ASSERT_TRUE(window->sheet_list()->set_group_count(2));
+    open("a", 0);
+    sheet* there = open("t", 0, 1);
+    open("u", 0, 1);
+    window->sheet_list()->set_active_group(0);
+    preferences->set("select_across_groups", value::make_bool(true));
+    window->preview_files({path("t")}, 1);
+    EXPECT_EQ(tabs(0), strings{"a"});
+    EXPECT_EQ(selected(1), strings{"t"});
+    EXPECT_EQ(group(1).tab(0), there);
+
+    // Without the setting the active group shows a clone.
+    window->sheet_list()->set_active_group(0);
+    preferences->set("select_across_groups", value::make_bool(false));
+    window->preview_files({path("u")}, 1);
+    EXPECT_EQ(tabs(0), (strings{"a", "u"}));
+    EXPECT_EQ(tabs(1), (strings{"t", "u"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(opening_threads, force_group_clones_into_the_other_group_at_its_end) {
+    ASSERT_TRUE(window->sheet_list()->set_group_count(2));
+    sheet* x = open("x", 0, 1);
+    open("y", 0, 1);
+    // The default place in group 1 would be right of x.
+    open("x", 0, 1);
+    EXPECT_EQ(group(1).current_sheet(), x);
+    window->sheet_list()->set_active_group(0);
+    sheet* a = open("a", 0, 0);
+    sheet* clone = open("a", open_force_group, 1);
+    EXPECT_NE(clone, a);
+    EXPECT_EQ(tabs(0), strings{"a"});
+    EXPECT_EQ(tabs(1), (strings{"x", "y", "a"}));
+    // Without the flag each group's search finds its own first.
+    EXPECT_EQ(open("a", 0, 1), clone);
+    EXPECT_EQ(open("a", 0, 0), a);
+    EXPECT_EQ(tabs(1), (strings{"x", "y", "a"}));
+}
+
+TEST_F(opening_threads, semi_transient_previews_join_the_selection) {
+    open("a", 0);
+    sheet* b = open("b", open_semi_transient | open_add_to_selection);
+    EXPECT_TRUE(b->is_semi_transient());
+    EXPECT_TRUE(b->is_unlisted());
+    EXPECT_EQ(tabs(), (strings{"a", "b"}));
+    EXPECT_EQ(selected(), (strings{"a", "b"}));
+}
+
+TEST_F(opening_threads, a_semi_transient_replace_mru_takes_the_previews_place) {
+    open("a", 0);
+    open("p", open_semi_transient | open_replace_mru);
+    EXPECT_EQ(tabs(), (strings{"a", "p"}));
+    sheet* q = open("q", open_semi_transient | open_replace_mru);
+    EXPECT_TRUE(q->is_semi_transient());
+    EXPECT_EQ(tabs(), (strings{"a", "q"}));
+    EXPECT_EQ(selected(), strings{"q"});
+    // Opened plainly, the preview becomes a regular tab.
+    EXPECT_EQ(open("q", 0), q);
+    EXPECT_FALSE(q->is_semi_transient());
+}
+
+TEST_F(opening_threads, clear_to_right_deselects_past_the_focus_first) {
+    open("a", 0);
+    open("b", 0);
+    open("c", 0);
+    group().select_indices({0, 1, 2}, 0);
+    group().set_focus(0, false);
+    open("d", open_add_to_selection | open_clear_to_right);
+    EXPECT_EQ(selected(), (strings{"a", "d"}));
+    EXPECT_EQ(focused(), "d");
 }
 
 }  // namespace

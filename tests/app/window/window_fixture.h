@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/window_list.h"
+#include "core/default_file_system.h"
 #include "core/history_list.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
@@ -74,6 +76,7 @@ struct recording_plugins : plugin_loader {
     void on_new(sheet*) override { events->push_back("new"); }
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
+    void on_post_move(sheet*) override { events->push_back("post_move"); }
 
     event_log* events = nullptr;
     std::map<std::string, std::string> renames;
@@ -100,12 +103,14 @@ struct recording_window_list : window_list {
     void schedule_session_save() override {}
     void schedule_session_save_soon() override {}
     void close_window(edit_window*) override { events->push_back("close window"); }
-    edit_window* create_window() override { return nullptr; }
+    edit_window* create_window() override { return make ? make() : nullptr; }
 
     event_log* events = nullptr;
     history_list files{history_list::remove_duplicates};
     history_list folders;
     std::unique_ptr<recording_command> app_only;
+    // Makes the new windows create_window answers; none when empty.
+    std::function<edit_window*()> make;
 };
 
 class window_fixture : public ::testing::Test {
@@ -121,8 +126,13 @@ protected:
         list.events = &events;
     }
     void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+    // What a test left unsaved goes without a prompt, which the window's own
+    // silent close would refuse.
     ~window_fixture() override {
+        for (SP<edit_window> const& w : others) w->sheet_list()->clear();
+        others.clear();
         if (window) {
+            window->sheet_list()->clear();
             window = nullptr;
             drain();
         }
@@ -131,14 +141,19 @@ protected:
         destroy_notification_manager();
     }
 
-    void make_window() {
+    void make_window() { window = new_window(); }
+
+    SP<edit_window> new_window() {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
         services.plugins = &plugins;
         services.text = text.get();
-        window = new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr);
-        window->set_frame({0, 0, 800, 600});
+        services.file_system = &file_system;
+        SP<edit_window> made(
+            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr));
+        made->set_frame({0, 0, 800, 600});
+        return made;
     }
 
     // Runs what the main queue holds now and what that posts.
@@ -161,11 +176,25 @@ protected:
     catalogue_test::loader resources;
     std::unique_ptr<settings_loader> settings_files;
     std::unique_ptr<TextServices> text;
+    default_file_system file_system{&px_main_work_queue(), 1};
     event_log events;
     recording_plugins plugins;
     recording_window_list list;
     SP<settings> preferences{new settings};
     SP<edit_window> window;
+    // Windows made by create_window.
+    std::vector<SP<edit_window>> others;
+};
+
+// The window made and its first posted work done before each test.
+class made_window_fixture : public window_fixture {
+protected:
+    void SetUp() override {
+        window_fixture::SetUp();
+        if (IsSkipped()) return;
+        make_window();
+        drain();
+    }
 };
 
 }  // namespace window_test

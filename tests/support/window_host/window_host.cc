@@ -11,7 +11,9 @@
 // closes its sheets one prompt at a time, and one cancel keeps it whole.
 // Prints "ready" once the window has the focus; ctrl+alt+shift+p prints
 // "report N: tabs T modified M" (N counting the reports from 1, T the
-// tabs of the window, M those with unsaved text); and "loop ended" when
+// tabs of the window, M those with unsaved text); ctrl+alt+shift+v prints
+// "view N: sel A-B folds F y Y" (the active text sheet's first selection,
+// its folded regions and its viewport's top); and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include "platform/window/default_window_factory.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/services/text_services.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tests/support/kept_listeners.h"
 #include "tests/support/package_loader.h"
@@ -64,6 +67,7 @@ public:
     bool is_enabled(value const&) override { return *shown_ && (*shown_)->active_sheet(); }
     void run(value const&) override {
         if (std::string(name_) == "host_report") return report();
+        if (std::string(name_) == "host_view") return report_view();
         SP<edit_window> w(*shown_);
         sheet* s = w->active_sheet();
         if (!s) return;
@@ -82,6 +86,19 @@ private:
         ++reports;
         say("report " + std::to_string(reports) + ": tabs " + std::to_string(tabs) + " modified " +
             std::to_string(modified));
+    }
+
+    void report_view() {
+        auto* text = dynamic_cast<text_sheet*>((*shown_)->active_sheet());
+        std::string line = "none";
+        if (text && text->view()) {
+            TextBufferView& v = *text->view();
+            SelectionRegion const first = v.selection()[0];
+            line = "sel " + std::to_string(first.a) + "-" + std::to_string(first.b) + " folds " +
+                   std::to_string(v.folds().folded.size()) + " y " + std::to_string(int64_t(v.viewport_target.y));
+        }
+        ++reports;
+        say("view " + std::to_string(reports) + ": " + line);
     }
 
     char const* name_;
@@ -120,6 +137,7 @@ public:
         if (name == substring("save")) return &save;
         if (name == substring("close_file")) return &close;
         if (name == substring("host_report")) return &report;
+        if (name == substring("host_view")) return &view;
         return nullptr;
     }
     void window_focused(edit_window* w) override {
@@ -173,6 +191,7 @@ private:
     sheet_command save{"save", &shown};
     sheet_command close{"close_file", &shown};
     sheet_command report{"host_report", &shown};
+    sheet_command view{"host_view", &shown};
     history_list files{history_list::remove_duplicates};
     history_list folders;
     int next_id = 1;
@@ -224,10 +243,12 @@ int main(int argc, char** argv) {
     key_binding_table keys;
     parse_key_bindings(parsed(packages, "Default.corvane-keymap"), &keys);
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
-    key_binding report;
-    report.keys.push_back({'p', key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
-    report.command = "host_report";
-    keys.add(report);
+    for (auto [key, command] : {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}}) {
+        key_binding report;
+        report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
+        report.command = command;
+        keys.add(report);
+    }
     pointer_binding_table mice;
     parse_pointer_bindings(&mice, parsed(packages, "Default.corvane-mousemap"));
     default_window_factory factory(&keys, &mice, nullptr);

@@ -56,11 +56,11 @@ struct window_host_rig : ::testing::Test {
         ASSERT_EQ(rig->run(argv, &output), 0) << output;
     }
 
-    // "tabs T modified M" as the host reports it.
-    std::string report() {
-        std::string const n = std::to_string(++reports);
-        xdotool({"key", "ctrl+alt+shift+p"});
-        std::string const head = "report " + n + ": ";
+    // One answer of the host to a report key: the rest of its line after
+    // "WORD N: ", N counting that word's answers.
+    std::string answer(char const* key, std::string const& word, int* count) {
+        std::string const head = word + " " + std::to_string(++*count) + ": ";
+        xdotool({"key", key});
         if (!host->wait_for_output(head, 20000)) return "(no answer)";
         std::string const& out = host->out();
         size_t const at = out.find(head) + head.size();
@@ -68,6 +68,10 @@ struct window_host_rig : ::testing::Test {
         if (end == std::string::npos) return "(cut)";
         return out.substr(at, end - at);
     }
+    // "tabs T modified M".
+    std::string report() { return answer("ctrl+alt+shift+p", "report", &reports); }
+    // "sel A-B folds F y Y" of the active text sheet.
+    std::string view() { return answer("ctrl+alt+shift+v", "view", &views); }
 
     // Top-level windows the window manager lists.
     int window_count() {
@@ -104,6 +108,7 @@ struct window_host_rig : ::testing::Test {
     test_support::temporary_folder folder;
     std::unique_ptr<test_support::child_process> host;
     int reports = 0;
+    int views = 0;
 };
 
 TEST_F(window_host_rig, shows_the_file_under_its_title) {
@@ -189,6 +194,28 @@ TEST_F(window_host_rig, closing_the_window_asks_first_and_the_last_window_ends_t
     EXPECT_NE(host->out().find("loop ended"), std::string::npos);
     host.reset();
     EXPECT_EQ(read(other), "int y;\n");
+}
+
+TEST_F(window_host_rig, a_drag_selects_and_fold_folds) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the file\n";
+    start({write("long.txt", text)});
+    EXPECT_EQ(view(), "sel 0-0 folds 0 y 0");
+    // From the start of the third row across most of the fifth.
+    std::string output;
+    ASSERT_EQ(rig->run({"sh", "-c",
+                        "w=$(xdotool getactivewindow) && xdotool mousemove --window $w 70 80 mousedown 1 "
+                        "mousemove --window $w 200 120 sleep 0.2 mouseup 1"},
+                       &output),
+              0)
+        << output;
+    std::string const selected = view();
+    EXPECT_EQ(selected.find("sel 0-0"), std::string::npos) << selected;
+
+    xdotool({"key", "ctrl+Home", "shift+Down", "shift+Down", "ctrl+shift+bracketleft"});
+    std::string const folded = view();
+    EXPECT_NE(folded.find("folds 1"), std::string::npos) << folded;
+
 }
 
 }  // namespace
