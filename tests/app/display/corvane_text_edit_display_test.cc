@@ -93,6 +93,32 @@ protected:
         return shot;
     }
 
+    // The active window once `done` holds for it, or after about 4 s.
+    template <class condition>
+    screenshot capture_until(condition done) {
+        screenshot shot = capture_active_window();
+        for (int tries = 0; tries < 40 && (shot.pixels.empty() || !done(shot)); ++tries) {
+            usleep(100000);
+            shot = capture_active_window();
+        }
+        EXPECT_FALSE(shot.pixels.empty());
+        return shot;
+    }
+    // Rows of which more than half the pixels have the colour.
+    static int rows_mostly(screenshot const& shot, uint32_t colour) {
+        int rows = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            auto const row = shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width;
+            rows += std::count(row, row + shot.width, colour) * 2 > shot.width;
+        }
+        return rows;
+    }
+    std::string user_package() const {
+        for (std::string const& change : rig.environment())
+            if (change.rfind("HOME=", 0) == 0) return change.substr(5) + "/.config/corvane-text/Packages/User";
+        return "";
+    }
+
     test_support::display_rig rig;
     test_support::desktop_actions desktop{rig};
     test_support::temporary_folder folder;
@@ -135,21 +161,25 @@ TEST_F(corvane_text_editing, the_window_is_drawn_in_the_colours_of_its_theme) {
     start(write("f.txt", "line\n"));
     // Without a theme the strip of tabs is drawn black from side to side:
     // no row may be mostly black, once the first frames have come.
-    auto black_rows = [](screenshot const& shot) {
-        int rows = 0;
-        for (int y = 0; y < shot.height; ++y) {
-            auto const row = shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width;
-            rows += std::count(row, row + shot.width, 0u) * 2 > shot.width;
-        }
-        return rows;
-    };
-    screenshot shot = capture_active_window();
-    for (int tries = 0; tries < 40 && (shot.pixels.empty() || black_rows(shot) > 0); ++tries) {
-        usleep(100000);
-        shot = capture_active_window();
-    }
-    ASSERT_FALSE(shot.pixels.empty());
-    EXPECT_EQ(black_rows(shot), 0) << shot.width << " x " << shot.height;
+    screenshot const shot = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
+    EXPECT_EQ(rows_mostly(shot, 0), 0) << shot.width << " x " << shot.height;
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(folder.path() + "/f.txt")}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, a_saved_theme_file_restyles_the_running_window) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    start(write("f.txt", "line\n"));
+    uint32_t const red = 0xff0000;
+    screenshot const before = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
+    EXPECT_EQ(rows_mostly(before, red), 0);
+    // The user's copy of the theme joins the shipped one and paints the
+    // strip of tabs red.
+    std::ofstream(user_package() + "/Default.corvane-theme")
+        << R"({"rules": [{"class": "tabset_control", "layer0.tint": [255, 0, 0], "layer0.opacity": 1.0}]})";
+    screenshot const after = capture_until([red](screenshot const& shot) { return rows_mostly(shot, red) > 0; });
+    EXPECT_GT(rows_mostly(after, red), 0) << "the strip of tabs in the saved colour";
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(folder.path() + "/f.txt")}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
