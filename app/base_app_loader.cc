@@ -125,6 +125,28 @@ private:
     bool const reload;
 };
 
+// Flags a change of any file the theme is made of and reloads the theme
+// once at the end of the batch.
+class base_app_loader::theme_file_listener final : public resource_change_listener {
+public:
+    explicit theme_file_listener(base_app_loader* loader) : loader(loader) {}
+
+    void end_changes() override {
+        if (!changed) return;
+        changed = false;
+        loader->reload_theme();
+    }
+    void on_resource_modified(substring path) override {
+        if (!changed) changed = loader->is_theme_file(path);
+    }
+    void on_resource_added(substring path) override { on_resource_modified(path); }
+    void on_resource_removed(substring path) override { on_resource_modified(path); }
+
+private:
+    base_app_loader* const loader;
+    bool changed = false;
+};
+
 base_app_loader::base_app_loader(resource_loader* resources)
     : install_theme([](loaded_theme* t) {
           for (window_impl* w : get_open_windows()) {
@@ -150,7 +172,7 @@ base_app_loader::~base_app_loader() {
     *self = nullptr;
     // Its textures may still be loading: the theme must not call back.
     if (loading_theme) loading_theme->set_ready_callback(nullptr, nullptr);
-    if (watching) resources->remove_listeners(this);
+    if (watching || watching_theme) resources->remove_listeners(this);
     remove_notification_listeners(this);
     services.reset();
     clear_url_protocols();
@@ -247,20 +269,46 @@ void base_app_loader::update_theme(SP<settings> preferences, palette const& colo
     for (loaded_theme* t : {installed_theme.get(), loading_theme.get()}) {
         if (t) pass_theme_inputs(t, *preferences, colors);
     }
+    theme_colors = colors;
+    theme_preferences = std::move(preferences);
     loaded_theme* const newest = loading_theme ? loading_theme.get() : installed_theme.get();
-    if (newest && name == substring(theme_name) && !newest->needs_reload(preferences.get())) return;
+    if (newest && name == substring(theme_name) && !newest->needs_reload(theme_preferences.get())) return;
     theme_name = name.str();
+    start_theme_load();
+}
+
+void base_app_loader::reload_theme() {
+    if (!theme_preferences) return;
+    start_theme_load();
+}
+
+void base_app_loader::start_theme_load() {
     if (loading_theme) loading_theme->set_ready_callback(nullptr, nullptr);
     loading_theme = new loaded_theme(resources);
-    pass_theme_inputs(loading_theme.get(), *preferences, colors);
+    pass_theme_inputs(loading_theme.get(), *theme_preferences, theme_colors);
     SP<loaded_theme> const starting = loading_theme;
-    load_theme(starting.get(), substring(theme_name), substring(), substring(), std::move(preferences), &theme_ready,
+    load_theme(starting.get(), substring(theme_name), substring(), substring(), theme_preferences, &theme_ready,
                this);
+}
+
+bool base_app_loader::is_theme_file(substring path) const {
+    substring const leaf = leaf_name(path);
+    substring const name(theme_name);
+    if (leaf == name || leaf == substring(base_name(name).str() + ".corvane-file-icons")) return true;
+    if (!installed_theme) return false;
+    for (std::string const& made_of : installed_theme->paths()) {
+        if (substring(made_of) == path) return true;
+    }
+    return false;
 }
 
 void base_app_loader::theme_ready(void* user, loaded_theme* ready) {
     auto* loader = static_cast<base_app_loader*>(user);
     if (ready != loader->loading_theme.get()) return;
     loader->installed_theme = std::move(loader->loading_theme);
+    if (!loader->watching_theme) {
+        loader->watching_theme = true;
+        loader->resources->add_listener(loader, new theme_file_listener(loader));
+    }
     if (loader->install_theme) loader->install_theme(ready);
 }

@@ -80,6 +80,11 @@ public:
     // load a new one when the name changed or the theme needs reloading.
     // A theme is installed once it is ready.
     void update_theme(SP<settings> preferences, palette const& colors);
+    // Loads the theme again under its current name with the last inputs;
+    // nothing before the first update_theme. A change of the theme file,
+    // its file-icon file or any file the installed theme was built from
+    // does this once per batch of changes.
+    void reload_theme();
     // The installed theme; null until the first is ready.
     loaded_theme* theme() const { return installed_theme.get(); }
     // Receives every theme that becomes ready; sets it on the root control
@@ -99,12 +104,16 @@ public:
 private:
     class load_callback;
     friend class load_callback;
+    class theme_file_listener;
+    friend class theme_file_listener;
 
     void rebuild_key_bindings();
     void refresh_tab_trigger_bindings();
     static void theme_ready(void* user, loaded_theme* ready);
     void pass_theme_inputs(loaded_theme* t, settings const& preferences, palette const& colors);
     void watch_input_resources();
+    void start_theme_load();
+    bool is_theme_file(substring path) const;
 
     resource_loader* const resources;
     default_file_system files;
@@ -122,4 +131,8 @@ private:
     SP<loaded_theme> installed_theme;
     SP<loaded_theme> loading_theme;
     std::string theme_name;
+    // The inputs of the last update_theme, which a reload loads with.
+    SP<settings> theme_preferences;
+    palette theme_colors{};
+    bool watching_theme = false;
 };

@@ -11,6 +11,8 @@
 #include "core/settings_loader.h"
 #include "core/startup_cache.h"
 #include "platform/dialogs/message_dialogs.h"
+#include "tandril/text/services/text_services.h"
+#include "tandril/text/syntax/scheme_ui_palette.h"
 
 namespace {
 
@@ -43,7 +45,10 @@ app_loader::app_loader(app_loader_config config_, command_line_args* args, log_m
     };
 }
 
-app_loader::~app_loader() { *self = nullptr; }
+app_loader::~app_loader() {
+    *self = nullptr;
+    if (preferences_) preferences_->clear_on_change(this);
+}
 
 bool app_loader::start() {
     if (!valid_loader_config(config)) return false;
@@ -86,11 +91,27 @@ void app_loader::packages_mounted() {
     base_loader.create_text_services(settings_files_.get(), base_loader.menus());
     base_loader.build_resource_menus();
     base_loader.load_global_settings(*preferences_);
+    // Not a load that start-up waits for: a message box about a broken
+    // package file, queued meanwhile, would hold the theme and so the first
+    // window until it is answered. The window gets the theme once ready.
+    base_loader.update_theme(preferences_, scheme_palette());
     release_load();
+}
+
+palette app_loader::scheme_palette() const {
+    TextServices* text = base_loader.text_services();
+    if (!text) return palette{};
+    return palette::from_packed(default_ui_palette(*preferences_, *text->color_schemes));
+}
+
+void app_loader::apply_preferences() {
+    base_loader.load_global_settings(*preferences_);
+    base_loader.update_theme(preferences_, scheme_palette());
 }
 
 void app_loader::release_load() {
     if (--pending_loads > 0) return;
+    preferences_->add_on_change(this, [this] { apply_preferences(); });
     base_loader.start_text_services();
     if (loaded) loaded(this);
     double const took = seconds_since_startup();

@@ -2,7 +2,9 @@
 // app_loader: brings the editor from known paths to everything loaded: the
 // package catalogue with its zips, the session files, the preferences and
 // the program-wide settings, the key and mouse bindings and menus, the
-// theme and the text services. `loaded` then runs once, on the main thread.
+// theme and the text services. `loaded` then runs once, on the main thread;
+// from then on every change of the preferences (their colour scheme and its
+// file among them) applies the settings and the theme again.
 
 #include <memory>
 #include <string>
@@ -71,6 +73,10 @@ private:
     void packages_mounted();
     void session_read(value* into, std::string const& path, std::optional<std::string> const& text);
     void release_load();
+    // The program-wide settings and the theme, once more from the
+    // preferences and the palette of their colour scheme.
+    void apply_preferences();
+    palette scheme_palette() const;
 
     app_loader_config const config;
     command_line_args* const args;

@@ -22,6 +22,10 @@ application_window_list* start_windows(app_loader* loader) {
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     px_set_application_event_handler(new instance_requests(windows));
+    // Every theme from now on reaches every window, this one from the start.
+    base_app_loader* base = loader->base();
+    base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };
+    if (base->theme()) windows->set_theme(base->theme());
     edit_window* first = windows->create_window();
     if (!first) return nullptr;
     first->window()->show(true);

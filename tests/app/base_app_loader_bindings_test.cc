@@ -16,30 +16,11 @@
 #include "tandril/text/view/snippet_manager.h"
 #include "tandril/text/view/tab_trigger_bindings.h"
 #include "tests/support/json_values.h"
-#include "tests/support/kept_listeners.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
-#include "tests/support/package_loader.h"
+#include "tests/support/watched_package_loader.h"
 
 namespace {
-
-class watched_packages final : public test_support::package_loader {
-public:
-    void add_listener(void* owner, resource_change_listener* listener) override { listeners.add(owner, listener); }
-    void remove_listener(resource_change_listener* listener) override { listeners.remove(listener); }
-    void remove_listeners(void* owner) override { listeners.remove_owner(owner); }
-
-    void save(std::string const& path, std::string bytes) {
-        files[path].bytes = std::move(bytes);
-        listeners.deliver({{test_support::change_kind::modified, path}});
-    }
-    void remove(std::string const& path) {
-        files.erase(path);
-        listeners.deliver({{test_support::change_kind::removed, path}});
-    }
-
-    test_support::kept_listeners listeners;
-};
 
 std::string default_file(char const* name) {
     std::ifstream in(test_support::source_dir() + "/packages/Default/" + name, std::ios::binary);
@@ -63,7 +44,7 @@ struct loader_fixture {
         loader.show_error = [this](std::string const& text) { shown_errors.push_back(text); };
         loader.show_main_menu = [this](menu_item const& root) { menus_shown.push_back(root.children.size()); };
     }
-    watched_packages packages;
+    test_support::watched_package_loader packages;
     // The text services use it until the loader goes.
     settings_loader settings_files{&packages, nullptr};
     base_app_loader loader{&packages};

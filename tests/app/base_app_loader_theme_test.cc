@@ -1,10 +1,12 @@
 // The loader's theme: the defaults package's theme loads at start with the
 // base theme and is installed; a change of a palette colour the controls
 // use makes a new theme, of an unused one not; a replaced theme gives its
-// textures back.
+// textures back; a batch of changes to the files it is made of loads it
+// once more.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,7 +18,7 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/oracle.h"
-#include "tests/support/package_loader.h"
+#include "tests/support/watched_package_loader.h"
 #include "ui/label/label_control.h"
 
 namespace {
@@ -56,7 +58,7 @@ struct theme_fixture {
         run_due_items(&px_main_work_queue());
     }
 
-    test_support::package_loader packages;
+    test_support::watched_package_loader packages;
     texture_loader textures;
     test_support::log_lines log;
     base_app_loader loader{&packages};
@@ -123,6 +125,78 @@ TEST(base_app_loader_theme_threads, a_new_font_size_after_it_was_read_makes_a_ne
     f.settle();
     ASSERT_EQ(f.installed.size(), 2u);
     EXPECT_EQ(f.loader.theme()->font_size(), 14);
+}
+
+TEST(base_app_loader_theme_threads, a_batch_changing_a_file_the_theme_is_made_of_loads_it_once_more) {
+    std::string const theme_file = "Packages/Default/Default.corvane-theme";
+    struct change_case {
+        char const* what;
+        std::vector<test_support::resource_change> batch;
+        bool reloads;
+    };
+    using test_support::change_kind;
+    change_case const cases[] = {
+        {"the theme file saved", {{change_kind::modified, theme_file}}, true},
+        {"a user copy added", {{change_kind::added, "Packages/User/Default.corvane-theme"}}, true},
+        {"its copy in another package removed", {{change_kind::removed, "Packages/Mine/Default.corvane-theme"}}, true},
+        {"its file icons", {{change_kind::modified, "Packages/Icons/Default.corvane-file-icons"}}, true},
+        {"two of them in one batch",
+         {{change_kind::modified, theme_file}, {change_kind::added, "Packages/User/Default.corvane-theme"}},
+         true},
+        {"another theme", {{change_kind::modified, "Packages/Default/Other.corvane-theme"}}, false},
+        {"another theme's icons", {{change_kind::modified, "Packages/Default/Other.corvane-file-icons"}}, false},
+        {"a settings file", {{change_kind::modified, "Packages/Default/Preferences.corvane-settings"}}, false},
+    };
+    for (change_case const& c : cases) {
+        theme_fixture f;
+        SP<settings> preferences = new settings;
+        f.loader.update_theme(preferences, scheme(0xffeeeeee));
+        f.settle();
+        ASSERT_EQ(f.installed.size(), 1u) << c.what;
+        f.packages.listeners.deliver(c.batch);
+        f.expected_installs = c.reloads ? 2 : 1;
+        f.settle();
+        EXPECT_EQ(f.installed.size(), f.expected_installs) << c.what;
+        EXPECT_EQ(f.label->current_theme(), f.loader.theme()) << c.what;
+    }
+}
+
+TEST(base_app_loader_theme_threads, a_saved_theme_file_is_read_again_and_any_file_it_was_built_from_counts) {
+    theme_fixture f;
+    // The theme extends one in another package, which is then among its
+    // files.
+    f.packages.files["Packages/Base/Parent.corvane-theme"].bytes = R"({"rules": []})";
+    f.packages.files["Packages/User/Default.corvane-theme"].bytes = R"({"extends": "Parent.corvane-theme"})";
+    SP<settings> preferences = new settings;
+    f.loader.update_theme(preferences, scheme(0xffeeeeee));
+    f.settle();
+    loaded_theme* first = f.loader.theme();
+    ASSERT_TRUE(first);
+    std::vector<std::string> const& made_of = first->paths();
+    ASSERT_NE(std::find(made_of.begin(), made_of.end(), "Packages/Base/Parent.corvane-theme"), made_of.end());
+    std::size_t const rules = first->rules().size();
+
+    f.packages.save("Packages/Base/Parent.corvane-theme",
+                    R"({"rules": [{"class": "label_control", "color": "red"}, {"class": "tab_control", "layer0.opacity": 1}]})");
+    f.expected_installs = 2;
+    f.settle();
+    ASSERT_EQ(f.installed.size(), 2u);
+    EXPECT_EQ(f.loader.theme()->rules().size(), rules + 2) << "the saved file's two rules are read";
+}
+
+TEST(base_app_loader_theme_threads, a_reload_before_the_first_update_loads_nothing) {
+    theme_fixture f;
+    f.loader.reload_theme();
+    run_due_items(&px_main_work_queue());
+    EXPECT_TRUE(f.installed.empty());
+    EXPECT_EQ(f.packages.reads, 0);
+    SP<settings> preferences = new settings;
+    f.loader.update_theme(preferences, scheme(0xffeeeeee));
+    f.settle();
+    f.loader.reload_theme();
+    f.expected_installs = 2;
+    f.settle();
+    EXPECT_EQ(f.installed.size(), 2u) << "with the last inputs";
 }
 
 }  // namespace

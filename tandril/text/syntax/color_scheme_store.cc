@@ -21,7 +21,7 @@ ColorSchemeStore::~ColorSchemeStore() {
 
 SP<Styler> ColorSchemeStore::default_styler() { return SP<Styler>(new Styler(default_scheme)); }
 
-SP<Styler> ColorSchemeStore::get_styler(std::string const& path) {
+SP<Styler> ColorSchemeStore::get_styler(std::string const& path, bool tell_user) {
     if (path.empty()) return default_styler();
     auto found = schemes.find(path);
     if (found != schemes.end()) return SP<Styler>(new Styler(found->second));
@@ -34,7 +34,8 @@ SP<Styler> ColorSchemeStore::get_styler(std::string const& path) {
     }
     if (auto failure = scheme->load(loader, load_path)) {
         std::string const text = "Error loading colour scheme " + path + ": " + to_string(*failure);
-        if (has_notification_manager()) notification_manager()->show_error(text);
+        if (!tell_user) log_helper() << "error: " << text;
+        else if (has_notification_manager()) notification_manager()->show_error(text);
         return default_styler();
     }
     schemes[path] = scheme;

@@ -23,8 +23,9 @@ public:
     ColorSchemeStore(ColorSchemeStore const&) = delete;
     ColorSchemeStore& operator=(ColorSchemeStore const&) = delete;
 
-    // Never null.
-    SP<Styler> get_styler(std::string const& path);
+    // Never null. A failure is shown to the user, or only logged when
+    // `tell_user` is false (for readers whose text views report it).
+    SP<Styler> get_styler(std::string const& path, bool tell_user = true);
     SP<Styler> default_styler();
     // Drops every cached scheme of the path's base name and posts
     // "reload_file_settings".

@@ -11,7 +11,7 @@ ui_palette ui_palette_of(SchemeGlobals const& g) {
 
 ui_palette default_ui_palette(settings const& layer, ColorSchemeStore& store) {
     return default_ui_palette(layer, [&store](std::string const& name) -> ui_palette {
-        SP<Styler> styler = store.get_styler(name);
+        SP<Styler> styler = store.get_styler(name, false);
         return ui_palette_of(styler->globals());
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The interface renderer's palette taken from the colour-scheme store: the
-// scheme's styler is asked for its global colours and released again.
+// scheme's styler is asked for its global colours and released again. A
+// scheme that fails to load gives the empty scheme's colours without a
+// message: the text views that show it tell the user.
 
 #include "core/default_ui_palette.h"
 

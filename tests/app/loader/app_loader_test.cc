@@ -1,5 +1,6 @@
 // The loader from its configuration to `loaded`: the packages, the session
-// files and the preferences, on the main thread's queue.
+// files, the preferences and the theme, on the main thread's queue; then
+// the settings and the theme following the preferences.
 
 #include "app/loader/app_loader.h"
 
@@ -14,6 +15,7 @@
 #include "core/log_message_router.h"
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
+#include "render/interface_settings.h"
 #include "tests/catalogue/resource_test_support.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/log_lines.h"
@@ -32,6 +34,19 @@ app_loader_config config_in(package_tree const& tree) {
     config.packages_path = tree.path("data/Packages");
     config.cache_path = tree.path("cache");
     return config;
+}
+
+// A scheme of its two main colours in the built-in defaults package.
+void write_scheme(package_tree const& tree, std::string const& name, std::string const& background,
+                  std::string const& foreground) {
+    tree.write("shipped/Default/" + name,
+               R"({"globals": {"background": ")" + background + R"(", "foreground": ")" + foreground + R"("}})");
+}
+
+// "#rrggbb" as the palette packs it: red in the low byte, opaque.
+uint32_t packed(std::string const& hex) {
+    uint32_t const rgb = static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16));
+    return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | rgb >> 16;
 }
 
 TEST(valid_loader_config, needs_workers_and_the_four_paths) {
@@ -136,6 +151,59 @@ TEST(app_loader_threads, two_unreadable_sessions_tell_the_user_once) {
     EXPECT_EQ(shown.size(), 1u);
     for (char const* name : {"Session.corvane_session", "Auto Save Session.corvane_session"})
         EXPECT_TRUE(std::filesystem::exists(tree.path(std::string("data/Local/") + name + ".unreadable"))) << name;
+    loader.reset();
+}
+
+TEST(app_loader_threads, the_theme_loads_with_the_schemes_colours_and_follows_every_change_of_the_preferences) {
+    package_tree tree;
+    catalogue_watch_enabled = false;
+    write_scheme(tree, "One.corvane-color-scheme", "#102030", "#e0d0c0");
+    write_scheme(tree, "Two.corvane-color-scheme", "#405060", "#c0b0a0");
+    tree.write("shipped/Default/Preferences.corvane-settings",
+               R"({"color_scheme": "Packages/Default/One.corvane-color-scheme"})");
+    tree.write("shipped/Default/Default.corvane-theme", R"({"rules": []})");
+    tree.write("shipped/Default/Other.corvane-theme", R"({"rules": [{"class": "title_bar"}]})");
+    command_line_args args;
+    auto loader = std::make_unique<app_loader>(config_in(tree), &args, nullptr);
+    std::vector<std::string> shown;
+    loader->show_error = [&shown](std::string const& text) { shown.push_back(text); };
+    std::vector<loaded_theme*> installed;
+    loader->base()->install_theme = [&installed](loaded_theme* t) { installed.push_back(t); };
+    bool loaded = false;
+    loader->loaded = [&loaded](app_loader*) { loaded = true; };
+    ASSERT_TRUE(loader->start());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return loaded && !installed.empty(); }));
+    EXPECT_TRUE(shown.empty());
+    loaded_theme* first = loader->base()->theme();
+    EXPECT_EQ(installed, std::vector<loaded_theme*>{first});
+    EXPECT_TRUE(first->is_ready());
+    EXPECT_EQ(first->paths().back(), "Packages/Default/Default.corvane-theme");
+    EXPECT_EQ(first->palette_color(palette::background + 1), packed("#102030"));
+    EXPECT_EQ(first->palette_color(palette::foreground + 1), packed("#e0d0c0"));
+
+    SP<settings> const& preferences = loader->preferences();
+    preferences->set("color_scheme", value("Packages/Default/Two.corvane-color-scheme"));
+    preferences->set("scroll_speed", value::make_double(2.5));
+    preferences->notify_changed();
+    run_due_items(&px_main_work_queue());
+    loaded_theme* current = loader->base()->theme();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->palette_color(palette::background + 1), packed("#405060")) << "the new scheme's colours";
+    EXPECT_EQ(current->palette_color(palette::foreground + 1), packed("#c0b0a0"));
+    EXPECT_EQ(ui_settings().scroll_speed, 2.5) << "the program-wide settings too";
+
+    preferences->set("theme", value("Other.corvane-theme"));
+    preferences->notify_changed();
+    std::string const other = "Packages/Default/Other.corvane-theme";
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return installed.back()->paths().back() == other; }));
+    current = loader->base()->theme();
+    EXPECT_EQ(installed.back(), current);
+    EXPECT_EQ(current->palette_color(palette::background + 1), packed("#405060"));
+    EXPECT_TRUE(shown.empty());
+
+    preferences->set("scroll_speed", value::make_double(1.0));
+    preferences->notify_changed();
+    run_due_items(&px_main_work_queue());
     loader.reset();
 }
 

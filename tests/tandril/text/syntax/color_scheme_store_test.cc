@@ -1,5 +1,6 @@
-// The scheme store: the default styler, failures shown once and never
-// cached, retired paths redirected, and changed files forgotten.
+// The scheme store: the default styler, failures shown once (or only
+// logged when asked) and never cached, retired paths redirected, and
+// changed files forgotten.
 
 #include "tandril/text/syntax/color_scheme_store.h"
 
@@ -74,6 +75,22 @@ TEST_F(ColorSchemeStoreTest, a_missing_scheme_is_shown_once_and_not_cached) {
     SP<Styler> found = store.get_styler(path);
     EXPECT_NE(found->shared(), store.default_styler()->shared());
     EXPECT_EQ(test_support::packed_hex(found->globals().background), "ff000000");
+}
+
+TEST_F(ColorSchemeStoreTest, a_failure_not_for_the_user_is_only_logged) {
+    ColorSchemeStore store(&loader);
+    std::string const path = "Packages/Nowhere/X.corvane-color-scheme";
+    std::string const shown = "Error loading colour scheme " + path + ": Unable to find " + path;
+    test_support::log_lines log;
+    SP<Styler> quiet = store.get_styler(path, false);
+    EXPECT_EQ(quiet->shared(), store.default_styler()->shared());
+    drain();
+    EXPECT_TRUE(shown_texts.empty());
+    EXPECT_EQ(log.containing("error: " + shown).size(), 1u);
+    // Nothing of it is remembered: the next request for the user shows it.
+    store.get_styler(path);
+    drain();
+    EXPECT_EQ(shown_texts, std::vector<std::string>{shown});
 }
 
 TEST_F(ColorSchemeStoreTest, a_broken_scheme_falls_back_whole) {
