@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/window/folders/folder_list.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "app/window/status_bar/progress_controller.h"
 #include "app/window/window_list.h"
 #include "core/dcheck.h"
 #include "core/log.h"
@@ -75,8 +77,10 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
       project_settings_(new settings),
       window_settings_(new settings),
       template_settings_(new settings),
+      folders_(new ::folder_list),
       file_history_(history_list::remove_duplicates),
       git_(std::move(git)) {
+    progress_ = new ::progress_controller(SP<::progress_controller>(owner ? owner->top_progress() : nullptr));
     if (!preferences_) preferences_ = new settings;
     set_theme_class("edit_window window");
     reference_ = new reference(this);
@@ -171,7 +175,7 @@ void edit_window::layout() {
     double const bottom = area.y1 - status_height;
     status_bar_->set_frame({area.x0, bottom, area.x1, area.y1});
     // The side bar shows with its folders; without any it waits off the edge.
-    double const side = side_bar_->visible() && current_flags_->side_bar_visible && folder_list() ? side_bar_width_ : 0;
+    double const side = side_bar_->visible() && current_flags_->side_bar_visible && folders_->folder_count() > 0 ? side_bar_width_ : 0;
     if (sidebar_on_right_) {
         side_bar_->set_frame({area.x1 - side, area.y0, area.x1 - side + side_bar_width_, bottom});
         panes_->set_frame({area.x0, area.y0, area.x1 - side, bottom});
@@ -187,12 +191,9 @@ void edit_window::on_focus_gained() {
 
 // --- app_window
 
-// LEAD: answers the window's folder list once app/window/folders/ is merged.
-::folder_list* edit_window::folder_list() { return nullptr; }
+::folder_list* edit_window::folder_list() { return folders_.get(); }
 
-// LEAD: answers the window's progress controller once app/window/status_bar/
-// is merged.
-::progress_controller* edit_window::progress_controller() { return nullptr; }
+::progress_controller* edit_window::progress_controller() { return progress_.get(); }
 
 bool edit_window::show_overlay(substring, value const&) { return false; }
 
@@ -315,8 +316,7 @@ pane_container_control* edit_window::pane(int group) const {
 // --- small services
 
 bool edit_window::is_empty() const {
-    // LEAD: a window with folders is not empty either, once it has its folder list.
-    if (!project_path_.empty()) return false;
+    if (!project_path_.empty() || folders_->folder_count() > 0) return false;
     for (int32_t g = 0; g < sheets_->group_count(); ++g) {
         if (sheets_->group_at(g)->tab_count() > 0) return false;
     }

@@ -320,10 +320,8 @@ private:
     SP<settings> project_settings_;
     SP<settings> window_settings_;
     SP<settings> template_settings_;
-    // LEAD: the folder list (app/window/folders/) and the progress
-    // controller (app/window/status_bar/) are made here, in that order,
-    // once they are merged; folder_list() and progress_controller() answer
-    // null until then.
+    SP<::folder_list> folders_;
+    SP<::progress_controller> progress_;
     history_list file_history_;
     std::vector<parsed_pattern> image_patterns_;
     SP<control> result_view_;

@@ -2,6 +2,8 @@
 // system says what they are, files open and folders are added.
 
 #include "app/window/edit_window.h"
+
+#include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/window_list.h"
 #include "core/async_file_system.h"
@@ -38,21 +40,18 @@ void edit_window::open_dropped_path(substring path, unsigned int flags) {
     services_.file_system->stat_file(path, new open_file_or_folder_callback(SP<::edit_window>(this), flags), 0);
 }
 
-// LEAD: the folder goes into the folder list (app/window/folders/) here,
-// which answers whether it was new, expands its node when asked, and when
-// it was the first folder sets where file dialogs start; until then no
-// folder is added.
+// True when the folder was not listed yet.
 bool edit_window::add_folder(substring path, bool expand) {
-    (void)path;
-    (void)expand;
+    bool const added = folders_->add_folder(path);
+    if (added && expand) folders_->expand_folder(path);
     set_needs_layout();
     schedule_session_save();
-    return false;
+    return added;
 }
 
 bool edit_window::on_input(input_event const& event) {
     if (event.kind != input_event_kind::drop_files || !event.data.drop_files.path) return control::on_input(event);
-    bool const one = !event.data.drop_files.several && !folder_list();
+    bool const one = !event.data.drop_files.several && folders_->folder_count() == 0;
     open_dropped_path(event.data.drop_files.path, one ? drop_expand_folder : 0);
     if (bool_setting(*preferences_, "focus_on_file_drop", false)) {
         if (px_window_t* native = px_window()) px_window_present(native);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/window/edit_window.h"
+
+#include "app/window/folders/folder_list.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
@@ -160,7 +162,7 @@ void edit_window::on_sheet_closed(sheet* s, bool was_transient) {
     px_run_on_main_thread(
         [ref = reference_, project = project_path_] {
             edit_window* w = ref->window;
-            if (!w || w->folder_list()) return;
+            if (!w || w->folders_->folder_count() > 0) return;
             if (!w->project_path_.empty() && w->project_path_ != project) return;
             if (w->sheets_->sheet_count() != 0) return;
             if (w->window_list_) w->window_list_->close_window(w);
@@ -212,7 +214,7 @@ void edit_window::on_sheet_dragged_out(sheet*) {
             return;
         }
     }
-    if (!folder_list()) {
+    if (folders_->folder_count() == 0) {
         px_run_on_main_thread(
             [self = SP<::edit_window>(this)] {
                 if (self->sheets_->sheet_count() == 0 && self->window_list_) self->window_list_->close_window(self.get());

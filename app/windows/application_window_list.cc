@@ -28,7 +28,7 @@ bool preference(settings const& preferences, char const* key, bool fallback) {
 application_window_list::application_window_list(parts made, SP<settings> preferences, SP<settings> session,
                                                  bool safe_mode)
     : made_with(std::move(made)), preferences_(std::move(preferences)), session_settings_(std::move(session)),
-      safe_mode_(safe_mode) {}
+      progress_(new ::progress_controller(nullptr)), safe_mode_(safe_mode) {}
 
 application_window_list::~application_window_list() {
     quitting_ = true;
@@ -45,7 +45,7 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
     new_window_plan const plan = plan_new_window(*session_settings_, preference(*preferences_, "remember_full_screen", false));
 
     if (id == 0) id = ++last_window_id_;
-    SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, made_with.addons,
+    SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, addon_factory(made_with.make_addons),
                                       made_with.git));
     SP<title_bar_control> root(new title_bar_control(w.get()));
     if (theme_) root->set_theme(theme_.get());

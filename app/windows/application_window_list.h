@@ -11,6 +11,7 @@
 
 #include "app/window/app_addon.h"
 #include "app/window/edit_window.h"
+#include "app/window/status_bar/progress_controller.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
 #include "core/settings.h"
@@ -25,7 +26,8 @@ public:
     struct parts {
         ::window_factory* factory = nullptr;
         window_services services;
-        addon_factory addons = addon_factory(&make_empty_addons);
+        // Each window gets add-ons of its own from it.
+        std::vector<SP<app_addon>> (*make_addons)(app_window& window) = &make_empty_addons;
         SP<::git_repo_registry> git;
     };
 
@@ -72,7 +74,7 @@ public:
     SP<settings> new_window_settings() override { return session_settings_; }
     ::window_factory* window_factory() override { return made_with.factory; }
     ::pane_context* pane_context() override { return made_with.services.panes; }
-    ::progress_controller* top_progress() override { return nullptr; }
+    ::progress_controller* top_progress() override { return progress_.get(); }
     command* application_command(substring name) override;
     void window_focused(edit_window* window) override;
     void add_recent_file(std::string const& path) override;
@@ -91,6 +93,8 @@ private:
     SP<settings> preferences_;
     SP<settings> session_settings_;
     SP<::theme> theme_;
+    // Every window's tasks and messages, application-wide.
+    SP<::progress_controller> progress_;
     bool safe_mode_;
     bool quitting_ = false;
     int last_window_id_ = 0;
