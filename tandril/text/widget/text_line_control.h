@@ -31,6 +31,9 @@ public:
     font_descriptor& writable_font() { return font_; }
 
     tandril_text_control* widget() const { return widget_.get(); }
+    // The control's own focus slots; the listener's below hear the widget.
+    using themed_container_control::on_focus_gained;
+    using themed_container_control::on_focus_lost;
 
 private:
     // Reverts and applies the tint; a set tint redraws the widget.

@@ -198,6 +198,8 @@ TEST_F(opening_threads, a_missing_file_opens_as_a_new_unsaved_file) {
     ASSERT_NE(s, nullptr);
     wait_loaded(s);
     EXPECT_TRUE(s->buffer()->is_unsaved());
+    // Closed as the user would after answering its prompt.
+    window->sheet_list()->close_sheet(s, remove_notify);
 }
 
 TEST_F(opening_threads, new_file_tells_the_plug_ins_and_force_group_appends) {

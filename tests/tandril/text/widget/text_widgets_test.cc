@@ -25,6 +25,7 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/platform/test_clipboard_backend.h"
 #include "tests/support/json_values.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/tandril/text/services/services_test_loader.h"
 #include "tests/tandril/text/view/command_rig.h"
 
@@ -39,6 +40,11 @@ void drain() {
 // The text services start their threads, hence the suite's name. The
 // four settings files set keys "a" to "d", each from its own letter on, to
 // its name, so a key's answer names the layer that won.
+// The widgets measure their text, so the fonts are the pinned ones.
+struct text_widgets_threads : ::testing::Test {
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
+
 struct widget_rig {
     widget_rig() {
         register_plist_keys();
@@ -72,7 +78,7 @@ std::string setting(tandril_text_control& widget, char const* key) {
     return v && v->kind() == vkSTRING ? v->as_string() : "(none)";
 }
 
-TEST(text_widgets_threads, the_settings_layers_come_in_order_with_the_theme_s_widget_settings_winning) {
+TEST_F(text_widgets_threads, the_settings_layers_come_in_order_with_the_theme_s_widget_settings_winning) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, true, nullptr, true));
     drain();
@@ -90,7 +96,7 @@ TEST(text_widgets_threads, the_settings_layers_come_in_order_with_the_theme_s_wi
     EXPECT_EQ(setting(*plain, "d"), "own") << "the given layer's own entries first";
 }
 
-TEST(text_widgets_threads, a_single_line_widget_keeps_only_the_first_line_typed_or_pasted) {
+TEST_F(text_widgets_threads, a_single_line_widget_keeps_only_the_first_line_typed_or_pasted) {
     widget_rig rig;
     SP<tandril_widget_control> line(new tandril_widget_control(*rig.services, false, nullptr, true));
     EXPECT_FALSE(line->is_multi_line());
@@ -108,7 +114,7 @@ TEST(text_widgets_threads, a_single_line_widget_keeps_only_the_first_line_typed_
     EXPECT_EQ(area->text(), "one\ntwo");
 }
 
-TEST(text_widgets_threads, the_frame_tints_the_scheme_again_on_every_settings_change) {
+TEST_F(text_widgets_threads, the_frame_tints_the_scheme_again_on_every_settings_change) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     ViewStyle& style = widget->current_view()->style;
@@ -129,7 +135,7 @@ TEST(text_widgets_threads, the_frame_tints_the_scheme_again_on_every_settings_ch
     EXPECT_EQ(style.globals.background.to_rgba32(), tinted.to_rgba32());
 }
 
-TEST(text_widgets_threads, the_theme_s_font_goes_into_the_widget_s_settings_and_a_font_without_face_erases_it) {
+TEST_F(text_widgets_threads, the_theme_s_font_goes_into_the_widget_s_settings_and_a_font_without_face_erases_it) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     SP<text_line_control> frame = create_text_line_control(widget);
@@ -150,7 +156,7 @@ TEST(text_widgets_threads, the_theme_s_font_goes_into_the_widget_s_settings_and_
     EXPECT_EQ(own.get_own("font_size"), nullptr);
 }
 
-TEST(text_widgets_threads, the_widget_is_highlighted_while_it_has_the_focus) {
+TEST_F(text_widgets_threads, the_widget_is_highlighted_while_it_has_the_focus) {
     widget_rig rig;
     SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
     SP<text_line_control> frame = create_text_line_control(widget);
@@ -172,7 +178,7 @@ public:
     std::vector<std::string>* log;
 };
 
-TEST(text_widgets_threads, a_plugin_widget_hands_its_modifications_to_the_installed_handler) {
+TEST_F(text_widgets_threads, a_plugin_widget_hands_its_modifications_to_the_installed_handler) {
     widget_rig rig;
     std::vector<std::string> log;
     std::vector<tandril_text_control*> made_for;
