@@ -185,4 +185,21 @@ TEST_F(corvane_text_editing, a_saved_theme_file_restyles_the_running_window) {
     editor.reset();
 }
 
+TEST_F(corvane_text_editing, new_window_opens_a_second_window_in_the_running_editor) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const second = write("g.txt", "two\n");
+    start(first);
+    int const windows = desktop.window_count();
+    test_support::child_result const handed =
+        test_support::run_child({program, "--new-window", second}, rig.environment());
+    EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    EXPECT_EQ(desktop.window_count(), windows + 1);
+    // Closing both windows ends the one program.
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
 }  // namespace
