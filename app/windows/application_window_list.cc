@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/window/folders/folder_list.h"
 #include "app/windows/new_window_plan.h"
 #include "core/log.h"
 #include "platform/desktop_integration/recent_files.h"
@@ -89,7 +90,17 @@ edit_window* application_window_list::find_window_with_workspace(substring path)
     return nullptr;
 }
 
+edit_window* application_window_list::find_window_with_folder(substring path) const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (it->editor->folder_list()->find_folder(path) >= 0) return it->editor.get();
+    }
+    return nullptr;
+}
+
 edit_window* application_window_list::find_window_for_file(substring path) const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        if (it->editor->folder_list()->find_file(path).folder >= 0) return it->editor.get();
+    }
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
         if (it->editor->find_open_file(path, -1)) return it->editor.get();
     }

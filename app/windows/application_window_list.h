@@ -52,7 +52,10 @@ public:
     // Oldest activation first.
     std::vector<edit_window*> windows() const;
     edit_window* find_window_with_workspace(substring path) const;
-    // The most recent window that already shows the file, or null.
+    // The most recent window that lists the folder, or null.
+    edit_window* find_window_with_folder(substring path) const;
+    // The most recent window whose folders hold the file, else the most
+    // recent that already shows it, or null.
     edit_window* find_window_for_file(substring path) const;
 
     // Every window's title bar subtree gets the theme.

@@ -99,16 +99,24 @@ TEST_F(window_list_threads, focus_moves_a_window_to_the_end_of_the_activation_or
     EXPECT_EQ(list->active_window(), b);
 }
 
-TEST_F(window_list_threads, windows_are_found_by_workspace_and_by_the_file_they_show) {
+TEST_F(window_list_threads, windows_are_found_by_workspace_folder_and_file) {
     application_window_list* list = make_list();
     edit_window* plain = list->create_window();
     edit_window* with_workspace = list->create_window(0, 0, "/p/a.corvane-workspace", nullptr);
+    edit_window* with_folder = list->create_window();
     std::string const path = write("shown.txt", "text\n");
     ASSERT_NE(plain->open_file(path, -1, 0), nullptr);
+    ASSERT_TRUE(with_folder->add_folder("/src/project", false));
     EXPECT_EQ(list->find_window_with_workspace("/p/a.corvane-workspace"), with_workspace);
     EXPECT_EQ(list->find_window_with_workspace("/p/b.corvane-workspace"), nullptr);
+    EXPECT_EQ(list->find_window_with_folder("/src/project"), with_folder);
+    EXPECT_EQ(list->find_window_with_folder("/src"), nullptr);
     EXPECT_EQ(list->find_window_for_file(path), plain);
-    EXPECT_EQ(list->find_window_for_file(folder.path() + "/other.txt"), nullptr);
+    // A window whose folders hold the file comes before one that shows it.
+    ASSERT_TRUE(with_workspace->add_folder(folder.path(), false));
+    EXPECT_EQ(list->find_window_for_file(path), with_workspace);
+    EXPECT_EQ(list->find_window_for_file("/src/project/a/b.c"), with_folder);
+    EXPECT_EQ(list->find_window_for_file("/elsewhere/other.txt"), nullptr);
 }
 
 TEST_F(window_list_threads, a_theme_reaches_every_window_and_those_made_later) {
