@@ -195,7 +195,12 @@ void edit_window::on_focus_gained() {
 
 ::progress_controller* edit_window::progress_controller() { return progress_.get(); }
 
-bool edit_window::show_overlay(substring, value const&) { return false; }
+bool edit_window::show_overlay(substring name, value const& args) {
+    pane_container_control* p = pane(active_group());
+    if (!p || !p->find_overlay(name)) return false;
+    p->show_overlay(name, args);
+    return p->shown_overlay() == p->find_overlay(name);
+}
 
 control* edit_window::find_overlay(substring name) {
     pane_container_control* p = pane(active_group());

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/sheets/sheet.h"
+#include "app/window/sheets/sheet_list_group.h"
 #include "app/window/tabs/sheet_tab_header_control.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/tandril_text_control.h"
+#include "ui/commands/command.h"
+#include "ui/control/messages.h"
 
 theme_class pane_container_control_class;
 
@@ -22,6 +28,63 @@ theme_class_registration pane_container_control_registration(&pane_container_con
 // The strip starts in the sheets' default background until a sheet tints it.
 constexpr packed_color strip_background{0xffffffff};
 
+// Operators of key-binding contexts.
+constexpr int op_equal = 0;
+constexpr int op_not_equal = 1;
+
+bool compare_bool(context_query const& query, bool actual) {
+    bool const equal = query.operand == value::make_bool(actual);
+    if (query.op == op_equal) return equal;
+    if (query.op == op_not_equal) return !equal;
+    return false;
+}
+
+// The transient sheet when there is one, else the focused one.
+sheet* group_active_sheet(sheet_list& list, int32_t group) {
+    sheet_list::group* g = list.group_at(group);
+    return g ? g->active_sheet(false) : nullptr;
+}
+
+class show_overlay_command : public command {
+public:
+    explicit show_overlay_command(pane_container_control* pane) : pane(pane) {}
+    char const* name() const override { return "show_overlay"; }
+    using command::is_enabled;
+    using command::run;
+    bool is_enabled(value const& args) override {
+        substring name;
+        return args.get_member(substring("overlay"), &name) && pane->find_overlay(name);
+    }
+    void run(value const& args) override {
+        substring name;
+        if (args.get_member(substring("overlay"), &name)) pane->show_overlay(name, args);
+    }
+
+private:
+    pane_container_control* pane;
+};
+
+class hide_overlay_command : public command {
+public:
+    explicit hide_overlay_command(pane_container_control* pane) : pane(pane) {}
+    char const* name() const override { return "hide_overlay"; }
+    using command::is_enabled;
+    using command::run;
+    bool is_enabled(value const&) override { return pane->overlay_shown(); }
+    void run(value const&) override {
+        overlay_control* shown = pane->shown_overlay();
+        if (!shown) return;
+        // The overlay's own "cancel", not one further up the focus chain.
+        value_map const no_context;
+        command* cancel = shown->find_command("cancel");
+        if (cancel && cancel->is_enabled(value(), &no_context)) cancel->run(value(), &no_context);
+        pane->hide_overlay();
+    }
+
+private:
+    pane_container_control* pane;
+};
+
 }  // namespace
 
 pane_container_control::pane_container_control(SP<sheet_list> list, int32_t group, pane_context* context,
@@ -35,6 +98,10 @@ pane_container_control::pane_container_control(SP<sheet_list> list, int32_t grou
 }
 
 pane_container_control::~pane_container_control() {
+    // An overlay that outlives the pane through another reference must not
+    // call back.
+    for (auto const& [name, overlay] : overlays_) overlay->host = nullptr;
+    if (overlay_ && overlay_->parent() == this) remove_child(overlay_);
     for (SP<control> const& c : shown_) {
         if (c->parent() == this) remove_child(c.get());
     }
@@ -86,10 +153,102 @@ void pane_container_control::layout() {
         if (auto* text = dynamic_cast<tandril_text_control*>(shown_[i].get())) text->set_viewport(text->bounds());
     }
     strip_->update_columns();
+    if (overlay_) {
+        // Centred over the sheets, just under the strip; it sizes itself.
+        vec2 const size = overlay_->size_constraints(width, area.y1 - top).preferred;
+        double const x = area.x0 + std::floor((width - size.x) * 0.5);
+        overlay_->set_frame({x, top, x + size.x, top + size.y});
+    }
 }
 
-control* pane_container_control::find_overlay(substring) const { return nullptr; }
+void pane_container_control::register_overlay(SP<overlay_control> overlay) {
+    overlay->host = this;
+    SP<overlay_control>& slot = overlays_[overlay->name()];
+    if (slot && slot != overlay) {
+        if (slot.get() == overlay_) hide_overlay();
+        slot->host = nullptr;
+    }
+    slot = std::move(overlay);
+}
 
-bool pane_container_control::show_overlay(control*, value const&) { return false; }
+overlay_control* pane_container_control::find_overlay(substring name) const {
+    auto const found = overlays_.find(std::string_view(name.begin, name.length()));
+    return found == overlays_.end() ? nullptr : found->second.get();
+}
+
+void pane_container_control::show_overlay(substring name, value const& args) {
+    if (overlay_control* o = find_overlay(name)) show_overlay_control(o, args);
+}
+
+bool pane_container_control::overlay_has_focus() const { return overlay_ && overlay_->is_in_focus_chain(); }
+
+void pane_container_control::show_overlay_control(overlay_control* o, value const& args) {
+    if (o == overlay_) {
+        if (!o->is_in_focus_chain()) {
+            o->show(group_active_sheet(*list_, group_), args);
+        } else if (!o->show_again(args)) {
+            hide_overlay();
+        }
+        return;
+    }
+    if (overlay_control* old = overlay_) {
+        overlay_ = nullptr;
+        remove_child(old);
+        old->hide();
+    }
+    o->set_z_order(-2);
+    add_child(o);
+    overlay_ = o;
+    o->show(group_active_sheet(*list_, group_), args);
+    set_needs_layout();
+}
+
+void pane_container_control::hide_overlay() {
+    overlay_control* o = overlay_;
+    if (!o) return;
+    bool const had_focus = o->is_in_focus_chain();
+    overlay_ = nullptr;
+    SP<overlay_control> keep(o);
+    o->hide();
+    remove_child(o);
+    set_needs_layout();
+    sheet* s = group_active_sheet(*list_, group_);
+    control* container = s ? s->container_control() : nullptr;
+    if (!container) return;
+    // Without the focus it leaves the window's focus alone; with it the
+    // keyboard goes back to the active group's sheet.
+    if (had_focus) {
+        container->focus(nullptr);
+        list_->set_active_group(group_);
+    } else {
+        container->focus(this);
+    }
+}
+
+bool pane_container_control::on_key(input_event const& event) {
+    if (event.kind == input_event_kind::key && !event.data.key.pressed &&
+        (event.data.key.modifiers & key_modifier::keys) == 0) {
+        if (sheet_list::group* g = list_->group_at(group_)) g->update_stack();
+    }
+    return false;
+}
+
+bool pane_container_control::query_context(context_query const& query) {
+    if (query.key == "overlay_visible") return compare_bool(query, overlay_shown());
+    if (query.key == "overlay_has_focus") return compare_bool(query, overlay_has_focus());
+    if (query.key == "overlay_name") {
+        if (query.op != op_equal) return false;
+        substring name;
+        overlay_control* named = query.operand.copy_to(&name) ? find_overlay(name) : nullptr;
+        return named == overlay_;
+    }
+    return control::query_context(query);
+}
+
+void pane_container_control::create_commands(std::vector<command*>* out) {
+    control::create_commands(out);
+    out->push_back(new show_overlay_command(this));
+    out->push_back(new hide_overlay_command(this));
+}
 
 bool pane_container_control::palette_has_command(substring) const { return false; }

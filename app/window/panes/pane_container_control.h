@@ -1,11 +1,15 @@
 #pragma once
 // The pane of one layout group: the group's tab strip along the top (drawn
-// under the sheets, z-order -1) and, below it, the containers of the
-// group's shown sheets side by side. Overlays (the command palette, quick
-// panels) come with their host; until then the pane has none.
+// under the sheets, z-order -1), below it the containers of the group's
+// shown sheets side by side, and in front of both (z-order -2) at most one
+// of the pane's overlays, each kept once under its name.
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
+
+#include "app/window/panes/overlay_control.h"
 
 #include "app/window/sheets/sheet_list.h"
 #include "core/settings.h"
@@ -23,7 +27,7 @@ inline constexpr int tab_strip_shown = 0;
 inline constexpr int tab_strip_hidden = 1;
 inline constexpr int tab_strip_auto_hidden = 2;
 
-class pane_container_control : public control {
+class pane_container_control : public control, public overlay_control::handler {
 public:
     static constexpr size_t max_shown = 8;
 
@@ -35,6 +39,8 @@ public:
     void layout() override;
     bool clips_content() override { return true; }
     void child_size_changed(control*) override { set_needs_layout(); }
+    bool query_context(context_query const& query) override;
+    void create_commands(std::vector<command*>* out) override;
 
     int32_t group() const { return group_; }
     sheet_tab_header_control* tab_strip() const { return strip_.get(); }
@@ -53,11 +59,22 @@ public:
     bool at_top_edge() const { return at_top_edge_; }
 
     // --- overlays
-    control* find_overlay(substring name) const;
-    // Whether it was shown.
-    bool show_overlay(control* overlay, value const& args);
-    bool overlay_shown() const { return false; }
-    void hide_overlay() {}
+    // Hosts the overlay under its name, replacing one of that name.
+    void register_overlay(SP<overlay_control> overlay);
+    overlay_control* find_overlay(substring name) const;
+    // Nothing for a name no overlay has.
+    void show_overlay(substring name, value const& args);
+    // A focused overlay shown again asks whether it stays; one shown without
+    // the focus takes it back; another replaces the one shown.
+    void show_overlay_control(overlay_control* overlay, value const& args);
+    overlay_control* shown_overlay() const { return overlay_; }
+    bool overlay_shown() const { return overlay_ != nullptr; }
+    bool overlay_has_focus() const;
+    // Focus goes back to the active sheet when the overlay had it.
+    void hide_overlay() override;
+    // A key release that leaves no modifier held commits the group's
+    // recently-used order; never takes the key.
+    bool on_key(input_event const& event) override;
     // Whether the command palette lists an entry of that name.
     bool palette_has_command(substring name) const;
 
@@ -71,4 +88,6 @@ private:
     sheet* active_ = nullptr;
     int tab_mode_ = tab_strip_shown;
     bool at_top_edge_ = true;
+    std::map<std::string, SP<overlay_control>, std::less<>> overlays_;
+    overlay_control* overlay_ = nullptr;
 };
