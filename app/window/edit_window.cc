@@ -12,6 +12,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/status_bar/progress_controller.h"
+#include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
 #include "core/dcheck.h"
 #include "core/log.h"
@@ -94,8 +95,9 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
 
     side_bar_ = new control;
     side_bar_->set_theme_class("sidebar_container");
-    status_bar_ = new control;
-    status_bar_->set_theme_class("status_bar");
+    status_bar_ = new ::status_bar(preferences_, progress_);
+    status_bar_->set_git_registry(git_);
+    status_bar_->set_menu_sources(services_.resources, services_.menus);
     add_child(panes_.get());
     add_child(side_bar_.get());
     add_child(status_bar_.get());

@@ -35,6 +35,7 @@ class text_sheet;
 class title_bar_control;
 class window;
 class window_list;
+class status_bar;
 
 extern theme_class edit_window_class;
 
@@ -264,7 +265,7 @@ public:
     // Null for an index out of range.
     pane_container_control* pane(int group) const;
     control* side_bar() const { return side_bar_.get(); }
-    control* status_bar() const { return status_bar_.get(); }
+    ::status_bar* status_bar() const { return status_bar_.get(); }
     control* result_view() const { return result_view_.get(); }
     sheet* result_sheet() const { return result_sheet_; }
     bool loading_session() const { return loading_session_; }
@@ -315,7 +316,7 @@ private:
     SP<control> side_bar_;
     double side_bar_width_ = 150;
     bool sidebar_on_right_ = false;
-    SP<control> status_bar_;
+    SP<::status_bar> status_bar_;
     SP<settings> overlay_settings_;
     SP<settings> project_settings_;
     SP<settings> window_settings_;

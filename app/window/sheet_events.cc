@@ -12,6 +12,7 @@
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/window.h"
@@ -122,6 +123,7 @@ void edit_window::on_sheet_activated(sheet* s, int32_t group) {
     if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->container_control(), s);
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
     if (pane_container_control* p = pane(group)) p->set_active_sheet(s);
+    status_bar_->set_sheet(s);
 }
 
 void edit_window::on_sheet_status_changed(sheet*) { request_title_update(); }

@@ -125,7 +125,7 @@ def argument_faults(sources, command, args, settings):
 PENDING = {
     "new_file", "prompt_open_file", "reopen_last_file", "save_all", "new_window",
     "close_window", "close_file", "close_all", "exit", "find_under_expand", "show_panel", "hide_panel",
-    "find_next", "find_prev", "show_overlay", "hide_overlay", "toggle_side_bar", "toggle_status_bar",
+    "find_next", "find_prev", "toggle_side_bar", "toggle_status_bar",
     "toggle_menu", "toggle_full_screen", "build", "set_build_system", "new_build_system",
     "increase_font_size", "decrease_font_size",
     "prev_view", "next_view", "select_by_index", "set_layout", "goto_definition", "jump_back", "jump_forward",
