@@ -121,6 +121,10 @@ def argument_faults(sources, command, args, settings):
     return faults
 
 
+# Built, but their arguments are read by what is still to come: the
+# overlays that show_overlay names, and what they take.
+ARGUMENTS_PENDING = {"show_overlay"}
+
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
     "new_file", "prompt_open_file", "reopen_last_file", "save_all", "new_window",
@@ -228,7 +232,7 @@ def main():
             continue
         if command not in known:
             failures.append("%s names %s, which no source defines" % (name, command))
-        else:
+        elif command not in ARGUMENTS_PENDING:
             failures.extend("%s: %s" % (name, fault) for fault in argument_faults(sources, command, args, settings))
     used = {command for _, command, _ in named}
     for command in sorted(PENDING):
