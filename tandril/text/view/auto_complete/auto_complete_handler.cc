@@ -231,11 +231,7 @@ void auto_complete_handler::on_results(completion_data&& data, int64_t word_star
         user_selected = false;
         if (!window) {
             pending_query = SP<completion_query>();
-            source = SP<auto_complete_source>();
-            entries.clear();
-            view->regions().erase(region_key_auto_complete);
-            explicit_request = false;
-            mini = false;
+            forget_rows();
             std::move(callback)(not_shown);
             return;
         }
@@ -359,6 +355,10 @@ void auto_complete_handler::hide() {
     window->set_list_handler(nullptr);
     window->close();
     window = SP<auto_complete_window>();
+    forget_rows();
+}
+
+void auto_complete_handler::forget_rows() {
     source = SP<auto_complete_source>();
     typed_filters.clear();
     view->regions().erase(region_key_auto_complete);

@@ -25,12 +25,10 @@
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
+#include "tests/tandril/text/view/stepped_completion_clock.h"
 #include "ui/commands/command.h"
 
 namespace {
-
-int64_t virtual_now = 0;
-int64_t virtual_clock() { return virtual_now; }
 
 // The control with recorded list parts in place of the drawn ones.
 class listing_control : public tandril_text_control {
@@ -49,14 +47,9 @@ public:
     size_constraints_answer size_constraints(double, double) override { return {{0, 0}, {60, 30}, {60, 30}}; }
 };
 
-struct completion_rig : demo_syntax_view {
+struct completion_rig : stepped_completion_clock, demo_syntax_view {
     explicit completion_rig(char const* before, char const* after = "", char const* settings_json = "{}",
                             bool with_list = true) {
-        virtual_now = 1000;
-        px_main_work_queue().set_clock(virtual_clock);
-        owns_notifications = !has_notification_manager();
-        if (owns_notifications) set_notification_manager(new NotificationManager(true));
-        notification_manager()->clear_status();
         set("auto_complete_selector", value("source - comment"));
         value const given = test_support::json(settings_json);
         for (auto const& [key, v] : given.as_object()) set(std::string(key).c_str(), v);
@@ -83,9 +76,6 @@ struct completion_rig : demo_syntax_view {
         control->hide_auto_complete();
         window.root = nullptr;
         root->set_window(nullptr);
-        px_main_work_queue().clear();
-        px_main_work_queue().set_clock(time_now_milliseconds);
-        if (owns_notifications) destroy_notification_manager();
     }
 
     void focus() {
@@ -109,7 +99,7 @@ struct completion_rig : demo_syntax_view {
     // and what that posts for the same moment.
     void advance(int ms) {
         for (int i = 0; i < ms; ++i) {
-            ++virtual_now;
+            ++now_ms;
             while (run_due_items(&px_main_work_queue()) > 0) {
             }
         }
@@ -118,7 +108,6 @@ struct completion_rig : demo_syntax_view {
     int state() const { return control->auto_complete_state(); }
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
 
-    bool owns_notifications = false;
     SP<::control> root{new ::control};
     fake_window window;
     SP<tandril_text_control> control;
