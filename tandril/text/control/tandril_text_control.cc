@@ -21,6 +21,7 @@
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tandril/text/view/buffer_settings_layers.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/draw_gutter.h"
@@ -94,6 +95,8 @@ tandril_text_control::~tandril_text_control() {
 
 void tandril_text_control::set_handler(std::unique_ptr<::plugin_handler> replacement) {
     if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
+    // The completion logic asks the old handler; the next use makes it anew.
+    completion_.reset();
     handler_ = std::move(replacement);
     if (handler_) listen_for_handler(*view, handler_.get());
 }
@@ -222,6 +225,7 @@ void tandril_text_control::on_focus_gained() {
     if (handler_) handler_->on_activated();
     last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
+    if (completion_) completion_->focus_gained();
 }
 
 void tandril_text_control::on_focus_lost() {
@@ -229,6 +233,7 @@ void tandril_text_control::on_focus_lost() {
     invalidate();
     if (handler_) handler_->on_deactivated();
     mark_dirty(dirty_carets);
+    if (completion_) completion_->hide();
     if (popups_) popups_->focus_lost();
 }
 

@@ -11,8 +11,8 @@
 // Carets are child controls rebuilt in the layout pass; they blink on the
 // toolkit's clock only when their look changes.
 //
-// It shows one popup at a text point at a time (popups/); auto-complete
-// is not handled here yet: its calls answer "none" and do nothing.
+// It shows one popup at a text point at a time (popups/) and offers
+// completions while the user types (text_control_completion.cc).
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +36,7 @@
 struct menu_item;
 class selected_text_drag_data;
 class tandril_minimap_control;
+class text_control_auto_complete;
 class text_control_popup;
 class text_control_popups;
 
@@ -184,12 +185,12 @@ public:
     plugin_loader* plugin_handler() override { return plugins; }
     SnippetManager const* snippet_manager() override { return services.snippets; }
     MetaInfoStore const* meta_info_store() override { return services.meta_info; }
-    bool auto_complete_shown() override { return false; }
-    bool auto_complete_at_first() override { return false; }
-    bool auto_complete_at_last() override { return false; }
-    bool auto_complete_highlight_moved() override { return false; }
-    void auto_complete_highlight_next() override {}
-    void auto_complete_highlight_previous() override {}
+    bool auto_complete_shown() override;
+    bool auto_complete_at_first() override;
+    bool auto_complete_at_last() override;
+    bool auto_complete_highlight_moved() override;
+    void auto_complete_highlight_next() override;
+    void auto_complete_highlight_previous() override;
     DictionaryManager* dictionary_manager() override { return nullptr; }
     px_window_t* window() override { return px_window(); }
     SyntaxCatalogue* syntax_catalogue() override { return services.catalogue; }
@@ -197,7 +198,7 @@ public:
     SP<ref_counted> counted_reference() override { return SP<ref_counted>(this); }
     void paste_at_point(int64_t x, int64_t y) override;
     std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override;
-    bool auto_complete_query_change_id(undo_change_id*) override { return false; }
+    bool auto_complete_query_change_id(undo_change_id* out) override;
     void hide_popup() override;
     void show_context_menu(double x, double y) override;
     // Pointer selections: each hands a drag handler to the window.
@@ -205,10 +206,10 @@ public:
                      double y) override;
     void drag_select_words(int button, bool additive, bool subtractive, double x, double y) override;
     void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) override;
-    auto_complete_window* auto_complete_popup() override { return nullptr; }
-    void show_auto_complete(bool, uint32_t, std::string const&) override {}
-    void commit_completion() override {}
-    void hide_auto_complete() override {}
+    auto_complete_window* auto_complete_popup() override;
+    void show_auto_complete(bool typing, uint32_t flags, std::string const& default_text) override;
+    void commit_completion() override;
+    void hide_auto_complete() override;
     bool has_keyboard_focus() override { return has_focus(); }
     bool background_colour(uint32_t* out) override;
     SP<list_control_interface> make_completion_list(table_data_source*) override;
@@ -287,6 +288,15 @@ public:
     bool popup_visible() const;
     text_control_popups& popups();
 
+    // The completion logic over the control's services and plug-in handler.
+    text_control_auto_complete& completion();
+    // The completion list is showing.
+    bool is_auto_complete_visible();
+    // The next hide of the list keeps it for the next focus.
+    void preserve_auto_complete_on_focus_lost();
+    // 0 idle, 1 a query pending, 2 a list not showing, 3 showing.
+    int auto_complete_state() const;
+
 private:
     bool type_character(uint32_t code_point);
     bool open_result_at_click(input_event const& event);
@@ -318,6 +328,7 @@ private:
     SP<px_timeout_work_proxy> loading_redraw;
     std::vector<caret_entry> carets;
     std::unique_ptr<text_control_popups> popups_;
+    std::unique_ptr<text_control_auto_complete> completion_;
     // Every change restarts the blink cycle fully visible.
     double last_caret_change = 0;
     SP<px_timeout_work_proxy> blink_timer;

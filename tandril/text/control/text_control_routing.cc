@@ -46,6 +46,7 @@ bool tandril_text_control::query_context(context_query const& query) {
     subject.snippets = services.snippets;
     subject.handler = handler_.get();
     subject.popup_visible = popup_visible();
+    subject.auto_complete_state = auto_complete_state();
     return query_text_context(query, subject);
 }
 

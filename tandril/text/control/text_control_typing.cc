@@ -13,6 +13,7 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/paste_request.h"
@@ -81,6 +82,7 @@ bool tandril_text_control::type_character(uint32_t code_point) {
     args.set_object()["characters"] = value(text);
     // Through the command table, so that plug-ins see and may rewrite it.
     run_command(view->overwrite ? "overwrite" : "insert", args, nullptr);
+    completion().on_typed(static_cast<char32_t>(code_point));
     return true;
 }
 
@@ -117,6 +119,7 @@ void tandril_text_control::on_selection_changed() {
     last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
     invalidate();
+    if (completion_) completion_->on_selection_modified();
     if (popups_) popups_->selection_changed();
 }
 

@@ -227,9 +227,14 @@ void auto_complete_handler::on_results(completion_data&& data, int64_t word_star
         window->replace_list(source, word_start, visible_rows);
         for (std::string const& typed : typed_filters) source->set_filter(typed, 0);
     } else {
-        window = SP<auto_complete_window>(
-            new auto_complete_window(source, control, forward_definitions(), word_start, visible_rows));
+        window = auto_complete_window::open_for(source, control, forward_definitions(), word_start, visible_rows);
         user_selected = false;
+        if (!window) {
+            pending_query = SP<completion_query>();
+            forget_rows();
+            std::move(callback)(not_shown);
+            return;
+        }
     }
     window->set_list_classes();
 
@@ -350,6 +355,10 @@ void auto_complete_handler::hide() {
     window->set_list_handler(nullptr);
     window->close();
     window = SP<auto_complete_window>();
+    forget_rows();
+}
+
+void auto_complete_handler::forget_rows() {
     source = SP<auto_complete_source>();
     typed_filters.clear();
     view->regions().erase(region_key_auto_complete);

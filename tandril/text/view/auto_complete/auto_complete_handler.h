@@ -104,11 +104,15 @@ public:
     undo_change_id live_query_change_id() const { return query_change_id; }
     selection_history_store* history_store() const { return history; }
     text_control_interface* owning_control() const { return control; }
+    // Null while no list is built.
+    auto_complete_window* shown_window() const { return window.get(); }
 
 private:
     void on_results(completion_data&& data, int64_t word_start, bool mini_mode, bool commit_single, int preserve_order,
                     undo_change_id change_id, function<void(init_result) &&> callback);
     void abandon_query();
+    // Drops the rows, the carets' regions and the request's modes.
+    void forget_rows();
     // The lookups as the rows ask them (empty when the handler has none).
     completion_definition_lookup forward_definitions();
     completion_kind_lookup forward_kinds();

@@ -27,17 +27,24 @@ double const shrink_step = 100;
 
 }  // namespace
 
-auto_complete_window::auto_complete_window(SP<auto_complete_source> source, text_control_interface* control,
-                                           completion_definition_lookup definitions, int64_t anchor,
-                                           uint32_t visible_rows)
-    : auto_complete_window(control->make_completion_list(source.get()),
-                           control->make_completion_popup(control->current_view()->gutter_width(), anchor), {},
-                           read_popup_font(*control->current_view()), anchor, visible_rows) {
-    source_ = std::move(source);
-    this->control = control;
-    services.row_texts = [this](int row) { return completion_row_texts_of(*source_, row); };
-    services.definitions = std::move(definitions);
-    services.run_command = [control](std::string const& command) { control->run_command_string(command); };
+SP<auto_complete_window> auto_complete_window::open_for(SP<auto_complete_source> source,
+                                                        text_control_interface* control,
+                                                        completion_definition_lookup definitions, int64_t anchor,
+                                                        uint32_t visible_rows) {
+    SP<list_control_interface> list = control->make_completion_list(source.get());
+    SP<text_control_popup_window> popup =
+        control->make_completion_popup(control->current_view()->gutter_width(), anchor);
+    if (!list || !popup) return SP<auto_complete_window>();
+    SP<auto_complete_window> window(new auto_complete_window(std::move(list), std::move(popup), {},
+                                                             read_popup_font(*control->current_view()), anchor,
+                                                             visible_rows));
+    auto_complete_window* const made = window.get();
+    made->source_ = std::move(source);
+    made->control = control;
+    made->services.row_texts = [made](int row) { return completion_row_texts_of(*made->source_, row); };
+    made->services.definitions = std::move(definitions);
+    made->services.run_command = [control](std::string const& command) { control->run_command_string(command); };
+    return window;
 }
 
 auto_complete_window::auto_complete_window(SP<list_control_interface> list, SP<text_control_popup_window> popup,

@@ -41,9 +41,10 @@ uint32_t const popup_tall_visible_rows = 16;
 class auto_complete_window : public ref_counted {
 public:
     // The popup of the control's view for the source's rows, its parts
-    // made by the control.
-    auto_complete_window(SP<auto_complete_source> source, text_control_interface* control,
-                         completion_definition_lookup definitions, int64_t anchor, uint32_t visible_rows);
+    // made by the control; null when the control makes none.
+    static SP<auto_complete_window> open_for(SP<auto_complete_source> source, text_control_interface* control,
+                                             completion_definition_lookup definitions, int64_t anchor,
+                                             uint32_t visible_rows);
     // Over given parts and services, which read the rows.
     auto_complete_window(SP<list_control_interface> list, SP<text_control_popup_window> popup,
                          auto_complete_popup_services services, popup_font font, int64_t anchor,

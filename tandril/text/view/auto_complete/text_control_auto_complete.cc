@@ -49,6 +49,8 @@ void text_control_auto_complete::on_typed(char32_t typed) {
 }
 
 void text_control_auto_complete::on_selection_modified() {
+    // Typing arms its request after the edit's own selection change.
+    cancel_delayed_request();
     if (!handler.is_active()) return;
     bool const keep = handler.on_selection_modified([this](auto_complete_handler::init_result result) {
         if (result != auto_complete_handler::shown) hide();
@@ -78,6 +80,7 @@ void text_control_auto_complete::on_result(bool typing, std::string const& defau
     parked = parked_request();
     if (result == auto_complete_handler::shown) {
         control->invalidate();
+        if (reposition_popup) reposition_popup();
         return;
     }
     if (result == auto_complete_handler::nothing_to_show && !typing) {
@@ -130,20 +133,29 @@ void text_control_auto_complete::reopen_after_commit(uint32_t flags) {
                      }
                      handler.reposition();
                      control->invalidate();
+                     if (reposition_popup) reposition_popup();
                  });
 }
 
 void text_control_auto_complete::hide() {
     cancel_delayed_request();
-    parked = parked_request();
     if (handler.state() == auto_complete_handler::idle) return;
     if (preserve_next_hide) {
-        preserve_next_hide = false;
-        uint32_t flags = 0;
-        handler.hide_keeping_preview(&flags);
+        restore_on_focus = handler.hide_keeping_preview(&restore_flags);
     } else {
+        parked = parked_request();
         handler.hide();
     }
+    preserve_next_hide = false;
+    if (reposition_popup) reposition_popup();
+}
+
+void text_control_auto_complete::focus_gained() {
+    if (!restore_on_focus) return;
+    uint32_t const flags = restore_flags;
+    restore_on_focus = false;
+    restore_flags = 0;
+    show(!(flags & auto_complete_explicit), flags, std::string());
 }
 
 bool text_control_auto_complete::answers_context(context_query const& query, bool* result) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "tandril/text/view/auto_complete/auto_complete_handler.h"
@@ -45,8 +46,10 @@ public:
     void commit_completion();
     // Cancels a delayed request and closes the list.
     void hide();
-    // The next hide keeps the highlighted row as a preview (a plug-in asks).
+    // The next hide keeps the highlighted row as a preview (a plug-in asks),
+    // and the list comes back when the control gets the focus again.
     void preserve_on_focus_lost() { preserve_next_hide = true; }
+    void focus_gained();
 
     // The list as "move" by lines works it.
     bool shown() const { return handler.is_open(); }
@@ -61,6 +64,8 @@ public:
     bool answers_context(context_query const& query, bool* result) const;
 
     auto_complete_handler handler;
+    // Places the control's popup again after the list opened or closed.
+    function<void()> reposition_popup;
 
 private:
     struct parked_request {
@@ -79,4 +84,7 @@ private:
     SP<px_timeout_work_proxy> parked_rerun;
     parked_request parked;
     bool preserve_next_hide = false;
+    // A preserved list to open again on focus, with its request's flags.
+    bool restore_on_focus = false;
+    uint32_t restore_flags = 0;
 };

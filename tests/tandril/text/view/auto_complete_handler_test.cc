@@ -22,22 +22,14 @@
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
 #include "tests/tandril/text/view/headless_text_control.h"
+#include "tests/tandril/text/view/stepped_completion_clock.h"
 
 namespace {
 
-int64_t virtual_now = 0;
-int64_t virtual_clock() { return virtual_now; }
-
 using handler_state = auto_complete_handler::list_state;
 
-struct completion_rig : demo_syntax_view {
+struct completion_rig : stepped_completion_clock, demo_syntax_view {
     explicit completion_rig(std::vector<canned_completion> entries, char const* text = "") : demo_syntax_view() {
-        virtual_now = 1000;
-        px_main_work_queue().set_clock(virtual_clock);
-        // The first of the rigs alive at once keeps the status line.
-        owns_notifications = !has_notification_manager();
-        if (owns_notifications) set_notification_manager(new NotificationManager(true));
-        notification_manager()->clear_status();
         set("auto_complete_selector", value("source - comment"));
         plugins.entries = std::move(entries);
         buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, true);
@@ -48,12 +40,7 @@ struct completion_rig : demo_syntax_view {
         options.completion_services.history = &history;
         control = SP<headless_text_control>(new headless_text_control(view, options));
     }
-    ~completion_rig() {
-        control = SP<headless_text_control>();
-        px_main_work_queue().clear();
-        px_main_work_queue().set_clock(time_now_milliseconds);
-        if (owns_notifications) destroy_notification_manager();
-    }
+    ~completion_rig() { control = SP<headless_text_control>(); }
 
     // Runs what is due now on the main queue; false when nothing was.
     // `waiting` tells whether later items are queued.
@@ -67,7 +54,7 @@ struct completion_rig : demo_syntax_view {
     // Moves the clock on one millisecond at a time.
     void advance(int ms) {
         for (int i = 0; i < ms; ++i) {
-            ++virtual_now;
+            ++now_ms;
             settle();
         }
     }
@@ -91,7 +78,6 @@ struct completion_rig : demo_syntax_view {
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
     static std::string status() { return notification_manager()->current_status(); }
 
-    bool owns_notifications = false;
     fake_plugin_handler plugins;
     selection_history_store history{16};
     SP<headless_text_control> control;

@@ -308,9 +308,10 @@ TEST(auto_complete_popup, made_for_a_control_it_reads_the_source_rows_and_hangs_
     SP<auto_complete_source> source(new auto_complete_source(std::move(entries), std::move(infos), std::move(arena),
                                                              "auto_complete", {}, {}, {}));
     source->set_filter("pri", 0);
-    SP<auto_complete_window> popup(new auto_complete_window(
+    SP<auto_complete_window> popup = auto_complete_window::open_for(
         source, rig.control.get(), [](substring symbol, uint8_t) { return completion_definitions{symbol.str(), 1}; },
-        2, popup_visible_rows));
+        2, popup_visible_rows);
+    ASSERT_TRUE(popup);
     popup->set_list_classes();
     EXPECT_EQ(rig.control->made_list->theme_class, "auto_complete");
     EXPECT_TRUE(rig.control->made_list->fills_width);

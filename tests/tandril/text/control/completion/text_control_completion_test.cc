@@ -1,0 +1,340 @@
+// Completion in the text control, on the main queue's stepped clock: when
+// typing asks the plug-ins and after which delay, a request for newer text
+// parked behind a running query, the list kept across a focus round trip
+// when a plug-in asks, an explicit request that finds nothing, and a popup
+// that makes way for the list. Over the team-written demo syntax, where '#'
+// starts a comment, with a fake plug-in handler answering.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
+#include "core/utf_conversions.h"
+#include "html/popup/text_control_popup.h"
+#include "platform/interfaces/input_event.h"
+#include "tandril/text/control/popups/text_control_popups.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/view/auto_complete/text_control_auto_complete.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/support/json_values.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
+#include "tests/tandril/text/view/fake_plugin_handler.h"
+#include "tests/tandril/text/view/recording_popup_parts.h"
+#include "tests/tandril/text/view/stepped_completion_clock.h"
+#include "ui/commands/command.h"
+
+namespace {
+
+// The control with recorded list parts in place of the drawn ones.
+class listing_control : public tandril_text_control {
+public:
+    using tandril_text_control::tandril_text_control;
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        return SP<popup_testing::recording_list>(new popup_testing::recording_list);
+    }
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
+        return SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+    }
+};
+
+class sized_control : public control {
+public:
+    size_constraints_answer size_constraints(double, double) override { return {{0, 0}, {60, 30}, {60, 30}}; }
+};
+
+struct completion_rig : stepped_completion_clock, demo_syntax_view {
+    explicit completion_rig(char const* before, char const* after = "", char const* settings_json = "{}",
+                            bool with_list = true) {
+        set("auto_complete_selector", value("source - comment"));
+        value const given = test_support::json(settings_json);
+        for (auto const& [key, v] : given.as_object()) set(std::string(key).c_str(), v);
+        std::u32string const left = convert_utf8_to_utf32(substring(before));
+        buffer->insert(0, left + convert_utf8_to_utf32(substring(after)), true, true);
+        int64_t const caret = static_cast<int64_t>(left.size());
+        view->edit_selection() = SelectionSet(SelectionRegion(caret, caret));
+
+        root->set_frame({0, 0, 600, 400});
+        window.attach_root(root.get());
+        control = SP<tandril_text_control>(with_list ? new listing_control(view, TextServicesContext{})
+                                                     : new tandril_text_control(view, TextServicesContext{}));
+        root->add_child(control.get());
+        root->add_child(other.get());
+        control->set_frame({0, 0, 400, 200});
+        control->set_viewport({0, 0, 400, 200});
+        auto owned = std::make_unique<fake_plugin_handler>();
+        plugins = owned.get();
+        control->set_handler(std::move(owned));
+        focus();
+    }
+    ~completion_rig() {
+        control->hide_popup();
+        control->hide_auto_complete();
+        window.root = nullptr;
+        root->set_window(nullptr);
+    }
+
+    void focus() {
+        control->focus(control.get());
+        control->send_focus_gained();
+    }
+    // The focus goes to a sibling and back.
+    void blur() {
+        other->focus(other.get());
+        control->send_focus_lost();
+    }
+
+    void type(char32_t c) {
+        input_event event;
+        event.kind = input_event_kind::character;
+        event.data.character.code_point = c;
+        ASSERT_TRUE(control->on_input(event));
+    }
+
+    // Moves the clock on one millisecond at a time, running what is due
+    // and what that posts for the same moment.
+    void advance(int ms) {
+        for (int i = 0; i < ms; ++i) {
+            ++now_ms;
+            while (run_due_items(&px_main_work_queue()) > 0) {
+            }
+        }
+    }
+
+    int state() const { return control->auto_complete_state(); }
+    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
+
+    SP<::control> root{new ::control};
+    fake_window window;
+    SP<tandril_text_control> control;
+    SP<::control> other{new ::control};
+    fake_plugin_handler* plugins = nullptr;
+};
+
+std::vector<canned_completion> words(std::initializer_list<char const*> triggers) {
+    std::vector<canned_completion> list;
+    for (char const* trigger : triggers) {
+        canned_completion entry;
+        entry.trigger = trigger;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+}  // namespace
+
+TEST(text_control_completion, typing_asks_the_plug_ins_after_the_delay_its_text_and_settings_give) {
+    struct row {
+        char const* name;
+        char const* before;
+        char32_t typed;
+        char const* after;
+        char const* settings;
+        // -1: nothing is asked.
+        int delay_ms;
+        bool likely;
+    };
+    row const rows[] = {
+        {"a letter after a dot", "foo.", U'p', "", "{}", 50, false},
+        {"a dot after a word is a likely opening", "foo", U'.', "", "{}", 250, true},
+        {"not with likely openings off", "foo", U'.', "", R"({"auto_complete_when_likely":false})", -1, false},
+        {"a space at the start of a line", "", U' ', "", "{}", -1, false},
+        {"a space with a trigger entry for it", "", U' ', "", R"({"auto_complete_triggers":[{"characters":" "}]})",
+         50, false},
+        {"in a comment the selector fails", "# ", U'p', "", "{}", -1, false},
+        {"in the middle of a word", "p", U'r', "int", "{}", -1, false},
+        {"in the middle of a word with a trigger entry", "p", U'r', "int",
+         R"({"auto_complete_triggers":[{"characters":"r"}]})", 50, false},
+        {"a trigger entry wanting an empty right side", "p", U'r', "int",
+         R"({"auto_complete_triggers":[{"characters":"r","rhs_empty":true}]})", -1, false},
+        {"a delay of 0 is raised to 10", "", U'p', "", R"({"auto_complete_delay":0})", 10, false},
+        {"a delay of 5000 is cut to 1000", "", U'p', "", R"({"auto_complete_delay":5000})", 1000, false},
+        {"auto_complete off", "", U'p', "", R"({"auto_complete":false})", -1, false},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.name);
+        completion_rig rig(r.before, r.after, r.settings);
+        rig.type(r.typed);
+        if (r.delay_ms < 0) {
+            rig.advance(1100);
+            EXPECT_TRUE(rig.plugins->requests.empty());
+            continue;
+        }
+        rig.advance(r.delay_ms - 1);
+        EXPECT_TRUE(rig.plugins->requests.empty());
+        rig.advance(1);
+        ASSERT_EQ(rig.plugins->requests.size(), 1u);
+        EXPECT_EQ(rig.plugins->requests[0].likely, r.likely);
+    }
+}
+
+TEST(text_control_completion, commit_on_tab_offers_nothing_while_a_next_snippet_field_waits) {
+    struct row {
+        char const* settings;
+        bool asks;
+    };
+    row const rows[] = {
+        {R"({"auto_complete_commit_on_tab":false})", true},
+        {R"({"auto_complete_commit_on_tab":true})", false},
+        {R"({"auto_complete_commit_on_tab":true,"auto_complete_with_fields":true})", true},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.settings);
+        completion_rig rig("", "", r.settings);
+        value args;
+        args.set_object()["contents"] = value("${1} ${2}");
+        ASSERT_TRUE(rig.control->run_command("insert_snippet", args, nullptr));
+        rig.type(U'p');
+        rig.advance(100);
+        EXPECT_EQ(rig.plugins->requests.size(), r.asks ? 1u : 0u);
+    }
+}
+
+TEST(text_control_completion, a_selection_change_or_lost_focus_drops_the_delayed_request) {
+    completion_rig moved("", " rest");
+    moved.type(U'p');
+    moved.advance(20);
+    moved.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+    moved.buffer->notify_selection_modified(moved.view.get());
+    moved.advance(100);
+    EXPECT_TRUE(moved.plugins->requests.empty());
+
+    completion_rig blurred("");
+    blurred.type(U'p');
+    blurred.advance(20);
+    blurred.blur();
+    blurred.advance(100);
+    EXPECT_TRUE(blurred.plugins->requests.empty());
+}
+
+TEST(text_control_completion, typing_opens_the_list_and_a_space_closes_it) {
+    completion_rig rig("");
+    rig.plugins->entries = words({"print", "private"});
+    rig.type(U'p');
+    rig.type(U'r');
+    rig.advance(50);
+    ASSERT_EQ(rig.plugins->requests.size(), 1u);
+    EXPECT_EQ(rig.plugins->requests[0].current_prefix, "pr");
+    EXPECT_GE(rig.state(), 2);
+    EXPECT_TRUE(rig.control->query_context({"auto_complete_visible", 0, value::make_bool(true), false}));
+    rig.type(U' ');
+    EXPECT_EQ(rig.state(), 0);
+    EXPECT_FALSE(rig.control->query_context({"auto_complete_visible", 0, value::make_bool(true), false}));
+}
+
+TEST(text_control_completion, a_request_for_newer_text_runs_only_when_the_pending_query_finds_nothing) {
+    for (bool finds_something : {false, true}) {
+        SCOPED_TRACE(finds_something);
+        completion_rig rig("p");
+        if (finds_something) rig.plugins->entries = words({"print", "private"});
+        rig.plugins->delay_ms = 100;
+        rig.control->show_auto_complete(false, 0, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), 1);
+        rig.type(U'r');
+        rig.advance(60);
+        // Parked behind the running query, not run over it.
+        EXPECT_EQ(rig.plugins->requests.size(), 1u);
+        rig.advance(200);
+        ASSERT_EQ(rig.plugins->requests.size(), finds_something ? 1u : 2u);
+        if (finds_something) EXPECT_GE(rig.state(), 2);
+        else EXPECT_EQ(rig.plugins->requests[1].current_prefix, "pr");
+    }
+}
+
+TEST(text_control_completion, a_preserved_list_comes_back_after_a_focus_round_trip) {
+    for (bool preserve : {false, true}) {
+        SCOPED_TRACE(preserve);
+        completion_rig rig("pr");
+        rig.plugins->entries = words({"print", "private"});
+        rig.control->show_auto_complete(false, 0, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), 3);
+        if (preserve) rig.control->preserve_auto_complete_on_focus_lost();
+        rig.blur();
+        EXPECT_EQ(rig.state(), 0);
+        rig.focus();
+        rig.advance(1);
+        EXPECT_EQ(rig.plugins->requests.size(), preserve ? 2u : 1u);
+        EXPECT_EQ(rig.state(), preserve ? 3 : 0);
+        // The preserve flag serves one hide only.
+        rig.blur();
+        rig.focus();
+        rig.advance(1);
+        EXPECT_EQ(rig.state(), 0);
+        EXPECT_EQ(rig.text(), "pr");
+    }
+}
+
+TEST(text_control_completion, an_explicit_request_that_finds_nothing_says_so_or_types_its_characters) {
+    struct row {
+        bool typing;
+        char const* characters;
+        char const* text;
+        char const* status;
+    };
+    row const rows[] = {
+        {false, "", "x", "No available completions"},
+        {false, "\t", "x\t", ""},
+        {true, "", "x", ""},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.characters);
+        completion_rig rig("x");
+        rig.control->show_auto_complete(r.typing, 0, r.characters);
+        rig.advance(1);
+        EXPECT_EQ(rig.text(), r.text);
+        EXPECT_EQ(notification_manager()->current_status(), r.status);
+        EXPECT_EQ(rig.state(), 0);
+    }
+}
+
+TEST(text_control_completion, a_popup_exclusive_with_completions_goes_when_the_list_appears) {
+    for (uint32_t flags : {0u, uint32_t(popup_exclusive_with_completions)}) {
+        SCOPED_TRACE(flags);
+        completion_rig rig("pr");
+        rig.plugins->entries = words({"print", "private"});
+        SP<text_control_popup> popup(new text_control_popup);
+        SP<control> content(new sized_control);
+        popup->add_child(content.get());
+        rig.control->show_popup(popup, flags, 0);
+        ASSERT_TRUE(rig.control->popup_visible());
+        rig.control->show_auto_complete(false, 0, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), 3);
+        EXPECT_EQ(rig.control->popup_visible(), flags == 0);
+    }
+}
+
+TEST(text_control_completion, a_control_without_list_parts_shows_nothing_and_keeps_its_text) {
+    completion_rig rig("", "", "{}", false);
+    rig.plugins->entries = words({"print", "private"});
+    rig.type(U'p');
+    rig.advance(50);
+    ASSERT_EQ(rig.plugins->requests.size(), 1u);
+    EXPECT_EQ(rig.state(), 0);
+    rig.control->show_auto_complete(false, 0, "");
+    rig.advance(1);
+    EXPECT_EQ(rig.state(), 0);
+    EXPECT_EQ(rig.control->auto_complete_popup(), nullptr);
+    EXPECT_EQ(rig.text(), "p");
+}
+
+TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_leaves_the_text) {
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        completion_rig rig("");
+        rig.plugins->entries = words({"print", "private"});
+        for (char32_t c : std::u32string(U"pri")) rig.type(c);
+        rig.advance(50);
+        ASSERT_EQ(rig.state(), 3);
+        if (commit) rig.control->commit_completion();
+        else rig.control->hide_auto_complete();
+        EXPECT_EQ(rig.text(), commit ? "print" : "pri");
+        EXPECT_EQ(rig.state(), 0);
+    }
+}
