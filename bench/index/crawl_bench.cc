@@ -8,7 +8,8 @@
 //
 // Before the warm reopen is measured, the database is checked against
 // ctags: of the kinds the C syntax lists, function definitions and macros,
-// the share of ctags's tags that the index holds by name and line.
+// the share of ctags's tags that the index holds by name and line, in the
+// files of at most 4 MiB (larger ones are left unindexed).
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "index/crawler.h"
+#include "index/file_indexer.h"
 #include "index/index_records.h"
 #include "index/leveldb_crawl_storage.h"
 #include "tests/support/child_process.h"
@@ -250,29 +252,35 @@ std::set<tag> ctags_tags(std::string const& tags_file, char kind) {
 }
 
 // The share of the tags whose file's record has a definition of that name
-// on that line.
+// on that line, of the files small enough to be indexed.
 double share_indexed(crawl_storage& storage, std::set<tag> const& tags) {
-    if (tags.empty()) return 0;
     std::string const root = linux_root() + "/";
     size_t found = 0;
+    size_t counted = 0;
     std::string file;
+    bool indexed = false;
     std::set<std::pair<std::string, int>> definitions;
     for (auto const& [path, name, line] : tags) {
         if (path != file) {
             file = path;
             definitions.clear();
+            file_info info;
+            indexed = stat_file((root + file).c_str(), &info) &&
+                      static_cast<uint64_t>(info.size) <= max_indexed_file_size;
             string_buffer value;
             uint32_t hash = 0;
             std::vector<index_symbol_record> records;
-            if (read_file_record(storage, root + file, &value, &hash, &records)) {
+            if (indexed && read_file_record(storage, root + file, &value, &hash, &records)) {
                 for (index_symbol_record const& r : records) {
                     if (!(r.flags & symbol_reference_flag)) definitions.insert({r.name.str(), r.row + 1});
                 }
             }
         }
+        if (!indexed) continue;
+        ++counted;
         if (definitions.count({name, line})) ++found;
     }
-    return static_cast<double>(found) / static_cast<double>(tags.size());
+    return counted ? static_cast<double>(found) / static_cast<double>(counted) : 0;
 }
 
 // Fails the run when a kind the C syntax lists is missing from the index.
@@ -295,8 +303,8 @@ void bm_symbol_kinds_against_ctags(benchmark::State& state) {
     state.counters["ctags_macros"] = static_cast<double>(macros.size());
     state.counters["functions_indexed_share"] = function_share;
     state.counters["macros_indexed_share"] = macro_share;
-    if (function_share < 0.5) return state.SkipWithError("function definitions are missing from the index");
-    if (macro_share < 0.5) return state.SkipWithError("macros are missing from the index");
+    if (function_share < 0.95) return state.SkipWithError("function definitions are missing from the index");
+    if (macro_share < 0.95) return state.SkipWithError("macros are missing from the index");
 }
 
 void bm_warm_reopen(benchmark::State& state) {
