@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/shm_channel.h"
@@ -32,10 +33,14 @@ using index_test::write_bytes;
 std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
 
 // A worker of this process on fresh channels, with the test packages as its
-// built-in packages; `editor_pid` is the process it watches.
+// built-in packages unless another folder of them is given; `editor_pid` is
+// the process it watches.
 struct worker_rig {
-    explicit worker_rig(pid_t editor_pid, int job) {
-        index_test::write_worker_packages(temp.path() + "/builtin");
+    explicit worker_rig(pid_t editor_pid, int job, std::string builtin = "") {
+        if (builtin.empty()) {
+            builtin = temp.path() + "/builtin";
+            index_test::write_worker_packages(builtin);
+        }
         request_name = crawl_request_channel_name(static_cast<unsigned>(getpid()), job, 0);
         reply_name = crawl_reply_channel_name(static_cast<unsigned>(getpid()), job, 0);
         std::string error;
@@ -44,7 +49,7 @@ struct worker_rig {
         EXPECT_TRUE(requests && replies) << error;
         worker = std::make_unique<test_support::child_process>(
             std::vector<std::string>{program, "--crawl", request_name, reply_name, std::to_string(editor_pid),
-                                     temp.path() + "/data", temp.path() + "/local", temp.path() + "/builtin"},
+                                     temp.path() + "/data", temp.path() + "/local", builtin},
             test_support::environment_changes{"DISPLAY", "WAYLAND_DISPLAY"});
     }
     ~worker_rig() {
@@ -127,6 +132,32 @@ TEST(crawl_worker, replies_hold_the_symbols_of_the_file_in_this_process) {
         EXPECT_EQ(section1.length(), 32u) << name;
         EXPECT_EQ(section2, substring(std::string(3, '\0'))) << name;
     }
+}
+
+// The shipped C syntax lists function definitions and macros, both forms.
+TEST(crawl_worker, a_c_file_gives_every_kind_the_shipped_c_syntax_lists) {
+    worker_rig rig(getpid(), 0, CORVANE_BINARY_DIR "/bin/Packages");
+    std::string const path = rig.temp.path() + "/shapes.c";
+    write_bytes(path,
+                "#define LIMIT 10\n"
+                "#define MAX(a, b) ((a) > (b) ? (a) : (b))\n"
+                "static int area(int w, int h)\n"
+                "{\n"
+                "    return MAX(w, h) * LIMIT;\n"
+                "}\n"
+                "\n"
+                "int main(void) { return area(2, 3); }\n");
+    std::string const reply = rig.ask(path);
+    substring section1, section2;
+    ASSERT_TRUE(split_reply(reply, &section1, &section2)) << reply.size();
+    std::vector<index_symbol_record> records;
+    EXPECT_EQ(decode_file_record(section1, &records), syntax_hash("Packages/C++/C.tmLanguage"));
+    std::vector<std::pair<std::string, int32_t>> definitions;
+    for (index_symbol_record const& r : records) {
+        if (!(r.flags & symbol_reference_flag)) definitions.push_back({r.name.str(), r.row});
+    }
+    std::vector<std::pair<std::string, int32_t>> const expected{{"LIMIT", 0}, {"MAX", 1}, {"area", 2}, {"main", 7}};
+    EXPECT_EQ(definitions, expected);
 }
 
 TEST(crawl_worker, a_worker_runs_at_lowered_cpu_and_io_priority) {
