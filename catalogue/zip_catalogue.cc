@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 #include "core/binary_stream.h"
 #include "core/log.h"
@@ -22,7 +23,14 @@ uint64_t entry_time(tm_unz const& date) {
     day.tm_mon = static_cast<int>(date.tm_mon);
     day.tm_mday = static_cast<int>(date.tm_mday);
     day.tm_isdst = -1;
-    time_t const midnight = std::mktime(&day);
+    // mktime loads the time zone into the C library's unguarded state, and
+    // zips are read on several I/O workers at once.
+    static std::mutex time_zone;
+    time_t midnight;
+    {
+        std::lock_guard<std::mutex> hold(time_zone);
+        midnight = std::mktime(&day);
+    }
     int64_t const seconds = static_cast<int64_t>(midnight) + 3600 * static_cast<int64_t>(date.tm_hour) +
                             60 * static_cast<int64_t>(date.tm_min) + static_cast<int64_t>(date.tm_sec);
     return static_cast<uint64_t>(seconds * 10000000 + 116444736000000000LL);
