@@ -75,11 +75,10 @@ char const* find_tab_the_parser_cannot_refuse(substring text) {
     std::vector<open_key> open;
     long column = 0;
     // Since the last line break: only blanks so far (then the next token
-    // is the line's first), and only blanks and "-", "?", ":" indicators
-    // (after which the parser holds no simple key and may open a key).
+    // is the line's first). Since the last certain line break: only blanks
+    // and "-", "?", ":" indicators (after which the parser holds no simple
+    // key).
     bool line_start = true;
-    bool after_indicators = true;
-    // The same since a certain line break, for the simple key.
     bool certain_after_indicators = true;
     for (char const* p = text.begin; p != text.end; ++p) {
         char const c = *p;
@@ -89,7 +88,7 @@ char const* find_tab_the_parser_cannot_refuse(substring text) {
             if (c == '\r' && p + 1 != text.end && p[1] == '\n') ++p;
             if (unicode_break) p += unicode_break - 1;
             column = 0;
-            line_start = after_indicators = true;
+            line_start = true;
             // Under YAML 1.2 an uncertain break is a character of the line.
             certain_after_indicators = certain;
             continue;
@@ -112,11 +111,12 @@ char const* find_tab_the_parser_cannot_refuse(substring text) {
         }
         line_start = false;
         bool const indicator = (c == '-' || c == '?' || c == ':') && ends_indicator(text, p + 1);
-        if (c == '?' && indicator && after_indicators) open.push_back(open_key{column, true});
+        // A "?" anywhere may open a key: one after a scalar on its line too.
+        if (c == '?' && indicator) open.push_back(open_key{column, true});
         if (c == ':' && !open.empty() && !certain_after_indicators) {
             if (char const* tab = tab_before_block_indicator(text, p)) return tab;
         }
-        if (!indicator) after_indicators = certain_after_indicators = false;
+        if (!indicator) certain_after_indicators = false;
         // Columns count characters, not the bytes after a first one.
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;
     }

@@ -63,7 +63,7 @@ TEST(yaml_tab_guard, refuses_every_generated_text_that_crashes_the_parser) {
                                   ">\n",   "\r",   "\r\n",  "x y",    "'s' ",   "\"d\"", "[a]",   "{a: b}", "-x",
                                   "?x",    ":x"};
     // The child does see the fault: texts known to crash the parser.
-    for (char const* known : {"? A:\t>", "?\n  b:\t|\n", "? a\n---\n- b:\t|\n", "? [a]:\t|\n"}) {
+    for (char const* known : {"? A:\t>", "?\n  b:\t|\n", "? a\n---\n- b:\t|\n", "? [a]:\t|\n", "?:\t: ? b:\t-"}) {
         std::string const text = std::string("%YAML 1.2\n---\n") + known;
         EXPECT_TRUE(parser_crashes_on(text)) << printable(known);
         EXPECT_NE(find_tab_the_parser_cannot_refuse(text), nullptr) << printable(known);
