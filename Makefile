@@ -13,7 +13,7 @@ CALLER_DIR := $(or $(PWD),$(CURDIR))
 configure = @mkdir -p build && cmake --preset $(1) >build/configure-$(1).log 2>&1 || \
 	{ cat build/configure-$(1).log; echo "make: configuring the $(1) build failed (build/configure-$(1).log)"; exit 1; }
 
-.PHONY: deps packages layers build run check test test-default test-asan test-tsan bench clean
+.PHONY: deps packages layers build run install uninstall check test test-default test-asan test-tsan bench clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,14 @@ build: deps
 
 run: build
 	@cd "$(CALLER_DIR)" && "$(CURDIR)/build/default/bin/corvane_text" $(ARGS)
+
+# PREFIX and DESTDIR as usual; uninstall removes what the last install wrote.
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build build/default --target uninstall
 
 check: layers
 	@$(MAKE) --no-print-directory test-default
