@@ -7,99 +7,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/latency_files.h"
 
 namespace {
+
+using test_support::large_python_file;
+using test_support::small_c_file;
 
 std::string const keymap = CORVANE_SOURCE_DIR "/packages/Default/Default.corvane-keymap";
 
 test_support::display_rig* typing_rig() {
     static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
     return started.get();
-}
-
-test_support::temporary_folder& files() {
-    static test_support::temporary_folder folder;
-    return folder;
-}
-
-bool write_file(std::string const& path, std::string const& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool const written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-std::string read_whole(std::string const& path) {
-    std::string bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    char block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-    std::fclose(file);
-    return bytes;
-}
-
-std::string const& small_c_file() {
-    static std::string const path = [] {
-        std::string text = "#include <stdio.h>\n\n";
-        for (int i = 0; i < 20; ++i)
-            text += "static int twice_" + std::to_string(i) + "(int x) {\n    return 2 * x + " + std::to_string(i) +
-                    ";\n}\n\n";
-        text += "int main(void) {\n    printf(\"%d\\n\", twice_3(4));\n    return 0;\n}\n";
-        std::string const p = files().path() + "/small.c";
-        return write_file(p, text) ? p : std::string();
-    }();
-    return path;
-}
-
-// The folder of the interpreter's standard library, found by its os.py.
-std::string python_library_folder() {
-    std::vector<std::string> found;
-    if (DIR* lib = opendir("/usr/lib")) {
-        while (dirent* entry = readdir(lib)) {
-            std::string const name = entry->d_name;
-            if (name.rfind("python3.", 0) == 0 && !read_whole("/usr/lib/" + name + "/os.py").empty())
-                found.push_back("/usr/lib/" + name);
-        }
-        closedir(lib);
-    }
-    std::sort(found.begin(), found.end());
-    return found.empty() ? std::string() : found.back();
-}
-
-std::string const& large_python_file() {
-    static std::string const path = [] {
-        std::string const folder = python_library_folder();
-        if (folder.empty()) return std::string();
-        std::vector<std::string> modules;
-        if (DIR* lib = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(lib)) {
-                std::string const name = entry->d_name;
-                if (name.size() > 3 && name.compare(name.size() - 3, 3, ".py") == 0) modules.push_back(name);
-            }
-            closedir(lib);
-        }
-        std::sort(modules.begin(), modules.end());
-        std::string once;
-        for (std::string const& name : modules) once += read_whole(folder + "/" + name);
-        std::string text;
-        text.reserve(once.size() * 10);
-        for (int i = 0; i < 10; ++i) text += once;
-        std::string const p = files().path() + "/large.py";
-        return write_file(p, text) ? p : std::string();
-    }();
-    return path;
 }
 
 void bm_keys(benchmark::State& state, std::string const& file, std::vector<std::string> program) {

@@ -1,0 +1,129 @@
+// The program as the screen shows it, through the XDamage harness of
+// bench/platform/window, against gvim, gedit and mousepad on the same files:
+//   - cold start: process start to the first damage of at least 100 x 100
+//     pixels (the mapped window), on a small C file and a 47 MB Python
+//     file; each program has a fresh HOME of its own for all its runs;
+//   - typing: an XTEST key to the damage it causes, in the full window
+//     with the file's folder open, 200 keys.
+// Repetitions of every program are interleaved. A peer that is not
+// installed is skipped.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/latency_files.h"
+#include "tests/support/median_and_tail.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+test_support::display_rig* window_rig() {
+    static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
+    return started.get();
+}
+
+// The same fresh HOME for every run of one program.
+std::string const& home_of(std::string const& name) {
+    static std::map<std::string, std::unique_ptr<test_support::temporary_folder>> homes;
+    std::unique_ptr<test_support::temporary_folder>& home = homes[name];
+    if (!home) home = std::make_unique<test_support::temporary_folder>();
+    return home->path();
+}
+
+std::vector<std::string> in_own_home(std::vector<std::string> const& program) {
+    std::vector<std::string> argv{"env", "HOME=" + home_of(program[0])};
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
+// In the foreground, as gvim -f: the program would otherwise start a detached
+// copy of itself, which the harness could not stop.
+std::vector<std::string> ours() { return {CORVANE_TEXT, "--detached"}; }
+std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
+std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
+std::vector<std::string> mousepad() { return {"mousepad"}; }
+
+bool usable(benchmark::State& state, std::string const& file, std::vector<std::string> const& program) {
+    if (!window_rig()->error().empty()) {
+        state.SkipWithError(window_rig()->error().c_str());
+        return false;
+    }
+    if (file.empty()) {
+        state.SkipWithError("the file to open could not be made");
+        return false;
+    }
+    if (program[0].front() != '/' && test_support::find_program(program[0]).empty()) {
+        state.SkipWithError((program[0] + " is not installed (make bench installs it)").c_str());
+        return false;
+    }
+    return true;
+}
+
+// One start a repetition, timed by the harness.
+void bm_start(benchmark::State& state, std::string const& file, std::vector<std::string> program) {
+    if (!usable(state, file, program)) return;
+    program.push_back(file);
+    std::vector<std::string> argv{DAMAGE_TIMING, "start", "1"};
+    for (std::string const& a : in_own_home(program)) argv.push_back(a);
+    for (auto _ : state) {
+        test_support::child_result const result = test_support::run_child(argv, window_rig()->environment());
+        double ms = 0;
+        if (result.status != 0 || !(std::istringstream(result.out) >> ms)) {
+            state.SkipWithError((program[0] + " showed no window").c_str());
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+
+void bm_keys(benchmark::State& state, std::string const& file, std::vector<std::string> program) {
+    if (!usable(state, file, program)) return;
+    // Ours opens the file's folder beside it, as a project would.
+    if (program[0] == CORVANE_TEXT) program.push_back(file.substr(0, file.rfind('/')));
+    program.push_back(file);
+    test_support::time_by_damage(state, window_rig(), DAMAGE_TIMING, "keys", 200, in_own_home(program));
+}
+
+void starts(benchmark::internal::Benchmark* b) {
+    with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 20);
+}
+
+void typing(benchmark::internal::Benchmark* b) { b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond); }
+
+struct peer {
+    char const* name;
+    std::vector<std::string> (*program)();
+};
+peer const peers[] = {{"ours", ours}, {"gvim", gvim}, {"gedit", gedit}, {"mousepad", mousepad}};
+
+int const registrations = [] {
+    for (peer const& p : peers) {
+        auto program = p.program;
+        benchmark::RegisterBenchmark((std::string("cold_start/small_c/") + p.name).c_str(),
+                                     [program](benchmark::State& s) { bm_start(s, test_support::small_c_file(), program()); })
+            ->Apply(starts);
+        benchmark::RegisterBenchmark(
+            (std::string("cold_start/python_47mb/") + p.name).c_str(),
+            [program](benchmark::State& s) { bm_start(s, test_support::large_python_file(), program()); })
+            ->Apply(starts);
+        if (p.program == mousepad) continue;
+        benchmark::RegisterBenchmark((std::string("key_to_damage/small_c/") + p.name).c_str(),
+                                     [program](benchmark::State& s) { bm_keys(s, test_support::small_c_file(), program()); })
+            ->Apply(typing);
+        benchmark::RegisterBenchmark(
+            (std::string("key_to_damage/python_47mb/") + p.name).c_str(),
+            [program](benchmark::State& s) { bm_keys(s, test_support::large_python_file(), program()); })
+            ->Apply(typing);
+    }
+    return 0;
+}();
+
+}  // namespace
