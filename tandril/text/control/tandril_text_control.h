@@ -34,6 +34,7 @@
 #include "ui/scroll/scroll_interfaces.h"
 
 struct menu_item;
+struct popup_anchor_line;
 class selected_text_drag_data;
 class tandril_minimap_control;
 class text_control_auto_complete;
@@ -280,6 +281,9 @@ public:
     // Inside the visible part, left and top edges included.
     bool shows_window_point(vec2 window_point) const;
     vec2 layout_to_window_point(vec2 layout_point) const;
+    // The line of a text point as a popup hangs from it; false when the
+    // point lies outside the view's visible layout range.
+    bool anchor_line_at(int64_t point, popup_anchor_line* out);
 
     // The one popup at a text point, with the popup_flag bits that hide it.
     void show_popup(SP<text_control_popup> popup, uint32_t flags, int64_t point);

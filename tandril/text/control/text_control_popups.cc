@@ -13,6 +13,21 @@ vec2 tandril_text_control::layout_to_window_point(vec2 layout_point) const {
     return {shown.x + area.x0 + origin.x, shown.y + area.y0 + origin.y};
 }
 
+bool tandril_text_control::anchor_line_at(int64_t point, popup_anchor_line* out) {
+    TextBufferView const& shown = *view;
+    vec2 const layout = shown.text_to_layout(point);
+    rect const range = shown.visible_layout_rect();
+    if (layout.x < range.x0 || layout.x >= range.x1) return false;
+    // The point's layout position is at the top of its line.
+    vec2 const at = layout_to_window_point(layout);
+    out->x = at.x;
+    out->top = at.y;
+    out->height = shown.layout_to_window({0, shown.line_height().first}).y;
+    out->text_left = rect_in_window().x0 + text_left_edge();
+    out->visible = visible_rect_in_window();
+    return true;
+}
+
 text_control_popups& tandril_text_control::popups() {
     if (!popups_) popups_ = std::make_unique<text_control_popups>(*this);
     return *popups_;

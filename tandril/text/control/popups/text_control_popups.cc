@@ -86,20 +86,7 @@ control* text_control_popups::host() {
     return w ? w->root_control() : nullptr;
 }
 
-bool text_control_popups::anchor_line(popup_anchor_line* out) {
-    TextBufferView const& view = *owner.current_view();
-    vec2 const layout = view.text_to_layout(point);
-    rect const range = view.visible_layout_rect();
-    if (layout.x < range.x0 || layout.x >= range.x1) return false;
-    // The point's layout position is at the top of its line.
-    vec2 const at = owner.layout_to_window_point(layout);
-    out->x = at.x;
-    out->top = at.y;
-    out->height = view.layout_to_window({0, view.line_height().first}).y;
-    out->text_left = owner.rect_in_window().x0 + owner.text_left_edge();
-    out->visible = owner.visible_rect_in_window();
-    return true;
-}
+bool text_control_popups::anchor_line(popup_anchor_line* out) { return owner.anchor_line_at(point, out); }
 
 vec2 text_control_popups::control_origin() {
     rect const area = owner.rect_in_window();

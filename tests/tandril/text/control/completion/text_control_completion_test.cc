@@ -16,6 +16,9 @@
 #include "core/utf_conversions.h"
 #include "html/popup/text_control_popup.h"
 #include "platform/interfaces/input_event.h"
+#include "html/popup/text_control_popup_shadow.h"
+#include "tandril/text/control/completion_list/completion_popup.h"
+#include "tandril/text/control/completion_list/completion_row.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
@@ -26,7 +29,9 @@
 #include "tests/tandril/text/view/fake_plugin_handler.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 #include "tests/tandril/text/view/stepped_completion_clock.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "ui/commands/command.h"
+#include "ui/rows/table_control.h"
 
 namespace {
 
@@ -310,18 +315,73 @@ TEST(text_control_completion, a_popup_exclusive_with_completions_goes_when_the_l
     }
 }
 
-TEST(text_control_completion, a_control_without_list_parts_shows_nothing_and_keeps_its_text) {
-    completion_rig rig("", "", "{}", false);
-    rig.plugins->entries = words({"print", "private"});
-    rig.type(U'p');
-    rig.advance(50);
-    ASSERT_EQ(rig.plugins->requests.size(), 1u);
-    EXPECT_EQ(rig.state(), 0);
-    rig.control->show_auto_complete(false, 0, "");
-    rig.advance(1);
-    EXPECT_EQ(rig.state(), 0);
-    EXPECT_EQ(rig.control->auto_complete_popup(), nullptr);
-    EXPECT_EQ(rig.text(), "p");
+// The drawn list measures its rows with the fonts, whose loading starts
+// threads.
+TEST(text_control_completion_list_threads, the_control_draws_its_list_below_the_typed_word_and_closes_it) {
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        completion_rig rig("", "", "{}", false);
+        rig.plugins->entries = words({"print", "private", "other"});
+        for (char32_t c : std::u32string(U"pri")) rig.type(c);
+        rig.advance(50);
+        ASSERT_EQ(rig.state(), 3);
+        auto_complete_window* shown = rig.control->auto_complete_popup();
+        ASSERT_NE(shown, nullptr);
+        auto* popup = dynamic_cast<completion_popup*>(&shown->popup());
+        ASSERT_NE(popup, nullptr);
+        completion_popup_control& placed = popup->shown();
+        ASSERT_TRUE(placed.is_open());
+        // In a shadow among the window root's children.
+        ASSERT_NE(placed.shadow(), nullptr);
+        EXPECT_EQ(placed.shadow()->parent(), rig.root.get());
+
+        table_control* list = placed.body().list();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->source()->row_count(), 2);
+        EXPECT_GT(list->row_height(), 0);
+        std::vector<std::string> triggers;
+        for (int row = 0; row < 2; ++row) {
+            SP<control> made = list->source()->create_row_control(row);
+            auto* texts = dynamic_cast<completion_row_control*>(made.get());
+            ASSERT_NE(texts, nullptr);
+            triggers.push_back(texts->trigger_text());
+        }
+        EXPECT_EQ(triggers, (std::vector<std::string>{"print", "private"}));
+
+        // Below the caret's line, the trigger lined up with the typed word.
+        popup_anchor_line line;
+        ASSERT_TRUE(rig.control->anchor_line_at(0, &line));
+        rect const r = placed.placed_rect();
+        EXPECT_GE(r.y0, line.top + line.height - 1);
+        EXPECT_LE(r.x0, line.x);
+        EXPECT_GT(r.y1 - r.y0, 2 * list->row_height() - 1);
+
+        if (commit) rig.control->commit_completion();
+        else rig.control->hide_auto_complete();
+        EXPECT_EQ(rig.text(), commit ? "print" : "pri");
+        EXPECT_EQ(rig.state(), 0);
+        EXPECT_FALSE(placed.is_open());
+        EXPECT_EQ(placed.shadow(), nullptr);
+    }
+}
+
+TEST(text_control_completion_list_threads, a_control_without_a_window_makes_no_list) {
+    stepped_completion_clock clock;
+    demo_syntax_view shown(U"p");
+    shown.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
+    SP<tandril_text_control> control(new tandril_text_control(shown.view, TextServicesContext{}));
+    auto owned = std::make_unique<fake_plugin_handler>();
+    owned->entries = words({"print", "private"});
+    control->set_handler(std::move(owned));
+    control->show_auto_complete(false, 0, "");
+    for (int i = 0; i < 5; ++i) {
+        ++clock.now_ms;
+        while (run_due_items(&px_main_work_queue()) > 0) {
+        }
+    }
+    EXPECT_EQ(control->auto_complete_state(), 0);
+    EXPECT_EQ(control->auto_complete_popup(), nullptr);
+    EXPECT_EQ(convert_utf32_to_utf8(u32substring(shown.buffer->text())), "p");
 }
 
 TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_leaves_the_text) {
