@@ -300,6 +300,12 @@ public:
     void preserve_auto_complete_on_focus_lost();
     // 0 idle, 1 a query pending, 2 a list not showing, 3 showing.
     int auto_complete_state() const;
+    // Where plug-in completions that come later go: the runner's index, the
+    // query's number and the list; it answers true once it needs no more.
+    using completions_continuation = function<bool(int runner, uint32_t query, completion_data&& list)>;
+    void set_completions_continuation(completions_continuation continuation);
+    // Hands a plug-in's answer to the stored continuation, if any.
+    void deliver_completions(int runner, uint32_t query, completion_data&& list);
 
 private:
     bool type_character(uint32_t code_point);
@@ -333,6 +339,7 @@ private:
     std::vector<caret_entry> carets;
     std::unique_ptr<text_control_popups> popups_;
     std::unique_ptr<text_control_auto_complete> completion_;
+    completions_continuation completions_waiting;
     // Every change restarts the blink cycle fully visible.
     double last_caret_change = 0;
     SP<px_timeout_work_proxy> blink_timer;

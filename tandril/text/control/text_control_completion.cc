@@ -2,6 +2,8 @@
 // use over the control's services and plug-in handler, the typing and
 // focus events it follows, and the list's answers for moves and commits.
 
+#include <utility>
+
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
@@ -54,4 +56,17 @@ void tandril_text_control::hide_auto_complete() {
 
 int tandril_text_control::auto_complete_state() const {
     return completion_ ? static_cast<int>(completion_->handler.state()) : 0;
+}
+
+void tandril_text_control::set_completions_continuation(completions_continuation continuation) {
+    completions_waiting = std::move(continuation);
+}
+
+void tandril_text_control::deliver_completions(int runner, uint32_t query, completion_data&& list) {
+    if (!completions_waiting) return;
+    // Taken out for the call, which may store a new one.
+    completions_continuation current = std::move(completions_waiting);
+    completions_waiting = nullptr;
+    bool const done = current(runner, query, std::move(list));
+    if (!done && !completions_waiting) completions_waiting = std::move(current);
 }

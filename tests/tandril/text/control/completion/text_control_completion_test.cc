@@ -24,6 +24,7 @@
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
@@ -315,9 +316,13 @@ TEST(text_control_completion, a_popup_exclusive_with_completions_goes_when_the_l
     }
 }
 
-// The drawn list measures its rows with the fonts, whose loading starts
-// threads.
-TEST(text_control_completion_list_threads, the_control_draws_its_list_below_the_typed_word_and_closes_it) {
+// The drawn list measures its rows with the fonts, the pinned ones; the
+// buffer words are picked on the task pool, whose threads start here.
+struct text_control_completion_list_threads : ::testing::Test {
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
+
+TEST_F(text_control_completion_list_threads, the_control_draws_its_list_below_the_typed_word_and_closes_it) {
     for (bool commit : {true, false}) {
         SCOPED_TRACE(commit);
         completion_rig rig("", "", "{}", false);
@@ -329,7 +334,9 @@ TEST(text_control_completion_list_threads, the_control_draws_its_list_below_the_
         ASSERT_NE(shown, nullptr);
         auto* popup = dynamic_cast<completion_popup*>(&shown->popup());
         ASSERT_NE(popup, nullptr);
-        completion_popup_control& placed = popup->shown();
+        // Kept past the list's end, which drops the window's hold.
+        SP<completion_popup_control> const kept(&popup->shown());
+        completion_popup_control& placed = *kept;
         ASSERT_TRUE(placed.is_open());
         // In a shadow among the window root's children.
         ASSERT_NE(placed.shadow(), nullptr);
@@ -365,7 +372,7 @@ TEST(text_control_completion_list_threads, the_control_draws_its_list_below_the_
     }
 }
 
-TEST(text_control_completion_list_threads, a_control_without_a_window_makes_no_list) {
+TEST_F(text_control_completion_list_threads, a_control_without_a_window_makes_no_list) {
     stepped_completion_clock clock;
     demo_syntax_view shown(U"p");
     shown.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
@@ -397,4 +404,60 @@ TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_
         EXPECT_EQ(rig.text(), commit ? "print" : "pri");
         EXPECT_EQ(rig.state(), 0);
     }
+}
+
+TEST(text_control_completion, a_save_a_window_change_or_command_mode_hides_the_list) {
+    struct row {
+        char const* what;
+        void (*act)(completion_rig&);
+    };
+    row const rows[] = {
+        {"before a save", [](completion_rig& rig) { rig.buffer->fire_pre_save_listeners(); }},
+        {"the window changes", [](completion_rig& rig) { rig.control->on_window_changed(); }},
+        {"command_mode turns on", [](completion_rig& rig) { rig.set("command_mode", value::make_bool(true)); }},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        completion_rig rig("pr");
+        rig.plugins->entries = words({"print", "private"});
+        rig.control->show_auto_complete(false, 0, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), 3);
+        r.act(rig);
+        EXPECT_EQ(rig.state(), 0);
+        EXPECT_EQ(rig.text(), "pr");
+    }
+}
+
+TEST(text_control_completion, plug_in_completions_reach_the_continuation_until_it_has_its_last) {
+    completion_rig rig("");
+    std::vector<std::pair<int, uint32_t>> seen;
+    std::vector<std::size_t> sizes;
+    auto deliver = [&](int runner, uint32_t query, std::size_t count) {
+        completion_data list;
+        list.entries.resize(count);
+        rig.control->deliver_completions(runner, query, std::move(list));
+    };
+    deliver(0, 1, 1);  // nothing waits yet
+    rig.control->set_completions_continuation([&](int runner, uint32_t query, completion_data&& list) {
+        seen.push_back({runner, query});
+        sizes.push_back(list.entries.size());
+        return seen.size() == 2;
+    });
+    deliver(0, 7, 2);
+    deliver(1, 7, 3);
+    deliver(2, 7, 4);  // the continuation said it was done
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{0, 7}, {1, 7}}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 3}));
+
+    // One stored from inside the call replaces it.
+    int later = 0;
+    rig.control->set_completions_continuation([&](int, uint32_t, completion_data&&) {
+        rig.control->set_completions_continuation([&](int, uint32_t, completion_data&&) { return ++later > 0; });
+        return false;
+    });
+    deliver(0, 8, 0);
+    deliver(0, 8, 0);
+    deliver(0, 8, 0);
+    EXPECT_EQ(later, 1);
 }
