@@ -296,6 +296,8 @@ public:
     text_control_auto_complete& completion();
     // The completion list is showing.
     bool is_auto_complete_visible();
+    // Where the drawn list shows in the window; false unless it shows.
+    bool completion_list_rect(rect* out);
     // The next hide of the list keeps it for the next focus.
     void preserve_auto_complete_on_focus_lost();
     // 0 idle, 1 a query pending, 2 a list not showing, 3 showing.

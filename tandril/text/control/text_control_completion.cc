@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include "tandril/text/control/completion_list/completion_popup.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 
 text_control_auto_complete& tandril_text_control::completion() {
@@ -38,6 +40,15 @@ bool tandril_text_control::auto_complete_query_change_id(undo_change_id* out) {
     if (!completion_ || !completion_->handler.is_active()) return false;
     *out = completion_->handler.live_query_change_id();
     return true;
+}
+
+bool tandril_text_control::completion_list_rect(rect* out) {
+    if (auto_complete_state() != auto_complete_handler::visible) return false;
+    auto_complete_window* const window = auto_complete_popup();
+    auto* const drawn = window ? dynamic_cast<completion_popup*>(&window->popup()) : nullptr;
+    if (!drawn || !drawn->shown().is_open()) return false;
+    *out = drawn->shown().placed_rect();
+    return out->x1 > out->x0 && out->y1 > out->y0;
 }
 
 auto_complete_window* tandril_text_control::auto_complete_popup() {

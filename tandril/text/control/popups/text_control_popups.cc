@@ -33,7 +33,12 @@ void text_control_popups::position() {
         hide_popup();
         return;
     }
-    if (!popup->place(*this)) hide_popup();
+    // Beside a showing list, so that neither covers the other.
+    rect list;
+    bool const placed = owner.completion_list_rect(&list)
+                            ? popup->place_beside(*this, {list.x0 - 4, list.y0, list.x1 + 4, list.y1})
+                            : popup->place(*this);
+    if (!placed) hide_popup();
 }
 
 void text_control_popups::hide_popup() {

@@ -32,6 +32,7 @@
 #include "tests/tandril/text/view/stepped_completion_clock.h"
 #include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "ui/commands/command.h"
+#include "ui/control/popup_placement.h"
 #include "ui/rows/table_control.h"
 
 namespace {
@@ -460,4 +461,31 @@ TEST(text_control_completion, plug_in_completions_reach_the_continuation_until_i
     deliver(0, 8, 0);
     deliver(0, 8, 0);
     EXPECT_EQ(later, 1);
+}
+
+TEST_F(text_control_completion_list_threads, a_popup_moves_beside_the_showing_list_and_back_under_its_line) {
+    completion_rig rig("pr", "", "{}", false);
+    rig.plugins->entries = words({"print", "private"});
+    SP<text_control_popup> popup(new text_control_popup);
+    SP<control> content(new sized_control);
+    popup->add_child(content.get());
+    rig.control->show_popup(popup, 0, 0);
+    ASSERT_TRUE(rig.control->popup_visible());
+    EXPECT_EQ(popup->placement(), popup_below_right);
+
+    rig.control->show_auto_complete(false, 0, "");
+    rig.advance(1);
+    ASSERT_EQ(rig.state(), 3);
+    rect list;
+    ASSERT_TRUE(rig.control->completion_list_rect(&list));
+    ASSERT_TRUE(rig.control->popup_visible());
+    EXPECT_TRUE(popup->placement() == popup_beside_right || popup->placement() == popup_beside_before)
+        << popup->placement();
+    rect const beside = popup->placed_rect();
+    bool const apart = beside.x0 >= list.x1 + 4 || beside.x1 <= list.x0 - 4;
+    EXPECT_TRUE(apart) << "the popup keeps 4 pixels from the list";
+
+    rig.control->hide_auto_complete();
+    EXPECT_FALSE(rig.control->completion_list_rect(&list));
+    EXPECT_EQ(popup->placement(), popup_below_right);
 }
