@@ -284,6 +284,10 @@ public:
     // The line of a text point as a popup hangs from it; false when the
     // point lies outside the view's visible layout range.
     bool anchor_line_at(int64_t point, popup_anchor_line* out);
+    // What popups stand in: the window's root, null without a window; and
+    // the control's corner there.
+    control* popup_host();
+    vec2 popup_origin() const;
 
     // The one popup at a text point, with the popup_flag bits that hide it.
     void show_popup(SP<text_control_popup> popup, uint32_t flags, int64_t point);

@@ -2,6 +2,7 @@
 // hide it, and the layout positions the popup is anchored at.
 
 #include "html/popup/text_control_popup.h"
+#include "platform/interfaces/window.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -26,6 +27,16 @@ bool tandril_text_control::anchor_line_at(int64_t point, popup_anchor_line* out)
     out->text_left = rect_in_window().x0 + text_left_edge();
     out->visible = visible_rect_in_window();
     return true;
+}
+
+control* tandril_text_control::popup_host() {
+    ::window* w = control::window();
+    return w ? w->root_control() : nullptr;
+}
+
+vec2 tandril_text_control::popup_origin() const {
+    rect const area = rect_in_window();
+    return {area.x0, area.y0};
 }
 
 text_control_popups& tandril_text_control::popups() {

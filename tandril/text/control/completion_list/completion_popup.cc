@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "html/control/html_line_label.h"
-#include "platform/interfaces/window.h"
 #include "render/color.h"
 #include "tandril/text/control/completion_list/completion_list.h"
 #include "tandril/text/control/completion_list/completion_row.h"
@@ -43,17 +42,11 @@ bool completion_popup_control::place_at_anchor(double shift) {
     return is_open();
 }
 
-control* completion_popup_control::host() {
-    ::window* w = owner.control::window();
-    return w ? w->root_control() : nullptr;
-}
+control* completion_popup_control::host() { return owner.popup_host(); }
 
 bool completion_popup_control::anchor_line(popup_anchor_line* out) { return owner.anchor_line_at(point, out); }
 
-vec2 completion_popup_control::control_origin() {
-    rect const area = owner.rect_in_window();
-    return {area.x0, area.y0};
-}
+vec2 completion_popup_control::control_origin() { return owner.popup_origin(); }
 
 void completion_popup_control::hide_popup() { owner.hide_auto_complete(); }
 

@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/interfaces/window.h"
 #include "render/geometry_ops.h"
 #include "render/unicode_font.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -86,17 +85,11 @@ void text_control_popups::pointer_moved(vec2 window_point) {
     if (distance > closest + half_em) hide_popup();
 }
 
-control* text_control_popups::host() {
-    ::window* w = owner.control::window();
-    return w ? w->root_control() : nullptr;
-}
+control* text_control_popups::host() { return owner.popup_host(); }
 
 bool text_control_popups::anchor_line(popup_anchor_line* out) { return owner.anchor_line_at(point, out); }
 
-vec2 text_control_popups::control_origin() {
-    rect const area = owner.rect_in_window();
-    return {area.x0, area.y0};
-}
+vec2 text_control_popups::control_origin() { return owner.popup_origin(); }
 
 bool text_control_popups::hides_when_left(control const* shown) {
     return popup.get() == shown && (flags_ & popup_hide_on_moving_away);
