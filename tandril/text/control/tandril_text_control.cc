@@ -70,6 +70,8 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
     buffer.add_modified_listener(this, [this] { on_text_changed(); });
     buffer.add_view_selection_listener(this, view.get(), [this] { on_selection_changed(); });
     buffer.add_reference_listener(this, [this] { invalidate(); });
+    // A saved file never holds a previewed completion.
+    buffer.add_pre_save_listener(this, [this] { hide_auto_complete(); });
     buffer.add_phantom_listener(this, [this] {
         mark_dirty(dirty_phantoms | dirty_carets);
         invalidate();
@@ -216,6 +218,7 @@ void tandril_text_control::on_view_settings_changed() {
     mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     refresh_style();
     if (parent()) parent()->child_size_changed(this);
+    if (bool_view_setting(*view, "command_mode", false)) hide_auto_complete();
     position_popup();
 }
 

@@ -34,6 +34,7 @@
 #include "ui/scroll/scroll_interfaces.h"
 
 struct menu_item;
+struct popup_anchor_line;
 class selected_text_drag_data;
 class tandril_minimap_control;
 class text_control_auto_complete;
@@ -280,6 +281,13 @@ public:
     // Inside the visible part, left and top edges included.
     bool shows_window_point(vec2 window_point) const;
     vec2 layout_to_window_point(vec2 layout_point) const;
+    // The line of a text point as a popup hangs from it; false when the
+    // point lies outside the view's visible layout range.
+    bool anchor_line_at(int64_t point, popup_anchor_line* out);
+    // What popups stand in: the window's root, null without a window; and
+    // the control's corner there.
+    control* popup_host();
+    vec2 popup_origin() const;
 
     // The one popup at a text point, with the popup_flag bits that hide it.
     void show_popup(SP<text_control_popup> popup, uint32_t flags, int64_t point);
@@ -292,10 +300,18 @@ public:
     text_control_auto_complete& completion();
     // The completion list is showing.
     bool is_auto_complete_visible();
+    // Where the drawn list shows in the window; false unless it shows.
+    bool completion_list_rect(rect* out);
     // The next hide of the list keeps it for the next focus.
     void preserve_auto_complete_on_focus_lost();
     // 0 idle, 1 a query pending, 2 a list not showing, 3 showing.
     int auto_complete_state() const;
+    // Where plug-in completions that come later go: the runner's index, the
+    // query's number and the list; it answers true once it needs no more.
+    using completions_continuation = function<bool(int runner, uint32_t query, completion_data&& list)>;
+    void set_completions_continuation(completions_continuation continuation);
+    // Hands a plug-in's answer to the stored continuation, if any.
+    void deliver_completions(int runner, uint32_t query, completion_data&& list);
 
 private:
     bool type_character(uint32_t code_point);
@@ -329,6 +345,7 @@ private:
     std::vector<caret_entry> carets;
     std::unique_ptr<text_control_popups> popups_;
     std::unique_ptr<text_control_auto_complete> completion_;
+    completions_continuation completions_waiting;
     // Every change restarts the blink cycle fully visible.
     double last_caret_change = 0;
     SP<px_timeout_work_proxy> blink_timer;

@@ -2,8 +2,12 @@
 // use over the control's services and plug-in handler, the typing and
 // focus events it follows, and the list's answers for moves and commits.
 
+#include <utility>
+
+#include "tandril/text/control/completion_list/completion_popup.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 
 text_control_auto_complete& tandril_text_control::completion() {
@@ -38,6 +42,15 @@ bool tandril_text_control::auto_complete_query_change_id(undo_change_id* out) {
     return true;
 }
 
+bool tandril_text_control::completion_list_rect(rect* out) {
+    if (auto_complete_state() != auto_complete_handler::visible) return false;
+    auto_complete_window* const window = auto_complete_popup();
+    auto* const drawn = window ? dynamic_cast<completion_popup*>(&window->popup()) : nullptr;
+    if (!drawn || !drawn->shown().is_open()) return false;
+    *out = drawn->shown().placed_rect();
+    return out->x1 > out->x0 && out->y1 > out->y0;
+}
+
 auto_complete_window* tandril_text_control::auto_complete_popup() {
     return completion_ ? completion_->handler.shown_window() : nullptr;
 }
@@ -54,4 +67,17 @@ void tandril_text_control::hide_auto_complete() {
 
 int tandril_text_control::auto_complete_state() const {
     return completion_ ? static_cast<int>(completion_->handler.state()) : 0;
+}
+
+void tandril_text_control::set_completions_continuation(completions_continuation continuation) {
+    completions_waiting = std::move(continuation);
+}
+
+void tandril_text_control::deliver_completions(int runner, uint32_t query, completion_data&& list) {
+    if (!completions_waiting) return;
+    // Taken out for the call, which may store a new one.
+    completions_continuation current = std::move(completions_waiting);
+    completions_waiting = nullptr;
+    bool const done = current(runner, query, std::move(list));
+    if (!done && !completions_waiting) completions_waiting = std::move(current);
 }

@@ -25,4 +25,6 @@ void tandril_text_control::on_window_changed() {
     control::on_window_changed();
     SP<tandril_text_control> const keep(this);
     if (text_drag) text_drag->end();
+    // The list stands in the old window's root.
+    hide_auto_complete();
 }

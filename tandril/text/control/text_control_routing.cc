@@ -11,6 +11,8 @@
 #include "platform/popup_menu.h"
 #include "tandril/text/control/commands/run_rewritten_command.h"
 #include "tandril/text/control/commands/text_context_keys.h"
+#include "tandril/text/control/completion_list/completion_list.h"
+#include "tandril/text/control/completion_list/completion_popup.h"
 #include "tandril/text/control/interfaces/text_control_popup_window.h"
 #include "tandril/text/control/menu/menu_entries.h"
 #include "tandril/text/control/menu/text_context_menu.h"
@@ -18,6 +20,8 @@
 #include "tandril/text/renderer/styled_text_as_html.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/auto_complete/completion_ranking.h"
+#include "tandril/text/view/auto_complete/read_popup_font.h"
 #include "tandril/text/view/commands/create_commands.h"
 #include "tandril/text/view/status_message.h"
 #include "ui/commands/command.h"
@@ -131,6 +135,13 @@ void tandril_text_control::commit_jump_record() {
     if (record && record->is_enabled(args, nullptr)) record->run(args, nullptr);
 }
 
-SP<list_control_interface> tandril_text_control::make_completion_list(table_data_source*) { return nullptr; }
+SP<list_control_interface> tandril_text_control::make_completion_list(table_data_source* rows) {
+    auto* const source = dynamic_cast<auto_complete_source*>(rows);
+    if (!source) return nullptr;
+    return SP<list_control_interface>(new completion_list(SP<auto_complete_source>(source), read_popup_font(*view)));
+}
 
-SP<text_control_popup_window> tandril_text_control::make_completion_popup(double, int64_t) { return nullptr; }
+SP<text_control_popup_window> tandril_text_control::make_completion_popup(double, int64_t anchor) {
+    if (!control::window()) return nullptr;
+    return SP<text_control_popup_window>(new completion_popup(*this, anchor));
+}

@@ -22,9 +22,13 @@
 // "popup=FLAGS" is "plain-text" where ctrl+shift+o shows a 160 x 60 popup
 // at the caret with those popup flags and prints "popup X0 Y0 X1 Y1", its
 // rectangle in the window, and "popup hidden" once it is gone;
-// ctrl+shift+s prints "state N: P W", N counting with the buffer's prints,
-// P 1 while a popup shows, W the wheel turns that reached the window's root;
+// ctrl+shift+s prints "state N: P W C", N counting with the buffer's prints,
+// P 1 while a popup shows, W the wheel turns that reached the window's root,
+// C 1 while the completion list shows;
 // ctrl+shift+u moves the focus from the text to the window's root.
+// "completion" offers the buffer's words while typing in plain text, Tab
+// committing the highlighted one ("auto_complete_commit_on_tab"), and
+// answers ctrl+shift+s.
 
 #include <cstdio>
 #include <memory>
@@ -190,7 +194,7 @@ public:
         if (name == "host_state") {
             ++prints;
             say("state " + std::to_string(prints) + ": " + std::to_string(text->popup_visible() ? 1 : 0) + " " +
-                std::to_string(wheel_turns));
+                std::to_string(wheel_turns) + " " + std::to_string(text->is_auto_complete_visible() ? 1 : 0));
             return true;
         }
         if (name == "host_quit") {
@@ -249,6 +253,7 @@ int main(int argc, char** argv) {
         bind(&keys, 's', "host_state");
         bind(&keys, 'u', "host_unfocus");
     }
+    if (has_mode("completion")) bind(&keys, 's', "host_state");
     // The packages the control reads: its context menu, and the dictionary.
     test_support::package_loader packages;
     std::string const dictionary = "Packages/Language - English/en_US.dic";
@@ -290,6 +295,10 @@ int main(int argc, char** argv) {
     buffer->read_only = has_mode("read-only");
     SP<TextBufferView> view = buffer->create_view(&fonts, false);
     if (has_mode("command-mode")) view->get_settings()->set("command_mode", value::make_bool(true));
+    if (has_mode("completion")) {
+        view->get_settings()->set("auto_complete_selector", value("text"));
+        view->get_settings()->set("auto_complete_commit_on_tab", value::make_bool(true));
+    }
     if (has_mode("clear-selection")) view->get_settings()->set("clear_selection", value::make_bool(true));
     if (has_mode("plain-text") || popup_mode) {
         settings& shown = *view->get_settings();

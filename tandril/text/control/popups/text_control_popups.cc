@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/interfaces/window.h"
 #include "render/geometry_ops.h"
 #include "render/unicode_font.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -33,7 +32,12 @@ void text_control_popups::position() {
         hide_popup();
         return;
     }
-    if (!popup->place(*this)) hide_popup();
+    // Beside a showing list, so that neither covers the other.
+    rect list;
+    bool const placed = owner.completion_list_rect(&list)
+                            ? popup->place_beside(*this, {list.x0 - 4, list.y0, list.x1 + 4, list.y1})
+                            : popup->place(*this);
+    if (!placed) hide_popup();
 }
 
 void text_control_popups::hide_popup() {
@@ -81,30 +85,11 @@ void text_control_popups::pointer_moved(vec2 window_point) {
     if (distance > closest + half_em) hide_popup();
 }
 
-control* text_control_popups::host() {
-    ::window* w = owner.control::window();
-    return w ? w->root_control() : nullptr;
-}
+control* text_control_popups::host() { return owner.popup_host(); }
 
-bool text_control_popups::anchor_line(popup_anchor_line* out) {
-    TextBufferView const& view = *owner.current_view();
-    vec2 const layout = view.text_to_layout(point);
-    rect const range = view.visible_layout_rect();
-    if (layout.x < range.x0 || layout.x >= range.x1) return false;
-    // The point's layout position is at the top of its line.
-    vec2 const at = owner.layout_to_window_point(layout);
-    out->x = at.x;
-    out->top = at.y;
-    out->height = view.layout_to_window({0, view.line_height().first}).y;
-    out->text_left = owner.rect_in_window().x0 + owner.text_left_edge();
-    out->visible = owner.visible_rect_in_window();
-    return true;
-}
+bool text_control_popups::anchor_line(popup_anchor_line* out) { return owner.anchor_line_at(point, out); }
 
-vec2 text_control_popups::control_origin() {
-    rect const area = owner.rect_in_window();
-    return {area.x0, area.y0};
-}
+vec2 text_control_popups::control_origin() { return owner.popup_origin(); }
 
 bool text_control_popups::hides_when_left(control const* shown) {
     return popup.get() == shown && (flags_ & popup_hide_on_moving_away);

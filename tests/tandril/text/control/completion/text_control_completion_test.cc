@@ -16,17 +16,24 @@
 #include "core/utf_conversions.h"
 #include "html/popup/text_control_popup.h"
 #include "platform/interfaces/input_event.h"
+#include "html/popup/text_control_popup_shadow.h"
+#include "tandril/text/control/completion_list/completion_popup.h"
+#include "tandril/text/control/completion_list/completion_row.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 #include "tests/tandril/text/view/stepped_completion_clock.h"
+#include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "ui/commands/command.h"
+#include "ui/control/popup_placement.h"
+#include "ui/rows/table_control.h"
 
 namespace {
 
@@ -310,18 +317,79 @@ TEST(text_control_completion, a_popup_exclusive_with_completions_goes_when_the_l
     }
 }
 
-TEST(text_control_completion, a_control_without_list_parts_shows_nothing_and_keeps_its_text) {
-    completion_rig rig("", "", "{}", false);
-    rig.plugins->entries = words({"print", "private"});
-    rig.type(U'p');
-    rig.advance(50);
-    ASSERT_EQ(rig.plugins->requests.size(), 1u);
-    EXPECT_EQ(rig.state(), 0);
-    rig.control->show_auto_complete(false, 0, "");
-    rig.advance(1);
-    EXPECT_EQ(rig.state(), 0);
-    EXPECT_EQ(rig.control->auto_complete_popup(), nullptr);
-    EXPECT_EQ(rig.text(), "p");
+// The drawn list measures its rows with the fonts, the pinned ones; the
+// buffer words are picked on the task pool, whose threads start here.
+struct text_control_completion_list_threads : ::testing::Test {
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
+
+TEST_F(text_control_completion_list_threads, the_control_draws_its_list_below_the_typed_word_and_closes_it) {
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        completion_rig rig("", "", "{}", false);
+        rig.plugins->entries = words({"print", "private", "other"});
+        for (char32_t c : std::u32string(U"pri")) rig.type(c);
+        rig.advance(50);
+        ASSERT_EQ(rig.state(), 3);
+        auto_complete_window* shown = rig.control->auto_complete_popup();
+        ASSERT_NE(shown, nullptr);
+        auto* popup = dynamic_cast<completion_popup*>(&shown->popup());
+        ASSERT_NE(popup, nullptr);
+        // Kept past the list's end, which drops the window's hold.
+        SP<completion_popup_control> const kept(&popup->shown());
+        completion_popup_control& placed = *kept;
+        ASSERT_TRUE(placed.is_open());
+        // In a shadow among the window root's children.
+        ASSERT_NE(placed.shadow(), nullptr);
+        EXPECT_EQ(placed.shadow()->parent(), rig.root.get());
+
+        table_control* list = placed.body().list();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->source()->row_count(), 2);
+        EXPECT_GT(list->row_height(), 0);
+        std::vector<std::string> triggers;
+        for (int row = 0; row < 2; ++row) {
+            SP<control> made = list->source()->create_row_control(row);
+            auto* texts = dynamic_cast<completion_row_control*>(made.get());
+            ASSERT_NE(texts, nullptr);
+            triggers.push_back(texts->trigger_text());
+        }
+        EXPECT_EQ(triggers, (std::vector<std::string>{"print", "private"}));
+
+        // Below the caret's line, the trigger lined up with the typed word.
+        popup_anchor_line line;
+        ASSERT_TRUE(rig.control->anchor_line_at(0, &line));
+        rect const r = placed.placed_rect();
+        EXPECT_GE(r.y0, line.top + line.height - 1);
+        EXPECT_LE(r.x0, line.x);
+        EXPECT_GT(r.y1 - r.y0, 2 * list->row_height() - 1);
+
+        if (commit) rig.control->commit_completion();
+        else rig.control->hide_auto_complete();
+        EXPECT_EQ(rig.text(), commit ? "print" : "pri");
+        EXPECT_EQ(rig.state(), 0);
+        EXPECT_FALSE(placed.is_open());
+        EXPECT_EQ(placed.shadow(), nullptr);
+    }
+}
+
+TEST_F(text_control_completion_list_threads, a_control_without_a_window_makes_no_list) {
+    stepped_completion_clock clock;
+    demo_syntax_view shown(U"p");
+    shown.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
+    SP<tandril_text_control> control(new tandril_text_control(shown.view, TextServicesContext{}));
+    auto owned = std::make_unique<fake_plugin_handler>();
+    owned->entries = words({"print", "private"});
+    control->set_handler(std::move(owned));
+    control->show_auto_complete(false, 0, "");
+    for (int i = 0; i < 5; ++i) {
+        ++clock.now_ms;
+        while (run_due_items(&px_main_work_queue()) > 0) {
+        }
+    }
+    EXPECT_EQ(control->auto_complete_state(), 0);
+    EXPECT_EQ(control->auto_complete_popup(), nullptr);
+    EXPECT_EQ(convert_utf32_to_utf8(u32substring(shown.buffer->text())), "p");
 }
 
 TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_leaves_the_text) {
@@ -337,4 +405,87 @@ TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_
         EXPECT_EQ(rig.text(), commit ? "print" : "pri");
         EXPECT_EQ(rig.state(), 0);
     }
+}
+
+TEST(text_control_completion, a_save_a_window_change_or_command_mode_hides_the_list) {
+    struct row {
+        char const* what;
+        void (*act)(completion_rig&);
+    };
+    row const rows[] = {
+        {"before a save", [](completion_rig& rig) { rig.buffer->fire_pre_save_listeners(); }},
+        {"the window changes", [](completion_rig& rig) { rig.control->on_window_changed(); }},
+        {"command_mode turns on", [](completion_rig& rig) { rig.set("command_mode", value::make_bool(true)); }},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        completion_rig rig("pr");
+        rig.plugins->entries = words({"print", "private"});
+        rig.control->show_auto_complete(false, 0, "");
+        rig.advance(1);
+        ASSERT_EQ(rig.state(), 3);
+        r.act(rig);
+        EXPECT_EQ(rig.state(), 0);
+        EXPECT_EQ(rig.text(), "pr");
+    }
+}
+
+TEST(text_control_completion, plug_in_completions_reach_the_continuation_until_it_has_its_last) {
+    completion_rig rig("");
+    std::vector<std::pair<int, uint32_t>> seen;
+    std::vector<std::size_t> sizes;
+    auto deliver = [&](int runner, uint32_t query, std::size_t count) {
+        completion_data list;
+        list.entries.resize(count);
+        rig.control->deliver_completions(runner, query, std::move(list));
+    };
+    deliver(0, 1, 1);  // nothing waits yet
+    rig.control->set_completions_continuation([&](int runner, uint32_t query, completion_data&& list) {
+        seen.push_back({runner, query});
+        sizes.push_back(list.entries.size());
+        return seen.size() == 2;
+    });
+    deliver(0, 7, 2);
+    deliver(1, 7, 3);
+    deliver(2, 7, 4);  // the continuation said it was done
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{0, 7}, {1, 7}}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 3}));
+
+    // One stored from inside the call replaces it.
+    int later = 0;
+    rig.control->set_completions_continuation([&](int, uint32_t, completion_data&&) {
+        rig.control->set_completions_continuation([&](int, uint32_t, completion_data&&) { return ++later > 0; });
+        return false;
+    });
+    deliver(0, 8, 0);
+    deliver(0, 8, 0);
+    deliver(0, 8, 0);
+    EXPECT_EQ(later, 1);
+}
+
+TEST_F(text_control_completion_list_threads, a_popup_moves_beside_the_showing_list_and_back_under_its_line) {
+    completion_rig rig("pr", "", "{}", false);
+    rig.plugins->entries = words({"print", "private"});
+    SP<text_control_popup> popup(new text_control_popup);
+    SP<control> content(new sized_control);
+    popup->add_child(content.get());
+    rig.control->show_popup(popup, 0, 0);
+    ASSERT_TRUE(rig.control->popup_visible());
+    EXPECT_EQ(popup->placement(), popup_below_right);
+
+    rig.control->show_auto_complete(false, 0, "");
+    rig.advance(1);
+    ASSERT_EQ(rig.state(), 3);
+    rect list;
+    ASSERT_TRUE(rig.control->completion_list_rect(&list));
+    ASSERT_TRUE(rig.control->popup_visible());
+    EXPECT_TRUE(popup->placement() == popup_beside_right || popup->placement() == popup_beside_before)
+        << popup->placement();
+    rect const beside = popup->placed_rect();
+    bool const apart = beside.x0 >= list.x1 + 4 || beside.x1 <= list.x0 - 4;
+    EXPECT_TRUE(apart) << "the popup keeps 4 pixels from the list";
+
+    rig.control->hide_auto_complete();
+    EXPECT_FALSE(rig.control->completion_list_rect(&list));
+    EXPECT_EQ(popup->placement(), popup_below_right);
 }

@@ -613,3 +613,59 @@ TEST_F(TextHostPopupTest, clicks_and_wheel_turns_hide_a_flag_8_popup_and_wheel_t
 }
 
 }  // namespace
+
+namespace {
+
+// Completion of the buffer's words in the host's "completion" mode.
+struct TextHostCompletionTest : TextHostTest {
+    // Whether the completion list shows.
+    bool list_shown() {
+        std::string const n = std::to_string(++prints);
+        xdotool({"key", "ctrl+shift+s"});
+        if (!host->wait_for_output("state " + n + ": ", 20000)) return false;
+        host->wait_for_output("state " + n + ": x x x\n", 300);  // the rest of the line
+        std::string const& out = host->out();
+        std::size_t const at = out.find("state " + n + ": ") + n.size() + 8;
+        int popup = 0, turns = 0, list = 0;
+        std::sscanf(out.c_str() + at, "%d %d %d", &popup, &turns, &list);
+        return list == 1;
+    }
+    // Dark pixels where the list's first row stands, under the second line
+    // of text, or -1 without a screenshot.
+    int dark_pixels_below_second_line() {
+        int32_t width = 0, height = 0;
+        std::vector<uint32_t> const pixels = screenshot(&width, &height);
+        if (pixels.empty() || height < 44) return -1;
+        int dark = 0;
+        for (int32_t y = 30; y < 44; ++y)
+            for (int32_t x = 0; x < std::min(width, 120); ++x)
+                if ((pixels[size_t(y) * size_t(width) + size_t(x)] & 0xff) < 100) ++dark;
+        return dark;
+    }
+};
+
+TEST_F(TextHostCompletionTest, typed_letters_show_the_list_tab_commits_and_escape_hides_it) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+    start("print\n", "completion");
+    xdotool({"key", "ctrl+End"});
+    xdotool({"type", "pri"});
+    usleep(300000);
+    EXPECT_TRUE(list_shown());
+    EXPECT_GT(dark_pixels_below_second_line(), 0) << "the list's row is drawn";
+    xdotool({"key", "Tab"});
+    usleep(100000);
+    EXPECT_EQ(buffer_text(), "print\nprint");
+    EXPECT_FALSE(list_shown());
+    EXPECT_EQ(dark_pixels_below_second_line(), 0) << "the list is gone from the window";
+
+    xdotool({"type", " pri"});
+    usleep(300000);
+    ASSERT_TRUE(list_shown());
+    xdotool({"key", "Escape"});
+    usleep(100000);
+    EXPECT_FALSE(list_shown());
+    EXPECT_EQ(buffer_text(), "print\nprint pri");
+}
+
+}  // namespace
