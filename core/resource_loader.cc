@@ -19,8 +19,9 @@ bool resource_loader::write_cache_file(substring path, uint64_t key1, uint64_t k
     std::string file;
     if (!encode_cache_file(data, length, key1, key2, &file)) return false;
     // A file right under a mount's root ("Cache/x") needs no folder made.
+    // Making one that exists already fails, so the write decides.
     substring folder = branch_path(path);
-    if (folder.find('/') && !make_dir(folder, true)) return false;
+    if (folder.find('/')) (void)make_dir(folder, true);
     return write_resource(path, file, write_file_atomic);
 }
 

@@ -44,9 +44,10 @@ std::vector<std::string> in_own_home(std::vector<std::string> const& program) {
     return argv;
 }
 
-// In the foreground, as gvim -f: the program would otherwise start a detached
-// copy of itself, which the harness could not stop.
-std::vector<std::string> ours() { return {CORVANE_TEXT, "--detached"}; }
+// In the foreground, as gvim -f: a plain start would hand its file to a
+// detached copy of itself, which the harness could not stop, and a stopped
+// copy's socket would slow the next start's search for a running one.
+std::vector<std::string> ours() { return {CORVANE_TEXT, "--multiinstance"}; }
 std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
 std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
 std::vector<std::string> mousepad() { return {"mousepad"}; }

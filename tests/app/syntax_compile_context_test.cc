@@ -204,6 +204,10 @@ TEST_F(syntax_compile_context_threads, cache_files_live_under_the_cache_mount) {
     std::string const payload = "the compiled syntax";
     ASSERT_TRUE(loader.write_cache_file(path, compiled_syntax_key, 0, payload.data(), payload.size()));
     EXPECT_TRUE(std::filesystem::exists(tree.path("Cache/A/a.corvane-syntax.rcache")));
+    // A second cache in the folder the first one made.
+    std::string const beside = compiled_cache_path("Packages/A/b.corvane-syntax");
+    ASSERT_TRUE(loader.write_cache_file(beside, compiled_syntax_key, 0, payload.data(), payload.size()));
+    EXPECT_TRUE(std::filesystem::exists(tree.path("Cache/A/b.corvane-syntax.rcache")));
     std::string back;
     ASSERT_TRUE(loader.read_cache_file(path, compiled_syntax_key, 0, &back, 0x40000000));
     EXPECT_EQ(back, payload);
