@@ -192,7 +192,8 @@ void find_state::clear_highlights() {
 void find_state::update_scroll_marks(SelectionSet const& matches) {
     scroller* receiver = control_ ? control_->scroll_container() : nullptr;
     if (!receiver) return;
-    int64_t const limit = int_setting(settings_in_force(), "find_scroll_highlights_limit", default_scroll_mark_limit);
+    settings const& in_force = settings_in_force();
+    int64_t const limit = int_setting(in_force, "find_scroll_highlights_limit", default_scroll_mark_limit);
     std::vector<scroll_marker> marks;
     bool const too_many = limit != 0 && static_cast<int64_t>(matches.size()) > limit;
     if (!too_many && options.is(find_options::scrollbar_highlights)) {
