@@ -49,8 +49,9 @@ inline spans spans_of(SelectionSet const& set) {
 }
 
 struct find_rig {
-    explicit find_rig(std::u32string const& text) : commands(text) {
-        set_notification_manager(new NotificationManager(true));
+    explicit find_rig(std::u32string const& text) : commands(text), owns_notifications(!has_notification_manager()) {
+        // Several rigs at once share the first one's.
+        if (owns_notifications) set_notification_manager(new NotificationManager(true));
         control = SP<tandril_text_control>(new tandril_text_control(commands.view, TextServicesContext{}));
         control->set_scroll_container(&recorder);
         state = SP<find_state>(new find_state(global));
@@ -58,7 +59,7 @@ struct find_rig {
     ~find_rig() {
         state->attach(nullptr, false);
         control->set_scroll_container(nullptr);
-        destroy_notification_manager();
+        if (owns_notifications) destroy_notification_manager();
     }
 
     TextBufferView& view() const { return *commands.view; }
@@ -86,6 +87,7 @@ struct find_rig {
     static std::string status() { return notification_manager()->current_status(); }
 
     command_testing::command_rig commands;
+    bool const owns_notifications;
     mark_recorder recorder;
     SP<tandril_text_control> control;
     SP<settings> global{new settings};
