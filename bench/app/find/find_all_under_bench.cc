@@ -17,6 +17,7 @@
 
 #include "app/find/find_state.h"
 #include "bench/tandril/text/lexer/timed_runs.h"
+#include "bench/tandril/text/view/word_lines.h"
 #include "core/init_core.h"
 #include "core/settings.h"
 #include "core/utf_conversions.h"
@@ -28,23 +29,12 @@
 
 namespace {
 
-constexpr int lines = 388000;
+using word_lines::lines;
+using word_lines::text;
 constexpr int iterations = 9;
-char const line[] = "lorem ipsum dolor word sit amet elit x\n";
 // The caret inside the first "word".
 constexpr int64_t caret = 19;
-
 double our_median_ms = 0;
-
-std::string const& text() {
-    static std::string const out = [] {
-        std::string s;
-        s.reserve(lines * (sizeof line - 1));
-        for (int i = 0; i < lines; ++i) s += line;
-        return s;
-    }();
-    return out;
-}
 
 void select_all_ours(benchmark::State& state) {
     init_core();

@@ -156,7 +156,7 @@ TEST(FindPanelModel, a_new_target_relinks_the_state_and_turns_in_selection_off) 
     EXPECT_EQ(rig.panel->start_point(), 4);
     // Turning in selection off searched from the new start point, not the
     // old target's.
-    EXPECT_EQ(spans_of(other.view->selection()), (spans{{4, 4}}));
+    EXPECT_EQ(ends_of(other.view->selection()), (spans{{4, 4}}));
     // Edits move the start point to the caret.
     other.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
     other.buffer->insert(0, U"xx", true, true);

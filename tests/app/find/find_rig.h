@@ -12,12 +12,13 @@
 #include "core/notification_manager.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/region_entry.h"
+#include "tests/tandril/text/token/selection/selection_test_helpers.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "ui/scroll/scroll_interfaces.h"
 
 namespace find_testing {
 
-using spans = std::vector<std::pair<int64_t, int64_t>>;
+using spans = selection_test::ends;
 
 // Keeps the last marks it was given.
 struct mark_recorder : scroller {
@@ -36,17 +37,8 @@ struct mark_recorder : scroller {
     int calls = 0;
 };
 
-inline SelectionSet set_of(spans const& regions) {
-    SelectionSet set;
-    for (auto [a, b] : regions) set.add(SelectionRegion(a, b));
-    return set;
-}
-
-inline spans spans_of(SelectionSet const& set) {
-    spans out;
-    for (SelectionRegion const& r : set) out.emplace_back(r.a, r.b);
-    return out;
-}
+using selection_test::ends_of;
+using selection_test::stored;
 
 struct find_rig {
     explicit find_rig(std::u32string const& text) : commands(text), owns_notifications(!has_notification_manager()) {
@@ -64,12 +56,12 @@ struct find_rig {
 
     TextBufferView& view() const { return *commands.view; }
     TextBuffer& buffer() const { return *commands.buffer; }
-    void select(spans const& regions) { view().edit_selection() = set_of(regions); }
-    spans selected() const { return spans_of(view().selection()); }
+    void select(spans const& regions) { view().edit_selection() = stored(regions); }
+    spans selected() const { return ends_of(view().selection()); }
     // The regions of a named entry; empty when the view has none.
     spans region(char const* name) const {
         region_entry const* entry = find_named_region(view(), name);
-        return entry ? spans_of(entry->regions) : spans();
+        return entry ? ends_of(entry->regions) : spans();
     }
     bool has_region(char const* name) const { return find_named_region(view(), name) != nullptr; }
     // Inside one edit named as the command would name it: one undo step.
