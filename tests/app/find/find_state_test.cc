@@ -348,3 +348,25 @@ TEST(FindState, a_catastrophic_regex_gives_up_and_the_note_says_why) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace find_testing;
+
+TEST(FindState, a_pattern_of_megabytes_finds_nothing_and_loses_nothing) {
+    find_rig rig(U"short text\n");
+    std::u32string const huge(2 * 1024 * 1024, U'q');
+    rig.state->pattern.set(huge, false);
+    rig.state->attach(rig.control.get(), true);
+    EXPECT_FALSE(rig.has_region(find_region_name));
+    rig.state->find_next();
+    EXPECT_FALSE(rig.state->last_find_found());
+    rig.state->options[find_options::regex].set(true, false);
+    rig.state->replace_all();
+    EXPECT_EQ(rig.text(), "short text\n");
+    // Histories leave out entries of 64 KiB or more when saved.
+    value const saved = rig.state->to_value();
+    EXPECT_TRUE(saved.as_object().at("find_history").as_array().empty());
+}
+
+}  // namespace
