@@ -3,6 +3,7 @@
 #include "app/find/find_commands.h"
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
+#include "app/window/edit_window.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
@@ -67,4 +68,10 @@ void find_addon::run_find_operation(void (*operation)(find_state&), bool close_p
 SP<app_addon> make_find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
                               settings_loader* settings_files, app_window& window) {
     return SP<app_addon>(new find_addon(std::move(global_settings), resources, menus, settings_files, window));
+}
+
+SP<app_addon> make_find_addon(app_window& window) {
+    edit_window* w = window.as_edit_window();
+    window_services const& services = w->services();
+    return make_find_addon(w->preferences(), services.resources, services.menus, services.settings_files, window);
 }

@@ -51,6 +51,8 @@ private:
     ::sheet_list* sheets_;
 };
 
-// The find add-on of a window, as the add-on factory makes it.
 SP<app_addon> make_find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
                               settings_loader* settings_files, app_window& window);
+// The find add-on of an editor window, as the add-on factory makes it: the
+// preferences and loaders are the window's.
+SP<app_addon> make_find_addon(app_window& window);

@@ -27,14 +27,15 @@ char const* const find_command_names[] = {
     "find_under_expand", "find_under_expand_skip", "find_all_under", "slurp_find_string", "slurp_replace_string",
 };
 
+// As the window's factory registers it: one call.
+std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
+
 class find_commands_threads : public window_test::window_fixture {
 protected:
     void SetUp() override {
         window_fixture::SetUp();
         if (IsSkipped()) return;
-        window = new_window(addon_factory([this](app_window& w) {
-            return std::vector<SP<app_addon>>{make_find_addon(preferences, nullptr, nullptr, nullptr, w)};
-        }));
+        window = new_window(addon_factory(&with_find_addon));
         drain();
         addon = dynamic_cast<find_addon*>(window->find_addon(addon_find));
         ASSERT_NE(addon, nullptr);
@@ -145,9 +146,7 @@ TEST_F(find_commands_threads, the_session_keeps_the_state_under_find_state) {
     ASSERT_EQ(session.as_object().count("find_state"), 1u);
     EXPECT_EQ(session.as_object().count("other"), 1u);
 
-    SP<edit_window> second = new_window(addon_factory([this](app_window& w) {
-        return std::vector<SP<app_addon>>{make_find_addon(preferences, nullptr, nullptr, nullptr, w)};
-    }));
+    SP<edit_window> second = new_window(addon_factory(&with_find_addon));
     auto* restored = dynamic_cast<find_addon*>(second->find_addon(addon_find));
     ASSERT_NE(restored, nullptr);
     // A new window's state is as constructed until its session is read.
