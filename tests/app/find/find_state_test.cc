@@ -370,3 +370,21 @@ TEST(FindState, a_pattern_of_megabytes_finds_nothing_and_loses_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace find_testing;
+
+TEST(FindState, by_default_the_marks_vanish_at_the_8193rd_match_and_the_highlights_stay) {
+    std::u32string text;
+    for (int i = 0; i < 8192; ++i) text += U"x ";
+    find_rig rig(text);
+    rig.state->pattern.set(U"x", false);
+    rig.state->attach(rig.control.get(), true);
+    EXPECT_EQ(rig.recorder.marks.size(), 8192u);
+    rig.buffer().insert(rig.buffer().size(), U"x", true, true);
+    EXPECT_TRUE(rig.recorder.marks.empty());
+    EXPECT_EQ(rig.region(find_region_name).size(), 8193u);
+}
+
+}  // namespace
