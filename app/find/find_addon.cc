@@ -1,6 +1,7 @@
 #include "app/find/find_addon.h"
 
 #include "app/find/find_commands.h"
+#include "app/find/find_panel.h"
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
 #include "app/window/edit_window.h"
@@ -16,11 +17,12 @@ char const* const find_panel_names[] = {"find", "incremental_find", "replace"};
 
 }  // namespace
 
-find_addon::find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
-                       settings_loader* settings_files, app_window& window)
+find_addon::find_addon(SP<settings> global_settings, TextServices* text, resource_loader* resources,
+                       menu_loader* menus, settings_loader* settings_files, app_window& window)
     : app_addon(addon_find),
       state_(new find_state(global_settings)),
       settings_(std::move(global_settings)),
+      text_(text),
       resources_(resources),
       menus_(menus),
       settings_files_(settings_files),
@@ -38,6 +40,19 @@ void find_addon::apply_scrollbar_setting() {
 }
 
 void find_addon::add_commands(std::vector<command*>* out) { add_find_commands(*this, out); }
+
+void find_addon::create_panels(std::vector<named_control>* out) {
+    if (!text_) return;
+    for (int type : {find_panel_incremental, find_panel_find, find_panel_replace}) {
+        find_panel::window_actions actions;
+        actions.hide = [this] { window_.hide_panel(false); };
+        actions.focus_target = [this] {
+            if (sheet* s = sheets_ ? sheets_->active_sheet() : nullptr) sheets_->select_sheet(s, false);
+        };
+        SP<control> panel(new find_panel(type, state_, settings_, *text_, std::move(actions)));
+        out->push_back({find_panel_model::name_of(type), panel});
+    }
+}
 
 void find_addon::save_state(value* state) {
     if (state->kind() != vkOBJECT) state->set_object();
@@ -65,13 +80,9 @@ void find_addon::run_find_operation(void (*operation)(find_state&), bool close_p
     if (panel && close_panel) window_.hide_panel(false);
 }
 
-SP<app_addon> make_find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
-                              settings_loader* settings_files, app_window& window) {
-    return SP<app_addon>(new find_addon(std::move(global_settings), resources, menus, settings_files, window));
-}
-
 SP<app_addon> make_find_addon(app_window& window) {
     edit_window* w = window.as_edit_window();
     window_services const& services = w->services();
-    return make_find_addon(w->preferences(), services.resources, services.menus, services.settings_files, window);
+    return SP<app_addon>(new find_addon(w->preferences(), services.text, services.resources, services.menus,
+                                        services.settings_files, window));
 }

@@ -15,12 +15,13 @@ class menu_loader;
 class resource_loader;
 class settings_loader;
 class sheet_list;
+class TextServices;
 
 class find_addon : public app_addon {
 public:
-    // The loaders are handed on to the panels; any may be null where no
-    // panel is made.
-    find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
+    // The text services and loaders are handed on to the panels; any may
+    // be null where no panel is made.
+    find_addon(SP<settings> global_settings, TextServices* text, resource_loader* resources, menu_loader* menus,
                settings_loader* settings_files, app_window& window);
     ~find_addon() override;
 
@@ -29,6 +30,9 @@ public:
     app_window* window() const { return &window_; }
 
     void add_commands(std::vector<command*>* out) override;
+    // The incremental find, find and replace panels, in that order; none
+    // without the window's text services.
+    void create_panels(std::vector<named_control>* out) override;
     void save_state(value* state) override;
     void load_state(value const& state) override;
 
@@ -44,6 +48,7 @@ private:
 
     SP<find_state> state_;
     SP<settings> settings_;
+    TextServices* text_;
     resource_loader* resources_;
     menu_loader* menus_;
     settings_loader* settings_files_;
@@ -51,8 +56,6 @@ private:
     ::sheet_list* sheets_;
 };
 
-SP<app_addon> make_find_addon(SP<settings> global_settings, resource_loader* resources, menu_loader* menus,
-                              settings_loader* settings_files, app_window& window);
 // The find add-on of an editor window, as the add-on factory makes it: the
 // preferences and loaders are the window's.
 SP<app_addon> make_find_addon(app_window& window);

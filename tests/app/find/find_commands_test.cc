@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/find/find_addon.h"
+#include "app/find/find_panel.h"
 #include "app/find/find_state.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/json_reader.h"
@@ -194,6 +195,25 @@ TEST_F(find_commands_threads, the_default_keymap_binds_find_commands_the_window_
         ASSERT_TRUE(run(name.c_str()));
         EXPECT_NE(selected(s), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(find_commands_threads, the_add_on_makes_the_three_find_panels_in_order) {
+    std::vector<app_addon::named_control> panels;
+    addon->create_panels(&panels);
+    std::vector<std::string> names;
+    for (app_addon::named_control const& p : panels) {
+        names.push_back(p.name);
+        EXPECT_NE(dynamic_cast<find_panel*>(p.shown.get()), nullptr) << p.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"incremental_find", "find", "replace"}));
+    // Every panel shows the window's one find state.
+    auto* replace = dynamic_cast<find_panel*>(panels[2].shown.get());
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(&replace->model().state(), &addon->state());
 }
 
 }  // namespace
