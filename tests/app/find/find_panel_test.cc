@@ -25,11 +25,11 @@ using selection_test::ends_of;
 
 class find_panel_threads : public window_test::made_window_fixture {
 protected:
-    std::unique_ptr<find_panel> make(int type) {
+    SP<find_panel> make(int type) {
         find_panel::window_actions actions;
         actions.hide = [this] { ++hides; };
         actions.focus_target = [this] { ++refocuses; };
-        return std::make_unique<find_panel>(type, state, preferences, *text, std::move(actions));
+        return SP<find_panel>(new find_panel(type, state, preferences, *text, std::move(actions)));
     }
     text_sheet* open(char const* name, char const* body) {
         auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, body), -1, 0));
@@ -77,7 +77,7 @@ TEST_F(find_panel_threads, each_type_lays_out_its_grid) {
     };
     for (layout_case const& c : cases) {
         SCOPED_TRACE(c.type);
-        std::unique_ptr<find_panel> panel = make(c.type);
+        SP<find_panel> panel = make(c.type);
         for (cell const& at : c.cells) {
             EXPECT_EQ(panel->grid()->child_at(at.row, at.column), panel->button(at.caption)) << at.caption;
         }
@@ -90,7 +90,7 @@ TEST_F(find_panel_threads, each_type_lays_out_its_grid) {
 TEST_F(find_panel_threads, typing_searches_from_the_start_point_and_escape_returns) {
     text_sheet* s = open("a.txt", "alpha beta alphabet");
     s->view()->edit_selection() = SelectionSet(SelectionRegion(6, 6));
-    std::unique_ptr<find_panel> panel = make(find_panel_incremental);
+    SP<find_panel> panel = make(find_panel_incremental);
     panel->activate(s, value());
     panel->model().shown = true;
     panel->model().input_focused = true;
@@ -106,7 +106,7 @@ TEST_F(find_panel_threads, typing_searches_from_the_start_point_and_escape_retur
 }
 
 TEST_F(find_panel_threads, the_toggles_show_and_flip_their_options) {
-    std::unique_ptr<find_panel> panel = make(find_panel_find);
+    SP<find_panel> panel = make(find_panel_find);
     auto* regex = dynamic_cast<button_control*>(child(panel->grid()->child_at(0, 0), 0));
     ASSERT_NE(regex, nullptr);
     EXPECT_FALSE(regex->attributes() & attr_selected);
@@ -124,7 +124,7 @@ TEST_F(find_panel_threads, the_toggles_show_and_flip_their_options) {
 TEST_F(find_panel_threads, the_replace_panel_fields_and_buttons_work) {
     text_sheet* s = open("b.txt", "one two one");
     s->view()->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-    std::unique_ptr<find_panel> panel = make(find_panel_replace);
+    SP<find_panel> panel = make(find_panel_replace);
     panel->activate(s, value());
     panel->model().shown = true;
     type_into(panel->pattern_input(), U"one");
@@ -148,7 +148,7 @@ TEST_F(find_panel_threads, the_replace_panel_fields_and_buttons_work) {
 }
 
 TEST_F(find_panel_threads, a_pattern_set_elsewhere_shows_in_the_input_selected) {
-    std::unique_ptr<find_panel> panel = make(find_panel_find);
+    SP<find_panel> panel = make(find_panel_find);
     state->pattern.set(U"from elsewhere", false);
     EXPECT_EQ(text_of(panel->pattern_input()), U"from elsewhere");
     EXPECT_EQ(ends_of(panel->pattern_input()->current_view()->selection()), (ends{{0, 14}}));
