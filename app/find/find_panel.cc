@@ -5,6 +5,8 @@
 #include "app/find/find_state.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/settings_loader.h"
+#include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/tandril_widget_control.h"
@@ -110,7 +112,11 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
     button("Close")->set_label("");
     button("Close")->set_tool_tip("Close");
 
-    model_.on_inputs_stale = [this] { show_state_in_inputs(); };
+    model_.on_inputs_stale = [this] {
+        show_state_in_inputs();
+        follow_regex_option();
+    };
+    follow_regex_option();
     update_all_buttons();
     settings_->add_on_change(this, [this] { update_all_buttons(); });
     show_state_in_inputs();
@@ -123,7 +129,12 @@ find_panel::~find_panel() {
 }
 
 SP<tandril_text_control> find_panel::make_input(SP<control>* frame, bool pattern) {
-    SP<tandril_text_control> input(new tandril_widget_control(text_, false, nullptr, true));
+    SP<settings> layer(new settings);
+    layer->set(pattern ? "is_find_widget" : "is_replace_widget", value::make_bool(true));
+    layer->set("auto_complete_disabled", value::make_bool(true));
+    layer->set("move_to_limit_on_up_down", value::make_bool(false));
+    SP<tandril_text_control> input(new tandril_widget_control(text_, false, layer, true));
+    regex_layers_.push_back({layer, pattern ? "Regex Widget.corvane-settings" : "Regex Replace Widget.corvane-settings"});
     *frame = SP<control>(new text_line_control(input));
     TextBuffer& buffer = *input->current_view()->buffer;
     tandril_text_control* shown = input.get();
@@ -179,6 +190,22 @@ void find_panel::show_state_in_inputs() {
     };
     show(pattern_input_.get(), model_.state().pattern.current());
     show(replacement_input_.get(), model_.state().replace_pattern.current());
+}
+
+void find_panel::follow_regex_option() {
+    bool const regex = model_.state().options.is(find_options::regex);
+    if (regex == regex_widget_ || !text_.settings_loader) return;
+    regex_widget_ = regex;
+    settings_loader& files = *text_.settings_loader;
+    for (auto const& [layer, regex_file] : regex_layers_) {
+        // The widget's parents, last added winning, then the regex layer.
+        layer->clear_parents();
+        for (char const* name : {"Base File.corvane-settings", TextServices::preferences_name, "Widget.corvane-settings",
+                                 "Widget - Theme.corvane-settings"})
+            layer->add_parent(files.load(name));
+        if (regex) layer->add_parent(files.load(regex_file));
+        layer->notify_changed();
+    }
 }
 
 void find_panel::activate(sheet* target, value const& args) {

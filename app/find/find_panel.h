@@ -61,6 +61,9 @@ private:
     void add_button(char const* caption, char const* command_name, function<void()> action, int row, int column);
     void show_state_in_inputs();
     void update_all_buttons();
+    // The inputs' settings take the regex widget layers while the regex
+    // option is on.
+    void follow_regex_option();
 
     find_panel_model model_;
     SP<settings> settings_;
@@ -76,4 +79,7 @@ private:
     // While the inputs are made to show the state, their edits are not the
     // user's.
     bool showing_state_ = false;
+    // Each input's own settings layer and its regex widget file.
+    std::vector<std::pair<SP<settings>, char const*>> regex_layers_;
+    bool regex_widget_ = false;
 };

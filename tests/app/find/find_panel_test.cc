@@ -157,3 +157,25 @@ TEST_F(find_panel_threads, a_pattern_set_elsewhere_shows_in_the_input_selected) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(find_panel_threads, the_regex_option_adds_the_regex_widget_layers_to_the_inputs) {
+    SP<find_panel> panel = make(find_panel_replace);
+    SP<settings> const regex = settings_files->load("Regex Widget.corvane-settings");
+    SP<settings> const regex_replace = settings_files->load("Regex Replace Widget.corvane-settings");
+    settings& pattern = *panel->pattern_input()->current_view()->buffer->get_settings();
+    settings& replacement = *panel->replacement_input()->current_view()->buffer->get_settings();
+    EXPECT_FALSE(pattern.has_parent(regex.get()));
+    EXPECT_TRUE(pattern.get("is_find_widget")->as_bool());
+    EXPECT_TRUE(replacement.get("is_replace_widget")->as_bool());
+    state->options[find_options::regex].set(true, false);
+    EXPECT_TRUE(pattern.has_parent(regex.get()));
+    EXPECT_TRUE(replacement.has_parent(regex_replace.get()));
+    EXPECT_FALSE(replacement.has_parent(regex.get()));
+    state->options[find_options::regex].set(false, false);
+    EXPECT_FALSE(pattern.has_parent(regex.get()));
+    EXPECT_TRUE(pattern.has_parent(settings_files->load("Widget.corvane-settings").get()));
+}
+
+}  // namespace
