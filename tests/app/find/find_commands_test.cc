@@ -217,3 +217,16 @@ TEST_F(find_commands_threads, the_add_on_makes_the_three_find_panels_in_order) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(find_commands_threads, a_text_handed_over_becomes_the_pattern_as_given) {
+    addon->state().active_options[find_options::whole_word].set(true, false);
+    addon->state().active_options[find_options::reverse].set(true, false);
+    addon->set_find_text("a.b ü");
+    EXPECT_EQ(addon->state().pattern.current(), U"a.b ü");
+    EXPECT_FALSE(addon->state().active_options.is(find_options::whole_word));
+    EXPECT_FALSE(addon->state().active_options.is(find_options::reverse));
+}
+
+}  // namespace
