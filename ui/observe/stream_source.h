@@ -5,6 +5,7 @@
 // thread.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class stream_source_base;
@@ -86,6 +87,14 @@ public:
         stored = v;
         if (changed || force) this->notify_listeners();
     }
+    // Stores without telling anyone; true when the value changed. A
+    // change_batch tells the listeners afterwards.
+    bool store(T v) {
+        bool const changed = !(v == stored);
+        stored = std::move(v);
+        return changed;
+    }
+    void notify() { this->notify_listeners(); }
 
 private:
     T stored;

@@ -143,7 +143,7 @@ protected:
 
     void make_window() { window = new_window(); }
 
-    SP<edit_window> new_window() {
+    SP<edit_window> new_window(addon_factory addons = addon_factory(&make_empty_addons)) {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
@@ -151,7 +151,7 @@ protected:
         services.text = text.get();
         services.file_system = &file_system;
         SP<edit_window> made(
-            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr));
+            new edit_window(&list, 7, "", services, preferences, std::move(addons), nullptr));
         made->set_frame({0, 0, 800, 600});
         return made;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/tandril/text/lexer/timed_runs.h"
+#include "bench/tandril/text/view/word_lines.h"
 #include "core/init_core.h"
 #include "core/settings.h"
 #include "core/utf_conversions.h"
@@ -29,19 +30,9 @@
 
 namespace {
 
-constexpr int lines = 388000;
+using word_lines::lines;
+using word_lines::text;
 constexpr int iterations = 9;
-char const line[] = "lorem ipsum dolor word sit amet elit x\n";
-
-std::string const& text() {
-    static std::string const out = [] {
-        std::string s;
-        s.reserve(lines * (sizeof line - 1));
-        for (int i = 0; i < lines; ++i) s += line;
-        return s;
-    }();
-    return out;
-}
 
 std::string const& text_file() {
     static std::string const path = [] {

@@ -1,0 +1,232 @@
+#include "app/find/find_panel.h"
+
+#include <utility>
+
+#include "app/find/find_state.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "core/settings_loader.h"
+#include "tandril/text/services/text_services.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/widget/tandril_widget_control.h"
+#include "tandril/text/widget/text_line_control.h"
+#include "ui/button/button_control.h"
+#include "ui/button/icon_button_panel.h"
+#include "ui/control/themed_container_control.h"
+#include "ui/label/label_control.h"
+#include "ui/layout/grid_container_control.h"
+
+namespace {
+
+struct toggle_row {
+    char const* icon_class;
+    int option;
+    char const* tool_tip;
+    char const* command;
+};
+
+toggle_row const regex_case_word[] = {
+    {"icon_regex", find_options::regex, "Regular expression", "toggle_regex"},
+    {"icon_case", find_options::case_sensitive, "Case sensitive", "toggle_case_sensitive"},
+    {"icon_whole_word", find_options::whole_word, "Whole word", "toggle_whole_word"},
+};
+toggle_row const wrap_in_selection[] = {
+    {"icon_wrap", find_options::wrap, "Wrap", "toggle_wrap"},
+    {"icon_in_selection", find_options::in_selection, "In selection", "toggle_in_selection"},
+};
+toggle_row const highlight[] = {{"icon_highlight", find_options::highlight, "Highlight matches", "toggle_highlight"}};
+toggle_row const preserve_case[] = {
+    {"icon_preserve_case", find_options::preserve_case, "Preserve case", "toggle_preserve_case"}};
+
+// Centred in its cell: top, bottom and left alignment cancel out as the
+// grid reads them.
+int const cell_flags = 5;
+int const label_flags = 8;
+
+template <size_t n>
+SP<control> toggle_group(find_options& options, toggle_row const (&rows)[n]) {
+    SP<icon_button_panel> group(new icon_button_panel);
+    for (toggle_row const& row : rows) group->add_toggle(row.icon_class, &options[row.option], row.tool_tip, row.command);
+    return group;
+}
+
+tandril_text_control* control_of(sheet* s) {
+    auto* text = dynamic_cast<text_sheet*>(s);
+    return text ? text->text_control() : nullptr;
+}
+
+}  // namespace
+
+find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_settings, TextServices& text,
+                       window_actions actions)
+    : model_(type, state, global_settings),
+      settings_(std::move(global_settings)),
+      text_(text),
+      actions_(std::move(actions)) {
+    bool const replace = type == find_panel_replace;
+    int const columns = replace ? 7 : type == find_panel_find ? 8 : 5;
+    content_ = new themed_container_control;
+    content_->set_theme_class(replace ? "panel_control replace_panel" : "panel_control find_panel");
+    grid_ = new grid_container_control(replace ? 2 : 1, columns);
+    grid_->set_theme_class("panel_grid_control");
+    grid_->column_weights.assign(size_t(columns), 0);
+    grid_->column_weights[3] = 1;
+    grid_->row_weights.assign(replace ? 2 : 1, replace ? 0.5f : 1.0f);
+    content_->add_child(grid_.get());
+    add_child(content_.get());
+
+    find_options& options = state->options;
+    grid_->add_child(toggle_group(options, regex_case_word).get(), 0, 0, cell_flags);
+    grid_->add_child(toggle_group(options, wrap_in_selection).get(), 0, 1, cell_flags);
+    SP<control> frame;
+    pattern_input_ = make_input(&frame, true);
+    find_state* s = state.get();
+    if (!replace) {
+        grid_->add_child(toggle_group(options, highlight).get(), 0, 2, cell_flags);
+        grid_->add_child(frame.get(), 0, 3, cell_flags);
+        if (type == find_panel_find) {
+            add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
+            add_button("Find Prev", "find_prev", [s] { s->find_prev(); }, 0, 5);
+            add_button("Find All", "", [this] { (model_.press_find_all() ? actions_.hide : actions_.focus_target)(); },
+                       0, 6);
+        }
+    } else {
+        grid_->add_child(SP<control>(new label_control("Find:")).get(), 0, 2, label_flags);
+        grid_->add_child(frame.get(), 0, 3, cell_flags);
+        add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
+        add_button("Replace", "replace_next", [s] { s->replace_next(); }, 0, 5);
+        grid_->add_child(toggle_group(options, preserve_case).get(), 1, 0, cell_flags);
+        grid_->add_child(toggle_group(options, highlight).get(), 1, 1, cell_flags);
+        grid_->add_child(SP<control>(new label_control("Replace:")).get(), 1, 2, label_flags);
+        SP<control> replacement_frame;
+        replacement_input_ = make_input(&replacement_frame, false);
+        grid_->add_child(replacement_frame.get(), 1, 3, cell_flags);
+        add_button("Find All", "", [this] { (model_.press_find_all() ? actions_.hide : actions_.focus_target)(); },
+                   1, 4);
+        add_button("Replace All", "",
+                   [this] { (model_.press_replace_all() ? actions_.hide : actions_.focus_target)(); }, 1, 5);
+    }
+    add_button("Close", "hide_panel {\"cancel\": true}", [this] { actions_.hide(); }, 0, columns - 1);
+    button("Close")->set_theme_class("panel_close_button");
+    button("Close")->set_label("");
+    button("Close")->set_tool_tip("Close");
+
+    model_.on_inputs_stale = [this] {
+        show_state_in_inputs();
+        follow_regex_option();
+    };
+    follow_regex_option();
+    update_all_buttons();
+    settings_->add_on_change(this, [this] { update_all_buttons(); });
+    show_state_in_inputs();
+}
+
+find_panel::~find_panel() {
+    settings_->clear_on_change(this);
+    if (pattern_input_) pattern_input_->current_view()->buffer->remove_listeners(this);
+    if (replacement_input_) replacement_input_->current_view()->buffer->remove_listeners(this);
+}
+
+SP<tandril_text_control> find_panel::make_input(SP<control>* frame, bool pattern) {
+    SP<settings> layer(new settings);
+    layer->set(pattern ? "is_find_widget" : "is_replace_widget", value::make_bool(true));
+    layer->set("auto_complete_disabled", value::make_bool(true));
+    layer->set("move_to_limit_on_up_down", value::make_bool(false));
+    SP<tandril_text_control> input(new tandril_widget_control(text_, false, layer, true));
+    regex_layers_.push_back({layer, pattern ? "Regex Widget.corvane-settings" : "Regex Replace Widget.corvane-settings"});
+    *frame = SP<control>(new text_line_control(input));
+    TextBuffer& buffer = *input->current_view()->buffer;
+    tandril_text_control* shown = input.get();
+    buffer.add_modified_listener(this, [this, shown, pattern] {
+        if (showing_state_) return;
+        std::u32string const text = shown->current_view()->buffer->text();
+        if (pattern)
+            model_.pattern_input_changed(text);
+        else
+            model_.replacement_input_changed(text);
+    });
+    return input;
+}
+
+void find_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,
+                            int column) {
+    SP<button_control> b(new button_control);
+    b->set_label(caption);
+    b->set_command_name(command_name);
+    b->set_action(std::move(action));
+    grid_->add_child(b.get(), row, column, cell_flags);
+    buttons_.emplace_back(caption, b);
+}
+
+button_control* find_panel::button(substring caption) const {
+    for (auto const& [name, b] : buttons_) {
+        if (substring(name) == caption) return b.get();
+    }
+    return nullptr;
+}
+
+void find_panel::update_all_buttons() {
+    find_all_command_ = model_.find_all_command();
+    replace_all_command_ = model_.replace_all_command();
+    if (button_control* b = button("Find All")) b->set_command_name(find_all_command_.c_str());
+    if (button_control* b = button("Replace All")) b->set_command_name(replace_all_command_.c_str());
+}
+
+void find_panel::show_state_in_inputs() {
+    auto show = [this](tandril_text_control* input, std::u32string const& text) {
+        if (!input) return;
+        TextBufferView& view = *input->current_view();
+        TextBuffer& buffer = *view.buffer;
+        if (buffer.text() == text) return;
+        showing_state_ = true;
+        buffer.begin_edit("select_all");
+        SelectionRegion all(0, buffer.size());
+        buffer.erase(all);
+        buffer.insert(0, text, true, true);
+        view.edit_selection() = SelectionSet(SelectionRegion(0, buffer.size()));
+        buffer.end_edit(&view, false, false);
+        showing_state_ = false;
+    };
+    show(pattern_input_.get(), model_.state().pattern.current());
+    show(replacement_input_.get(), model_.state().replace_pattern.current());
+}
+
+void find_panel::follow_regex_option() {
+    bool const regex = model_.state().options.is(find_options::regex);
+    if (regex == regex_widget_ || !text_.settings_loader) return;
+    regex_widget_ = regex;
+    settings_loader& files = *text_.settings_loader;
+    for (auto const& [layer, regex_file] : regex_layers_) {
+        // The widget's parents, last added winning, then the regex layer.
+        layer->clear_parents();
+        for (char const* name : {"Base File.corvane-settings", TextServices::preferences_name, "Widget.corvane-settings",
+                                 "Widget - Theme.corvane-settings"})
+            layer->add_parent(files.load(name));
+        if (regex) layer->add_parent(files.load(regex_file));
+        layer->notify_changed();
+    }
+}
+
+void find_panel::activate(sheet* target, value const& args) {
+    model_.activate(control_of(target), args);
+    pattern_input_->focus(nullptr);
+    model_.input_focused = pattern_input_->is_in_focus_chain();
+}
+
+void find_panel::reactivate(value const& args) { model_.reactivate(args); }
+
+void find_panel::on_hidden() { model_.on_hidden(); }
+
+void find_panel::on_cancel() {
+    model_.input_focused = pattern_input_->is_in_focus_chain();
+    model_.on_cancel();
+}
+
+void find_panel::set_target(sheet* target) { model_.set_target(control_of(target)); }
+
+size_constraints_answer find_panel::size_constraints(double available_width, double available_height) {
+    return content_->size_constraints(available_width, available_height);
+}
+
+void find_panel::layout() { content_->set_frame(bounds()); }

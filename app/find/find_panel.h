@@ -1,0 +1,85 @@
+#pragma once
+// find_panel: the controls of the find, incremental find and replace
+// panels: the option toggles, the pattern (and replacement) input, the
+// buttons and the close button in a grid, over a find_panel_model that
+// does the work. The window's bottom-panel host calls the hooks below and
+// gives the two window actions the panel needs.
+
+#include <string>
+#include <vector>
+
+#include "app/find/find_panel_model.h"
+#include "core/function.h"
+#include "core/ref_counted.h"
+#include "core/settings.h"
+#include "ui/control/control.h"
+
+class TextServices;
+class button_control;
+class find_state;
+class grid_container_control;
+class sheet;
+class tandril_text_control;
+
+class find_panel : public control {
+public:
+    struct window_actions {
+        // Hides the panel, without cancelling.
+        function<void()> hide;
+        // Gives the focus back to the target sheet.
+        function<void()> focus_target;
+    };
+
+    find_panel(int type, SP<find_state> state, SP<settings> global_settings, TextServices& text,
+               window_actions actions);
+    ~find_panel() override;
+
+    find_panel_model& model() { return model_; }
+    tandril_text_control* pattern_input() const { return pattern_input_.get(); }
+    // Null but in the replace panel.
+    tandril_text_control* replacement_input() const { return replacement_input_.get(); }
+    grid_container_control* grid() const { return grid_.get(); }
+    // By caption ("Find", "Find Prev", "Find All", "Replace", "Replace
+    // All", "Close"); null when the panel has none.
+    button_control* button(substring caption) const;
+
+    // The host's hooks.
+    void activate(sheet* target, value const& args);
+    void reactivate(value const& args);
+    void on_hidden();
+    void on_cancel();
+    void set_target(sheet* target);
+    void on_window_focus() { model_.on_window_focus(); }
+    void on_focus_gained() override { model_.on_focus_gained(); }
+
+    size_constraints_answer size_constraints(double available_width, double available_height) override;
+    void layout() override;
+    bool clips_content() override { return false; }
+
+private:
+    SP<tandril_text_control> make_input(SP<control>* frame, bool pattern);
+    void add_button(char const* caption, char const* command_name, function<void()> action, int row, int column);
+    void show_state_in_inputs();
+    void update_all_buttons();
+    // The inputs' settings take the regex widget layers while the regex
+    // option is on.
+    void follow_regex_option();
+
+    find_panel_model model_;
+    SP<settings> settings_;
+    TextServices& text_;
+    window_actions actions_;
+    SP<control> content_;
+    SP<grid_container_control> grid_;
+    SP<tandril_text_control> pattern_input_;
+    SP<tandril_text_control> replacement_input_;
+    std::vector<std::pair<std::string, SP<button_control>>> buttons_;
+    std::string find_all_command_;
+    std::string replace_all_command_;
+    // While the inputs are made to show the state, their edits are not the
+    // user's.
+    bool showing_state_ = false;
+    // Each input's own settings layer and its regex widget file.
+    std::vector<std::pair<SP<settings>, char const*>> regex_layers_;
+    bool regex_widget_ = false;
+};
