@@ -281,6 +281,9 @@ public:
 
     // Every pane's tab strip mode: 1 hidden, 0 shown (2: auto-hidden).
     void set_tabs_hidden(int mode);
+    // The minimap of every text sheet, transient ones too, and of those
+    // made later; the current mode remembers it.
+    void set_minimap_visible(bool shown);
 
 private:
     void read_settings();

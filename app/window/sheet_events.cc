@@ -120,7 +120,7 @@ void edit_window::on_selection_changed(int32_t group) {
 void edit_window::on_sheet_activated(sheet* s, int32_t group) {
     sync_panes();
     request_title_update();
-    if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->container_control(), s);
+    if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->content_control(), s);
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
     if (pane_container_control* p = pane(group)) p->set_active_sheet(s);
     status_bar_->set_sheet(s);
@@ -238,6 +238,7 @@ void edit_window::attach_sheet(text_sheet* s, bool attached) {
     if (attached) {
         s->attach_to_window(project_settings_, overlay_settings_);
         s->set_window_control(this);
+        s->show_minimap(minimap_shown_);
     } else {
         s->attach_to_window(nullptr, nullptr);
         s->set_window_control(nullptr);
