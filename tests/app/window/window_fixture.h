@@ -74,6 +74,7 @@ struct recording_plugins : plugin_loader {
         out->push_back(new recording_command("off", false, events));
     }
     void on_new(sheet*) override { events->push_back("new"); }
+    void on_clone(sheet*) override { events->push_back("clone"); }
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
     void on_post_move(sheet*) override { events->push_back("post_move"); }
