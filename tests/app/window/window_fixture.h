@@ -144,7 +144,7 @@ protected:
 
     void make_window() { window = new_window(); }
 
-    SP<edit_window> new_window() {
+    SP<edit_window> new_window(SP<git_repo_registry> git = nullptr) {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
@@ -152,7 +152,7 @@ protected:
         services.text = text.get();
         services.file_system = &file_system;
         SP<edit_window> made(
-            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr));
+            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), std::move(git)));
         made->set_frame({0, 0, 800, 600});
         return made;
     }
