@@ -63,6 +63,20 @@ std::vector<parsed_pattern> pattern_list(value const* v) {
     return out;
 }
 
+// Shows or hides the minimaps; the window's command set takes it in when
+// it comes.
+class toggle_minimap_command final : public command {
+public:
+    explicit toggle_minimap_command(edit_window* window) : window(window) {}
+    char const* name() const override { return "toggle_minimap"; }
+    using command::caption;
+    std::string caption(value const&) override { return window->minimap_shown() ? "Hide Minimap" : "Show Minimap"; }
+    using command::run;
+    void run(value const&) override { window->set_minimap_visible(!window->minimap_shown()); }
+
+private:
+    edit_window* window;
+};
 
 }  // namespace
 
@@ -154,6 +168,7 @@ command* edit_window::find_command(substring name) {
 
 void edit_window::create_commands(std::vector<command*>* out) {
     control::create_commands(out);
+    out->push_back(new toggle_minimap_command(this));
     for (SP<app_addon> const& a : addons_) a->add_commands(out);
     if (services_.plugins) services_.plugins->create_window_commands(this, out);
 }
@@ -291,6 +306,16 @@ void edit_window::on_settings_changed() {
 void edit_window::set_tabs_hidden(int mode) {
     tabs_shown_ = mode != tab_strip_hidden;
     for (SP<pane_container_control> const& p : pane_controls_) p->set_tab_mode(mode, false);
+}
+
+void edit_window::set_minimap_visible(bool shown) {
+    if (shown == minimap_shown_) return;
+    minimap_shown_ = shown;
+    current_flags_->show_minimap = shown;
+    for (std::vector<SP<sheet>> const& list : {sheets_->all_sheets(), sheets_->transient_sheets()}) {
+        for (SP<sheet> const& s : list)
+            if (auto* text = dynamic_cast<text_sheet*>(s.get())) text->show_minimap(shown);
+    }
 }
 
 bool edit_window::matches_image_pattern(substring path) const {

@@ -181,6 +181,17 @@ public:
     SP<text_sheet> make_text_sheet();
     SP<sheet> make_sheet_for_path(substring path, int encoding, bool as_text, bool as_image);
 
+    // --- sheets made from others (clone_and_html_sheets.cc)
+    // A plug-in's document; flags 0x20 adds it to the selection, 0x4 makes
+    // it the transient sheet; a group out of range is the active one.
+    sheet* new_html_sheet(substring name, substring contents, unsigned int flags, int group);
+    // A clone of the tab (negative: the active group, its focused tab) at
+    // the insertion index (negative: the default place), selected with the
+    // focus; null when there is no such tab. Text clones may take the
+    // source's scroll position and a copy of its selection.
+    sheet* clone_sheet(int group, int tab, int insertion_index, bool add_to_selection,
+                       bool retain_viewport_position, bool retain_selection);
+
     // --- closing and selecting (closing.cc); negative group: the active
     // one, negative tab: the group's focused one, others out of range do
     // nothing
@@ -281,6 +292,9 @@ public:
 
     // Every pane's tab strip mode: 1 hidden, 0 shown (2: auto-hidden).
     void set_tabs_hidden(int mode);
+    // The minimap of every text sheet, transient ones too, and of those
+    // made later; the current mode remembers it.
+    void set_minimap_visible(bool shown);
 
 private:
     void read_settings();

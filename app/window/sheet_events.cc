@@ -11,6 +11,7 @@
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
@@ -120,7 +121,7 @@ void edit_window::on_selection_changed(int32_t group) {
 void edit_window::on_sheet_activated(sheet* s, int32_t group) {
     sync_panes();
     request_title_update();
-    if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->container_control(), s);
+    if (auto* text = dynamic_cast<text_sheet*>(s)) set_active_view(text->content_control(), s);
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
     if (pane_container_control* p = pane(group)) p->set_active_sheet(s);
     status_bar_->set_sheet(s);
@@ -238,10 +239,19 @@ void edit_window::attach_sheet(text_sheet* s, bool attached) {
     if (attached) {
         s->attach_to_window(project_settings_, overlay_settings_);
         s->set_window_control(this);
+        s->show_minimap(minimap_shown_);
     } else {
         s->attach_to_window(nullptr, nullptr);
         s->set_window_control(nullptr);
     }
+    text_sheet_diff_base* base = s->diff_base();
+    if (!git_ || !base) return;
+    if (!attached) return git_->unwatch_sheet(base->proxy());
+    // The registry finds the file's repository in the background; the base
+    // is looked up once the proxy is bound.
+    git_->watch_sheet(base->proxy(), [found = weak_ref<text_sheet_diff_base>(base)](std::string const&, std::string const&) {
+        if (SP<text_sheet_diff_base> const bound = found.resolve()) bound->refresh();
+    });
 }
 
 void edit_window::on_sheet_added(sheet* s) {

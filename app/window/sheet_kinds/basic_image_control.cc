@@ -9,6 +9,7 @@
 #include "render/glyph_run.h"
 #include "render/render_context.h"
 #include "render/texture_functions.h"
+#include "render/ui_scale.h"
 #include "ui/theme/color_modifier_text.h"
 #include "ui/theme/palette.h"
 
@@ -48,7 +49,8 @@ bool basic_image_control::on_input(input_event const& event) {
 
 size_constraints_answer basic_image_control::size_constraints(double, double) {
     double const unbounded = std::numeric_limits<double>::max();
-    return {{0, 0}, {unbounded, unbounded}, {double(width_), double(height_)}};
+    double const margins = 2 * to_device_pixels(inner_margin);
+    return {{0, 0}, {unbounded, unbounded}, {width_ + margins, height_ + margins}};
 }
 
 rect basic_image_control::image_rect(double width, double height) const {

@@ -2,7 +2,8 @@
 // Draws one decoded image at its natural size over a checkerboard, centred
 // when it is smaller than the control, and a line of text in its place
 // while there is none (loading, or the image failed). It is the content a
-// scroll area moves. Main thread only.
+// scroll area moves, and asks for a margin around the image, so a large
+// one scrolls with a border of background on every side. Main thread only.
 
 #include <cstdint>
 
@@ -62,6 +63,8 @@ public:
     static constexpr uint32_t checker_light = 0xffffffff;
     static constexpr uint32_t checker_dark = 0xffc8c8c8;
     static constexpr float checker_cell = 8;
+    // Around the image on each side, in logical units.
+    static constexpr double inner_margin = 10;
 
 private:
     void release_texture();

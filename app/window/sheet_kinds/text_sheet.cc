@@ -7,14 +7,17 @@
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_callbacks.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet_container_control.h"
 #include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
 #include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
+#include "core/settings_loader.h"
 #include "platform/dialogs/dialog_wrappers.h"
 #include "platform/interfaces/window.h"
 #include "ui/commands/command.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/syntax/plain_text_syntax.h"
 #include "tandril/text/syntax/symbol_settings.h"
@@ -168,8 +171,20 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
     control_->sheet = this;
     control_->set_window_layers(project_settings, mode_settings);
+    SP<settings> minimap_settings =
+        services->settings_loader ? services->settings_loader->load("Minimap.corvane-settings") : nullptr;
+    SP<tandril_minimap_control> minimap(new tandril_minimap_control(control_->current_view(), minimap_settings));
+    minimap->minimap_view().get_settings()->notify_changed();
+    container_ = SP<text_sheet_container_control>(new text_sheet_container_control(this, control_, std::move(minimap)));
+    container_->show_minimap(show_minimap_);
+    control_->focus(container_.get());
     listen_to_buffer();
     name_ = b->display_name(0x04);
+}
+
+void text_sheet::show_minimap(bool shown) {
+    show_minimap_ = shown;
+    if (container_) container_->show_minimap(shown);
 }
 
 void text_sheet::listen_to_buffer() {
@@ -191,6 +206,8 @@ void text_sheet::forget_buffer() {
     view()->get_settings()->clear_on_change(this);
     control_->sheet = nullptr;
     control_->clear_commands();
+    container_->sheet = nullptr;
+    container_ = nullptr;
     control_ = nullptr;
     diff_base_ = nullptr;
 }
@@ -267,6 +284,7 @@ SP<sheet> text_sheet::clone() {
     copy->change_listener_ = change_listener_;
     copy->window_control = window_control;
     copy->attach_to_window(project_settings, mode_settings);
+    copy->show_minimap_ = show_minimap_;
     if (TextBuffer* b = buffer()) copy->set_buffer(SP<TextBuffer>(b));
     copy->refresh_status();
     return copy;
@@ -287,7 +305,7 @@ void text_sheet::remove_on_loaded(control* owner) {
 
 void text_sheet::run_on_close() { run_and_clear(on_close); }
 
-control* text_sheet::container_control() { return control_.get(); }
+control* text_sheet::container_control() { return container_.get(); }
 
 control* text_sheet::content_control() { return control_.get(); }
 

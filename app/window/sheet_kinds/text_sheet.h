@@ -3,10 +3,8 @@
 // Clones share the buffer, each with its own view and control. The sheet
 // loads files with their syntax chosen from the name and, while reading,
 // from the first line; it asks before closing unsaved text and writes its
-// entry and its buffer's into the window's session.
-//
-// The minimap beside the control comes with the minimap control, which is
-// not built yet.
+// entry and its buffer's into the window's session. Its tab shows the
+// control in a scroll area with a minimap beside it.
 //
 // Main thread only.
 
@@ -25,6 +23,7 @@ struct px_window_t;
 class settings;
 class file_watcher;
 class sheet_text_control;
+class text_sheet_container_control;
 class text_sheet_file_change_listener;
 class text_sheet_diff_base;
 
@@ -57,6 +56,11 @@ public:
     TextBuffer* buffer() const;
     SP<TextBufferView> const& view() const;
     sheet_text_control* text_control() const { return control_.get(); }
+    text_sheet_container_control* container() const { return container_.get(); }
+    // Whether the minimap stands beside the text; kept for the controls
+    // the next buffer brings.
+    void show_minimap(bool shown);
+    bool minimap_shown() const { return show_minimap_; }
     // Not scratch, with its file read.
     bool has_file_on_disk() const;
     // A source that is not missing.
@@ -136,6 +140,8 @@ private:
     SP<settings> project_settings;
     SP<settings> mode_settings;
     SP<sheet_text_control> control_;
+    SP<text_sheet_container_control> container_;
+    bool show_minimap_ = true;
     std::string name_;
     unsigned modified_state_ = 1;
     packed_color colors[3] = {{0xffffffff}, {0xff000000}, {0}};

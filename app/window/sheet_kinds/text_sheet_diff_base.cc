@@ -4,6 +4,7 @@
 
 #include "core/main_thread_queue.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/track_reference_changes.h"
 #include "tandril/text/token/encoding/decode_text.h"
 #include "tandril/text/token/encoding/normalize_line_endings.h"
 
@@ -64,27 +65,35 @@ void text_sheet_diff_base::take_id(zgit::oid const& id) {
 
 void text_sheet_diff_base::reload() {
     SP<git_repo> const& repo = proxy_->repo();
-    if (!repo || base_id_.is_zero()) return;
-    repo->read_blob(base_id_, [self = weak_ref<text_sheet_diff_base>(this), id = base_id_,
-                               encoding = buffer_->encoding()](zgit::object_result&& read) mutable {
+    // A load under way reloads once it has finished.
+    if (!repo || base_id_.is_zero() || buffer_->is_loading()) return;
+    // The text as it is now goes with the read: the git thread measures it
+    // against the blob, and the tracker is installed only if the text has
+    // not changed by then.
+    uint64_t const request = ++requests_;
+    repo->read_blob(base_id_, [self = weak_ref<text_sheet_diff_base>(this), id = base_id_, request,
+                               encoding = buffer_->encoding(), at = buffer_->change_count(),
+                               current = buffer_->text_utf8()](zgit::object_result&& read) mutable {
         if (!read.ok() || read.value().type != zgit::object_type::blob || !read.value().content) return;
         zgit::buffer const& content = *read.value().content;
         if (content.size() >= largest_blob) return;
         std::optional<std::u32string> text =
             decode_diff_base(substring(content.data(), content.data() + content.size()), encoding);
         if (!text) return;
+        ChangeTracker tracker = track_reference_changes(u32substring(*text), substring(current));
         px_run_on_main_thread(
-            [self = std::move(self), id, text = std::move(*text)]() mutable {
-                if (SP<text_sheet_diff_base> const base = self.resolve()) base->install(text, id);
+            [self = std::move(self), id, request, at, tracker = std::move(tracker)]() mutable {
+                if (SP<text_sheet_diff_base> const base = self.resolve()) base->install(std::move(tracker), id, request, at);
             },
             0);
     });
 }
 
-void text_sheet_diff_base::install(std::u32string const& text, zgit::oid const& id) {
-    // A later lookup or a load in progress wins over this answer.
-    if (id != base_id_ || buffer_->is_loading()) return;
-    buffer_->set_reference_document(u32substring(text));
+void text_sheet_diff_base::install(ChangeTracker&& tracker, zgit::oid const& id, uint64_t request, uint32_t at) {
+    // A later lookup, read or load wins over this answer.
+    if (id != base_id_ || request != requests_ || buffer_->is_loading()) return;
+    // The text moved on while the git thread measured it: measure again.
+    if (!buffer_->install_reference_tracker(std::move(tracker), at)) reload();
 }
 
 void text_sheet_diff_base::repo_detached() { base_id_ = zgit::oid(); }

@@ -2,9 +2,10 @@
 // A text sheet's diff base: the file's text as git keeps it, in the index or
 // in the HEAD commit, handed to the buffer as its reference document so the
 // change marks show the difference against git. It hears its repository
-// through the sheet's vcs_sheet_proxy. Lookups, reads and decoding run on the
-// git thread; only installing the text touches the main thread, and every
-// answer holds a weak reference, so a sheet closed meanwhile is skipped.
+// through the sheet's vcs_sheet_proxy. Lookups, reads, decoding and the diff
+// against a copy of the text run on the git thread; the main thread only
+// copies the text and installs the result, and every answer holds a weak
+// reference, so a sheet closed meanwhile is skipped.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "vcs/git_repo.h"
 #include "vcs/git_repo_listener.h"
 
+class ChangeTracker;
 class TextBuffer;
 
 // Whether a "git_diff_target" value means HEAD: "head" in any ASCII case.
@@ -60,12 +62,13 @@ public:
 
 private:
     void take_id(zgit::oid const& id);
-    void install(std::u32string const& text, zgit::oid const& id);
+    void install(ChangeTracker&& tracker, zgit::oid const& id, uint64_t request, uint32_t at_change_count);
 
     SP<vcs_sheet_proxy> proxy_;
     SP<TextBuffer> buffer_;
     bool against_head_ = false;
     zgit::oid base_id_;
     uint64_t lookups_ = 0;
+    uint64_t requests_ = 0;
     function<void()> status_listener_;
 };

@@ -2,7 +2,8 @@
 // on the command line shows in a window under its name, typed text is saved
 // by ctrl+s, a second start hands its file to the running editor and ends,
 // and closing the last window ends the program; the window is drawn in
-// its theme's colours.
+// its theme's colours, the wheel scrolls the text and the minimap beside it
+// comes and goes.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -104,6 +106,20 @@ protected:
         EXPECT_FALSE(shot.pixels.empty());
         return shot;
     }
+    // The same once `done` holds and two shots 0.1 s apart agree, so a
+    // smooth scroll has come to rest; after about 4 s it gives up.
+    template <class condition>
+    screenshot capture_settled(condition done) {
+        screenshot before = capture_active_window();
+        for (int tries = 0; tries < 40; ++tries) {
+            usleep(100000);
+            screenshot now = capture_active_window();
+            if (!now.pixels.empty() && done(now) && now.pixels == before.pixels) return now;
+            before = std::move(now);
+        }
+        ADD_FAILURE() << "the window never came to rest";
+        return before;
+    }
     // Rows of which more than half the pixels have the colour.
     static int rows_mostly(screenshot const& shot, uint32_t colour) {
         int rows = 0;
@@ -112,6 +128,25 @@ protected:
             rows += std::count(row, row + shot.width, colour) * 2 > shot.width;
         }
         return rows;
+    }
+    // Pixels that differ between two shots inside [x0, x1) x [y0, y1).
+    static int differing(screenshot const& a, screenshot const& b, int x0, int y0, int x1, int y1) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                size_t const at = static_cast<size_t>(y) * a.width + x;
+                count += a.pixels[at] != b.pixels[at];
+            }
+        return count;
+    }
+    // Distinct colours inside [x0, x1) x [y0, y1).
+    static size_t colours(screenshot const& shot, int x0, int y0, int x1, int y1) {
+        std::vector<uint32_t> seen;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) seen.push_back(shot.pixels[static_cast<size_t>(y) * shot.width + x]);
+        std::sort(seen.begin(), seen.end());
+        return static_cast<size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
     }
     std::string user_package() const {
         for (std::string const& change : rig.environment())
@@ -181,6 +216,53 @@ TEST_F(corvane_text_editing, a_saved_theme_file_restyles_the_running_window) {
     screenshot const after = capture_until([red](screenshot const& shot) { return rows_mostly(shot, red) > 0; });
     EXPECT_GT(rows_mostly(after, red), 0) << "the strip of tabs in the saved colour";
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(folder.path() + "/f.txt")}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, the_wheel_scrolls_the_text_and_toggle_minimap_hides_and_shows_the_minimap) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    std::filesystem::create_directories(user_package());
+    std::ofstream(user_package() + "/Default.corvane-keymap")
+        << R"([{"keys": ["ctrl+alt+shift+m"], "command": "toggle_minimap"}])";
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + (i % 7 ? " of the file\n" : " of a long file, longer\n");
+    std::string const file = write("long.txt", text);
+    start(file);
+    screenshot const first = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
+    ASSERT_GT(first.width, 400);
+    int const w = first.width, h = first.height;
+    // The text's left part, below the tabs and above the status bar.
+    int const top = h / 4, bottom = h * 3 / 4;
+
+    ASSERT_EQ(rig.run({"sh", "-c", "w=$(xdotool getactivewindow) && xdotool mousemove --window $w " +
+                                       std::to_string(w / 3) + " " + std::to_string(h / 2) +
+                                       " click --repeat 5 --delay 40 5"}),
+              0);
+    screenshot const scrolled = capture_settled([&](screenshot const& shot) {
+        return differing(first, shot, 0, top, w / 2, bottom) > 0;
+    });
+    EXPECT_GT(differing(first, scrolled, 0, top, w / 2, bottom), 0) << "the text moved up";
+
+    // The minimap draws the miniature text and its box at the right edge;
+    // hidden, the short lines leave the text's background there.
+    int const strip = w - 60;
+    size_t const with_minimap = colours(scrolled, strip, top, w - 20, bottom);
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+shift+m"}));
+    screenshot const hidden = capture_settled([&](screenshot const& shot) {
+        return differing(scrolled, shot, strip, top, w - 20, bottom) > 0;
+    });
+    size_t const without_minimap = colours(hidden, strip, top, w - 20, bottom);
+    EXPECT_LT(without_minimap, with_minimap);
+    EXPECT_LE(without_minimap, 2u) << "nothing but the background (and a scroll bar) at the right";
+    EXPECT_EQ(differing(scrolled, hidden, 0, top, w / 2, bottom), 0) << "the text stays where it was";
+
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+shift+m"}));
+    screenshot const shown = capture_settled([&](screenshot const& shot) {
+        return differing(hidden, shot, strip, top, w - 20, bottom) > 0;
+    });
+    EXPECT_EQ(differing(scrolled, shown, strip, top, w - 20, bottom), 0) << "the same minimap again";
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
 }

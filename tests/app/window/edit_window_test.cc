@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheet_kinds/text_sheet_container_control.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/log_lines.h"
@@ -204,19 +206,40 @@ TEST_F(window_services_threads, save_all_writes_the_modified_text_sheets) {
 TEST_F(window_services_threads, only_a_view_with_a_result_pattern_becomes_the_result_view) {
     text_sheet* plain = open("plain.txt", "x\n");
     text_sheet* results = open("results.txt", "y\n");
-    window->set_active_view(plain->container_control(), plain);
+    window->set_active_view(plain->content_control(), plain);
     EXPECT_EQ(window->result_view(), nullptr);
     results->view()->get_settings()->set("result_file_regex", value("^(.*):"));
-    window->set_active_view(results->container_control(), results);
-    EXPECT_EQ(window->result_view(), results->container_control());
+    window->set_active_view(results->content_control(), results);
+    EXPECT_EQ(window->result_view(), results->content_control());
     EXPECT_EQ(window->result_sheet(), results);
     // A view without one keeps the result view as it was.
-    window->set_active_view(plain->container_control(), plain);
+    window->set_active_view(plain->content_control(), plain);
     EXPECT_EQ(window->result_sheet(), results);
     // Closing the result sheet forgets it.
     window->sheet_list()->close_sheet(results, remove_notify);
     EXPECT_EQ(window->result_view(), nullptr);
     EXPECT_EQ(window->result_sheet(), nullptr);
+}
+
+TEST_F(window_services_threads, toggle_minimap_hides_and_shows_every_text_sheets_minimap) {
+    text_sheet* first = open("first.txt", "x\n");
+    command* toggle = window->find_command("toggle_minimap");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->caption(value(), nullptr), "Hide Minimap");
+    ASSERT_NE(first->container()->minimap()->parent(), nullptr);
+
+    toggle->run(value(), nullptr);
+    EXPECT_EQ(toggle->caption(value(), nullptr), "Show Minimap");
+    EXPECT_FALSE(window->current_flags().show_minimap);
+    EXPECT_EQ(first->container()->minimap()->parent(), nullptr);
+    // A sheet opened now comes without one.
+    text_sheet* second = open("second.txt", "y\n");
+    EXPECT_FALSE(second->minimap_shown());
+    EXPECT_EQ(second->container()->minimap()->parent(), nullptr);
+
+    toggle->run(value(), nullptr);
+    EXPECT_TRUE(window->current_flags().show_minimap);
+    for (text_sheet* s : {first, second}) EXPECT_EQ(s->container()->minimap()->parent(), s->container());
 }
 
 TEST_F(window_services_threads, file_dialogs_start_in_the_views_default_dir) {

@@ -378,3 +378,118 @@ TEST_F(opening_threads, clear_to_right_deselects_past_the_focus_first) {
 }
 
 }  // namespace
+
+namespace {
+
+class cloning_threads : public opening_threads {
+protected:
+    // Tabs a, b and c, with b focused and the only one selected.
+    void open_three() {
+        for (char const* name : {"a", "b", "c"}) wait_loaded(open(name, 0));
+        group().select(1, false, select_focus);
+        events.clear();
+    }
+};
+
+TEST_F(cloning_threads, a_clone_goes_where_asked_and_is_selected_with_the_focus) {
+    struct row {
+        int group, tab, insertion;
+        bool add_to_selection;
+        strings tabs, selected;
+        std::string focused;
+    } const rows[] = {
+        {-1, -1, -1, false, {"a", "b", "b", "c"}, {"b"}, "b"},
+        {0, 0, 0, false, {"a", "a", "b", "c"}, {"a"}, "a"},
+        {-1, 2, 1, true, {"a", "c", "b", "c"}, {"c", "b"}, "c"},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.tab * 10 + r.insertion);
+        open_three();
+        sheet* copy = window->clone_sheet(r.group, r.tab, r.insertion, r.add_to_selection, false, false);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(tabs(), r.tabs);
+        EXPECT_EQ(selected(), r.selected);
+        EXPECT_EQ(focused(), r.focused);
+        int64_t at = -1;
+        ASSERT_TRUE(group().index_of(copy, &at));
+        EXPECT_EQ(group().tab(at), copy);
+        int64_t f = -1;
+        EXPECT_TRUE(group().focus_index(false, &f) && f == at) << "the clone has the focus";
+        EXPECT_EQ(events, strings{"clone"});
+        // Each clone is a view of the same buffer.
+        EXPECT_EQ(dynamic_cast<text_sheet*>(copy)->buffer(),
+                  dynamic_cast<text_sheet*>(window->find_open_file(path(r.focused.c_str()), 0))->buffer());
+        window->sheet_list()->close_sheet(copy, remove_notify);
+        while (group().tab_count() > 0) window->sheet_list()->close_sheet(group().tab(0), remove_notify);
+    }
+}
+
+TEST_F(cloning_threads, a_tab_that_is_not_there_clones_nothing) {
+    open_three();
+    for (auto [g, t] : {std::pair{1, 0}, {5, -1}, {0, 3}, {0, 99}}) {
+        EXPECT_EQ(window->clone_sheet(g, t, -1, false, true, true), nullptr) << g << " " << t;
+    }
+    EXPECT_EQ(tabs(), (strings{"a", "b", "c"}));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(cloning_threads, a_text_clone_keeps_the_scroll_position_and_selection_only_when_asked) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "row " + std::to_string(i) + "\n";
+    write("long.txt", text);
+    auto* source = dynamic_cast<text_sheet*>(open("long.txt", 0));
+    wait_loaded(source);
+    window->layout_if_needed();
+    source->view()->edit_selection() = SelectionSet(SelectionRegion(50, 58));
+    source->view()->set_viewport_position(false, 0, 900);
+    ASSERT_DOUBLE_EQ(source->view()->viewport_target.y, 900);
+    for (bool retain : {true, false}) {
+        SCOPED_TRACE(retain);
+        auto* copy = dynamic_cast<text_sheet*>(window->clone_sheet(-1, 0, -1, false, retain, retain));
+        ASSERT_NE(copy, nullptr);
+        SelectionSet const& taken = copy->view()->selection();
+        bool const same_selection = taken.size() == 1 && taken[0] == SelectionRegion(50, 58);
+        EXPECT_EQ(same_selection, retain);
+        EXPECT_EQ(copy->view()->viewport_target.y == 900, retain) << copy->view()->viewport_target.y;
+        // A copy: moving the clone's carets leaves the source's.
+        copy->view()->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        EXPECT_EQ(source->view()->selection()[0], SelectionRegion(50, 58));
+        window->sheet_list()->close_sheet(copy, remove_notify);
+    }
+}
+
+TEST_F(cloning_threads, an_html_sheet_is_placed_by_its_flags_and_tells_no_plug_in) {
+    struct row {
+        unsigned flags;
+        int group;
+        strings tabs, selected;
+        std::string focused, transient;
+    } const rows[] = {
+        {0, -1, {"a", "b", "doc", "c"}, {"doc"}, "doc", "-"},
+        {open_add_to_selection, 7, {"a", "b", "doc", "c"}, {"b", "doc"}, "b", "-"},
+        // The transient sheet is shown instead of the focused tab.
+        {open_transient, 0, {"a", "b", "c"}, {"b"}, "-", "doc"},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.flags);
+        window->preferences()->set("open_tabs_after_current", value::make_bool(true));
+        open_three();
+        sheet* doc = window->new_html_sheet("doc", "<p>text</p>", r.flags, r.group);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->name(), substring("doc"));
+        auto label = [doc](sheet* s) { return s == doc ? std::string("doc") : leaf(s); };
+        strings names, chosen;
+        for (SP<sheet> const& s : group().tabs()) names.push_back(label(s.get()));
+        for (uint32_t i : group().selection().indices()) chosen.push_back(label(group().tab(i)));
+        EXPECT_EQ(names, r.tabs);
+        EXPECT_EQ(chosen, r.selected);
+        int64_t f = -1;
+        EXPECT_EQ(group().focus_index(false, &f) ? label(group().tab(f)) : "-", r.focused);
+        EXPECT_EQ(group().transient_sheet() ? label(group().transient_sheet()) : "-", r.transient);
+        EXPECT_TRUE(events.empty());
+        if (group().transient_sheet()) group().clear_transient_sheet(false, false);
+        while (group().tab_count() > 0) window->sheet_list()->close_sheet(group().tab(0), remove_notify);
+    }
+}
+
+}  // namespace

@@ -74,6 +74,7 @@ struct recording_plugins : plugin_loader {
         out->push_back(new recording_command("off", false, events));
     }
     void on_new(sheet*) override { events->push_back("new"); }
+    void on_clone(sheet*) override { events->push_back("clone"); }
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
     void on_post_move(sheet*) override { events->push_back("post_move"); }
@@ -143,7 +144,8 @@ protected:
 
     void make_window() { window = new_window(); }
 
-    SP<edit_window> new_window(addon_factory addons = addon_factory(&make_empty_addons)) {
+    SP<edit_window> new_window(addon_factory addons = addon_factory(&make_empty_addons),
+                               SP<git_repo_registry> git = nullptr) {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
@@ -151,7 +153,7 @@ protected:
         services.text = text.get();
         services.file_system = &file_system;
         SP<edit_window> made(
-            new edit_window(&list, 7, "", services, preferences, std::move(addons), nullptr));
+            new edit_window(&list, 7, "", services, preferences, std::move(addons), std::move(git)));
         made->set_frame({0, 0, 800, 600});
         return made;
     }

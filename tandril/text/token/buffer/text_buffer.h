@@ -572,6 +572,10 @@ public:
     void set_syntax(SP<SyntaxHandle> handle);
     // The tracker measures the text against `reference` from now on.
     void set_reference_document(u32substring reference);
+    // The same with a tracker built elsewhere (track_reference_changes) for
+    // the text as it was at that change count; refused, false, when the
+    // text has changed since.
+    bool install_reference_tracker(ChangeTracker&& tracker, uint32_t at_change_count);
 
     // One "trim_trailing_white_space" edit erasing the spaces and tabs at
     // line ends: of the modified lines only, or of every line; the white

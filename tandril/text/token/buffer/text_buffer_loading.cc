@@ -71,6 +71,7 @@ void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
     storage_ = std::move(storage);
     forget_scope_answers();
     change_tracker_.reset(static_cast<uint64_t>(size()));
+    ++change_counter;
     rebuild_inline_diff();
     for (TextBufferView* view : views_) view->storage_swap_ended();
 }
@@ -198,6 +199,7 @@ void TextBuffer::clear(bool notify) {
     lexer_scratch scratch;
     storage_->erase(SelectionRegion(0, size()), &scratch);
     change_tracker_.reset(0);
+    ++change_counter;
     rebuild_inline_diff();
     if (had_text && notify) {
         fire_modified_listeners(nullptr);
@@ -257,6 +259,7 @@ void TextBuffer::replace_storage(std::unique_ptr<TokenStorage> storage) {
     storage_ = std::move(storage);
     forget_scope_answers();
     change_tracker_.reset(static_cast<uint64_t>(size()));
+    ++change_counter;
     rebuild_inline_diff();
 }
 

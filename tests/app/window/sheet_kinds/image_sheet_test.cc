@@ -177,11 +177,29 @@ TEST_F(image_sheet_threads, each_format_shows_its_size_and_the_bytes_read) {
         EXPECT_EQ(s->name(), substring(p.name));
         EXPECT_EQ(s->file_name(), path_of(p.name));
         EXPECT_EQ(s->modified_state(), 0u);
+        // With the margin on both sides.
         size_constraints_answer const wanted = s->control()->size_constraints(0, 0);
-        EXPECT_EQ(wanted.preferred.x, p.width);
-        EXPECT_EQ(wanted.preferred.y, p.height);
+        EXPECT_EQ(wanted.preferred.x, p.width + 20);
+        EXPECT_EQ(wanted.preferred.y, p.height + 20);
     }
     EXPECT_EQ(loads, 4);
+}
+
+TEST_F(image_sheet_threads, a_large_image_scrolls_with_the_margin_around_it) {
+    std::vector<picture> const written = pictures({"large.png", "300", "200"});
+    ASSERT_EQ(written.size(), 1u);
+    SP<image_sheet> s = open(path_of("large.png"));
+    ASSERT_TRUE(loaded(*s));
+    // The scroll area gives the image what it asks for.
+    SP<control> const area(s->container_control());
+    area->set_frame({0, 0, 200, 100});
+    area->layout_if_needed();
+    rect const frame = s->control()->frame();
+    EXPECT_EQ(frame.x1 - frame.x0, 320);
+    EXPECT_EQ(frame.y1 - frame.y0, 220);
+    recording_render_context drawn;
+    s->control()->draw(&drawn, s->control()->bounds());
+    EXPECT_EQ(drawn.lines_starting("checkerboard"), std::vector<std::string>{"checkerboard 10 10 310 210"});
 }
 
 TEST_F(image_sheet_threads, a_small_image_is_centred_and_a_large_one_starts_at_the_top_left) {

@@ -161,6 +161,20 @@ TEST_F(text_sheet_diff_base_threads, a_file_leaving_the_index_resets_the_referen
     EXPECT_EQ(text_of(buffer_hunks(b)), "");
 }
 
+TEST_F(text_sheet_diff_base_threads, text_edited_while_git_measures_it_is_measured_again) {
+    text_buffer_testing::buffer_fixture& b = first;
+    SP<text_sheet_diff_base> const s = open_sheet(b, "");
+    expect_git_marks(b, s);
+    // The tracker forgets git's base, a read starts with the text as it
+    // is, and typing changes it before the answer comes.
+    b.buffer->reset_reference_document();
+    s->reload();
+    b.buffer->insert(0, U"typed first\n", true, true);
+    b.buffer->insert(b.buffer->size(), U"typed last\n", true, true);
+    f.write("r/f.txt", b.buffer->text_utf8());
+    expect_git_marks(b, s);
+}
+
 TEST_F(text_sheet_diff_base_threads, a_sheet_closed_before_the_answer_is_skipped) {
     text_buffer_testing::buffer_fixture& b = first;
     SP<text_sheet_diff_base> s = open_sheet(b, "");

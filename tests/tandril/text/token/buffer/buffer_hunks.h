@@ -20,10 +20,10 @@ inline int64_t line_of(std::u32string const& text, int64_t position) {
 }
 
 // The tracker's hunks in git's terms.
-inline line_hunks buffer_hunks(text_buffer_testing::buffer_fixture& b) {
-    std::u32string const text = b.text();
+inline line_hunks buffer_hunks(TextBuffer& buffer) {
+    std::u32string const text = buffer.storage().text();
     std::vector<hunk_record> records;
-    SelectionSet const hunks = b.buffer->hunks(SelectionRegion(0, int64_t(text.size())), &records);
+    SelectionSet const hunks = buffer.hunks(SelectionRegion(0, int64_t(text.size())), &records);
     line_hunks out;
     for (size_t i = 0; i < hunks.regions().size(); ++i) {
         SelectionRegion const& r = hunks.regions()[i];
@@ -37,5 +37,7 @@ inline line_hunks buffer_hunks(text_buffer_testing::buffer_fixture& b) {
     }
     return out;
 }
+
+inline line_hunks buffer_hunks(text_buffer_testing::buffer_fixture& b) { return buffer_hunks(*b.buffer); }
 
 }  // namespace git_diff_hunks

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tandril/text/token/buffer/track_reference_changes.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
 #include "tests/tandril/text/token/changes/change_tracker_model.h"
 
@@ -98,6 +99,27 @@ TEST(ReferenceDocument, edits_after_the_reference_are_measured_against_it) {
     SelectionRegion added(4, 8);
     f.buffer->erase(added);
     EXPECT_TRUE(rows_in_hunks(*f.buffer).empty());
+}
+
+// A tracker built away from the buffer fits only the text it was built
+// for: after an edit it is refused and the buffer keeps its own.
+TEST(ReferenceDocument, a_tracker_built_for_an_older_text_is_refused) {
+    buffer_fixture f;
+    f.buffer->insert(0, U"one\ntwo\n", true, true);
+    std::string const copy = f.buffer->text_utf8();
+    uint32_t const count = f.buffer->change_count();
+    int fired = 0;
+    f.buffer->add_reference_listener(&fired, [&] { ++fired; });
+    f.buffer->insert(0, U"x", true, true);
+    EXPECT_FALSE(f.buffer->install_reference_tracker(track_reference_changes(U"one\n", substring(copy)), count));
+    EXPECT_FALSE(f.buffer->reference_document_set());
+    EXPECT_EQ(fired, 0);
+
+    std::string const now = f.buffer->text_utf8();
+    EXPECT_TRUE(f.buffer->install_reference_tracker(track_reference_changes(U"one\n", substring(now)),
+                                                    f.buffer->change_count()));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(rows_in_hunks(*f.buffer), (std::set<int64_t>{0, 1}));
 }
 
 TEST(ReferenceDocument, changed_lines_match_a_naive_line_diff) {
