@@ -1,5 +1,6 @@
 #include "app/startup/start_windows.h"
 
+#include "app/addons/corvane_text_addon_factory.h"
 #include "app/loader/app_loader.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/open_command_line.h"
@@ -18,7 +19,10 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
-    // Both live as long as the process: it ends in _exit.
+    // These live as long as the process: it ends in _exit.
+    auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
+                                                  parts.services.settings_files, loader->preferences());
+    parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     px_set_application_event_handler(new instance_requests(windows));

@@ -27,7 +27,7 @@ public:
         ::window_factory* factory = nullptr;
         window_services services;
         // Each window gets add-ons of its own from it.
-        std::vector<SP<app_addon>> (*make_addons)(app_window& window) = &make_empty_addons;
+        addon_factory make_addons = addon_factory(&make_empty_addons);
         SP<::git_repo_registry> git;
     };
 
