@@ -2,8 +2,8 @@
 
 #include "app/addons/corvane_text_addon_factory.h"
 #include "app/loader/app_loader.h"
+#include "app/opening/open_command_line.h"
 #include "app/startup/instance_requests.h"
-#include "app/startup/open_command_line.h"
 #include "app/windows/application_window_list.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
@@ -33,6 +33,6 @@ application_window_list* start_windows(app_loader* loader) {
     edit_window* first = windows->create_window();
     if (!first) return nullptr;
     first->window()->show(true);
-    open_command_line(*windows, *loader->arguments());
+    open_command_line(*windows, *loader->arguments(), true);
     return windows;
 }

@@ -67,6 +67,7 @@ public:
     // From the session: new windows take the ids after it.
     void set_last_window_id(int id) { last_window_id_ = id; }
     settings& session_settings() { return *session_settings_; }
+    SP<settings> const& preferences() const { return preferences_; }
 
     // --- window_list
     bool quitting() const override { return quitting_; }
