@@ -14,6 +14,14 @@
 #include "core/log.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 
+namespace {
+
+// What one start may hand over: more is damage or abuse, never a command line.
+constexpr size_t max_record_bytes = size_t(64) << 20;
+constexpr size_t max_record_paths = 10000;
+
+}  // namespace
+
 // Shared with every waited sheet's close callback, which may come after the
 // handler is gone.
 struct connection_handler::wait_counter : ref_counted {
@@ -38,8 +46,12 @@ void connection_handler::on_message(std::string&& bytes) {
 void connection_handler::read_command_line(std::string const& bytes) {
     binary_input_stream in(bytes.data(), bytes.data() + bytes.size());
     command_line_args args;
-    if (!::read_command_line(in, &args)) {
+    if (bytes.size() > max_record_bytes || !::read_command_line(in, &args)) {
         log_helper() << "ERROR: invalid command line";
+        return out.close();
+    }
+    if (args.files.size() + args.projects.size() + args.workspaces.size() > max_record_paths) {
+        log_helper() << "ERROR: command line names more than " << max_record_paths << " paths";
         return out.close();
     }
     write_stdout = args.write_stdout;

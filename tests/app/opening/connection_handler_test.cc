@@ -105,6 +105,30 @@ TEST_F(connection_threads, a_damaged_record_is_logged_and_the_connection_closed)
     EXPECT_TRUE(list->windows().empty());
 }
 
+TEST_F(connection_threads, a_record_over_its_bounds_is_refused_and_one_at_the_bound_served) {
+    struct bound_case {
+        size_t files;
+        size_t padding;  // bytes of one command
+        bool served;
+    };
+    for (bound_case c : {bound_case{10000, 0, true}, bound_case{10001, 0, false},
+                         bound_case{0, (size_t(64) << 20) + 1, false}}) {
+        sent.clear();
+        closed = false;
+        test_support::log_lines log;
+        auto handler = connect();
+        command_line_args args;
+        // Missing files: each is a path to look up, and the window opens
+        // them as new files.
+        args.files.assign(c.files, folder.path() + "/missing");
+        if (c.padding) args.commands = {std::string(c.padding, 'x')};
+        handler->on_message(write_command_line(args));
+        EXPECT_EQ(closed, !c.served) << c.files << " files";
+        EXPECT_EQ(sent, c.served ? std::vector<std::string>{status(0)} : std::vector<std::string>{});
+        EXPECT_EQ(log.containing("ERROR: ").size(), c.served ? 0u : 1u);
+    }
+}
+
 // Multi-byte characters across the decoder's pieces and the messages'.
 std::string long_input() {
     std::string text;
