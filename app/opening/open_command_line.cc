@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/opening/workspace_for_project.h"
+#include "app/startup/app_menu_delegate.h"
 #include "app/window/sheets/sheet.h"
 #include "app/windows/application_window_list.h"
 #include "core/command_string.h"
@@ -52,8 +53,15 @@ void run_commands(edit_window* target, sheet* last, std::vector<std::string> con
         edit_window* w = window->window;
         if (!w) return;
         if (last) w->select_sheet(last.get());
+        auto* menus = dynamic_cast<app_menu_delegate*>(px_get_menu_delegate());
         for (std::string const& command : commands) {
             if (command.empty()) continue;
+            // Along the window's focus chain, as a menu item runs, without
+            // the menu's "event".
+            if (menus) {
+                menus->run_in(substring(command), w->window(), nullptr, true, false);
+                continue;
+            }
             substring name;
             value arguments;
             if (!parse_command_string(substring(command), &name, &arguments)) {

@@ -3,6 +3,7 @@
 #include "app/addons/corvane_text_addon_factory.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
+#include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
 #include "app/windows/application_window_list.h"
 #include "platform/interfaces/window.h"
@@ -26,6 +27,8 @@ application_window_list* start_windows(app_loader* loader) {
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     px_set_application_event_handler(new instance_requests(windows));
+    px_set_menu_delegate(new app_menu_delegate([windows](substring name) { return windows->application_command(name); },
+                                               loader->base()->key_bindings()));
     // Every theme from now on reaches every window, this one from the start.
     base_app_loader* base = loader->base();
     base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };

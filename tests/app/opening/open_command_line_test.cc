@@ -217,3 +217,30 @@ TEST_F(opening_threads, a_window_that_cannot_be_made_opens_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> runs_in(window_test::event_log const& events) {
+    std::vector<std::string> runs;
+    for (std::string const& e : events) {
+        if (e.rfind("run ", 0) == 0) runs.push_back(e);
+    }
+    return runs;
+}
+
+TEST_F(opening_threads, commands_run_once_each_after_the_last_file_loads) {
+    make_list();
+    test_support::log_lines log;
+    command_line_args args;
+    args.files = {write("a", "a\n")};
+    args.commands = {"a", "", "b {\"n\": 1}", "c {bad"};
+    edit_window* target = nullptr;
+    open_command_line(*list, args, false, &target);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !target->active_sheet()->is_loading(); }));
+    drain();
+    EXPECT_EQ(runs_in(events), (std::vector<std::string>{"run a", "run b {n: 1}"}));
+    EXPECT_TRUE(log.has("Unable to parse command: c {bad"));
+}
+
+}  // namespace
