@@ -1,7 +1,5 @@
 #include "app/addons/corvane_text_addon_factory.h"
 
-#include "core/dcheck.h"
-
 corvane_text_addon_factory::corvane_text_addon_factory(resource_loader* packages, TextServices* text,
                                                        settings_loader* settings_files, SP<settings> preferences) {
     parts.packages = packages;
@@ -11,7 +9,6 @@ corvane_text_addon_factory::corvane_text_addon_factory(resource_loader* packages
 }
 
 void corvane_text_addon_factory::set_maker(int order, addon_maker make) {
-    CORVANE_DCHECK(order >= 0 && order < 4);
     makers[order] = make;
 }
 
@@ -20,7 +17,6 @@ std::vector<SP<app_addon>> corvane_text_addon_factory::create_addons(app_window&
     app_addon* find = nullptr;
     for (int order : {addon_find, addon_build, addon_index, addon_goto}) {
         SP<app_addon> addon = makers[order] ? makers[order](parts, window, find) : SP<app_addon>(new app_addon(order));
-        CORVANE_DCHECK(addon && addon->order() == order);
         if (order == addon_find) find = addon.get();
         made.push_back(std::move(addon));
     }

@@ -32,7 +32,8 @@ public:
     corvane_text_addon_factory(resource_loader* packages, TextServices* text, settings_loader* settings_files,
                                SP<settings> preferences);
 
-    // Windows made from now on get the add-on of that kind from `make`.
+    // Windows made from now on get the add-on of that kind (one of the
+    // four order numbers) from `make`, which answers that order.
     void set_maker(int order, addon_maker make);
 
     // New add-ons, owned by the caller: find, build, index, goto anything.

@@ -33,6 +33,15 @@ public:
 
 class window_list_fixture : public window_fixture {
 protected:
+    // The windows' loads end before the services they read go.
+    ~window_list_fixture() override {
+        if (!list) return;
+        for (edit_window* w : list->windows()) w->sheet_list()->clear();
+        drain();
+        factory.made.clear();
+        list.reset();
+    }
+
     application_window_list* make_list(char const* session_json = "{}") {
         application_window_list::parts parts;
         parts.factory = &factory;
