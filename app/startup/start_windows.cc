@@ -5,13 +5,16 @@
 #include "app/opening/open_command_line.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
+#include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
+#include "core/main_thread_queue.h"
+#include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
+#include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/file_read_queue.h"
 
 application_window_list* start_windows(app_loader* loader) {
-    open_file_read_gate();
     application_window_list::parts parts;
     parts.factory = loader->base()->window_factory();
     parts.services.file_system = loader->file_system();
@@ -37,5 +40,16 @@ application_window_list* start_windows(app_loader* loader) {
     if (!first) return nullptr;
     first->window()->show(true);
     open_command_line(*windows, *loader->arguments(), true);
+    if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
+
+    startup_actions actions;
+    actions.open_file_reading = [] { open_file_read_gate(); };
+    actions.load_snippets = [text = base->text_services()] {
+        if (text && text->snippets) text->snippets->load_all();
+    };
+    if (loader->arguments()->safe_mode)
+        actions.show_notice = [](std::string const& notice) { px_show_message_box(nullptr, notice.c_str()); };
+    task_poster post = [](int delay_ms, function<void() &&> task) { px_run_on_main_thread(std::move(task), delay_ms); };
+    post_startup_tasks(std::move(actions), post);
     return windows;
 }
