@@ -1,6 +1,7 @@
 #include "app/loader/app_loader.h"
 
 #include "app/loader/session_file.h"
+#include "app/startup/widget_theme_settings.h"
 #include "core/clock.h"
 #include "core/file_operations.h"
 #include "core/log.h"
@@ -91,6 +92,7 @@ void app_loader::packages_mounted() {
     base_loader.create_text_services(settings_files_.get(), base_loader.menus());
     base_loader.build_resource_menus();
     base_loader.load_global_settings(*preferences_);
+    follow_widget_theme_settings(*settings_files_, *preferences_);
     // Not a load that start-up waits for: a message box about a broken
     // package file, queued meanwhile, would hold the theme and so the first
     // window until it is answered. The window gets the theme once ready.
@@ -123,6 +125,7 @@ void app_loader::apply_ignored_packages() {
 void app_loader::apply_preferences() {
     apply_ignored_packages();
     base_loader.load_global_settings(*preferences_);
+    follow_widget_theme_settings(*settings_files_, *preferences_);
     base_loader.update_theme(preferences_, scheme_palette());
 }
 
