@@ -250,6 +250,36 @@ TEST_F(corvane_text_editing, redirected_standard_input_comes_back_edited_when_it
     editor.reset();
 }
 
+TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_start) {
+    std::string const git = test_support::find_program("git");
+    if (git.empty()) GTEST_SKIP() << "git is not installed";
+    std::string const first = write("f.txt", "one\n");
+    std::string const repo = folder.path() + "/repo";
+    ASSERT_EQ(test_support::run_command({"git", "init", "-q", repo}).exit_status, 0);
+    std::ofstream(repo + "/a.txt") << "a\n";
+    ASSERT_EQ(test_support::run_command({"git", "-C", repo, "add", "a.txt"}).exit_status, 0);
+    start(first);
+    std::string const editor_command = "'" + program + "' --new-window -w";
+    test_support::child_process commit({git, "-C", repo, "-c", "user.name=T", "-c", "user.email=t@example.com",
+                                        "-c", "core.editor=" + editor_command, "commit", "-q"},
+                                       rig.environment());
+    std::string const message_file = title_of(repo + "/.git/COMMIT_EDITMSG");
+    ASSERT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file) << commit.err();
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "Typed message"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    for (int tries = 0; tries < 100 && read(repo + "/.git/COMMIT_EDITMSG").rfind("Typed message", 0) != 0; ++tries)
+        usleep(50000);
+    EXPECT_TRUE(still_running_after(commit, 100)) << "git went on before the editor closed";
+    ASSERT_EQ(rig.run({"wmctrl", "-c", message_file}), 0);
+    EXPECT_EQ(commit.finish(start_timeout_ms), 0) << commit.err();
+    test_support::child_result const log =
+        test_support::run_child({git, "-C", repo, "log", "-1", "--format=%s"}, rig.environment());
+    EXPECT_EQ(log.out, "Typed message\n");
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
 TEST_F(corvane_text_editing, a_multiinstance_start_is_an_editor_of_its_own) {
     std::string const first = write("f.txt", "one\n");
     std::string const second = write("g.txt", "two\n");
