@@ -1,9 +1,9 @@
 #include "app/startup/instance_requests.h"
 
 #include "app/opening/connection_handler.h"
+#include "app/opening/open_folder.h"
 #include "app/opening/open_paths.h"
 #include "app/windows/application_window_list.h"
-#include "platform/interfaces/window.h"
 #include "platform/single_instance/server.h"
 
 bool instance_requests::can_end_session() {
@@ -27,12 +27,4 @@ void instance_requests::accept_connection(px_connection* connection) {
 
 void instance_requests::open_paths(std::vector<std::string> const& paths) { ::open_paths(*windows, paths); }
 
-void instance_requests::new_file() {
-    edit_window* target = windows->active_window();
-    if (!target) {
-        target = windows->create_window();
-        if (!target) return;
-        target->window()->show(true);
-    }
-    target->new_file(-1, 0);
-}
+void instance_requests::new_file() { new_file_request(*windows); }

@@ -4,6 +4,7 @@
 // waits for, and the workspace a project gets.
 
 #include "app/opening/open_command_line.h"
+#include "app/opening/open_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,28 @@ TEST_F(opening_threads, commands_run_once_each_after_the_last_file_loads) {
     drain();
     EXPECT_EQ(runs_in(events), (std::vector<std::string>{"run a", "run b {n: 1}"}));
     EXPECT_TRUE(log.has("Unable to parse command: c {bad"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(opening_threads, a_chosen_folder_goes_to_the_empty_recent_window_else_to_a_new_one) {
+    make_list();
+    edit_window* empty = list->create_window();
+    list->window_focused(empty);
+    open_folder(*list, at("/f"));
+    EXPECT_EQ(describe(nullptr), "/f");
+    open_folder(*list, at("/g"));
+    EXPECT_EQ(describe(nullptr), "/f | /g");
+    EXPECT_EQ(list->folder_history().size(), 2);
+}
+
+TEST_F(opening_threads, a_new_document_without_a_window_on_this_desktop_gets_a_new_window) {
+    make_list();
+    new_file_request(*list);
+    EXPECT_EQ(list->windows().size(), 1u);
+    EXPECT_TRUE(list->windows()[0]->sheets().empty());
 }
 
 }  // namespace
