@@ -14,7 +14,9 @@
 
 #include "app/startup/command_line_transfer.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/settings.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/windows/window_list_fixture.h"
 #include "tests/support/log_lines.h"
 
@@ -204,6 +206,36 @@ TEST_F(connection_threads, input_that_is_not_utf8_is_logged_and_read_as_utf8) {
     EXPECT_TRUE(log.has("unable to auto detect encoding for stdin sheet, using fallback encoding UTF-8"));
     // Each byte UTF-8 cannot decode reads as "?".
     EXPECT_EQ(stdin_sheet()->buffer()->text_utf8(), "caf?\n");
+}
+
+TEST_F(connection_threads, the_first_line_of_standard_input_chooses_the_sheets_syntax) {
+    struct syntax_case {
+        std::vector<std::string> pieces;
+        char const* syntax;  // the view's "syntax" afterwards
+    };
+    for (syntax_case const& c : {
+             syntax_case{{"\n\n#!/usr/bin/env python3\nprint(1)\n"}, "Packages/Python/Python.corvane-syntax"},
+             syntax_case{{"#!/bin/sh\n", "#!/usr/bin/python\n"}, "Packages/ShellScript/Bash.corvane-syntax"},
+             syntax_case{{"plain words\n"}, ""},
+         }) {
+        auto handler = connect();
+        command_line_args args;
+        args.read_stdin = true;
+        args.write_stdout = true;
+        handler->on_message(write_command_line(args));
+        for (std::string const& piece : c.pieces) handler->on_message(std::string(piece));
+        text_sheet* s = stdin_sheet();
+        ASSERT_NE(s, nullptr);
+        value const* syntax = s->view()->get_settings()->get("syntax");
+        std::string const chosen = syntax && syntax->kind() == vkSTRING ? syntax->as_string() : "";
+        if (*c.syntax) {
+            EXPECT_EQ(chosen, c.syntax) << c.pieces[0];
+        } else {
+            EXPECT_EQ(chosen.find("Python"), std::string::npos) << chosen;
+            EXPECT_EQ(chosen.find("Bash"), std::string::npos) << chosen;
+        }
+        close(s);
+    }
 }
 
 }  // namespace
