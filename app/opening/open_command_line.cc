@@ -14,6 +14,7 @@
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/native_window.h"
+#include "ui/control/control.h"
 
 namespace {
 
@@ -52,7 +53,11 @@ void run_commands(edit_window* target, sheet* last, std::vector<std::string> con
     auto run = [window = target->back_reference(), last = SP<sheet>(last), commands] {
         edit_window* w = window->window;
         if (!w) return;
-        if (last) w->select_sheet(last.get());
+        if (last) {
+            w->select_sheet(last.get());
+            // The sheet's own commands (a view's "insert") come first.
+            if (control* shown = last->content_control()) shown->focus(nullptr);
+        }
         auto* menus = dynamic_cast<app_menu_delegate*>(px_get_menu_delegate());
         for (std::string const& command : commands) {
             if (command.empty()) continue;
@@ -72,7 +77,9 @@ void run_commands(edit_window* target, sheet* last, std::vector<std::string> con
         }
     };
     if (last && last->is_loading()) {
-        last->add_on_loaded(target, std::move(run));
+        // Not under the window, which drops its own waits for loads.
+        control* owner = last->content_control();
+        last->add_on_loaded(owner ? owner : target, std::move(run));
     } else {
         run();
     }

@@ -280,6 +280,22 @@ TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_s
     editor.reset();
 }
 
+TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_it_loaded) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const second = write("g.txt", "two\n");
+    start(first);
+    test_support::child_result const handed = test_support::run_child(
+        {program, "--command", R"(insert {"characters": "added "})", second}, rig.environment());
+    EXPECT_EQ(handed.status, 0) << handed.err;
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
+    EXPECT_EQ(read(second), "added two\n");
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
 TEST_F(corvane_text_editing, a_multiinstance_start_is_an_editor_of_its_own) {
     std::string const first = write("f.txt", "one\n");
     std::string const second = write("g.txt", "two\n");

@@ -5,6 +5,9 @@
 
 #include "app/opening/open_command_line.h"
 #include "app/opening/open_folder.h"
+#include "app/startup/app_menu_delegate.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,28 @@ TEST_F(opening_threads, a_new_document_without_a_window_on_this_desktop_gets_a_n
     new_file_request(*list);
     EXPECT_EQ(list->windows().size(), 1u);
     EXPECT_TRUE(list->windows()[0]->sheets().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(opening_threads, through_the_menu_delegate_a_command_reaches_the_opened_sheet) {
+    make_list();
+    app_menu_delegate menus([this](substring name) { return list->application_command(name); }, nullptr);
+    px_set_menu_delegate(&menus);
+    command_line_args args;
+    args.files = {write("a", "a\n")};
+    args.commands = {R"(insert {"characters": "added "})"};
+    edit_window* target = nullptr;
+    open_command_line(*list, args, false, &target);
+    ASSERT_NE(target, nullptr);
+    auto* s = dynamic_cast<text_sheet*>(target->active_sheet());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !s->is_loading(); }));
+    drain();
+    px_set_menu_delegate(nullptr);
+    EXPECT_EQ(s->buffer()->text_utf8(), "added a\n");
 }
 
 }  // namespace
