@@ -237,6 +237,12 @@ void base_app_loader::rebuild_key_bindings() {
 }
 
 void base_app_loader::build_resource_menus() {
+    if (!watching_resource_menus) {
+        watching_resource_menus = true;
+        // Added files too: a new scheme belongs in its menu at once.
+        resources->add_coalesced_listener(this, {"*.tmTheme", "*.dic", "*.corvane-macro", "*.corvane-build"},
+                                          [this] { build_resource_menus(); });
+    }
     menu_update bracket(&menu_tree);
     value const settings_file = value("Preferences.corvane-settings");
     value scheme_args, dictionary_args;

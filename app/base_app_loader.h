@@ -60,7 +60,8 @@ public:
     // keeps the bindings there were.
     void load_bindings_and_menus();
     // The menus of colour schemes, dictionaries, macros and build systems,
-    // in one update of the menus.
+    // in one update of the menus; built again after each batch of changes
+    // to such files.
     void build_resource_menus();
 
     // What the windows use: every source table combined in order.
@@ -128,6 +129,7 @@ private:
     // Cleared when the loader goes, so that loads still running find it gone.
     std::shared_ptr<base_app_loader*> self;
     bool watching = false;
+    bool watching_resource_menus = false;
     SP<loaded_theme> installed_theme;
     SP<loaded_theme> loading_theme;
     std::string theme_name;

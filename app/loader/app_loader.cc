@@ -1,6 +1,7 @@
 #include "app/loader/app_loader.h"
 
 #include "app/loader/session_file.h"
+#include "app/startup/widget_theme_settings.h"
 #include "core/clock.h"
 #include "core/file_operations.h"
 #include "core/log.h"
@@ -91,6 +92,7 @@ void app_loader::packages_mounted() {
     base_loader.create_text_services(settings_files_.get(), base_loader.menus());
     base_loader.build_resource_menus();
     base_loader.load_global_settings(*preferences_);
+    follow_widget_theme_settings(*settings_files_, *preferences_);
     // Not a load that start-up waits for: a message box about a broken
     // package file, queued meanwhile, would hold the theme and so the first
     // window until it is answered. The window gets the theme once ready.
@@ -104,13 +106,33 @@ palette app_loader::scheme_palette() const {
     return palette::from_packed(default_ui_palette(*preferences_, *text->color_schemes));
 }
 
+void app_loader::apply_ignored_packages() {
+    settings const& preferences = *preferences_;
+    std::vector<std::string> wanted;
+    switch (ignored_watch->update(preferences.get("ignored_packages"), *catalogue.packages(), time_now_seconds(),
+                                  &wanted)) {
+        case ignored_packages_watch::outcome::unchanged:
+            break;
+        case ignored_packages_watch::outcome::apply:
+            catalogue.set_ignored_packages(std::move(wanted));
+            break;
+        case ignored_packages_watch::outcome::loop:
+            px_message_box(nullptr, ignored_packages_watch::loop_message());
+            break;
+    }
+}
+
 void app_loader::apply_preferences() {
+    apply_ignored_packages();
     base_loader.load_global_settings(*preferences_);
+    follow_widget_theme_settings(*settings_files_, *preferences_);
     base_loader.update_theme(preferences_, scheme_palette());
 }
 
 void app_loader::release_load() {
     if (--pending_loads > 0) return;
+    ignored_watch = std::make_unique<ignored_packages_watch>(catalogue.ignored_packages());
+    apply_ignored_packages();
     preferences_->add_on_change(this, [this] { apply_preferences(); });
     base_loader.start_text_services();
     if (loaded) loaded(this);

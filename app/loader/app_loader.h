@@ -13,6 +13,7 @@
 #include "app/base_app_loader.h"
 #include "app/command_line_args.h"
 #include "app/loader/package_catalogue.h"
+#include "app/startup/ignored_packages_watch.h"
 #include "catalogue/file_watcher.h"
 #include "core/default_file_system.h"
 #include "core/function.h"
@@ -76,6 +77,7 @@ private:
     // The program-wide settings and the theme, once more from the
     // preferences and the palette of their colour scheme.
     void apply_preferences();
+    void apply_ignored_packages();
     palette scheme_palette() const;
 
     app_loader_config const config;
@@ -93,6 +95,8 @@ private:
     value auto_save_session_;
     int pending_loads = 0;
     bool told_of_session = false;
+    // From the end of loading on.
+    std::unique_ptr<ignored_packages_watch> ignored_watch;
     // Cleared when the loader goes, so that reads still running find it gone.
     std::shared_ptr<app_loader*> self;
 };

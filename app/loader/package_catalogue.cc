@@ -5,6 +5,7 @@
 
 #include "core/async_file_system.h"
 #include "core/json_reader.h"
+#include "core/json_writer.h"
 #include "core/log.h"
 #include "core/memory_arena.h"
 #include "core/parsed_pattern.h"
@@ -12,6 +13,7 @@
 #include "core/string_buffer.h"
 #include "core/value.h"
 #include "core/work_queue.h"
+#include "core/write_file.h"
 
 namespace {
 
@@ -162,6 +164,19 @@ std::vector<std::string> package_catalogue::listed_zip_packages() {
     std::sort(zips.begin(), zips.end(),
               [](std::string const& a, std::string const& b) { return package_name_before(base_name(a), base_name(b)); });
     return zips;
+}
+
+void package_catalogue::set_ignored_packages(std::vector<std::string> names) {
+    ignored = std::move(names);
+    value list;
+    value_array& entries = list.set_array();
+    for (std::string const& name : ignored) entries.push_back(value(name));
+    string_buffer text;
+    write_value(list, &text);
+    std::string const path = folders.cache + "/Default/Ignored Packages.cache";
+    if (!write_file(path.c_str(), text.data, text.length, write_file_atomic))
+        CORVANE_LOG_HERE << "Unable to write " << path;
+    mount_packages(nullptr);
 }
 
 void package_catalogue::mount_packages(function<void()> mounted) {

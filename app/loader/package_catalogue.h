@@ -64,6 +64,9 @@ public:
 
     mounted_resource_loader* packages() { return &package_resources; }
     std::vector<std::string> const& ignored_packages() const { return ignored; }
+    // Another list from the preferences: kept in the cache for the next
+    // start, and the packages mounted again without the ignored ones.
+    void set_ignored_packages(std::vector<std::string> names);
     // The zip packages mounted, sorted.
     std::vector<std::string> const& package_names() const { return names; }
 

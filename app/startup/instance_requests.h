@@ -1,9 +1,7 @@
 #pragma once
 // The running editor's side of the single-instance hand-over and of the
-// desktop's requests: a later start's command line is opened as this
-// start's own would be, and its status answered. A start that waits for its
-// files, or edits its standard input, cannot be served yet: it is answered
-// with status 1 and the reason logged, never left waiting.
+// desktop's requests: each later start is served by a connection handler,
+// the desktop's paths and new documents go to the window list.
 
 #include <string>
 #include <vector>

@@ -1,15 +1,20 @@
 #include "app/startup/start_windows.h"
 
+#include "app/addons/corvane_text_addon_factory.h"
 #include "app/loader/app_loader.h"
+#include "app/opening/open_command_line.h"
+#include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
-#include "app/startup/open_command_line.h"
+#include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
+#include "core/main_thread_queue.h"
+#include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
+#include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/file_read_queue.h"
 
 application_window_list* start_windows(app_loader* loader) {
-    open_file_read_gate();
     application_window_list::parts parts;
     parts.factory = loader->base()->window_factory();
     parts.services.file_system = loader->file_system();
@@ -18,10 +23,15 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
-    // Both live as long as the process: it ends in _exit.
+    // These live as long as the process: it ends in _exit.
+    auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
+                                                  parts.services.settings_files, loader->preferences());
+    parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     px_set_application_event_handler(new instance_requests(windows));
+    px_set_menu_delegate(new app_menu_delegate([windows](substring name) { return windows->application_command(name); },
+                                               loader->base()->key_bindings()));
     // Every theme from now on reaches every window, this one from the start.
     base_app_loader* base = loader->base();
     base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };
@@ -29,6 +39,17 @@ application_window_list* start_windows(app_loader* loader) {
     edit_window* first = windows->create_window();
     if (!first) return nullptr;
     first->window()->show(true);
-    open_command_line(*windows, *loader->arguments());
+    open_command_line(*windows, *loader->arguments(), true);
+    if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
+
+    startup_actions actions;
+    actions.open_file_reading = [] { open_file_read_gate(); };
+    actions.load_snippets = [text = base->text_services()] {
+        if (text && text->snippets) text->snippets->load_all();
+    };
+    if (loader->arguments()->safe_mode)
+        actions.show_notice = [](std::string const& notice) { px_show_message_box(nullptr, notice.c_str()); };
+    task_poster post = [](int delay_ms, function<void() &&> task) { px_run_on_main_thread(std::move(task), delay_ms); };
+    post_startup_tasks(std::move(actions), post);
     return windows;
 }

@@ -266,6 +266,7 @@ public:
     SP<reference> const& back_reference() const { return reference_; }
     int window_id() const { return window_id_; }
     std::string const& workspace_path() const { return workspace_path_; }
+    void set_workspace_path(std::string path) { workspace_path_ = std::move(path); }
     std::string const& project_path() const { return project_path_; }
     void set_project_path(std::string path) { project_path_ = std::move(path); }
     ::window_list* owner() const { return window_list_; }

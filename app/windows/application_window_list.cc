@@ -46,7 +46,7 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
     new_window_plan const plan = plan_new_window(*session_settings_, preference(*preferences_, "remember_full_screen", false));
 
     if (id == 0) id = ++last_window_id_;
-    SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, addon_factory(made_with.make_addons),
+    SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, addon_factory([this](app_window& window) { return made_with.make_addons(window); }),
                                       made_with.git));
     SP<title_bar_control> root(new title_bar_control(w.get()));
     if (theme_) root->set_theme(theme_.get());

@@ -27,7 +27,7 @@ public:
         ::window_factory* factory = nullptr;
         window_services services;
         // Each window gets add-ons of its own from it.
-        std::vector<SP<app_addon>> (*make_addons)(app_window& window) = &make_empty_addons;
+        addon_factory make_addons = addon_factory(&make_empty_addons);
         SP<::git_repo_registry> git;
     };
 
@@ -67,6 +67,7 @@ public:
     // From the session: new windows take the ids after it.
     void set_last_window_id(int id) { last_window_id_ = id; }
     settings& session_settings() { return *session_settings_; }
+    SP<settings> const& preferences() const { return preferences_; }
 
     // --- window_list
     bool quitting() const override { return quitting_; }

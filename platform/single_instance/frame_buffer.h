@@ -16,6 +16,8 @@ public:
     // max_frame_length makes the buffer broken, and nothing is allocated.
     std::optional<std::string> take_frame();
     bool broken() const { return is_broken; }
+    // Part of a frame has come and the rest not yet.
+    bool mid_frame() const { return !pending.empty(); }
 
 private:
     std::vector<char> pending;

@@ -28,6 +28,7 @@ public:
     size_t unsent_offset = 0;  // how much of `unsent` it took
     bool closing = false;      // closed by the application; ends once `unsent` is out
     bool failed = false;       // a send failed or overflowed: nothing more goes out
+    guint stall_timer = 0;     // while a message is half received
 };
 
 namespace {
@@ -44,6 +45,7 @@ struct server_state {
     std::vector<socket_handle> pending;
     guint resume_timer = 0;  // while accepting waits for a free descriptor
     bool waiting_logged = false;  // since the last connection accepted
+    unsigned stall_limit_ms = 0;
 };
 
 server_state* server = nullptr;
@@ -123,15 +125,34 @@ bool send_unsent(px_connection* connection) {
     return !connection->failed;
 }
 
+gboolean drop_stalled(gpointer data) {
+    auto* connection = static_cast<px_connection*>(data);
+    connection->stall_timer = 0;
+    CORVANE_LOG_HERE << "Dropped a single instance client that stopped in the middle of a message";
+    g_source_destroy(connection->source);
+    return G_SOURCE_REMOVE;
+}
+
+// A client that stops halfway through a message would hold its buffer and
+// its handler's state for ever; the time runs from the last bytes that came.
+void watch_for_stall(px_connection* connection, bool progressed) {
+    if (connection->stall_timer && (progressed || !connection->frames.mid_frame()))
+        g_source_remove(std::exchange(connection->stall_timer, 0));
+    if (connection->frames.mid_frame() && !connection->stall_timer && server)
+        connection->stall_timer = g_timeout_add(server->stall_limit_ms, drop_stalled, connection);
+}
+
 // Takes what has arrived without waiting and delivers each whole frame,
 // also those that came just before the peer closed. False ends the
 // connection: the peer closed or failed, or sent a length above the cap.
 bool receive_frames(GSource* source, px_connection* connection) {
     bool ended = false;
+    bool progressed = false;
     char chunk[65536];
     for (;;) {
         ssize_t const n = recv(connection->socket.fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
+            progressed = true;
             connection->frames.append(chunk, size_t(n));
             if (size_t(n) < sizeof chunk) break;
             continue;
@@ -144,7 +165,9 @@ bool receive_frames(GSource* source, px_connection* connection) {
         if (connection->handler) connection->handler->on_message(std::move(*frame));
         if (g_source_is_destroyed(source)) return false;
     }
-    return !ended && !connection->frames.broken();
+    if (ended || connection->frames.broken()) return false;
+    watch_for_stall(connection, progressed);
+    return true;
 }
 
 gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
@@ -156,6 +179,7 @@ gboolean client_dispatch(GSource* source, GSourceFunc, gpointer) {
 
 void client_finalize(GSource* source) {
     px_connection* connection = reinterpret_cast<client_source*>(source)->connection;
+    if (connection->stall_timer) g_source_remove(connection->stall_timer);
     delete connection->handler;
     delete connection;
 }
@@ -233,7 +257,7 @@ void server_finalize(GSource*) {
 
 }  // namespace
 
-bool px_create_single_instance_server(substring socket_name) {
+bool px_create_single_instance_server(substring socket_name, unsigned stall_limit_ms) {
     raise_descriptor_limit();
     result<named_socket_listener, basic_error> listener = create_named(socket_name);
     if (!listener.ok()) {
@@ -241,6 +265,7 @@ bool px_create_single_instance_server(substring socket_name) {
         return false;
     }
     if (!server) server = new server_state;
+    server->stall_limit_ms = stall_limit_ms;
     server->listener = std::move(listener.value());
     server->source = g_source_new(&server_functions, sizeof(GSource));
     g_source_set_name(server->source, "Single Instance Server");
@@ -286,6 +311,8 @@ bool px_connection_send(px_connection* connection, substring bytes) {
 
 void px_connection_close(px_connection* connection) {
     if (g_source_is_destroyed(connection->source)) return;
+    // Nothing more is read, so nothing can stall.
+    if (connection->stall_timer) g_source_remove(std::exchange(connection->stall_timer, 0));
     // Answers still waiting go out first; nothing more is read meanwhile.
     if (!connection->failed && !connection->unsent.empty()) {
         connection->closing = true;

@@ -6,7 +6,8 @@
 // the default GLib main context; no read or write ever blocks it. Only a
 // broken listener stops the server: a refused peer, a client that left or a
 // lack of descriptors (accepting then rests a moment) ends one connection at
-// most.
+// most, and so does a client that stops for `stall_limit_ms` in the middle
+// of a message.
 
 #include "core/substring.h"
 
@@ -14,7 +15,7 @@ class px_connection;
 class px_ipc_handler;
 
 // Listens on the named socket; false (logged) when it cannot be made.
-bool px_create_single_instance_server(substring socket_name);
+bool px_create_single_instance_server(substring socket_name, unsigned stall_limit_ms = 10000);
 // Stops listening, removes the socket file and closes the connections that
 // still wait for the application. Main-loop teardown.
 void px_destroy_single_instance_server();

@@ -110,6 +110,29 @@ TEST(base_app_loader_bindings_threads, the_generated_menus_come_in_one_update) {
         EXPECT_NE(f.loader.menus()->named_menu(name), nullptr) << name;
 }
 
+TEST(base_app_loader_bindings_threads, the_generated_menus_follow_their_files_once_per_batch) {
+    loader_fixture f;
+    f.packages.files["Packages/Make/Make.corvane-build"].bytes = "{}";
+    f.loader.load_bindings_and_menus();
+    f.loader.build_resource_menus();
+    auto entries = [&f](char const* menu) {
+        std::vector<std::string> out;
+        if (menu_item const* m = f.loader.menus()->named_menu(menu))
+            for (menu_item const& child : m->children) out.push_back(child.command.str());
+        return out;
+    };
+    size_t const shown = f.menus_shown.size();
+    f.packages.save("Packages/Theme/Dark.tmTheme", "");
+    EXPECT_EQ(f.menus_shown.size(), shown + 1);
+    EXPECT_EQ(entries("color_schemes").size(), 1u);
+    f.packages.remove("Packages/Make/Make.corvane-build");
+    EXPECT_TRUE(entries("build_systems").empty());
+    EXPECT_EQ(f.menus_shown.size(), shown + 2);
+    // Other files leave the menus alone.
+    f.packages.save("Packages/Make/notes.txt", "x");
+    EXPECT_EQ(f.menus_shown.size(), shown + 2);
+}
+
 std::string snippet_file(std::string const& trigger) {
     return "<snippet><content>x</content><tabTrigger>" + trigger + "</tabTrigger><scope>source.c</scope></snippet>";
 }

@@ -5,6 +5,7 @@
 // its theme's colours, the wheel scrolls the text and the minimap beside it
 // comes and goes.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,15 @@ protected:
         return "";
     }
 
+    // Whether the child is still running after about `ms`, leaving it
+    // unreaped for its finish.
+    static bool still_running_after(test_support::child_process const& child, int ms) {
+        usleep(static_cast<useconds_t>(ms) * 1000);
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(child.process_id()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
+
     test_support::display_rig rig;
     test_support::desktop_actions desktop{rig};
     test_support::temporary_folder folder;
@@ -279,6 +289,107 @@ TEST_F(corvane_text_editing, new_window_opens_a_second_window_in_the_running_edi
     EXPECT_EQ(desktop.window_count(), windows + 1);
     // Closing both windows ends the one program.
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+// Sheets close here with their window: the window manager's close.
+TEST_F(corvane_text_editing, a_waiting_start_ends_once_its_sheets_closed) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const waited = write("c.txt", "see\n");
+    std::string const also = write("d.txt", "dee\n");
+    start(first);
+    test_support::child_process waiter({program, "--new-window", "-w", waited, also}, rig.environment());
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(also), start_timeout_ms), title_of(also));
+    EXPECT_TRUE(still_running_after(waiter, 500)) << "returned before its sheets closed";
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(also)}), 0);
+    EXPECT_EQ(waiter.finish(start_timeout_ms), 0) << waiter.err();
+    // The first window stays, with its file.
+    EXPECT_TRUE(still_running_after(*editor, 300));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, redirected_standard_input_comes_back_edited_when_its_sheet_closes) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const out = folder.path() + "/out.txt";
+    start(first);
+    test_support::child_process piped(
+        {"/bin/sh", "-c", "printf 'hi\\n' | '" + program + "' --new-window - > '" + out + "'"}, rig.environment());
+    std::string const stdin_title = std::string("stdin - Corvane Text") + (geteuid() == 0 ? " (SUDO)" : "");
+    EXPECT_EQ(desktop.wait_for_active_title(stdin_title, start_timeout_ms), stdin_title) << piped.err();
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+End"}));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "yo"}));
+    EXPECT_TRUE(still_running_after(piped, 300)) << "returned before its sheet closed";
+    // The sheet is scratch: its window closes without asking.
+    ASSERT_EQ(rig.run({"wmctrl", "-c", stdin_title}), 0);
+    EXPECT_EQ(piped.finish(start_timeout_ms), 0) << piped.err();
+    EXPECT_EQ(read(out), "hi\nyo");
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_start) {
+    std::string const git = test_support::find_program("git");
+    if (git.empty()) GTEST_SKIP() << "git is not installed";
+    std::string const first = write("f.txt", "one\n");
+    std::string const repo = folder.path() + "/repo";
+    ASSERT_EQ(test_support::run_command({"git", "init", "-q", repo}).exit_status, 0);
+    std::ofstream(repo + "/a.txt") << "a\n";
+    ASSERT_EQ(test_support::run_command({"git", "-C", repo, "add", "a.txt"}).exit_status, 0);
+    start(first);
+    std::string const editor_command = "'" + program + "' --new-window -w";
+    test_support::child_process commit({git, "-C", repo, "-c", "user.name=T", "-c", "user.email=t@example.com",
+                                        "-c", "core.editor=" + editor_command, "commit", "-q"},
+                                       rig.environment());
+    std::string const message_file = title_of(repo + "/.git/COMMIT_EDITMSG");
+    ASSERT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file) << commit.err();
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "Typed message"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    for (int tries = 0; tries < 100 && read(repo + "/.git/COMMIT_EDITMSG").rfind("Typed message", 0) != 0; ++tries)
+        usleep(50000);
+    EXPECT_TRUE(still_running_after(commit, 100)) << "git went on before the editor closed";
+    ASSERT_EQ(rig.run({"wmctrl", "-c", message_file}), 0);
+    EXPECT_EQ(commit.finish(start_timeout_ms), 0) << commit.err();
+    test_support::child_result const log =
+        test_support::run_child({git, "-C", repo, "log", "-1", "--format=%s"}, rig.environment());
+    EXPECT_EQ(log.out, "Typed message\n");
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_it_loaded) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const second = write("g.txt", "two\n");
+    start(first);
+    test_support::child_result const handed = test_support::run_child(
+        {program, "--command", R"(insert {"characters": "added "})", second}, rig.environment());
+    EXPECT_EQ(handed.status, 0) << handed.err;
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
+    EXPECT_EQ(read(second), "added two\n");
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
+TEST_F(corvane_text_editing, a_multiinstance_start_is_an_editor_of_its_own) {
+    std::string const first = write("f.txt", "one\n");
+    std::string const second = write("g.txt", "two\n");
+    start(first);
+    int const windows = desktop.window_count();
+    test_support::child_process other({program, "--multiinstance", second}, rig.environment());
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    EXPECT_EQ(desktop.window_count(), windows + 1);
+    // Closing its window ends that process alone.
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
+    EXPECT_EQ(other.finish(start_timeout_ms), 0) << other.err();
+    EXPECT_TRUE(still_running_after(*editor, 300));
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(first)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();

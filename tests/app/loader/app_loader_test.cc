@@ -207,4 +207,37 @@ TEST(app_loader_threads, the_theme_loads_with_the_schemes_colours_and_follows_ev
     loader.reset();
 }
 
+TEST(app_loader_threads, ignoring_a_package_in_the_preferences_hides_it_and_keeps_the_list_for_the_next_start) {
+    package_tree tree;
+    catalogue_watch_enabled = false;
+    tree.write("shipped/Default/Preferences.corvane-settings", "{}");
+    tree.write("data/Packages/Extra/extra.txt", "x");
+    tree.write("data/Packages/User/Preferences.corvane-settings", "{}");
+    command_line_args args;
+    auto loader = std::make_unique<app_loader>(config_in(tree), &args, nullptr);
+    bool loaded = false;
+    loader->loaded = [&loaded](app_loader*) { loaded = true; };
+    ASSERT_TRUE(loader->start());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&loaded] { return loaded; }));
+    resource_loader* packages = loader->packages()->packages();
+    EXPECT_TRUE(packages->resource_exists("Packages/Extra/extra.txt", nullptr));
+
+    test_support::log_lines log;
+    SP<settings> const& preferences = loader->preferences();
+    value list;
+    list.set_array() = {value("Extra"), value("user"), value("")};
+    preferences->set("ignored_packages", std::move(list));
+    preferences->notify_changed();
+    ASSERT_TRUE(run_until(&px_main_work_queue(),
+                          [&] { return !packages->resource_exists("Packages/Extra/extra.txt", nullptr); }));
+    EXPECT_EQ(loader->packages()->ignored_packages(), std::vector<std::string>{"Extra"});
+    EXPECT_TRUE(log.has("ignored packages updated to: [Extra]"));
+    std::ifstream cache(tree.path("cache/Default/Ignored Packages.cache"));
+    std::string const kept((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(parse_ignored_packages(substring(kept)), std::vector<std::string>{"Extra"});
+    // The User package is never left out.
+    EXPECT_TRUE(packages->resource_exists("Packages/User/Preferences.corvane-settings", nullptr));
+    loader.reset();
+}
+
 }  // namespace

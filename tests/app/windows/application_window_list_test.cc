@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "render/ui_scale.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/windows/window_list_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/toolkit/fake_window.h"
@@ -24,43 +24,7 @@
 
 namespace {
 
-class fake_factory : public window_factory {
-public:
-    window* create_window(window* parent, char const* title, unsigned flags, control* root, double width,
-                          double height) override {
-        asked.push_back(std::string(title) + " " + std::to_string(flags) + " " +
-                        std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) +
-                        (parent ? " child" : ""));
-        if (refuse) return nullptr;
-        made.push_back(std::make_unique<fake_window>());
-        made.back()->attach_root(root);
-        return made.back().get();
-    }
-    std::vector<std::string> asked;
-    std::vector<std::unique_ptr<fake_window>> made;
-    bool refuse = false;
-};
-
-class window_list_threads : public window_test::window_fixture {
-protected:
-    application_window_list* make_list(char const* session_json = "{}") {
-        application_window_list::parts parts;
-        parts.factory = &factory;
-        parts.services.resources = &resources;
-        parts.services.settings_files = settings_files.get();
-        parts.services.plugins = &plugins;
-        parts.services.text = text.get();
-        SP<settings> session(new settings);
-        value const v = test_support::json(session_json);
-        for (auto const& [key, member] : v.as_object()) session->set(substring(key), value(member));
-        list = std::make_unique<application_window_list>(std::move(parts), preferences, session, false);
-        return list.get();
-    }
-
-    std::unique_ptr<application_window_list> list;
-    // Before the list goes, as the native windows go before the program ends.
-    fake_factory factory;
-};
+using window_list_threads = window_test::window_list_fixture;
 
 TEST_F(window_list_threads, ids_go_on_from_the_last_one_and_a_given_id_is_kept) {
     application_window_list* list = make_list();

@@ -216,6 +216,23 @@ TEST_F(single_instance_server, a_stalled_half_frame_does_not_hold_up_the_main_lo
     EXPECT_EQ(seen.handlers_deleted, 0);
 }
 
+TEST_F(single_instance_server, a_client_stopped_mid_frame_is_dropped_after_the_stall_limit) {
+    px_destroy_single_instance_server();
+    ASSERT_TRUE(px_create_single_instance_server("corvane-test", 300));
+    px_set_application_event_handler(&application);
+    client staller(socket_path, {"stall"});
+    ASSERT_TRUE(staller.wait_for("connected"));
+    ASSERT_TRUE(run_loop_until([&] { return seen.connections.size() == 1; }));
+    // A client whose frames are whole stays however long it waits.
+    client quiet(socket_path, {"frames", "whole"});
+    ASSERT_TRUE(run_loop_until([&] { return seen.messages.size() == 2 && seen.messages[1].size() == 1; }));
+    EXPECT_FALSE(seen.ended[0]) << "dropped before its time";
+    ASSERT_TRUE(run_loop_until([&] { return seen.ended[0]; }));
+    EXPECT_TRUE(seen.messages[0].empty());
+    run_loop_for(400);
+    EXPECT_FALSE(seen.ended[1]);
+}
+
 TEST_F(single_instance_server, a_length_over_the_cap_ends_the_connection) {
     px_set_application_event_handler(&application);
     client sender(socket_path, {"huge"});

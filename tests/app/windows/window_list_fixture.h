@@ -1,0 +1,64 @@
+#pragma once
+// An application window list over fake native windows, which write down
+// what each was asked for, and the editor window fixture's packages and
+// files. The factory may be told to refuse.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/windows/application_window_list.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/support/json_values.h"
+#include "tests/support/toolkit/fake_window.h"
+
+namespace window_test {
+
+class fake_factory : public window_factory {
+public:
+    window* create_window(window* parent, char const* title, unsigned flags, control* root, double width,
+                          double height) override {
+        asked.push_back(std::string(title) + " " + std::to_string(flags) + " " +
+                        std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) +
+                        (parent ? " child" : ""));
+        if (refuse) return nullptr;
+        made.push_back(std::make_unique<fake_window>());
+        made.back()->attach_root(root);
+        return made.back().get();
+    }
+    std::vector<std::string> asked;
+    std::vector<std::unique_ptr<fake_window>> made;
+    bool refuse = false;
+};
+
+class window_list_fixture : public window_fixture {
+protected:
+    // The windows' loads end before the services they read go.
+    ~window_list_fixture() override {
+        if (!list) return;
+        for (edit_window* w : list->windows()) w->sheet_list()->clear();
+        drain();
+        factory.made.clear();
+        list.reset();
+    }
+
+    application_window_list* make_list(char const* session_json = "{}") {
+        application_window_list::parts parts;
+        parts.factory = &factory;
+        parts.services.resources = &resources;
+        parts.services.settings_files = settings_files.get();
+        parts.services.plugins = &plugins;
+        parts.services.text = text.get();
+        SP<settings> session(new settings);
+        value const v = test_support::json(session_json);
+        for (auto const& [key, member] : v.as_object()) session->set(substring(key), value(member));
+        list = std::make_unique<application_window_list>(std::move(parts), preferences, session, false);
+        return list.get();
+    }
+
+    std::unique_ptr<application_window_list> list;
+    // Before the list goes, as the native windows go before the program ends.
+    fake_factory factory;
+};
+
+}  // namespace window_test
