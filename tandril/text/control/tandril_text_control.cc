@@ -15,6 +15,7 @@
 #include "render/texture_functions.h"
 #include "render/unicode_font.h"
 #include "render/ui_scale.h"
+#include "tandril/text/control/annotations/annotation_html_control.h"
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/control/minimap/tandril_minimap_control.h"
@@ -199,6 +200,7 @@ void tandril_text_control::layout() {
     dirty_bits = 0;
     if (rebuild & dirty_carets) update_carets();
     if (rebuild & dirty_phantoms) update_phantoms();
+    if (rebuild & dirty_annotations) update_annotations();
 }
 
 void tandril_text_control::on_text_changed() {

@@ -44,6 +44,7 @@ class text_control_auto_complete;
 class text_control_popup;
 class text_control_popups;
 class phantom_wrapper_control;
+class annotation_html_control;
 
 extern theme_class tandril_text_control_class;
 
@@ -247,6 +248,18 @@ public:
     void update_phantoms();
     std::map<int64_t, SP<phantom_wrapper_control>> const& phantom_wrappers() const { return wrappers; }
 
+    // Shows the first annotation of each visible annotated line at the
+    // line's right, reusing the controls of the last pass by id; the layout
+    // pass runs it.
+    void update_annotations();
+    std::map<int64_t, SP<annotation_html_control>> const& inline_annotations() const { return annotations_; }
+    // The popup listing every annotation of `hovered`'s line; the inline
+    // ones are dimmed while it shows.
+    void show_annotation_popup(annotation_html_control& hovered);
+    bool annotations_dimmed() const { return annotations_dimmed_; }
+    // The popup went: the inline annotations are drawn as before.
+    void undim_annotations();
+
     // One visible caret, by selection index (0 for the drop caret).
     struct caret_entry {
         int32_t index = 0;
@@ -356,6 +369,11 @@ private:
     // By phantom id.
     std::map<int64_t, SP<phantom_wrapper_control>> wrappers;
     void remove_phantom_wrappers();
+    // By annotation id.
+    std::map<int64_t, SP<annotation_html_control>> annotations_;
+    // 32 and 10 line heights once annotations show.
+    vec2 popup_size_base;
+    bool annotations_dimmed_ = false;
     std::unique_ptr<text_control_popups> popups_;
     std::unique_ptr<text_control_auto_complete> completion_;
     completions_continuation completions_waiting;

@@ -135,14 +135,12 @@ TEST(text_control_phantoms, scrolling_the_phantom_out_drops_its_wrapper_and_back
     SP<control> kept(const_cast<control*>(first));
 
     rig.control->set_viewport({0, 1500, 400, 1700});
-    rig.control->mark_dirty(tandril_text_control::dirty_phantoms);
     rig.layout();
     EXPECT_TRUE(rig.control->phantom_wrappers().empty());
     // The wrapper went, and its control with it.
     EXPECT_EQ(kept->parent(), nullptr);
 
     rig.control->set_viewport({0, 0, 400, 200});
-    rig.control->mark_dirty(tandril_text_control::dirty_phantoms);
     rig.layout();
     ASSERT_NE(rig.shown(), nullptr);
     EXPECT_NE(rig.shown(), kept.get());
@@ -155,7 +153,6 @@ TEST(text_control_phantoms, staying_in_view_keeps_the_control) {
     control const* const first = rig.shown();
     ASSERT_NE(first, nullptr);
     rig.control->set_viewport({0, 10, 400, 210});
-    rig.control->mark_dirty(tandril_text_control::dirty_phantoms);
     rig.layout();
     EXPECT_EQ(rig.shown(), first);
 }
