@@ -27,7 +27,7 @@ annotation_popup_window::annotation_popup_window(std::vector<SP<annotation_html_
                                                  tandril_text_control& text_control, vec2 anchor)
     : annotations_(std::move(annotations)),
       stylesheet_source(std::move(stylesheet_source)),
-      owner(&text_control),
+      owner(text_control),
       column(new scrollable_linear_container_control(0)) {
     set_theme_class("popup_control annotation_popup");
     double const scale = ui_scale();
@@ -61,6 +61,6 @@ bool annotation_popup_window::refresh() {
 
 bool annotation_popup_window::on_hover_leave() {
     // Leaving hides at once rather than after the usual delay.
-    owner->hide_popup();
+    owner.hide_popup();
     return true;
 }

@@ -35,7 +35,8 @@ public:
 private:
     std::vector<SP<annotation_html_control>> annotations_;
     std::function<std::string()> stylesheet_source;
-    SP<tandril_text_control> owner;
+    // The control owns the popup while it shows and closes it when it goes.
+    tandril_text_control& owner;
     SP<scrollable_linear_container_control> column;
     SP<scroll_area_control> area;
     int loading_count = 0;
