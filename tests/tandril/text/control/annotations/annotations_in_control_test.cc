@@ -198,6 +198,16 @@ TEST(annotations_in_control_threads, a_popup_taller_than_the_room_below_stops_35
     EXPECT_GT(placed.y1 - placed.y0, 0);
 }
 
+TEST(annotations_in_control_threads, an_open_popup_does_not_keep_its_text_control_alive) {
+    annotation_rig rig(U"short\n");
+    rig.annotate(1, {{1, "note"}});
+    ASSERT_EQ(rig.inline_ones().size(), 1u);
+    auto const before = rig.control->reference_count();
+    rig.click(rig.inline_ones()[0]);
+    ASSERT_NE(rig.popup(), nullptr);
+    EXPECT_EQ(rig.control->reference_count(), before);
+}
+
 TEST(annotations_in_control_threads, the_close_button_calls_the_close_callback_once_a_click) {
     annotation_rig rig(U"short\n");
     int closed = 0;
