@@ -10,9 +10,22 @@
 
 namespace command_testing {
 
+struct control_rig_options {
+    // Stored as the view setting "is_widget" before the control is made,
+    // as the command list reads it.
+    bool widget = false;
+    TextServicesContext context = {};
+};
+
 struct control_command_rig : command_rig {
-    explicit control_command_rig(std::u32string const& text, TextServicesContext const& context = {})
-        : command_rig(text), text_control(new tandril_text_control(view, context)) {}
+    explicit control_command_rig(std::u32string const& text, control_rig_options const& options = {})
+        : command_rig(text) {
+        if (options.widget) {
+            view->get_settings()->set("is_widget", value::make_bool(true));
+            view->get_settings()->notify_changed();
+        }
+        text_control = SP<tandril_text_control>(new tandril_text_control(view, options.context));
+    }
 
     bool run(char const* name, char const* args = "null") {
         return text_control->run_command(name, test_support::json(args), nullptr);
