@@ -15,9 +15,12 @@
 #include "render/texture_functions.h"
 #include "render/unicode_font.h"
 #include "render/ui_scale.h"
+#include "tandril/text/control/annotations/annotation_html_control.h"
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/control/minimap/tandril_minimap_control.h"
+#include "tandril/text/control/phantoms/inline_diff_phantom.h"
+#include "tandril/text/control/phantoms/phantom_wrapper_control.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -77,6 +80,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
         invalidate();
         if (parent()) parent()->child_size_changed(this);
     });
+    buffer.set_inline_diff_phantom_maker(text_control_phantom_maker(buffer, services));
     view->control = this;
     view->viewport_callback = [this](bool animate, double x, double y) { scroll_to_layout_point(animate, x, y); };
     view->add_settings_listener(this, [this] { on_view_settings_changed(); });
@@ -195,6 +199,8 @@ void tandril_text_control::layout() {
     uint8_t const rebuild = dirty_bits;
     dirty_bits = 0;
     if (rebuild & dirty_carets) update_carets();
+    if (rebuild & dirty_phantoms) update_phantoms();
+    if (rebuild & dirty_annotations) update_annotations();
 }
 
 void tandril_text_control::on_text_changed() {
@@ -215,6 +221,8 @@ void tandril_text_control::detect_indentation_on_load() {
 
 void tandril_text_control::on_view_settings_changed() {
     invalidate();
+    // The buffer makes its phantoms anew for the new settings.
+    remove_phantom_wrappers();
     mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     refresh_style();
     if (parent()) parent()->child_size_changed(this);

@@ -12,9 +12,12 @@
 // toolkit's clock only when their look changes.
 //
 // It shows one popup at a text point at a time (popups/) and offers
-// completions while the user types (text_control_completion.cc).
+// completions while the user types (text_control_completion.cc). Each
+// visible phantom of the buffer shows its own control in a child wrapper
+// (text_control_phantoms.cc).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +43,8 @@ class tandril_minimap_control;
 class text_control_auto_complete;
 class text_control_popup;
 class text_control_popups;
+class phantom_wrapper_control;
+class annotation_html_control;
 
 extern theme_class tandril_text_control_class;
 
@@ -237,6 +242,24 @@ public:
     void mark_dirty(uint8_t bits);
     uint8_t dirty() const { return dirty_bits; }
 
+    // Gives each phantom with a box in the visible area a wrapper around
+    // its own control, spanning the text area, and drops the wrappers of the
+    // others; the layout pass runs it.
+    void update_phantoms();
+    std::map<int64_t, SP<phantom_wrapper_control>> const& phantom_wrappers() const { return wrappers; }
+
+    // Shows the first annotation of each visible annotated line at the
+    // line's right, reusing the controls of the last pass by id; the layout
+    // pass runs it.
+    void update_annotations();
+    std::map<int64_t, SP<annotation_html_control>> const& inline_annotations() const { return annotations_; }
+    // The popup listing every annotation of `hovered`'s line; the inline
+    // ones are dimmed while it shows.
+    void show_annotation_popup(annotation_html_control& hovered);
+    bool annotations_dimmed() const { return annotations_dimmed_; }
+    // The popup went: the inline annotations are drawn as before.
+    void undim_annotations();
+
     // One visible caret, by selection index (0 for the drop caret).
     struct caret_entry {
         int32_t index = 0;
@@ -343,6 +366,14 @@ private:
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
     std::vector<caret_entry> carets;
+    // By phantom id.
+    std::map<int64_t, SP<phantom_wrapper_control>> wrappers;
+    void remove_phantom_wrappers();
+    // By annotation id.
+    std::map<int64_t, SP<annotation_html_control>> annotations_;
+    // 32 and 10 line heights once annotations show.
+    vec2 popup_size_base;
+    bool annotations_dimmed_ = false;
     std::unique_ptr<text_control_popups> popups_;
     std::unique_ptr<text_control_auto_complete> completion_;
     completions_continuation completions_waiting;

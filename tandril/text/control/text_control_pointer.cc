@@ -3,6 +3,7 @@
 
 #include "core/ref_counted.h"
 #include "platform/interfaces/window.h"
+#include "tandril/text/control/annotations/annotation_html_control.h"
 #include "tandril/text/control/drag/rect_drag_handler.h"
 #include "tandril/text/control/drag/text_drag_handler.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -29,6 +30,11 @@ bool tandril_text_control::shows_window_point(vec2 p) const {
 
 bool tandril_text_control::on_hover_rest(double x, double y) {
     if (!handler_) return false;
+    for (auto const& [id, shown] : annotations_) {
+        if (!shown->hovered) continue;
+        show_annotation_popup(*shown);
+        return true;
+    }
     auto const [zone, point] = hover_zone_at(x, y);
     handler_->on_hover(point, zone);
     return false;

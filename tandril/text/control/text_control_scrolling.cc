@@ -78,7 +78,7 @@ void tandril_text_control::set_viewport(rect visible, vec2 final_origin) {
                          (old.x != size.x && wraps_at_viewport(view->style));
     if (resized && parent()) parent()->child_size_changed(this);
     invalidate();
-    mark_dirty(dirty_carets | dirty_annotations);
+    mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     position_popup();
 }
 

@@ -131,7 +131,7 @@ void text_token_renderer::visible_layout_items(rect const& layout_rect, std::vec
     for (layout_unit const& box : sink.boxes) {
         for (PhantomEntry const& entry : storage.phantom_entries()) {
             if (entry.a != box.begin) continue;
-            out->push_back({entry.run->object.get(), entry.region(), {box.left_x, box.band_top}});
+            out->push_back({entry.run->object.get(), entry.region(), {box.left_x, box.band_top}, box.band_height});
         }
     }
 }

@@ -103,7 +103,9 @@ void layout_token_renderer::visible_layout_items(rect const& layout_rect, std::v
     SelectionRegion const shown = text_region(layout_rect);
     for (PhantomEntry const& entry : storage.phantom_entries()) {
         if (entry.a < shown.begin() || entry.a > shown.end()) continue;
-        out->push_back({entry.run->object.get(), entry.region(), text_to_layout(entry.a)});
+        PhantomObject* const object = entry.run->object.get();
+        double const height = object ? object->measure(&entry.run->header, layout_width_, 0).second : 0;
+        out->push_back({object, entry.region(), text_to_layout(entry.a), height});
     }
 }
 

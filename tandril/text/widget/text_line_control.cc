@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/settings.h"
+#include "ui/layout/grid_container_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 
@@ -27,9 +28,12 @@ theme_class_registration text_line_control_registration(&text_line_control_class
 
 }  // namespace
 
-text_line_control::text_line_control(SP<tandril_text_control> widget) : widget_(std::move(widget)) {
+text_line_control::text_line_control(SP<tandril_text_control> widget) : text_line_control(widget, widget) {}
+
+text_line_control::text_line_control(SP<tandril_text_control> widget, SP<control> content)
+    : widget_(std::move(widget)), content_(std::move(content)) {
     set_theme_class("text_line_control");
-    add_child(widget_.get());
+    add_child(content_.get());
     widget_->add_listener(this);
     widget_->current_view()->add_settings_listener(this, [this] { retint(); });
     retint();
@@ -89,4 +93,15 @@ void text_line_control::on_focus_lost(control*) { widget_->remove_attributes(att
 
 SP<text_line_control> create_text_line_control(SP<tandril_text_control> widget) {
     return SP<text_line_control>(new text_line_control(std::move(widget)));
+}
+
+SP<text_line_control> framed_input_with_control(SP<tandril_text_control> widget, SP<control> beside) {
+    SP<grid_container_control> grid(new grid_container_control(1, 2));
+    grid->row_weights = {1.0f};
+    grid->column_weights = {1.0f, 0.0f};
+    grid->set_outside_spacing(0);
+    grid->set_inside_spacing(4);
+    grid->add_child(widget.get(), 0, 0, grid_align_left | grid_align_top);
+    grid->add_child(beside.get(), 0, 1, 0);
+    return SP<text_line_control>(new text_line_control(std::move(widget), std::move(grid)));
 }

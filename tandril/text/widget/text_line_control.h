@@ -16,6 +16,8 @@ extern theme_class text_line_control_class;
 class text_line_control : public themed_container_control, public tandril_tinter, private control_listener {
 public:
     explicit text_line_control(SP<tandril_text_control> widget);
+    // Frames `content`, which holds the widget, instead of the widget alone.
+    text_line_control(SP<tandril_text_control> widget, SP<control> content);
     ~text_line_control() override;
 
     ::theme_class* theme_class() const override { return &text_line_control_class; }
@@ -43,8 +45,12 @@ private:
     void on_focus_lost(control*) override;
 
     SP<tandril_text_control> widget_;
+    SP<control> content_;
     font_descriptor font_;
 };
 
 // A frame around the widget, which fills it.
 SP<text_line_control> create_text_line_control(SP<tandril_text_control> widget);
+// A frame around the widget with another control at its right, centred
+// beside it, 4 scaled pixels apart; the widget takes the spare width.
+SP<text_line_control> framed_input_with_control(SP<tandril_text_control> widget, SP<control> beside);

@@ -10,6 +10,9 @@ class scrollable_linear_container_control : public linear_container_control, pub
 public:
     using linear_container_control::linear_container_control;
 
+    // The scroll area shows any part of it: it needs no room of its own.
+    size_constraints_answer size_constraints(double available_width, double available_height) override;
+
     void set_scroll_container(scroller*) override {}
     void on_visible_rect_changed(rect, rect) override {}
     void set_position(vec2 p) override { position_ = p; }

@@ -36,6 +36,8 @@ struct visible_layout_item {
     PhantomObject* object = nullptr;
     SelectionRegion region;
     vec2 position;
+    // The height the phantom takes in the layout.
+    double height = 0;
 };
 
 // One named region set as the text area draws it. The style and the

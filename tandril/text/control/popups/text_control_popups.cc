@@ -45,6 +45,7 @@ void text_control_popups::hide_popup() {
     SP<text_control_popup> const gone = std::move(popup);
     flags_ = 0;
     gone->close();
+    owner.undim_annotations();
 }
 
 void text_control_popups::focus_lost() {

@@ -158,6 +158,7 @@ public:
     FoldingRules& folding_rules() { return *folding_rules_; }
     cached_selector const& non_source_selector() const { return non_source_selector_; }
     ColorSchemeStore* color_schemes() const { return color_schemes_; }
+    SyntaxLoader* syntaxes() const { return syntax_loader; }
 
     TokenStorage& storage() { return *storage_; }
     TokenStorage const& storage() const { return *storage_; }

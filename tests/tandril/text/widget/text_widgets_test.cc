@@ -14,6 +14,7 @@
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
 #include "core/settings_loader.h"
+#include "render/ui_scale.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -71,6 +72,14 @@ struct widget_rig {
     services_test::loader resources;
     std::unique_ptr<settings_loader> settings_files;
     std::unique_ptr<TextServices> services;
+};
+
+// A control of one fixed size.
+class sized_box : public control {
+public:
+    explicit sized_box(vec2 size) : size(size) {}
+    size_constraints_answer size_constraints(double, double) override { return {size, size, size}; }
+    vec2 size;
 };
 
 std::string setting(tandril_text_control& widget, char const* key) {
@@ -165,6 +174,33 @@ TEST_F(text_widgets_threads, the_widget_is_highlighted_while_it_has_the_focus) {
     EXPECT_TRUE(widget->attributes() & attr_highlighted);
     widget->send_focus_lost();
     EXPECT_FALSE(widget->attributes() & attr_highlighted);
+}
+
+TEST_F(text_widgets_threads, a_framed_input_puts_the_other_control_at_its_right_and_gives_the_widget_the_rest) {
+    widget_rig rig;
+    SP<tandril_widget_control> widget(new tandril_widget_control(*rig.services, false, nullptr, true));
+    SP<sized_box> beside(new sized_box({30, 10}));
+    SP<text_line_control> frame = framed_input_with_control(widget, beside);
+    EXPECT_EQ(frame->widget(), widget.get());
+    frame->set_frame({0, 0, 300, 60});
+    frame->layout_if_needed();
+    control* const grid = widget->parent();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->parent(), frame.get());
+    EXPECT_EQ(beside->parent(), grid);
+    rect const input = widget->frame();
+    rect const other = beside->frame();
+    rect const cell = grid->frame();
+    EXPECT_EQ(input.x0, 0);
+    EXPECT_EQ(input.y0, 0);
+    EXPECT_EQ(other.x0 - input.x1, 4 * ui_scale());
+    EXPECT_EQ(other.x1, cell.x1 - cell.x0);
+    EXPECT_EQ(other.x1 - other.x0, 30);
+    // Centred across the row.
+    EXPECT_EQ(other.y0, ((cell.y1 - cell.y0) - 10) / 2);
+
+    widget->send_focus_gained();
+    EXPECT_TRUE(widget->attributes() & attr_highlighted);
 }
 
 class recording_handler : public plugin_handler {

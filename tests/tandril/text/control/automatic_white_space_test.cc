@@ -25,9 +25,10 @@
 #include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 #include "tests/tandril/text/token/source/buffer_io_helpers.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tests/support/json_values.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
-#include "tests/tandril/text/view/headless_text_control.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct typing_view : demo_syntax_view {
         set("translate_tabs_to_spaces", value::make_bool(false));
         set("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, {}));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
     }
 
     // Typing the text key by key.
@@ -51,12 +52,14 @@ struct typing_view : demo_syntax_view {
             insert_text(*view, std::u32string(1, key));
     }
 
-    void move_to_start() { EXPECT_TRUE(control->run_command("move_to", test_support::json(R"({"to": "bof"})"))); }
+    void move_to_start() {
+        EXPECT_TRUE(control->run_command("move_to", test_support::json(R"({"to": "bof"})"), nullptr));
+    }
 
     std::string text() const { return utf8(buffer->text()); }
     SelectionSet const& automatic() { return view->regions()[region_key_autows].regions; }
 
-    SP<headless_text_control> control;
+    SP<tandril_text_control> control;
 };
 
 // Each expected text follows from the demo's rules by hand: a line that is
@@ -170,8 +173,8 @@ TEST(automatic_white_space, changed_white_space_is_not_recomputed) {
 
 // "  a", the caret at its end, then Return through the command table: the
 // indentation the new line copied is automatic.
-struct returned_line : command_testing::command_rig {
-    returned_line() : command_rig(U"  a") {
+struct returned_line : command_testing::control_command_rig {
+    returned_line() : control_command_rig(U"  a") {
         set_buffer_setting("auto_indent", value::make_bool(true));
         set_buffer_setting("trim_automatic_white_space", value::make_bool(true));
         view->edit_selection() = SelectionSet(SelectionRegion(3, 3));
@@ -220,7 +223,7 @@ TEST(automatic_white_space, white_space_the_user_typed_stays_and_only_the_line_l
     EXPECT_TRUE(typed.run("move", R"({"by": "lines", "forward": false})"));
     EXPECT_EQ(typed.text(), "  a\n   ");
 
-    command_testing::command_rig two(U"  a\n  b");
+    command_testing::control_command_rig two(U"  a\n  b");
     two.set_buffer_setting("auto_indent", value::make_bool(true));
     two.set_buffer_setting("trim_automatic_white_space", value::make_bool(true));
     SelectionSet ends;

@@ -13,7 +13,7 @@
 
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
 #include "ui/commands/edit_command_string.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 
@@ -38,7 +38,7 @@ TEST(line_commands, each_run_is_one_undo_group_that_undo_takes_back) {
         {"ensure_newline_at_eof", "null", "a", {0, 0}, "a\n"},
     };
     for (row const& r : rows) {
-        command_rig rig(convert_utf8_to_utf32(substring(r.text)));
+        control_command_rig rig(convert_utf8_to_utf32(substring(r.text)));
         rig.view->edit_selection() = SelectionSet(r.selection);
         ASSERT_TRUE(rig.run(r.name, r.args)) << r.name;
         EXPECT_EQ(rig.text(), r.text_after) << r.name << " " << r.args;
@@ -75,7 +75,7 @@ TEST(line_commands, wrap_lines_takes_its_width_from_the_argument_then_the_view) 
     std::u32string words;
     for (int i = 0; i < 60; ++i) words += i ? U" abcd" : U"abcd";
     for (row const& r : rows) {
-        command_rig rig(words);
+        control_command_rig rig(words);
         if (r.wrap_width) rig.view->get_settings()->set("wrap_width", test_support::json(r.wrap_width));
         if (r.rulers) rig.view->get_settings()->set("rulers", test_support::json(r.rulers));
         rig.view->get_settings()->notify_changed();
@@ -88,7 +88,7 @@ TEST(line_commands, wrap_lines_takes_its_width_from_the_argument_then_the_view) 
 
 TEST(line_commands, wrap_lines_with_a_width_too_small_for_any_word_keeps_every_word) {
     for (char const* args : {R"({"width":1})", R"({"width":-5})", R"({"width":-1e300})", R"({"width":1e300})"}) {
-        command_rig rig(U"aaa bbb\nccc");
+        control_command_rig rig(U"aaa bbb\nccc");
         rig.run("wrap_lines", args);
         std::string text = rig.text();
         for (char& c : text)
@@ -105,12 +105,12 @@ TEST(line_commands, swaps_are_disabled_where_the_buffer_takes_no_edit) {
     row const rows[] = {{"writable", true}, {"read_only", false}, {"loading", false}};
     for (row const& r : rows) {
         for (char const* name : {"swap_line_up", "swap_line_down"}) {
-            command_rig rig(U"ab\ncd\nef");
+            control_command_rig rig(U"ab\ncd\nef");
             rig.view->edit_selection() = SelectionSet(SelectionRegion(4, 4));
             if (std::string(r.state) == "read_only") rig.buffer->read_only = true;
             if (std::string(r.state) == "loading")
                 rig.buffer->load(std::make_unique<text_buffer_testing::named_source>("/tmp/never.txt", "never.txt"));
-            command* swap = rig.control->find_command(name);
+            command* swap = rig.text_control->find_command(name);
             ASSERT_NE(swap, nullptr) << name;
             EXPECT_EQ(swap->is_enabled(value(), nullptr), r.enabled) << name << " " << r.state;
             EXPECT_EQ(rig.run(name), r.enabled) << name << " " << r.state;
@@ -140,7 +140,7 @@ TEST(line_commands, commands_that_change_nothing_leave_no_group) {
         {"right_delete", "null", ""},
     };
     for (row const& r : rows) {
-        command_rig rig(convert_utf8_to_utf32(substring(r.text)));
+        control_command_rig rig(convert_utf8_to_utf32(substring(r.text)));
         bool const overwrite = rig.view->overwrite;
         rig.run(r.name, r.args);
         EXPECT_EQ(rig.text(), r.text) << r.name << " " << r.args;
@@ -152,7 +152,7 @@ TEST(line_commands, commands_that_change_nothing_leave_no_group) {
 TEST(line_commands, read_only_buffers_keep_their_text) {
     for (char const* name : {"indent", "unindent", "reindent", "join_lines", "wrap_lines", "duplicate_line",
                              "close_tag", "ensure_newline_at_eof"}) {
-        command_rig rig(U"\ta\nb c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o");
+        control_command_rig rig(U"\ta\nb c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(0, 4));
         rig.buffer->read_only = true;
         rig.run(name, R"({"width":3,"insert_slash":true,"single_line":false})");
@@ -163,14 +163,14 @@ TEST(line_commands, read_only_buffers_keep_their_text) {
 }
 
 TEST(line_commands, an_input_field_goes_without_folding_tag_attributes_only) {
-    command_rig editor(U"");
-    command_rig field(U"", {.multi_line = false, .widget = true});
-    EXPECT_NE(editor.control->find_command("fold_tag_attributes"), nullptr);
-    EXPECT_EQ(field.control->find_command("fold_tag_attributes"), nullptr);
+    control_command_rig editor(U"");
+    control_command_rig field(U"", {.widget = true});
+    EXPECT_NE(editor.text_control->find_command("fold_tag_attributes"), nullptr);
+    EXPECT_EQ(field.text_control->find_command("fold_tag_attributes"), nullptr);
     for (char const* name : {"indent", "unindent", "reindent", "join_lines", "wrap_lines", "duplicate_line",
                              "swap_line_up", "swap_line_down", "ensure_newline_at_eof", "close_tag",
                              "toggle_overwrite"}) {
-        EXPECT_NE(editor.control->find_command(name), nullptr) << name;
-        EXPECT_NE(field.control->find_command(name), nullptr) << name;
+        EXPECT_NE(editor.text_control->find_command(name), nullptr) << name;
+        EXPECT_NE(field.text_control->find_command(name), nullptr) << name;
     }
 }

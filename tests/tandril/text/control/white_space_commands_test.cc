@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/notification_manager.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 
@@ -37,7 +37,7 @@ TEST_F(WhiteSpaceCommands, detect_indentation_sets_the_view_and_says_what_it_fou
                       "Detect Indentation: Setting indentation to 4 spaces"},
           detect_case{U"f {\n\ta\n\t\tb\n\tc\n}\n", true, 3,
                       "Detect Indentation: Setting indentation to tabs with width 3"}}) {
-        command_rig rig(c.text);
+        control_command_rig rig(c.text);
         rig.set_buffer_setting("tab_size", value::make_int(3));
         rig.set_buffer_setting("translate_tabs_to_spaces", value::make_bool(!c.tabs));
         EXPECT_TRUE(rig.run("detect_indentation"));
@@ -50,12 +50,12 @@ TEST_F(WhiteSpaceCommands, detect_indentation_sets_the_view_and_says_what_it_fou
 }
 
 TEST_F(WhiteSpaceCommands, detect_indentation_is_silent_when_asked_and_when_nothing_is_indented) {
-    command_rig indented(U"f {\n  a\n}\n");
+    control_command_rig indented(U"f {\n  a\n}\n");
     indented.run("detect_indentation", R"({"show_message":false})");
     EXPECT_EQ(*indented.view->get_settings()->get("tab_size"), value::make_int(2));
     EXPECT_EQ(status(), "before");
 
-    command_rig flat(U"a\nb\n");
+    control_command_rig flat(U"a\nb\n");
     flat.set_buffer_setting("tab_size", value::make_int(5));
     flat.run("detect_indentation");
     EXPECT_EQ(*flat.view->get_settings()->get("tab_size"), value::make_int(5));
@@ -69,7 +69,7 @@ TEST_F(WhiteSpaceCommands, trim_keeps_the_white_space_before_carets_only_when_to
         char const* after;
     };
     for (trim_case c : {trim_case{"null", "ab\ncd\n"}, {R"({"trim_on_caret":false})", "ab  \ncd\n"}}) {
-        command_rig rig(U"ab  \ncd\t\n");
+        control_command_rig rig(U"ab  \ncd\t\n");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(4, 4));
         EXPECT_TRUE(rig.run("trim_trailing_white_space", c.args));
         EXPECT_EQ(rig.text(), c.after) << c.args;
@@ -77,7 +77,7 @@ TEST_F(WhiteSpaceCommands, trim_keeps_the_white_space_before_carets_only_when_to
 }
 
 TEST_F(WhiteSpaceCommands, trim_of_only_modified_lines_leaves_the_others) {
-    command_rig rig(U"ab  \ncd  \n");
+    control_command_rig rig(U"ab  \ncd  \n");
     rig.buffer->reset_reference_document();
     rig.view->edit_selection() = SelectionSet(SelectionRegion(7, 7));
     rig.run("insert", R"({"characters":"x"})");

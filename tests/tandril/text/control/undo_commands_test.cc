@@ -13,7 +13,7 @@
 #include "core/command_string.h"
 #include "core/notification_manager.h"
 #include "tests/support/log_lines.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -26,30 +26,30 @@ struct UndoCommands : ::testing::Test {
 
     static std::string status() { return notification_manager()->current_status(); }
 
-    static std::string caption(command_rig& rig, char const* name) {
+    static std::string caption(control_command_rig& rig, char const* name) {
         value_map const context;
-        return rig.control->find_command(name)->caption(value(), &context);
+        return rig.text_control->find_command(name)->caption(value(), &context);
     }
 
-    static bool enabled(command_rig& rig, char const* name) {
-        return rig.control->find_command(name)->is_enabled(value(), nullptr);
+    static bool enabled(control_command_rig& rig, char const* name) {
+        return rig.text_control->find_command(name)->is_enabled(value(), nullptr);
     }
 
     // Quick typing, merged into one group per word.
-    static void type(command_rig& rig, std::string const& text) {
+    static void type(control_command_rig& rig, std::string const& text) {
         for (char c : text) {
             clock_ms += 10;
             rig.run("insert", (std::string("{\"characters\":\"") + c + "\"}").c_str());
         }
     }
 
-    static void move_right(command_rig& rig) { rig.run("move", R"({"by":"characters","forward":true})"); }
+    static void move_right(control_command_rig& rig) { rig.run("move", R"({"by":"characters","forward":true})"); }
 };
 
 }  // namespace
 
 TEST_F(UndoCommands, undo_names_the_typing_in_its_caption_and_status) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     type(rig, "abc");
     EXPECT_EQ(caption(rig, "undo"), "Undo Insert Characters");
     EXPECT_EQ(caption(rig, "repeat"), "Repeat Insert Characters");
@@ -65,7 +65,7 @@ TEST_F(UndoCommands, undo_names_the_typing_in_its_caption_and_status) {
 }
 
 TEST_F(UndoCommands, undo_goes_back_over_caret_moves_to_the_last_text_change) {
-    command_rig rig(U"xy");
+    control_command_rig rig(U"xy");
     type(rig, "ab");
     move_right(rig);
     EXPECT_EQ(caption(rig, "undo"), "Undo Insert Characters");
@@ -78,7 +78,7 @@ TEST_F(UndoCommands, undo_goes_back_over_caret_moves_to_the_last_text_change) {
 }
 
 TEST_F(UndoCommands, a_fresh_buffer_has_nothing_to_undo_redo_or_repeat) {
-    command_rig rig(U"text");
+    control_command_rig rig(U"text");
     for (char const* name : {"undo", "redo", "soft_undo", "soft_redo", "redo_or_repeat", "repeat"})
         EXPECT_FALSE(enabled(rig, name)) << name;
     EXPECT_EQ(caption(rig, "undo"), "Undo");
@@ -102,7 +102,7 @@ TEST_F(UndoCommands, redo_or_repeat_repeats_unless_something_was_undone) {
         {"undo then a caret move: still redoes", true, true, "Redo Insert Characters", "ab"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         type(rig, "ab");
         if (r.undo_first) rig.run("undo");
         if (r.move_after_undo) move_right(rig);
@@ -113,7 +113,7 @@ TEST_F(UndoCommands, redo_or_repeat_repeats_unless_something_was_undone) {
 }
 
 TEST_F(UndoCommands, after_undoing_everything_redo_or_repeat_has_nothing_to_do) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     type(rig, "ab");
     rig.run("undo");
     rig.run("redo");
@@ -132,7 +132,7 @@ TEST_F(UndoCommands, repeat_runs_a_merged_change_as_often_as_it_was_merged) {
         {"indent", "\t\tx\n", "\t\t\t\tx\n"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"x\n");
+        control_command_rig rig(U"x\n");
         rig.run(r.command);
         rig.run(r.command);
         undo_command_record const last = rig.buffer->last_modifying_command();
@@ -157,7 +157,7 @@ TEST_F(UndoCommands, unrepeatable_changes_are_logged) {
         {"no_such_command {\"a\": 1}", "Unknown command no_such_command"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"abc");
+        control_command_rig rig(U"abc");
         // An edit under a name the table cannot run, as a plug-in may leave.
         rig.buffer->begin_edit(r.command_string);
         rig.buffer->insert(0, U"z", true, true);
@@ -183,7 +183,7 @@ TEST_F(UndoCommands, maybe_mark_keeps_an_earlier_mark_and_mark_moves_it) {
         {"mark_undo_groups_for_gluing", {"insert", "sequence"}, "a"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         rig.run("maybe_mark_undo_groups_for_gluing");
         type(rig, "a");
         rig.run(r.second_mark);
@@ -204,7 +204,7 @@ TEST_F(UndoCommands, maybe_mark_keeps_an_earlier_mark_and_mark_moves_it) {
 }
 
 TEST_F(UndoCommands, glued_groups_form_one_sequence_that_parses_and_undoes_at_once) {
-    command_rig rig(U"x\n");
+    control_command_rig rig(U"x\n");
     rig.run("mark_undo_groups_for_gluing");
     rig.run("indent");
     type(rig, "ab");
@@ -220,7 +220,7 @@ TEST_F(UndoCommands, glued_groups_form_one_sequence_that_parses_and_undoes_at_on
 }
 
 TEST_F(UndoCommands, the_history_commands_leave_no_group_of_their_own) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     type(rig, "ab");
     for (char const* name : {"mark_undo_groups_for_gluing", "maybe_mark_undo_groups_for_gluing",
                              "unmark_undo_groups_for_gluing", "glue_marked_undo_groups"})

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -22,12 +22,12 @@ using regions = std::vector<SelectionRegion>;
 // Lines start at 0, 6, 12, 18 and 24.
 std::u32string const five_lines = U"line1\nline2\nline3\nline4\nline5\n";
 
-regions marks_of(command_rig& rig, char const* set) {
+regions marks_of(control_command_rig& rig, char const* set) {
     auto const found = rig.view->regions().find(rig.buffer->region_key_atoms().intern32(set));
     return found == rig.view->regions().end() ? regions{} : found->second.regions.regions();
 }
 
-void mark_at(command_rig& rig, int64_t point, char const* args) {
+void mark_at(control_command_rig& rig, int64_t point, char const* args) {
     rig.view->edit_selection() = SelectionSet(SelectionRegion(point, point));
     ASSERT_TRUE(rig.run("toggle_bookmark", args));
 }
@@ -53,12 +53,12 @@ TEST(bookmark_commands, select_bookmark_menu_entries) {
         {true, R"({"index": 0, "name": "marks"})", "(No Bookmarks)", true, false},
     };
     for (entry_case const& c : cases) {
-        command_rig rig(five_lines);
+        control_command_rig rig(five_lines);
         if (c.with_marks) {
             mark_at(rig, 8, "null");
             mark_at(rig, 20, "null");
         }
-        command* select = rig.control->find_command("select_bookmark");
+        command* select = rig.text_control->find_command("select_bookmark");
         ASSERT_NE(select, nullptr);
         value const args = json(c.args);
         EXPECT_EQ(select->caption(args), c.caption) << c.args;
@@ -68,7 +68,7 @@ TEST(bookmark_commands, select_bookmark_menu_entries) {
 }
 
 TEST(bookmark_commands, select_bookmark_goes_to_the_indexed_mark) {
-    command_rig rig(five_lines);
+    control_command_rig rig(five_lines);
     mark_at(rig, 8, "null");
     mark_at(rig, 20, "null");
     rig.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
@@ -90,7 +90,7 @@ TEST(bookmark_commands, each_command_works_on_the_named_set_only) {
         {R"({"name": "marks"})", "marks", "bookmarks"},
     };
     for (set_case const& s : sets) {
-        command_rig rig(five_lines);
+        control_command_rig rig(five_lines);
         // The other set holds a mark of its own on the third line.
         std::string const other_args = std::string(R"({"name": ")") + s.other + "\"}";
         mark_at(rig, 14, other_args.c_str());

@@ -6,19 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
 
 namespace {
 
-bool checked(command_rig& rig, char const* name, char const* args) {
-    return rig.control->find_command(name)->is_checked(json(args));
+bool checked(control_command_rig& rig, char const* name, char const* args) {
+    return rig.text_control->find_command(name)->is_checked(json(args));
 }
 
 TEST(settings_commands, set_setting_is_checked_while_the_effective_value_equals_its_own_inherited_included) {
-    command_rig rig(U"text");
+    control_command_rig rig(U"text");
     rig.set_buffer_setting("tab_size", value::make_int(3));
     char const three[] = R"({"setting":"tab_size","value":3})";
     char const four[] = R"({"setting":"tab_size","value":4})";
@@ -32,7 +32,7 @@ TEST(settings_commands, set_setting_is_checked_while_the_effective_value_equals_
 }
 
 TEST(settings_commands, set_setting_compares_deeply_and_needs_both_members) {
-    command_rig rig(U"text");
+    control_command_rig rig(U"text");
     EXPECT_TRUE(rig.run("set_setting", R"({"setting":"rulers","value":[80,{"at":100}]})"));
     EXPECT_TRUE(checked(rig, "set_setting", R"({"setting":"rulers","value":[80,{"at":100}]})"));
     EXPECT_FALSE(checked(rig, "set_setting", R"({"setting":"rulers","value":[80,{"at":101}]})"));
@@ -50,7 +50,7 @@ TEST(settings_commands, toggle_setting_starts_from_false_for_an_absent_or_non_bo
         bool after;
     };
     for (toggle_case c : {toggle_case{nullptr, true}, {"\"yes\"", true}, {"1", true}, {"true", false}, {"false", true}}) {
-        command_rig rig(U"text");
+        control_command_rig rig(U"text");
         if (c.before) rig.view->get_settings()->set("flag", json(c.before));
         EXPECT_EQ(checked(rig, "toggle_setting", R"({"setting":"flag"})"), !c.after) << (c.before ? c.before : "absent");
         EXPECT_TRUE(rig.run("toggle_setting", R"({"setting":"flag"})"));
@@ -61,7 +61,7 @@ TEST(settings_commands, toggle_setting_starts_from_false_for_an_absent_or_non_bo
 }
 
 TEST(settings_commands, toggle_setting_reads_word_wrap_as_the_view_resolved_it) {
-    command_rig rig(U"plain prose");
+    control_command_rig rig(U"plain prose");
     // Plain text is not source code, so "auto" wraps.
     rig.view->get_settings()->set("word_wrap", value(std::string("auto")));
     rig.view->get_settings()->notify_changed();
@@ -75,7 +75,7 @@ TEST(settings_commands, toggle_setting_reads_word_wrap_as_the_view_resolved_it) 
 }
 
 TEST(settings_commands, input_fields_keep_their_settings) {
-    command_rig rig(U"text", {.widget = true});
+    control_command_rig rig(U"text", {.widget = true});
     rig.set_buffer_setting("tab_size", value::make_int(3));
     EXPECT_FALSE(rig.run("set_setting", R"({"setting":"tab_size","value":8})"));
     EXPECT_FALSE(rig.run("toggle_setting", R"({"setting":"flag"})"));

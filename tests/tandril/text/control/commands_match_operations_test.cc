@@ -38,7 +38,7 @@
 #include "tandril/text/view/split_selection_into_lines.h"
 #include "tandril/text/view/swap_lines.h"
 #include "tandril/text/view/wrap_lines.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 
@@ -182,7 +182,7 @@ std::vector<std::u32string> const pieces = {
     U"foo", U"Bar", U"camelCase", U"snake_case", U" ", U"    ", U"\t", U"\n", U"\n\n", U"\n    ", U"(", U")",
     U"[",   U"]",   U"{",         U"}",          U",", U".",    U"é",  U"😀", U"e\u0301", U"中文", U"x"};
 
-std::string state_of(command_rig const& rig) {
+std::string state_of(control_command_rig const& rig) {
     std::string out = rig.text() + " |";
     char number[96];
     for (SelectionRegion const& r : rig.view->selection()) {
@@ -202,9 +202,9 @@ TEST(commands_match_operations, random_steps) {
     for (int round = 0; round < 200; ++round) {
         std::u32string text;
         for (int n = static_cast<int>(random() % 40); n > 0; --n) text += pieces[random() % pieces.size()];
-        command_rig by_command(text), by_operation(text);
+        control_command_rig by_command(text), by_operation(text);
         bool const tab_stops = round % 2 == 0;
-        for (command_rig* rig : {&by_command, &by_operation}) {
+        for (control_command_rig* rig : {&by_command, &by_operation}) {
             rig->set_buffer_setting("translate_tabs_to_spaces", value::make_bool(tab_stops));
             rig->set_buffer_setting("auto_indent", value::make_bool(round % 3 == 0));
             rig->set_buffer_setting("match_brackets_square", value::make_bool(round % 4 < 2));

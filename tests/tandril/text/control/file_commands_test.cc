@@ -15,7 +15,7 @@
 #include "tests/core/write_bytes.h"
 #include "tests/platform/dialogs/scripted_dialogs.h"
 #include "tests/tandril/text/token/source/buffer_io_helpers.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -47,13 +47,13 @@ struct FileCommands : ::testing::Test {
     }
 
     bool enabled(char const* name, char const* args) {
-        return rig.control->find_command(name)->is_enabled(json(args), nullptr);
+        return rig.text_control->find_command(name)->is_enabled(json(args), nullptr);
     }
-    bool checked(char const* name, char const* args) { return rig.control->find_command(name)->is_checked(json(args)); }
+    bool checked(char const* name, char const* args) { return rig.text_control->find_command(name)->is_checked(json(args)); }
 
     std::unique_ptr<tempfile> folder;
     std::string path;
-    command_rig rig{U""};
+    control_command_rig rig{U""};
 };
 
 TEST_F(FileCommands, set_line_ending_takes_descriptions_and_short_names_and_marks_the_buffer_modified) {
@@ -152,7 +152,7 @@ TEST_F(FileCommands, reopen_of_a_dirty_buffer_asks_first_and_a_cancel_keeps_the_
               "Reopening will revert any unsaved changes. Are you sure you want to discard all unsaved changes?");
     EXPECT_EQ(dialogs.shown[0].title, "Revert Unsaved Changes?");
     EXPECT_EQ(dialogs.shown[0].ok_label, "Discard");
-    EXPECT_EQ(dialogs.shown[0].window, nullptr) << "the headless control has no window";
+    EXPECT_EQ(dialogs.shown[0].window, nullptr) << "the control has no window";
     run_main_queue();
     EXPECT_EQ(rig.text(), "xon disk\n");
     EXPECT_TRUE(rig.buffer->is_dirty());

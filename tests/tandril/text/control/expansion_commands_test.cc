@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 #include "ui/commands/edit_command_string.h"
 
 using namespace command_testing;
@@ -37,7 +37,7 @@ TEST(expansion_commands, a_named_bracket_kind_wins_over_the_buffer_settings) {
         {R"({"to":"brackets","brackets":">"})", true, {4, 4}},
     };
     for (row const& r : rows) {
-        command_rig rig(U"f([ab], (cd))");
+        control_command_rig rig(U"f([ab], (cd))");
         rig.set_buffer_setting("match_brackets_parens", value::make_bool(true));
         rig.set_buffer_setting("match_brackets_square", value::make_bool(r.square_in_buffer));
         rig.set_buffer_setting("match_brackets_braces", value::make_bool(true));
@@ -51,7 +51,7 @@ TEST(expansion_commands, a_named_bracket_kind_wins_over_the_buffer_settings) {
 TEST(expansion_commands, angle_brackets_are_found_only_when_named_or_matched) {
     for (bool angle_in_buffer : {false, true}) {
         for (char const* args : {R"({"to":"brackets"})", R"({"to":"brackets","brackets":"<"})"}) {
-            command_rig rig(U"<ab>");
+            control_command_rig rig(U"<ab>");
             rig.set_buffer_setting("match_brackets_angle", value::make_bool(angle_in_buffer));
             rig.view->edit_selection() = SelectionSet(SelectionRegion(2, 2));
             rig.run("expand_selection", args);
@@ -75,7 +75,7 @@ TEST(expansion_commands, each_unit_grows_the_caret) {
         {"scope", {17, 21}},        {"indentation", {8, 23}},
     };
     for (row const& r : rows) {
-        command_rig rig(U"one two\n  three (four)\nfive");
+        control_command_rig rig(U"one two\n  three (four)\nfive");
         rig.set_buffer_setting("match_brackets_parens", value::make_bool(true));
         rig.view->edit_selection() = SelectionSet(SelectionRegion(19, 19));
         std::string const args = std::string(R"({"to":")") + r.to + "\"}";
@@ -87,7 +87,7 @@ TEST(expansion_commands, each_unit_grows_the_caret) {
 TEST(expansion_commands, missing_or_unknown_units_do_nothing_and_leave_no_group) {
     for (char const* args : {"null", "{}", R"("line")", R"(["line"])", R"({"to":"Line"})", R"({"to":"paragraph"})",
                              R"({"to":1})", R"({"brackets":"("})"}) {
-        command_rig rig(U"f(a b)\nc");
+        control_command_rig rig(U"f(a b)\nc");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(3, 3));
         rig.run("expand_selection", args);
         EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(3, 3))) << args;
@@ -96,7 +96,7 @@ TEST(expansion_commands, missing_or_unknown_units_do_nothing_and_leave_no_group)
 }
 
 TEST(expansion_commands, every_expansion_is_an_undo_step_of_its_own) {
-    command_rig rig(U"a\nb\nc\nd");
+    control_command_rig rig(U"a\nb\nc\nd");
     rig.view->edit_selection() = SelectionSet(SelectionRegion(6, 6));
     for (int i = 0; i < 3; ++i) rig.run("expand_selection", R"({"to":"line_prev"})");
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(2, 7)));
@@ -121,7 +121,7 @@ TEST(expansion_commands, paragraphs_with_or_without_the_markup_rules) {
         {R"({"markup_aware":true})", {0, 6}},
     };
     for (row const& r : rows) {
-        command_rig rig(U"intro\n- item\nmore\n\nnext");
+        control_command_rig rig(U"intro\n- item\nmore\n\nnext");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(2, 2));
         rig.run("expand_selection_to_paragraph", r.args);
         EXPECT_EQ(rig.view->selection(), SelectionSet(r.expected)) << r.args;

@@ -14,7 +14,7 @@
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/view/snippet_manager.h"
 #include "tests/tandril/text/syntax/completion_test_loader.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 #include "ui/commands/edit_command_string.h"
 
 using namespace command_testing;
@@ -68,7 +68,7 @@ TEST(snippet_commands, insert_snippet_takes_a_path_or_a_body_and_string_variable
     };
     for (row const& r : rows) {
         snippet_files files;
-        command_rig rig(U"ab", {.snippets = r.with_manager ? &files.manager : nullptr});
+        control_command_rig rig(U"ab", {.context = {.snippets = r.with_manager ? &files.manager : nullptr}});
         rig.view->edit_selection() = SelectionSet(std::vector<SelectionRegion>{{1, 1}, {2, 2}});
         ASSERT_TRUE(rig.run("insert_snippet", r.args)) << r.args;
         EXPECT_EQ(rig.text(), r.text_after) << r.args;
@@ -103,7 +103,7 @@ TEST(snippet_commands, expand_snippet_erases_the_trigger_only_where_it_was_typed
     };
     for (row const& r : rows) {
         snippet_files files;
-        command_rig rig(r.text, {.snippets = r.with_manager ? &files.manager : nullptr});
+        control_command_rig rig(r.text, {.context = {.snippets = r.with_manager ? &files.manager : nullptr}});
         rig.view->edit_selection() = SelectionSet(r.carets);
         ASSERT_TRUE(rig.run("expand_snippet")) << r.name;
         EXPECT_EQ(rig.text(), r.text_after) << r.name;
@@ -120,8 +120,8 @@ TEST(snippet_commands, expand_snippet_erases_the_trigger_only_where_it_was_typed
 
 TEST(snippet_commands, field_commands_are_enabled_while_there_is_a_field_to_go_to) {
     snippet_files files;
-    command_rig rig(U"", {.snippets = &files.manager});
-    auto enabled = [&](char const* name) { return rig.control->find_command(name)->is_enabled(value(), nullptr); };
+    control_command_rig rig(U"", {.context = {.snippets = &files.manager}});
+    auto enabled = [&](char const* name) { return rig.text_control->find_command(name)->is_enabled(value(), nullptr); };
     struct expected_state {
         bool next, prev, clear;
         SelectionRegion selection;
@@ -153,7 +153,7 @@ TEST(snippet_commands, field_commands_are_enabled_while_there_is_a_field_to_go_t
 
 TEST(snippet_commands, next_field_past_the_last_field_ends_the_snippet) {
     snippet_files files;
-    command_rig rig(U"", {.snippets = &files.manager});
+    control_command_rig rig(U"", {.context = {.snippets = &files.manager}});
     rig.run("insert_snippet", R"({"contents":"${1:a} $0."})");
     ASSERT_TRUE(rig.run("next_field"));
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(2, 2)));

@@ -1,0 +1,157 @@
+// The text control's annotations: the first of each visible annotated line
+// at the line's right, kept by id between layout passes, and the popup
+// listing all of a line's annotations, which dims the inline ones.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/ui_scale.h"
+#include "tandril/text/control/annotations/annotation_geometry.h"
+#include "tandril/text/control/annotations/annotation_html_control.h"
+#include "tandril/text/control/annotations/annotation_popup_window.h"
+#include "tandril/text/control/annotations/annotation_style.h"
+#include "tandril/text/control/annotations/visible_line_annotations.h"
+#include "tandril/text/control/minimap/tandril_minimap_control.h"
+#include "tandril/text/control/popups/text_control_popups.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/view/line_helpers.h"
+
+namespace {
+
+// An annotation's control with its record's HTML, colour and callbacks.
+SP<annotation_html_control> make_annotation(line_annotation const& shown, bool in_popup, std::string const& css,
+                                            double line_height) {
+    SP<annotation_html_control> made(new annotation_html_control(in_popup));
+    made->set_css(css);
+    made->set_html(shown.record().html);
+    made->line_height = line_height;
+    made->set_colour(shown.set->color);
+    SP<region_annotation_callbacks> const callbacks = shown.set->callbacks;
+    if (callbacks) {
+        made->on_navigate = [callbacks](substring href) {
+            if (callbacks->on_navigate) callbacks->on_navigate(href.str());
+        };
+        if (callbacks->on_close) made->add_close_button([callbacks] { callbacks->on_close(); });
+    }
+    return made;
+}
+
+}  // namespace
+
+void tandril_text_control::update_annotations() {
+    std::vector<annotated_line> const lines = visible_line_annotations(*view);
+    if (lines.empty() && annotations_.empty()) return;
+    double const scale = ui_scale();
+    double const line_height = view->line_height().first;
+    if (!lines.empty()) popup_size_base = {32 * line_height, 10 * line_height};
+    double const left = text_left_edge();
+    vec2 const origin = layout_origin();
+    // The visible rectangle where the text area's origin is at the left
+    // edge, as the annotations are placed.
+    rect const layout_visible = view->visible_layout_rect();
+    rect const visible{layout_visible.x0 + origin.x - left, layout_visible.y0 + origin.y,
+                       layout_visible.x1 + origin.x - left, layout_visible.y1 + origin.y};
+    std::string const css = annotation_css(*view);
+
+    std::map<int64_t, SP<annotation_html_control>> kept;
+    for (annotated_line const& line : lines) {
+        line_annotation const& first = line.annotations.front();
+        region_annotation const& record = first.record();
+        SP<annotation_html_control> shown;
+        auto const found = annotations_.find(record.serial);
+        if (found != annotations_.end()) {
+            shown = found->second;
+            shown->set_css(css);
+            shown->line_height = line_height;
+        } else {
+            shown = make_annotation(first, false, css, line_height);
+            shown->set_z_order(1);
+            shown->on_open = [this](annotation_html_control& opened) { show_annotation_popup(opened); };
+            add_child(shown.get());
+        }
+        shown->set_dimmed(annotations_dimmed_);
+        shown->mark_font = view->style.base_font;
+        shown->mark_colour = view->style.globals.foreground.to_rgba32();
+        shown->several = line.annotations.size() > 1;
+        shown->right_space = annotation_right_space(shown->several, shown->more_than_one_line(), scale);
+        shown->line_end = line_end(*view, record.position);
+        vec2 const end = view->text_to_layout(shown->line_end);
+        inline_annotation_place const place = place_inline_annotation(
+            shown->preferred_width(), {origin.x + end.x, origin.y + end.y}, left, visible, line_height, scale);
+        shown->cut = place.cut;
+        shown->overhang = place.overhang;
+        shown->set_frame(place.frame);
+        kept.emplace(record.serial, std::move(shown));
+    }
+    bool removed = false;
+    for (auto const& [id, shown] : annotations_) {
+        if (kept.count(id)) continue;
+        remove_child(shown.get());
+        removed = true;
+    }
+    annotations_ = std::move(kept);
+    if (removed && annotations_dimmed_) hide_popup();
+}
+
+void tandril_text_control::show_annotation_popup(annotation_html_control& hovered) {
+    SP<annotation_html_control> const keep(&hovered);
+    int64_t const row = view->buffer->row_col(hovered.line_end).row;
+    std::vector<annotated_line> const lines = visible_line_annotations(*view);
+    auto const line = std::find_if(lines.begin(), lines.end(), [row](annotated_line const& l) { return l.row == row; });
+    if (line == lines.end()) return;
+    double const scale = ui_scale();
+    double const line_height = view->line_height().first;
+    std::string const css = annotation_css(*view);
+    rect const box = frame();
+    std::vector<SP<annotation_html_control>> listed;
+    double total_height = 0;
+    double widest = hovered.preferred_width();
+    for (line_annotation const& shown : line->annotations) {
+        SP<annotation_html_control> made = make_annotation(shown, true, css, line_height);
+        size_constraints_answer const size = made->size_constraints(box.x1 - box.x0, box.y1 - box.y0);
+        total_height += size.maximum.y;
+        widest = std::max(widest, size.preferred.x);
+        listed.push_back(std::move(made));
+    }
+
+    double const left = text_left_edge();
+    vec2 const origin = layout_origin();
+    rect const layout_visible = view->visible_layout_rect();
+    annotation_popup_request request;
+    request.widest = widest;
+    request.total_height = total_height;
+    request.visible = {layout_visible.x0 + origin.x - left, layout_visible.y0 + origin.y,
+                       layout_visible.x1 + origin.x - left, layout_visible.y1 + origin.y};
+    request.text_left = left;
+    request.minimap_width = minimap_ ? minimap_->size_constraints(0, 0).preferred.x : 0;
+    request.size_base = popup_size_base;
+    request.inline_corner = {hovered.frame().x0, hovered.frame().y0};
+    request.line_end_x = view->text_to_layout(hovered.line_end).x;
+    request.text_area_left = origin.x;
+    control* const host = popup_host();
+    request.root_height = host ? host->frame().y1 - host->frame().y0 : box.y1 - box.y0;
+    request.scale = scale;
+    annotation_popup_place const place = place_annotation_popup(request);
+    if (place.first_right_space >= 0 && !listed.empty()) listed.front()->right_space = place.first_right_space;
+
+    std::string const sheet = css;
+    SP<annotation_popup_window> popup(new annotation_popup_window(
+        std::move(listed), [sheet] { return sheet; }, {place.max_width / scale, place.max_height / scale}, *this,
+        {place.x, hovered.frame().y0}));
+    show_popup(popup, popup_hide_on_focus_lost | popup_hide_on_selection_change | popup_hide_on_moving_away |
+                          popup_exclusive_with_completions,
+               hovered.line_end);
+    annotations_dimmed_ = true;
+    for (auto const& [id, shown] : annotations_) shown->set_dimmed(true);
+}
+
+void tandril_text_control::undim_annotations() {
+    if (!annotations_dimmed_) return;
+    annotations_dimmed_ = false;
+    for (auto const& [id, shown] : annotations_) shown->set_dimmed(false);
+}
