@@ -1,6 +1,7 @@
 #include "app/startup/start_windows.h"
 
 #include "app/loader/app_loader.h"
+#include "app/quick_panel/overlay_pane_context.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/open_command_line.h"
 #include "app/windows/application_window_list.h"
@@ -18,6 +19,8 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
+    // Lives as long as the process, like the windows below.
+    parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);
     // Both live as long as the process: it ends in _exit.
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
