@@ -90,11 +90,11 @@ std::string command_with_string_argument(char const* name, char const* member, s
     return out.str();
 }
 
-command_palette_overlay::command_palette_overlay(TextServices* services,
+command_palette_overlay::command_palette_overlay(TextServices* services, control* window_control,
                                                  std::vector<command_file_entry> const* entries,
                                                  std::shared_ptr<command_palette_command_source> window,
                                                  filter_state* state)
-    : services_(services), entries_(entries), window_(std::move(window)), state_(state) {
+    : services_(services), window_control_(window_control), entries_(entries), window_(std::move(window)), state_(state) {
     make_input = [this]() -> SP<tandril_text_control> {
         SP<settings> layer(new settings);
         layer->set(substring("move_to_limit_on_up_down"), value::make_bool(false));
@@ -104,9 +104,14 @@ command_palette_overlay::command_palette_overlay(TextServices* services,
 
 command_palette_overlay::~command_palette_overlay() { close_input(); }
 
+::window* command_palette_overlay::native_window() const {
+    return window_control_ && window_control_->window() ? window_control_->window() : window();
+}
+
 std::vector<SP<control>> command_palette_overlay::focus_context(sheet* active) const {
     std::vector<SP<control>> context;
-    if (window() && window()->root_control()) window()->root_control()->collect_focus_chain(&context);
+    ::window* native = native_window();
+    if (native && native->root_control()) native->root_control()->collect_focus_chain(&context);
     if (active && active->container_control()) active->container_control()->collect_focus_chain(&context);
     return context;
 }
@@ -145,7 +150,8 @@ void command_palette_overlay::add_text_control_entries(std::vector<SP<control>> 
 }
 
 void command_palette_overlay::show(sheet* active, value const& args) {
-    if (!window() || !window()->root_control()) return;
+    ::window* native = native_window();
+    if (!native || !native->root_control()) return;
     std::vector<SP<control>> context = focus_context(active);
 
     std::string command_name, text;
@@ -173,7 +179,7 @@ void command_palette_overlay::show(sheet* active, value const& args) {
         if (host) host->hide_overlay();
     };
     auto source = std::make_shared<command_palette_data_source>(
-        context, value_map(), &remembered_text_, &remembered_caption_, window()->key_bindings(), entries_, window_.get(),
+        context, value_map(), &remembered_text_, &remembered_caption_, native->key_bindings(), entries_, window_.get(),
         before_run);
     add_text_control_entries(context, source.get());
 

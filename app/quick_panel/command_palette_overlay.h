@@ -23,8 +23,10 @@ class tandril_text_control;
 class command_palette_overlay : public overlay_control {
 public:
     // The entries, the window and the state may be null; what is given must
-    // outlive the overlay.
-    command_palette_overlay(TextServices* services, std::vector<command_file_entry> const* entries,
+    // outlive the overlay. The focus is looked for in the native window of
+    // `window_control` (the editor window), or of the overlay without one.
+    command_palette_overlay(TextServices* services, control* window_control,
+                            std::vector<command_file_entry> const* entries,
                             std::shared_ptr<command_palette_command_source> window, filter_state* state);
     ~command_palette_overlay() override;
 
@@ -52,7 +54,10 @@ private:
     void add_text_control_entries(std::vector<SP<control>> const& context, command_palette_data_source* source);
     void close_input();
 
+    ::window* native_window() const;
+
     TextServices* services_;
+    control* window_control_;
     std::vector<command_file_entry> const* entries_;
     std::shared_ptr<command_palette_command_source> window_;
     filter_state* state_;

@@ -36,7 +36,7 @@ overlay_pane_context::overlay_pane_context(resource_loader* resources, TextServi
 
 void overlay_pane_context::add_overlays(edit_window& window, pane_container_control& pane) {
     pane.register_overlay(SP<overlay_control>(
-        new command_palette_overlay(services, &files.entries(), std::make_shared<addon_palette_commands>(&window),
+        new command_palette_overlay(services, &window, &files.entries(), std::make_shared<addon_palette_commands>(&window),
                                     &window.command_palette_state())));
     for (SP<app_addon> const& addon : window.addons()) {
         std::vector<app_addon::named_control> made;
