@@ -5,8 +5,8 @@
 
 #include "app/quick_panel/command_palette_data_source.h"
 #include "app/quick_panel/multi_step_input_control.h"
+#include "app/quick_panel/overlay_input.h"
 #include "app/window/sheets/sheet.h"
-#include "core/settings.h"
 #include "core/string_buffer.h"
 #include "core/json_writer.h"
 #include "core/utf_conversions.h"
@@ -18,7 +18,6 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/snippet.h"
 #include "tandril/text/view/snippet_manager.h"
-#include "tandril/text/widget/plugin_text_widget_control.h"
 #include "ui/commands/command.h"
 
 namespace {
@@ -95,11 +94,7 @@ command_palette_overlay::command_palette_overlay(TextServices* services, control
                                                  std::shared_ptr<command_palette_command_source> window,
                                                  filter_state* state)
     : services_(services), window_control_(window_control), entries_(entries), window_(std::move(window)), state_(state) {
-    make_input = [this]() -> SP<tandril_text_control> {
-        SP<settings> layer(new settings);
-        layer->set(substring("move_to_limit_on_up_down"), value::make_bool(false));
-        return SP<tandril_text_control>(new plugin_text_widget_control(*services_, false, layer, true));
-    };
+    make_input = [this] { return make_overlay_input(*services_); };
 }
 
 command_palette_overlay::~command_palette_overlay() { close_input(); }
@@ -228,6 +223,10 @@ void command_palette_overlay::hide() {
     }
     chosen_ = false;
     close_input();
+}
+
+void command_palette_overlay::on_window_changed() {
+    if (!window()) hide();
 }
 
 bool command_palette_overlay::pre_handle_input(input_event const& event) {

@@ -33,6 +33,9 @@ public:
     char const* name() const override { return "command_palette"; }
     void show(sheet* active, value const& args) override;
     void hide() override;
+    // Leaving the native window closes the input: its model holds the focus
+    // chain, the editor window included, which would otherwise never go.
+    void on_window_changed() override;
     bool pre_handle_input(input_event const& event) override;
     size_constraints_answer size_constraints(double available_width, double available_height) override;
     void layout() override;

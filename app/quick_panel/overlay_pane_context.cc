@@ -5,6 +5,7 @@
 
 #include "app/quick_panel/command_palette_command_source.h"
 #include "app/quick_panel/command_palette_overlay.h"
+#include "app/quick_panel/quick_panel_overlay.h"
 #include "app/window/edit_window.h"
 #include "app/window/panes/pane_container_control.h"
 
@@ -35,6 +36,7 @@ overlay_pane_context::overlay_pane_context(resource_loader* resources, TextServi
     : files(resources), services(services_) {}
 
 void overlay_pane_context::add_overlays(edit_window& window, pane_container_control& pane) {
+    pane.register_overlay(SP<overlay_control>(new quick_panel_overlay));
     pane.register_overlay(SP<overlay_control>(
         new command_palette_overlay(services, &window, &files.entries(), std::make_shared<addon_palette_commands>(&window),
                                     &window.command_palette_state())));
