@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/quick_panel/command_palette_data_source.h"
+#include "app/quick_panel/list_move_command.h"
 #include "app/quick_panel/multi_step_input_control.h"
 #include "app/quick_panel/overlay_input.h"
 #include "app/window/sheets/sheet.h"
@@ -28,25 +29,6 @@ public:
 
 protected:
     command_palette_overlay* overlay;
-};
-
-class move_command : public palette_command {
-public:
-    using palette_command::palette_command;
-    char const* name() const override { return "move"; }
-    using command::is_enabled;
-    using command::run;
-    bool is_enabled(value const& args) override {
-        substring by;
-        bool forward = false;
-        return args.get_member(substring("by"), &by) && args.get_member(substring("forward"), &forward) &&
-               by == "lines";
-    }
-    void run(value const& args) override {
-        bool forward = false;
-        if (!is_enabled(args) || !args.get_member(substring("forward"), &forward)) return;
-        if (overlay->input()) overlay->input()->move_selection(forward);
-    }
 };
 
 class cancel_command : public palette_command {
@@ -264,7 +246,9 @@ void command_palette_overlay::child_size_changed(control*) {
 }
 
 void command_palette_overlay::create_commands(std::vector<command*>* out) {
-    out->push_back(new move_command(this));
+    out->push_back(new list_move_command([this](bool forward) {
+        if (input_) input_->move_selection(forward);
+    }));
     out->push_back(new cancel_command(this));
     out->push_back(new select_command(this));
 }

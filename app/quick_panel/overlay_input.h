@@ -1,6 +1,7 @@
 #pragma once
 // The one-line input of an overlay's list: a plug-in text widget on which
-// Up and Down never jump to the ends of the text, so they move the list.
+// Up and Down never jump to the ends of the text, so they move the list, in
+// the built-in plain text syntax.
 
 #include "core/ref_counted.h"
 
