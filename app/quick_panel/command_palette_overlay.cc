@@ -75,7 +75,11 @@ command_palette_overlay::command_palette_overlay(TextServices* services, control
                                                  std::vector<command_file_entry> const* entries,
                                                  std::shared_ptr<command_palette_command_source> window,
                                                  filter_state* state)
-    : services_(services), window_control_(window_control), entries_(entries), window_(std::move(window)), state_(state) {
+    : services_(services),
+      window_control_(window_control),
+      entries_(entries),
+      window_(std::move(window)),
+      state_(state) {
     make_input = [this] { return make_overlay_input(*services_); };
 }
 

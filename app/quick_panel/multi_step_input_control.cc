@@ -33,8 +33,9 @@ std::string up_to_tab(substring text) {
 
 }  // namespace
 
-multi_step_input_control::multi_step_input_control(std::shared_ptr<multi_step_input_data_source> model, input_factory make_input,
-                                                   filter_state* state, value const& initial, bool keep_selection)
+multi_step_input_control::multi_step_input_control(std::shared_ptr<multi_step_input_data_source> model,
+                                                   input_factory make_input, filter_state* state,
+                                                   value const& initial, bool keep_selection)
     : model_(std::move(model)), make_input_(std::move(make_input)), state_(state) {
     spacing_ = to_device_pixels(4);
     if (initial.kind() == vkSTRING) {

@@ -31,8 +31,8 @@ public:
     // An integer initial value chooses that entry at once, a string is typed
     // and chosen; `keep_selection` leaves the initial text unselected. The
     // state is the caller's and may be null.
-    multi_step_input_control(std::shared_ptr<multi_step_input_data_source> model, input_factory make_input, filter_state* state,
-                             value const& initial, bool keep_selection);
+    multi_step_input_control(std::shared_ptr<multi_step_input_data_source> model, input_factory make_input,
+                             filter_state* state, value const& initial, bool keep_selection);
     ~multi_step_input_control() override;
 
     bool pre_handle_input(input_event const& event) override;

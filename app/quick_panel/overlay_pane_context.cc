@@ -5,6 +5,7 @@
 
 #include "app/quick_panel/command_palette_command_source.h"
 #include "app/quick_panel/command_palette_overlay.h"
+#include "app/quick_panel/goto_anything_overlay.h"
 #include "app/quick_panel/quick_panel_overlay.h"
 #include "app/window/edit_window.h"
 #include "app/window/panes/pane_container_control.h"
@@ -37,9 +38,11 @@ overlay_pane_context::overlay_pane_context(resource_loader* resources, TextServi
 
 void overlay_pane_context::add_overlays(edit_window& window, pane_container_control& pane) {
     pane.register_overlay(SP<overlay_control>(new quick_panel_overlay));
-    pane.register_overlay(SP<overlay_control>(
-        new command_palette_overlay(services, &window, &files.entries(), std::make_shared<addon_palette_commands>(&window),
-                                    &window.command_palette_state())));
+    // Until the window's goto add-on makes it.
+    pane.register_overlay(SP<overlay_control>(new goto_anything_overlay(services)));
+    auto window_commands = std::make_shared<addon_palette_commands>(&window);
+    pane.register_overlay(SP<overlay_control>(new command_palette_overlay(
+        services, &window, &files.entries(), std::move(window_commands), &window.command_palette_state())));
     for (SP<app_addon> const& addon : window.addons()) {
         std::vector<app_addon::named_control> made;
         addon->create_overlays(&made);
