@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "app/quick_panel/goto_line_plugin.h"
+#include "app/quick_panel/goto_word_plugin.h"
 #include "app/quick_panel/list_move_command.h"
 #include "app/quick_panel/overlay_input.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/main_thread_queue.h"
 #include "core/utf_conversions.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
@@ -103,11 +105,22 @@ void goto_anything_overlay::follow_input() {
     }
     if (location[0] != trigger_) {
         drop_location();
-        // Symbols and words come with lists of their own; only lines so far.
+        // Symbols come with the symbol list of a later change.
         if (location[0] == ':') location_ = std::make_unique<goto_line_plugin>(starting_sheet_.get());
+        if (location[0] == '#') {
+            // A clicked row hides the overlay once the click is done with
+            // the handler's table.
+            auto const hide_later = [this] {
+                SP<goto_anything_overlay> keep(this);
+                px_run_on_main_thread([keep]() { keep->select(); }, 0);
+            };
+            location_ = std::make_unique<goto_word_plugin>(starting_sheet_.get(), hide_later);
+        }
         if (location_) {
             trigger_ = location[0];
             frame_->set_theme_class(location_->theme_class());
+            if (::control* list = location_->control())
+                static_cast<linear_container_control*>(content_.get())->insert_child(list, 1);
         }
     }
     if (location_) location_->set_text(substring(location.data() + 1, location.data() + location.size()));

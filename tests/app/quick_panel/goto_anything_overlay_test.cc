@@ -1,20 +1,27 @@
 // Goto anything over a text sheet: ":" and what follows move the caret as
 // it is typed, Return keeps the place and hides, Escape puts the starting
-// selection back; text before the trigger alone moves nothing.
+// selection back; text before the trigger alone moves nothing. "#" lists the
+// sheet's words and selects the chosen one's first occurrence.
 
 #include "app/quick_panel/goto_anything_overlay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "app/quick_panel/goto_word_plugin.h"
 #include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/utf_conversions.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/filter/filter_source.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
@@ -89,6 +96,77 @@ TEST_F(goto_anything_overlay_threads, escape_puts_the_starting_selection_back) {
     ASSERT_TRUE(window->show_overlay("goto", value()));
     EXPECT_EQ(overlay->input()->current_view()->buffer->text_utf8(), "");
     EXPECT_EQ(overlay->location(), nullptr);
+}
+
+class goto_word_threads : public window_test::made_window_fixture {
+protected:
+    void SetUp() override {
+        made_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
+        panes->add_overlays(*window, *window->pane(0));
+        native.attach_root(window.get());
+        sheet = dynamic_cast<text_sheet*>(
+            window->open_file(write("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n"), -1, 0));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !sheet->is_loading(); }));
+        drain();
+        overlay = dynamic_cast<goto_anything_overlay*>(window->pane(0)->find_overlay("goto"));
+        ASSERT_TRUE(window->show_overlay("goto", value()));
+    }
+    void type(std::u32string const& t) {
+        TextBuffer& b = *overlay->input()->current_view()->buffer;
+        b.insert(b.size(), t, true, true);
+        drain();
+    }
+    std::string selected_text() {
+        SelectionRegion const r = *sheet->view()->selection().begin();
+        return convert_utf32_to_utf8(sheet->buffer()->substr(r));
+    }
+    int64_t selected_start() { return sheet->view()->selection().begin()->begin(); }
+
+    fake_window native;
+    std::unique_ptr<overlay_pane_context> panes;
+    text_sheet* sheet = nullptr;
+    goto_anything_overlay* overlay = nullptr;
+};
+
+TEST_F(goto_word_threads, the_list_holds_words_of_three_characters_or_more_and_typing_selects_a_whole_word) {
+    type(U"#");
+    auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
+    ASSERT_NE(words, nullptr);
+    std::vector<std::string> listed;
+    for (int i = 0; i < words->words()->entry_count(); ++i)
+        listed.push_back(words->words()->entry_display_text(i).str());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"alpha", "beta-gamma", "end", "gamma", "gammas", "here"}))
+        << "two-letter words are left out; a hyphen joins";
+    EXPECT_EQ(sheet->view()->selection().begin()->empty(), true) << "an empty filter chooses nothing";
+
+    type(U"gamma");
+    ASSERT_GE(words->words()->selected_row(), 0);
+    std::string const chosen =
+        words->words()->entry_display_text(words->words()->entry_of_row(words->words()->selected_row())).str();
+    EXPECT_EQ(selected_text(), chosen);
+    // A bare word is found whole: the first match of \b word \b, never
+    // the start of "gammas".
+    std::string const all = sheet->buffer()->text_utf8();
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(all, first, std::regex("\\b" + chosen + "\\b")));
+    EXPECT_EQ(selected_start(), int64_t(first.position(0)));
+}
+
+TEST_F(goto_word_threads, spaces_typed_around_a_word_are_searched_with_it) {
+    type(U"#end ");
+    auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->search_text(), U"end ");
+    // "end" is followed by a line feed, not a space: nothing is found and
+    // the selection stays.
+    EXPECT_TRUE(sheet->view()->selection().begin()->empty());
+    words->set_text(substring(" here"));
+    EXPECT_EQ(words->search_text(), U" here");
+    EXPECT_EQ(selected_text(), " here");
 }
 
 }  // namespace
