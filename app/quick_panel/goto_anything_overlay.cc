@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/quick_panel/goto_line_plugin.h"
+#include "app/quick_panel/goto_symbol_plugin.h"
 #include "app/quick_panel/goto_word_plugin.h"
 #include "app/quick_panel/list_move_command.h"
 #include "app/quick_panel/overlay_input.h"
@@ -105,16 +106,18 @@ void goto_anything_overlay::follow_input() {
     }
     if (location[0] != trigger_) {
         drop_location();
-        // Symbols come with the symbol list of a later change.
         if (location[0] == ':') location_ = std::make_unique<goto_line_plugin>(starting_sheet_.get());
-        if (location[0] == '#') {
+        if (location[0] == '#' || location[0] == '@') {
             // A clicked row hides the overlay once the click is done with
             // the handler's table.
             auto const hide_later = [this] {
                 SP<goto_anything_overlay> keep(this);
                 px_run_on_main_thread([keep]() { keep->select(); }, 0);
             };
-            location_ = std::make_unique<goto_word_plugin>(starting_sheet_.get(), hide_later);
+            if (location[0] == '#')
+                location_ = std::make_unique<goto_word_plugin>(starting_sheet_.get(), hide_later);
+            else
+                location_ = std::make_unique<goto_symbol_plugin>(starting_sheet_.get(), hide_later);
         }
         if (location_) {
             trigger_ = location[0];

@@ -2,7 +2,7 @@
 // goto_anything_overlay: the overlay "goto", one line of input over a pane.
 // From the first ":", "@" or "#" on, the rest of the line goes to a
 // location handler working on the sheet that was active when it opened:
-// ":" moves to a line and column, "#" picks one of its words. Cancelling
+// ":" moves to a line and column, "@" to a symbol, "#" to a word. Cancelling
 // puts the starting selection back; choosing keeps where the caret went.
 // Main thread only.
 

@@ -1,7 +1,8 @@
 // Goto anything over a text sheet: ":" and what follows move the caret as
 // it is typed, Return keeps the place and hides, Escape puts the starting
 // selection back; text before the trigger alone moves nothing. "#" lists the
-// sheet's words and selects the chosen one's first occurrence.
+// sheet's words and selects the chosen one's first occurrence; a symbol list
+// starts at the caret's symbol and selects the chosen one.
 
 #include "app/quick_panel/goto_anything_overlay.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_panel/goto_symbol_plugin.h"
 #include "app/quick_panel/goto_word_plugin.h"
 #include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheet_kinds/text_sheet.h"
@@ -98,7 +100,7 @@ TEST_F(goto_anything_overlay_threads, escape_puts_the_starting_selection_back) {
     EXPECT_EQ(overlay->location(), nullptr);
 }
 
-class goto_word_threads : public window_test::made_window_fixture {
+class goto_location_list_threads : public window_test::made_window_fixture {
 protected:
     void SetUp() override {
         made_window_fixture::SetUp();
@@ -131,7 +133,7 @@ protected:
     goto_anything_overlay* overlay = nullptr;
 };
 
-TEST_F(goto_word_threads, the_list_holds_words_of_three_characters_or_more_and_typing_selects_a_whole_word) {
+TEST_F(goto_location_list_threads, the_list_holds_words_of_three_characters_or_more_and_typing_selects_a_whole_word) {
     type(U"#");
     auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
     ASSERT_NE(words, nullptr);
@@ -156,7 +158,7 @@ TEST_F(goto_word_threads, the_list_holds_words_of_three_characters_or_more_and_t
     EXPECT_EQ(selected_start(), int64_t(first.position(0)));
 }
 
-TEST_F(goto_word_threads, spaces_typed_around_a_word_are_searched_with_it) {
+TEST_F(goto_location_list_threads, spaces_typed_around_a_word_are_searched_with_it) {
     type(U"#end ");
     auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
     ASSERT_NE(words, nullptr);
@@ -167,6 +169,58 @@ TEST_F(goto_word_threads, spaces_typed_around_a_word_are_searched_with_it) {
     words->set_text(substring(" here"));
     EXPECT_EQ(words->search_text(), U" here");
     EXPECT_EQ(selected_text(), " here");
+}
+
+TEST_F(goto_location_list_threads, a_symbol_list_chooses_the_symbol_at_the_caret_and_selects_the_chosen_one) {
+    // "go gammas here\nalpha beta-gamma\nzz gamma end\n" with three symbols.
+    std::string const all = sheet->buffer()->text_utf8();
+    auto symbol = [&all](char const* name, char const* at) {
+        symbol_region s;
+        s.name = name;
+        int64_t const start = int64_t(all.find(at));
+        s.region = SelectionRegion(start, start + int64_t(std::string(name).size()));
+        return s;
+    };
+    std::vector<symbol_region> const symbols = {symbol("gammas", "gammas"), symbol("alpha", "alpha"),
+                                                symbol("gamma", "zz gamma")};
+    auto selected = [this] { return *sheet->view()->selection().begin(); };
+    {
+        // The caret inside "alpha beta-gamma": alpha is the symbol at or before it.
+        SelectionSet& caret = sheet->view()->edit_selection();
+        caret.clear();
+        int64_t const inside = int64_t(all.find("beta"));
+        caret.add(SelectionRegion(inside, inside));
+    }
+    goto_symbol_plugin list(sheet, nullptr, symbols);
+    EXPECT_EQ(list.caret_symbol(), 1);
+    list.set_text(substring(""));
+    EXPECT_EQ(selected(), symbols[1].region);
+
+    list.set_text(substring("gam"));
+    int const first = list.rows()->entry_of_row(list.rows()->selected_row());
+    EXPECT_EQ(selected(), symbols[static_cast<std::size_t>(first)].region) << "the best match is selected";
+    // A row moved to stays chosen while it still matches.
+    list.move(true);
+    int const moved = list.rows()->entry_of_row(list.rows()->selected_row());
+    ASSERT_NE(moved, first);
+    list.set_text(substring("gamm"));
+    EXPECT_EQ(list.rows()->entry_of_row(list.rows()->selected_row()), moved);
+    EXPECT_EQ(selected(), symbols[static_cast<std::size_t>(moved)].region);
+
+    // In command mode only the symbol's start.
+    sheet->view()->get_settings()->set(substring("command_mode"), value::make_bool(true));
+    list.set_text(substring("alpha"));
+    EXPECT_EQ(selected(), SelectionRegion(symbols[1].region.a, symbols[1].region.a));
+}
+
+TEST_F(goto_location_list_threads, a_sheet_without_symbols_gives_an_empty_list) {
+    type(U"@");
+    auto* symbols = dynamic_cast<goto_symbol_plugin*>(overlay->location());
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->rows()->row_count(), 0) << "plain text lists no symbols";
+    type(U"abc");
+    EXPECT_EQ(symbols->rows()->row_count(), 0);
+    EXPECT_TRUE(sheet->view()->selection().begin()->empty());
 }
 
 }  // namespace
