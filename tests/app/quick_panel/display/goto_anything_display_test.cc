@@ -1,7 +1,7 @@
 // Goto anything in the editor program: ctrl+g opens it with ":", the typed
 // line number moves the caret there, Return gives the keyboard back at
 // that line, so what is typed next and saved lands on it; Escape goes back
-// to where the caret was.
+// to where the caret was; ctrl+r and a few letters select a symbol.
 
 #include <unistd.h>
 
@@ -59,6 +59,22 @@ TEST_F(goto_anything_display, escape_goes_back_to_where_the_caret_was) {
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     EXPECT_EQ(wait_for_change(file, before), "x" + before) << editor->err();
+    close(file);
+}
+
+TEST_F(goto_anything_display, ctrl_r_and_a_symbol_name_select_the_symbol) {
+    std::string const before = "def alpha():\n    pass\n\n\ndef beta():\n    pass\n";
+    std::string const file = write("f.py", before);
+    start(file);
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+r"}));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "bet"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+    usleep(200000);
+    // The symbol's region (Python's symbol list marks the whole "def" line)
+    // is selected: typing replaces it.
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(wait_for_change(file, before), "def alpha():\n    pass\n\n\nx\n    pass\n") << editor->err();
     close(file);
 }
 
