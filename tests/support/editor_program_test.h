@@ -61,6 +61,18 @@ protected:
             << editor->out() << editor->err();
     }
 
+    // The file once it holds `expected`, or what it holds after about 5 s.
+    std::string wait_for_text(std::string const& file, std::string const& expected) {
+        for (int tries = 0; tries < 100 && read(file) != expected; ++tries) usleep(50000);
+        return read(file);
+    }
+    // Closes the window of the file, which ends the editor.
+    void close(std::string const& file) {
+        ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+        editor.reset();
+    }
+
     display_rig rig;
     desktop_actions desktop{rig};
     temporary_folder folder;

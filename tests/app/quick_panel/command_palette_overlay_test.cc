@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/quick_panel/multi_step_input_control.h"
-#include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/utf_conversions.h"
 #include "platform/interfaces/input_event.h"
@@ -23,9 +22,8 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/sheets/fake_sheet.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/support/json_values.h"
-#include "tests/support/toolkit/fake_window.h"
 
 namespace {
 
@@ -40,31 +38,22 @@ constexpr char const commands_file[] = R"([
     {"caption": 12, "command": "a"}
 ])";
 
-class command_palette_overlay_threads : public window_test::made_window_fixture {
+class command_palette_overlay_threads : public overlay_testing::overlay_window_fixture {
 protected:
     void SetUp() override {
-        made_window_fixture::SetUp();
-        if (IsSkipped()) return;
+        // Read when the overlays are made.
         resources.touch("Packages/Test/Test.corvane-commands", commands_file);
-        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
-        for (int i = 0; i < 4; ++i) drain();
-        panes->add_overlays(*window, *window->pane(0));
-        native.attach_root(window.get());
+        overlay_window_fixture::SetUp();
+        if (IsSkipped()) return;
         // The pane's commands are found once a sheet has the focus.
         window->sheet_list()->insert_sheet(SP<sheets_test::fake_sheet>(new sheets_test::fake_sheet("a", "/d/a")), 0,
                                            true, -1);
         drain();
-        palette = dynamic_cast<command_palette_overlay*>(window->pane(0)->find_overlay("command_palette"));
+        palette = find<command_palette_overlay>("command_palette");
         ASSERT_NE(palette, nullptr);
     }
     void TearDown() override { events.clear(); }
 
-    text_sheet* open(char const* name) {
-        std::string const path = write(name, "def f():\n    pass\n");
-        auto* s = dynamic_cast<text_sheet*>(window->open_file(path, -1, 0));
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        return s;
-    }
     // The pane's commands, as a key binding finds them along the focus chain.
     bool run(char const* name, char const* args) {
         return window->pane(0)->run_command(substring(name), test_support::json(args), nullptr);
@@ -94,8 +83,6 @@ protected:
         return out;
     }
 
-    fake_window native;
-    std::unique_ptr<overlay_pane_context> panes;
     command_palette_overlay* palette = nullptr;
 };
 
@@ -173,8 +160,7 @@ TEST_F(command_palette_overlay_threads, its_commands_move_select_and_cancel) {
 }
 
 TEST_F(command_palette_overlay_threads, a_text_sheet_adds_a_set_syntax_entry_per_visible_syntax) {
-    open("f.py");
-    drain();
+    open_text("f.py", "def f():\n    pass\n");
     ASSERT_TRUE(show(R"({"overlay": "command_palette"})"));
     strings syntaxes;
     for (std::string const& r : rows())

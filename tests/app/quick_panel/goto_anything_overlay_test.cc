@@ -15,7 +15,6 @@
 
 #include "app/quick_panel/goto_symbol_plugin.h"
 #include "app/quick_panel/goto_word_plugin.h"
-#include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/utf_conversions.h"
 #include "platform/interfaces/input_event.h"
@@ -24,27 +23,21 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "ui/filter/filter_source.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/support/json_values.h"
-#include "tests/support/toolkit/fake_window.h"
 
 namespace {
 
-class goto_anything_overlay_threads : public window_test::made_window_fixture {
+class goto_anything_overlay_threads : public overlay_testing::overlay_window_fixture {
 protected:
     void SetUp() override {
-        made_window_fixture::SetUp();
+        overlay_window_fixture::SetUp();
         if (IsSkipped()) return;
-        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
-        panes->add_overlays(*window, *window->pane(0));
-        native.attach_root(window.get());
         std::string lines;
         for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + "\n";
-        sheet = dynamic_cast<text_sheet*>(window->open_file(write("f.txt", lines), -1, 0));
+        sheet = open_text("f.txt", lines);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !sheet->is_loading(); }));
-        drain();
-        overlay = dynamic_cast<goto_anything_overlay*>(window->pane(0)->find_overlay("goto"));
+        overlay = find<goto_anything_overlay>("goto");
         ASSERT_NE(overlay, nullptr);
     }
 
@@ -57,8 +50,6 @@ protected:
     int64_t caret_column() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).column; }
     bool shown() { return window->pane(0)->shown_overlay() == overlay; }
 
-    fake_window native;
-    std::unique_ptr<overlay_pane_context> panes;
     text_sheet* sheet = nullptr;
     goto_anything_overlay* overlay = nullptr;
 };
@@ -100,20 +91,14 @@ TEST_F(goto_anything_overlay_threads, escape_puts_the_starting_selection_back) {
     EXPECT_EQ(overlay->location(), nullptr);
 }
 
-class goto_location_list_threads : public window_test::made_window_fixture {
+class goto_location_list_threads : public overlay_testing::overlay_window_fixture {
 protected:
     void SetUp() override {
-        made_window_fixture::SetUp();
+        overlay_window_fixture::SetUp();
         if (IsSkipped()) return;
-        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
-        panes->add_overlays(*window, *window->pane(0));
-        native.attach_root(window.get());
-        sheet = dynamic_cast<text_sheet*>(
-            window->open_file(write("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n"), -1, 0));
+        sheet = open_text("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n");
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !sheet->is_loading(); }));
-        drain();
-        overlay = dynamic_cast<goto_anything_overlay*>(window->pane(0)->find_overlay("goto"));
+        overlay = find<goto_anything_overlay>("goto");
         ASSERT_TRUE(window->show_overlay("goto", value()));
     }
     void type(std::u32string const& t) {
@@ -127,8 +112,6 @@ protected:
     }
     int64_t selected_start() { return sheet->view()->selection().begin()->begin(); }
 
-    fake_window native;
-    std::unique_ptr<overlay_pane_context> panes;
     text_sheet* sheet = nullptr;
     goto_anything_overlay* overlay = nullptr;
 };

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tests/app/quick_panel/filter_window_parts.h"
 #include "tests/app/window/sheets/fake_sheet.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/support/json_values.h"
-#include "tests/support/toolkit/fake_window.h"
 
 namespace {
 
@@ -28,18 +26,15 @@ using strings = std::vector<std::string>;
 using filter_window_testing::recording_handler;
 using filter_window_testing::source_of;
 
-class quick_panel_overlay_threads : public window_test::made_window_fixture {
+class quick_panel_overlay_threads : public overlay_testing::overlay_window_fixture {
 protected:
     void SetUp() override {
-        made_window_fixture::SetUp();
+        overlay_window_fixture::SetUp();
         if (IsSkipped()) return;
-        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
-        panes->add_overlays(*window, *window->pane(0));
-        native.attach_root(window.get());
         sheet = SP<sheets_test::fake_sheet>(new sheets_test::fake_sheet("a", "/d/a"));
         window->sheet_list()->insert_sheet(sheet, 0, true, -1);
         drain();
-        panel = dynamic_cast<quick_panel_overlay*>(window->pane(0)->find_overlay("quick_panel"));
+        panel = find<quick_panel_overlay>("quick_panel");
         ASSERT_NE(panel, nullptr);
     }
 
@@ -58,8 +53,6 @@ protected:
     bool show() { return window->show_overlay("quick_panel", value()); }
     bool shown() { return window->pane(0)->shown_overlay() == panel; }
 
-    fake_window native;
-    std::unique_ptr<overlay_pane_context> panes;
     SP<sheets_test::fake_sheet> sheet;
     quick_panel_overlay* panel = nullptr;
     strings handler_log;

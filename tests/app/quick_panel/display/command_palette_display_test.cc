@@ -15,19 +15,7 @@
 
 namespace {
 
-class command_palette_display : public test_support::editor_program_test {
-protected:
-    // Waits until the file holds `expected`, for about 5 s.
-    std::string wait_for_text(std::string const& file, std::string const& expected) {
-        for (int tries = 0; tries < 100 && read(file) != expected; ++tries) usleep(50000);
-        return read(file);
-    }
-    void close(std::string const& file) {
-        ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
-        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
-        editor.reset();
-    }
-};
+using command_palette_display = test_support::editor_program_test;
 
 TEST_F(command_palette_display, typed_letters_choose_an_entry_and_return_runs_it_on_the_file) {
     std::string const file = write("f.txt", "line\n");

@@ -20,16 +20,6 @@ protected:
         for (int i = 1; i <= 200; ++i) text += std::to_string(i) + "\n";
         return text;
     }
-    // The file once its first line differs from `before`, for about 5 s.
-    std::string wait_for_change(std::string const& file, std::string const& before) {
-        for (int tries = 0; tries < 100 && read(file) == before; ++tries) usleep(50000);
-        return read(file);
-    }
-    void close(std::string const& file) {
-        ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
-        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
-        editor.reset();
-    }
 };
 
 TEST_F(goto_anything_display, ctrl_g_and_a_line_number_move_the_caret_there) {
@@ -44,7 +34,7 @@ TEST_F(goto_anything_display, ctrl_g_and_a_line_number_move_the_caret_there) {
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string expected = before;
     expected.insert(before.find("\n120\n") + 1, "x");
-    EXPECT_EQ(wait_for_change(file, before), expected) << editor->err();
+    EXPECT_EQ(wait_for_text(file, expected), expected) << editor->err();
     close(file);
 }
 
@@ -58,7 +48,7 @@ TEST_F(goto_anything_display, escape_goes_back_to_where_the_caret_was) {
     usleep(200000);
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    EXPECT_EQ(wait_for_change(file, before), "x" + before) << editor->err();
+    EXPECT_EQ(wait_for_text(file, "x" + before), "x" + before) << editor->err();
     close(file);
 }
 
@@ -74,7 +64,8 @@ TEST_F(goto_anything_display, ctrl_r_and_a_symbol_name_select_the_symbol) {
     // is selected: typing replaces it.
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    EXPECT_EQ(wait_for_change(file, before), "def alpha():\n    pass\n\n\nx\n    pass\n") << editor->err();
+    std::string const expected = "def alpha():\n    pass\n\n\nx\n    pass\n";
+    EXPECT_EQ(wait_for_text(file, expected), expected) << editor->err();
     close(file);
 }
 
