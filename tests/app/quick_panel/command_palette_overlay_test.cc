@@ -1,9 +1,9 @@
 // The command palette in an editor window: "show_overlay" opens it over the
-// pane with the command files' enabled entries and one "Set Syntax: " entry
-// per visible syntax; typed letters narrow it and Return runs the first row
-// once and hides it; the filter text comes back after a run and not after
-// a cancel; the "text" and "command" arguments; its own commands; and
-// whether it lists a command.
+// pane with the command files' enabled entries, one "Set Syntax: " entry
+// per visible syntax and the snippets that apply at the caret; typed
+// letters narrow it and Return runs the first row once and hides it; the
+// filter text comes back after a run and not after a cancel; the "text" and
+// "command" arguments; its own commands; and whether it lists a command.
 
 #include "app/quick_panel/command_palette_overlay.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/quick_panel/multi_step_input_control.h"
+#include "app/window/sheets/sheet_list_group.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/utf_conversions.h"
 #include "platform/interfaces/input_event.h"
@@ -172,6 +173,36 @@ TEST_F(command_palette_overlay_threads, a_text_sheet_adds_a_set_syntax_entry_per
     std::sort(syntaxes.begin(), syntaxes.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(syntaxes, expected);
+}
+
+TEST_F(command_palette_overlay_threads, the_snippets_at_the_caret_are_offered_and_one_chosen_is_inserted) {
+    resources.touch("Packages/Test/fn.corvane-snippet",
+                    "<snippet><content>def f(): pass</content><tabTrigger>fn</tabTrigger>"
+                    "<description>Function</description><scope></scope></snippet>");
+    resources.touch("Packages/Test/plain.corvane-snippet",
+                    "<snippet><content>x</content><description>No Trigger</description><scope></scope></snippet>");
+    text->snippets->load_all();
+    for (int i = 0; i < 4; ++i) drain();
+    open_text("f.txt", "text\n");
+    ASSERT_TRUE(show(R"({"overlay": "command_palette"})"));
+    strings snippets;
+    value_filter_source* list = palette->input()->list();
+    for (int row = 0; row < list->row_count(); ++row) {
+        std::string const caption = list->entry_display_text(list->entry_of_row(row)).str();
+        if (caption.rfind("Snippet: ", 0) == 0) snippets.push_back(caption);
+    }
+    std::sort(snippets.begin(), snippets.end());
+    EXPECT_EQ(snippets, (strings{"Snippet: Function", "Snippet: No Trigger"}));
+
+    // Choosing one runs insert_snippet with its file.
+    type(U"Snippet: Function");
+    ASSERT_FALSE(rows().empty());
+    EXPECT_EQ(rows().front(), "Snippet: Function");
+    ASSERT_TRUE(key(key_codes::enter));
+    EXPECT_FALSE(window->pane(0)->overlay_shown());
+    auto* sheet = dynamic_cast<text_sheet*>(window->sheet_list()->group_at(0)->active_sheet(false));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->buffer()->text_utf8(), "def f(): passtext\n");
 }
 
 TEST_F(command_palette_overlay_threads, it_lists_only_commands_without_arguments_by_name) {
