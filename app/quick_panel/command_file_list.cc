@@ -25,6 +25,20 @@ bool command_entry_for_this_platform(value const* v) {
     return name.begins_with(substring("!")) && name != substring("!Linux");
 }
 
+bool command_file_entry_from_value(value const& element, memory_arena* arena, command_file_entry* out) {
+    if (element.kind() != vkOBJECT) return false;
+    substring caption, name;
+    if (!string_member(element, "caption", &caption) || !string_member(element, "command", &name)) return false;
+    value const* platform_member = nullptr;
+    element.find_member("platform", &platform_member);
+    if (!command_entry_for_this_platform(platform_member)) return false;
+    value const* args = nullptr;
+    element.find_member("args", &args);
+    std::string const command = format_command_string(name, args ? *args : value());
+    *out = {dupstr(caption, arena), dupstr(substring(command), arena)};
+    return true;
+}
+
 command_file_list::command_file_list(resource_loader* resources) : resources(resources) {
     resources->add_coalesced_listener(this, {file_pattern}, [this] { load(); });
     load();
@@ -55,16 +69,8 @@ void command_file_list::accept(std::vector<value> const& files) {
     for (value const& file : files) {
         if (file.kind() != vkARRAY) continue;
         for (value const& element : file.as_array()) {
-            if (element.kind() != vkOBJECT) continue;
-            substring caption, name;
-            if (!string_member(element, "caption", &caption) || !string_member(element, "command", &name)) continue;
-            value const* platform_member = nullptr;
-            element.find_member("platform", &platform_member);
-            if (!command_entry_for_this_platform(platform_member)) continue;
-            value const* args = nullptr;
-            element.find_member("args", &args);
-            std::string const command = format_command_string(name, args ? *args : value());
-            entries_.push_back({dupstr(caption, &arena), dupstr(substring(command), &arena)});
+            command_file_entry entry;
+            if (command_file_entry_from_value(element, &arena, &entry)) entries_.push_back(entry);
         }
     }
     std::stable_sort(entries_.begin(), entries_.end(), [](command_file_entry const& a, command_file_entry const& b) {

@@ -50,3 +50,8 @@ private:
 // Whether an entry with this "platform" member (null when absent) is kept:
 // no string, exactly "Linux", or a "!" before any other name.
 bool command_entry_for_this_platform(value const* platform);
+
+// One element of a command file ({"caption", "command", "args",
+// "platform"}) as an entry with its texts in the arena; false for an element
+// without a caption or command string, or for another platform.
+bool command_file_entry_from_value(value const& element, memory_arena* arena, command_file_entry* out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/quick_panel/list_move_command.h"
 #include "core/utf_conversions.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -70,25 +71,6 @@ public:
 
 protected:
     filter_window* window;
-};
-
-class move_command : public filter_window_command {
-public:
-    using filter_window_command::filter_window_command;
-    char const* name() const override { return "move"; }
-    using command::is_enabled;
-    using command::run;
-    bool is_enabled(value const& args) override {
-        substring by;
-        bool forward = false;
-        return args.get_member(substring("by"), &by) && args.get_member(substring("forward"), &forward) &&
-               by == "lines";
-    }
-    void run(value const& args) override {
-        bool forward = false;
-        if (!is_enabled(args) || !args.get_member(substring("forward"), &forward)) return;
-        window->move_selection(forward);
-    }
 };
 
 class cancel_command : public filter_window_command {
@@ -285,7 +267,7 @@ void filter_window::on_focus_lost() {
 }
 
 void filter_window::create_commands(std::vector<command*>* out) {
-    out->push_back(new move_command(this));
+    out->push_back(new list_move_command([this](bool forward) { move_selection(forward); }));
     out->push_back(new cancel_command(this));
     out->push_back(new select_command(this));
 }

@@ -68,6 +68,8 @@ public:
     double row_height() const;
     double row_horizontal_padding() const;
     double input_part_min_height();
+    // The event that last mattered to a choice (a key or a click).
+    input_event const& last_event() const { return last_event_; }
     // Run after each refiltering.
     function<void()> text_changed;
     // Run when the window leaves the focus chain (its own window went

@@ -3,6 +3,7 @@
 #include "app/addons/corvane_text_addon_factory.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
+#include "app/quick_panel/overlay_pane_context.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/startup_tasks.h"
@@ -27,6 +28,7 @@ application_window_list* start_windows(app_loader* loader) {
     auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
                                                   parts.services.settings_files, loader->preferences());
     parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
+    parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     px_set_application_event_handler(new instance_requests(windows));

@@ -7,6 +7,7 @@
 
 #include "app/window/folders/folder_list.h"
 #include "app/window/panes/pane_container_control.h"
+#include "app/window/panes/pane_context.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
@@ -335,6 +336,7 @@ void edit_window::sync_panes() {
                                                                 services_.panes, preferences_, services_.resources,
                                                                 window_list_ ? window_list_->window_factory() : nullptr));
         p->set_tab_mode(tabs_shown_ ? int(tab_strip_shown) : int(tab_strip_hidden), false);
+        if (services_.panes) services_.panes->add_overlays(*this, *p);
         panes_->add_pane(p.get());
         pane_controls_.push_back(p);
     }

@@ -20,6 +20,7 @@
 #include "core/parsed_pattern.h"
 #include "core/settings.h"
 #include "ui/control/control.h"
+#include "ui/filter/filter_state.h"
 #include "ui/panes/grid_layout_control.h"
 #include "vcs/git_repo_registry.h"
 
@@ -273,6 +274,8 @@ public:
     window_services const& services() const { return services_; }
     SP<settings> const& preferences() const { return preferences_; }
     std::vector<SP<app_addon>> const& addons() const { return addons_; }
+    // What the command palette remembers in this window.
+    filter_state& command_palette_state() { return command_palette_state_; }
     grid_layout_control* pane_grid() const { return panes_.get(); }
     // Null for an index out of range.
     pane_container_control* pane(int group) const;
@@ -310,6 +313,7 @@ private:
 
     SP<reference> reference_;
     std::vector<SP<app_addon>> addons_;
+    filter_state command_palette_state_;
     bool destroying_ = false;
     // The close chain answered yes: what is left may go silently.
     bool close_confirmed_ = false;

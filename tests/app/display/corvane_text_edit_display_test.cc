@@ -15,58 +15,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/path_functions.h"
-#include "core/read_file.h"
-#include "tests/support/child_process.h"
-#include "tests/support/desktop_actions.h"
-#include "tests/support/display_rig.h"
-#include "tests/support/oracle.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/editor_program_test.h"
 
 namespace {
 
-std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
-int const start_timeout_ms = 30000;
-
-class corvane_text_editing : public testing::Test {
+class corvane_text_editing : public test_support::editor_program_test {
 protected:
-    void SetUp() override {
-        if (!rig.error().empty()) GTEST_SKIP() << rig.error();
-        for (char const* tool : {"xdotool", "wmctrl"})
-            if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed";
-    }
-    void TearDown() override {
-        if (editor) editor->finish(5000);
-    }
-
-    std::string write(std::string const& name, std::string const& text) {
-        std::string const path = folder.path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    static std::string read(std::string const& path) {
-        std::string bytes;
-        read_file(path.c_str(), &bytes, 1 << 20, nullptr);
-        return bytes;
-    }
-    static std::string title_of(std::string const& path) {
-        return display_path(path) + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
-    }
-
-    // Starts the editor as the instance in this process, and waits for its
-    // window to show the file and take the focus.
-    void start(std::string const& file) {
-        editor = std::make_unique<test_support::child_process>(
-            std::vector<std::string>{program, "--detached", file}, rig.environment());
-        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
-        EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file))
-            << editor->out() << editor->err();
-    }
-
     // The window's pixels as the screen shows them, 0xRRGGBB, top row first.
     struct screenshot {
         int width = 0;
@@ -163,11 +120,6 @@ protected:
         return waitid(P_PID, static_cast<id_t>(child.process_id()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == 0;
     }
-
-    test_support::display_rig rig;
-    test_support::desktop_actions desktop{rig};
-    test_support::temporary_folder folder;
-    std::unique_ptr<test_support::child_process> editor;
 };
 
 TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
@@ -190,7 +142,7 @@ TEST_F(corvane_text_editing, a_second_start_hands_its_file_to_the_running_editor
     start(first);
     int const windows = desktop.window_count();
     auto const began = std::chrono::steady_clock::now();
-    test_support::child_result const handed = test_support::run_child({program, second}, rig.environment());
+    test_support::child_result const handed = test_support::run_child({program(), second}, rig.environment());
     auto const took = std::chrono::steady_clock::now() - began;
     EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
     EXPECT_LT(took, std::chrono::seconds(5));
@@ -283,7 +235,7 @@ TEST_F(corvane_text_editing, new_window_opens_a_second_window_in_the_running_edi
     start(first);
     int const windows = desktop.window_count();
     test_support::child_result const handed =
-        test_support::run_child({program, "--new-window", second}, rig.environment());
+        test_support::run_child({program(), "--new-window", second}, rig.environment());
     EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
     EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
     EXPECT_EQ(desktop.window_count(), windows + 1);

@@ -1,0 +1,209 @@
+// Goto anything over a text sheet: ":" and what follows move the caret as
+// it is typed, Return keeps the place and hides, Escape puts the starting
+// selection back; text before the trigger alone moves nothing. "#" lists the
+// sheet's words and selects the chosen one's first occurrence; a symbol list
+// starts at the caret's symbol and selects the chosen one.
+
+#include "app/quick_panel/goto_anything_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/quick_panel/goto_symbol_plugin.h"
+#include "app/quick_panel/goto_word_plugin.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "core/utf_conversions.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/filter/filter_source.h"
+#include "tests/app/quick_panel/overlay_window_fixture.h"
+#include "tests/support/json_values.h"
+
+namespace {
+
+class goto_anything_overlay_threads : public overlay_testing::overlay_window_fixture {
+protected:
+    void SetUp() override {
+        overlay_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        std::string lines;
+        for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + "\n";
+        sheet = open_text("f.txt", lines);
+        ASSERT_NE(sheet, nullptr);
+        overlay = find<goto_anything_overlay>("goto");
+        ASSERT_NE(overlay, nullptr);
+    }
+
+    void type(std::u32string const& t) {
+        TextBuffer& b = *overlay->input()->current_view()->buffer;
+        b.insert(b.size(), t, true, true);
+        drain();
+    }
+    int64_t caret_row() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).row; }
+    int64_t caret_column() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).column; }
+    bool shown() { return window->pane(0)->shown_overlay() == overlay; }
+
+    text_sheet* sheet = nullptr;
+    goto_anything_overlay* overlay = nullptr;
+};
+
+TEST_F(goto_anything_overlay_threads, a_colon_and_a_number_move_the_caret_and_return_keeps_it) {
+    ASSERT_TRUE(window->show_overlay("goto", test_support::json(R"({"overlay": "goto", "text": ":"})")));
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(overlay->input()->current_view()->buffer->text_utf8(), ":");
+    type(U"12");
+    EXPECT_EQ(caret_row(), 11);
+    type(U"0:3");
+    EXPECT_EQ(caret_row(), 119);
+    EXPECT_EQ(caret_column(), 2);
+
+    input_event enter;
+    enter.kind = input_event_kind::key;
+    enter.data.key.pressed = 1;
+    enter.data.key.key = key_codes::enter;
+    EXPECT_TRUE(overlay->pre_handle_input(enter));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(caret_row(), 119);
+}
+
+TEST_F(goto_anything_overlay_threads, escape_puts_the_starting_selection_back) {
+    ASSERT_EQ(caret_row(), 0);
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"f.txt");
+    EXPECT_EQ(caret_row(), 0) << "a file text alone moves nothing";
+    EXPECT_EQ(overlay->location(), nullptr);
+    type(U":150");
+    ASSERT_EQ(caret_row(), 149);
+    ASSERT_TRUE(window->pane(0)->run_command(substring("hide_overlay"), value(), nullptr));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(caret_row(), 0);
+
+    // Shown again it starts empty.
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    EXPECT_EQ(overlay->input()->current_view()->buffer->text_utf8(), "");
+    EXPECT_EQ(overlay->location(), nullptr);
+}
+
+class goto_location_list_threads : public overlay_testing::overlay_window_fixture {
+protected:
+    void SetUp() override {
+        overlay_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        sheet = open_text("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n");
+        ASSERT_NE(sheet, nullptr);
+        overlay = find<goto_anything_overlay>("goto");
+        ASSERT_TRUE(window->show_overlay("goto", value()));
+    }
+    void type(std::u32string const& t) {
+        TextBuffer& b = *overlay->input()->current_view()->buffer;
+        b.insert(b.size(), t, true, true);
+        drain();
+    }
+    std::string selected_text() {
+        SelectionRegion const r = *sheet->view()->selection().begin();
+        return convert_utf32_to_utf8(sheet->buffer()->substr(r));
+    }
+    int64_t selected_start() { return sheet->view()->selection().begin()->begin(); }
+
+    text_sheet* sheet = nullptr;
+    goto_anything_overlay* overlay = nullptr;
+};
+
+TEST_F(goto_location_list_threads, the_list_holds_words_of_three_characters_or_more_and_typing_selects_a_whole_word) {
+    type(U"#");
+    auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
+    ASSERT_NE(words, nullptr);
+    std::vector<std::string> listed;
+    for (int i = 0; i < words->words()->entry_count(); ++i)
+        listed.push_back(words->words()->entry_display_text(i).str());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"alpha", "beta-gamma", "end", "gamma", "gammas", "here"}))
+        << "two-letter words are left out; a hyphen joins";
+    EXPECT_EQ(sheet->view()->selection().begin()->empty(), true) << "an empty filter chooses nothing";
+
+    type(U"gamma");
+    ASSERT_GE(words->words()->selected_row(), 0);
+    std::string const chosen =
+        words->words()->entry_display_text(words->words()->entry_of_row(words->words()->selected_row())).str();
+    EXPECT_EQ(selected_text(), chosen);
+    // A bare word is found whole: the first match of \b word \b, never
+    // the start of "gammas".
+    std::string const all = sheet->buffer()->text_utf8();
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(all, first, std::regex("\\b" + chosen + "\\b")));
+    EXPECT_EQ(selected_start(), int64_t(first.position(0)));
+}
+
+TEST_F(goto_location_list_threads, spaces_typed_around_a_word_are_searched_with_it) {
+    type(U"#end ");
+    auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->search_text(), U"end ");
+    // "end" is followed by a line feed, not a space: nothing is found and
+    // the selection stays.
+    EXPECT_TRUE(sheet->view()->selection().begin()->empty());
+    words->set_text(substring(" here"));
+    EXPECT_EQ(words->search_text(), U" here");
+    EXPECT_EQ(selected_text(), " here");
+}
+
+TEST_F(goto_location_list_threads, a_symbol_list_chooses_the_symbol_at_the_caret_and_selects_the_chosen_one) {
+    // "go gammas here\nalpha beta-gamma\nzz gamma end\n" with three symbols.
+    std::string const all = sheet->buffer()->text_utf8();
+    auto symbol = [&all](char const* name, char const* at) {
+        symbol_region s;
+        s.name = name;
+        int64_t const start = int64_t(all.find(at));
+        s.region = SelectionRegion(start, start + int64_t(std::string(name).size()));
+        return s;
+    };
+    std::vector<symbol_region> const symbols = {symbol("gammas", "gammas"), symbol("alpha", "alpha"),
+                                                symbol("gamma", "zz gamma")};
+    auto selected = [this] { return *sheet->view()->selection().begin(); };
+    {
+        // The caret inside "alpha beta-gamma": alpha is the symbol at or before it.
+        SelectionSet& caret = sheet->view()->edit_selection();
+        caret.clear();
+        int64_t const inside = int64_t(all.find("beta"));
+        caret.add(SelectionRegion(inside, inside));
+    }
+    goto_symbol_plugin list(sheet, nullptr, symbols);
+    EXPECT_EQ(list.caret_symbol(), 1);
+    list.set_text(substring(""));
+    EXPECT_EQ(selected(), symbols[1].region);
+
+    list.set_text(substring("gam"));
+    int const first = list.rows()->entry_of_row(list.rows()->selected_row());
+    EXPECT_EQ(selected(), symbols[static_cast<std::size_t>(first)].region) << "the best match is selected";
+    // A row moved to stays chosen while it still matches.
+    list.move(true);
+    int const moved = list.rows()->entry_of_row(list.rows()->selected_row());
+    ASSERT_NE(moved, first);
+    list.set_text(substring("gamm"));
+    EXPECT_EQ(list.rows()->entry_of_row(list.rows()->selected_row()), moved);
+    EXPECT_EQ(selected(), symbols[static_cast<std::size_t>(moved)].region);
+
+    // In command mode only the symbol's start.
+    sheet->view()->get_settings()->set(substring("command_mode"), value::make_bool(true));
+    list.set_text(substring("alpha"));
+    EXPECT_EQ(selected(), SelectionRegion(symbols[1].region.a, symbols[1].region.a));
+}
+
+TEST_F(goto_location_list_threads, a_sheet_without_symbols_gives_an_empty_list) {
+    type(U"@");
+    auto* symbols = dynamic_cast<goto_symbol_plugin*>(overlay->location());
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->rows()->row_count(), 0) << "plain text lists no symbols";
+    type(U"abc");
+    EXPECT_EQ(symbols->rows()->row_count(), 0);
+    EXPECT_TRUE(sheet->view()->selection().begin()->empty());
+}
+
+}  // namespace

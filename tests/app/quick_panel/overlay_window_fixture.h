@@ -1,0 +1,45 @@
+#pragma once
+// An editor window whose first pane hosts the application's overlays, in a
+// fake native window that is active, for the overlay tests.
+
+#include <memory>
+#include <string>
+
+#include "app/quick_panel/overlay_pane_context.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/support/toolkit/fake_window.h"
+
+namespace overlay_testing {
+
+class overlay_window_fixture : public window_test::made_window_fixture {
+protected:
+    void SetUp() override {
+        made_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
+        // The command files are read in the background.
+        for (int i = 0; i < 4; ++i) drain();
+        panes->add_overlays(*window, *window->pane(0));
+        native.attach_root(window.get());
+    }
+
+    // A file of the folder opened as the active sheet, once loaded.
+    text_sheet* open_text(std::string const& name, std::string const& text) {
+        auto* sheet = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet) return nullptr;
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [sheet] { return !sheet->is_loading(); }));
+        drain();
+        return sheet;
+    }
+    template <class overlay>
+    overlay* find(char const* name) {
+        return dynamic_cast<overlay*>(window->pane(0)->find_overlay(substring(name)));
+    }
+
+    fake_window native;
+    std::unique_ptr<overlay_pane_context> panes;
+};
+
+}  // namespace overlay_testing

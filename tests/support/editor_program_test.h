@@ -1,0 +1,82 @@
+#pragma once
+// The editor program on a private display for a test: files in a temporary
+// folder, starting the editor on one and waiting for its window to show it
+// with the focus, and reading files back.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/path_functions.h"
+#include "core/read_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/desktop_actions.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/oracle.h"
+#include "tests/support/temporary_folder.h"
+
+namespace test_support {
+
+class editor_program_test : public testing::Test {
+protected:
+    static constexpr int start_timeout_ms = 30000;
+
+    static std::string program() { return CORVANE_BINARY_DIR "/bin/corvane_text"; }
+
+    void SetUp() override {
+        if (!rig.error().empty()) GTEST_SKIP() << rig.error();
+        for (char const* tool : {"xdotool", "wmctrl"})
+            if (find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    }
+    void TearDown() override {
+        if (editor) editor->finish(5000);
+    }
+
+    std::string write(std::string const& name, std::string const& text) {
+        std::string const path = folder.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string read(std::string const& path) {
+        std::string bytes;
+        read_file(path.c_str(), &bytes, 1 << 20, nullptr);
+        return bytes;
+    }
+    static std::string title_of(std::string const& path) {
+        return display_path(path) + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    }
+
+    // Starts the editor as the instance in this process, and waits for its
+    // window to show the file and take the focus.
+    void start(std::string const& file) {
+        editor = std::make_unique<child_process>(std::vector<std::string>{program(), "--detached", file},
+                                                 rig.environment());
+        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file))
+            << editor->out() << editor->err();
+    }
+
+    // The file once it holds `expected`, or what it holds after about 5 s.
+    std::string wait_for_text(std::string const& file, std::string const& expected) {
+        for (int tries = 0; tries < 100 && read(file) != expected; ++tries) usleep(50000);
+        return read(file);
+    }
+    // Closes the window of the file, which ends the editor.
+    void close(std::string const& file) {
+        ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+        editor.reset();
+    }
+
+    display_rig rig;
+    desktop_actions desktop{rig};
+    temporary_folder folder;
+    std::unique_ptr<child_process> editor;
+};
+
+}  // namespace test_support
