@@ -252,7 +252,7 @@ TEST_F(corvane_text_editing, a_waiting_start_ends_once_its_sheets_closed) {
     std::string const waited = write("c.txt", "see\n");
     std::string const also = write("d.txt", "dee\n");
     start(first);
-    test_support::child_process waiter({program, "--new-window", "-w", waited, also}, rig.environment());
+    test_support::child_process waiter({program(), "--new-window", "-w", waited, also}, rig.environment());
     EXPECT_EQ(desktop.wait_for_active_title(title_of(also), start_timeout_ms), title_of(also));
     EXPECT_TRUE(still_running_after(waiter, 500)) << "returned before its sheets closed";
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(also)}), 0);
@@ -269,7 +269,7 @@ TEST_F(corvane_text_editing, redirected_standard_input_comes_back_edited_when_it
     std::string const out = folder.path() + "/out.txt";
     start(first);
     test_support::child_process piped(
-        {"/bin/sh", "-c", "printf 'hi\\n' | '" + program + "' --new-window - > '" + out + "'"}, rig.environment());
+        {"/bin/sh", "-c", "printf 'hi\\n' | '" + program() + "' --new-window - > '" + out + "'"}, rig.environment());
     std::string const stdin_title = std::string("stdin - Corvane Text") + (geteuid() == 0 ? " (SUDO)" : "");
     EXPECT_EQ(desktop.wait_for_active_title(stdin_title, start_timeout_ms), stdin_title) << piped.err();
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+End"}));
@@ -293,7 +293,7 @@ TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_s
     std::ofstream(repo + "/a.txt") << "a\n";
     ASSERT_EQ(test_support::run_command({"git", "-C", repo, "add", "a.txt"}).exit_status, 0);
     start(first);
-    std::string const editor_command = "'" + program + "' --new-window -w";
+    std::string const editor_command = "'" + program() + "' --new-window -w";
     test_support::child_process commit({git, "-C", repo, "-c", "user.name=T", "-c", "user.email=t@example.com",
                                         "-c", "core.editor=" + editor_command, "commit", "-q"},
                                        rig.environment());
@@ -319,7 +319,7 @@ TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_i
     std::string const second = write("g.txt", "two\n");
     start(first);
     test_support::child_result const handed = test_support::run_child(
-        {program, "--command", R"(insert {"characters": "added "})", second}, rig.environment());
+        {program(), "--command", R"(insert {"characters": "added "})", second}, rig.environment());
     EXPECT_EQ(handed.status, 0) << handed.err;
     EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
@@ -335,7 +335,7 @@ TEST_F(corvane_text_editing, a_multiinstance_start_is_an_editor_of_its_own) {
     std::string const second = write("g.txt", "two\n");
     start(first);
     int const windows = desktop.window_count();
-    test_support::child_process other({program, "--multiinstance", second}, rig.environment());
+    test_support::child_process other({program(), "--multiinstance", second}, rig.environment());
     EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
     EXPECT_EQ(desktop.window_count(), windows + 1);
     // Closing its window ends that process alone.
