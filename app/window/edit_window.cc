@@ -248,6 +248,12 @@ void edit_window::set_active_view(control* text, sheet* s) {
     if (!regex || regex->kind() != vkSTRING || regex->as_string().empty()) return;
     result_view_ = text;
     result_sheet_ = s;
+    // Its results open here unless its sheet already routes them.
+    if (!shown->opener) {
+        shown->opener = [ref = reference_](result_location const& r, uint32_t) {
+            if (ref->window) ref->window->open_result(r.path, r.row, r.column, 0);
+        };
+    }
 }
 
 app_addon* edit_window::find_addon(int order) {

@@ -222,6 +222,26 @@ public:
     void focus_to_left();
     void focus_to_right();
 
+    // --- moving sheets between groups (move_sheets.cc): the sheets in the
+    // wanted order go to `group` from `tab` (negative: the end); those in
+    // no group are skipped. The others ignore the active group, negative
+    // or missing groups.
+    void move_sheets(int group, std::vector<SP<sheet>> const& list, int tab, bool select);
+    void move_selected_sheets_to_group(int group);
+    void move_active_sheet_to_group(int group);
+
+    // --- the result view's results (result_navigation.cc); without one a
+    // status message says so
+    void next_result();
+    void prev_result();
+    void current_result();
+
+    // --- the side bar's folder section (reveal_in_side_bar.cc); a window
+    // without folders ignores them
+    void reveal_in_side_bar(substring path, bool quiet);
+    void focus_side_bar();
+    void reveal_link_source(substring dir);
+
     // --- small services
     // No folders, no project file and no tabs in any group.
     bool is_empty() const;
@@ -291,6 +311,10 @@ private:
     void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
     void attach_sheet(text_sheet* s, bool attached);
     void move_caret_when_loaded(text_sheet* s, int row, int column, bool record);
+    // Shows the side bar, expands the folder holding the path and selects
+    // its row; false outside the folders.
+    bool reveal_folder_row(substring path);
+    void show_side_bar();
     sheet* open_replacing_mru(substring path, int encoding, int group, unsigned flags, sheet* match);
 
     SP<reference> reference_;
