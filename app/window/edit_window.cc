@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/window/commands/window_commands.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
@@ -152,10 +153,15 @@ command* edit_window::find_command(substring name) {
     return window_list_ ? window_list_->application_command(name) : nullptr;
 }
 
+// Later entries replace earlier ones of the same name: the built-in
+// commands win over the plug-ins' and the add-ons' over both.
 void edit_window::create_commands(std::vector<command*>* out) {
     control::create_commands(out);
-    for (SP<app_addon> const& a : addons_) a->add_commands(out);
     if (services_.plugins) services_.plugins->create_window_commands(this, out);
+    std::vector<command*> const built_in =
+        make_window_commands(this, window_list_ ? window_list_->application_command("chain") : nullptr);
+    out->insert(out->end(), built_in.begin(), built_in.end());
+    for (SP<app_addon> const& a : addons_) a->add_commands(out);
 }
 
 void edit_window::on_window_changed() {

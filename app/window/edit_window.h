@@ -34,6 +34,7 @@ class settings_loader;
 class text_sheet;
 class title_bar_control;
 class window;
+class window_command_host;
 class window_list;
 class status_bar;
 
@@ -123,6 +124,7 @@ public:
     bool show_panel(substring, value const&) override { return false; }
     void hide_panel(bool) override {}
     dialog_panel_control* active_panel() override { return nullptr; }
+    bool panel_reapplies_on_show(dialog_panel_control*, value const&) override { return false; }
     std::vector<std::string> panel_names() override { return {}; }
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
@@ -199,7 +201,8 @@ public:
     void close_to_right(int group, int tab, bool include_selected);
     void close_unmodified_to_right(int group, int tab, bool include_selected);
     void close_others(int group, int tab);
-    void close_unmodified(int group, bool selected_only);
+    // Without include_selected the selected tabs stay open.
+    void close_unmodified(int group, bool include_selected);
     // Asks about those holding unsaved text, in turn; the others go at once.
     void close_deleted_files(int group);
     void close_sheets_then(std::vector<SP<sheet>> const& sheets, function<void(bool) &&> done);
@@ -291,6 +294,11 @@ public:
     bool loading_session() const { return loading_session_; }
     void set_loading_session(bool on) { loading_session_ = on; }
     bool minimap_shown() const { return minimap_shown_; }
+    bool tabs_shown() const { return tabs_shown_; }
+    // What the commands reach of the window's layout, modes and project
+    // files; not owned, null until installed.
+    window_command_host* command_host() const { return command_host_; }
+    void set_command_host(window_command_host* host) { command_host_ = host; }
     bool tabs_hidden() const { return auto_hide_tabs_; }
     bool sidebar_on_right() const { return sidebar_on_right_; }
     bool auto_hide_menu() const { return auto_hide_menu_; }
@@ -362,6 +370,7 @@ private:
     bool auto_hide_tabs_ = false;
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
+    window_command_host* command_host_ = nullptr;
 };
 
 // The editor window of a native window: the content of its root title bar
