@@ -321,7 +321,7 @@ public:
     }
     void run(value const& args) override {
         int64_t const g = int_argument(args, "group", -1);
-        if (g >= 0 && g < window->group_count()) window->focus_group(int32_t(g));
+        if (g >= 0 && g < window->group_count()) window->focus_group_at(int(g));
     }
 };
 
