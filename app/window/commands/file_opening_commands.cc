@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/window/commands/file_opening_commands.h"
 #include "app/window/commands/window_command.h"
 #include "app/window/commands/window_commands.h"
 #include "app/window/edit_window.h"
@@ -103,18 +104,7 @@ public:
         std::string const path = target(args);
         if (path.empty()) return;
         bool const encoded = bool_argument(args, "encoded_position", false);
-        unsigned flags = 0;
-        if (encoded) flags |= open_encoded_position;
-        if (bool_argument(args, "transient", false)) flags |= open_transient;
-        if (bool_argument(args, "force_group", false)) flags |= open_force_group;
-        if (bool_argument(args, "semi_transient", false)) flags |= open_semi_transient;
-        if (bool_argument(args, "replace_mru", false)) {
-            flags |= open_replace_mru;
-        } else if (bool_argument(args, "add_to_selection", false)) {
-            flags |= open_add_to_selection;
-        }
-        if (bool_argument(args, "clear_to_right", false)) flags |= open_clear_to_right;
-        if (bool_argument(args, "force_clone", false)) flags |= open_force_clone;
+        unsigned const flags = open_file_flags(args);
         sheet* s = window->open_file(path, 0, int(int_argument(args, "group", -1)), flags);
 
         std::string contents = string_argument(args, "contents");
@@ -279,6 +269,22 @@ public:
 };
 
 }  // namespace
+
+unsigned open_file_flags(value const& args) {
+    unsigned flags = 0;
+    if (bool_argument(args, "encoded_position", false)) flags |= open_encoded_position;
+    if (bool_argument(args, "transient", false)) flags |= open_transient;
+    if (bool_argument(args, "force_group", false)) flags |= open_force_group;
+    if (bool_argument(args, "semi_transient", false)) flags |= open_semi_transient;
+    if (bool_argument(args, "replace_mru", false)) {
+        flags |= open_replace_mru;
+    } else if (bool_argument(args, "add_to_selection", false)) {
+        flags |= open_add_to_selection;
+    }
+    if (bool_argument(args, "clear_to_right", false)) flags |= open_clear_to_right;
+    if (bool_argument(args, "force_clone", false)) flags |= open_force_clone;
+    return flags;
+}
 
 command* make_file_opening_command(substring name, edit_window* w) {
     auto const is = [name](char const* n) { return name == substring(n); };
