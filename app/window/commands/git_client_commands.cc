@@ -194,7 +194,7 @@ public:
         std::vector<std::string> arguments{"blame", relative};
         auto* text = dynamic_cast<text_sheet*>(window->active_sheet());
         if (!given && text && text->view() && !text->view()->selection().empty()) {
-            int64_t const caret = text->view()->selection().regions().back().end();
+            int64_t const caret = text->view()->selection().regions().back().b;
             arguments.push_back(std::to_string(text->buffer()->row_col(caret).row + 1));
         }
         launch(window, arguments, root);
