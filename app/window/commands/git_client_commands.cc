@@ -70,6 +70,15 @@ std::string first_of(value const& args, char const* key, bool* given) {
     return entries.empty() ? std::string() : convert_from_native_path(entries[0]);
 }
 
+// The folder of "paths"' first entry when "paths" is given (empty for an
+// empty list), else the active file's folder, with whether "paths" was given.
+std::string paths_folder(edit_window* w, value const& args, bool* given) {
+    std::string const first = first_of(args, "paths", given);
+    if (*given) return first.empty() ? std::string() : folder_of(first);
+    std::string const file = active_file(w);
+    return file.empty() ? std::string() : branch_path(file).str();
+}
+
 // Starts the client with the arguments, in `working_dir` unless empty.
 void launch(edit_window* w, std::vector<std::string> const& arguments, std::string const& working_dir) {
     value const* setting = client_path_setting(w);
@@ -137,11 +146,8 @@ public:
 protected:
     std::string target_folder(value const& args) override {
         bool given = false;
-        std::string const first = first_of(args, "paths", &given);
-        if (given) return first.empty() ? std::string() : folder_of(first);
-        std::string const file = active_file(window);
-        std::string const folder = file.empty() ? std::string() : branch_path(file).str();
-        if (!folder.empty() && window->has_repository(folder)) return folder;
+        std::string const folder = paths_folder(window, args, &given);
+        if (given || (!folder.empty() && window->has_repository(folder))) return folder;
         substring const first_folder = window->folder_list()->first_folder_path();
         return first_folder.empty() ? folder : first_folder.str();
     }
@@ -247,10 +253,7 @@ public:
 protected:
     std::string target_folder(value const& args) override {
         bool given = false;
-        std::string const first = first_of(args, "paths", &given);
-        if (given) return first.empty() ? std::string() : folder_of(first);
-        std::string const file = active_file(window);
-        return file.empty() ? std::string() : branch_path(file).str();
+        return paths_folder(window, args, &given);
     }
 };
 

@@ -63,121 +63,71 @@ public:
     }
 };
 
-class close_by_index_command final : public window_command {
-public:
-    using window_command::window_command;
-    void run(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (given_int_argument(args, "group", &g) && given_int_argument(args, "index", &i)) {
-            window->close_by_index(int(g), int(i));
-        }
-    }
+// A close a tab strip runs on a group and tab: offered (shown, or for
+// "close_unmodified" enabled) when "group" (0 or more) and "index" are given
+// and `offered` holds of them; run when "group", and "index" where it needs
+// one, are integers (-1: the active group, the focused tab).
+struct tab_close {
+    char const* name;
+    bool (*offered)(sheet_list::group const& g, int64_t index);
+    bool offer_is_enabled;
+    bool needs_index;
+    void (*close)(edit_window& w, int g, int i, bool include_selected);
 };
 
-class close_selected_command final : public window_command {
+tab_close const tab_closes[] = {
+    {"close_by_index", nullptr, false, true, [](edit_window& w, int g, int i, bool) { w.close_by_index(g, i); }},
+    {"close_selected",
+     [](sheet_list::group const& g, int64_t i) { return g.is_selected(i) && g.selection_size() >= 2; }, false,
+     false, [](edit_window& w, int g, int, bool) { w.close_selected(g); }},
+    {"close_unselected",
+     [](sheet_list::group const& g, int64_t) {
+         return g.selection_size() >= 2 && int64_t(g.selection_size()) < g.tab_count();
+     },
+     false, false, [](edit_window& w, int g, int, bool) { w.close_unselected(g); }},
+    {"close_to_right_by_index", [](sheet_list::group const& g, int64_t i) { return i < g.tab_count() - 1; }, false,
+     true, [](edit_window& w, int g, int i, bool all) { w.close_to_right(g, i, all); }},
+    {"close_unmodified_to_right_by_index",
+     [](sheet_list::group const& g, int64_t i) { return i < g.tab_count() - 1 && prompts_after(g, i); }, false,
+     true, [](edit_window& w, int g, int i, bool all) { w.close_unmodified_to_right(g, i, all); }},
+    {"close_others_by_index",
+     [](sheet_list::group const& g, int64_t i) {
+         return g.tab_count() >= 2 && g.selection_size() == 1 && g.is_selected(i);
+     },
+     false, true, [](edit_window& w, int g, int i, bool) { w.close_others(g, i); }},
+    {"close_unmodified",
+     [](sheet_list::group const& g, int64_t) {
+         return std::any_of(g.tabs().begin(), g.tabs().end(),
+                            [](SP<sheet> const& s) { return s->can_close_without_prompt(); });
+     },
+     true, false, [](edit_window& w, int g, int, bool all) { w.close_unmodified(g, all); }},
+    {"close_deleted_files", nullptr, false, false, [](edit_window& w, int g, int, bool) { w.close_deleted_files(g); }},
+};
+
+class tab_close_command final : public window_command {
 public:
-    using window_command::window_command;
+    tab_close_command(tab_close const& c, edit_window* w) : window_command(c.name, w), close_(c) {}
     bool is_visible(value const& args) override {
+        return close_.offer_is_enabled ? window_command::is_visible(args) : offered(args);
+    }
+    bool is_enabled(value const& args) override { return !close_.offer_is_enabled || offered(args); }
+    void run(value const& args) override {
+        int64_t g = 0, i = 0;
+        if (!given_int_argument(args, "group", &g)) return;
+        if (close_.needs_index && !given_int_argument(args, "index", &i)) return;
+        close_.close(*window, int(g), int(i), include_selected(args));
+    }
+
+private:
+    bool offered(value const& args) {
+        if (!close_.offered) return true;
         int64_t g = 0, i = 0;
         if (!group_and_index(args, &g, &i)) return false;
         sheet_list::group* group = group_named(window, g);
-        return group && group->is_selected(i) && group->selection_size() >= 2;
+        return group && close_.offered(*group, i);
     }
-    void run(value const& args) override {
-        int64_t g = 0;
-        if (given_int_argument(args, "group", &g)) window->close_selected(int(g));
-    }
-};
 
-class close_unselected_command final : public window_command {
-public:
-    using window_command::window_command;
-    bool is_visible(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (!group_and_index(args, &g, &i)) return false;
-        sheet_list::group* group = group_named(window, g);
-        return group && group->selection_size() >= 2 && int64_t(group->selection_size()) < group->tab_count();
-    }
-    void run(value const& args) override {
-        int64_t g = 0;
-        if (given_int_argument(args, "group", &g)) window->close_unselected(int(g));
-    }
-};
-
-class close_to_right_by_index_command final : public window_command {
-public:
-    using window_command::window_command;
-    bool is_visible(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (!group_and_index(args, &g, &i)) return false;
-        sheet_list::group* group = group_named(window, g);
-        return group && i < group->tab_count() - 1;
-    }
-    void run(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (given_int_argument(args, "group", &g) && given_int_argument(args, "index", &i)) {
-            window->close_to_right(int(g), int(i), include_selected(args));
-        }
-    }
-};
-
-class close_unmodified_to_right_by_index_command final : public window_command {
-public:
-    using window_command::window_command;
-    bool is_visible(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (!group_and_index(args, &g, &i)) return false;
-        sheet_list::group* group = group_named(window, g);
-        return group && i < group->tab_count() - 1 && prompts_after(*group, i);
-    }
-    void run(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (given_int_argument(args, "group", &g) && given_int_argument(args, "index", &i)) {
-            window->close_unmodified_to_right(int(g), int(i), include_selected(args));
-        }
-    }
-};
-
-class close_others_by_index_command final : public window_command {
-public:
-    using window_command::window_command;
-    bool is_visible(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (!group_and_index(args, &g, &i)) return false;
-        sheet_list::group* group = group_named(window, g);
-        return group && group->tab_count() >= 2 && group->selection_size() == 1 && group->is_selected(i);
-    }
-    void run(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (given_int_argument(args, "group", &g) && given_int_argument(args, "index", &i)) {
-            window->close_others(int(g), int(i));
-        }
-    }
-};
-
-class close_unmodified_command final : public window_command {
-public:
-    using window_command::window_command;
-    bool is_enabled(value const& args) override {
-        int64_t g = 0, i = 0;
-        if (!group_and_index(args, &g, &i)) return false;
-        sheet_list::group* group = group_named(window, g);
-        return group && std::any_of(group->tabs().begin(), group->tabs().end(),
-                                    [](SP<sheet> const& s) { return s->can_close_without_prompt(); });
-    }
-    void run(value const& args) override {
-        int64_t g = 0;
-        if (given_int_argument(args, "group", &g)) window->close_unmodified(int(g), include_selected(args));
-    }
-};
-
-class close_deleted_files_command final : public window_command {
-public:
-    using window_command::window_command;
-    void run(value const& args) override {
-        int64_t g = 0;
-        if (given_int_argument(args, "group", &g)) window->close_deleted_files(int(g));
-    }
+    tab_close const& close_;
 };
 
 // The selection operations of the active group and what enables each:
@@ -356,16 +306,9 @@ public:
 command* make_tab_command(substring name, edit_window* w) {
     auto const is = [name](char const* n) { return name == substring(n); };
     if (is("close_by_indices")) return new close_by_indices_command("close_by_indices", w);
-    if (is("close_by_index")) return new close_by_index_command("close_by_index", w);
-    if (is("close_selected")) return new close_selected_command("close_selected", w);
-    if (is("close_unselected")) return new close_unselected_command("close_unselected", w);
-    if (is("close_to_right_by_index")) return new close_to_right_by_index_command("close_to_right_by_index", w);
-    if (is("close_unmodified_to_right_by_index")) {
-        return new close_unmodified_to_right_by_index_command("close_unmodified_to_right_by_index", w);
+    for (tab_close const& c : tab_closes) {
+        if (is(c.name)) return new tab_close_command(c, w);
     }
-    if (is("close_others_by_index")) return new close_others_by_index_command("close_others_by_index", w);
-    if (is("close_unmodified")) return new close_unmodified_command("close_unmodified", w);
-    if (is("close_deleted_files")) return new close_deleted_files_command("close_deleted_files", w);
     for (selection_step const& step : selection_steps) {
         if (is(step.name)) return new selection_step_command(step, w);
     }

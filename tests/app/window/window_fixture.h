@@ -145,15 +145,16 @@ protected:
 
     void make_window() { window = new_window(); }
 
-    SP<edit_window> new_window() {
+    SP<edit_window> new_window() { return new_window_of(&list, &plugins, addon_factory(&make_empty_addons), nullptr); }
+    SP<edit_window> new_window_of(::window_list* owner, plugin_loader* loader, addon_factory addons,
+                                  SP<git_repo_registry> git) {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
-        services.plugins = &plugins;
+        services.plugins = loader;
         services.text = text.get();
         services.file_system = &file_system;
-        SP<edit_window> made(
-            new edit_window(&list, 7, "", services, preferences, addon_factory(&make_empty_addons), nullptr));
+        SP<edit_window> made(new edit_window(owner, 7, "", services, preferences, std::move(addons), std::move(git)));
         made->set_frame({0, 0, 800, 600});
         return made;
     }

@@ -54,14 +54,7 @@ protected:
         preferences->set("corvane_merge_path", value(client));
 
         registry = new git_repo_registry(&file_system);
-        window_services services;
-        services.resources = &resources;
-        services.settings_files = settings_files.get();
-        services.plugins = &plugins;
-        services.text = text.get();
-        services.file_system = &file_system;
-        window = new edit_window(&list, 9, "", services, preferences, addon_factory(&make_empty_addons), registry);
-        window->set_frame({0, 0, 800, 600});
+        window = new_window_of(&list, &plugins, addon_factory(&make_empty_addons), registry);
         // The registry learns of the repository from a file it is asked
         // about; asking it before then would cache that there is none.
         proxy = new vcs_sheet_proxy(root + "/top.c", nullptr);

@@ -72,17 +72,6 @@ protected:
         }
         return out;
     }
-    SP<edit_window> window_with(::window_list* owner, plugin_loader* loader, addon_factory addons) {
-        window_services services;
-        services.resources = &resources;
-        services.settings_files = settings_files.get();
-        services.plugins = loader;
-        services.text = text.get();
-        services.file_system = &file_system;
-        SP<edit_window> made(new edit_window(owner, 8, "", services, preferences, std::move(addons), nullptr));
-        made->set_frame({0, 0, 800, 600});
-        return made;
-    }
 };
 
 TEST_F(command_table_threads, the_built_ins_follow_the_plug_ins_in_their_order_and_chain_follows_focus_side_bar) {
@@ -93,7 +82,7 @@ TEST_F(command_table_threads, the_built_ins_follow_the_plug_ins_in_their_order_a
 
     chained_window_list chained;
     chained.events = &events;
-    SP<edit_window> w = window_with(&chained, &plugins, addon_factory(&make_empty_addons));
+    SP<edit_window> w = new_window_of(&chained, &plugins, addon_factory(&make_empty_addons), nullptr);
     strings expected = built_in_order;
     expected.insert(std::find(expected.begin(), expected.end(), "open_terminal"), "chain");
     strings const with = names(*w);
@@ -106,9 +95,10 @@ TEST_F(command_table_threads, the_built_ins_follow_the_plug_ins_in_their_order_a
 TEST_F(command_table_threads, a_built_in_replaces_a_plug_in_s_command_and_an_add_on_s_replaces_a_built_in) {
     plugins_with_close loader;
     loader.events = &events;
-    SP<edit_window> w = window_with(&list, &loader, [this](app_window&) {
-        return std::vector<SP<app_addon>>{SP<app_addon>(new replacing_addon(&events))};
-    });
+    SP<edit_window> w = new_window_of(
+        &list, &loader,
+        [this](app_window&) { return std::vector<SP<app_addon>>{SP<app_addon>(new replacing_addon(&events))}; },
+        nullptr);
     w->new_file(-1, 0);
     w->new_file(-1, 0);
     events.clear();
