@@ -129,6 +129,12 @@ public:
 protected:
     // The folder whose repository the command works in.
     virtual std::string target_folder(value const& args) = 0;
+    // That repository's root; empty when the client is hidden or there is none.
+    std::string target_root(value const& args, std::string* folder) {
+        if (client_hidden(window)) return {};
+        *folder = target_folder(args);
+        return folder->empty() ? std::string() : window->repository_path(*folder);
+    }
 };
 
 // The folder of "paths"' first entry, else of the active file, else the
@@ -137,9 +143,8 @@ class corvane_merge_open_repo_command final : public git_client_command {
 public:
     using git_client_command::git_client_command;
     void run(value const& args) override {
-        if (client_hidden(window)) return;
-        std::string const folder = target_folder(args);
-        std::string const root = folder.empty() ? std::string() : window->repository_path(folder);
+        std::string folder;
+        std::string const root = target_root(args, &folder);
         if (!root.empty()) launch(window, {root}, {});
     }
 
@@ -240,9 +245,8 @@ class corvane_merge_folder_history_command final : public git_client_command {
 public:
     using git_client_command::git_client_command;
     void run(value const& args) override {
-        if (client_hidden(window)) return;
-        std::string const folder = target_folder(args);
-        std::string const root = folder.empty() ? std::string() : window->repository_path(folder);
+        std::string folder;
+        std::string const root = target_root(args, &folder);
         if (root.empty()) return;
         std::string below;
         if (!path_below(normal_folder_path(root), normal_folder_path(folder), &below)) return;
