@@ -11,7 +11,6 @@
 #include "core/substring.h"
 #include "core/value.h"
 #include "plugin/plugin_handler.h"
-#include "plugin/python_version.h"
 
 class command;
 class edit_window;
@@ -60,9 +59,6 @@ public:
         (void)name;
         (void)args;
     }
-    // The runner processes running now; the console offers a version
-    // choice only with two.
-    virtual int running_runner_count() { return count_running_plugin_runners(); }
     virtual void create_window_commands(edit_window* window, std::vector<command*>* out) {
         (void)window;
         (void)out;

@@ -14,7 +14,6 @@
 #include "platform/desktop_integration/global_menu.h"
 #include "platform/native_window.h"
 #include "platform/window_geometry.h"
-#include "plugin/plugin_loader.h"
 #include "plugin/python_version.h"
 #include "render/ui_scale.h"
 #include "tandril/text/view/commands/command_arguments.h"
@@ -153,8 +152,7 @@ public:
     using window_command::window_command;
     std::string caption(value const& args) override { return python_version_name(version(args)); }
     bool is_visible(value const& args) override {
-        plugin_loader* plugins = window->services().plugins;
-        return plugins && plugins->running_runner_count() >= 2 && version(args) != python_invalid;
+        return count_running_plugin_runners() >= 2 && version(args) != python_invalid;
     }
     bool is_checked(value const&) override { return false; }
     void run(value const&) override {}

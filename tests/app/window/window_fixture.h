@@ -77,10 +77,8 @@ struct recording_plugins : plugin_loader {
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
     void on_post_move(sheet*) override { events->push_back("post_move"); }
-    int running_runner_count() override { return runners; }
 
     event_log* events = nullptr;
-    int runners = 0;
     std::map<std::string, std::string> renames;
 };
 

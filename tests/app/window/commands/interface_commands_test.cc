@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/plugin_runner_table.h"
 #include "tests/app/window/commands/command_fixture.h"
 
 namespace {
@@ -62,8 +63,9 @@ TEST_F(interface_commands_threads, the_console_s_versions_are_offered_with_two_r
         char const* caption;
         bool offered;
     };
+    // The runner table says which runner processes run.
     for (int runners : {1, 2}) {
-        plugins.runners = runners;
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).running = i < uint64_t(runners) ? 1 : 0;
         for (version_case const& v : {version_case{"3.3", "Python 3.3", true}, version_case{"3.8", "Python 3.14", true},
                                       version_case{"3.13", "Python 3.14", true},
                                       version_case{"3.14", "Python 3.14", true},
@@ -76,6 +78,7 @@ TEST_F(interface_commands_threads, the_console_s_versions_are_offered_with_two_r
             EXPECT_FALSE(checked("console_python_version", args.c_str())) << "no console";
         }
     }
+    for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).running = 0;
 }
 
 }  // namespace
