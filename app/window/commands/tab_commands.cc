@@ -263,31 +263,39 @@ private:
     int steps_;
 };
 
-class focus_group_command final : public window_command {
+// Shown unless "group" (-1 by default) lies past the layout's groups;
+// runs only for a group of the layout.
+class group_command : public window_command {
 public:
     using window_command::window_command;
-    bool is_visible(value const& args) override {
-        return int_argument(args, "group", -1) < window->group_count();
-    }
+    bool is_visible(value const& args) override { return int_argument(args, "group", -1) < window->group_count(); }
     void run(value const& args) override {
         int64_t const g = int_argument(args, "group", -1);
-        if (g >= 0 && g < window->group_count()) window->focus_group_at(int(g));
+        if (g >= 0 && g < window->group_count()) run_on(int(g), args);
     }
+
+protected:
+    virtual void run_on(int group, value const& args) = 0;
 };
 
-class move_to_group_command final : public window_command {
+class focus_group_command final : public group_command {
 public:
-    using window_command::window_command;
-    bool is_visible(value const& args) override {
-        return int_argument(args, "group", -1) < window->group_count();
-    }
-    void run(value const& args) override {
-        int64_t const g = int_argument(args, "group", -1);
-        if (g < 0 || g >= window->group_count()) return;
+    using group_command::group_command;
+
+protected:
+    void run_on(int g, value const&) override { window->focus_group_at(g); }
+};
+
+class move_to_group_command final : public group_command {
+public:
+    using group_command::group_command;
+
+protected:
+    void run_on(int g, value const& args) override {
         if (bool_argument(args, "only_last_focused", false)) {
-            window->move_active_sheet_to_group(int(g));
+            window->move_active_sheet_to_group(g);
         } else {
-            window->move_selected_sheets_to_group(int(g));
+            window->move_selected_sheets_to_group(g);
         }
     }
 };
