@@ -33,6 +33,9 @@ public:
     virtual bool show_panel(substring name, value const& args) = 0;
     virtual void hide_panel(bool cancel) = 0;
     virtual dialog_panel_control* active_panel() = 0;
+    // Whether the panel, shown again, takes the new arguments instead of
+    // being hidden by a toggle (the find panels do).
+    virtual bool panel_reapplies_on_show(dialog_panel_control* panel, value const& args) = 0;
     virtual std::vector<std::string> panel_names() = 0;
     virtual bool show_overlay(substring name, value const& args) = 0;
     virtual control* find_overlay(substring name) = 0;

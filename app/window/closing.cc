@@ -37,11 +37,12 @@ void close_sheets_in_turn(window* native, SP<sheet_list> list, std::vector<SP<sh
     });
 }
 
-// The tabs from the last back to `first`, optionally the selected ones only.
-std::vector<SP<sheet>> tabs_backwards(sheet_list::group& g, int64_t first, bool selected_only, int64_t skip = -1) {
+// The tabs from the last back to `first`, leaving out `skip` and, with
+// keep_selected, the selected ones.
+std::vector<SP<sheet>> tabs_backwards(sheet_list::group& g, int64_t first, bool keep_selected, int64_t skip = -1) {
     std::vector<SP<sheet>> out;
     for (int64_t i = g.tab_count() - 1; i >= first; --i) {
-        if (i == skip || (selected_only && !g.is_selected(i))) continue;
+        if (i == skip || (keep_selected && g.is_selected(i))) continue;
         out.push_back(SP<sheet>(g.tab(i)));
     }
     return out;
@@ -176,7 +177,7 @@ void edit_window::close_to_right(int group, int tab, bool include_selected) {
     ::sheet_list::group* g = nullptr;
     int64_t i = -1;
     if (!resolve(*sheets_, group, tab, &g, &i)) return;
-    close_sheets_in_turn(control::window(), sheets_, tabs_backwards(*g, i + 1, include_selected), close_flags,
+    close_sheets_in_turn(control::window(), sheets_, tabs_backwards(*g, i + 1, !include_selected), close_flags,
                          nullptr, 0);
 }
 
@@ -191,15 +192,15 @@ void edit_window::close_unmodified_to_right(int group, int tab, bool include_sel
     ::sheet_list::group* g = nullptr;
     int64_t i = -1;
     if (!resolve(*sheets_, group, tab, &g, &i)) return;
-    for (SP<sheet> const& s : tabs_backwards(*g, i + 1, include_selected)) {
+    for (SP<sheet> const& s : tabs_backwards(*g, i + 1, !include_selected)) {
         if (s->can_close_without_prompt()) sheets_->close_sheet(s.get(), close_flags);
     }
 }
 
-void edit_window::close_unmodified(int group, bool selected_only) {
+void edit_window::close_unmodified(int group, bool include_selected) {
     ::sheet_list::group* g = resolve_group(*sheets_, group);
     if (!g) return;
-    for (SP<sheet> const& s : tabs_backwards(*g, 0, selected_only)) {
+    for (SP<sheet> const& s : tabs_backwards(*g, 0, !include_selected)) {
         if (s->can_close_without_prompt()) sheets_->close_sheet(s.get(), close_flags);
     }
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/window/commands/window_commands.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/panes/pane_context.h"
@@ -167,11 +168,16 @@ command* edit_window::find_command(substring name) {
     return window_list_ ? window_list_->application_command(name) : nullptr;
 }
 
+// Later entries replace earlier ones of the same name: the built-in
+// commands win over the plug-ins' and the add-ons' over both.
 void edit_window::create_commands(std::vector<command*>* out) {
     control::create_commands(out);
+    if (services_.plugins) services_.plugins->create_window_commands(this, out);
+    std::vector<command*> const built_in =
+        make_window_commands(this, window_list_ ? window_list_->application_command("chain") : nullptr);
+    out->insert(out->end(), built_in.begin(), built_in.end());
     out->push_back(new toggle_minimap_command(this));
     for (SP<app_addon> const& a : addons_) a->add_commands(out);
-    if (services_.plugins) services_.plugins->create_window_commands(this, out);
 }
 
 void edit_window::on_window_changed() {
@@ -264,6 +270,12 @@ void edit_window::set_active_view(control* text, sheet* s) {
     if (!regex || regex->kind() != vkSTRING || regex->as_string().empty()) return;
     result_view_ = text;
     result_sheet_ = s;
+    // Its results open here unless its sheet already routes them.
+    if (!shown->opener) {
+        shown->opener = [ref = reference_](result_location const& r, uint32_t) {
+            if (ref->window) ref->window->open_result(r.path, r.row, r.column, 0);
+        };
+    }
 }
 
 app_addon* edit_window::find_addon(int order) {

@@ -35,6 +35,7 @@ class settings_loader;
 class text_sheet;
 class title_bar_control;
 class window;
+class window_command_host;
 class window_list;
 class status_bar;
 
@@ -124,6 +125,7 @@ public:
     bool show_panel(substring, value const&) override { return false; }
     void hide_panel(bool) override {}
     dialog_panel_control* active_panel() override { return nullptr; }
+    bool panel_reapplies_on_show(dialog_panel_control*, value const&) override { return false; }
     std::vector<std::string> panel_names() override { return {}; }
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
@@ -211,7 +213,8 @@ public:
     void close_to_right(int group, int tab, bool include_selected);
     void close_unmodified_to_right(int group, int tab, bool include_selected);
     void close_others(int group, int tab);
-    void close_unmodified(int group, bool selected_only);
+    // Without include_selected the selected tabs stay open.
+    void close_unmodified(int group, bool include_selected);
     // Asks about those holding unsaved text, in turn; the others go at once.
     void close_deleted_files(int group);
     void close_sheets_then(std::vector<SP<sheet>> const& sheets, function<void(bool) &&> done);
@@ -233,6 +236,26 @@ public:
     void select_to_right();
     void focus_to_left();
     void focus_to_right();
+
+    // --- moving sheets between groups (move_sheets.cc): the sheets in the
+    // wanted order go to `group` from `tab` (negative: the end); those in
+    // no group are skipped. The others ignore the active group, negative
+    // or missing groups.
+    void move_sheets(int group, std::vector<SP<sheet>> const& list, int tab, bool select);
+    void move_selected_sheets_to_group(int group);
+    void move_active_sheet_to_group(int group);
+
+    // --- the result view's results (result_navigation.cc); without one a
+    // status message says so
+    void next_result();
+    void prev_result();
+    void current_result();
+
+    // --- the side bar's folder section (reveal_in_side_bar.cc); a window
+    // without folders ignores them
+    void reveal_in_side_bar(substring path, bool quiet);
+    void focus_side_bar();
+    void reveal_link_source(substring dir);
 
     // --- small services
     // No folders, no project file and no tabs in any group.
@@ -286,6 +309,11 @@ public:
     bool loading_session() const { return loading_session_; }
     void set_loading_session(bool on) { loading_session_ = on; }
     bool minimap_shown() const { return minimap_shown_; }
+    bool tabs_shown() const { return tabs_shown_; }
+    // What the commands reach of the window's layout, modes and project
+    // files; not owned, null until installed.
+    window_command_host* command_host() const { return command_host_; }
+    void set_command_host(window_command_host* host) { command_host_ = host; }
     bool tabs_hidden() const { return auto_hide_tabs_; }
     bool sidebar_on_right() const { return sidebar_on_right_; }
     bool auto_hide_menu() const { return auto_hide_menu_; }
@@ -309,6 +337,10 @@ private:
     void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
     void attach_sheet(text_sheet* s, bool attached);
     void move_caret_when_loaded(text_sheet* s, int row, int column, bool record);
+    // Shows the side bar, expands the folder holding the path and selects
+    // its row; false outside the folders.
+    bool reveal_folder_row(substring path);
+    void show_side_bar();
     sheet* open_replacing_mru(substring path, int encoding, int group, unsigned flags, sheet* match);
 
     SP<reference> reference_;
@@ -357,6 +389,7 @@ private:
     bool auto_hide_tabs_ = false;
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
+    window_command_host* command_host_ = nullptr;
 };
 
 // The editor window of a native window: the content of its root title bar

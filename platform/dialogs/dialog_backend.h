@@ -25,6 +25,8 @@ public:
                                  char const* save_label, function<void(dialog_answer) &&> done) = 0;
     virtual void yes_no_cancel(px_window_t* window, char const* message, char const* title, char const* yes_label,
                                char const* no_label, function<void(dialog_answer) &&> done) = 0;
+    // In place of the blocking message box: returns at once.
+    virtual void message_box(px_window_t* window, char const* message) = 0;
 };
 
 // Null (the start) means the desktop's dialogs. The backend is not owned and

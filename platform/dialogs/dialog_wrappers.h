@@ -2,7 +2,8 @@
 // The dialogs with a move-only callable in place of a callback and its user
 // data: the callable is moved into a heap record that the dialog's single
 // call back runs and then frees. The save, OK/cancel, unsaved-changes and
-// yes/no/cancel dialogs go to the installed dialog backend when there is one.
+// yes/no/cancel dialogs and the message box go to the installed dialog
+// backend when there is one.
 
 #include <utility>
 #include <vector>
@@ -75,4 +76,9 @@ inline void yes_no_cancel_dialog(px_window_t* window, char const* message, char 
         return backend->yes_no_cancel(window, message, title, yes_label, no_label, std::move(done));
     px_yes_no_cancel_dialog(window, message, title, yes_label, no_label, answer_callable::trampoline,
                             answer_callable::record(std::move(done)));
+}
+
+inline void message_box(px_window_t* window, char const* message) {
+    if (dialog_backend* backend = installed_dialog_backend()) return backend->message_box(window, message);
+    px_message_box(window, message);
 }

@@ -1,6 +1,9 @@
 #include "app/window/folders/folder_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "app/window/folders/folder_list_data_source.h"
@@ -74,6 +77,20 @@ folder_list::file_location folder_list::find_file(substring path) const {
         if (path_below(substring(folder_at(i).path), substring(normal), &below)) return {i, std::move(below)};
     }
     return {};
+}
+
+std::string folder_list::link_target(substring path) const {
+    std::string const normal = normal_folder_path(path);
+    if (normal.empty() || find_file(normal).folder < 0) return {};
+    struct stat link_info {};
+    struct stat target_info {};
+    if (lstat(normal.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) return {};
+    if (stat(normal.c_str(), &target_info) != 0 || !S_ISDIR(target_info.st_mode)) return {};
+    char* const resolved = realpath(normal.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string target = resolved;
+    free(resolved);
+    return target;
 }
 
 bool folder_list::expand_folder(substring path) {

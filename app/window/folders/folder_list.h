@@ -56,6 +56,10 @@ public:
     substring folder_label(int index) const;
     std::vector<std::string> display_names() const;
     file_location find_file(substring path) const;
+    // The folder a symbolic link inside one of the folders points to, as
+    // a normal path; empty when the path lies outside the folders, is no
+    // link or points to no folder.
+    std::string link_target(substring path) const;
 
     // Marks a listed folder expanded in the side bar; false when not listed.
     bool expand_folder(substring path);

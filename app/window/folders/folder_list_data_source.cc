@@ -54,6 +54,11 @@ int folder_list_data_source::row_of_path(substring path) const {
     return index < 0 ? -1 : index + 1;
 }
 
+int folder_list_data_source::row_revealing(substring path) const {
+    int const index = list->find_file(path).folder;
+    return index < 0 ? -1 : index + 1;
+}
+
 void folder_list_data_source::set_selected_rows(std::vector<int> const& section_rows, int current) {
     interval_set ranges;
     for (int row : section_rows) {

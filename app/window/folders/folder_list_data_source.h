@@ -31,6 +31,9 @@ public:
 
     // The section's row that shows a path (0 is the header), -1 when none does.
     int row_of_path(substring path) const;
+    // The row that brings a path into view: until the folders' contents
+    // have rows, the row of the folder holding it; -1 outside them.
+    int row_revealing(substring path) const;
     // Rows of this section; the current row -1 keeps it when selected, else
     // takes the first selected one.
     void set_selected_rows(std::vector<int> const& rows, int current);

@@ -141,7 +141,7 @@ TEST_F(closing_threads, closing_the_unmodified_never_asks) {
     open("a");
     open("b", true);
     open("c");
-    window->close_unmodified(-1, false);
+    window->close_unmodified(-1, true);
     settle();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(tabs(), (strings{"b"}));

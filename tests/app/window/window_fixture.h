@@ -146,14 +146,17 @@ protected:
 
     SP<edit_window> new_window(addon_factory addons = addon_factory(&make_empty_addons),
                                SP<git_repo_registry> git = nullptr) {
+        return new_window_of(&list, &plugins, std::move(addons), std::move(git));
+    }
+    SP<edit_window> new_window_of(::window_list* owner, plugin_loader* loader, addon_factory addons,
+                                  SP<git_repo_registry> git) {
         window_services services;
         services.resources = &resources;
         services.settings_files = settings_files.get();
-        services.plugins = &plugins;
+        services.plugins = loader;
         services.text = text.get();
         services.file_system = &file_system;
-        SP<edit_window> made(
-            new edit_window(&list, 7, "", services, preferences, std::move(addons), std::move(git)));
+        SP<edit_window> made(new edit_window(owner, 7, "", services, preferences, std::move(addons), std::move(git)));
         made->set_frame({0, 0, 800, 600});
         return made;
     }

@@ -63,6 +63,10 @@ public:
         answer_next(std::move(done));
     }
 
+    void message_box(px_window_t* window, char const* message) override {
+        shown.push_back({window, text_of(message), {}, {}, {}, {}, {}, {}});
+    }
+
     // The answers, first asked first answered.
     std::deque<bool> confirmations;
     std::deque<dialog_answer> answers;
