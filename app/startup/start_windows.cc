@@ -1,9 +1,14 @@
 #include "app/startup/start_windows.h"
 
+#include <string>
+
+#include "app/build_info.h"
+#include "app/commands/quit_commands.h"
 #include "app/loader/app_loader.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/open_command_line.h"
 #include "app/windows/application_window_list.h"
+#include "core/application_paths.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
 #include "tandril/text/token/source/file_read_queue.h"
@@ -18,6 +23,8 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
+    parts.state_folder = get_state_path();
+    parts.build_number = std::stoll(build_number);
     // Both live as long as the process: it ends in _exit.
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
@@ -26,9 +33,12 @@ application_window_list* start_windows(app_loader* loader) {
     base_app_loader* base = loader->base();
     base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };
     if (base->theme()) windows->set_theme(base->theme());
-    edit_window* first = windows->create_window();
-    if (!first) return nullptr;
-    first->window()->show(true);
+    add_quit_commands(*windows);
+    if (!windows->restore_session(loader->auto_save_session(), loader->session())) {
+        edit_window* first = windows->create_window();
+        if (!first) return nullptr;
+        first->window()->show(true);
+    }
     open_command_line(*windows, *loader->arguments());
     return windows;
 }

@@ -222,6 +222,17 @@ public:
     void focus_to_left();
     void focus_to_right();
 
+    // --- the window's state object (window_session.cc); mode 0: without
+    // its open files, 1: with them, 2: with their unsaved text too
+    void save_session(value_map* state, int mode);
+    void load_session(value const& state);
+    // Whether closing in that mode asks about nothing.
+    bool can_close_without_prompt(int mode) const;
+    // Asks about the sheets the mode cannot keep, in turn, then closes the
+    // native window; `done` (may be empty) hears false at a cancel, which
+    // keeps the window open.
+    void close_with_mode(int mode, function<void(bool) &&> done);
+
     // --- small services
     // No folders, no project file and no tabs in any group.
     bool is_empty() const;
@@ -284,6 +295,9 @@ public:
 
 private:
     void read_settings();
+    // Relative paths in the state object are below the workspace's folder.
+    std::string session_base_folder() const;
+    bool needs_prompt_to_close(sheet& s, int mode) const;
     void on_settings_changed();
     // One pane per group, in group order.
     void sync_panes();

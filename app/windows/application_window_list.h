@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/session/auto_save_timing.h"
+#include "app/session/session_writer.h"
 #include "app/window/app_addon.h"
 #include "app/window/edit_window.h"
 #include "app/window/status_bar/progress_controller.h"
@@ -29,6 +31,10 @@ public:
         // Each window gets add-ons of its own from it.
         std::vector<SP<app_addon>> (*make_addons)(app_window& window) = &make_empty_addons;
         SP<::git_repo_registry> git;
+        // Where the session files go; empty: none is written.
+        std::string state_folder;
+        // This program's build, written as the session's "last_version".
+        int64_t build_number = 0;
     };
 
     // create_window's flags.
@@ -68,6 +74,41 @@ public:
     void set_last_window_id(int id) { last_window_id_ = id; }
     settings& session_settings() { return *session_settings_; }
 
+    // --- the session (session_saving.cc): mode 0 the windows without
+    // their open files, 1 with them, 2 with their unsaved text too
+    value build_session(int mode);
+    // Builds the value here and writes it on the writer thread, into the
+    // state folder's file of that name; `done` hears the outcome there.
+    void save_session(char const* file_name, int mode, session_write_continuation done);
+    // At start: the auto-save when it holds windows, else the session.
+    // True when a window exists afterwards.
+    bool restore_session(value const& auto_save, value const& session);
+    void schedule_auto_save();
+    void schedule_auto_save_soon();
+    void auto_save(uint64_t generation);
+    // What a plug-in switches on and the session keeps.
+    bool log_indexing = false;
+    int64_t next_update_check = 0;
+    // The "last_version" the restored session named, 0 when none.
+    int64_t restored_version() const { return restored_version_; }
+
+    // --- quitting (quitting.cc)
+    // "hot_exit": 0 off ("disabled"), 1 on quit and on the last window's
+    // close ("always", and the default), 2 on quit only ("only_on_quit").
+    int hot_exit_mode() const;
+    int session_mode_for_quit(bool hot) const;
+    bool can_quit() const;
+    void quit(function<void(bool) &&> done);
+    // Writes the session and closes every window, most recent first; false
+    // to `done` when the write failed (every window stays open) or a prompt
+    // was cancelled (the windows not yet closed stay open).
+    void shut_down(bool backup, int mode, function<void(bool) &&> done);
+    // Every window's background work, then the session writer, finished.
+    void stop_background_work(bool wait);
+    // Where a failed shut-down's error goes; the desktop's message box
+    // unless replaced.
+    function<void(std::string const&)> show_error;
+
     // --- window_list
     bool quitting() const override { return quitting_; }
     bool safe_mode() const override { return safe_mode_; }
@@ -81,8 +122,8 @@ public:
     command* application_command(substring name) override;
     void window_focused(edit_window* window) override;
     void add_recent_file(std::string const& path) override;
-    void schedule_session_save() override {}
-    void schedule_session_save_soon() override {}
+    void schedule_session_save() override { schedule_auto_save(); }
+    void schedule_session_save_soon() override { schedule_auto_save_soon(); }
     void close_window(edit_window* window) override;
     edit_window* create_window() override { return create_window(0, 0, std::string(), nullptr); }
 
@@ -92,6 +133,11 @@ public:
     void closed(::window* gone) override;
 
 private:
+    void read_session_members(value const& session);
+    // The windows closed one after another from `next`, most recent first.
+    void close_for_shut_down(std::vector<SP<edit_window>> closing, size_t next, int mode,
+                             function<void(bool) &&> done);
+
     parts made_with;
     SP<settings> preferences_;
     SP<settings> session_settings_;
@@ -100,6 +146,9 @@ private:
     SP<::progress_controller> progress_;
     bool safe_mode_;
     bool quitting_ = false;
+    int64_t restored_version_ = 0;
+    auto_save_timing auto_save_timing_;
+    session_writer writer_;
     int last_window_id_ = 0;
     history_list file_history_{history_list::remove_duplicates};
     history_list folder_history_{history_list::remove_duplicates};

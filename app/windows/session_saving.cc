@@ -1,0 +1,179 @@
+// The application's session: built from every window on the main thread,
+// written by the session writer, kept fresh by the auto-save, and read back
+// at start.
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "app/session/session_files.h"
+#include "app/windows/application_window_list.h"
+#include "core/clock.h"
+#include "core/file_operations.h"
+#include "core/log.h"
+#include "core/main_thread_queue.h"
+#include "platform/interfaces/window.h"
+
+namespace {
+
+bool bool_preference(settings const& preferences, char const* key, bool fallback) {
+    value const* v = preferences.get(substring(key));
+    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
+}
+
+bool window_keeps_unsaved(edit_window const& w) {
+    if (w.workspace_path().empty()) return false;
+    value const* v = w.window_settings()->get("hot_exit_projects");
+    return !v || v->kind() != vkBOOL || v->as_bool();
+}
+
+value window_entry(edit_window& w, int mode, bool with_workspace) {
+    value_map entry;
+    w.save_session(&entry, mode);
+    entry["window_id"] = value::make_int(w.window_id());
+    if (with_workspace) entry["workspace_name"] = value(w.workspace_path());
+    return value(std::move(entry));
+}
+
+// The value read when it is of the kind asked for; otherwise the field stays.
+void read_int(value const& session, char const* key, int64_t* field) {
+    value const* v = nullptr;
+    if (session.find_member(key, &v) && v->kind() == vkINT) *field = v->as_int();
+}
+
+// A history the session names is replaced by it; an absent one stays.
+void read_history(value const& session, char const* key, history_list& history) {
+    value const* v = nullptr;
+    if (!session.find_member(key, &v)) return;
+    history.from_value(*v);
+}
+
+bool file_exists(std::string const& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool holds_windows(value const& v) {
+    if (v.kind() == vkARRAY) return !v.as_array().empty();
+    value_array const* windows = nullptr;
+    return v.kind() == vkOBJECT && v.get_array_member("windows", &windows) && !windows->empty();
+}
+
+}  // namespace
+
+value application_window_list::build_session(int mode) {
+    value_map session;
+    value_array windows;
+    if (mode == 0) {
+        edit_window* shown = last_shown_window();
+        if (shown && bool_preference(*preferences_, "create_window_at_startup", true))
+            windows.push_back(window_entry(*shown, 0, false));
+    } else {
+        for (entry const& e : windows_) {
+            edit_window& w = *e.editor;
+            windows.push_back(window_entry(w, window_keeps_unsaved(w) ? 2 : mode, true));
+        }
+    }
+    session["windows"] = value(std::move(windows));
+    session["last_window_id"] = value::make_int(last_window_id_);
+    session["settings"] = value(session_settings_->own_values());
+    if (mode == 0) {
+        // Files the next start does not reopen are at least in the history.
+        history_list files(file_history_);
+        for (entry const& e : windows_)
+            for (SP<sheet> const& s : e.editor->sheets())
+                if (!s->file_name().empty() && !s->is_semi_transient()) files.add(s->file_name());
+        session["file_history"] = files.to_value();
+    } else {
+        session["file_history"] = file_history_.to_value();
+    }
+    session["folder_history"] = folder_history_.to_value();
+    session["log_indexing"] = value::make_bool(log_indexing);
+    session["last_version"] = value::make_int(made_with.build_number);
+    session["next_update_check"] = value::make_int(next_update_check);
+    return value(std::move(session));
+}
+
+void application_window_list::save_session(char const* file_name, int mode, session_write_continuation done) {
+    int64_t const t0 = timestamp_now();
+    value session = build_session(mode);
+    int64_t const t1 = timestamp_now();
+    writer_.start(session_path(made_with.state_folder, file_name), std::move(session), std::move(done), t0, t1);
+}
+
+void application_window_list::schedule_auto_save() {
+    if (quitting_ || made_with.state_folder.empty()) return;
+    int64_t const delay = auto_save_timing_.schedule(time_now_milliseconds());
+    if (delay < 0) return;
+    uint64_t const generation = auto_save_timing_.generation();
+    px_run_on_main_thread([this, generation] { auto_save(generation); }, int(delay));
+}
+
+void application_window_list::schedule_auto_save_soon() {
+    if (quitting_ || made_with.state_folder.empty()) return;
+    int64_t const delay = auto_save_timing_.schedule_soon(time_now_milliseconds());
+    if (delay < 0) return;
+    uint64_t const generation = auto_save_timing_.generation();
+    px_run_on_main_thread([this, generation] { auto_save(generation); }, int(delay));
+}
+
+void application_window_list::auto_save(uint64_t generation) {
+    if (quitting_ || !auto_save_timing_.fire(generation)) return;
+    // The main thread never waits for a slow disk: the next try comes soon.
+    if (writer_.busy()) return schedule_auto_save_soon();
+    std::string const temporary = session_path(made_with.state_folder, auto_save_temp_session_file);
+    std::string const target = session_path(made_with.state_folder, auto_save_session_file);
+    save_session(auto_save_temp_session_file, 2, [temporary, target](session_write_outcome const& outcome) {
+        if (!outcome.ok) {
+            CORVANE_LOG_HERE << outcome.error;
+        } else if (!rename_file(temporary.c_str(), target.c_str())) {
+            CORVANE_LOG_HERE << "Unable to replace session file: " << target;
+        }
+    });
+}
+
+void application_window_list::read_session_members(value const& session) {
+    int64_t id = last_window_id_;
+    read_int(session, "last_window_id", &id);
+    last_window_id_ = int(id);
+    value_map own;
+    value const* stored = nullptr;
+    if (session.find_member("settings", &stored) && stored->kind() == vkOBJECT) own = stored->as_object();
+    session_settings_->clear();
+    for (auto& [key, v] : own) session_settings_->set(key, std::move(v));
+    read_history(session, "file_history", file_history_);
+    read_history(session, "folder_history", folder_history_);
+    if (session.find_member("log_indexing", &stored) && stored->kind() == vkBOOL) log_indexing = stored->as_bool();
+    read_int(session, "last_version", &restored_version_);
+    read_int(session, "next_update_check", &next_update_check);
+}
+
+bool application_window_list::restore_session(value const& auto_save, value const& session) {
+    value const& chosen = holds_windows(auto_save) ? auto_save : session;
+    value_array const* windows = nullptr;
+    if (chosen.kind() == vkARRAY) {
+        windows = &chosen.as_array();
+    } else if (chosen.kind() == vkOBJECT) {
+        read_session_members(chosen);
+        chosen.get_array_member("windows", &windows);
+    }
+    if (!windows || !windows_.empty()) return false;
+    for (value const& element : *windows) {
+        if (element.kind() != vkOBJECT) continue;
+        int id = 0;
+        std::string workspace;
+        element.get_member("window_id", &id);
+        element.get_member("workspace_name", &workspace);
+        if (!workspace.empty() && !file_exists(workspace)) continue;
+        // A window restored after others keeps ids unique.
+        for (entry const& e : windows_)
+            if (e.editor->window_id() == id) id = 0;
+        if (id < 0) id = 0;
+        edit_window* w = create_window(restoring, id, workspace, nullptr);
+        if (!w) continue;
+        if (id > last_window_id_) last_window_id_ = id;
+        w->load_session(element);
+        w->window()->show(true);
+    }
+    return !windows_.empty();
+}
