@@ -58,8 +58,9 @@ void application_window_list::shut_down(bool backup, int mode, function<void(boo
     }
     if (!outcome->ok) {
         quitting_ = false;
-        // The auto-save goes on, so that a later crash keeps what is typed.
-        schedule_auto_save();
+        // The auto-save goes on at once, so that a later crash keeps what
+        // the session could not.
+        schedule_auto_save_soon();
         if (show_error) show_error(outcome->error);
         if (done) std::move(done)(false);
         return;
@@ -73,7 +74,7 @@ void application_window_list::shut_down(bool backup, int mode, function<void(boo
                                 if (!backup) delete_file(auto_saved.c_str());
                             } else {
                                 quitting_ = false;
-                                schedule_auto_save();
+                                schedule_auto_save_soon();
                             }
                             if (done) std::move(done)(closed);
                         });
