@@ -118,7 +118,9 @@ void application_window_list::schedule_auto_save_soon() {
 }
 
 void application_window_list::auto_save(uint64_t generation) {
-    if (quitting_ || !auto_save_timing_.fire(generation)) return;
+    // A timer that fires during a shut-down still ends its wait, so that a
+    // cancelled quit can schedule the next.
+    if (!auto_save_timing_.fire(generation) || quitting_) return;
     // The main thread never waits for a slow disk: the next try comes soon.
     if (writer_.busy()) return schedule_auto_save_soon();
     std::string const temporary = session_path(made_with.state_folder, auto_save_temp_session_file);

@@ -30,7 +30,8 @@ std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
 int const start_timeout_ms = 30000;
 
 // What Python's json reads of a session: every sheet's file (by leaf name),
-// its stored text ("-" when none) and whether it has undo history.
+// its stored text ("-" when none) and whether it has undo history; with
+// "whole", the whole session as compared between two quits.
 char const session_summary[] = R"(
 import json, os, sys
 s = json.load(open(sys.argv[1]))
@@ -41,6 +42,16 @@ for w in s["windows"]:
             b = buffers[sheet["buffer"]]
             print("%s|%s|%s" % (os.path.basename(b.get("file", "")), b.get("contents", "-"),
                                 "undo" if b.get("undo_stack") else "no undo"))
+if sys.argv[2:] == ["whole"]:
+    # Apart from ids, and the selections each undo step encodes for the views
+    # of the moment, which are remade with the views.
+    s.pop("last_window_id", None)
+    for w in s["windows"]:
+        w.pop("window_id", None)
+        for b in w.get("buffers", []):
+            for stack in ("undo_stack", "redo_stack"):
+                b[stack] = [step[:4] for step in b.get(stack, [])]
+    print(json.dumps(s, sort_keys=True))
 )";
 
 class corvane_text_sessions : public testing::Test {
@@ -61,6 +72,11 @@ protected:
         return "";
     }
     std::string state_file(std::string const& name) const { return home() + "/.config/corvane-text/Local/" + name; }
+    static std::string read_text(std::string const& path) {
+        std::string bytes;
+        read_file(path.c_str(), &bytes, 1 << 24, nullptr);
+        return bytes;
+    }
     static bool exists(std::string const& path) {
         struct stat info;
         return stat(path.c_str(), &info) == 0;
@@ -74,7 +90,11 @@ protected:
         test_support::run_command({"mkdir", "-p", home() + "/.config/corvane-text/Packages/User"});
         std::ofstream(home() + "/.config/corvane-text/Packages/User/Preferences.corvane-settings") << json;
     }
-    std::string summary(std::string const& session) { return test_support::run_python(session_summary, "", {session}); }
+    std::string summary(std::string const& session, bool whole = false) {
+        std::vector<std::string> args{session};
+        if (whole) args.push_back("whole");
+        return test_support::run_python(session_summary, "", args);
+    }
 
     // Starts the editor, with `file` when given, and waits for its window.
     void start(std::vector<std::string> files = {}) {
@@ -103,9 +123,16 @@ protected:
         editor.reset();
     }
 
-    // The editor started on the file, typed into.
+    // A session holding a new sheet with unsaved text, restored; then the
+    // file handed over and typed into.
     void edit_both(std::string const& file) {
-        start({file});
+        test_support::run_command({"mkdir", "-p", home() + "/.config/corvane-text/Local"});
+        std::ofstream(state_file("Session.corvane_session"))
+            << R"({"windows": [{"buffers": [{"contents": "xyz"}], "groups": [{"sheets": [{"buffer": 0, "type": "text"}]}]}]})";
+        start();
+        test_support::child_result const handed = test_support::run_child({program, file}, rig.environment());
+        EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+        usleep(500000);
         type("abc");
         usleep(300000);
     }
@@ -122,7 +149,7 @@ TEST_F(corvane_text_sessions, a_quit_keeps_unsaved_text_and_undo_history_for_the
     quit_and_wait_for_end();
     std::string const session = state_file("Session.corvane_session");
     EXPECT_FALSE(exists(state_file("Auto Save Session.corvane_session"))) << "a clean quit drops the auto-save";
-    EXPECT_EQ(summary(session), "f.txt|abcline\n|undo\n");
+    EXPECT_EQ(summary(session), "|xyz|no undo\nf.txt|abcline\n|undo\n");
     struct stat info;
     ASSERT_EQ(stat(session.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the session holds unsaved text";
@@ -131,30 +158,36 @@ TEST_F(corvane_text_sessions, a_quit_keeps_unsaved_text_and_undo_history_for_the
     EXPECT_EQ(on_disk, "line\n") << "the file itself is untouched";
 
     // The next start brings both back, and quitting again writes the same.
-    std::string const first = summary(session);
+    std::string const first = summary(session, true);
     start();
     quit_and_wait_for_end();
-    EXPECT_EQ(summary(session), first);
+    EXPECT_EQ(summary(session, true), first);
 
     // The undo history came back with the text: ctrl+z walks it back.
     start();
     key("ctrl+z");
     usleep(300000);
     quit_and_wait_for_end();
-    EXPECT_EQ(summary(session), "f.txt|line\n|no undo\n") << "the typing was undone";
+    EXPECT_EQ(summary(session), "|xyz|no undo\nf.txt|line\n|no undo\n") << "the typing was undone";
 }
 
-TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_about_unsaved_text) {
+TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_and_a_cancel_keeps_everything_open) {
     set_preferences(R"({"hot_exit": "disabled"})");
     std::string const file = write("f.txt", "line\n");
     start({file});
     type("abc");
     int const windows = desktop.window_count();
     quit_by_command();
-    // The question about f.txt.
-    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "^(Save|Corvane Text).*"}));
     usleep(800000);
-    EXPECT_GT(desktop.window_count(), windows) << "a prompt is shown";
+    EXPECT_EQ(desktop.window_count(), windows + 1) << "a prompt is shown";
+    key("Escape");
+    usleep(800000);
+    EXPECT_EQ(desktop.window_count(), windows) << "the window stays open";
+    // The cancelled quit saves soon, as it could not end.
+    std::string const auto_saved = state_file("Auto Save Session.corvane_session");
+    for (int waited = 0; !exists(auto_saved) && waited < 5000; waited += 100) usleep(100000);
+    ASSERT_TRUE(exists(auto_saved));
+    EXPECT_EQ(summary(auto_saved), "f.txt|abcline\n|undo\n");
     ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
     editor->finish(5000);
     editor.reset();
