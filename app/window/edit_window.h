@@ -226,6 +226,9 @@ public:
     // its open files, 1: with them, 2: with their unsaved text too
     void save_session(value_map* state, int mode);
     void load_session(value const& state);
+    // A window of a workspace with "hot_exit_projects" keeps its unsaved
+    // text in every session.
+    bool workspace_keeps_unsaved_text() const;
     // Whether closing in that mode asks about nothing.
     bool can_close_without_prompt(int mode) const;
     // Asks about the sheets the mode cannot keep, in turn, then closes the

@@ -8,6 +8,7 @@
 #include "app/window/edit_window.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/session_buffer.h"
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_session.h"
 #include "app/window/state/sheet_groups_state.h"
@@ -37,13 +38,11 @@ private:
     edit_window* const window;
 };
 
-bool workspace_keeps_unsaved(edit_window const& w) {
-    if (w.workspace_path().empty()) return false;
-    value const* v = w.window_settings()->get("hot_exit_projects");
-    return !v || v->kind() != vkBOOL || v->as_bool();
-}
-
 }  // namespace
+
+bool edit_window::workspace_keeps_unsaved_text() const {
+    return !workspace_path_.empty() && bool_setting(*window_settings_, "hot_exit_projects", true);
+}
 
 std::string edit_window::session_base_folder() const {
     return workspace_path_.empty() ? std::string() : branch_path(workspace_path_).str();
@@ -84,7 +83,7 @@ void edit_window::load_session(value const& state) {
 
 bool edit_window::needs_prompt_to_close(sheet& s, int mode) const {
     if (s.can_close_without_prompt()) return false;
-    bool const kept = mode == 2 || workspace_keeps_unsaved(*this);
+    bool const kept = mode == 2 || workspace_keeps_unsaved_text();
     return !kept || !s.can_store_in_session();
 }
 

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "app/session/session_files.h"
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/windows/application_window_list.h"
 #include "core/file_operations.h"
 #include "platform/interfaces/window.h"
 
 int application_window_list::hot_exit_mode() const {
-    value const* v = preferences_->get("hot_exit");
+    settings const& preferences = *preferences_;
+    value const* v = preferences.get("hot_exit");
     if (v && v->kind() == vkSTRING) {
         if (v->as_string() == "disabled") return 0;
         if (v->as_string() == "only_on_quit") return 2;
@@ -21,8 +23,7 @@ int application_window_list::hot_exit_mode() const {
 
 int application_window_list::session_mode_for_quit(bool hot) const {
     if (hot) return 2;
-    value const* v = preferences_->get("remember_open_files");
-    return v && v->kind() == vkBOOL && v->as_bool() ? 1 : 0;
+    return bool_setting(*preferences_, "remember_open_files", false) ? 1 : 0;
 }
 
 bool application_window_list::can_quit() const {

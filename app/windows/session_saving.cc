@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/session/session_files.h"
+#include "app/window/sheet_kinds/setting_values.h"
 #include "app/windows/application_window_list.h"
 #include "core/clock.h"
 #include "core/file_operations.h"
@@ -15,17 +16,6 @@
 #include "platform/interfaces/window.h"
 
 namespace {
-
-bool bool_preference(settings const& preferences, char const* key, bool fallback) {
-    value const* v = preferences.get(substring(key));
-    return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
-}
-
-bool window_keeps_unsaved(edit_window const& w) {
-    if (w.workspace_path().empty()) return false;
-    value const* v = w.window_settings()->get("hot_exit_projects");
-    return !v || v->kind() != vkBOOL || v->as_bool();
-}
 
 value window_entry(edit_window& w, int mode, bool with_workspace) {
     value_map entry;
@@ -66,12 +56,12 @@ value application_window_list::build_session(int mode) {
     value_array windows;
     if (mode == 0) {
         edit_window* shown = last_shown_window();
-        if (shown && bool_preference(*preferences_, "create_window_at_startup", true))
+        if (shown && bool_setting(*preferences_, "create_window_at_startup", true))
             windows.push_back(window_entry(*shown, 0, false));
     } else {
         for (entry const& e : windows_) {
             edit_window& w = *e.editor;
-            windows.push_back(window_entry(w, window_keeps_unsaved(w) ? 2 : mode, true));
+            windows.push_back(window_entry(w, w.workspace_keeps_unsaved_text() ? 2 : mode, true));
         }
     }
     session["windows"] = value(std::move(windows));
