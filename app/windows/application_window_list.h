@@ -134,6 +134,8 @@ public:
 
 private:
     void read_session_members(value const& session);
+    // A timer for the auto-save's current generation, unless the delay is -1.
+    void post_auto_save(int64_t delay);
     // The windows closed one after another from `next`, most recent first.
     void close_for_shut_down(std::vector<SP<edit_window>> closing, size_t next, int mode,
                              function<void(bool) &&> done);

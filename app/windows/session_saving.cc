@@ -93,15 +93,15 @@ void application_window_list::save_session(char const* file_name, int mode, sess
 
 void application_window_list::schedule_auto_save() {
     if (quitting_ || made_with.state_folder.empty()) return;
-    int64_t const delay = auto_save_timing_.schedule(time_now_milliseconds());
-    if (delay < 0) return;
-    uint64_t const generation = auto_save_timing_.generation();
-    px_run_on_main_thread([this, generation] { auto_save(generation); }, int(delay));
+    post_auto_save(auto_save_timing_.schedule(time_now_milliseconds()));
 }
 
 void application_window_list::schedule_auto_save_soon() {
     if (quitting_ || made_with.state_folder.empty()) return;
-    int64_t const delay = auto_save_timing_.schedule_soon(time_now_milliseconds());
+    post_auto_save(auto_save_timing_.schedule_soon(time_now_milliseconds()));
+}
+
+void application_window_list::post_auto_save(int64_t delay) {
     if (delay < 0) return;
     uint64_t const generation = auto_save_timing_.generation();
     px_run_on_main_thread([this, generation] { auto_save(generation); }, int(delay));

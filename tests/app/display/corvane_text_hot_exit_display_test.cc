@@ -29,31 +29,6 @@ namespace {
 std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
 int const start_timeout_ms = 30000;
 
-// What Python's json reads of a session: every sheet's file (by leaf name),
-// its stored text ("-" when none) and whether it has undo history; with
-// "whole", the whole session as compared between two quits.
-char const session_summary[] = R"(
-import json, os, sys
-s = json.load(open(sys.argv[1]))
-for w in s["windows"]:
-    buffers = w.get("buffers", [])
-    for g in w.get("groups", []):
-        for sheet in g["sheets"]:
-            b = buffers[sheet["buffer"]]
-            print("%s|%s|%s" % (os.path.basename(b.get("file", "")), b.get("contents", "-"),
-                                "undo" if b.get("undo_stack") else "no undo"))
-if sys.argv[2:] == ["whole"]:
-    # Apart from ids, and the selections each undo step encodes for the views
-    # of the moment, which are remade with the views.
-    s.pop("last_window_id", None)
-    for w in s["windows"]:
-        w.pop("window_id", None)
-        for b in w.get("buffers", []):
-            for stack in ("undo_stack", "redo_stack"):
-                b[stack] = [step[:4] for step in b.get(stack, [])]
-    print(json.dumps(s, sort_keys=True))
-)";
-
 class corvane_text_sessions : public testing::Test {
 protected:
     void SetUp() override {
@@ -90,10 +65,12 @@ protected:
         test_support::run_command({"mkdir", "-p", home() + "/.config/corvane-text/Packages/User"});
         std::ofstream(home() + "/.config/corvane-text/Packages/User/Preferences.corvane-settings") << json;
     }
-    std::string summary(std::string const& session, bool whole = false) {
-        std::vector<std::string> args{session};
-        if (whole) args.push_back("whole");
-        return test_support::run_python(session_summary, "", args);
+    // What Python's json reads of a session (tests/app/session/session_sheets.py).
+    static std::string summary(std::string const& session, bool whole = false) {
+        std::vector<std::string> argv{"python3", test_support::source_dir() + "/tests/app/session/session_sheets.py",
+                                      session};
+        if (whole) argv.push_back("whole");
+        return test_support::run_command(argv).out;
     }
 
     // Starts the editor, with `file` when given, and waits for its window.

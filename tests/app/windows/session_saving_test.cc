@@ -35,21 +35,6 @@ public:
     std::vector<std::unique_ptr<fake_window>> made;
 };
 
-// Every sheet as Python's json reads it: its file's leaf name, its stored
-// text ("-" when none) and whether it has undo history.
-char const sheets_of[] = R"(
-import json, os, sys
-s = json.load(open(sys.argv[1]))
-for w in s["windows"]:
-    buffers = w.get("buffers", [])
-    for g in w.get("groups", []):
-        for sheet in g["sheets"]:
-            b = buffers[sheet["buffer"]]
-            print("%s|%s|%s" % (os.path.basename(b.get("file", "")), b.get("contents", "-"),
-                                "undo" if b.get("undo_stack") else "no undo"))
-print("files: " + " ".join(os.path.basename(f) for f in s["file_history"]))
-)";
-
 class session_threads : public window_test::window_fixture {
 protected:
     application_window_list* make_list() {
@@ -72,6 +57,12 @@ protected:
             for (SP<sheet> const& s : w->sheets())
                 ASSERT_TRUE(run_until(&px_main_work_queue(), [&s] { return !s->is_loading(); }));
         drain();
+    }
+    // What Python's json reads of a session file (tests/app/session/session_sheets.py).
+    std::string sheets_of(char const* name) {
+        return test_support::run_command({"python3", test_support::source_dir() + "/tests/app/session/session_sheets.py",
+                                          session_path(state, name), "files"})
+            .out;
     }
     std::string session_text(char const* name) {
         std::string bytes;
@@ -121,7 +112,7 @@ TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_who
     // The second window is empty; the first holds both sheets.
     windows->save_session(session_file, 2, nullptr);
     windows->stop_background_work(false);
-    EXPECT_EQ(test_support::run_python(sheets_of, "", {session_path(state, session_file)}),
+    EXPECT_EQ(sheets_of(session_file),
               "|xyz|no undo\nf.txt|abcline\n|no undo\nfiles: b.txt\n");
     struct stat info;
     ASSERT_EQ(stat(session_path(state, session_file).c_str(), &info), 0);
@@ -136,12 +127,12 @@ TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_who
     // Mode 1 keeps the file and leaves out what cannot be reopened from disk.
     windows->save_session(session_file, 1, nullptr);
     windows->stop_background_work(false);
-    EXPECT_EQ(test_support::run_python(sheets_of, "", {session_path(state, session_file)}),
+    EXPECT_EQ(sheets_of(session_file),
               "f.txt|-|no undo\nfiles: b.txt\n");
     // Mode 0 keeps no sheet, but the file joins the history.
     windows->save_session(session_file, 0, nullptr);
     windows->stop_background_work(false);
-    EXPECT_EQ(test_support::run_python(sheets_of, "", {session_path(state, session_file)}), "files: f.txt b.txt\n");
+    EXPECT_EQ(sheets_of(session_file), "files: f.txt b.txt\n");
     for (edit_window* w : windows->windows()) w->close_with_mode(0, nullptr);
 }
 
