@@ -224,7 +224,10 @@ public:
 
     // --- the window's state object (window_session.cc); mode 0: without
     // its open files, 1: with them, 2: with their unsaved text too
-    void save_session(value_map* state, int mode);
+    // The kept texts take at most *contents_budget bytes (less afterwards);
+    // sheets whose unsaved text did not fit are asked about when the
+    // window closes in mode 2.
+    void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr);
     void load_session(value const& state);
     // A window of a workspace with "hot_exit_projects" keeps its unsaved
     // text in every session.
@@ -319,6 +322,8 @@ private:
     bool title_pending_ = false;
     int window_id_;
     std::string workspace_path_;
+    // Sheets whose unsaved text the last session written could not keep.
+    std::vector<SP<sheet>> left_out_of_session_;
     std::string project_path_;
     int session_depth_ = 0;
     ::window_list* window_list_;

@@ -3,6 +3,7 @@
 // folders; and its close at the end of a session, which asks only about
 // what the session cannot keep.
 
+#include <algorithm>
 #include <utility>
 
 #include "app/window/edit_window.h"
@@ -48,14 +49,21 @@ std::string edit_window::session_base_folder() const {
     return workspace_path_.empty() ? std::string() : branch_path(workspace_path_).str();
 }
 
-void edit_window::save_session(value_map* state, int mode) {
+void edit_window::save_session(value_map* state, int mode, int64_t* contents_budget) {
     std::string const base = session_base_folder();
     (*state)["folders"] = folders_->save_folders(base);
+    left_out_of_session_.clear();
     if (mode == 0) return;
     sheet_session_writer writer;
     writer.base_folder = base;
     writer.with_contents = mode == 2;
+    if (contents_budget) writer.contents_budget = *contents_budget;
     write_sheet_groups(*sheets_, writer, state);
+    if (contents_budget) *contents_budget = writer.contents_budget;
+    for (SP<sheet> const& s : sheets_->all_sheets()) {
+        if (std::find(writer.left_out.begin(), writer.left_out.end(), s.get()) != writer.left_out.end())
+            left_out_of_session_.push_back(s);
+    }
 }
 
 void edit_window::load_session(value const& state) {
@@ -84,7 +92,9 @@ void edit_window::load_session(value const& state) {
 bool edit_window::needs_prompt_to_close(sheet& s, int mode) const {
     if (s.can_close_without_prompt()) return false;
     bool const kept = mode == 2 || workspace_keeps_unsaved_text();
-    return !kept || !s.can_store_in_session();
+    if (!kept || !s.can_store_in_session()) return true;
+    return std::find(left_out_of_session_.begin(), left_out_of_session_.end(), SP<sheet>(&s)) !=
+           left_out_of_session_.end();
 }
 
 bool edit_window::can_close_without_prompt(int mode) const {

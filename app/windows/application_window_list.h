@@ -86,6 +86,9 @@ public:
     void schedule_auto_save();
     void schedule_auto_save_soon();
     void auto_save(uint64_t generation);
+    // Bytes of unsaved text one session may keep: the reader reads sessions
+    // of up to 1 GiB, and the rest of the value needs room too.
+    int64_t session_contents_limit = (int64_t(1) << 30) - (int64_t(128) << 20);
     // What a plug-in switches on and the session keeps.
     bool log_indexing = false;
     int64_t next_update_check = 0;

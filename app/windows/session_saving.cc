@@ -17,9 +17,9 @@
 
 namespace {
 
-value window_entry(edit_window& w, int mode, bool with_workspace) {
+value window_entry(edit_window& w, int mode, bool with_workspace, int64_t* contents_budget) {
     value_map entry;
-    w.save_session(&entry, mode);
+    w.save_session(&entry, mode, contents_budget);
     entry["window_id"] = value::make_int(w.window_id());
     if (with_workspace) entry["workspace_name"] = value(w.workspace_path());
     return value(std::move(entry));
@@ -54,14 +54,15 @@ bool holds_windows(value const& v) {
 value application_window_list::build_session(int mode) {
     value_map session;
     value_array windows;
+    int64_t budget = session_contents_limit;
     if (mode == 0) {
         edit_window* shown = last_shown_window();
         if (shown && bool_setting(*preferences_, "create_window_at_startup", true))
-            windows.push_back(window_entry(*shown, 0, false));
+            windows.push_back(window_entry(*shown, 0, false, nullptr));
     } else {
         for (entry const& e : windows_) {
             edit_window& w = *e.editor;
-            windows.push_back(window_entry(w, w.workspace_keeps_unsaved_text() ? 2 : mode, true));
+            windows.push_back(window_entry(w, w.workspace_keeps_unsaved_text() ? 2 : mode, true, &budget));
         }
     }
     session["windows"] = value(std::move(windows));

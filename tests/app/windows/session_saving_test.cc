@@ -19,6 +19,7 @@
 #include "core/string_buffer.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/window/window_fixture.h"
+#include "tests/platform/dialogs/scripted_dialogs.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 #include "tests/support/toolkit/fake_window.h"
@@ -242,6 +243,37 @@ TEST_F(session_threads, a_session_that_cannot_be_written_keeps_every_window_open
     ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return exists(auto_save_session_file); }));
     EXPECT_NE(session_text(auto_save_session_file).find("more kept"), std::string::npos);
     for (SP<sheet> const& s : w->sheets()) w->sheet_list()->close_sheet(s.get(), 0);
+}
+
+TEST_F(session_threads, unsaved_text_beyond_what_a_session_may_hold_is_asked_about_at_quit) {
+    test_support::scripted_dialogs dialogs;
+    application_window_list* windows = make_list();
+    // Room for two of the three texts (each 20 bytes and its quotes).
+    windows->session_contents_limit = 50;
+    edit_window* w = windows->create_window();
+    for (char32_t c : {U'a', U'b', U'c'}) {
+        w->new_file(-1, 0);
+        type_into(w, std::u32string(20, c));
+    }
+    // The one left out is asked about; a cancel keeps the window and every text.
+    dialogs.answers = {dialog_cancel};
+    bool outcome = true;
+    windows->quit([&outcome](bool done) { outcome = done; });
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&dialogs] { return !dialogs.shown.empty(); }));
+    drain();
+    EXPECT_FALSE(outcome);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(w->sheets().size(), 3u);
+    // The session written holds the two that fit, and reads back whole.
+    EXPECT_EQ(sheets_of(session_file), "|" + std::string(20, 'a') + "|undo\n|" + std::string(20, 'b') + "|undo\nfiles: \n");
+    // Answered "don't save", the quit goes on and closes the window.
+    dialogs.answers = {dialog_no};
+    windows->quit([&outcome](bool done) { outcome = done; });
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&dialogs] { return dialogs.shown.size() == 2; }));
+    drain();
+    EXPECT_TRUE(outcome);
+    end_closed_windows();
+    EXPECT_TRUE(windows->windows().empty());
 }
 
 }  // namespace
