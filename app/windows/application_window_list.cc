@@ -36,6 +36,7 @@ application_window_list::application_window_list(parts made, SP<settings> prefer
 
 application_window_list::~application_window_list() {
     quitting_ = true;
+    px_cancel_timeout(auto_save_timer_);
     windows_.clear();
 }
 

@@ -16,6 +16,7 @@
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
+#include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "platform/interfaces/window.h"
 
@@ -153,6 +154,7 @@ private:
     bool quitting_ = false;
     int64_t restored_version_ = 0;
     auto_save_timing auto_save_timing_;
+    SP<px_timeout_work_proxy> auto_save_timer_;
     session_writer writer_;
     int last_window_id_ = 0;
     history_list file_history_{history_list::remove_duplicates};

@@ -105,7 +105,10 @@ void application_window_list::schedule_auto_save_soon() {
 void application_window_list::post_auto_save(int64_t delay) {
     if (delay < 0) return;
     uint64_t const generation = auto_save_timing_.generation();
-    px_run_on_main_thread([this, generation] { auto_save(generation); }, int(delay));
+    // The timer it replaces would find itself outdated; one pending timer
+    // at most, which the list's end cancels.
+    px_cancel_timeout(auto_save_timer_);
+    auto_save_timer_ = px_set_timeout([this, generation] { auto_save(generation); }, int(delay));
 }
 
 void application_window_list::auto_save(uint64_t generation) {

@@ -134,7 +134,9 @@ TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_who
     windows->save_session(session_file, 0, nullptr);
     windows->stop_background_work(false);
     EXPECT_EQ(sheets_of(session_file), "files: f.txt b.txt\n");
-    for (edit_window* w : windows->windows()) w->close_with_mode(0, nullptr);
+    // The texts go unasked before the windows do.
+    for (edit_window* w : windows->windows())
+        for (SP<sheet> const& s : w->sheets()) w->sheet_list()->close_sheet(s.get(), 0);
 }
 
 TEST_F(session_threads, start_up_takes_the_auto_save_only_when_it_holds_windows) {
