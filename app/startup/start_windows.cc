@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/build_info.h"
+#include "app/commands/application_commands.h"
 #include "app/commands/quit_commands.h"
 #include "app/loader/app_loader.h"
 #include "app/startup/instance_requests.h"
@@ -34,6 +35,7 @@ application_window_list* start_windows(app_loader* loader) {
     base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };
     if (base->theme()) windows->set_theme(base->theme());
     add_quit_commands(*windows);
+    add_application_commands(*windows, loader->settings_files());
     if (!windows->restore_session(loader->auto_save_session(), loader->session())) {
         edit_window* first = windows->create_window();
         if (!first) return nullptr;
