@@ -94,10 +94,9 @@ private:
 class font_size_command final : public command {
 public:
     enum step { larger, smaller, reset };
-    font_size_command(settings_loader* files, step s) : files(files), s(s) {}
-    char const* name() const override {
-        return s == larger ? "increase_font_size" : s == smaller ? "decrease_font_size" : "reset_font_size";
-    }
+    // `name` must outlive the command (a literal).
+    font_size_command(settings_loader* files, char const* name, step s) : files(files), command_name(name), s(s) {}
+    char const* name() const override { return command_name; }
     using command::run;
     void run(value const&) override {
         SP<settings> prefs = files->load_settings(preferences_file);
@@ -117,6 +116,7 @@ public:
 
 private:
     settings_loader* const files;
+    char const* const command_name;
     step const s;
 };
 
@@ -195,6 +195,10 @@ void add_application_commands(application_window_list& windows, settings_loader*
     windows.add_application_command(std::make_unique<open_url_command>());
     if (!settings_files) return;
     windows.add_application_command(std::make_unique<set_user_setting_command>(settings_files));
-    for (auto step : {font_size_command::larger, font_size_command::smaller, font_size_command::reset})
-        windows.add_application_command(std::make_unique<font_size_command>(settings_files, step));
+    windows.add_application_command(
+        std::make_unique<font_size_command>(settings_files, "increase_font_size", font_size_command::larger));
+    windows.add_application_command(
+        std::make_unique<font_size_command>(settings_files, "decrease_font_size", font_size_command::smaller));
+    windows.add_application_command(
+        std::make_unique<font_size_command>(settings_files, "reset_font_size", font_size_command::reset));
 }

@@ -11,9 +11,11 @@ namespace {
 
 class quit_command final : public command {
 public:
-    quit_command(application_window_list& windows, bool hot) : windows(windows), hot(hot) {}
+    // `name` must outlive the command (a literal).
+    quit_command(application_window_list& windows, char const* name, bool hot)
+        : windows(windows), command_name(name), hot(hot) {}
 
-    char const* name() const override { return hot ? "hot_exit" : "exit"; }
+    char const* name() const override { return command_name; }
 
     void run(value const&) override {
         int const mode = hot ? 2 : windows.session_mode_for_quit(windows.hot_exit_mode() != 0);
@@ -29,12 +31,13 @@ public:
 
 private:
     application_window_list& windows;
+    char const* const command_name;
     bool const hot;
 };
 
 }  // namespace
 
 void add_quit_commands(application_window_list& windows) {
-    windows.add_application_command(std::make_unique<quit_command>(windows, false));
-    windows.add_application_command(std::make_unique<quit_command>(windows, true));
+    windows.add_application_command(std::make_unique<quit_command>(windows, "exit", false));
+    windows.add_application_command(std::make_unique<quit_command>(windows, "hot_exit", true));
 }
