@@ -181,6 +181,12 @@ void add_application_commands(application_window_list& windows, settings_loader*
     windows.add_application_command(std::make_unique<open_recent_file_command>(windows));
     windows.add_application_command(
         std::make_unique<bound_command>("clear_recent_projects", [list] { list->folder_history().clear(); }));
+    windows.add_application_command(
+        std::make_unique<bound_command>("clear_recent_workspaces", [list] { list->recent_workspaces().clear(); }));
+    windows.add_application_command(std::make_unique<bound_command>("clear_recent_projects_and_workspaces", [list] {
+        list->folder_history().clear();
+        list->recent_workspaces().clear();
+    }));
     windows.add_application_command(std::make_unique<bound_command>("clear_missing_recent_projects", [list] {
         std::vector<std::string> missing;
         for (std::string const& folder : list->folder_history())
@@ -191,6 +197,7 @@ void add_application_commands(application_window_list& windows, settings_loader*
     windows.add_application_command(std::make_unique<bound_command>("clear_recent_files", [list] {
         list->file_history().clear();
         list->folder_history().clear();
+        list->recent_workspaces().clear();
     }));
     windows.add_application_command(std::make_unique<open_url_command>());
     if (!settings_files) return;

@@ -118,6 +118,8 @@ public:
     bool safe_mode() const override { return safe_mode_; }
     history_list& file_history() override { return file_history_; }
     history_list& folder_history() override { return folder_history_; }
+    // Workspace files, most recently used first.
+    history_list& recent_workspaces() { return recent_workspaces_; }
     std::string recent_source() override;
     SP<settings> new_window_settings() override { return session_settings_; }
     ::window_factory* window_factory() override { return made_with.factory; }
@@ -159,6 +161,7 @@ private:
     int last_window_id_ = 0;
     history_list file_history_{history_list::remove_duplicates};
     history_list folder_history_{history_list::remove_duplicates};
+    history_list recent_workspaces_{history_list::remove_duplicates};
     struct entry {
         SP<edit_window> editor;
         // Null once the native window reported its end.

@@ -79,6 +79,9 @@ value application_window_list::build_session(int mode) {
         session["file_history"] = file_history_.to_value();
     }
     session["folder_history"] = folder_history_.to_value();
+    value_map workspaces;
+    workspaces["recent_workspaces"] = recent_workspaces_.to_value();
+    session["workspaces"] = value(std::move(workspaces));
     session["log_indexing"] = value::make_bool(log_indexing);
     session["last_version"] = value::make_int(made_with.build_number);
     session["next_update_check"] = value::make_int(next_update_check);
@@ -139,6 +142,8 @@ void application_window_list::read_session_members(value const& session) {
     for (auto& [key, v] : own) session_settings_->set(key, std::move(v));
     read_history(session, "file_history", file_history_);
     read_history(session, "folder_history", folder_history_);
+    if (session.find_member("workspaces", &stored) && stored->kind() == vkOBJECT)
+        read_history(*stored, "recent_workspaces", recent_workspaces_);
     if (session.find_member("log_indexing", &stored) && stored->kind() == vkBOOL) log_indexing = stored->as_bool();
     read_int(session, "last_version", &restored_version_);
     read_int(session, "next_update_check", &next_update_check);

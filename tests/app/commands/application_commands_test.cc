@@ -155,9 +155,11 @@ TEST_F(application_commands_threads, recent_lists_new_windows_and_urls) {
     named("new_window").run(value());
     EXPECT_EQ(list->windows().size(), 2u);
 
+    list->recent_workspaces().add(folder.path() + "/w.corvane-workspace");
     named("clear_recent_files").run(value());
     EXPECT_TRUE(list->file_history().empty());
     EXPECT_TRUE(list->folder_history().empty());
+    EXPECT_TRUE(list->recent_workspaces().empty());
 
     recorded_uris uris;
     named("open_url").run(test_support::json(R"({"url": "https://example.org/a?b=1"})"));

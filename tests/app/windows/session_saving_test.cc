@@ -104,7 +104,8 @@ TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_who
     std::string const stored = R"({"windows": [{"window_id": 4, "buffers": [{"contents": "xyz"},
         {"file": ")" + file + R"(", "contents": "abcline\n"}], "groups": [{"sheets": [{"buffer": 0, "type": "text"},
         {"buffer": 1, "type": "text", "file": ")" + file + R"(", "selected": true}]}]}],
-        "last_window_id": 4, "file_history": ["/a/b.txt"], "settings": {"new_window_width": 900}})";
+        "last_window_id": 4, "file_history": ["/a/b.txt"], "settings": {"new_window_width": 900},
+        "workspaces": {"recent_workspaces": ["/w/one.corvane-workspace", 7, "/w/two.corvane-workspace"]}})";
     ASSERT_TRUE(windows->restore_session(value(), test_support::json(stored.c_str())));
     ASSERT_EQ(windows->windows().size(), 1u);
     EXPECT_EQ(windows->windows()[0]->window_id(), 4);
@@ -125,6 +126,11 @@ TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_who
     value const* width = nullptr;
     ASSERT_TRUE(written.find_member("settings", &width));
     EXPECT_TRUE(width->has_member("new_window_width"));
+    value const* workspaces = nullptr;
+    ASSERT_TRUE(written.find_member("workspaces", &workspaces));
+    EXPECT_EQ(*workspaces,
+              test_support::json(R"({"recent_workspaces": ["/w/one.corvane-workspace", "/w/two.corvane-workspace"]})"))
+        << "the recent list in its order, without what was not a path";
     // Mode 1 keeps the file and leaves out what cannot be reopened from disk.
     windows->save_session(session_file, 1, nullptr);
     windows->stop_background_work(false);
