@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/chain_command.h"
 #include "app/commands/font_size_steps.h"
 #include "app/windows/application_window_list.h"
 #include "core/log.h"
@@ -200,6 +201,7 @@ void add_application_commands(application_window_list& windows, settings_loader*
         list->recent_workspaces().clear();
     }));
     windows.add_application_command(std::make_unique<open_url_command>());
+    windows.add_application_command(make_chain_command(windows));
     if (!settings_files) return;
     windows.add_application_command(std::make_unique<set_user_setting_command>(settings_files));
     windows.add_application_command(

@@ -13,6 +13,8 @@
 
 #include "app/commands/font_size_steps.h"
 #include "app/windows/application_window_list.h"
+#include "core/json_writer.h"
+#include "core/string_buffer.h"
 #include "platform/desktop_integration/uris.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/json_values.h"
@@ -166,6 +168,52 @@ TEST_F(application_commands_threads, recent_lists_new_windows_and_urls) {
     named("open_url").run(test_support::json(R"({"url": ""})"));
     named("open_url").run(value());
     EXPECT_EQ(uris.shown, std::vector<std::string>{"https://example.org/a?b=1"});
+}
+
+// Writes down each run with its arguments.
+class recording_command final : public command {
+public:
+    recording_command(char const* name, std::vector<std::string>* runs) : command_name(name), runs(runs) {}
+    char const* name() const override { return command_name; }
+    using command::run;
+    void run(value const& args) override {
+        string_buffer text;
+        write_value(args, &text);
+        runs->push_back(std::string(command_name) + " " + text.str());
+    }
+
+private:
+    char const* command_name;
+    std::vector<std::string>* runs;
+};
+
+TEST_F(application_commands_threads, a_chain_runs_its_commands_in_order_until_one_is_unknown) {
+    std::vector<std::string> runs;
+    list->add_application_command(std::make_unique<recording_command>("first", &runs));
+    list->add_application_command(std::make_unique<recording_command>("second", &runs));
+    command& chain = named("chain");
+    struct {
+        char const* args;
+        char const* caption;
+        bool enabled;
+        std::vector<std::string> runs;
+    } const cases[] = {
+        {R"({"commands": [{"command": "first", "args": {"a": 1}}, ["second", {"b": 2}]]})", "Run 2 commands", true,
+         {R"(first {"a": 1})", R"(second {"b": 2})"}},
+        {R"({"commands": [["first"], ["unknown"], ["second"]]})", "Run 3 commands", false, {"first {}"}},
+        {R"({"commands": [["first", {"a": 1}, "extra"], 17, {"args": {}}, ["second"]]})", "Run 4 commands", true,
+         {"first {}", "second {}"}},
+        {R"({"commands": "first"})", "Run 0 commands", true, {}},
+        {"{}", "Run 0 commands", true, {}},
+    };
+    for (auto const& c : cases) {
+        runs.clear();
+        value const args = test_support::json(c.args);
+        EXPECT_EQ(chain.caption(args, nullptr), c.caption) << c.args;
+        EXPECT_EQ(chain.is_enabled(args, nullptr), c.enabled) << c.args;
+        chain.run(args, nullptr);
+        EXPECT_EQ(runs, c.runs) << c.args;
+    }
 }
 
 }  // namespace
