@@ -6,6 +6,7 @@
 #include "app/window/folders/folder_list.h"
 #include "app/windows/new_window_plan.h"
 #include "core/log.h"
+#include "core/main_thread_queue.h"
 #include "platform/desktop_integration/recent_files.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/main_loop.h"
@@ -31,7 +32,11 @@ application_window_list::application_window_list(parts made, SP<settings> prefer
                                                  bool safe_mode)
     : made_with(std::move(made)), preferences_(std::move(preferences)), session_settings_(std::move(session)),
       progress_(new ::progress_controller(nullptr)), safe_mode_(safe_mode) {
-    show_error = [](std::string const& text) { px_message_box(nullptr, text.c_str()); };
+    // After the current task: the box waits for the user, and whatever asked
+    // for the quit (another start handing a command over) hears its answer first.
+    show_error = [](std::string const& text) {
+        px_run_on_main_thread([text] { px_message_box(nullptr, text.c_str()); }, 0);
+    };
 }
 
 application_window_list::~application_window_list() {

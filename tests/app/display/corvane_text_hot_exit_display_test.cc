@@ -170,6 +170,31 @@ TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_and_a_cancel_keeps_e
     editor.reset();
 }
 
+TEST_F(corvane_text_sessions, a_session_that_cannot_be_written_keeps_the_window_and_the_auto_save) {
+    std::string const file = write("f.txt", "line\n");
+    start({file});
+    type("abc");
+    std::string const auto_saved = state_file("Auto Save Session.corvane_session");
+    for (int waited = 0; !exists(auto_saved) && waited < 5000; waited += 100) usleep(100000);
+    ASSERT_TRUE(exists(auto_saved));
+    // A folder where the session's temporary file goes: no write replaces it.
+    ASSERT_EQ(mkdir(state_file("Session.corvane_session.tmp").c_str(), 0700), 0);
+    int const windows = desktop.window_count();
+    quit_by_command();
+    usleep(800000);
+    EXPECT_EQ(desktop.window_count(), windows + 1) << "the error is shown";
+    key("Return");
+    usleep(800000);
+    EXPECT_EQ(desktop.window_count(), windows) << "the window stays open";
+    EXPECT_FALSE(exists(state_file("Session.corvane_session")));
+    std::string const backup = state_file("Backup Auto Save Session.corvane_session");
+    ASSERT_TRUE(exists(backup));
+    EXPECT_EQ(summary(backup), "f.txt|abcline\n|undo\n");
+    ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
+    editor->finish(5000);
+    editor.reset();
+}
+
 TEST_F(corvane_text_sessions, after_a_kill_the_auto_save_brings_the_text_back) {
     std::string const file = write("f.txt", "line\n");
     edit_both(file);
