@@ -54,7 +54,8 @@ void application_window_list::shut_down(bool backup, int mode, function<void(boo
     writer_.join();
 
     std::string const auto_saved = session_path(made_with.state_folder, auto_save_session_file);
-    if (backup || !outcome->ok) {
+    bool const has_files = !made_with.state_folder.empty();
+    if (has_files && (backup || !outcome->ok)) {
         rename_file(auto_saved.c_str(), session_path(made_with.state_folder, backup_auto_save_session_file).c_str());
     }
     if (!outcome->ok) {
@@ -69,10 +70,10 @@ void application_window_list::shut_down(bool backup, int mode, function<void(boo
     std::vector<SP<edit_window>> closing;
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) closing.push_back(it->editor);
     close_for_shut_down(std::move(closing), 0, mode,
-                        [this, backup, auto_saved, done = std::move(done)](bool closed) mutable {
+                        [this, backup, has_files, auto_saved, done = std::move(done)](bool closed) mutable {
                             if (closed) {
                                 // Only now is the auto-save no longer needed.
-                                if (!backup) delete_file(auto_saved.c_str());
+                                if (has_files && !backup) delete_file(auto_saved.c_str());
                             } else {
                                 quitting_ = false;
                                 schedule_auto_save_soon();

@@ -89,6 +89,11 @@ value application_window_list::build_session(int mode) {
 }
 
 void application_window_list::save_session(char const* file_name, int mode, session_write_continuation done) {
+    // A list without a state folder (a host for tests) keeps no session.
+    if (made_with.state_folder.empty()) {
+        if (done) std::move(done)(session_write_outcome{});
+        return;
+    }
     int64_t const t0 = timestamp_now();
     value session = build_session(mode);
     int64_t const t1 = timestamp_now();
