@@ -17,6 +17,7 @@
 #include "core/string_buffer.h"
 #include "platform/desktop_integration/uris.h"
 #include "tests/app/window/window_fixture.h"
+#include "tests/app/windows/fake_window_factory.h"
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
@@ -44,15 +45,7 @@ TEST(user_settings_file_name, only_a_plain_name_in_the_users_package) {
         EXPECT_FALSE(is_user_settings_file_name(refused)) << refused;
 }
 
-class fake_factory : public window_factory {
-public:
-    window* create_window(window*, char const*, unsigned, control* root, double, double) override {
-        made.push_back(std::make_unique<fake_window>());
-        made.back()->attach_root(root);
-        return made.back().get();
-    }
-    std::vector<std::unique_ptr<fake_window>> made;
-};
+using fake_factory = window_list_test::fake_window_factory;
 
 class recorded_uris : public uri_backend {
 public:

@@ -94,6 +94,11 @@ protected:
             test_support::run_child({program, "--command", "exit"}, rig.environment());
         EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
     }
+    void kill_editor() {
+        ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
+        editor->finish(5000);
+        editor.reset();
+    }
     void quit_and_wait_for_end() {
         quit_by_command();
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->out() << editor->err();
@@ -165,9 +170,7 @@ TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_and_a_cancel_keeps_e
     for (int waited = 0; !exists(auto_saved) && waited < 5000; waited += 100) usleep(100000);
     ASSERT_TRUE(exists(auto_saved));
     EXPECT_EQ(summary(auto_saved), "f.txt|abcline\n|undo\n");
-    ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
-    editor->finish(5000);
-    editor.reset();
+    kill_editor();
 }
 
 TEST_F(corvane_text_sessions, a_session_that_cannot_be_written_keeps_the_window_and_the_auto_save) {
@@ -190,9 +193,7 @@ TEST_F(corvane_text_sessions, a_session_that_cannot_be_written_keeps_the_window_
     std::string const backup = state_file("Backup Auto Save Session.corvane_session");
     ASSERT_TRUE(exists(backup));
     EXPECT_EQ(summary(backup), "f.txt|abcline\n|undo\n");
-    ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
-    editor->finish(5000);
-    editor.reset();
+    kill_editor();
 }
 
 TEST_F(corvane_text_sessions, after_a_kill_the_auto_save_brings_the_text_back) {
@@ -201,15 +202,11 @@ TEST_F(corvane_text_sessions, after_a_kill_the_auto_save_brings_the_text_back) {
     std::string const auto_saved = state_file("Auto Save Session.corvane_session");
     for (int waited = 0; summary(auto_saved).find("abcline") == std::string::npos && waited < 5000; waited += 100)
         usleep(100000);
-    ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
-    editor->finish(5000);
-    editor.reset();
+    kill_editor();
     // The next start shows the file again, from the auto-save.
     start();
     EXPECT_NE(desktop.active_title().find("f.txt"), std::string::npos) << desktop.active_title();
-    ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
-    editor->finish(5000);
-    editor.reset();
+    kill_editor();
 }
 
 TEST_F(corvane_text_sessions, kills_during_auto_saves_never_leave_an_unreadable_session) {
@@ -224,9 +221,7 @@ TEST_F(corvane_text_sessions, kills_during_auto_saves_never_leave_an_unreadable_
         key("ctrl+s");
         type("y");
         usleep(std::uniform_int_distribution<int>(0, 900000)(random));
-        ASSERT_EQ(kill(editor->process_id(), SIGKILL), 0);
-        editor->finish(5000);
-        editor.reset();
+        kill_editor();
         if (!exists(auto_saved)) continue;
         std::string const read = summary(auto_saved);
         EXPECT_NE(read.find("f.txt|"), std::string::npos) << round << " " << read;

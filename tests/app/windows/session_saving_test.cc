@@ -19,6 +19,7 @@
 #include "core/string_buffer.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/window/window_fixture.h"
+#include "tests/app/windows/fake_window_factory.h"
 #include "tests/platform/dialogs/scripted_dialogs.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
@@ -26,15 +27,7 @@
 
 namespace {
 
-class fake_factory : public window_factory {
-public:
-    window* create_window(window*, char const*, unsigned, control* root, double, double) override {
-        made.push_back(std::make_unique<fake_window>());
-        made.back()->attach_root(root);
-        return made.back().get();
-    }
-    std::vector<std::unique_ptr<fake_window>> made;
-};
+using fake_factory = window_list_test::fake_window_factory;
 
 class session_threads : public window_test::window_fixture {
 protected:
