@@ -8,6 +8,7 @@
 
 #include "app/build_info.h"
 #include "app/command_line_args.h"
+#include "app/commands/exit_process.h"
 #include "app/loader/app_loader.h"
 #include "app/startup/plugin_runner_channels.h"
 #include "app/startup/single_instance_client.h"
@@ -70,14 +71,6 @@ app_loader_config loader_config() {
     config.cache_path = get_cache_path();
     config.ignored_packages = {"Pavonet"};
     return config;
-}
-
-// The process ends without exit handlers; what the log sinks hold must
-// reach them first.
-[[noreturn]] void end_process(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
 }
 
 }  // namespace
@@ -148,6 +141,5 @@ int main(int argc, char** argv) {
     init_task_pool();
     px_run_main_loop();
     CORVANE_LOG_HERE << "shutdown";
-    stop_plugin_runners();
-    end_process(0);
+    exit_process();
 }

@@ -6,17 +6,9 @@
 #include "app/windows/application_window_list.h"
 #include "platform/single_instance/server.h"
 
-bool instance_requests::can_end_session() {
-    for (edit_window* w : windows->windows()) {
-        if (!w->can_close_all_without_prompt()) return false;
-    }
-    return true;
-}
+bool instance_requests::can_end_session() { return windows->can_quit(); }
 
-void instance_requests::quit(function<void(bool) &&> done) {
-    // Only when nothing would prompt: asking window by window comes with quitting.
-    std::move(done)(can_end_session());
-}
+void instance_requests::quit(function<void(bool) &&> done) { windows->quit(std::move(done)); }
 
 void instance_requests::accept_connection(px_connection* connection) {
     connection_handler::replies out;

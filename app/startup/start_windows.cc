@@ -1,6 +1,11 @@
 #include "app/startup/start_windows.h"
 
+#include <string>
+
 #include "app/addons/corvane_text_addon_factory.h"
+#include "app/build_info.h"
+#include "app/commands/application_commands.h"
+#include "app/commands/quit_commands.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
 #include "app/quick_panel/overlay_pane_context.h"
@@ -8,6 +13,7 @@
 #include "app/startup/instance_requests.h"
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
+#include "core/application_paths.h"
 #include "core/main_thread_queue.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
@@ -24,6 +30,8 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
+    parts.state_folder = get_state_path();
+    parts.build_number = std::stoll(build_number);
     // These live as long as the process: it ends in _exit.
     auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
                                                   parts.services.settings_files, loader->preferences());
@@ -38,9 +46,13 @@ application_window_list* start_windows(app_loader* loader) {
     base_app_loader* base = loader->base();
     base->install_theme = [windows](loaded_theme* t) { windows->set_theme(t); };
     if (base->theme()) windows->set_theme(base->theme());
-    edit_window* first = windows->create_window();
-    if (!first) return nullptr;
-    first->window()->show(true);
+    add_quit_commands(*windows);
+    add_application_commands(*windows, loader->settings_files());
+    if (!windows->restore_session(loader->auto_save_session(), loader->session())) {
+        edit_window* first = windows->create_window();
+        if (!first) return nullptr;
+        first->window()->show(true);
+    }
     open_command_line(*windows, *loader->arguments(), true);
     if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
 

@@ -257,6 +257,23 @@ public:
     void focus_side_bar();
     void reveal_link_source(substring dir);
 
+    // --- the window's state object (window_session.cc); mode 0: without
+    // its open files, 1: with them, 2: with their unsaved text too
+    // The kept texts take at most *contents_budget bytes (less afterwards);
+    // sheets whose unsaved text did not fit are asked about when the
+    // window closes in mode 2.
+    void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr);
+    void load_session(value const& state);
+    // A window of a workspace with "hot_exit_projects" keeps its unsaved
+    // text in every session.
+    bool workspace_keeps_unsaved_text() const;
+    // Whether closing in that mode asks about nothing.
+    bool can_close_without_prompt(int mode) const;
+    // Asks about the sheets the mode cannot keep, in turn, then closes the
+    // native window; `done` (may be empty) hears false at a cancel, which
+    // keeps the window open.
+    void close_with_mode(int mode, function<void(bool) &&> done);
+
     // --- small services
     // No folders, no project file and no tabs in any group.
     bool is_empty() const;
@@ -330,6 +347,9 @@ public:
 
 private:
     void read_settings();
+    // Relative paths in the state object are below the workspace's folder.
+    std::string session_base_folder() const;
+    bool needs_prompt_to_close(sheet& s, int mode) const;
     void on_settings_changed();
     // One pane per group, in group order.
     void sync_panes();
@@ -353,6 +373,8 @@ private:
     bool title_pending_ = false;
     int window_id_;
     std::string workspace_path_;
+    // Sheets whose unsaved text the last session written could not keep.
+    std::vector<SP<sheet>> left_out_of_session_;
     std::string project_path_;
     int session_depth_ = 0;
     ::window_list* window_list_;

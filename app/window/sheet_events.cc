@@ -127,7 +127,11 @@ void edit_window::on_sheet_activated(sheet* s, int32_t group) {
     status_bar_->set_sheet(s);
 }
 
-void edit_window::on_sheet_status_changed(sheet*) { request_title_update(); }
+void edit_window::on_sheet_status_changed(sheet* s) {
+    request_title_update();
+    // Text that just became unsaved reaches the auto-save quickly.
+    if (s->modified_state() != 0) schedule_session_save_soon();
+}
 
 void edit_window::focus_group(int32_t group) {
     if (pane_container_control* p = pane(group)) p->focus(nullptr);

@@ -6,7 +6,9 @@
 #include "app/window/folders/folder_list.h"
 #include "app/windows/new_window_plan.h"
 #include "core/log.h"
+#include "core/main_thread_queue.h"
 #include "platform/desktop_integration/recent_files.h"
+#include "platform/dialogs/message_dialogs.h"
 #include "platform/main_loop.h"
 #include "platform/window_geometry.h"
 #include "platform/native_window.h"
@@ -29,10 +31,17 @@ bool preference(settings const& preferences, char const* key, bool fallback) {
 application_window_list::application_window_list(parts made, SP<settings> preferences, SP<settings> session,
                                                  bool safe_mode)
     : made_with(std::move(made)), preferences_(std::move(preferences)), session_settings_(std::move(session)),
-      progress_(new ::progress_controller(nullptr)), safe_mode_(safe_mode) {}
+      progress_(new ::progress_controller(nullptr)), safe_mode_(safe_mode) {
+    // After the current task: the box waits for the user, and whatever asked
+    // for the quit (another start handing a command over) hears its answer first.
+    show_error = [](std::string const& text) {
+        px_run_on_main_thread([text] { px_message_box(nullptr, text.c_str()); }, 0);
+    };
+}
 
 application_window_list::~application_window_list() {
     quitting_ = true;
+    px_cancel_timeout(auto_save_timer_);
     windows_.clear();
 }
 
@@ -151,11 +160,17 @@ bool application_window_list::can_close(::window* closing) {
 void application_window_list::close_requested(::window* closing, function<void(bool) &&> answer) {
     edit_window* w = get_edit_window(closing);
     if (!w) return std::move(answer)(true);
-    // Every sheet with unsaved text is asked in turn; one cancel keeps all.
-    w->close_sheets_for_switch(0, std::move(answer));
+    // The native windows are closed by what follows, never by the answer.
+    auto closed_here = [answer = std::move(answer)](bool) mutable { std::move(answer)(false); };
+    int const mode = session_mode_for_quit(hot_exit_mode() == 1);
+    // Closing the last window ends the application as a quit does.
+    if (windows_.size() == 1) return shut_down(false, mode, std::move(closed_here));
+    // A window closed alone leaves the session: its unsaved text is asked about.
+    w->close_with_mode(0, std::move(closed_here));
 }
 
 void application_window_list::closed(::window* gone) {
+    schedule_auto_save();
     auto found = std::find_if(windows_.begin(), windows_.end(), [gone](entry const& e) { return e.native == gone; });
     if (found == windows_.end()) return;
     windows_.erase(found);

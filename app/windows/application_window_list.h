@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/session/auto_save_timing.h"
+#include "app/session/session_writer.h"
 #include "app/window/app_addon.h"
 #include "app/window/edit_window.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
+#include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "platform/interfaces/window.h"
 
@@ -29,6 +32,10 @@ public:
         // Each window gets add-ons of its own from it.
         addon_factory make_addons = addon_factory(&make_empty_addons);
         SP<::git_repo_registry> git;
+        // Where the session files go; empty: none is written.
+        std::string state_folder;
+        // This program's build, written as the session's "last_version".
+        int64_t build_number = 0;
     };
 
     // create_window's flags.
@@ -69,11 +76,51 @@ public:
     settings& session_settings() { return *session_settings_; }
     SP<settings> const& preferences() const { return preferences_; }
 
+    // --- the session (session_saving.cc): mode 0 the windows without
+    // their open files, 1 with them, 2 with their unsaved text too
+    value build_session(int mode);
+    // Builds the value here and writes it on the writer thread, into the
+    // state folder's file of that name; `done` hears the outcome there.
+    void save_session(char const* file_name, int mode, session_write_continuation done);
+    // At start: the auto-save when it holds windows, else the session.
+    // True when a window exists afterwards.
+    bool restore_session(value const& auto_save, value const& session);
+    void schedule_auto_save();
+    void schedule_auto_save_soon();
+    void auto_save(uint64_t generation);
+    // Bytes of unsaved text one session may keep: the reader reads sessions
+    // of up to 1 GiB, and the rest of the value needs room too.
+    int64_t session_contents_limit = (int64_t(1) << 30) - (int64_t(128) << 20);
+    // What a plug-in switches on and the session keeps.
+    bool log_indexing = false;
+    int64_t next_update_check = 0;
+    // The "last_version" the restored session named, 0 when none.
+    int64_t restored_version() const { return restored_version_; }
+
+    // --- quitting (quitting.cc)
+    // "hot_exit": 0 off ("disabled"), 1 on quit and on the last window's
+    // close ("always", and the default), 2 on quit only ("only_on_quit").
+    int hot_exit_mode() const;
+    int session_mode_for_quit(bool hot) const;
+    bool can_quit() const;
+    void quit(function<void(bool) &&> done);
+    // Writes the session and closes every window, most recent first; false
+    // to `done` when the write failed (every window stays open) or a prompt
+    // was cancelled (the windows not yet closed stay open).
+    void shut_down(bool backup, int mode, function<void(bool) &&> done);
+    // Every window's background work, then the session writer, finished.
+    void stop_background_work(bool wait);
+    // Where a failed shut-down's error goes; the desktop's message box
+    // unless replaced.
+    function<void(std::string const&)> show_error;
+
     // --- window_list
     bool quitting() const override { return quitting_; }
     bool safe_mode() const override { return safe_mode_; }
     history_list& file_history() override { return file_history_; }
     history_list& folder_history() override { return folder_history_; }
+    // Workspace files, most recently used first.
+    history_list& recent_workspaces() { return recent_workspaces_; }
     std::string recent_source() override;
     SP<settings> new_window_settings() override { return session_settings_; }
     ::window_factory* window_factory() override { return made_with.factory; }
@@ -82,8 +129,8 @@ public:
     command* application_command(substring name) override;
     void window_focused(edit_window* window) override;
     void add_recent_file(std::string const& path) override;
-    void schedule_session_save() override {}
-    void schedule_session_save_soon() override {}
+    void schedule_session_save() override { schedule_auto_save(); }
+    void schedule_session_save_soon() override { schedule_auto_save_soon(); }
     void close_window(edit_window* window) override;
     edit_window* create_window() override { return create_window(0, 0, std::string(), nullptr); }
 
@@ -93,6 +140,13 @@ public:
     void closed(::window* gone) override;
 
 private:
+    void read_session_members(value const& session);
+    // A timer for the auto-save's current generation, unless the delay is -1.
+    void post_auto_save(int64_t delay);
+    // The windows closed one after another from `next`, most recent first.
+    void close_for_shut_down(std::vector<SP<edit_window>> closing, size_t next, int mode,
+                             function<void(bool) &&> done);
+
     parts made_with;
     SP<settings> preferences_;
     SP<settings> session_settings_;
@@ -101,9 +155,14 @@ private:
     SP<::progress_controller> progress_;
     bool safe_mode_;
     bool quitting_ = false;
+    int64_t restored_version_ = 0;
+    auto_save_timing auto_save_timing_;
+    SP<px_timeout_work_proxy> auto_save_timer_;
+    session_writer writer_;
     int last_window_id_ = 0;
     history_list file_history_{history_list::remove_duplicates};
     history_list folder_history_{history_list::remove_duplicates};
+    history_list recent_workspaces_{history_list::remove_duplicates};
     struct entry {
         SP<edit_window> editor;
         // Null once the native window reported its end.

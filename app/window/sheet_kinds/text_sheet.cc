@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/window/sheet_kinds/setting_values.h"
@@ -31,6 +32,21 @@
 #include "tandril/text/view/view_state.h"
 
 namespace {
+
+// The bytes the text takes as a JSON string: the quotes, a two-byte escape
+// for the quote, the backslash and the short control escapes, six for the
+// other control bytes.
+int64_t json_text_size(std::string const& text) {
+    int64_t size = 2;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+            size += 2;
+        } else {
+            size += c < 0x20 ? 6 : 1;
+        }
+    }
+    return size;
+}
 
 constexpr char binary_syntax_path[] = "Packages/Binary/Binary.corvane-syntax";
 
@@ -361,7 +377,25 @@ bool text_sheet::to_session(value* entry, sheet_session_writer& writer) {
     if (!b) return false;
     std::string const path = b->source() ? b->source()->path() : std::string();
     bool const has_file = !path.empty();
-    bool const may_store_text = writer.with_contents && b->size() < session_text_limit + 1;
+    bool may_store_text = writer.with_contents && b->size() < session_text_limit + 1;
+    bool const new_buffer = !writer.buffer_indices.count(b);
+    auto* file = dynamic_cast<FileBufferSource*>(b->source());
+    std::optional<std::string> kept;
+    if (may_store_text && new_buffer && (modified_state() != 0 || b->is_scratch())) {
+        if (!b->is_loading()) {
+            kept = b->text_utf8();
+        } else if (file) {
+            kept = file->pending_contents();
+        }
+        int64_t const cost = kept ? json_text_size(*kept) : 0;
+        if (cost > writer.contents_budget) {
+            writer.left_out.push_back(this);
+            kept.reset();
+            may_store_text = false;
+        } else {
+            writer.contents_budget -= cost;
+        }
+    }
     if (!has_file && !may_store_text) return false;
 
     value_map& sheet_entry = entry->set_object();
@@ -374,14 +408,7 @@ bool text_sheet::to_session(value* entry, sheet_session_writer& writer) {
         value stored;
         value_map& buffer_entry = stored.set_object();
         if (has_file) buffer_entry["file"] = value(relative);
-        auto* file = dynamic_cast<FileBufferSource*>(b->source());
-        if (may_store_text && (modified_state() != 0 || b->is_scratch())) {
-            if (!b->is_loading()) {
-                buffer_entry["contents"] = value(b->text_utf8());
-            } else if (file) {
-                buffer_entry["contents"] = value(file->pending_contents());
-            }
-        }
+        if (kept) buffer_entry["contents"] = value(std::move(*kept));
         if (has_file && file) {
             buffer_entry["file_size"] = value::make_int(file->file_info().size);
             buffer_entry["file_write_time"] = value::make_int(file->file_info().write_time);

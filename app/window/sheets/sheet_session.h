@@ -17,6 +17,11 @@ struct sheet_session_writer {
     value_array buffers;
     // A buffer already written, by address, to its index in `buffers`.
     std::unordered_map<void const*, int64_t> buffer_indices;
+    // Bytes of kept text the session may still take, so that the whole file
+    // stays within what the reader reads back; a sheet whose unsaved text
+    // does not fit keeps none and adds itself to `left_out`.
+    int64_t contents_budget = INT64_MAX;
+    std::vector<void const*> left_out;
 };
 
 struct sheet_session_reader {

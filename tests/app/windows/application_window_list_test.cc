@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_list_group.h"
 #include "render/ui_scale.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/windows/window_list_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/test_theme.h"
-#include "tandril/text/token/buffer/text_buffer.h"
-#include "app/window/sheet_kinds/text_sheet.h"
-#include "app/window/sheets/sheet_list_group.h"
 #include "ui/title_bar/title_bar_control.h"
 
 namespace {

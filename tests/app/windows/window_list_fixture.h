@@ -1,7 +1,6 @@
 #pragma once
-// An application window list over fake native windows, which write down
-// what each was asked for, and the editor window fixture's packages and
-// files. The factory may be told to refuse.
+// An application window list over fake native windows (fake_window_factory.h),
+// and the editor window fixture's packages and files.
 
 #include <memory>
 #include <string>
@@ -9,27 +8,12 @@
 
 #include "app/windows/application_window_list.h"
 #include "tests/app/window/window_fixture.h"
+#include "tests/app/windows/fake_window_factory.h"
 #include "tests/support/json_values.h"
-#include "tests/support/toolkit/fake_window.h"
 
 namespace window_test {
 
-class fake_factory : public window_factory {
-public:
-    window* create_window(window* parent, char const* title, unsigned flags, control* root, double width,
-                          double height) override {
-        asked.push_back(std::string(title) + " " + std::to_string(flags) + " " +
-                        std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) +
-                        (parent ? " child" : ""));
-        if (refuse) return nullptr;
-        made.push_back(std::make_unique<fake_window>());
-        made.back()->attach_root(root);
-        return made.back().get();
-    }
-    std::vector<std::string> asked;
-    std::vector<std::unique_ptr<fake_window>> made;
-    bool refuse = false;
-};
+using fake_factory = window_list_test::fake_window_factory;
 
 class window_list_fixture : public window_fixture {
 protected:

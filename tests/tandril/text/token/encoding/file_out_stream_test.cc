@@ -28,6 +28,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/random_numbers.h"
+#include "tests/support/scoped_tmpfs.h"
 #include "core/sanitizers.h"
 #include "core/tempfile.h"
 #include "tests/support/child_process.h"
@@ -388,34 +389,7 @@ TEST_F(FileOutStreamTest, a_symbolic_link_stays_and_its_target_is_replaced) {
     }
 }
 
-// Mounts made from here on stay in this process and its children, so that
-// even a test that dies leaves none behind.
-bool use_private_mounts(std::string* failure) {
-    static int const error = [] {
-        if (unshare(CLONE_NEWNS) != 0) return errno;
-        return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
-    }();
-    if (error) *failure = std::string("no private mount namespace: ") + std::strerror(error);
-    return error == 0;
-}
-
-// A file system mounted for one test, taken down again after it.
-class scoped_tmpfs {
-public:
-    scoped_tmpfs(std::string folder, char const* options) : path(std::move(folder)) {
-        if (!use_private_mounts(&failure)) return;
-        mkdir(path.c_str(), 0755);
-        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
-        if (!mounted) failure = std::strerror(errno);
-    }
-    ~scoped_tmpfs() {
-        if (mounted) umount2(path.c_str(), MNT_DETACH);
-        rmdir(path.c_str());
-    }
-    std::string const path;
-    bool mounted = false;
-    std::string failure;
-};
+using test_support::scoped_tmpfs;
 
 TEST_F(FileOutStreamTest, a_link_into_another_file_system_saves) {
     scoped_tmpfs other(root + "/other", "size=1m");
