@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "app/window/folders/folder_list.h"
+#include "app/window/panels/input_panel.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
@@ -102,6 +104,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     add_child(side_bar_.get());
     add_child(status_bar_.get());
 
+    if (services_.text) panels_.add(SP<dialog_panel_control>(new input_panel(*services_.text)));
     if (addons) addons_ = addons(*this);
 
     sync_panes();
@@ -174,8 +177,15 @@ void edit_window::layout() {
     rect const area = bounds();
     double const status_height =
         status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;
-    double const bottom = area.y1 - status_height;
+    double bottom = area.y1 - status_height;
     status_bar_->set_frame({area.x0, bottom, area.x1, area.y1});
+    update_panel_attribute();
+    if (dialog_panel_control* panel = panels_.active()) {
+        // Drawn at most 0.8 of the room; the height it keeps may be larger.
+        double const shown = std::min(panel->height, 0.8 * (bottom - area.y0));
+        panel->set_frame({area.x0, bottom - shown, area.x1, bottom});
+        bottom -= shown;
+    }
     // The side bar shows with its folders; without any it waits off the edge.
     double const side = side_bar_->visible() && current_flags_->side_bar_visible && folders_->folder_count() > 0 ? side_bar_width_ : 0;
     if (sidebar_on_right_) {
@@ -189,6 +199,8 @@ void edit_window::layout() {
 
 void edit_window::on_focus_gained() {
     if (window_list_) window_list_->window_focused(this);
+    dialog_panel_control* panel = panels_.active();
+    if (panel && panel->type() == substring("find")) panel->on_window_focus_gained();
 }
 
 // --- app_window

@@ -14,6 +14,7 @@
 
 #include "app/window/app_addon.h"
 #include "app/window/app_window.h"
+#include "app/window/panels/panel_host.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheets/sheet_list.h"
 #include "core/history_list.h"
@@ -82,7 +83,11 @@ struct ui_flags {
     bool show_open_files = false;
 };
 
-class edit_window final : public control, public sheet_list::handler, public app_window, public vcs_change_listener {
+class edit_window final : public control,
+                          public sheet_list::handler,
+                          public app_window,
+                          public vcs_change_listener,
+                          public dialog_panel_control::handler {
 public:
     // Handed to work that may outlive the window: it checks `window` first.
     class reference : public ref_counted {
@@ -119,11 +124,14 @@ public:
     ::progress_controller* progress_controller() override;
     ::edit_window* as_edit_window() override { return this; }
     SP<::git_repo_registry> git_repo_registry() override { return git_; }
-    dialog_panel_control* find_panel(substring) override { return nullptr; }
-    bool show_panel(substring, value const&) override { return false; }
-    void hide_panel(bool) override {}
-    dialog_panel_control* active_panel() override { return nullptr; }
-    std::vector<std::string> panel_names() override { return {}; }
+    // --- bottom panels (window_panels.cc)
+    dialog_panel_control* find_panel(substring name) override { return panels_.find(name); }
+    // Nothing for an unknown name.
+    bool show_panel(substring name, value const& args) override;
+    // The focus goes back to the active sheet.
+    void hide_panel(bool cancel) override;
+    dialog_panel_control* active_panel() override { return panels_.active(); }
+    std::vector<std::string> panel_names() override { return panels_.names(); }
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
     void hide_overlay() override;
@@ -159,6 +167,16 @@ public:
 
     // --- vcs_change_listener
     void repositories_changed() override;
+
+    // --- dialog_panel_control::handler (window_panels.cc)
+    void hide_panel() override { hide_panel(false); }
+    void focus_sheet(sheet* s) override;
+    // Where the add-ons and the plug-in layer register their panels.
+    ::panel_host& panels() { return panels_; }
+    // Shows this panel, registered or not, as show_panel does.
+    bool show_panel_control(dialog_panel_control* panel, value const& args);
+    void add_resize_handles(std::vector<resize_handle>* out, vec2 origin, rect clip) override;
+    SP<drag_handler> create_resize_drag(int id, input_event const& start) override;
 
     // --- opening files and making sheets (open_file.cc)
     // Encoding 0 detects. Null only when no sheet could be made.
@@ -287,6 +305,8 @@ private:
     void on_settings_changed();
     // One pane per group, in group order.
     void sync_panes();
+    // The status bar's mark that a panel shows.
+    void update_panel_attribute();
     void show_group(int32_t group);
     void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
     void attach_sheet(text_sheet* s, bool attached);
@@ -338,6 +358,7 @@ private:
     bool auto_hide_tabs_ = false;
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
+    ::panel_host panels_{this, this};
 };
 
 // The editor window of a native window: the content of its root title bar

@@ -1,0 +1,54 @@
+// The editor window's bottom panels: showing and hiding them through the
+// panel host, the focus going back to the active sheet, the status bar's
+// mark while one shows, and the resize handle on the panel's top edge.
+
+#include "app/window/edit_window.h"
+#include "app/window/status_bar/status_bar.h"
+#include "ui/drag/drag_handler.h"
+
+namespace {
+
+constexpr int panel_handle = 0;
+
+}  // namespace
+
+bool edit_window::show_panel(substring name, value const& args) {
+    dialog_panel_control* panel = panels_.find(name);
+    return panel && show_panel_control(panel, args);
+}
+
+bool edit_window::show_panel_control(dialog_panel_control* panel, value const& args) {
+    bool const shown = panels_.show(panel, active_sheet(), args);
+    if (!shown) focus_sheet(active_sheet());
+    update_panel_attribute();
+    return shown;
+}
+
+void edit_window::hide_panel(bool cancel) {
+    if (panels_.hide(cancel)) focus_sheet(active_sheet());
+    update_panel_attribute();
+}
+
+void edit_window::focus_sheet(sheet* s) {
+    control* container = s ? s->container_control() : nullptr;
+    if (container) container->focus(nullptr);
+}
+
+void edit_window::update_panel_attribute() {
+    status_bar_->set_attribute(attr_panel_visible, panels_.active() != nullptr, false);
+}
+
+void edit_window::add_resize_handles(std::vector<resize_handle>* out, vec2, rect) {
+    dialog_panel_control* panel = panels_.active();
+    if (!panel) return;
+    size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
+    // A panel of one fixed height has nothing to drag.
+    if (sizes.minimum.y != sizes.maximum.y) panel->add_edge_resize_handle(2, panel_handle, out, panel->height, sizes.minimum.y);
+}
+
+SP<drag_handler> edit_window::create_resize_drag(int id, input_event const& start) {
+    dialog_panel_control* panel = panels_.active();
+    if (id != panel_handle || !panel) return control::create_resize_drag(id, start);
+    size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
+    return panel->make_edge_resizer(&panel->height, 2, start, sizes.minimum.y, sizes.preferred.y);
+}
