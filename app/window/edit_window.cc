@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "app/window/folders/folder_list.h"
+#include "app/window/layout/window_parts_layout.h"
 #include "app/window/panels/input_panel.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
@@ -26,7 +26,9 @@
 #include "tandril/text/control/commands/run_rewritten_command.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "ui/commands/command.h"
+#include "ui/drag/drag_handler.h"
 #include "ui/panes/grid_layout_control.h"
+#include "ui/theme/interned_names.h"
 #include "ui/title_bar/title_bar_control.h"
 
 theme_class edit_window_class;
@@ -95,8 +97,10 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     sheets_->set_group_count(1);
     sheets_->add_handler(this);
 
-    side_bar_ = new control;
+    side_bar_ = new themed_container_control;
     side_bar_->set_theme_class("sidebar_container");
+    // Out of view until it has something to show.
+    side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
     status_bar_->set_menu_sources(services_.resources, services_.menus);
@@ -122,6 +126,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
 
 edit_window::~edit_window() {
     destroying_ = true;
+    cancel_auto_hide_timer();
     preferences_->clear_on_change(this);
     if (services_.plugins) {
         services_.plugins->unregister_window(this);
@@ -175,26 +180,38 @@ void edit_window::layout() {
     // The groups' count may have changed since the last pass.
     sync_panes();
     rect const area = bounds();
-    double const status_height =
-        status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;
-    double bottom = area.y1 - status_height;
-    status_bar_->set_frame({area.x0, bottom, area.x1, area.y1});
+    window_parts_input in;
+    in.width = area.x1 - area.x0;
+    in.height = area.y1 - area.y0;
+    in.scale = ui_scale();
+    in.status_bar_shown = status_bar_->parent() == this;
+    if (in.status_bar_shown) in.status_bar_preferred = status_bar_->size_constraints(in.width, in.height).preferred.y;
+    dialog_panel_control* panel = panels_.active();
+    in.panel_shown = panel != nullptr;
+    in.panel_height = panel ? panel->height : 0;
+    in.side_bar_width = side_bar_width_;
+    in.side_bar_shown = side_bar_shown();
+    in.side_bar_on_right = sidebar_on_right_;
+    in.side_bar_sliding = side_bar_->find_animation(name_position_x) != nullptr;
+    in.side_bar_x = side_bar_->frame().x0;
+    window_parts_frames const placed = place_window_parts(in);
+    if (!placed.placed) return;
+    if (in.status_bar_shown) status_bar_->set_frame(placed.status_bar);
     update_panel_attribute();
-    if (dialog_panel_control* panel = panels_.active()) {
-        // Drawn at most 0.8 of the room; the height it keeps may be larger.
-        double const shown = std::min(panel->height, 0.8 * (bottom - area.y0));
-        panel->set_frame({area.x0, bottom - shown, area.x1, bottom});
-        bottom -= shown;
-    }
-    // The side bar shows with its folders; without any it waits off the edge.
-    double const side = side_bar_->visible() && current_flags_->side_bar_visible && folders_->folder_count() > 0 ? side_bar_width_ : 0;
-    if (sidebar_on_right_) {
-        side_bar_->set_frame({area.x1 - side, area.y0, area.x1 - side + side_bar_width_, bottom});
-        panes_->set_frame({area.x0, area.y0, area.x1 - side, bottom});
-    } else {
-        side_bar_->set_frame({area.x0 - side_bar_width_ + side, area.y0, area.x0 + side, bottom});
-        panes_->set_frame({area.x0 + side, area.y0, area.x1, bottom});
-    }
+    if (panel) panel->set_frame(placed.panel);
+    side_bar_->set_frame(placed.side_bar);
+    panes_->set_frame(placed.panes);
+}
+
+void edit_window::add_resize_handles(std::vector<resize_handle>* out, vec2, rect) {
+    add_panel_resize_handle(out);
+    add_side_bar_resize_handle(out);
+}
+
+SP<drag_handler> edit_window::create_resize_drag(int id, input_event const& start) {
+    if (id == panel_resize_handle) return panel_resize_drag(start);
+    if (id == side_bar_resize_handle) return side_bar_resize_drag(start);
+    return nullptr;
 }
 
 void edit_window::on_focus_gained() {
@@ -301,7 +318,9 @@ void edit_window::on_settings_changed() {
 }
 
 void edit_window::set_tabs_hidden(int mode) {
-    tabs_shown_ = mode != tab_strip_hidden;
+    bool const shown = mode != tab_strip_hidden;
+    if (tabs_shown_ != shown) current_flags_->show_tabs = shown;
+    tabs_shown_ = shown;
     for (SP<pane_container_control> const& p : pane_controls_) p->set_tab_mode(mode, false);
 }
 

@@ -14,13 +14,16 @@
 
 #include "app/window/app_addon.h"
 #include "app/window/app_window.h"
+#include "app/window/layout/auto_hidden_rows.h"
 #include "app/window/panels/panel_host.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheets/sheet_list.h"
 #include "core/history_list.h"
+#include "core/main_thread_queue.h"
 #include "core/parsed_pattern.h"
 #include "core/settings.h"
 #include "ui/control/control.h"
+#include "ui/control/themed_container_control.h"
 #include "ui/panes/grid_layout_control.h"
 #include "vcs/git_repo_registry.h"
 
@@ -55,6 +58,10 @@ inline constexpr unsigned open_as_image = 0x400;
 // Flags of a dropped path.
 inline constexpr unsigned drop_folders_only = 0x10000;
 inline constexpr unsigned drop_expand_folder = 0x20000;
+
+// The ids of the window's resize handles.
+inline constexpr int panel_resize_handle = 0;
+inline constexpr int side_bar_resize_handle = 1;
 
 // Find flags.
 inline constexpr int find_only_group = 2;
@@ -297,6 +304,47 @@ public:
     ui_flags const& current_flags() const { return *current_flags_; }
     bool matches_image_pattern(substring path) const;
 
+    // --- the side bar (side_bar_position.cc); it slides in and out at 1,250
+    // pixels a second, or jumps while animations are off or a state is read
+    // Shown in the current flags, with folders or the open files to show.
+    bool side_bar_shown() const;
+    bool side_bar_has_content() const;
+    void toggle_side_bar(bool animate);
+    void update_side_bar_position(bool animate);
+    double side_bar_target_x(bool shown) const;
+    // Whether the side bar stands, or is sliding to, its shown place.
+    bool side_bar_at_shown_position() const;
+    double side_bar_width() const { return side_bar_width_; }
+    // The side bar's rows: the container's only child, its preferred width
+    // the one its resize handle snaps to.
+    void set_side_bar_content(SP<control> content);
+
+    // --- the pane layout and the interface modes (window_modes.cc)
+    // One group per cell; a count the sheet list refuses changes nothing.
+    // With `regroup` the new groups show their selections at once.
+    void set_layout(grid_layout const& layout, bool regroup);
+    grid_layout const& current_layout() const { return current_layout_; }
+    // The layout as the state writes it: without the auto-hide's moves.
+    grid_layout saved_layout() const { return auto_rows_.unmoved(current_layout_); }
+    void toggle_status_bar();
+    bool status_bar_shown() const;
+    // True without a native window.
+    bool is_menu_visible() const;
+    void toggle_menu();
+    double menu_bar_height() const;
+    void apply_ui_flags(ui_flags* target);
+    // `was_full_screen` (may be null) hears the mark as it was before.
+    void set_distraction_free(bool on, bool* was_full_screen);
+    bool is_distraction_free() const { return current_flags_ == &distraction_free_flags_; }
+    void set_auto_hidden_visible(bool visible);
+    void reveal_auto_hidden() { set_auto_hidden_visible(true); }
+    void set_minimap_visible(bool visible);
+    void set_open_files_visible(bool visible);
+    pane_container_control* active_pane() const { return pane(active_group()); }
+    // Typing hides the auto-hidden elements; never consumes the key.
+    bool pre_handle_input(input_event const& event) override;
+    bool on_hover_leave() override;
+
     // Every pane's tab strip mode: 1 hidden, 0 shown (2: auto-hidden).
     void set_tabs_hidden(int mode);
 
@@ -307,6 +355,16 @@ private:
     void sync_panes();
     // The status bar's mark that a panel shows.
     void update_panel_attribute();
+    // The handles of the shown panel's top edge (id 0) and the side bar's
+    // inner edge (id 1), and their drags.
+    void add_panel_resize_handle(std::vector<resize_handle>* out);
+    SP<drag_handler> panel_resize_drag(input_event const& start);
+    void add_side_bar_resize_handle(std::vector<resize_handle>* out);
+    SP<drag_handler> side_bar_resize_drag(input_event const& start);
+    void cancel_auto_hide_timer();
+    // Pointer motion reveals the auto-hidden elements and leaving full
+    // screen leaves distraction-free mode; neither is consumed.
+    void watch_mode_input(input_event const& event);
     void show_group(int32_t group);
     void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
     void attach_sheet(text_sheet* s, bool attached);
@@ -333,7 +391,7 @@ private:
     SP<::sheet_list> sheets_;
     // The side bar, the status bar and the bottom panels come with their
     // own controls; until then empty controls hold their places.
-    SP<control> side_bar_;
+    SP<themed_container_control> side_bar_;
     double side_bar_width_ = 150;
     bool sidebar_on_right_ = false;
     SP<::status_bar> status_bar_;
@@ -359,6 +417,11 @@ private:
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
     ::panel_host panels_{this, this};
+    auto_hidden_rows auto_rows_;
+    SP<px_timeout_work_proxy> auto_hide_timer_;
+    double last_motion_time_ = 0;
+    bool hide_tabs_on_release_ = false;
+    bool was_full_screen_ = false;
 };
 
 // The editor window of a native window: the content of its root title bar

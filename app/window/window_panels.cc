@@ -6,12 +6,6 @@
 #include "app/window/status_bar/status_bar.h"
 #include "ui/drag/drag_handler.h"
 
-namespace {
-
-constexpr int panel_handle = 0;
-
-}  // namespace
-
 bool edit_window::show_panel(substring name, value const& args) {
     dialog_panel_control* panel = panels_.find(name);
     return panel && show_panel_control(panel, args);
@@ -38,17 +32,17 @@ void edit_window::update_panel_attribute() {
     status_bar_->set_attribute(attr_panel_visible, panels_.active() != nullptr, false);
 }
 
-void edit_window::add_resize_handles(std::vector<resize_handle>* out, vec2, rect) {
+void edit_window::add_panel_resize_handle(std::vector<resize_handle>* out) {
     dialog_panel_control* panel = panels_.active();
     if (!panel) return;
     size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
     // A panel of one fixed height has nothing to drag.
-    if (sizes.minimum.y != sizes.maximum.y) panel->add_edge_resize_handle(2, panel_handle, out, panel->height, sizes.minimum.y);
+    if (sizes.minimum.y != sizes.maximum.y) panel->add_edge_resize_handle(2, panel_resize_handle, out, panel->height, sizes.minimum.y);
 }
 
-SP<drag_handler> edit_window::create_resize_drag(int id, input_event const& start) {
+SP<drag_handler> edit_window::panel_resize_drag(input_event const& start) {
     dialog_panel_control* panel = panels_.active();
-    if (id != panel_handle || !panel) return control::create_resize_drag(id, start);
+    if (!panel) return nullptr;
     size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
     return panel->make_edge_resizer(&panel->height, 2, start, sizes.minimum.y, sizes.preferred.y);
 }

@@ -190,7 +190,8 @@ TEST_F(bottom_panels_threads, the_panel_is_drawn_at_most_at_four_fifths_of_the_r
         console->height = height;
         window->layout();
         EXPECT_DOUBLE_EQ(console->frame().y1, room);
-        EXPECT_DOUBLE_EQ(console->frame().y1 - console->frame().y0, extra < 0 ? height : 0.8 * room);
+        // Whole pixels at the scale of 1.
+        EXPECT_DOUBLE_EQ(console->frame().y1 - console->frame().y0, std::round(extra < 0 ? height : 0.8 * room));
         EXPECT_DOUBLE_EQ(window->pane_grid()->frame().y1, console->frame().y0);
         EXPECT_EQ(console->height, height);
     }
