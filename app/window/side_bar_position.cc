@@ -84,6 +84,8 @@ SP<drag_handler> edit_window::side_bar_resize_drag(input_event const& start) {
     rect const area = bounds();
     // The rows' own width; the resizer ignores a snap outside its bounds.
     double const snap = content ? content->size_constraints(area.x1, area.y1).preferred.x + 1 : 0;
-    return side_bar_->make_edge_resizer(&side_bar_width_, sidebar_on_right_ ? 0 : 1, start,
+    // The handle is on the inner edge; dragging away from the window's edge
+    // widens the side bar, which is the resizer's form of the other edge.
+    return side_bar_->make_edge_resizer(&side_bar_width_, sidebar_on_right_ ? 1 : 0, start,
                                         to_device_pixels(least_side_bar_width), snap);
 }

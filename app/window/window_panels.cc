@@ -37,12 +37,14 @@ void edit_window::add_panel_resize_handle(std::vector<resize_handle>* out) {
     if (!panel) return;
     size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
     // A panel of one fixed height has nothing to drag.
-    if (sizes.minimum.y != sizes.maximum.y) panel->add_edge_resize_handle(2, panel_resize_handle, out, panel->height, sizes.minimum.y);
+    if (sizes.minimum.y != sizes.maximum.y)
+        panel->add_edge_resize_handle(2, panel_resize_handle, out, panel->height, sizes.minimum.y);
 }
 
 SP<drag_handler> edit_window::panel_resize_drag(input_event const& start) {
     dialog_panel_control* panel = panels_.active();
     if (!panel) return nullptr;
     size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
-    return panel->make_edge_resizer(&panel->height, 2, start, sizes.minimum.y, sizes.preferred.y);
+    // The resizer's bottom-edge form: dragging up makes the panel taller.
+    return panel->make_edge_resizer(&panel->height, 3, start, sizes.minimum.y, sizes.preferred.y);
 }

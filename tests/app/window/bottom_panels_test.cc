@@ -26,6 +26,7 @@
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
 #include "ui/control/messages.h"
+#include "ui/drag/drag_handler.h"
 #include "ui/drag/resize_handle.h"
 #include "ui/label/label_control.h"
 
@@ -205,6 +206,21 @@ TEST_F(bottom_panels_threads, only_a_panel_whose_height_can_change_gets_a_resize
         std::vector<resize_handle> handles;
         window->add_resize_handles(&handles, {0, 0}, window->bounds());
         EXPECT_EQ(handles.size(), fixed ? 0u : 1u);
+        if (!fixed) {
+            // Dragging the top edge up makes the panel taller.
+            input_event press{};
+            press.kind = mouse_button;
+            press.data.mouse_button.y = console->frame().y0;
+            press.data.mouse_button.clicks = 1;
+            SP<drag_handler> drag = window->create_resize_drag(handles[0].id, press);
+            ASSERT_NE(drag, nullptr);
+            input_event move{};
+            move.kind = mouse_move;
+            move.data.mouse_move.vy = 1000;
+            move.data.mouse_move.y = console->frame().y0 - 30;
+            drag->handle_event(move);
+            EXPECT_EQ(console->height, 150);
+        }
         window->hide_panel(false);
     }
 }

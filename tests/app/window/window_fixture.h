@@ -100,12 +100,13 @@ struct recording_window_list : window_list {
     }
     void window_focused(edit_window*) override {}
     void add_recent_file(std::string const& path) override { files.add(std::string(path)); }
-    void schedule_session_save() override {}
+    void schedule_session_save() override { ++session_saves; }
     void schedule_session_save_soon() override {}
     void close_window(edit_window*) override { events->push_back("close window"); }
     edit_window* create_window() override { return make ? make() : nullptr; }
 
     event_log* events = nullptr;
+    int session_saves = 0;
     history_list files{history_list::remove_duplicates};
     history_list folders;
     std::unique_ptr<recording_command> app_only;
