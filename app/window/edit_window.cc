@@ -172,10 +172,6 @@ void edit_window::on_window_changed() {
     request_title_update();
 }
 
-void edit_window::update() {
-    if (title_pending_) request_title_update();
-}
-
 void edit_window::layout() {
     // The groups' count may have changed since the last pass.
     sync_panes();
@@ -240,22 +236,6 @@ control* edit_window::find_overlay(substring name) {
 
 void edit_window::hide_overlay() {
     if (pane_container_control* p = pane(active_group())) p->hide_overlay();
-}
-
-value edit_window::extract_variables(bool) {
-    value out;
-    value_map& vars = out.set_object();
-    sheet* s = active_sheet();
-    std::string const file = s ? s->file_name() : std::string();
-    if (!file.empty()) {
-        path_parts const parts = decompose(file);
-        vars["file"] = value(file);
-        vars["file_path"] = value(parts.dir.str());
-        vars["file_name"] = value(parts.name.str());
-        vars["file_base_name"] = value(parts.stem.str());
-        vars["file_extension"] = value(parts.ext.str());
-    }
-    return out;
 }
 
 void edit_window::save_all() {
@@ -379,25 +359,6 @@ std::string edit_window::repository_path(substring path) {
 }
 
 void edit_window::repositories_changed() {}
-
-void edit_window::request_title_update() {
-    if (loading_session_) return;
-    title_pending_ = true;
-    px_window_t* native = px_window();
-    if (!native) {
-        set_needs_update();
-        return;
-    }
-    title_pending_ = false;
-    px_window_set_title(native, title().c_str(), geteuid() == 0 ? unsigned(px_title_sudo) : 0u);
-}
-
-std::string edit_window::title() const {
-    sheet* s = active_sheet();
-    if (!s) return {};
-    std::string const file = s->file_name();
-    return file.empty() ? s->name().str() : display_path(file);
-}
 
 // --- accessors
 

@@ -117,8 +117,14 @@ public:
     void create_commands(std::vector<command*>* out) override;
     void child_size_changed(control*) override { set_needs_layout(); }
     void on_window_changed() override;
-    // Rebuilds the title when one was asked for before the native window was there.
+    // Rebuilds the title asked for since the last pass (window_identity.cc).
     void update() override;
+    bool query_context(context_query const& query) override;
+    // While the focus is in the side bar or a panel, the active pane still
+    // hears key commands and its text control does not.
+    void collect_focus_chain(std::vector<SP<control>>* out) override;
+    // Reveals what auto-hid and saves the active file when asked to.
+    void on_focus_lost() override;
     void layout() override;
     bool clips_content() override { return true; }
     void on_focus_gained() override;
@@ -254,10 +260,14 @@ public:
     void open_from_nav_bar(substring path);
     bool has_repository(substring path);
     std::string repository_path(substring path);
+    // Asks the next update pass for the title; many requests build it once.
     void request_title_update();
-    // The window's title: the active sheet's path with the home folder as
-    // "~", and the program's name.
+    // The active sheet's label (its path below its folder, or its full path
+    // or name) and the workspace's, project's or folders' label; " •" marks
+    // unsaved changes.
     std::string title() const;
+    // What the native title shows after the program's name.
+    unsigned title_marks() const;
 
     // --- accessors over the sheet list
     std::vector<SP<sheet>> sheets() const { return sheets_->all_sheets(); }
@@ -433,6 +443,8 @@ edit_window* get_edit_window(window* native);
 std::string normalise_sheet_path(substring path);
 // The buffer number of "<untitled N>", or -1.
 int64_t untitled_number(substring name);
+// "packages" (the packages folder) and "platform", which need no window.
+value extract_global_variables();
 // The process's current directory.
 std::string current_directory();
 // Cuts ":row" or ":row:column" (1-based) off the path; row and column come

@@ -11,21 +11,25 @@ bool edit_window::show_panel(substring name, value const& args) {
     return panel && show_panel_control(panel, args);
 }
 
+namespace {
+
+void focus_container(sheet* s) {
+    control* container = s ? s->container_control() : nullptr;
+    if (container) container->focus(nullptr);
+}
+
+}  // namespace
+
 bool edit_window::show_panel_control(dialog_panel_control* panel, value const& args) {
     bool const shown = panels_.show(panel, active_sheet(), args);
-    if (!shown) focus_sheet(active_sheet());
+    if (!shown) focus_container(active_sheet());
     update_panel_attribute();
     return shown;
 }
 
 void edit_window::hide_panel(bool cancel) {
-    if (panels_.hide(cancel)) focus_sheet(active_sheet());
+    if (panels_.hide(cancel)) focus_container(active_sheet());
     update_panel_attribute();
-}
-
-void edit_window::focus_sheet(sheet* s) {
-    control* container = s ? s->container_control() : nullptr;
-    if (container) container->focus(nullptr);
 }
 
 void edit_window::update_panel_attribute() {
