@@ -104,6 +104,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
     status_bar_->set_menu_sources(services_.resources, services_.menus);
+    status_bar_->panel_menu = [this] { return panel_switcher_menu(); };
     add_child(panes_.get());
     add_child(side_bar_.get());
     add_child(status_bar_.get());

@@ -22,6 +22,7 @@
 #include "core/main_thread_queue.h"
 #include "core/parsed_pattern.h"
 #include "core/settings.h"
+#include "platform/menu_delegate.h"
 #include "ui/control/control.h"
 #include "ui/control/themed_container_control.h"
 #include "ui/panes/grid_layout_control.h"
@@ -186,6 +187,8 @@ public:
     void focus_sheet(sheet* s) override;
     // Where the add-ons and the plug-in layer register their panels.
     ::panel_host& panels() { return panels_; }
+    // What a right click on the status bar's side-bar button offers.
+    std::vector<px_menu_entry> panel_switcher_menu() const;
     // Shows this panel, registered or not, as show_panel does.
     bool show_panel_control(dialog_panel_control* panel, value const& args);
     void add_resize_handles(std::vector<resize_handle>* out, vec2 origin, rect clip) override;
@@ -351,6 +354,10 @@ public:
     void set_minimap_visible(bool visible);
     void set_open_files_visible(bool visible);
     pane_container_control* active_pane() const { return pane(active_group()); }
+    // A ready overlay shown in the active pane (the plug-ins' quick panels).
+    void show_quick_panel(overlay_control* overlay, value const& args) {
+        if (pane_container_control* p = active_pane()) p->show_overlay_control(overlay, args);
+    }
     // Typing hides the auto-hidden elements; never consumes the key.
     bool pre_handle_input(input_event const& event) override;
     bool on_hover_leave() override;

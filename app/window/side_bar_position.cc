@@ -20,7 +20,9 @@ namespace {
 constexpr double slide_pixels_per_second = 1250;
 constexpr double least_side_bar_width = 50;
 
-position_animation* slide_of(control* c) { return static_cast<position_animation*>(c->find_animation(name_position_x)); }
+position_animation* slide_of(control* c) {
+    return static_cast<position_animation*>(c->find_animation(name_position_x));
+}
 
 }  // namespace
 

@@ -85,8 +85,8 @@ std::string edit_window::title() const {
     if (!file.empty() && bool_setting(prefs, "show_rel_path", true)) {
         ::folder_list::file_location const where = folders_->find_file(file);
         if (where.folder >= 0 && !where.relative_path.empty()) {
-            name = folders_->folder_count() >= 2 ? folders_->folder_label(where.folder).str() + "/" + where.relative_path
-                                                 : where.relative_path;
+            bool const several = folders_->folder_count() >= 2;
+            name = several ? folders_->folder_label(where.folder).str() + "/" + where.relative_path : where.relative_path;
         }
     }
     if (name.empty() && !file.empty()) {

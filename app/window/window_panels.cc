@@ -3,6 +3,7 @@
 // mark while one shows, and the resize handle on the panel's top edge.
 
 #include "app/window/edit_window.h"
+#include "app/window/status_bar/panel_switcher_menu.h"
 #include "app/window/status_bar/status_bar.h"
 #include "ui/drag/drag_handler.h"
 
@@ -51,4 +52,13 @@ SP<drag_handler> edit_window::panel_resize_drag(input_event const& start) {
     size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
     // The resizer's bottom-edge form: dragging up makes the panel taller.
     return panel->make_edge_resizer(&panel->height, 3, start, sizes.minimum.y, sizes.preferred.y);
+}
+
+std::vector<px_menu_entry> edit_window::panel_switcher_menu() const {
+    std::vector<switchable_panel> listed;
+    for (std::string const& name : panels_.names()) {
+        // No panel here knows whether its text is empty yet.
+        listed.push_back({name, panels_.find(name)->is_unlisted(), false});
+    }
+    return panel_switcher_entries(listed, panels_.active() != nullptr);
 }

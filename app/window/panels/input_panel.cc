@@ -25,7 +25,9 @@ void declare_input_panel() {
 theme_class_registration input_panel_registration(&input_panel_class, "input_panel", &dialog_panel_control_class,
                                                   &declare_input_panel);
 
-std::u32string whole_text(TextBuffer const& buffer) { return buffer.storage().substr(SelectionRegion(0, buffer.size())); }
+std::u32string whole_text(TextBuffer const& buffer) {
+    return buffer.storage().substr(SelectionRegion(0, buffer.size()));
+}
 
 }  // namespace
 

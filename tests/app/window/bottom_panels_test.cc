@@ -28,6 +28,7 @@
 #include "ui/control/messages.h"
 #include "ui/drag/drag_handler.h"
 #include "ui/drag/resize_handle.h"
+#include "ui/button/button_control.h"
 #include "ui/label/label_control.h"
 
 namespace {
@@ -47,7 +48,8 @@ struct field : control {
 // child of the window when told it was hidden.
 class fake_panel : public dialog_panel_control {
 public:
-    fake_panel(std::string name, strings* log, double preferred) : name_(std::move(name)), log(log), preferred(preferred) {
+    fake_panel(std::string name, strings* log, double preferred)
+        : name_(std::move(name)), log(log), preferred(preferred) {
         for (SP<field>& f : fields) {
             f = SP<field>(new field);
             add_child(f.get());
@@ -287,6 +289,22 @@ TEST_F(bottom_panels_threads, tab_moves_among_the_panels_controls_unless_a_compl
     console->fields[1]->completing = true;
     EXPECT_FALSE(console->pre_handle_input(tab));
     EXPECT_TRUE(console->fields[1]->has_focus());
+}
+
+TEST_F(bottom_panels_threads, a_right_click_on_the_side_bar_button_offers_the_listed_panels) {
+    strings captions;
+    window->status_bar()->present_menu = [&captions](std::vector<px_menu_entry> const& menu, double, double) {
+        for (px_menu_entry const& entry : menu) {
+            if (entry.caption == "-") continue;
+            captions.push_back(entry.caption + (entry.command.empty() ? "" : " = " + entry.command));
+        }
+    };
+    window->show_panel("console", value());
+    window->status_bar()->side_bar_button()->run_secondary(0, 0);
+    // The input panel is unlisted.
+    EXPECT_EQ(captions, (strings{"Hide Panel = hide_panel",
+                                 R"(Console = show_panel {"panel": "console", "toggle": true})",
+                                 R"(Build Results = show_panel {"panel": "output.exec"})"}));
 }
 
 // --- the input panel
