@@ -142,7 +142,8 @@ void edit_window::on_focus_lost() {
     reveal_auto_hidden();
     auto* text = dynamic_cast<text_sheet*>(active_sheet());
     if (!text || !text->has_file_on_disk() || !text->buffer() || !text->buffer()->is_dirty()) return;
-    if (!bool_setting(*text->view()->get_settings(), "save_on_focus_lost", false)) return;
+    settings const& view_settings = *text->view()->get_settings();
+    if (!bool_setting(view_settings, "save_on_focus_lost", false)) return;
     text->save(px_window(), 1, 0, [](bool) {});
 }
 
