@@ -31,6 +31,15 @@ void dialog_panel_control::child_size_changed(control*) {
     if (control* p = parent()) p->child_size_changed(this);
 }
 
+size_constraints_answer dialog_panel_control::size_constraints(double available_width, double available_height) {
+    if (control* content = first_child()) return content->size_constraints(available_width, available_height);
+    return control::size_constraints(available_width, available_height);
+}
+
+void dialog_panel_control::layout() {
+    if (control* content = first_child()) content->set_frame(bounds());
+}
+
 bool dialog_panel_control::save_state(value_map* state) {
     (*state)["height"] = value::make_double(height);
     return true;

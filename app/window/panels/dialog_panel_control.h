@@ -35,6 +35,9 @@ public:
     bool pre_handle_input(input_event const& event) override;
     // A grown minimum raises a height already set, then the parent hears.
     void child_size_changed(control* child) override;
+    // A panel is as large as its content, its first child, which fills it.
+    size_constraints_answer size_constraints(double available_width, double available_height) override;
+    void layout() override;
 
     // The key in the window's panel map and in its state object.
     virtual substring name() const = 0;

@@ -13,7 +13,9 @@
 // "report N: tabs T modified M" (N counting the reports from 1, T the
 // tabs of the window, M those with unsaved text); ctrl+alt+shift+v prints
 // "view N: sel A-B folds F y Y" (the active text sheet's first selection,
-// its folded regions and its viewport's top); and "loop ended" when
+// its folded regions and its viewport's top); ctrl+alt+shift+b shows the
+// input panel and the side bar (with the open files) and prints "panels
+// N: shown"; and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "app/window/edit_window.h"
+#include "app/window/panels/input_panel.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
@@ -68,6 +71,7 @@ public:
     void run(value const&) override {
         if (std::string(name_) == "host_report") return report();
         if (std::string(name_) == "host_view") return report_view();
+        if (std::string(name_) == "host_panels") return show_panels();
         SP<edit_window> w(*shown_);
         sheet* s = w->active_sheet();
         if (!s) return;
@@ -99,6 +103,17 @@ private:
         }
         ++reports;
         say("view " + std::to_string(reports) + ": " + line);
+    }
+
+    void show_panels() {
+        edit_window& w = **shown_;
+        w.set_open_files_visible(true);
+        if (auto* input = dynamic_cast<input_panel*>(w.find_panel("input"))) {
+            input->show_input_panel(U"Name:", U"typed", nullptr, nullptr, nullptr);
+            w.show_panel_control(input, value());
+        }
+        ++reports;
+        say("panels " + std::to_string(reports) + ": shown");
     }
 
     char const* name_;
@@ -138,6 +153,7 @@ public:
         if (name == substring("close_file")) return &close;
         if (name == substring("host_report")) return &report;
         if (name == substring("host_view")) return &view;
+        if (name == substring("host_panels")) return &panels;
         return nullptr;
     }
     void window_focused(edit_window* w) override {
@@ -192,6 +208,7 @@ private:
     sheet_command close{"close_file", &shown};
     sheet_command report{"host_report", &shown};
     sheet_command view{"host_view", &shown};
+    sheet_command panels{"host_panels", &shown};
     history_list files{history_list::remove_duplicates};
     history_list folders;
     int next_id = 1;
@@ -243,7 +260,8 @@ int main(int argc, char** argv) {
     key_binding_table keys;
     parse_key_bindings(parsed(packages, "Default.corvane-keymap"), &keys);
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
-    for (auto [key, command] : {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}}) {
+    for (auto [key, command] :
+         {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"}}) {
         key_binding report;
         report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
         report.command = command;
