@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,16 +62,6 @@ protected:
     bool context(char const* key, int op, value operand) {
         return window->query_context({substring(key), op, std::move(operand), false});
     }
-    text_sheet* open(char const* name, char const* text) {
-        auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        return s;
-    }
-    std::string read_back(char const* name) {
-        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     fake_window native;
 };
 
@@ -186,7 +174,7 @@ TEST_F(window_identity_threads, the_context_keys_of_panels_and_groups) {
 }
 
 TEST_F(window_identity_threads, with_the_focus_in_the_side_bar_the_pane_hears_key_commands_and_the_text_does_not) {
-    open("a.txt", "text\n");
+    open_text("a.txt", "text\n");
     SP<focusable> rows(new focusable);
     window->set_side_bar_content(rows);
     auto holds_text_control = [](std::vector<SP<control>> const& chain) {
@@ -214,7 +202,7 @@ TEST_F(window_identity_threads, with_the_focus_in_the_side_bar_the_pane_hears_ke
 }
 
 TEST_F(window_identity_threads, losing_the_focus_saves_a_file_on_disk_when_asked_and_never_an_untitled_one) {
-    text_sheet* on_disk = open("kept.txt", "old\n");
+    text_sheet* on_disk = open_text("kept.txt", "old\n");
     on_disk->buffer()->insert(0, U"new ", true, true);
     window->on_focus_lost();
     drain();
