@@ -15,7 +15,10 @@
 // "view N: sel A-B folds F y Y" (the active text sheet's first selection,
 // its folded regions and its viewport's top); ctrl+alt+shift+b shows the
 // input panel and the side bar (with the open files) and prints "panels
-// N: shown"; and "loop ended" when
+// N: shown"; ctrl+alt+shift+d enters distraction-free mode and full
+// screen and ctrl+alt+shift+m prints "mode N: free F full U status S"
+// (the mode, the native window's full screen and the status bar shown, each
+// 0 or 1); and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -26,6 +29,7 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/panels/input_panel.h"
+#include "platform/window_geometry.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
@@ -72,6 +76,8 @@ public:
         if (std::string(name_) == "host_report") return report();
         if (std::string(name_) == "host_view") return report_view();
         if (std::string(name_) == "host_panels") return show_panels();
+        if (std::string(name_) == "host_free") return enter_distraction_free();
+        if (std::string(name_) == "host_mode") return report_mode();
         SP<edit_window> w(*shown_);
         sheet* s = w->active_sheet();
         if (!s) return;
@@ -116,6 +122,20 @@ private:
         say("panels " + std::to_string(reports) + ": shown");
     }
 
+    void enter_distraction_free() {
+        edit_window& w = **shown_;
+        w.set_distraction_free(true, nullptr);
+        px_window_set_fullscreen(w.px_window(), true);
+    }
+
+    void report_mode() {
+        edit_window& w = **shown_;
+        auto bit = [](bool on) { return std::string(on ? "1" : "0"); };
+        ++reports;
+        say("mode " + std::to_string(reports) + ": free " + bit(w.is_distraction_free()) + " full " +
+            bit(px_window_is_fullscreen(w.px_window())) + " status " + bit(w.status_bar_shown()));
+    }
+
     char const* name_;
     edit_window** shown_;
     int reports = 0;
@@ -154,6 +174,8 @@ public:
         if (name == substring("host_report")) return &report;
         if (name == substring("host_view")) return &view;
         if (name == substring("host_panels")) return &panels;
+        if (name == substring("host_free")) return &free;
+        if (name == substring("host_mode")) return &mode;
         return nullptr;
     }
     void window_focused(edit_window* w) override {
@@ -209,6 +231,8 @@ private:
     sheet_command report{"host_report", &shown};
     sheet_command view{"host_view", &shown};
     sheet_command panels{"host_panels", &shown};
+    sheet_command free{"host_free", &shown};
+    sheet_command mode{"host_mode", &shown};
     history_list files{history_list::remove_duplicates};
     history_list folders;
     int next_id = 1;
@@ -261,7 +285,8 @@ int main(int argc, char** argv) {
     parse_key_bindings(parsed(packages, "Default.corvane-keymap"), &keys);
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
     for (auto [key, command] :
-         {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"}}) {
+         {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"},
+          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}}) {
         key_binding report;
         report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
         report.command = command;

@@ -272,4 +272,24 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
     EXPECT_EQ(report(), "tabs 1 modified 0");
 }
 
+TEST_F(window_host_rig, leaving_full_screen_through_the_window_manager_leaves_distraction_free_mode) {
+    start({write("a.c", "int x;\n")});
+    int modes = 0;
+    auto mode = [&] { return answer("ctrl+alt+shift+m", "mode", &modes); };
+    EXPECT_EQ(mode(), "free 0 full 0 status 1");
+    xdotool({"key", "ctrl+alt+shift+d"});
+    std::string now;
+    for (int tries = 0; tries < 50 && now != "free 1 full 1 status 0"; ++tries) {
+        if (tries) usleep(100000);
+        now = mode();
+    }
+    ASSERT_EQ(now, "free 1 full 1 status 0");
+    ASSERT_EQ(rig->run({"wmctrl", "-r", ":ACTIVE:", "-b", "remove,fullscreen"}), 0);
+    for (int tries = 0; tries < 50 && now != "free 0 full 0 status 1"; ++tries) {
+        usleep(100000);
+        now = mode();
+    }
+    EXPECT_EQ(now, "free 0 full 0 status 1");
+}
+
 }  // namespace
