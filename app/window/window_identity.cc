@@ -49,8 +49,10 @@ void add_path_parts(value_map& vars, std::string const& path, char const* prefix
 // --- the title
 
 void edit_window::request_title_update() {
-    if (loading_session_ || title_pending_) return;
+    if (loading_session_) return;
     title_pending_ = true;
+    // Asked again even when pending: a request made before the window had
+    // a native window reached no update pass.
     set_needs_update();
 }
 
