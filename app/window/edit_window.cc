@@ -7,7 +7,6 @@
 
 #include "app/window/folders/folder_list.h"
 #include "app/window/layout/window_parts_layout.h"
-#include "app/window/panels/input_panel.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
@@ -109,7 +108,6 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     add_child(side_bar_.get());
     add_child(status_bar_.get());
 
-    if (services_.text) panels_.add(SP<dialog_panel_control>(new input_panel(*services_.text)));
     if (addons) addons_ = addons(*this);
 
     sync_panes();

@@ -36,6 +36,7 @@ class pane_context;
 class plugin_loader;
 class resource_loader;
 class settings_loader;
+class input_panel;
 class text_sheet;
 class title_bar_control;
 class window;
@@ -139,7 +140,8 @@ public:
     ::edit_window* as_edit_window() override { return this; }
     SP<::git_repo_registry> git_repo_registry() override { return git_; }
     // --- bottom panels (window_panels.cc)
-    dialog_panel_control* find_panel(substring name) override { return panels_.find(name); }
+    // "input" makes the input panel on first use.
+    dialog_panel_control* find_panel(substring name) override;
     // Nothing for an unknown name.
     bool show_panel(substring name, value const& args) override;
     // The focus goes back to the active sheet.
@@ -187,6 +189,8 @@ public:
     void focus_sheet(sheet* s) override;
     // Where the add-ons and the plug-in layer register their panels.
     ::panel_host& panels() { return panels_; }
+    // Null without text services.
+    ::input_panel* input_panel();
     // What a right click on the status bar's side-bar button offers.
     std::vector<px_menu_entry> panel_switcher_menu() const;
     // Shows this panel, registered or not, as show_panel does.

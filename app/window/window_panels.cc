@@ -3,12 +3,28 @@
 // mark while one shows, and the resize handle on the panel's top edge.
 
 #include "app/window/edit_window.h"
+#include "app/window/panels/input_panel.h"
 #include "app/window/status_bar/panel_switcher_menu.h"
 #include "app/window/status_bar/status_bar.h"
 #include "ui/drag/drag_handler.h"
 
+dialog_panel_control* edit_window::find_panel(substring name) {
+    if (name == substring("input")) return input_panel();
+    return panels_.find(name);
+}
+
+::input_panel* edit_window::input_panel() {
+    if (dialog_panel_control* made = panels_.find("input")) return static_cast<::input_panel*>(made);
+    // Made on first use: a window starts without a text control nobody shows
+    // (the editor's first window was not activated with one made at start).
+    if (!services_.text) return nullptr;
+    SP<::input_panel> made(new ::input_panel(*services_.text));
+    panels_.add(made);
+    return made.get();
+}
+
 bool edit_window::show_panel(substring name, value const& args) {
-    dialog_panel_control* panel = panels_.find(name);
+    dialog_panel_control* panel = find_panel(name);
     return panel && show_panel_control(panel, args);
 }
 

@@ -110,6 +110,9 @@ protected:
 TEST_F(bottom_panels_threads, a_shown_panel_is_the_windows_child_sized_from_its_preferred_height) {
     EXPECT_FALSE(window->show_panel("nowhere", value()));
     EXPECT_TRUE(log.empty());
+    // The input panel is made when first asked for.
+    EXPECT_EQ(window->panel_names(), (strings{"console", "output.exec"}));
+    ASSERT_NE(window->find_panel("input"), nullptr);
     EXPECT_EQ(window->panel_names(), (strings{"console", "input", "output.exec"}));
 
     ASSERT_TRUE(window->show_panel("console", value()));
