@@ -130,14 +130,16 @@ bool edit_window::query_context(context_query const& query) {
 void edit_window::collect_focus_chain(std::vector<SP<control>>* out) {
     out->emplace_back(this);
     control* focused = focused_child();
-    if (focused == panes_.get()) {
+    // Only while the side bar or a panel holds the focus does the pane's
+    // text control stay out.
+    if (!focused || focused == panes_.get()) {
         panes_->collect_focus_chain(out);
         return;
     }
     size_t const before = out->size();
     panes_->collect_focus_chain(out);
     if (out->size() > before && dynamic_cast<tandril_text_control*>(out->back().get())) out->pop_back();
-    if (focused) focused->collect_focus_chain(out);
+    focused->collect_focus_chain(out);
 }
 
 void edit_window::on_focus_lost() {
