@@ -7,6 +7,7 @@
 
 #include "app/window/commands/window_commands.h"
 #include "app/window/folders/folder_list.h"
+#include "app/window/layout/window_parts_layout.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/panes/pane_context.h"
 #include "app/window/sheet_kinds/setting_values.h"
@@ -26,7 +27,9 @@
 #include "tandril/text/control/commands/run_rewritten_command.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "ui/commands/command.h"
+#include "ui/drag/drag_handler.h"
 #include "ui/panes/grid_layout_control.h"
+#include "ui/theme/interned_names.h"
 #include "ui/title_bar/title_bar_control.h"
 
 theme_class edit_window_class;
@@ -109,11 +112,14 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     sheets_->set_group_count(1);
     sheets_->add_handler(this);
 
-    side_bar_ = new control;
+    side_bar_ = new themed_container_control;
     side_bar_->set_theme_class("sidebar_container");
+    // Out of view until it has something to show.
+    side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
     status_bar_->set_menu_sources(services_.resources, services_.menus);
+    status_bar_->panel_menu = [this] { return panel_switcher_menu(); };
     add_child(panes_.get());
     add_child(side_bar_.get());
     add_child(status_bar_.get());
@@ -135,6 +141,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
 
 edit_window::~edit_window() {
     destroying_ = true;
+    cancel_auto_hide_timer();
     preferences_->clear_on_change(this);
     if (services_.plugins) {
         services_.plugins->unregister_window(this);
@@ -186,31 +193,48 @@ void edit_window::on_window_changed() {
     request_title_update();
 }
 
-void edit_window::update() {
-    if (title_pending_) request_title_update();
-}
-
 void edit_window::layout() {
     // The groups' count may have changed since the last pass.
     sync_panes();
     rect const area = bounds();
-    double const status_height =
-        status_bar_->visible() ? status_bar_->size_constraints(area.x1 - area.x0, area.y1 - area.y0).preferred.y : 0;
-    double const bottom = area.y1 - status_height;
-    status_bar_->set_frame({area.x0, bottom, area.x1, area.y1});
-    // The side bar shows with its folders; without any it waits off the edge.
-    double const side = side_bar_->visible() && current_flags_->side_bar_visible && folders_->folder_count() > 0 ? side_bar_width_ : 0;
-    if (sidebar_on_right_) {
-        side_bar_->set_frame({area.x1 - side, area.y0, area.x1 - side + side_bar_width_, bottom});
-        panes_->set_frame({area.x0, area.y0, area.x1 - side, bottom});
-    } else {
-        side_bar_->set_frame({area.x0 - side_bar_width_ + side, area.y0, area.x0 + side, bottom});
-        panes_->set_frame({area.x0 + side, area.y0, area.x1, bottom});
-    }
+    window_parts_input in;
+    in.width = area.x1 - area.x0;
+    in.height = area.y1 - area.y0;
+    in.scale = ui_scale();
+    in.status_bar_shown = status_bar_->parent() == this;
+    if (in.status_bar_shown) in.status_bar_preferred = status_bar_->size_constraints(in.width, in.height).preferred.y;
+    dialog_panel_control* panel = panels_.active();
+    in.panel_shown = panel != nullptr;
+    in.panel_height = panel ? panel->height : 0;
+    in.side_bar_width = side_bar_width_;
+    in.side_bar_shown = side_bar_shown();
+    in.side_bar_on_right = sidebar_on_right_;
+    in.side_bar_sliding = side_bar_->find_animation(name_position_x) != nullptr;
+    in.side_bar_x = side_bar_->frame().x0;
+    window_parts_frames const placed = place_window_parts(in);
+    if (!placed.placed) return;
+    if (in.status_bar_shown) status_bar_->set_frame(placed.status_bar);
+    update_panel_attribute();
+    if (panel) panel->set_frame(placed.panel);
+    side_bar_->set_frame(placed.side_bar);
+    panes_->set_frame(placed.panes);
+}
+
+void edit_window::add_resize_handles(std::vector<resize_handle>* out, vec2, rect) {
+    add_panel_resize_handle(out);
+    add_side_bar_resize_handle(out);
+}
+
+SP<drag_handler> edit_window::create_resize_drag(int id, input_event const& start) {
+    if (id == panel_resize_handle) return panel_resize_drag(start);
+    if (id == side_bar_resize_handle) return side_bar_resize_drag(start);
+    return nullptr;
 }
 
 void edit_window::on_focus_gained() {
     if (window_list_) window_list_->window_focused(this);
+    dialog_panel_control* panel = panels_.active();
+    if (panel && panel->type() == substring("find")) panel->on_window_focus_gained();
 }
 
 // --- app_window
@@ -233,22 +257,6 @@ control* edit_window::find_overlay(substring name) {
 
 void edit_window::hide_overlay() {
     if (pane_container_control* p = pane(active_group())) p->hide_overlay();
-}
-
-value edit_window::extract_variables(bool) {
-    value out;
-    value_map& vars = out.set_object();
-    sheet* s = active_sheet();
-    std::string const file = s ? s->file_name() : std::string();
-    if (!file.empty()) {
-        path_parts const parts = decompose(file);
-        vars["file"] = value(file);
-        vars["file_path"] = value(parts.dir.str());
-        vars["file_name"] = value(parts.name.str());
-        vars["file_base_name"] = value(parts.stem.str());
-        vars["file_extension"] = value(parts.ext.str());
-    }
-    return out;
 }
 
 void edit_window::save_all() {
@@ -317,7 +325,9 @@ void edit_window::on_settings_changed() {
 }
 
 void edit_window::set_tabs_hidden(int mode) {
-    tabs_shown_ = mode != tab_strip_hidden;
+    bool const shown = mode != tab_strip_hidden;
+    if (tabs_shown_ != shown) current_flags_->show_tabs = shown;
+    tabs_shown_ = shown;
     for (SP<pane_container_control> const& p : pane_controls_) p->set_tab_mode(mode, false);
 }
 
@@ -387,25 +397,6 @@ std::string edit_window::repository_path(substring path) {
 }
 
 void edit_window::repositories_changed() {}
-
-void edit_window::request_title_update() {
-    if (loading_session_) return;
-    title_pending_ = true;
-    px_window_t* native = px_window();
-    if (!native) {
-        set_needs_update();
-        return;
-    }
-    title_pending_ = false;
-    px_window_set_title(native, title().c_str(), geteuid() == 0 ? unsigned(px_title_sudo) : 0u);
-}
-
-std::string edit_window::title() const {
-    sheet* s = active_sheet();
-    if (!s) return {};
-    std::string const file = s->file_name();
-    return file.empty() ? s->name().str() : display_path(file);
-}
 
 // --- accessors
 

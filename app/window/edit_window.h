@@ -14,12 +14,17 @@
 
 #include "app/window/app_addon.h"
 #include "app/window/app_window.h"
+#include "app/window/layout/auto_hidden_rows.h"
+#include "app/window/panels/panel_host.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/sheets/sheet_list.h"
 #include "core/history_list.h"
+#include "core/main_thread_queue.h"
 #include "core/parsed_pattern.h"
 #include "core/settings.h"
+#include "platform/menu_delegate.h"
 #include "ui/control/control.h"
+#include "ui/control/themed_container_control.h"
 #include "ui/filter/filter_state.h"
 #include "ui/panes/grid_layout_control.h"
 #include "vcs/git_repo_registry.h"
@@ -32,6 +37,7 @@ class pane_context;
 class plugin_loader;
 class resource_loader;
 class settings_loader;
+class input_panel;
 class text_sheet;
 class title_bar_control;
 class window;
@@ -56,6 +62,10 @@ inline constexpr unsigned open_as_image = 0x400;
 // Flags of a dropped path.
 inline constexpr unsigned drop_folders_only = 0x10000;
 inline constexpr unsigned drop_expand_folder = 0x20000;
+
+// The ids of the window's resize handles.
+inline constexpr int panel_resize_handle = 0;
+inline constexpr int side_bar_resize_handle = 1;
 
 // Find flags.
 inline constexpr int find_only_group = 2;
@@ -84,7 +94,11 @@ struct ui_flags {
     bool show_open_files = false;
 };
 
-class edit_window final : public control, public sheet_list::handler, public app_window, public vcs_change_listener {
+class edit_window final : public control,
+                          public sheet_list::handler,
+                          public app_window,
+                          public vcs_change_listener,
+                          public dialog_panel_control::handler {
 public:
     // Handed to work that may outlive the window: it checks `window` first.
     class reference : public ref_counted {
@@ -107,8 +121,14 @@ public:
     void create_commands(std::vector<command*>* out) override;
     void child_size_changed(control*) override { set_needs_layout(); }
     void on_window_changed() override;
-    // Rebuilds the title when one was asked for before the native window was there.
+    // Rebuilds the title asked for since the last pass (window_identity.cc).
     void update() override;
+    bool query_context(context_query const& query) override;
+    // While the focus is in the side bar or a panel, the active pane still
+    // hears key commands and its text control does not.
+    void collect_focus_chain(std::vector<SP<control>>* out) override;
+    // Reveals what auto-hid and saves the active file when asked to.
+    void on_focus_lost() override;
     void layout() override;
     bool clips_content() override { return true; }
     void on_focus_gained() override;
@@ -121,12 +141,16 @@ public:
     ::progress_controller* progress_controller() override;
     ::edit_window* as_edit_window() override { return this; }
     SP<::git_repo_registry> git_repo_registry() override { return git_; }
-    dialog_panel_control* find_panel(substring) override { return nullptr; }
-    bool show_panel(substring, value const&) override { return false; }
-    void hide_panel(bool) override {}
-    dialog_panel_control* active_panel() override { return nullptr; }
+    // --- bottom panels (window_panels.cc)
+    // "input" makes the input panel on first use.
+    dialog_panel_control* find_panel(substring name) override;
+    // Nothing for an unknown name.
+    bool show_panel(substring name, value const& args) override;
+    // The focus goes back to the active sheet.
+    void hide_panel(bool cancel) override;
+    dialog_panel_control* active_panel() override { return panels_.active(); }
     bool panel_reapplies_on_show(dialog_panel_control*, value const&) override { return false; }
-    std::vector<std::string> panel_names() override { return {}; }
+    std::vector<std::string> panel_names() override { return panels_.names(); }
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
     void hide_overlay() override;
@@ -162,6 +186,20 @@ public:
 
     // --- vcs_change_listener
     void repositories_changed() override;
+
+    // --- dialog_panel_control::handler (window_panels.cc)
+    void hide_panel() override { hide_panel(false); }
+    void focus_sheet(sheet* s) override;
+    // Where the add-ons and the plug-in layer register their panels.
+    ::panel_host& panels() { return panels_; }
+    // Null without text services.
+    ::input_panel* input_panel();
+    // What a right click on the status bar's side-bar button offers.
+    std::vector<px_menu_entry> panel_switcher_menu() const;
+    // Shows this panel, registered or not, as show_panel does.
+    bool show_panel_control(dialog_panel_control* panel, value const& args);
+    void add_resize_handles(std::vector<resize_handle>* out, vec2 origin, rect clip) override;
+    SP<drag_handler> create_resize_drag(int id, input_event const& start) override;
 
     // --- opening files and making sheets (open_file.cc)
     // Encoding 0 detects. Null only when no sheet could be made.
@@ -281,10 +319,14 @@ public:
     void open_from_nav_bar(substring path);
     bool has_repository(substring path);
     std::string repository_path(substring path);
+    // Asks the next update pass for the title; many requests build it once.
     void request_title_update();
-    // The window's title: the active sheet's path with the home folder as
-    // "~", and the program's name.
+    // The active sheet's label (its path below its folder, or its full path
+    // or name) and the workspace's, project's or folders' label; " •" marks
+    // unsaved changes.
     std::string title() const;
+    // What the native title shows after the program's name.
+    unsigned title_marks() const;
 
     // --- accessors over the sheet list
     std::vector<SP<sheet>> sheets() const { return sheets_->all_sheets(); }
@@ -339,6 +381,51 @@ public:
     ui_flags const& current_flags() const { return *current_flags_; }
     bool matches_image_pattern(substring path) const;
 
+    // --- the side bar (side_bar_position.cc); it slides in and out at 1,250
+    // pixels a second, or jumps while animations are off or a state is read
+    // Shown in the current flags, with folders or the open files to show.
+    bool side_bar_shown() const;
+    bool side_bar_has_content() const;
+    void toggle_side_bar(bool animate);
+    void update_side_bar_position(bool animate);
+    double side_bar_target_x(bool shown) const;
+    // Whether the side bar stands, or is sliding to, its shown place.
+    bool side_bar_at_shown_position() const;
+    double side_bar_width() const { return side_bar_width_; }
+    // The side bar's rows: the container's only child, its preferred width
+    // the one its resize handle snaps to.
+    void set_side_bar_content(SP<control> content);
+
+    // --- the pane layout and the interface modes (window_modes.cc)
+    // One group per cell; a count the sheet list refuses changes nothing.
+    // With `regroup` the new groups show their selections at once.
+    void set_layout(grid_layout const& layout, bool regroup);
+    grid_layout const& current_layout() const { return current_layout_; }
+    // The layout as the state writes it: without the auto-hide's moves.
+    grid_layout saved_layout() const { return auto_rows_.unmoved(current_layout_); }
+    void toggle_status_bar();
+    bool status_bar_shown() const;
+    // True without a native window.
+    bool is_menu_visible() const;
+    void toggle_menu();
+    double menu_bar_height() const;
+    void apply_ui_flags(ui_flags* target);
+    // `was_full_screen` (may be null) hears the mark as it was before.
+    void set_distraction_free(bool on, bool* was_full_screen);
+    bool is_distraction_free() const { return current_flags_ == &distraction_free_flags_; }
+    void set_auto_hidden_visible(bool visible);
+    void reveal_auto_hidden() { set_auto_hidden_visible(true); }
+    void set_minimap_visible(bool visible);
+    void set_open_files_visible(bool visible);
+    pane_container_control* active_pane() const { return pane(active_group()); }
+    // A ready overlay shown in the active pane (the plug-ins' quick panels).
+    void show_quick_panel(overlay_control* overlay, value const& args) {
+        if (pane_container_control* p = active_pane()) p->show_overlay_control(overlay, args);
+    }
+    // Typing hides the auto-hidden elements; never consumes the key.
+    bool pre_handle_input(input_event const& event) override;
+    bool on_hover_leave() override;
+
     // Every pane's tab strip mode: 1 hidden, 0 shown (2: auto-hidden).
     void set_tabs_hidden(int mode);
     // The minimap of every text sheet, transient ones too, and of those
@@ -353,6 +440,18 @@ private:
     void on_settings_changed();
     // One pane per group, in group order.
     void sync_panes();
+    // The status bar's mark that a panel shows.
+    void update_panel_attribute();
+    // The handles of the shown panel's top edge (id 0) and the side bar's
+    // inner edge (id 1), and their drags.
+    void add_panel_resize_handle(std::vector<resize_handle>* out);
+    SP<drag_handler> panel_resize_drag(input_event const& start);
+    void add_side_bar_resize_handle(std::vector<resize_handle>* out);
+    SP<drag_handler> side_bar_resize_drag(input_event const& start);
+    void cancel_auto_hide_timer();
+    // Pointer motion reveals the auto-hidden elements and leaving full
+    // screen leaves distraction-free mode; neither is consumed.
+    void watch_mode_input(input_event const& event);
     void show_group(int32_t group);
     void place_sheets(int32_t group, std::vector<SP<sheet>> const& shown);
     void attach_sheet(text_sheet* s, bool attached);
@@ -386,7 +485,7 @@ private:
     SP<::sheet_list> sheets_;
     // The side bar, the status bar and the bottom panels come with their
     // own controls; until then empty controls hold their places.
-    SP<control> side_bar_;
+    SP<themed_container_control> side_bar_;
     double side_bar_width_ = 150;
     bool sidebar_on_right_ = false;
     SP<::status_bar> status_bar_;
@@ -412,6 +511,12 @@ private:
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
     window_command_host* command_host_ = nullptr;
+    ::panel_host panels_{this, this};
+    auto_hidden_rows auto_rows_;
+    SP<px_timeout_work_proxy> auto_hide_timer_;
+    double last_motion_time_ = 0;
+    bool hide_tabs_on_release_ = false;
+    bool was_full_screen_ = false;
 };
 
 // The editor window of a native window: the content of its root title bar
@@ -423,6 +528,8 @@ edit_window* get_edit_window(window* native);
 std::string normalise_sheet_path(substring path);
 // The buffer number of "<untitled N>", or -1.
 int64_t untitled_number(substring name);
+// "packages" (the packages folder) and "platform", which need no window.
+value extract_global_variables();
 // The process's current directory.
 std::string current_directory();
 // Cuts ":row" or ":row:column" (1-based) off the path; row and column come

@@ -50,6 +50,7 @@ bool edit_window::add_folder(substring path, bool expand) {
 }
 
 bool edit_window::on_input(input_event const& event) {
+    watch_mode_input(event);
     if (event.kind != input_event_kind::drop_files || !event.data.drop_files.path) return control::on_input(event);
     bool const one = !event.data.drop_files.several && folders_->folder_count() == 0;
     open_dropped_path(event.data.drop_files.path, one ? drop_expand_folder : 0);

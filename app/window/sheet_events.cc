@@ -125,6 +125,7 @@ void edit_window::on_sheet_activated(sheet* s, int32_t group) {
     for (SP<app_addon> const& a : addons_) a->on_sheet_activated(s);
     if (pane_container_control* p = pane(group)) p->set_active_sheet(s);
     status_bar_->set_sheet(s);
+    if (dialog_panel_control* panel = panels_.active()) panel->on_sheet_activated(s);
 }
 
 void edit_window::on_sheet_status_changed(sheet* s) {

@@ -5,7 +5,7 @@
 
 #include "ui/control/frame_axis_animation.h"
 
-class position_animation final : public frame_axis_animation {
+class position_animation : public frame_axis_animation {
 public:
     enum axis_kind : int { x_axis = 0, y_axis = 1 };
     enum interpolation_kind : int { linear = keyframe_track::linear, smoothstep = keyframe_track::smoothstep };
@@ -15,6 +15,6 @@ public:
 
     uint16_t kind() const override;
 
-private:
+protected:
     void apply(double value) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/panes/context_answers.h"
 #include "app/window/sheets/sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/tabs/sheet_tab_header_control.h"
@@ -27,17 +28,6 @@ theme_class_registration pane_container_control_registration(&pane_container_con
 
 // The strip starts in the sheets' default background until a sheet tints it.
 constexpr packed_color strip_background{0xffffffff};
-
-// Operators of key-binding contexts.
-constexpr int op_equal = 0;
-constexpr int op_not_equal = 1;
-
-bool compare_bool(context_query const& query, bool actual) {
-    bool const equal = query.operand == value::make_bool(actual);
-    if (query.op == op_equal) return equal;
-    if (query.op == op_not_equal) return !equal;
-    return false;
-}
 
 // The transient sheet when there is one, else the focused one.
 sheet* group_active_sheet(sheet_list& list, int32_t group) {
@@ -237,7 +227,7 @@ bool pane_container_control::query_context(context_query const& query) {
     if (query.key == "overlay_visible") return compare_bool(query, overlay_shown());
     if (query.key == "overlay_has_focus") return compare_bool(query, overlay_has_focus());
     if (query.key == "overlay_name") {
-        if (query.op != op_equal) return false;
+        if (query.op != context_equal) return false;
         substring name;
         overlay_control* named = query.operand.copy_to(&name) ? find_overlay(name) : nullptr;
         return named == overlay_;

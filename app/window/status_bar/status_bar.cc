@@ -75,6 +75,7 @@ status_bar::status_bar(SP<settings> window_settings, SP<progress_controller> pro
     side_bar_button_->set_command_name("toggle_side_bar");
     side_bar_button_->set_tool_tip("Toggle Sidebar\nRight click to switch panel");
     side_bar_button_->set_action([this] { run_application_command(side_bar_button_.get(), "toggle_side_bar"); });
+    side_bar_button_->set_secondary_action([this] { open_panel_switcher(); });
     place_side_bar_button();
 
     SP<themed_container_control> status_container(new themed_container_control());
@@ -155,9 +156,16 @@ void status_bar::set_menu_sources(resource_loader* resource_files, menu_loader c
 void status_bar::open_element_menu(std::size_t i) {
     char const* const file = elements_[i]->menu_file();
     if (!file || !resources) return;
-    std::vector<px_menu_entry> menu = element_menu_entries(file, resources, menus);
+    show_menu(element_menu_entries(file, resources, menus), element_buttons[i].get());
+}
+
+void status_bar::open_panel_switcher() {
+    if (panel_menu) show_menu(panel_menu(), side_bar_button_.get());
+}
+
+void status_bar::show_menu(std::vector<px_menu_entry> menu, control* button) {
     if (menu.empty()) return;
-    rect const at = element_buttons[i]->rect_in_window();
+    rect const at = button->rect_in_window();
     if (present_menu) return present_menu(menu, at.x0, at.y1);
     ::window* const w = window();
     if (!w) return;

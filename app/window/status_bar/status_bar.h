@@ -67,6 +67,10 @@ public:
     // Shows an element's menu at a point in window coordinates; unset, the
     // platform pops it up.
     function<void(std::vector<px_menu_entry> const& menu, double x, double y)> present_menu;
+    // The window's panels to switch to, which a right click on the side-bar
+    // button opens; unset, it opens nothing.
+    function<std::vector<px_menu_entry>()> panel_menu;
+    void open_panel_switcher();
 
     grid_container_control* grid() const { return grid_.get(); }
     button_control* side_bar_button() const { return side_bar_button_.get(); }
@@ -85,6 +89,8 @@ private:
     void add_elements();
     void place_element_button(std::size_t i, bool shown);
     void open_element_menu(std::size_t i);
+    // Pops the menu up under the button, or hands it to present_menu.
+    void show_menu(std::vector<px_menu_entry> menu, control* button);
 
     SP<settings> settings_;
     SP<progress_controller> progress;

@@ -29,10 +29,6 @@ protected:
         if (IsSkipped()) return;
         native.attach_root(window.get());
     }
-    std::string read_back(char const* name) {
-        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     sheet_list::group& group() { return *window->sheet_list()->group_at(0); }
     text_sheet* open(char const* name, bool modified = false) {
         std::string const path = write(name, std::string("text of ") + name + "\n");

@@ -179,22 +179,11 @@ TEST_F(window_threads, the_side_bar_moves_to_the_edge_the_setting_names) {
 
 namespace {
 
-class window_services_threads : public window_test::made_window_fixture {
-protected:
-    text_sheet* open(char const* name, char const* text) {
-        auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        return s;
-    }
-    std::string read_back(char const* name) {
-        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+class window_services_threads : public window_test::made_window_fixture {};
 
 TEST_F(window_services_threads, save_all_writes_the_modified_text_sheets) {
-    text_sheet* changed = open("changed.txt", "old\n");
-    open("clean.txt", "kept\n");
+    text_sheet* changed = open_text("changed.txt", "old\n");
+    open_text("clean.txt", "kept\n");
     changed->buffer()->insert(0, U"new ", true, true);
     window->save_all();
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return read_back("changed.txt") == "new old\n"; }));
@@ -204,8 +193,8 @@ TEST_F(window_services_threads, save_all_writes_the_modified_text_sheets) {
 }
 
 TEST_F(window_services_threads, only_a_view_with_a_result_pattern_becomes_the_result_view) {
-    text_sheet* plain = open("plain.txt", "x\n");
-    text_sheet* results = open("results.txt", "y\n");
+    text_sheet* plain = open_text("plain.txt", "x\n");
+    text_sheet* results = open_text("results.txt", "y\n");
     window->set_active_view(plain->content_control(), plain);
     EXPECT_EQ(window->result_view(), nullptr);
     results->view()->get_settings()->set("result_file_regex", value("^(.*):"));
@@ -243,7 +232,7 @@ TEST_F(window_services_threads, toggle_minimap_hides_and_shows_every_text_sheets
 }
 
 TEST_F(window_services_threads, file_dialogs_start_in_the_views_default_dir) {
-    text_sheet* s = open("here.txt", "x\n");
+    text_sheet* s = open_text("here.txt", "x\n");
     EXPECT_EQ(window->default_directory(), current_directory());
     s->view()->get_settings()->set("default_dir", value(folder.path()));
     EXPECT_EQ(window->default_directory(), folder.path());
@@ -271,7 +260,7 @@ TEST_F(window_services_threads, variables_name_the_active_file) {
 namespace {
 
 TEST_F(window_services_threads, indices_out_of_range_answer_nothing) {
-    text_sheet* s = open("a.txt", "x\n");
+    text_sheet* s = open_text("a.txt", "x\n");
     for (int bad : {-1, 1, 99}) {
         EXPECT_TRUE(window->sheets_in_group(bad).empty());
         EXPECT_TRUE(window->selected_sheets_in_group(bad).empty());

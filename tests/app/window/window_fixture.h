@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/window/edit_window.h"
+#include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/window_list.h"
 #include "core/default_file_system.h"
 #include "core/history_list.h"
@@ -101,12 +103,13 @@ struct recording_window_list : window_list {
     }
     void window_focused(edit_window*) override {}
     void add_recent_file(std::string const& path) override { files.add(std::string(path)); }
-    void schedule_session_save() override {}
+    void schedule_session_save() override { ++session_saves; }
     void schedule_session_save_soon() override {}
     void close_window(edit_window*) override { events->push_back("close window"); }
     edit_window* create_window() override { return make ? make() : nullptr; }
 
     event_log* events = nullptr;
+    int session_saves = 0;
     history_list files{history_list::remove_duplicates};
     history_list folders;
     std::unique_ptr<recording_command> app_only;
@@ -174,6 +177,16 @@ protected:
         std::string const path = folder.path() + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+    std::string read_back(std::string const& name) const {
+        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Written into the folder, opened in the active group and loaded.
+    text_sheet* open_text(std::string const& name, std::string const& bytes) {
+        auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, bytes), -1, 0));
+        EXPECT_TRUE(s && run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
+        return s;
     }
 
     bool const fonts_pinned = pinned_fonts::setup_failure().empty();

@@ -13,7 +13,12 @@
 // "report N: tabs T modified M" (N counting the reports from 1, T the
 // tabs of the window, M those with unsaved text); ctrl+alt+shift+v prints
 // "view N: sel A-B folds F y Y" (the active text sheet's first selection,
-// its folded regions and its viewport's top); and "loop ended" when
+// its folded regions and its viewport's top); ctrl+alt+shift+b shows the
+// input panel and the side bar (with the open files) and prints "panels
+// N: shown"; ctrl+alt+shift+d enters distraction-free mode and full
+// screen and ctrl+alt+shift+m prints "mode N: free F full U status S"
+// (the mode, the native window's full screen and the status bar shown, each
+// 0 or 1); and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -23,6 +28,8 @@
 #include <vector>
 
 #include "app/window/edit_window.h"
+#include "app/window/panels/input_panel.h"
+#include "platform/window_geometry.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
@@ -68,6 +75,9 @@ public:
     void run(value const&) override {
         if (std::string(name_) == "host_report") return report();
         if (std::string(name_) == "host_view") return report_view();
+        if (std::string(name_) == "host_panels") return show_panels();
+        if (std::string(name_) == "host_free") return enter_distraction_free();
+        if (std::string(name_) == "host_mode") return report_mode();
         SP<edit_window> w(*shown_);
         sheet* s = w->active_sheet();
         if (!s) return;
@@ -99,6 +109,31 @@ private:
         }
         ++reports;
         say("view " + std::to_string(reports) + ": " + line);
+    }
+
+    void show_panels() {
+        edit_window& w = **shown_;
+        w.set_open_files_visible(true);
+        if (auto* input = dynamic_cast<input_panel*>(w.find_panel("input"))) {
+            input->show_input_panel(U"Name:", U"typed", nullptr, nullptr, nullptr);
+            w.show_panel_control(input, value());
+        }
+        ++reports;
+        say("panels " + std::to_string(reports) + ": shown");
+    }
+
+    void enter_distraction_free() {
+        edit_window& w = **shown_;
+        w.set_distraction_free(true, nullptr);
+        px_window_set_fullscreen(w.px_window(), true);
+    }
+
+    void report_mode() {
+        edit_window& w = **shown_;
+        auto bit = [](bool on) { return std::string(on ? "1" : "0"); };
+        ++reports;
+        say("mode " + std::to_string(reports) + ": free " + bit(w.is_distraction_free()) + " full " +
+            bit(px_window_is_fullscreen(w.px_window())) + " status " + bit(w.status_bar_shown()));
     }
 
     char const* name_;
@@ -138,6 +173,9 @@ public:
         if (name == substring("close_file")) return &close;
         if (name == substring("host_report")) return &report;
         if (name == substring("host_view")) return &view;
+        if (name == substring("host_panels")) return &panels;
+        if (name == substring("host_free")) return &free;
+        if (name == substring("host_mode")) return &mode;
         return nullptr;
     }
     void window_focused(edit_window* w) override {
@@ -192,6 +230,9 @@ private:
     sheet_command close{"close_file", &shown};
     sheet_command report{"host_report", &shown};
     sheet_command view{"host_view", &shown};
+    sheet_command panels{"host_panels", &shown};
+    sheet_command free{"host_free", &shown};
+    sheet_command mode{"host_mode", &shown};
     history_list files{history_list::remove_duplicates};
     history_list folders;
     int next_id = 1;
@@ -243,7 +284,9 @@ int main(int argc, char** argv) {
     key_binding_table keys;
     parse_key_bindings(parsed(packages, "Default.corvane-keymap"), &keys);
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
-    for (auto [key, command] : {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}}) {
+    for (auto [key, command] :
+         {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"},
+          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}}) {
         key_binding report;
         report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
         report.command = command;

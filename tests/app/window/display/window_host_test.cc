@@ -98,6 +98,19 @@ struct window_host_rig : ::testing::Test {
         return title;
     }
 
+    // The active window's pixels, through ImageMagick's import.
+    bool screenshot(char const* name, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+        std::string const png = folder.path() + "/" + name;
+        std::string output;
+        if (rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output) != 0) {
+            ADD_FAILURE() << output;
+            return false;
+        }
+        std::string const bytes = read(png);
+        return decode_image(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), pixels, width,
+                            height);
+    }
+
     static std::string read(std::string const& path) {
         std::string bytes;
         read_file(path.c_str(), &bytes, 1 << 20, nullptr);
@@ -125,15 +138,9 @@ TEST_F(window_host_rig, shows_the_file_under_its_title) {
     EXPECT_EQ(report(), "tabs 1 modified 0");
 
     if (test_support::find_program("import").empty()) return;
-    std::string const png = folder.path() + "/shot.png";
-    std::string output;
-    ASSERT_EQ(rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output), 0)
-        << output;
-    std::string bytes = read(png);
     std::vector<uint32_t> pixels;
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(decode_image(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), &pixels, &width,
-                             &height));
+    ASSERT_TRUE(screenshot("shot.png", &pixels, &width, &height));
     // Not one colour: the text, the tab and the gutter drew.
     size_t differing = 0;
     for (uint32_t p : pixels) differing += p != pixels[0];
@@ -216,6 +223,73 @@ TEST_F(window_host_rig, a_drag_selects_and_fold_folds) {
     std::string const folded = view();
     EXPECT_NE(folded.find("folds 1"), std::string::npos) << folded;
 
+}
+
+TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_beside_it) {
+    std::string const file = write("a.c", "int main() {\n    return 0;\n}\n");
+    start({file});
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    std::vector<uint32_t> before, after;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(screenshot("before.png", &before, &width, &height));
+    int shown = 0;
+    EXPECT_EQ(answer("ctrl+alt+shift+b", "panels", &shown), "shown");
+    // The slide takes a fraction of a second.
+    usleep(600000);
+    int32_t w2 = 0, h2 = 0;
+    ASSERT_TRUE(screenshot("after.png", &after, &w2, &h2));
+    ASSERT_EQ(w2, width);
+    ASSERT_EQ(h2, height);
+    // The share of pixels that changed in a rectangle.
+    auto changed = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        size_t differing = 0, all = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) {
+                size_t const i = size_t(y) * size_t(width) + size_t(x);
+                differing += before[i] != after[i];
+                ++all;
+            }
+        }
+        return double(differing) / double(all);
+    };
+    // The leftmost dark pixel of the upper rows, where the line numbers and
+    // the text begin.
+    auto first_ink = [&](std::vector<uint32_t> const& pixels) {
+        for (int32_t x = 0; x < width; ++x) {
+            for (int32_t y = height / 12; y < height / 6; ++y) {
+                uint32_t const p = pixels[size_t(y) * size_t(width) + size_t(x)];
+                if ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff) < 3 * 0x80) return x;
+            }
+        }
+        return width;
+    };
+    // The side bar slid in along the left edge and the text moved right
+    // beside it.
+    EXPECT_GE(first_ink(after) - first_ink(before), 100);
+    // The panel with its entry lies above the status bar.
+    EXPECT_GT(changed(0, height - height / 8, width, height - 30), 0.05);
+    // The window stays the same; the text's first rows moved over but drew.
+    EXPECT_EQ(report(), "tabs 1 modified 0");
+}
+
+TEST_F(window_host_rig, leaving_full_screen_through_the_window_manager_leaves_distraction_free_mode) {
+    start({write("a.c", "int x;\n")});
+    int modes = 0;
+    auto mode = [&] { return answer("ctrl+alt+shift+m", "mode", &modes); };
+    EXPECT_EQ(mode(), "free 0 full 0 status 1");
+    xdotool({"key", "ctrl+alt+shift+d"});
+    std::string now;
+    for (int tries = 0; tries < 50 && now != "free 1 full 1 status 0"; ++tries) {
+        if (tries) usleep(100000);
+        now = mode();
+    }
+    ASSERT_EQ(now, "free 1 full 1 status 0");
+    ASSERT_EQ(rig->run({"wmctrl", "-r", ":ACTIVE:", "-b", "remove,fullscreen"}), 0);
+    for (int tries = 0; tries < 50 && now != "free 0 full 0 status 1"; ++tries) {
+        usleep(100000);
+        now = mode();
+    }
+    EXPECT_EQ(now, "free 0 full 0 status 1");
 }
 
 }  // namespace

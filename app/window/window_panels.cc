@@ -1,0 +1,80 @@
+// The editor window's bottom panels: showing and hiding them through the
+// panel host, the focus going back to the active sheet, the status bar's
+// mark while one shows, and the resize handle on the panel's top edge.
+
+#include "app/window/edit_window.h"
+#include "app/window/panels/input_panel.h"
+#include "app/window/status_bar/panel_switcher_menu.h"
+#include "app/window/status_bar/status_bar.h"
+#include "ui/drag/drag_handler.h"
+
+dialog_panel_control* edit_window::find_panel(substring name) {
+    if (name == substring("input")) return input_panel();
+    return panels_.find(name);
+}
+
+::input_panel* edit_window::input_panel() {
+    if (dialog_panel_control* made = panels_.find("input")) return static_cast<::input_panel*>(made);
+    // Made on first use: a window starts without a text control nobody shows
+    // (the editor's first window was not activated with one made at start).
+    if (!services_.text) return nullptr;
+    SP<::input_panel> made(new ::input_panel(*services_.text));
+    panels_.add(made);
+    return made.get();
+}
+
+bool edit_window::show_panel(substring name, value const& args) {
+    dialog_panel_control* panel = find_panel(name);
+    return panel && show_panel_control(panel, args);
+}
+
+namespace {
+
+void focus_container(sheet* s) {
+    control* container = s ? s->container_control() : nullptr;
+    if (container) container->focus(nullptr);
+}
+
+}  // namespace
+
+bool edit_window::show_panel_control(dialog_panel_control* panel, value const& args) {
+    bool const shown = panels_.show(panel, active_sheet(), args);
+    if (!shown) focus_container(active_sheet());
+    update_panel_attribute();
+    return shown;
+}
+
+void edit_window::hide_panel(bool cancel) {
+    if (panels_.hide(cancel)) focus_container(active_sheet());
+    update_panel_attribute();
+}
+
+void edit_window::update_panel_attribute() {
+    status_bar_->set_attribute(attr_panel_visible, panels_.active() != nullptr, false);
+}
+
+void edit_window::add_panel_resize_handle(std::vector<resize_handle>* out) {
+    dialog_panel_control* panel = panels_.active();
+    if (!panel) return;
+    size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
+    // A panel of one fixed height has nothing to drag.
+    if (sizes.minimum.y != sizes.maximum.y)
+        panel->add_edge_resize_handle(2, panel_resize_handle, out, panel->height, sizes.minimum.y);
+}
+
+SP<drag_handler> edit_window::panel_resize_drag(input_event const& start) {
+    dialog_panel_control* panel = panels_.active();
+    if (!panel) return nullptr;
+    size_constraints_answer const sizes = panel->size_constraints(bounds().x1, panel->height);
+    // The resizer's bottom-edge form: dragging up makes the panel taller.
+    return panel->make_edge_resizer(&panel->height, 3, start, sizes.minimum.y, sizes.preferred.y);
+}
+
+std::vector<px_menu_entry> edit_window::panel_switcher_menu() const {
+    std::vector<switchable_panel> listed;
+    for (std::string const& name : panels_.names()) {
+        // No panel here knows whether its text is empty yet.
+        listed.push_back({name, panels_.find(name)->is_unlisted(), false});
+    }
+    return panel_switcher_entries(listed, panels_.active() != nullptr);
+}
