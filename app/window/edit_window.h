@@ -415,7 +415,6 @@ public:
     bool is_distraction_free() const { return current_flags_ == &distraction_free_flags_; }
     void set_auto_hidden_visible(bool visible);
     void reveal_auto_hidden() { set_auto_hidden_visible(true); }
-    void set_minimap_visible(bool visible);
     void set_open_files_visible(bool visible);
     pane_container_control* active_pane() const { return pane(active_group()); }
     // A ready overlay shown in the active pane (the plug-ins' quick panels).

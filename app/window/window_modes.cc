@@ -72,12 +72,6 @@ double edit_window::menu_bar_height() const {
     return native ? px_window_get_menu_bar_height(native) : 0;
 }
 
-void edit_window::set_minimap_visible(bool visible) {
-    if (minimap_shown_ == visible) return;
-    minimap_shown_ = visible;
-    current_flags_->show_minimap = visible;
-}
-
 void edit_window::set_open_files_visible(bool visible) {
     if (open_files_shown_ == visible) return;
     open_files_shown_ = visible;

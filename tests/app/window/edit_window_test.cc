@@ -211,7 +211,7 @@ TEST_F(window_services_threads, only_a_view_with_a_result_pattern_becomes_the_re
 }
 
 TEST_F(window_services_threads, toggle_minimap_hides_and_shows_every_text_sheets_minimap) {
-    text_sheet* first = open("first.txt", "x\n");
+    text_sheet* first = open_text("first.txt", "x\n");
     command* toggle = window->find_command("toggle_minimap");
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->caption(value(), nullptr), "Hide Minimap");
@@ -222,7 +222,7 @@ TEST_F(window_services_threads, toggle_minimap_hides_and_shows_every_text_sheets
     EXPECT_FALSE(window->current_flags().show_minimap);
     EXPECT_EQ(first->container()->minimap()->parent(), nullptr);
     // A sheet opened now comes without one.
-    text_sheet* second = open("second.txt", "y\n");
+    text_sheet* second = open_text("second.txt", "y\n");
     EXPECT_FALSE(second->minimap_shown());
     EXPECT_EQ(second->container()->minimap()->parent(), nullptr);
 
