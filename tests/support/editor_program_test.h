@@ -47,8 +47,9 @@ protected:
         read_file(path.c_str(), &bytes, 1 << 20, nullptr);
         return bytes;
     }
-    static std::string title_of(std::string const& path) {
-        return display_path(path) + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    // With unsaved text the title marks it.
+    static std::string title_of(std::string const& path, bool unsaved = false) {
+        return display_path(path) + (unsaved ? " \u2022" : "") + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
     }
 
     // Starts the editor as the instance in this process, and waits for its

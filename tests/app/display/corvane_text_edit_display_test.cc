@@ -321,7 +321,7 @@ TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_i
     test_support::child_result const handed = test_support::run_child(
         {program(), "--command", R"(insert {"characters": "added "})", second}, rig.environment());
     EXPECT_EQ(handed.status, 0) << handed.err;
-    EXPECT_EQ(desktop.wait_for_active_title(title_of(second), start_timeout_ms), title_of(second));
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(second, true), start_timeout_ms), title_of(second, true));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
     EXPECT_EQ(read(second), "added two\n");
