@@ -4,11 +4,11 @@
 
 namespace {
 
-void read_string(value const& m, std::string* field, std::initializer_list<char const*> keys) {
+void manifest_string(value const& m, std::string* field, std::initializer_list<char const*> keys) {
     for (char const* key : keys) m.get_member(key, field);
 }
 
-void read_bool(value const& m, bool* field, std::initializer_list<std::string> keys) {
+void manifest_bool(value const& m, bool* field, std::initializer_list<std::string> keys) {
     for (std::string const& key : keys) m.get_member(key, field);
 }
 
@@ -27,15 +27,15 @@ result<update_info, basic_error> read_update_manifest(value const& m, char const
     update_info info;
     value const* latest = nullptr;
     if (m.find_member("latest_version", &latest) && latest->kind() == vkINT) info.latest_version = latest->as_int();
-    read_string(m, &info.manifest_host, {"manifest_host", "manifest_host_linux", "manifest_host_linux_x64"});
-    read_string(m, &info.manifest_path, {"manifest_path", "manifest_path_linux", "manifest_path_linux_x64"});
-    read_string(m, &info.update_host, {"update_host", "update_host_linux", "update_host_linux_x64"});
-    read_string(m, &info.update_path, {"update_path", "update_path_linux", "update_path_linux_x64"});
-    read_string(m, &info.update_url, {"update_url"});
-    read_string(m, &info.minimum_platform_version,
+    manifest_string(m, &info.manifest_host, {"manifest_host", "manifest_host_linux", "manifest_host_linux_x64"});
+    manifest_string(m, &info.manifest_path, {"manifest_path", "manifest_path_linux", "manifest_path_linux_x64"});
+    manifest_string(m, &info.update_host, {"update_host", "update_host_linux", "update_host_linux_x64"});
+    manifest_string(m, &info.update_path, {"update_path", "update_path_linux", "update_path_linux_x64"});
+    manifest_string(m, &info.update_url, {"update_url"});
+    manifest_string(m, &info.minimum_platform_version,
                 {"minimum_platform_version_linux", "minimum_platform_version_linux_x64"});
-    read_bool(m, &info.show, {"show", "show_linux", std::string("show_linux_") + build});
-    read_bool(m, &info.manual_update,
+    manifest_bool(m, &info.show, {"show", "show_linux", std::string("show_linux_") + build});
+    manifest_bool(m, &info.manual_update,
               {"manual_update", "manual_update_linux", "manual_update_linux_x64",
                std::string("manual_update_linux_") + build});
     info.compatible = runs_here(info.minimum_platform_version, system);

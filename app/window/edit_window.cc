@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/window/commands/window_commands.h"
+#include "app/window/edit_window_command_host.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/layout/window_parts_layout.h"
 #include "app/window/panes/pane_container_control.h"
@@ -68,21 +69,6 @@ std::vector<parsed_pattern> pattern_list(value const* v) {
     return out;
 }
 
-// Shows or hides the minimaps; the window's command set takes it in when
-// it comes.
-class toggle_minimap_command final : public command {
-public:
-    explicit toggle_minimap_command(edit_window* window) : window(window) {}
-    char const* name() const override { return "toggle_minimap"; }
-    using command::caption;
-    std::string caption(value const&) override { return window->minimap_shown() ? "Hide Minimap" : "Show Minimap"; }
-    using command::run;
-    void run(value const&) override { window->set_minimap_visible(!window->minimap_shown()); }
-
-private:
-    edit_window* window;
-};
-
 }  // namespace
 
 edit_window::edit_window(::window_list* owner, int window_id, std::string const& workspace_path,
@@ -100,6 +86,8 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
       folders_(new ::folder_list),
       file_history_(history_list::remove_duplicates),
       git_(std::move(git)) {
+    own_command_host_ = std::make_unique<edit_window_command_host>(this);
+    command_host_ = own_command_host_.get();
     progress_ = new ::progress_controller(SP<::progress_controller>(owner ? owner->top_progress() : nullptr));
     if (!preferences_) preferences_ = new settings;
     set_theme_class("edit_window window");
@@ -183,7 +171,6 @@ void edit_window::create_commands(std::vector<command*>* out) {
     std::vector<command*> const built_in =
         make_window_commands(this, window_list_ ? window_list_->application_command("chain") : nullptr);
     out->insert(out->end(), built_in.begin(), built_in.end());
-    out->push_back(new toggle_minimap_command(this));
     for (SP<app_addon> const& a : addons_) a->add_commands(out);
 }
 

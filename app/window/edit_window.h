@@ -369,6 +369,7 @@ public:
     void set_loading_session(bool on) { loading_session_ = on; }
     bool minimap_shown() const { return minimap_shown_; }
     bool tabs_shown() const { return tabs_shown_; }
+    bool open_files_shown() const { return open_files_shown_; }
     // What the commands reach of the window's layout, modes and project
     // files; not owned, null until installed.
     window_command_host* command_host() const { return command_host_; }
@@ -509,6 +510,8 @@ private:
     bool auto_hide_tabs_ = false;
     bool reveal_tabs_with_timeout_ = false;
     SP<::git_repo_registry> git_;
+    // The window's own host unless a test installs another.
+    std::unique_ptr<window_command_host> own_command_host_;
     window_command_host* command_host_ = nullptr;
     ::panel_host panels_{this, this};
     auto_hidden_rows auto_rows_;

@@ -21,16 +21,11 @@ protected:
         if (IsSkipped()) return;
         notification_manager()->set_status_callback([this](std::string const& text) { statuses.push_back(text); });
     }
-    text_sheet* open(std::string const& name, std::string const& text) {
-        auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, text), -1, 0));
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        return s;
-    }
     text_sheet* results() {
         std::string const lines = folder.path() + "/f.c:12:5: bad\n" + folder.path() + "/g.c:2:3: worse\n";
-        text_sheet* s = open("results.txt", lines);
+        text_sheet* s = open_text("results.txt", lines);
         s->view()->get_settings()->set("result_file_regex", value("^([^:]+):([0-9]+):([0-9]+): (.*)$"));
-        window->set_active_view(s->container_control(), s);
+        window->set_active_view(s->content_control(), s);
         return s;
     }
     // The active sheet's name and its caret as 0-based row and column, once loaded.
@@ -63,14 +58,14 @@ TEST_F(result_navigation_threads, results_open_at_their_line_and_column_in_turn_
 }
 
 TEST_F(result_navigation_threads, without_a_result_view_or_after_its_sheet_closed_the_status_says_so) {
-    open("plain.txt", "x\n");
+    open_text("plain.txt", "x\n");
     for (auto step : {&edit_window::next_result, &edit_window::prev_result, &edit_window::current_result}) {
         statuses.clear();
         (window.get()->*step)();
         EXPECT_EQ(statuses, std::vector<std::string>{"No find or build results available"});
     }
     text_sheet* shown = results();
-    text_sheet* other = open("other results.txt", "x\n");
+    text_sheet* other = open_text("other results.txt", "x\n");
     other->view()->get_settings()->set("result_file_regex", value("^(.*):"));
     window->sheet_list()->close_sheet(shown, remove_notify);
     statuses.clear();
