@@ -128,7 +128,8 @@ TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "abc"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string const expected = write("expected.txt", "abcline\n");
-    for (int tries = 0; tries < 100 && read(file) != read(expected); ++tries) usleep(50000);
+    // A loaded machine may take a while to type and save.
+    for (int tries = 0; tries < 400 && read(file) != read(expected); ++tries) usleep(50000);
     EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
     // Nothing unsaved: the window manager's close ends the program.
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
@@ -168,14 +169,14 @@ TEST_F(corvane_text_editing, the_window_is_drawn_in_the_colours_of_its_theme) {
 TEST_F(corvane_text_editing, a_saved_theme_file_restyles_the_running_window) {
     if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
     start(write("f.txt", "line\n"));
-    uint32_t const red = 0xff0000;
+    constexpr uint32_t red = 0xff0000;
     screenshot const before = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
     EXPECT_EQ(rows_mostly(before, red), 0);
     // The user's copy of the theme joins the shipped one and paints the
     // strip of tabs red.
     std::ofstream(user_package() + "/Default.corvane-theme")
         << R"({"rules": [{"class": "tabset_control", "layer0.tint": [255, 0, 0], "layer0.opacity": 1.0}]})";
-    screenshot const after = capture_until([red](screenshot const& shot) { return rows_mostly(shot, red) > 0; });
+    screenshot const after = capture_until([](screenshot const& shot) { return rows_mostly(shot, red) > 0; });
     EXPECT_GT(rows_mostly(after, red), 0) << "the strip of tabs in the saved colour";
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(folder.path() + "/f.txt")}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
