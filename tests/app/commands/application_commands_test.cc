@@ -16,8 +16,7 @@
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "platform/desktop_integration/uris.h"
-#include "tests/app/window/window_fixture.h"
-#include "tests/app/windows/fake_window_factory.h"
+#include "tests/app/windows/window_list_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
@@ -45,8 +44,6 @@ TEST(user_settings_file_name, only_a_plain_name_in_the_users_package) {
         EXPECT_FALSE(is_user_settings_file_name(refused)) << refused;
 }
 
-using fake_factory = window_list_test::fake_window_factory;
-
 class recorded_uris : public uri_backend {
 public:
     recorded_uris() { px_set_uri_backend(this); }
@@ -55,22 +52,11 @@ public:
     std::vector<std::string> shown;
 };
 
-class application_commands_threads : public window_test::window_fixture {
+class application_commands_threads : public window_test::window_list_fixture {
 protected:
     void SetUp() override {
-        application_window_list::parts parts;
-        parts.factory = &factory;
-        parts.services.resources = &resources;
-        parts.services.settings_files = settings_files.get();
-        parts.services.plugins = &plugins;
-        parts.services.text = text.get();
-        list = std::make_unique<application_window_list>(std::move(parts), preferences, SP<settings>(new settings),
-                                                         false);
+        make_list();
         add_application_commands(*list, settings_files.get());
-    }
-    void TearDown() override {
-        factory.made.clear();
-        list.reset();
     }
     command& named(char const* name) {
         command* c = list->application_command(name);
@@ -82,8 +68,6 @@ protected:
         return found == resources.files.end() ? std::string() : found->second.bytes;
     }
 
-    std::unique_ptr<application_window_list> list;
-    fake_factory factory;
 };
 
 TEST_F(application_commands_threads, font_size_commands_step_and_reset_the_users_preferences) {

@@ -18,8 +18,7 @@
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "tandril/text/token/buffer/text_buffer.h"
-#include "tests/app/window/window_fixture.h"
-#include "tests/app/windows/fake_window_factory.h"
+#include "tests/app/windows/window_list_fixture.h"
 #include "tests/platform/dialogs/scripted_dialogs.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
@@ -27,22 +26,14 @@
 
 namespace {
 
-using fake_factory = window_list_test::fake_window_factory;
-
-class session_threads : public window_test::window_fixture {
+class session_threads : public window_test::window_list_fixture {
 protected:
     application_window_list* make_list() {
-        application_window_list::parts parts;
-        parts.factory = &factory;
-        parts.services.resources = &resources;
-        parts.services.settings_files = settings_files.get();
-        parts.services.plugins = &plugins;
-        parts.services.text = text.get();
+        application_window_list::parts parts = list_parts();
         parts.services.file_system = &file_system;
         parts.state_folder = state;
         parts.build_number = 4215;
-        list = std::make_unique<application_window_list>(std::move(parts), preferences, SP<settings>(new settings),
-                                                         false);
+        make_list_from(std::move(parts), SP<settings>(new settings));
         list->show_error = [this](std::string const& message) { shown.push_back(message); };
         return list.get();
     }
@@ -87,8 +78,6 @@ protected:
         factory.made.clear();
         list.reset();
     }
-    std::unique_ptr<application_window_list> list;
-    fake_factory factory;
 };
 
 TEST_F(session_threads, a_restored_session_with_unsaved_text_is_written_back_whole) {

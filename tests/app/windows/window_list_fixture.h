@@ -26,18 +26,25 @@ protected:
         list.reset();
     }
 
-    application_window_list* make_list(char const* session_json = "{}") {
+    // The fixture's services over the fake factory, for a test to add to.
+    application_window_list::parts list_parts() {
         application_window_list::parts parts;
         parts.factory = &factory;
         parts.services.resources = &resources;
         parts.services.settings_files = settings_files.get();
         parts.services.plugins = &plugins;
         parts.services.text = text.get();
+        return parts;
+    }
+    application_window_list* make_list_from(application_window_list::parts parts, SP<settings> session) {
+        list = std::make_unique<application_window_list>(std::move(parts), preferences, std::move(session), false);
+        return list.get();
+    }
+    application_window_list* make_list(char const* session_json = "{}") {
         SP<settings> session(new settings);
         value const v = test_support::json(session_json);
         for (auto const& [key, member] : v.as_object()) session->set(substring(key), value(member));
-        list = std::make_unique<application_window_list>(std::move(parts), preferences, session, false);
-        return list.get();
+        return make_list_from(list_parts(), session);
     }
 
     std::unique_ptr<application_window_list> list;
