@@ -7,7 +7,6 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/folders/folder_list.h"
-#include "app/window/panes/context_answers.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
@@ -18,6 +17,7 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/bindings/context_answers.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/panes/context_answers.h"
 #include "app/window/sheets/sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/tabs/sheet_tab_header_control.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/tandril_text_control.h"
+#include "ui/bindings/context_answers.h"
 #include "ui/commands/command.h"
 #include "ui/control/messages.h"
 

@@ -14,6 +14,7 @@
 #include "tandril/text/view/in_doc_comment.h"
 #include "tandril/text/view/snippet_field_walking.h"
 #include "tandril/text/view/snippet_for_tab_trigger.h"
+#include "ui/bindings/context_answers.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ enum context_key : int {
     key_is_javadoc = 18,
 };
 
-enum context_operator : int {
-    op_equal = 0,
-    op_not_equal = 1,
-    op_regex_match = 2,
-    op_not_regex_match = 3,
-    op_regex_contains = 4,
-    op_not_regex_contains = 5,
-};
 
 int find_key(substring key) {
     static std::unordered_map<std::string_view, int> const keys = {
@@ -74,21 +67,6 @@ int find_key(substring key) {
     return found == keys.end() ? -1 : found->second;
 }
 
-// The operand compared with a value the control computed: equal or not.
-bool compare(value const& computed, context_query const& query) {
-    if (query.op == op_equal) return computed == query.operand;
-    if (query.op == op_not_equal) return computed != query.operand;
-    return false;
-}
-
-bool compare_bool(bool test, context_query const& query) { return compare(value::make_bool(test), query); }
-
-// Equal answers the test, not equal its negation, whatever the operand.
-bool answer_test(bool test, context_query const& query) {
-    if (query.op == op_equal) return test;
-    if (query.op == op_not_equal) return !test;
-    return false;
-}
 
 std::string command_name(undo_command_record const& record) {
     substring name;
@@ -124,11 +102,11 @@ bool combine_regions(TextBufferView& view, bool match_all, Test&& test) {
 }
 
 bool answer_text_key(int key, context_query const& query, TextBufferView& view) {
-    if (query.operand.kind() != vkSTRING || query.op < op_regex_match || query.op > op_not_regex_contains) return false;
+    if (query.operand.kind() != vkSTRING || query.op < context_regex_match || query.op > context_not_regex_contains) return false;
     uregex const* const expression = compiled_pattern(query.operand.as_string());
     if (!expression) return false;
-    bool const whole = query.op == op_regex_match || query.op == op_not_regex_match;
-    bool const invert = query.op == op_not_regex_match || query.op == op_not_regex_contains;
+    bool const whole = query.op == context_regex_match || query.op == context_not_regex_match;
+    bool const invert = query.op == context_not_regex_match || query.op == context_not_regex_contains;
     TextBuffer const& buffer = *view.buffer;
     return combine_regions(view, query.match_all, [&](SelectionRegion const& region) {
         SelectionRegion span = region;
@@ -143,20 +121,20 @@ bool answer_text_key(int key, context_query const& query, TextBufferView& view) 
 }
 
 bool answer_selector_key(int key, context_query const& query, TextBufferView& view) {
-    if (query.op != op_equal && query.op != op_not_equal) return false;
+    if (query.op != context_equal && query.op != context_not_equal) return false;
     std::string const selector = query.operand.kind() == vkSTRING ? query.operand.as_string() : std::string();
     TextBuffer& buffer = *view.buffer;
     return combine_regions(view, query.match_all, [&](SelectionRegion const& region) {
         int64_t const point = key == key_selector ? region.b : buffer.line_end(region.end());
-        return buffer.match_selector(point, selector) != (query.op == op_not_equal);
+        return buffer.match_selector(point, selector) != (query.op == context_not_equal);
     });
 }
 
 bool answer_selection_empty(context_query const& query, TextBufferView& view) {
     bool const expected = query.operand.kind() == vkBOOL ? query.operand.as_bool() : true;
     return combine_regions(view, query.match_all, [&](SelectionRegion const& region) {
-        if (query.op == op_equal) return region.empty() == expected;
-        if (query.op == op_not_equal) return region.empty() != expected;
+        if (query.op == context_equal) return region.empty() == expected;
+        if (query.op == context_not_equal) return region.empty() != expected;
         return false;
     });
 }
@@ -185,26 +163,26 @@ bool answer_view_key(int key, context_query const& query, TextBufferView& view, 
         case key_selection_empty:
             return answer_selection_empty(query, view);
         case key_has_snippet:
-            return compare_bool(has_snippet(view, snippets), query);
+            return compare_bool(query, has_snippet(view, snippets));
         case key_num_selections:
-            return compare(value::make_int(static_cast<int64_t>(view.selection().size())), query);
+            return compare_context_value(query, value::make_int(static_cast<int64_t>(view.selection().size())));
         case key_has_next_field:
-            return compare_bool(has_next_field(view), query);
+            return compare_bool(query, has_next_field(view));
         case key_has_prev_field:
-            return compare_bool(has_prev_field(view), query);
+            return compare_bool(query, has_prev_field(view));
         case key_last_command:
-            return compare(value(command_name(buffer.last_command())), query);
+            return compare_context_value(query, value(command_name(buffer.last_command())));
         case key_last_modifying_command:
-            return compare(value(command_name(buffer.last_modifying_command())), query);
+            return compare_context_value(query, value(command_name(buffer.last_modifying_command())));
         case key_is_recording_macro:
-            return compare_bool(buffer.is_recording_macro(), query);
+            return compare_bool(query, buffer.is_recording_macro());
         case key_read_only:
             // A bool operand states what is expected; without one the test
             // stands alone.
-            if (query.operand.kind() == vkBOOL) return compare_bool(buffer.read_only, query);
-            return answer_test(buffer.read_only, query);
+            if (query.operand.kind() == vkBOOL) return compare_bool(query, buffer.read_only);
+            return compare_sameness(query, buffer.read_only);
         case key_is_javadoc:
-            return compare_bool(is_javadoc(view), query);
+            return compare_bool(query, is_javadoc(view));
         default:
             return false;
     }
@@ -213,7 +191,7 @@ bool answer_view_key(int key, context_query const& query, TextBufferView& view, 
 bool answer_control_key(context_query const& query, theme_class_list const& classes) {
     if (query.operand.kind() != vkSTRING) return false;
     std::string const& operand = query.operand.as_string();
-    return answer_test(operand == "text_control" || classes.is_prefix_of(operand), query);
+    return compare_sameness(query, operand == "text_control" || classes.is_prefix_of(operand));
 }
 
 }  // namespace
@@ -222,13 +200,13 @@ bool query_text_context(context_query const& query, text_context_subject const& 
     int const key = find_key(query.key);
     switch (key) {
         case key_auto_complete_primed:
-            return compare_bool(subject.auto_complete_state == 3, query);
+            return compare_bool(query, subject.auto_complete_state == 3);
         case key_auto_complete_visible:
-            return compare_bool(subject.auto_complete_state == 2 || subject.auto_complete_state == 3, query);
+            return compare_bool(query, subject.auto_complete_state == 2 || subject.auto_complete_state == 3);
         case key_control:
             return answer_control_key(query, subject.classes);
         case key_popup_visible:
-            return compare_bool(subject.popup_visible, query);
+            return compare_bool(query, subject.popup_visible);
         case -1:
             break;
         default:
@@ -238,7 +216,7 @@ bool query_text_context(context_query const& query, text_context_subject const& 
     if (query.key.begins_with(setting_prefix)) {
         if (!subject.view) return false;
         value const* const setting = subject.view->get_settings()->get(query.key.substr(setting_prefix.length()));
-        return compare_bool(setting && setting->kind() == vkBOOL && setting->as_bool(), query);
+        return compare_bool(query, setting && setting->kind() == vkBOOL && setting->as_bool());
     }
     // The base control knows only "control", answered above.
     return subject.handler && subject.handler->on_query_context(query);
