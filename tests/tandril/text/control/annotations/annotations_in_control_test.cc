@@ -18,6 +18,7 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "tests/tandril/text/view/fake_plugin_handler.h"
@@ -87,7 +88,14 @@ struct annotation_rig {
     int64_t next_serial = 1;
 };
 
-TEST(annotations_in_control_threads, three_on_a_line_show_the_first_inline_and_resting_on_it_lists_all_dimming_the_rest) {
+// Annotations are HTML drawn in real fonts: the pinned set keeps the leak
+// checker quiet about fontconfig's caches.
+class annotations_in_control_threads : public testing::Test {
+protected:
+    void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
+};
+
+TEST_F(annotations_in_control_threads, three_on_a_line_show_the_first_inline_and_resting_on_it_lists_all_dimming_the_rest) {
     annotation_rig rig(U"short\nnext line\n");
     rig.control->set_handler(std::make_unique<fake_plugin_handler>());
     rig.annotate(1, {{1, "first"}, {3, "second"}});
@@ -124,7 +132,7 @@ TEST(annotations_in_control_threads, three_on_a_line_show_the_first_inline_and_r
     EXPECT_FALSE(alone.dimmed());
 }
 
-TEST(annotations_in_control_threads, a_click_on_an_inline_annotation_opens_the_popup_and_leaving_the_popup_hides_it) {
+TEST_F(annotations_in_control_threads, a_click_on_an_inline_annotation_opens_the_popup_and_leaving_the_popup_hides_it) {
     annotation_rig rig(U"short\n");
     rig.annotate(1, {{1, "note"}});
     ASSERT_EQ(rig.inline_ones().size(), 1u);
@@ -136,7 +144,7 @@ TEST(annotations_in_control_threads, a_click_on_an_inline_annotation_opens_the_p
     EXPECT_FALSE(rig.inline_ones()[0]->dimmed());
 }
 
-TEST(annotations_in_control_threads, a_line_reaching_the_edge_puts_its_annotation_10_pixels_after_its_end_cut) {
+TEST_F(annotations_in_control_threads, a_line_reaching_the_edge_puts_its_annotation_10_pixels_after_its_end_cut) {
     annotation_rig rig(U"w\n");
     double const left = rig.control->text_left_edge();
     // The line's end plus 10 px stands 20 px before the visible right edge,
@@ -155,7 +163,7 @@ TEST(annotations_in_control_threads, a_line_reaching_the_edge_puts_its_annotatio
     EXPECT_GT(shown.overhang, 0);
 }
 
-TEST(annotations_in_control_threads, a_short_line_s_annotation_is_right_aligned_and_whole) {
+TEST_F(annotations_in_control_threads, a_short_line_s_annotation_is_right_aligned_and_whole) {
     annotation_rig rig(U"w\n");
     rig.annotate(1, {{0, "note"}});
     ASSERT_EQ(rig.inline_ones().size(), 1u);
@@ -167,7 +175,7 @@ TEST(annotations_in_control_threads, a_short_line_s_annotation_is_right_aligned_
     EXPECT_EQ(shown.frame().y1 - shown.frame().y0, rig.commands.view->line_height().first + ui_scale());
 }
 
-TEST(annotations_in_control_threads, a_line_ending_just_before_the_edge_puts_its_annotation_4_pixels_before_it) {
+TEST_F(annotations_in_control_threads, a_line_ending_just_before_the_edge_puts_its_annotation_4_pixels_before_it) {
     annotation_rig rig(U"w\n");
     double const left = rig.control->text_left_edge();
     // A line whose end plus 10 px lies 2 px before the visible right edge.
@@ -182,7 +190,7 @@ TEST(annotations_in_control_threads, a_line_ending_just_before_the_edge_puts_its
     EXPECT_EQ(rig.inline_ones()[0]->frame().x0, 400 - 4);
 }
 
-TEST(annotations_in_control_threads, a_popup_taller_than_the_room_below_stops_35_pixels_short_and_scrolls) {
+TEST_F(annotations_in_control_threads, a_popup_taller_than_the_room_below_stops_35_pixels_short_and_scrolls) {
     annotation_rig rig(U"short\n");
     std::vector<std::pair<int64_t, std::string>> many;
     for (int i = 0; i < 60; ++i) many.push_back({1, "note " + std::to_string(i)});
@@ -198,7 +206,7 @@ TEST(annotations_in_control_threads, a_popup_taller_than_the_room_below_stops_35
     EXPECT_GT(placed.y1 - placed.y0, 0);
 }
 
-TEST(annotations_in_control_threads, an_open_popup_does_not_keep_its_text_control_alive) {
+TEST_F(annotations_in_control_threads, an_open_popup_does_not_keep_its_text_control_alive) {
     annotation_rig rig(U"short\n");
     rig.annotate(1, {{1, "note"}});
     ASSERT_EQ(rig.inline_ones().size(), 1u);
@@ -208,7 +216,7 @@ TEST(annotations_in_control_threads, an_open_popup_does_not_keep_its_text_contro
     EXPECT_EQ(rig.control->reference_count(), before);
 }
 
-TEST(annotations_in_control_threads, the_close_button_calls_the_close_callback_once_a_click) {
+TEST_F(annotations_in_control_threads, the_close_button_calls_the_close_callback_once_a_click) {
     annotation_rig rig(U"short\n");
     int closed = 0;
     rig.callbacks->on_close = [&closed] { ++closed; };
@@ -220,7 +228,7 @@ TEST(annotations_in_control_threads, the_close_button_calls_the_close_callback_o
     EXPECT_EQ(closed, 1);
 }
 
-TEST(annotations_in_control_threads, annotations_leaving_the_view_are_dropped_and_hide_a_dimming_popup) {
+TEST_F(annotations_in_control_threads, annotations_leaving_the_view_are_dropped_and_hide_a_dimming_popup) {
     std::u32string text;
     for (int i = 0; i < 100; ++i) text += U"line\n";
     annotation_rig rig(text);
@@ -234,7 +242,7 @@ TEST(annotations_in_control_threads, annotations_leaving_the_view_are_dropped_an
     EXPECT_FALSE(rig.control->popup_visible());
 }
 
-TEST(annotations_in_control_threads, an_unreadable_or_one_character_colour_leaves_the_theme_s_colour) {
+TEST_F(annotations_in_control_threads, an_unreadable_or_one_character_colour_leaves_the_theme_s_colour) {
     struct row {
         char const* text;
         bool kept;
