@@ -61,6 +61,8 @@ public:
     substring type() const override { return "find"; }
     bool is_unlisted() const override { return model_.unlisted(); }
     void show(sheet* active, value const& args) override;
+    // Shown again, a find panel takes the new arguments rather than hiding.
+    bool reapplies_on_show(value const&) override { return true; }
     bool on_show_again(value const& args) override;
     void on_sheet_activated(sheet* s) override { set_target(s); }
     void on_window_focus_gained() override { on_window_focus(); }

@@ -150,7 +150,9 @@ public:
     // The focus goes back to the active sheet.
     void hide_panel(bool cancel) override;
     dialog_panel_control* active_panel() override { return panels_.active(); }
-    bool panel_reapplies_on_show(dialog_panel_control*, value const&) override { return false; }
+    bool panel_reapplies_on_show(dialog_panel_control* panel, value const& args) override {
+        return panel && panel->reapplies_on_show(args);
+    }
     std::vector<std::string> panel_names() override;
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;

@@ -251,6 +251,10 @@ TEST_F(find_commands_threads, the_window_shows_each_find_panel_for_its_active_sh
         EXPECT_TRUE(panel->model().shown);
         EXPECT_TRUE(addon->state().panel_shown());
         EXPECT_EQ(addon->state().text_control(), s->text_control());
+        // Shown again it takes the arguments, so the toggle's caption still
+        // offers to show it.
+        value const toggle = test_support::json((std::string(R"({"toggle": true, "panel": ")") + name + "\"}").c_str());
+        EXPECT_EQ(window->find_command("show_panel")->caption(toggle).rfind("Show ", 0), 0u);
 
         addon->state().pattern.set(U"word", false);
         select(s, 0, 0);
