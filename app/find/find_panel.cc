@@ -16,8 +16,19 @@
 #include "ui/control/themed_container_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
+#include "ui/theme/theme_class.h"
+
+theme_class find_panel_class;
 
 namespace {
+
+void declare_find_panel() {
+    ensure_theme_class(&dialog_panel_control_class);
+    find_panel_class.finalise();
+}
+
+theme_class_registration find_panel_registration(&find_panel_class, "find_panel", &dialog_panel_control_class,
+                                                 &declare_find_panel);
 
 struct toggle_row {
     char const* icon_class;
@@ -208,6 +219,16 @@ void find_panel::follow_regex_option() {
     }
 }
 
+void find_panel::show(sheet* active, value const& args) {
+    model_.shown = true;
+    activate(active, args);
+}
+
+bool find_panel::on_show_again(value const& args) {
+    reactivate(args);
+    return true;
+}
+
 void find_panel::activate(sheet* target, value const& args) {
     model_.activate(control_of(target), args);
     pattern_input_->focus(nullptr);
@@ -216,7 +237,11 @@ void find_panel::activate(sheet* target, value const& args) {
 
 void find_panel::reactivate(value const& args) { model_.reactivate(args); }
 
-void find_panel::on_hidden() { model_.on_hidden(); }
+void find_panel::on_hidden() {
+    model_.shown = false;
+    model_.input_focused = false;
+    model_.on_hidden();
+}
 
 void find_panel::on_cancel() {
     model_.input_focused = pattern_input_->is_in_focus_chain();

@@ -2,17 +2,18 @@
 // find_panel: the controls of the find, incremental find and replace
 // panels: the option toggles, the pattern (and replacement) input, the
 // buttons and the close button in a grid, over a find_panel_model that
-// does the work. The window's bottom-panel host calls the hooks below and
-// gives the two window actions the panel needs.
+// does the work. The window's panel host drives it through the
+// dialog_panel_control operations, which call the hooks below; the window
+// gives the two actions the panel needs.
 
 #include <string>
 #include <vector>
 
 #include "app/find/find_panel_model.h"
+#include "app/window/panels/dialog_panel_control.h"
 #include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/settings.h"
-#include "ui/control/control.h"
 
 class TextServices;
 class button_control;
@@ -21,7 +22,9 @@ class grid_container_control;
 class sheet;
 class tandril_text_control;
 
-class find_panel : public control {
+extern theme_class find_panel_class;
+
+class find_panel final : public dialog_panel_control {
 public:
     struct window_actions {
         // Hides the panel, without cancelling.
@@ -46,11 +49,23 @@ public:
     // The host's hooks.
     void activate(sheet* target, value const& args);
     void reactivate(value const& args);
-    void on_hidden();
-    void on_cancel();
+    void on_hidden() override;
+    void on_cancel() override;
     void set_target(sheet* target);
     void on_window_focus() { model_.on_window_focus(); }
     void on_focus_gained() override { model_.on_focus_gained(); }
+
+    // What the panel host calls.
+    ::theme_class* theme_class() const override { return &find_panel_class; }
+    substring name() const override { return model_.name(); }
+    substring type() const override { return "find"; }
+    bool is_unlisted() const override { return model_.unlisted(); }
+    void show(sheet* active, value const& args) override;
+    // Shown again, a find panel takes the new arguments rather than hiding.
+    bool reapplies_on_show(value const&) override { return true; }
+    bool on_show_again(value const& args) override;
+    void on_sheet_activated(sheet* s) override { set_target(s); }
+    void on_window_focus_gained() override { on_window_focus(); }
 
     size_constraints_answer size_constraints(double available_width, double available_height) override;
     void layout() override;

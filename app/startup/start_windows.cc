@@ -6,6 +6,7 @@
 #include "app/build_info.h"
 #include "app/commands/application_commands.h"
 #include "app/commands/quit_commands.h"
+#include "app/find/find_addon.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
 #include "app/quick_panel/overlay_pane_context.h"
@@ -35,6 +36,9 @@ application_window_list* start_windows(app_loader* loader) {
     // These live as long as the process: it ends in _exit.
     auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
                                                   parts.services.settings_files, loader->preferences());
+    addons->set_maker(addon_find, [](addon_parts const&, app_window& window, app_addon*) {
+        return make_find_addon(window);
+    });
     parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),

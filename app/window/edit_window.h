@@ -142,15 +142,18 @@ public:
     ::edit_window* as_edit_window() override { return this; }
     SP<::git_repo_registry> git_repo_registry() override { return git_; }
     // --- bottom panels (window_panels.cc)
-    // "input" makes the input panel on first use.
+    // "input" makes the input panel on first use, any other name the
+    // add-ons' panels.
     dialog_panel_control* find_panel(substring name) override;
     // Nothing for an unknown name.
     bool show_panel(substring name, value const& args) override;
     // The focus goes back to the active sheet.
     void hide_panel(bool cancel) override;
     dialog_panel_control* active_panel() override { return panels_.active(); }
-    bool panel_reapplies_on_show(dialog_panel_control*, value const&) override { return false; }
-    std::vector<std::string> panel_names() override { return panels_.names(); }
+    bool panel_reapplies_on_show(dialog_panel_control* panel, value const& args) override {
+        return panel && panel->reapplies_on_show(args);
+    }
+    std::vector<std::string> panel_names() override;
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
     void hide_overlay() override;
@@ -194,6 +197,8 @@ public:
     ::panel_host& panels() { return panels_; }
     // Null without text services.
     ::input_panel* input_panel();
+    // Registers the add-ons' bottom panels, once.
+    void make_addon_panels();
     // What a right click on the status bar's side-bar button offers.
     std::vector<px_menu_entry> panel_switcher_menu() const;
     // Shows this panel, registered or not, as show_panel does.
@@ -514,6 +519,7 @@ private:
     std::unique_ptr<window_command_host> own_command_host_;
     window_command_host* command_host_ = nullptr;
     ::panel_host panels_{this, this};
+    bool addon_panels_made_ = false;
     auto_hidden_rows auto_rows_;
     SP<px_timeout_work_proxy> auto_hide_timer_;
     double last_motion_time_ = 0;

@@ -10,7 +10,27 @@
 
 dialog_panel_control* edit_window::find_panel(substring name) {
     if (name == substring("input")) return input_panel();
+    make_addon_panels();
     return panels_.find(name);
+}
+
+std::vector<std::string> edit_window::panel_names() {
+    make_addon_panels();
+    return panels_.names();
+}
+
+void edit_window::make_addon_panels() {
+    // Made on first use like the input panel, for the same reason.
+    if (addon_panels_made_) return;
+    addon_panels_made_ = true;
+    for (SP<app_addon> const& addon : addons_) {
+        std::vector<app_addon::named_control> made;
+        addon->create_panels(&made);
+        for (app_addon::named_control const& c : made) {
+            if (auto* panel = dynamic_cast<dialog_panel_control*>(c.shown.get()))
+                panels_.add(SP<dialog_panel_control>(panel));
+        }
+    }
 }
 
 ::input_panel* edit_window::input_panel() {

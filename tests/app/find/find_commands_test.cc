@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/find/find_addon.h"
 #include "app/find/find_panel.h"
 #include "app/find/find_state.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/json_reader.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -227,6 +229,41 @@ TEST_F(find_commands_threads, a_text_handed_over_becomes_the_pattern_as_given) {
     EXPECT_EQ(addon->state().pattern.current(), U"a.b ü");
     EXPECT_FALSE(addon->state().active_options.is(find_options::whole_word));
     EXPECT_FALSE(addon->state().active_options.is(find_options::reverse));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(find_commands_threads, the_window_shows_each_find_panel_for_its_active_sheet_and_a_command_closes_it) {
+    text_sheet* s = open("p.txt", "word word");
+    std::vector<std::string> const listed = window->panel_names();
+    for (char const* name : {"find", "incremental_find", "replace"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(window->show_panel(name, value()));
+        auto* panel = dynamic_cast<find_panel*>(window->active_panel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(window->find_panel(name), panel);
+        EXPECT_EQ(panel->name(), substring(name));
+        EXPECT_EQ(panel->type(), substring("find"));
+        EXPECT_EQ(panel->is_unlisted(), std::string(name) == "incremental_find");
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end());
+        EXPECT_TRUE(panel->model().shown);
+        EXPECT_TRUE(addon->state().panel_shown());
+        EXPECT_EQ(addon->state().text_control(), s->text_control());
+        // Shown again it takes the arguments, so the toggle's caption still
+        // offers to show it.
+        value const toggle = test_support::json((std::string(R"({"toggle": true, "panel": ")") + name + "\"}").c_str());
+        EXPECT_EQ(window->find_command("show_panel")->caption(toggle).rfind("Show ", 0), 0u);
+
+        addon->state().pattern.set(U"word", false);
+        select(s, 0, 0);
+        ASSERT_TRUE(run("find_next", R"({"close_panel": true})"));
+        EXPECT_EQ(selected(s), (spans{{0, 4}}));
+        EXPECT_EQ(window->active_panel(), nullptr) << "closed by the command";
+        EXPECT_FALSE(panel->model().shown);
+        EXPECT_EQ(panel->model().target(), nullptr);
+    }
 }
 
 }  // namespace
