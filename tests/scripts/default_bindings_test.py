@@ -23,6 +23,8 @@ TABLE_ROW = re.compile(r"^\s*\{\"([a-z_]+)\", *(?:true|false), *(?:make<([A-Za-z
 # Commands naming themselves, and commands given their name when made.
 NAMES_ITSELF = re.compile(r"name\(\) const(?: override)? \{ return \"([a-z_]+)\"")
 NAMED_WHEN_MADE = re.compile(r"(?:push_back\(new [a-z_]+|make_unique<[a-z_]+>)\([^;]*?\"([a-z_]+)\"")
+# Files whose commands are rows of a table, and the form of a row's start.
+COMMAND_TABLES = {os.path.join("app", "find", "find_commands.cc"): re.compile(r"^\s*\{\"([a-z_]+)\", r::", re.M)}
 CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
 LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 # Arguments whose values are free text, not words the command knows.
@@ -71,6 +73,9 @@ class Sources:
                         self.classes.setdefault(name, set()).add(current)
                 for name in NAMED_WHEN_MADE.findall(line):
                     self.files.setdefault(name, set()).add(path)
+        for path, row in COMMAND_TABLES.items():
+            for name in row.findall(self.texts.get(path, "")):
+                self.files.setdefault(name, set()).add(path)
 
     def value_words(self, key):
         """The literals of the file that reads the values of `key`, if any."""
@@ -128,8 +133,8 @@ ARGUMENTS_PENDING = {"show_overlay"}
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
     "prompt_open_file", "reopen_last_file", "save_all",
-    "close_window", "close_file", "close_all", "find_under_expand", "show_panel", "hide_panel",
-    "find_next", "find_prev", "toggle_side_bar", "toggle_status_bar",
+    "close_window", "close_file", "close_all", "show_panel", "hide_panel",
+    "toggle_side_bar", "toggle_status_bar",
     "toggle_menu", "toggle_full_screen", "build", "set_build_system", "new_build_system",
     "prev_view", "next_view", "select_by_index", "set_layout", "goto_definition", "jump_back", "jump_forward",
     "edit_settings", "show_about_window", "show_character_viewer",

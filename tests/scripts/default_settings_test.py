@@ -41,6 +41,8 @@ NOT_DEFAULTS = {
 # cannot see it read.
 READ_UNSEEN = {
     "block_caret": "tandril/text/syntax/view_style.cc reads it from a list of caret keys",
+    "is_find_widget": "the key bindings' contexts read it in the find panels' pattern input",
+    "is_replace_widget": "the key bindings' contexts read it in the replace panel's replacement input",
 }
 
 
