@@ -83,7 +83,8 @@ TEST(shipped_syntaxes, each_loads_compiles_and_caches_without_a_message) {
     ASSERT_FALSE(paths.empty());
     for (std::string const& path : paths) {
         CompiledSyntax const* compiled = load(*shipped.syntaxes, path);
-        ASSERT_NE(compiled, nullptr) << path;
+        if (!compiled) drain();
+        ASSERT_NE(compiled, nullptr) << path << "\n" << joined(messages(log));
         EXPECT_EQ(compiled->from_cache, 0) << path;
         EXPECT_TRUE(shipped.resources.files.count(compiled_cache_path(path))) << path << " wrote no cache";
     }
@@ -261,7 +262,10 @@ TEST(shipped_syntaxes, shared_samples_of_the_shipped_languages_lex_without_inval
                              "Packages/PowerShell/PowerShell.tmLanguage",
                              "Packages/Batch File/Batch File.tmLanguage",
                              "Packages/CoffeeScript/CoffeeScript.tmLanguage",
-                             "Packages/CSS/Less.tmLanguage"})
+                             "Packages/CSS/Less.tmLanguage",
+                             "Packages/Rust/Rust.tmLanguage",
+                             "Packages/PHP/PHP.tmLanguage",
+                             "Packages/Swift/Swift.tmLanguage"})
         EXPECT_TRUE(languages.count(path)) << path;
 }
 
