@@ -263,6 +263,7 @@ TEST(shipped_syntaxes, shared_samples_of_the_shipped_languages_lex_without_inval
                              "Packages/Batch File/Batch File.tmLanguage",
                              "Packages/CoffeeScript/CoffeeScript.tmLanguage",
                              "Packages/CSS/Less.tmLanguage",
+                             "Packages/CSS/SCSS.corvane-syntax",
                              "Packages/Rust/Rust.tmLanguage",
                              "Packages/PHP/PHP.tmLanguage",
                              "Packages/Swift/Swift.tmLanguage"})
