@@ -56,6 +56,15 @@ std::vector<language_samples> const languages = {
     {"makefile", "Packages/Makefile/Makefile.tmLanguage", {"/usr/lib/python3.11/config-3.11-x86_64-linux-gnu/Makefile"}},
     {"xml", "Packages/XML/XML.tmLanguage", {"/usr/share/mime/packages/freedesktop.org.xml"}},
     {"javascript", "Packages/JavaScript/JavaScript.tmLanguage", {"/usr/share/nodejs/color-convert/conversions.js"}},
+    {"typescript", "Packages/JavaScript/TypeScript.tmLanguage", {"/usr/share/nodejs/@types/color-convert/route.d.ts"}},
+    {"html", "Packages/HTML/HTML (Basic).tmLanguage", {"/usr/share/doc/zlib1g-dev/examples/zlib_how.html"}},
+    {"rust", "Packages/Rust/Rust.tmLanguage",
+     {"/usr/share/cargo/registry/regex-syntax-0.6.27/src/hir/interval.rs",
+      "/usr/share/cargo/registry/regex-syntax-0.6.27/src/hir/literal/mod.rs"}},
+    {"php", "Packages/PHP/PHP.tmLanguage", {"/usr/share/php/Parsedown/Parsedown.php"}},
+    {"cmake", "Packages/CMake/CMake.corvane-syntax",
+     {"/usr/share/cmake-3.25/Modules/FindProtobuf.cmake", "/usr/share/cmake-3.25/Modules/FindCUDAToolkit.cmake"}},
+    {"toml", "Packages/TOML/TOML.corvane-syntax", {"/usr/share/cargo/registry/regex-syntax-0.6.27/Cargo.toml"}},
     {"diff", "Packages/Diff/Diff.tmLanguage", {}},
 };
 
