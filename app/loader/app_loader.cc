@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/settings_loader.h"
 #include "core/startup_cache.h"
+#include "platform/dark_theme.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/syntax/scheme_ui_palette.h"
@@ -48,6 +49,7 @@ app_loader::app_loader(app_loader_config config_, command_line_args* args, log_m
 
 app_loader::~app_loader() {
     *self = nullptr;
+    px_set_theme_change_callback(nullptr);
     if (preferences_) preferences_->clear_on_change(this);
 }
 
@@ -134,6 +136,9 @@ void app_loader::release_load() {
     ignored_watch = std::make_unique<ignored_packages_watch>(catalogue.ignored_packages());
     apply_ignored_packages();
     preferences_->add_on_change(this, [this] { apply_preferences(); });
+    // "auto" themes and colour schemes follow the desktop: its change reads
+    // the preferences again, and every layer on them with it.
+    px_set_theme_change_callback([this] { preferences_->notify_changed(); });
     base_loader.start_text_services();
     if (loaded) loaded(this);
     double const took = seconds_since_startup();

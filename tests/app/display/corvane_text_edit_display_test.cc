@@ -2,15 +2,17 @@
 // on the command line shows in a window under its name, typed text is saved
 // by ctrl+s, a second start hands its file to the running editor and ends,
 // and closing the last window ends the program; the window is drawn in
-// its theme's colours, the wheel scrolls the text and the minimap beside it
-// comes and goes.
+// its theme's colours and follows the desktop to dark, the wheel scrolls
+// the text and the minimap beside it comes and goes.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -86,6 +88,19 @@ protected:
             rows += std::count(row, row + shot.width, colour) * 2 > shot.width;
         }
         return rows;
+    }
+    static uint32_t most_common_in_row(screenshot const& shot, int y) {
+        std::vector<uint32_t> row(shot.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shot.width,
+                                  shot.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * shot.width);
+        std::sort(row.begin(), row.end());
+        uint32_t best = 0;
+        long best_count = 0;
+        for (auto run = row.begin(); run != row.end();) {
+            auto const end = std::upper_bound(run, row.end(), *run);
+            if (end - run > best_count) best = *run, best_count = end - run;
+            run = end;
+        }
+        return best;
     }
     // Pixels that differ between two shots inside [x0, x1) x [y0, y1).
     static int differing(screenshot const& a, screenshot const& b, int x0, int y0, int x1, int y1) {
@@ -181,6 +196,74 @@ TEST_F(corvane_text_editing, a_saved_theme_file_restyles_the_running_window) {
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(folder.path() + "/f.txt")}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
+}
+
+// The colours a shipped scheme gives the text's background, the gutter and
+// keywords (its "keyword" rule takes the "--plum" variable).
+struct scheme_colours {
+    uint32_t background = 0;
+    uint32_t gutter = 0;
+    uint32_t keyword = 0;
+};
+scheme_colours read_scheme(std::string const& file) {
+    std::string text;
+    read_file((test_support::source_dir() + "/packages/Color Scheme - Default/" + file).c_str(), &text, 1 << 20,
+              nullptr);
+    auto colour = [&text](std::string const& key) -> uint32_t {
+        std::string const quoted = "\"" + key + "\": \"#";
+        size_t const at = text.find(quoted);
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? 0 : std::stoul(text.substr(at + quoted.size(), 6), nullptr, 16);
+    };
+    return {colour("--paper"), colour("gutter"), colour("--plum")};
+}
+
+// Pixels within a few levels of the colour in every channel: the cores of
+// glyphs drawn in it.
+int pixels_near(std::vector<uint32_t> const& pixels, uint32_t colour) {
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [colour](uint32_t p) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((p >> shift) & 0xff) - int((colour >> shift) & 0xff)) > 6) return false;
+        return true;
+    }));
+}
+
+int brightness(uint32_t colour) { return int(colour >> 16 & 0xff) + int(colour >> 8 & 0xff) + int(colour & 0xff); }
+
+TEST_F(corvane_text_editing, a_dark_desktop_switches_the_theme_and_the_colour_scheme) {
+    for (char const* tool : {"import", "xsettingsd"})
+        if (test_support::find_program(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    // The desktop's settings daemon, which GTK follows while it runs.
+    std::string const config = write("xsettingsd.conf", "Net/ThemeName \"Adwaita\"\n");
+    test_support::child_process desktop_settings({test_support::find_program("xsettingsd"), "-c", config},
+                                                 rig.environment());
+    ASSERT_TRUE(desktop_settings.started());
+    usleep(300000);
+    std::string const file = write("some.py", "import os\n\nwhile True:\n    if os.sep:\n        break\n");
+    start(file);
+    scheme_colours const light = read_scheme("Corvane Light.corvane-color-scheme");
+    scheme_colours const dark = read_scheme("Corvane Dark.corvane-color-scheme");
+    auto shows = [](screenshot const& shot, scheme_colours const& scheme) {
+        return rows_mostly(shot, scheme.background) > 0 && pixels_near(shot.pixels, scheme.gutter) > 100 &&
+               pixels_near(shot.pixels, scheme.keyword) > 10;
+    };
+    screenshot const before = capture_until([&](screenshot const& shot) { return shows(shot, light); });
+    EXPECT_TRUE(shows(before, light)) << "Python highlighted in the light scheme";
+    EXPECT_EQ(pixels_near(before.pixels, dark.keyword), 0);
+
+    std::ofstream(config) << "Net/ThemeName \"Adwaita-dark\"\n";
+    ASSERT_EQ(kill(desktop_settings.process_id(), SIGHUP), 0);
+    screenshot const after = capture_until([&](screenshot const& shot) { return shows(shot, dark); });
+    EXPECT_TRUE(shows(after, dark)) << "the dark scheme";
+    EXPECT_EQ(rows_mostly(after, light.background), 0);
+    // The light theme sinks the status bar below the text's background, the
+    // dark one lifts it above.
+    auto status_bar_lift = [](screenshot const& shot, scheme_colours const& scheme) {
+        return brightness(most_common_in_row(shot, shot.height - 14)) - brightness(scheme.background);
+    };
+    EXPECT_LT(status_bar_lift(before, light), 0) << "the light theme";
+    EXPECT_GT(status_bar_lift(after, dark), 0) << "the dark theme";
+    close(file);
 }
 
 TEST_F(corvane_text_editing, the_wheel_scrolls_the_text_and_toggle_minimap_hides_and_shows_the_minimap) {
