@@ -62,13 +62,17 @@ protected:
             << editor->out() << editor->err();
     }
 
-    // The file once it holds `expected`, or what it holds after about 5 s.
+    // The file once it holds `expected`, or what it holds after about 20 s
+    // (a loaded machine may take a while to type and save).
     std::string wait_for_text(std::string const& file, std::string const& expected) {
-        for (int tries = 0; tries < 100 && read(file) != expected; ++tries) usleep(50000);
+        for (int tries = 0; tries < 400 && read(file) != expected; ++tries) usleep(50000);
         return read(file);
     }
-    // Closes the window of the file, which ends the editor.
+    // Closes the window of the file, which ends the editor. The title loses
+    // its unsaved mark only once the editor hears the save finished, which
+    // may come after the file's text.
     void close(std::string const& file) {
+        EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
         ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();

@@ -100,6 +100,12 @@ TEST_F(title_bar_rig_threads, full_screen_by_the_window_manager_reaches_the_titl
     made_window w(&factory, bar.get(), "Full screen");
     ASSERT_TRUE(w.impl);
     w.impl->show(true);
+    // Under load the window manager may list the window only later.
+    ASSERT_TRUE(test_support::run_gtk_until([&] {
+        std::string listed;
+        rig->run({"wmctrl", "-l"}, &listed);
+        return listed.find(w.title) != std::string::npos;
+    }));
     settle_gtk();
     auto toggle = [&] { return rig->run({"wmctrl", "-r", w.title, "-b", "toggle,fullscreen"}); };
     ASSERT_EQ(toggle(), 0);
