@@ -4,6 +4,7 @@
 // input kinds 17 and 18.
 
 #include <array>
+#include <string>
 
 #include <gtest/gtest.h>
 
