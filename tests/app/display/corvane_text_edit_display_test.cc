@@ -147,9 +147,7 @@ TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
     for (int tries = 0; tries < 400 && read(file) != read(expected); ++tries) usleep(50000);
     EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
     // Nothing unsaved: the window manager's close ends the program.
-    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
-    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
-    editor.reset();
+    close(file);
 }
 
 TEST_F(corvane_text_editing, a_second_start_hands_its_file_to_the_running_editor) {
