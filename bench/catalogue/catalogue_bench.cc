@@ -296,6 +296,13 @@ void bm_file_watcher_append(benchmark::State& state) {
     counting_watch listener;
     watcher.watch(path, &listener);
     run_loop_until([&] { return listener.changes == 1; });
+    // The directory's watch is made asynchronously, so an append before it
+    // is in place goes unheard: append until one is heard.
+    for (int const first = listener.changes; listener.changes == first;) {
+        std::ofstream(path, std::ios::app) << "more";
+        auto const start = clock_type::now();
+        while (listener.changes == first && ms_since(start) < 2000) g_main_context_iteration(nullptr, FALSE);
+    }
     std::vector<double> passes;
     for (auto _ : state) {
         int const before = listener.changes;
