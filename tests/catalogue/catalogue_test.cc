@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -350,23 +351,27 @@ TEST_F(catalogue_threads, listing_fingerprints_tell_listings_apart) {
     EXPECT_NE(x[0], z[0]);
 }
 
-// A file system without inode numbers: every stat and listing reports
-// inode 0, as some network and archive file systems do.
-class inodeless_file_system final : public async_file_system {
+// The real file system with a hook before each folder listing is asked
+// for and, when `hide_inodes`, without inode numbers: every stat and listing
+// reports inode 0, as some network and archive file systems do.
+class interposed_file_system final : public async_file_system {
 public:
-    explicit inodeless_file_system(async_file_system* real) : real(real) {}
+    interposed_file_system(async_file_system* real, bool hide_inodes) : real(real), hide_inodes(hide_inodes) {}
+    std::function<void(substring path)> before_listing;
+
     void read_file(substring path, read_file_callback* callback, unsigned long max_size, int priority) override {
         real->read_file(path, callback, max_size, priority);
     }
     void stat_file(substring path, stat_file_callback* callback, int priority) override {
-        real->stat_file(path, new stat_without_inode(callback), priority);
+        real->stat_file(path, hide_inodes ? new stat_without_inode(callback) : callback, priority);
     }
     void stream_file(substring path, uint64_t base, uint64_t length, uint64_t chunk_size,
                      stream_file_callback* callback, int priority) override {
         real->stream_file(path, base, length, chunk_size, callback, priority);
     }
     void scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) override {
-        real->scan_single_dir(path, new scan_without_inodes(callback), priority);
+        if (before_listing) before_listing(path);
+        real->scan_single_dir(path, hide_inodes ? new scan_without_inodes(callback) : callback, priority);
     }
     void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                   int priority) override {
@@ -419,13 +424,14 @@ private:
         std::unique_ptr<scan_single_dir_callback> inner;
     };
     async_file_system* const real;
+    bool const hide_inodes;
 };
 
 TEST_F(catalogue_threads, without_inodes_folders_are_known_by_their_listings_and_loops_still_end) {
     tree.write("p/root/f", "f");
     tree.write("p/root/sub/g", "g");
     fs::create_directory_symlink(tree.path("p"), tree.path("p/root/x"));
-    inodeless_file_system inodeless(&file_system);
+    interposed_file_system inodeless(&file_system, true);
     files_used = &inodeless;
     log_capture capture;
     register_log_listener(&capture);
@@ -467,6 +473,32 @@ TEST_F(catalogue_threads, without_inodes_folders_are_known_by_their_listings_and
                              " fingerprint: ") != std::string::npos;
     }
     EXPECT_EQ(repeats, 1u);
+}
+
+TEST_F(catalogue_threads, a_folder_that_vanishes_mid_scan_lists_empty_and_the_rest_stays_whole) {
+    tree.write("root/a/x", "x");
+    tree.write("root/gone/sub/y", "y");
+    tree.write("root/z", "z");
+    std::string const root = tree.path("root");
+    // The whole of gone goes once its listing is merged, just before its
+    // subfolder is listed.
+    interposed_file_system vanishing(&file_system, false);
+    vanishing.before_listing = [&](substring path) {
+        if (path == root + "/gone/sub") fs::remove_all(root + "/gone");
+    };
+    files_used = &vanishing;
+    catalogue* c = make(root);
+    std::set<std::string> files;
+    std::set<std::string> dirs;
+    tree_paths(c, &files, &dirs);
+    EXPECT_EQ(files, (std::set<std::string>{"a/x", "z"}));
+    EXPECT_EQ(dirs, (std::set<std::string>{"a", "gone", "gone/sub"}));
+    EXPECT_EQ(c->file_count(), 2);
+    // The root's next listing no longer has it.
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_removed gone @1", "end"}));
+    EXPECT_EQ(c->find_dir(root + "/gone/sub"), nullptr);
+    EXPECT_EQ(c->file_count(), 2);
 }
 
 TEST_F(catalogue_threads, filters_keep_and_binary_patterns_follow_their_table) {
