@@ -1,9 +1,10 @@
 // The folder catalogue on the linux-source-6.1 tree (about 80,000 files,
 // unpacked once per build folder by unpack_linux_tree.sh): the first scan
-// against find and git ls-files in the same run, the resident memory per
-// file, and one file created deep in the watched tree, from the write to
-// the listener's event, with the listings that change cost; and an append
-// to a file the file watcher follows, from the write to its listener.
+// against find and git ls-files in the same run (and with the C sources
+// excluded), the resident memory per file, and one file created deep in the
+// watched tree, from the write to the listener's event, with the listings
+// that change cost; and an append to a file the file watcher follows, from
+// the write to its listener.
 //
 // Before measuring, the catalogue is checked against find, name for name.
 
