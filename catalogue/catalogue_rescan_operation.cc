@@ -29,6 +29,11 @@ bool open_fails_transiently(substring path) {
 class catalogue_rescan_operation::scan_callback final : public scan_single_dir_callback {
 public:
     explicit scan_callback(catalogue_rescan_operation* operation) : operation(operation) {}
+    // What the listing step would drop is never stat'ed.
+    bool wants_entry(substring dir, substring name, bool directory) override {
+        if (operation->cancelled.load(std::memory_order_relaxed)) return false;
+        return operation->verdict(dir, name, directory) != entry_verdict::dropped;
+    }
     void on_worker(substring path, std::vector<file_info>* entries) override {
         if (operation->cancelled.load(std::memory_order_relaxed)) return;
         operation->filter_listing(path, entries, &result);
@@ -97,22 +102,29 @@ void catalogue_rescan_operation::scan_dir(substring path) {
     owner->file_system->scan_single_dir(path, new scan_callback(this), static_cast<int>(priority));
 }
 
+catalogue_rescan_operation::entry_verdict catalogue_rescan_operation::verdict(substring path, substring name,
+                                                                            bool directory) const {
+    bool const passes =
+        directory ? dir_wildcard_match(folder_filter, name, path) : wildcard_match(file_filter, name, path);
+    if (passes) return entry_verdict::listed;
+    bool const kept = directory ? dir_wildcard_match(folder_keep_patterns, name, path)
+                                : wildcard_match(file_keep_patterns, name, path);
+    return kept ? entry_verdict::kept : entry_verdict::dropped;
+}
+
 void catalogue_rescan_operation::filter_listing(substring path, std::vector<file_info>* raw, listing* out) const {
     for (file_info& entry : *raw) {
         substring const name = entry.path;
-        if (entry.flags & file_info::directory) {
-            if ((entry.flags & file_info::symlink) && !owner->follow_symlinks) continue;
-            if (!dir_wildcard_match(folder_filter, name, path)) {
-                if (!dir_wildcard_match(folder_keep_patterns, name, path)) continue;
-                entry.flags |= catalogue_flags::kept;
-            }
+        bool const directory = (entry.flags & file_info::directory) != 0;
+        if (directory && (entry.flags & file_info::symlink) && !owner->follow_symlinks) continue;
+        entry_verdict const what = verdict(path, name, directory);
+        if (what == entry_verdict::dropped) continue;
+        if (what == entry_verdict::kept) entry.flags |= catalogue_flags::kept;
+        if (directory) {
             out->dirs.push_back(entry);
             continue;
         }
-        bool const ok = wildcard_match(file_filter, name, path);
-        if (!ok && !wildcard_match(file_keep_patterns, name, path)) continue;
         if (wildcard_match(binary_patterns, name, path)) entry.flags |= catalogue_flags::binary;
-        if (!ok) entry.flags |= catalogue_flags::kept;
         out->files.push_back(entry);
     }
     path_compare_function const compare = names.compare;

@@ -50,10 +50,13 @@ public:
 private:
     class scan_callback;
     using listeners_copy = std::vector<file_change_listener*>;
+    // Whether the filters list an entry, keep it hidden, or drop it.
+    enum class entry_verdict { listed, kept, dropped };
 
     void add_one(substring path);
     void add_descendants(catalogue_dir const* dir);
     void scan_dir(substring path);
+    entry_verdict verdict(substring path, substring name, bool directory) const;
     void filter_listing(substring path, std::vector<file_info>* raw, listing* out) const;
     catalogue_dir* find_repeat(catalogue_dir const* dir, listing const& entries, int32_t* distance) const;
     void remove_dir_at(catalogue_dir* parent, catalogue_dir* removed, int64_t position, listeners_copy const& to,

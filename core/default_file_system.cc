@@ -174,8 +174,14 @@ public:
     using scan_single_dir_request_base::scan_single_dir_request_base;
     void run(io_worker_context* context) override {
         auto* result = new scan_result<scan_single_dir_request_base>(this);
-        ::scan_single_dir(path, &result->entries, &result->arena);
+        ::scan_single_dir(path, &result->entries, &result->arena, wants_entry, this);
         result->dispatch(context);
+    }
+
+private:
+    static bool wants_entry(substring name, bool directory, void* request) {
+        auto const* self = static_cast<scan_single_dir_request const*>(request);
+        return self->callback->wants_entry(self->path, name, directory);
     }
 };
 

@@ -38,6 +38,10 @@ public:
 class scan_single_dir_callback {
 public:
     virtual ~scan_single_dir_callback() = default;
+    // On the worker, before any stat, for each entry of `dir` that the
+    // folder itself says is a folder or a plain file (never a link): false
+    // leaves it out, unstat'ed.
+    virtual bool wants_entry(substring /*dir*/, substring /*name*/, bool /*directory*/) { return true; }
     virtual void on_worker(substring path, std::vector<file_info>* entries) = 0;
     virtual void on_requester(substring path, std::vector<file_info>* entries) = 0;
 };

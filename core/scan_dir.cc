@@ -64,15 +64,20 @@ private:
 
 }  // namespace
 
-void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena) {
+void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena, scan_entry_filter wanted,
+                     void* user) {
     std::string const folder = dir.str();
     dir_reader reader(folder.c_str());
     if (!reader.is_open()) return;
     // `flags` carries the entry's own type through the sort: a folder that
     // readdir says is no link needs no lstat.
     while (dirent* entry = reader.next()) {
+        substring const name(entry->d_name);
+        bool const known = entry->d_type == DT_DIR || entry->d_type == DT_REG;
+        if (wanted && known && !wanted(name, entry->d_type == DT_DIR, user)) continue;
         file_info info;
-        info.path = substring(dupcstr(entry->d_name, arena));
+        char const* const copy = dupcstr(name, arena);  // NUL-terminated for the stat
+        info.path = substring(copy, copy + name.length());
         info.inode = entry->d_ino;
         info.flags = entry->d_type;
         out->push_back(info);

@@ -18,7 +18,13 @@ class memory_arena;
 // from its reported inode. An entry whose stat fails keeps its own inode and
 // the other fields of an unknown file. Pass an empty vector: the whole of it
 // is sorted and stat-ed.
-void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena);
+//
+// `wanted` (may be null), called with `user`, is asked of each entry that
+// the folder says is a folder or a plain file; one it refuses is left out
+// before its stat. Links and entries of unknown type are always stat-ed.
+using scan_entry_filter = bool (*)(substring name, bool directory, void* user);
+void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena,
+                     scan_entry_filter wanted = nullptr, void* user = nullptr);
 
 // The entries of `dir` (and, when `recursive`, of every folder below it)
 // whose name matches the wildcard `pattern` (an empty pattern matches

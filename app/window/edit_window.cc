@@ -18,6 +18,7 @@
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
+#include "catalogue/file_watcher.h"
 #include "core/dcheck.h"
 #include "core/log.h"
 #include "core/parsed_pattern.h"
@@ -220,6 +221,9 @@ SP<drag_handler> edit_window::create_resize_drag(int id, input_event const& star
 
 void edit_window::on_focus_gained() {
     if (window_list_) window_list_->window_focused(this);
+    // Files in folders whose watch never reported (no change reports there,
+    // or the watch limit reached) are stat'ed again.
+    if (services_.watcher) services_.watcher->recheck_unconfirmed();
     dialog_panel_control* panel = panels_.active();
     if (panel && panel->type() == substring("find")) panel->on_window_focus_gained();
 }

@@ -1,9 +1,10 @@
 // The folder catalogue on the linux-source-6.1 tree (about 80,000 files,
 // unpacked once per build folder by unpack_linux_tree.sh): the first scan
-// against find and git ls-files in the same run, the resident memory per
-// file, and one file created deep in the watched tree, from the write to
-// the listener's event, with the listings that change cost; and an append
-// to a file the file watcher follows, from the write to its listener.
+// against find and git ls-files in the same run (and with the C sources
+// excluded), the resident memory per file, and one file created deep in the
+// watched tree, from the write to the listener's event, with the listings
+// that change cost; and an append to a file the file watcher follows, from
+// the write to its listener.
 //
 // Before measuring, the catalogue is checked against find, name for name.
 
@@ -88,8 +89,8 @@ default_file_system& file_system(int workers) {
     return workers == 4 ? four : two;
 }
 
-SP<catalogue> scan(std::string const& root, int workers) {
-    SP<catalogue> made(new catalogue(&file_system(workers), root, {}, {}, {}, {}, {}, true,
+SP<catalogue> scan(std::string const& root, int workers, include_exclude_filter const& files = {}) {
+    SP<catalogue> made(new catalogue(&file_system(workers), root, files, {}, {}, {}, {}, true,
                                      detect_path_functions(root, false), nullptr, 1));
     run_loop_until([&] { return !made->is_busy(); });
     return made;
@@ -207,6 +208,28 @@ void bm_first_scan_ours(benchmark::State& state) {
     report(state, passes);
 }
 
+// With the C sources and headers excluded (two thirds of the files), which
+// the listing leaves out before their stats.
+void bm_first_scan_ours_excluding(benchmark::State& state) {
+    std::string const& root = linux_root();
+    if (root.empty()) return state.SkipWithError("no linux tree: unpack_linux_tree.sh failed");
+    catalogue_watch_enabled = false;
+    include_exclude_filter sources;
+    sources.exclude = {parse_pattern("*.c"), parse_pattern("*.h")};
+    size_t const want = find_lines(root, "! -type d ! \\( -type l -xtype d \\) ! -name '*.[ch]'").size();
+    if (static_cast<size_t>(scan(root, 2, sources)->file_count()) != want) {
+        return state.SkipWithError("the filtered catalogue differs from find");
+    }
+    std::vector<double> passes;
+    for (auto _ : state) {
+        auto const start = clock_type::now();
+        SP<catalogue> c = scan(root, 2, sources);
+        passes.push_back(ms_since(start));
+        benchmark::DoNotOptimize(c->file_count());
+    }
+    report(state, passes);
+}
+
 void bm_first_scan_find(benchmark::State& state) {
     std::string const& root = linux_root();
     if (root.empty()) return state.SkipWithError("no linux tree: unpack_linux_tree.sh failed");
@@ -296,6 +319,13 @@ void bm_file_watcher_append(benchmark::State& state) {
     counting_watch listener;
     watcher.watch(path, &listener);
     run_loop_until([&] { return listener.changes == 1; });
+    // The directory's watch is made asynchronously, so an append before it
+    // is in place goes unheard: append until one is heard.
+    for (int const first = listener.changes; listener.changes == first;) {
+        std::ofstream(path, std::ios::app) << "more";
+        auto const start = clock_type::now();
+        while (listener.changes == first && ms_since(start) < 2000) g_main_context_iteration(nullptr, FALSE);
+    }
     std::vector<double> passes;
     for (auto _ : state) {
         int const before = listener.changes;
@@ -312,6 +342,7 @@ void bm_file_watcher_append(benchmark::State& state) {
 
 BENCHMARK(bm_file_watcher_append)->Name("file_watcher_append_to_event")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_ours)->Name("catalogue_first_scan_linux/ours")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bm_first_scan_ours_excluding)->Name("catalogue_first_scan_linux/ours_without_c_sources")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_find)->Name("catalogue_first_scan_linux/find")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_git_ls_files)->Name("catalogue_first_scan_linux/git_ls_files")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_incremental_change)->Name("catalogue_incremental_linux/new_file_to_event")->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -96,7 +97,7 @@ protected:
     catalogue* make(std::string const& root, include_exclude_filter const& files = {},
                     include_exclude_filter const& folders = {}, std::vector<parsed_pattern> binary = {},
                     std::vector<parsed_pattern> keep = {}, bool follow = true) {
-        made = SP<catalogue>(new catalogue(&file_system, root, files, folders, std::move(binary), keep, keep, follow,
+        made = SP<catalogue>(new catalogue(files_used, root, files, folders, std::move(binary), keep, keep, follow,
                                            detect_path_functions(root, false), nullptr, 1));
         logger = std::make_unique<recording_listener>(made.get(), &log);
         made->add_listener(logger.get());
@@ -123,6 +124,7 @@ protected:
     package_tree tree;
     requester main;
     default_file_system file_system{&main.queue, 1};
+    async_file_system* files_used = &file_system;  // what make() lists through
     SP<catalogue> made;
     std::vector<std::string> log;
     std::unique_ptr<recording_listener> logger;
@@ -347,6 +349,156 @@ TEST_F(catalogue_threads, listing_fingerprints_tell_listings_apart) {
     EXPECT_EQ(x[0], y[0]);
     EXPECT_EQ(x[1], y[1]);
     EXPECT_NE(x[0], z[0]);
+}
+
+// The real file system with a hook before each folder listing is asked
+// for and, when `hide_inodes`, without inode numbers: every stat and listing
+// reports inode 0, as some network and archive file systems do.
+class interposed_file_system final : public async_file_system {
+public:
+    interposed_file_system(async_file_system* real, bool hide_inodes) : real(real), hide_inodes(hide_inodes) {}
+    std::function<void(substring path)> before_listing;
+
+    void read_file(substring path, read_file_callback* callback, unsigned long max_size, int priority) override {
+        real->read_file(path, callback, max_size, priority);
+    }
+    void stat_file(substring path, stat_file_callback* callback, int priority) override {
+        real->stat_file(path, hide_inodes ? new stat_without_inode(callback) : callback, priority);
+    }
+    void stream_file(substring path, uint64_t base, uint64_t length, uint64_t chunk_size,
+                     stream_file_callback* callback, int priority) override {
+        real->stream_file(path, base, length, chunk_size, callback, priority);
+    }
+    void scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) override {
+        if (before_listing) before_listing(path);
+        real->scan_single_dir(path, hide_inodes ? new scan_without_inodes(callback) : callback, priority);
+    }
+    void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
+                  int priority) override {
+        real->scan_dir(path, pattern, recursive, callback, priority);
+    }
+    void resolve_path(substring path, resolve_path_callback* callback, int priority) override {
+        real->resolve_path(path, callback, priority);
+    }
+    future<std::optional<std::string>> read_file(substring path, unsigned long max_size) override {
+        return real->read_file(path, max_size);
+    }
+    future<std::optional<file_info>> stat_file(substring path) override { return real->stat_file(path); }
+    future<std::optional<file_info>> stat_symlink(substring path) override { return real->stat_symlink(path); }
+    future<std::string> resolve_path(substring path) override { return real->resolve_path(path); }
+    io_scheduler* scheduler() override { return real->scheduler(); }
+
+private:
+    class stat_without_inode final : public stat_file_callback {
+    public:
+        explicit stat_without_inode(stat_file_callback* inner) : inner(inner) {}
+        void on_worker(substring path, bool ok, file_info const* info) override {
+            file_info copy = without_inode(info);
+            inner->on_worker(path, ok, info ? &copy : nullptr);
+        }
+        void on_requester(substring path, bool ok, file_info const* info) override {
+            file_info copy = without_inode(info);
+            inner->on_requester(path, ok, info ? &copy : nullptr);
+        }
+
+    private:
+        static file_info without_inode(file_info const* info) {
+            file_info copy = info ? *info : file_info();
+            copy.inode = 0;
+            return copy;
+        }
+        std::unique_ptr<stat_file_callback> inner;
+    };
+    class scan_without_inodes final : public scan_single_dir_callback {
+    public:
+        explicit scan_without_inodes(scan_single_dir_callback* inner) : inner(inner) {}
+        void on_worker(substring path, std::vector<file_info>* entries) override {
+            for (file_info& entry : *entries) entry.inode = 0;
+            inner->on_worker(path, entries);
+        }
+        void on_requester(substring path, std::vector<file_info>* entries) override {
+            inner->on_requester(path, entries);
+        }
+
+    private:
+        std::unique_ptr<scan_single_dir_callback> inner;
+    };
+    async_file_system* const real;
+    bool const hide_inodes;
+};
+
+TEST_F(catalogue_threads, without_inodes_folders_are_known_by_their_listings_and_loops_still_end) {
+    tree.write("p/root/f", "f");
+    tree.write("p/root/sub/g", "g");
+    fs::create_directory_symlink(tree.path("p"), tree.path("p/root/x"));
+    interposed_file_system inodeless(&file_system, true);
+    files_used = &inodeless;
+    log_capture capture;
+    register_log_listener(&capture);
+    catalogue* c = make(tree.path("p/root"));
+    std::string const root = tree.path("p/root");
+
+    catalogue_dir* sub = c->find_dir(root + "/sub");
+    ASSERT_NE(sub, nullptr);
+    for (catalogue_dir const* d : {c->root_dir(), sub}) {
+        EXPECT_TRUE(d->fingerprint) << d->path;
+        EXPECT_TRUE(d->identity[0] != 0 || d->identity[1] != 0) << d->path;
+    }
+    EXPECT_NE(sub->identity[0], c->root_dir()->identity[0]);
+    EXPECT_EQ(sub->repeat_depth, 0);
+    // x is p listed through the link; its copy of root repeats the root two
+    // levels up by content alone.
+    catalogue_dir* copy = c->find_dir(root + "/x/root");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->repeat_depth, 2);
+    EXPECT_TRUE(copy->subdirs.empty() && copy->files.empty());
+    EXPECT_EQ(c->resolve_alias(copy), c->root_dir());
+    EXPECT_EQ(c->file_count(), 2);
+
+    // A change of the root's content changes its identity at the next merge,
+    // and the copy, listed again, still repeats it.
+    uint64_t const before[2] = {c->root_dir()->identity[0], c->root_dir()->identity[1]};
+    tree.write("p/root/h", "h");
+    rescan("", true);
+    EXPECT_TRUE(c->root_dir()->identity[0] != before[0] || c->root_dir()->identity[1] != before[1]);
+    copy = c->find_dir(root + "/x/root");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->repeat_depth, 2);
+    EXPECT_TRUE(copy->subdirs.empty() && copy->files.empty());
+    EXPECT_EQ(c->file_count(), 3);
+    deregister_log_listener(&capture);
+    size_t repeats = 0;
+    for (std::string const& line : capture.taken()) {
+        repeats += line.find("has been seen before, skipping (using content fingerprint) previous path: " + root +
+                             " fingerprint: ") != std::string::npos;
+    }
+    EXPECT_EQ(repeats, 1u);
+}
+
+TEST_F(catalogue_threads, a_folder_that_vanishes_mid_scan_lists_empty_and_the_rest_stays_whole) {
+    tree.write("root/a/x", "x");
+    tree.write("root/gone/sub/y", "y");
+    tree.write("root/z", "z");
+    std::string const root = tree.path("root");
+    // The whole of gone goes once its listing is merged, just before its
+    // subfolder is listed.
+    interposed_file_system vanishing(&file_system, false);
+    vanishing.before_listing = [&](substring path) {
+        if (path == root + "/gone/sub") fs::remove_all(root + "/gone");
+    };
+    files_used = &vanishing;
+    catalogue* c = make(root);
+    std::set<std::string> files;
+    std::set<std::string> dirs;
+    tree_paths(c, &files, &dirs);
+    EXPECT_EQ(files, (std::set<std::string>{"a/x", "z"}));
+    EXPECT_EQ(dirs, (std::set<std::string>{"a", "gone", "gone/sub"}));
+    EXPECT_EQ(c->file_count(), 2);
+    // The root's next listing no longer has it.
+    rescan("");
+    EXPECT_EQ(changes(), (std::vector<std::string>{"begin", "dir_removed gone @1", "end"}));
+    EXPECT_EQ(c->find_dir(root + "/gone/sub"), nullptr);
+    EXPECT_EQ(c->file_count(), 2);
 }
 
 TEST_F(catalogue_threads, filters_keep_and_binary_patterns_follow_their_table) {

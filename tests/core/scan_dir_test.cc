@@ -182,4 +182,36 @@ TEST_F(scan_dir_test, single_level_scan_lists_names_in_inode_order_and_keeps_fai
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(scan_dir_test, a_single_level_scan_leaves_out_refused_entries_before_their_stat) {
+    // Refuses a.txt and sub, and records what it was asked.
+    struct asked {
+        std::vector<std::string> names;
+        static bool wanted(substring name, bool directory, void* user) {
+            static_cast<asked*>(user)->names.push_back(name.str() + (directory ? "/" : ""));
+            return name != "a.txt" && name != "sub";
+        }
+    } record;
+    memory_arena arena;
+    std::vector<file_info> entries;
+    scan_single_dir(root, &entries, &arena, asked::wanted, &record);
+    std::vector<std::string> names;
+    for (file_info const& e : entries) {
+        names.push_back(e.path.str());
+        EXPECT_EQ(e.path.end[0], '\0');
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden.txt", "b.md", "link"}));
+    // Links are never asked: only a stat tells what they lead to.
+    std::sort(record.names.begin(), record.names.end());
+    EXPECT_EQ(record.names, (std::vector<std::string>{".hidden.txt", "a.txt", "b.md", "sub/"}));
+    for (file_info const& e : entries) {
+        if (e.path == "link") {
+            EXPECT_EQ(e.flags, file_info::directory | file_info::symlink);
+        }
+        if (e.path == "b.md") {
+            EXPECT_EQ(e.size, 4);
+        }
+    }
+}
+
 }  // namespace

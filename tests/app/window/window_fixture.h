@@ -159,6 +159,7 @@ protected:
         services.plugins = loader;
         services.text = text.get();
         services.file_system = &file_system;
+        services.watcher = watcher;
         SP<edit_window> made(new edit_window(owner, 7, "", services, preferences, std::move(addons), std::move(git)));
         made->set_frame({0, 0, 800, 600});
         return made;
@@ -195,6 +196,7 @@ protected:
     std::unique_ptr<settings_loader> settings_files;
     std::unique_ptr<TextServices> text;
     default_file_system file_system{&px_main_work_queue(), 1};
+    file_watcher* watcher = nullptr;  // of the windows made from now on
     event_log events;
     recording_plugins plugins;
     recording_window_list list;

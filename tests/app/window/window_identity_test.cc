@@ -13,6 +13,7 @@
 #include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "catalogue/file_watcher.h"
 #include "core/path_functions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -220,6 +221,32 @@ TEST_F(window_identity_threads, losing_the_focus_saves_a_file_on_disk_when_asked
     drain();
     EXPECT_TRUE(untitled->buffer()->is_dirty());
     EXPECT_FALSE(untitled->has_file_on_disk());
+}
+
+TEST_F(window_identity_threads, gaining_the_focus_stats_again_the_files_of_folders_whose_watch_never_reported) {
+    class counting_watch final : public file_watch_listener {
+    public:
+        void check_started(std::string const&) override { ++checks; }
+        void file_changed(std::string const&, file_info const&) override { ++changes; }
+        void file_removed(std::string const&) override {}
+        int checks = 0;
+        int changes = 0;
+    };
+    file_watcher files(&file_system);
+    watcher = &files;
+    SP<edit_window> watching = new_window();
+    counting_watch listener;
+    std::string const path = write("watched.txt", "one");
+    files.watch(path, &listener);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return listener.changes == 1; }));
+    // Nothing changed in the folder since, so its watch has not reported.
+    int const before = listener.checks;
+    watching->on_focus_gained();
+    EXPECT_EQ(listener.checks, before + 1);
+    drain();
+    files.unwatch(path, &listener);
+    watching = nullptr;
+    drain();
 }
 
 TEST_F(window_identity_threads, focusing_a_sheet_selects_it_or_makes_a_selected_one_the_focused_tab) {
