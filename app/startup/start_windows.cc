@@ -31,6 +31,7 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
+    parts.services.log_router = loader->log_router();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
     // These live as long as the process: it ends in _exit.
