@@ -110,6 +110,9 @@ void build_exec::start(value const& args) {
     bool wrap = true;
     args.get_member(substring("word_wrap"), &wrap);
     shown->set("word_wrap", value::make_bool(wrap));
+    // Output, not a file: no gutter and no room below the last line.
+    for (char const* key : {"gutter", "line_numbers", "scroll_past_end"}) shown->set(key, value::make_bool(false));
+    shown->notify_changed();
     panel->reset(nullptr);
     view.buffer->read_only = true;
     window_->show_panel("output.exec", value());
