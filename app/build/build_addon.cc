@@ -26,6 +26,14 @@ bool bool_arg(value const& args, char const* key) {
 
 std::string const* or_null(std::optional<std::string> const& v) { return v ? &*v : nullptr; }
 
+// "build_system" and "variant", each absent unless a string.
+struct build_filters {
+    explicit build_filters(value const& args)
+        : system(string_arg(args, "build_system")), variant(string_arg(args, "variant")) {}
+    std::optional<std::string> system;
+    std::optional<std::string> variant;
+};
+
 // The "index" argument when it is a number of at least 0, else -1.
 int64_t index_arg(value const& args) {
     value const* v = nullptr;
@@ -43,9 +51,8 @@ public:
         return variant && !variant->empty() ? *variant : "Build";
     }
     void run(value const& args) override {
-        std::optional<std::string> const system = string_arg(args, "build_system");
-        std::optional<std::string> const variant = string_arg(args, "variant");
-        addon_->build(or_null(system), or_null(variant), bool_arg(args, "select"),
+        build_filters const f(args);
+        addon_->build(or_null(f.system), or_null(f.variant), bool_arg(args, "select"),
                       bool_arg(args, "choice_build_system"), bool_arg(args, "choice_variant"));
     }
 
@@ -59,14 +66,12 @@ public:
     char const* name() const override { return "cancel_build"; }
     std::string caption(value const&) override { return "Cancel Build"; }
     bool is_enabled(value const& args) override {
-        std::optional<std::string> const system = string_arg(args, "build_system");
-        std::optional<std::string> const variant = string_arg(args, "variant");
-        return addon_->can_cancel_build(or_null(system), or_null(variant));
+        build_filters const f(args);
+        return addon_->can_cancel_build(or_null(f.system), or_null(f.variant));
     }
     void run(value const& args) override {
-        std::optional<std::string> const system = string_arg(args, "build_system");
-        std::optional<std::string> const variant = string_arg(args, "variant");
-        addon_->cancel_build(or_null(system), or_null(variant));
+        build_filters const f(args);
+        addon_->cancel_build(or_null(f.system), or_null(f.variant));
     }
 
 private:

@@ -82,8 +82,8 @@ std::string build_action_caption(build_action const& action) {
 build_system_manager::build_system_manager(resource_loader* resources, edit_window* window)
     : resources_(resources), window_(window) {}
 
-std::map<std::string, value> build_system_manager::project_build_systems() const {
-    std::map<std::string, value> out;
+std::vector<std::pair<std::string, value const*>> build_system_manager::project_entries() const {
+    std::vector<std::pair<std::string, value const*>> out;
     value const* list = nullptr;
     if (project_data_.kind() != vkOBJECT || !project_data_.find_member("build_systems", &list) ||
         list->kind() != vkARRAY)
@@ -91,22 +91,20 @@ std::map<std::string, value> build_system_manager::project_build_systems() const
     for (value const& item : list->as_array()) {
         value const* name = nullptr;
         if (item.kind() == vkOBJECT && item.find_member("name", &name) && name->kind() == vkSTRING)
-            out[name->as_string()] = item;
+            out.push_back({name->as_string(), &item});
     }
+    return out;
+}
+
+std::map<std::string, value> build_system_manager::project_build_systems() const {
+    std::map<std::string, value> out;
+    for (auto const& [name, item] : project_entries()) out[name] = *item;
     return out;
 }
 
 std::vector<std::string> build_system_manager::project_build_system_names() const {
     std::vector<std::string> out;
-    value const* list = nullptr;
-    if (project_data_.kind() != vkOBJECT || !project_data_.find_member("build_systems", &list) ||
-        list->kind() != vkARRAY)
-        return out;
-    for (value const& item : list->as_array()) {
-        value const* name = nullptr;
-        if (item.kind() == vkOBJECT && item.find_member("name", &name) && name->kind() == vkSTRING)
-            out.push_back(name->as_string());
-    }
+    for (auto const& entry : project_entries()) out.push_back(entry.first);
     return out;
 }
 

@@ -76,6 +76,8 @@ public:
     std::map<std::vector<build_action>, build_action> choices;
 
 private:
+    // The elements of "build_systems" with a string "name", in order.
+    std::vector<std::pair<std::string, value const*>> project_entries() const;
     bool loaded_and_applies(std::string const& id, value const& system, std::string const* variant,
                             build_context const& context) const;
 

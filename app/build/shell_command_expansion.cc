@@ -84,26 +84,21 @@ std::string expand_shell_command(std::map<std::string, std::string> const& varia
             }
         }
         // What the shell makes of the template's own characters decides
-        // where the next value lands.
+        // where the next value lands; a backslash outside single quotes
+        // takes the next character out of that reading.
+        if (where != quoting::single && c == '\\' && i + 1 < text.size()) {
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
         if (where == quoting::none) {
-            if (c == '\\' && i + 1 < text.size()) {
-                out += c;
-                out += text[i + 1];
-                i += 2;
-                continue;
-            }
             if (c == '\'') where = quoting::single;
             if (c == '"') where = quoting::twice;
         } else if (where == quoting::single) {
             if (c == '\'') where = quoting::none;
-        } else {
-            if (c == '\\' && i + 1 < text.size()) {
-                out += c;
-                out += text[i + 1];
-                i += 2;
-                continue;
-            }
-            if (c == '"') where = quoting::none;
+        } else if (c == '"') {
+            where = quoting::none;
         }
         out += c;
         ++i;

@@ -69,6 +69,8 @@ protected:
     }
     // Closes the window of the file, which ends the editor.
     void close(std::string const& file) {
+        // A save reaches the title at the next update pass, after the file.
+        desktop.wait_for_active_title(title_of(file), start_timeout_ms);
         ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();

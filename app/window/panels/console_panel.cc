@@ -9,8 +9,6 @@
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
 #include "plugin/python_version.h"
-#include "platform/interfaces/input_event.h"
-#include "platform/interfaces/key_codes.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -59,12 +57,6 @@ SP<settings> output_layer() {
     layer->set("word_wrap", value::make_bool(true));
     layer->set("spell_check", value::make_bool(false));
     return layer;
-}
-
-bool is_plain_enter(input_event const& event) {
-    if (event.kind != input_event_kind::key || !event.data.key.pressed || (event.data.key.modifiers & key_modifier::keys) != 0)
-        return false;
-    return event.data.key.key == key_codes::enter || event.data.key.key == key_codes::keypad_enter;
 }
 
 }  // namespace
@@ -186,13 +178,8 @@ void console_panel::layout() {
 }
 
 bool console_panel::save_state(value_map* state) {
-    dialog_panel_control::save_state(state);
-    (*state)["history"] = history_.to_value();
+    save_panel_state(*this, history_, state);
     return true;
 }
 
-void console_panel::load_state(value_map const& state) {
-    dialog_panel_control::load_state(state);
-    auto const found = state.find("history");
-    if (found != state.end()) history_.from_value(found->second);
-}
+void console_panel::load_state(value_map const& state) { load_panel_state(*this, &history_, state); }

@@ -14,6 +14,7 @@
 #include "core/value_map.h"
 #include "ui/control/control.h"
 
+class history_list;
 class sheet;
 
 extern theme_class dialog_panel_control_class;
@@ -70,3 +71,10 @@ public:
     // Window units; 0 until first sized, then as the user or theme left it.
     double height = 0;
 };
+
+// Enter or keypad Enter pressed without a modifier key: what submits a
+// panel's input line.
+bool is_plain_enter(input_event const& event);
+// "height", then "history", as the panels with an input line keep them.
+void save_panel_state(dialog_panel_control& panel, history_list const& history, value_map* state);
+void load_panel_state(dialog_panel_control& panel, history_list* history, value_map const& state);

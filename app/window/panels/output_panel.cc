@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "app/window/history_entry/history_text_control.h"
-#include "platform/interfaces/input_event.h"
-#include "platform/interfaces/key_codes.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
@@ -38,13 +36,6 @@ public:
         return sizes;
     }
 };
-
-bool is_plain_enter(input_event const& event) {
-    if (event.kind != input_event_kind::key || !event.data.key.pressed ||
-        (event.data.key.modifiers & key_modifier::keys) != 0)
-        return false;
-    return event.data.key.key == key_codes::enter || event.data.key.key == key_codes::keypad_enter;
-}
 
 }  // namespace
 
@@ -124,13 +115,8 @@ void output_panel::on_focus_gained() {
 }
 
 bool output_panel::save_state(value_map* state) {
-    dialog_panel_control::save_state(state);
-    (*state)["history"] = history_.to_value();
+    save_panel_state(*this, history_, state);
     return true;
 }
 
-void output_panel::load_state(value_map const& state) {
-    dialog_panel_control::load_state(state);
-    auto const found = state.find("history");
-    if (found != state.end()) history_.from_value(found->second);
-}
+void output_panel::load_state(value_map const& state) { load_panel_state(*this, &history_, state); }

@@ -12,7 +12,7 @@
 
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/build/build_window_fixture.h"
 #include "tests/support/json_values.h"
 
 namespace {
@@ -20,24 +20,20 @@ namespace {
 using strings = std::vector<std::string>;
 using test_support::json;
 
-constexpr char c_build[] = "Packages/User/C.corvane-build";
+using build_testing::c_build;
 constexpr char any_build[] = "Packages/User/Any.corvane-build";
 
-class build_addon_threads : public window_test::window_fixture {
+class build_addon_threads : public build_testing::build_window_fixture {
 protected:
     void SetUp() override {
-        window_fixture::SetUp();
+        build_window_fixture::SetUp();
         if (IsSkipped()) return;
         resources.touch(c_build, R"({"file_patterns": ["*.c"], "target": "a", "variants": [{"name": "Run"}]})");
         resources.touch("Packages/User/Py.corvane-build", R"({"selector": "source.python", "target": "a"})");
         resources.touch("Packages/User/Broken.corvane-build", R"({"target": )");
         // The prompt's quick panel, recorded as the plug-in command "c".
         plugins.renames["quick_panel"] = "c";
-        window = new_window(addon_factory([this](app_window& w) {
-            return std::vector<SP<app_addon>>{make_build_addon(&resources, w)};
-        }));
-        drain();
-        addon = static_cast<build_addon*>(window->find_addon(addon_build));
+        make_build_window();
         notification_manager()->set_status_callback([this](std::string const& text) { statuses.push_back(text); });
     }
     bool run(char const* command, char const* args = "{}") {
@@ -54,7 +50,6 @@ protected:
     }
     command* find(char const* name) { return window->find_command(name); }
 
-    build_addon* addon = nullptr;
     strings statuses;
 };
 
@@ -223,9 +218,7 @@ TEST_F(build_addon_threads, the_session_keeps_the_last_action_the_choices_the_pi
     build_system_manager const& before = addon->manager();
     ASSERT_EQ(before.choices.size(), 1u);
 
-    SP<edit_window> again = new_window(addon_factory([this](app_window& w) {
-        return std::vector<SP<app_addon>>{make_build_addon(&resources, w)};
-    }));
+    SP<edit_window> again = new_build_window();
     value whole;
     whole.set_object() = state;
     again->load_session(whole);

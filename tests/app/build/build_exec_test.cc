@@ -19,25 +19,21 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/build/build_window_fixture.h"
 #include "tests/support/json_values.h"
 
 namespace {
 
 using test_support::json;
 
-constexpr char c_build[] = "Packages/User/C.corvane-build";
+using build_testing::c_build;
 
-class build_exec_threads : public window_test::window_fixture {
+class build_exec_threads : public build_testing::build_window_fixture {
 protected:
     void SetUp() override {
-        window_fixture::SetUp();
+        build_window_fixture::SetUp();
         if (IsSkipped()) return;
-        window = new_window(addon_factory([this](app_window& w) {
-            return std::vector<SP<app_addon>>{make_build_addon(&resources, w)};
-        }));
-        drain();
-        addon = static_cast<build_addon*>(window->find_addon(addon_build));
+        make_build_window();
         addon->save_all_on_build = false;
     }
     void TearDown() override {
@@ -56,21 +52,10 @@ protected:
             << output();
         return output();
     }
-    std::string where() {
-        auto* s = dynamic_cast<text_sheet*>(window->active_sheet());
-        if (!s) return "none";
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        drain();
-        SelectionSet const& sel = s->view()->selection();
-        row_column const rc = s->buffer()->row_col(sel.empty() ? 0 : sel.regions()[0].b);
-        return leaf_name(s->file_name()).str() + " " + std::to_string(rc.row) + ":" + std::to_string(rc.column);
-    }
     bool exists(std::string const& name) {
         struct stat st;
         return ::stat((folder.path() + "/" + name).c_str(), &st) == 0;
     }
-
-    build_addon* addon = nullptr;
 };
 
 TEST_F(build_exec_threads, a_c_file_compiles_its_error_opens_the_file_and_the_run_variant_runs_it) {

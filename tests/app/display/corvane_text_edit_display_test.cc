@@ -131,7 +131,9 @@ TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
     // A loaded machine may take a while to type and save.
     for (int tries = 0; tries < 400 && read(file) != read(expected); ++tries) usleep(50000);
     EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
-    // Nothing unsaved: the window manager's close ends the program.
+    // Nothing unsaved: the window manager's close ends the program. The
+    // title hears of the save at the next update pass, after the file.
+    desktop.wait_for_active_title(title_of(file), start_timeout_ms);
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
@@ -326,6 +328,7 @@ TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_i
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
     EXPECT_EQ(read(second), "added two\n");
+    desktop.wait_for_active_title(title_of(second), start_timeout_ms);
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();

@@ -53,16 +53,6 @@ protected:
     static std::string text_of(output_panel* panel) {
         return convert_utf32_to_utf8(panel->output_view()->current_view()->buffer->text());
     }
-    // The active sheet's name and its caret as 0-based row and column, once loaded.
-    std::string where() {
-        auto* s = dynamic_cast<text_sheet*>(window->active_sheet());
-        if (!s) return "none";
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        drain();
-        SelectionSet const& sel = s->view()->selection();
-        row_column const rc = s->buffer()->row_col(sel.empty() ? 0 : sel.regions()[0].b);
-        return leaf_name(s->file_name()).str() + " " + std::to_string(rc.row) + ":" + std::to_string(rc.column);
-    }
     // A panel whose output reads "path:line:column: message" lines.
     output_panel* results_panel() {
         std::string rows;
