@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kill_delay_ms = 2000;
+// Output waiting for the main thread beyond which the reader pauses.
+constexpr size_t most_waiting = 8 << 20;
 
 }  // namespace
 
@@ -62,11 +64,7 @@ void* build_process::read_output(void* arg) {
         ssize_t const got = ::read(self->read_fd_, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        px_run_on_main_thread(
-            [keep, bytes = std::string(chunk, size_t(got))]() {
-                if (!keep->detached_ && keep->callbacks_.output) keep->callbacks_.output(bytes);
-            },
-            0);
+        self->hand_over(chunk, size_t(got));
     }
     int status = -1;
     self->child_.wait(&status);
@@ -77,6 +75,36 @@ void* build_process::read_output(void* arg) {
         },
         0);
     return nullptr;
+}
+
+void build_process::hand_over(char const* bytes, size_t size) {
+    for (;;) {
+        // Nobody shows a detached build's output.
+        if (detached_.load()) return;
+        {
+            lock_guard hold(&lock_);
+            if (waiting_.size() < most_waiting) {
+                waiting_.append(bytes, size);
+                if (delivery_posted_) return;
+                delivery_posted_ = true;
+                break;
+            }
+        }
+        ::usleep(1000);
+    }
+    SP<build_process> keep(this);
+    // The exit is posted after this, so it comes after the output.
+    px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
+}
+
+void build_process::deliver() {
+    std::string bytes;
+    {
+        lock_guard hold(&lock_);
+        bytes.swap(waiting_);
+        delivery_posted_ = false;
+    }
+    if (!detached_ && callbacks_.output) callbacks_.output(bytes);
 }
 
 void build_process::cancel() {
@@ -92,4 +120,4 @@ void build_process::cancel() {
         kill_delay_ms);
 }
 
-void build_process::detach() { detached_ = true; }
+void build_process::detach() { detached_.store(true); }

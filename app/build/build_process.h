@@ -2,8 +2,11 @@
 // build_process: one running build, started without a shell (a program
 // and its arguments) or through /bin/sh, in a process group of its own,
 // with its standard output and error on one pipe. A reader thread hands
-// the output in chunks, then the exit status, to the main thread, where
-// the callbacks run until `detach`. `cancel` ends the whole group: TERM,
+// the output, then the exit status, to the main thread, where the callbacks
+// run until `detach`: what arrived while the main thread was busy goes in
+// one piece, and past a few megabytes waiting the reader stops reading, so
+// a build that floods its output waits for the panel instead of filling
+// memory. `cancel` ends the whole group: TERM,
 // then KILL two seconds later when anything of it is still running.
 
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "core/function.h"
+#include "core/mutex.h"
 #include "core/ref_counted.h"
 #include "core/result.h"
 #include "core/spawn_process.h"
@@ -42,12 +46,21 @@ public:
 private:
     build_process(build_process_callbacks callbacks) : callbacks_(std::move(callbacks)) {}
     static void* read_output(void* self);
+    // Reader thread: adds to what waits, posting its delivery once.
+    void hand_over(char const* bytes, size_t size);
+    // Main thread.
+    void deliver();
 
     build_process_callbacks callbacks_;
     process_handle child_;
     int read_fd_ = -1;
+    mutex lock_;
+    // Under lock_.
+    std::string waiting_;
+    bool delivery_posted_ = false;
     int group_ = 0;
     std::atomic<bool> running_{true};
     bool cancelled_ = false;
-    bool detached_ = false;
+    // Read by the reader thread too.
+    std::atomic<bool> detached_{false};
 };

@@ -133,6 +133,20 @@ TEST_F(build_exec_threads, bad_commands_and_bad_output_are_reported_in_the_panel
     }
 }
 
+TEST_F(build_exec_threads, a_flood_of_output_arrives_whole_and_in_order) {
+    // More than the reader lets wait for the main thread, so it pauses.
+    char const* argv[] = {"seq", "1", "1500000", nullptr};
+    auto expected = run_process("seq", argv, "", {}, nullptr, spawn_search_path);
+    ASSERT_TRUE(expected);
+    ASSERT_GT(expected->output.size(), size_t(8 << 20));
+    resources.touch(c_build, R"({"cmd": ["seq", "1", "1500000"]})");
+    open_text("a.c", "x\n");
+    std::string const shown = build(R"({"variant": ""})");
+    ASSERT_GE(shown.size(), expected->output.size());
+    EXPECT_TRUE(shown.compare(0, expected->output.size(), expected->output) == 0);
+    EXPECT_EQ(shown.rfind("[Finished in "), expected->output.size());
+}
+
 TEST_F(build_exec_threads, a_hostile_file_name_never_runs_a_command) {
     resources.touch(c_build, R"({"shell_cmd": "printf '%s|' $file_name \"$file_name\" '$file_name'"})");
     std::string const name = "x\";touch INJ;\".c";
