@@ -74,6 +74,7 @@ console_panel::console_panel(log_message_router* router, SP<settings> window_set
       grid_(new themed_grid_container_control(2, 1)),
       frame_(new themed_container_control) {
     output_->current_view()->buffer->read_only = true;
+    output_->current_view()->set_layout_width(unshown_text_layout_width);
     grid_->set_theme_class("panel_grid_control");
     grid_->row_weights = {1, 0};
     grid_->column_weights = {1};

@@ -19,6 +19,11 @@ class sheet;
 
 extern theme_class dialog_panel_control_class;
 
+// The layout width a panel's wrapping text view starts with: until the
+// panel is first laid out its width is 0, at which wrapping would give
+// every character a row of its own for each line written.
+inline constexpr float unshown_text_layout_width = 1000;
+
 class dialog_panel_control : public control {
 public:
     // What a panel asks of the window that shows it.

@@ -50,6 +50,7 @@ output_panel::output_panel(substring name, bool unlisted, TextServices& services
       frame_(new themed_container_control),
       input_(new history_text_control(&history_, services, true)) {
     output_->opener = std::move(open);
+    output_->current_view()->set_layout_width(unshown_text_layout_width);
     // A build's output follows its newest line.
     if (name == substring("exec")) scroll_->pin_top = false;
     grid_->set_theme_class("panel_grid_control");
