@@ -170,8 +170,11 @@ void build_exec::finished(int status) {
     bool const cancelled = process_ && process_->cancelled();
     process_ = nullptr;
     if (quiet_) return;
-    std::string line = cancelled ? "[Cancelled]" : "[Finished in " + seconds(std::chrono::steady_clock::now() - started_);
-    if (!cancelled) line += status == 0 ? "]" : " with exit code " + std::to_string(status) + "]";
+    std::string line = "[Cancelled]";
+    if (!cancelled) {
+        line = "[Finished in " + seconds(std::chrono::steady_clock::now() - started_);
+        line += status == 0 ? "]" : " with exit code " + std::to_string(status) + "]";
+    }
     if (output_panel* shown = panel()) {
         TextBuffer const& buffer = *shown->output_view()->current_view()->buffer;
         int64_t const end = buffer.size();

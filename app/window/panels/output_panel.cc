@@ -30,8 +30,8 @@ constexpr char input_classes[] = "panel_control output_panel io_panel";
 class output_scroll_area_control final : public tandril_scroll_area_control {
 public:
     using tandril_scroll_area_control::tandril_scroll_area_control;
-    size_constraints_answer size_constraints(double available_width, double available_height) override {
-        size_constraints_answer sizes = tandril_scroll_area_control::size_constraints(available_width, available_height);
+    size_constraints_answer size_constraints(double width, double height) override {
+        size_constraints_answer sizes = tandril_scroll_area_control::size_constraints(width, height);
         sizes.preferred.y = 6 * sizes.minimum.y;
         return sizes;
     }

@@ -99,8 +99,16 @@ TEST(build_system, variants_then_linux_replace_whole_keys_and_variables_fill_the
         char const* expected;
     };
     for (row const& r : {
-             row{"", R"({"cmd":["cc","/p/my file.c","-o","my file"],"env":{"A":"1"},"file_regex":"^(.*):","linux":{"env":{"A":"1"}},"quiet":true,"variants":[{"name":"Run","cmd":["./$file_base_name"],"linux":{"shell":true}},{"name":"","quiet":true},{"name":"Run","extra":1}],"working_dir":"/p"})"},
-             row{"Run", R"({"cmd":["./my file"],"extra":1,"file_regex":"^(.*):","linux":{"shell":true},"shell":true,"variants":[{"name":"Run","cmd":["./$file_base_name"],"linux":{"shell":true}},{"name":"","quiet":true},{"name":"Run","extra":1}],"working_dir":"/p"})"},
+             row{"", R"({"cmd": ["cc", "/p/my file.c", "-o", "my file"], "env": {"A": "1"},
+                         "file_regex": "^(.*):", "linux": {"env": {"A": "1"}}, "quiet": true,
+                         "variants": [{"name": "Run", "cmd": ["./$file_base_name"], "linux": {"shell": true}},
+                                      {"name": "", "quiet": true}, {"name": "Run", "extra": 1}],
+                         "working_dir": "/p"})"},
+             row{"Run", R"({"cmd": ["./my file"], "extra": 1, "file_regex": "^(.*):", "linux": {"shell": true},
+                            "shell": true,
+                            "variants": [{"name": "Run", "cmd": ["./$file_base_name"], "linux": {"shell": true}},
+                                         {"name": "", "quiet": true}, {"name": "Run", "extra": 1}],
+                            "working_dir": "/p"})"},
          }) {
         value v = json(system);
         apply_variant_and_platform(r.variant, &v, vars);

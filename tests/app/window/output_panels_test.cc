@@ -108,7 +108,9 @@ TEST_F(output_panels_threads, creating_again_clears_text_and_find_highlights_and
 
 TEST_F(output_panels_threads, the_input_line_and_its_class_stand_exactly_while_a_callback_listens) {
     strings lines;
-    auto const listen = [&lines] { return output_input_callback([&lines](std::string const& line) { lines.push_back(line); }); };
+    auto const listen = [&lines] {
+        return output_input_callback([&lines](std::string const& line) { lines.push_back(line); });
+    };
     struct row {
         bool callback;
         char const* classes;
