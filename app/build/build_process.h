@@ -3,8 +3,8 @@
 // and its arguments) or through /bin/sh, in a process group of its own,
 // with its standard output and error on one pipe. A reader thread hands
 // the output, then the exit status, to the main thread, where the callbacks
-// run until `detach`: what arrived while the main thread was busy goes in
-// one piece, and past a few megabytes waiting the reader stops reading, so
+// run until `detach`: what arrived while the main thread was busy goes as
+// one delivery, and past a few megabytes waiting the reader stops reading, so
 // a build that floods its output waits for the panel instead of filling
 // memory. `cancel` ends the whole group: TERM,
 // then KILL two seconds later when anything of it is still running.
