@@ -109,6 +109,7 @@ int above_standard_streams(int fd) { return fd >= 0 && fd <= 2 ? fcntl(fd, F_DUP
     // A build must never run in the wrong folder.
     if (working_dir && chdir(working_dir) != 0) report_and_exit(error_fd, child_failure::chdir_failed);
     if (flags & spawn_detached) setsid();
+    if ((flags & spawn_process_group) && !(flags & spawn_detached)) setpgid(0, 0);
     if (new_environment) environ = new_environment;
     if (flags & spawn_search_path) {
         execvp(file, const_cast<char* const*>(argv));

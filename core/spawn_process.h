@@ -22,6 +22,7 @@ enum : unsigned int {
     spawn_detached = 2,            // standard streams on /dev/null, a session of its own
     spawn_search_path = 4,         // look the program up in PATH
     spawn_keep_descriptors = 8,    // do not close the inherited descriptors 4 and up
+    spawn_process_group = 16,      // a process group of its own, so its children can be ended with it
 };
 
 // The text in single quotes for a POSIX shell; each ' and ! inside becomes

@@ -21,3 +21,8 @@ inline bool api_get_log_fps() { return api_log_fps_flag.load(std::memory_order_r
 inline std::atomic<bool> api_log_result_regex_flag{false};
 inline void api_log_result_regex(bool on) { api_log_result_regex_flag.store(on, std::memory_order_relaxed); }
 inline bool api_get_log_result_regex() { return api_log_result_regex_flag.load(std::memory_order_relaxed); }
+
+// Choosing a build logs the actions it weighed.
+inline std::atomic<bool> api_log_build_systems_flag{false};
+inline void api_log_build_systems(bool on) { api_log_build_systems_flag.store(on, std::memory_order_relaxed); }
+inline bool api_get_log_build_systems() { return api_log_build_systems_flag.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/addons/corvane_text_addon_factory.h"
+#include "app/build/build_addon.h"
 #include "app/build_info.h"
 #include "app/commands/application_commands.h"
 #include "app/commands/quit_commands.h"
@@ -31,11 +32,15 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.settings_files = loader->settings_files();
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
+    parts.services.log_router = loader->log_router();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
     // These live as long as the process: it ends in _exit.
     auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
                                                   parts.services.settings_files, loader->preferences());
+    addons->set_maker(addon_build, [](addon_parts const& made_with, app_window& window, app_addon*) {
+        return make_build_addon(made_with.packages, window);
+    });
     addons->set_maker(addon_find, [](addon_parts const&, app_window& window, app_addon*) {
         return make_find_addon(window);
     });

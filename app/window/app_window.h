@@ -13,6 +13,7 @@
 class app_addon;
 class control;
 class dialog_panel_control;
+class output_panel;
 class edit_window;
 class folder_list;
 class git_repo_registry;
@@ -37,6 +38,10 @@ public:
     // being hidden by a toggle (the find panels do).
     virtual bool panel_reapplies_on_show(dialog_panel_control* panel, value const& args) = 0;
     virtual std::vector<std::string> panel_names() = 0;
+    // Made once under "output." plus the name, then reset by its creator;
+    // null without text services.
+    virtual output_panel* create_output_panel(substring name, bool unlisted) = 0;
+    virtual void destroy_output_panel(substring name) = 0;
     virtual bool show_overlay(substring name, value const& args) = 0;
     virtual control* find_overlay(substring name) = 0;
     virtual void hide_overlay() = 0;

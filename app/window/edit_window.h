@@ -32,12 +32,14 @@
 class TextServices;
 class async_file_system;
 class file_watcher;
+class log_message_router;
 class menu_loader;
 class pane_context;
 class plugin_loader;
 class resource_loader;
 class settings_loader;
 class input_panel;
+class console_panel;
 class text_sheet;
 class title_bar_control;
 class window;
@@ -82,6 +84,8 @@ struct window_services {
     pane_context* panes = nullptr;
     menu_loader* menus = nullptr;
     TextServices* text = nullptr;
+    // The log the consoles show.
+    log_message_router* log_router = nullptr;
 };
 
 // Interface elements one mode shows.
@@ -154,6 +158,8 @@ public:
         return panel && panel->reapplies_on_show(args);
     }
     std::vector<std::string> panel_names() override;
+    output_panel* create_output_panel(substring name, bool unlisted) override;
+    void destroy_output_panel(substring name) override;
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
     void hide_overlay() override;
@@ -197,8 +203,10 @@ public:
     ::panel_host& panels() { return panels_; }
     // Null without text services.
     ::input_panel* input_panel();
-    // Registers the add-ons' bottom panels, once.
+    // Registers the add-ons' bottom panels and the console, once.
     void make_addon_panels();
+    // Null until the panels are made or without text services.
+    ::console_panel* console_panel() const { return console_; }
     // What a right click on the status bar's side-bar button offers.
     std::vector<px_menu_entry> panel_switcher_menu() const;
     // Shows this panel, registered or not, as show_panel does.
@@ -520,6 +528,7 @@ private:
     window_command_host* command_host_ = nullptr;
     ::panel_host panels_{this, this};
     bool addon_panels_made_ = false;
+    ::console_panel* console_ = nullptr;
     auto_hidden_rows auto_rows_;
     SP<px_timeout_work_proxy> auto_hide_timer_;
     double last_motion_time_ = 0;

@@ -3,7 +3,11 @@
 // mark while one shows, and the resize handle on the panel's top edge.
 
 #include "app/window/edit_window.h"
+#include "app/window/panels/console_panel.h"
 #include "app/window/panels/input_panel.h"
+#include "app/window/panels/output_panel.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
+#include "plugin/python_version.h"
 #include "app/window/status_bar/panel_switcher_menu.h"
 #include "app/window/status_bar/status_bar.h"
 #include "ui/drag/drag_handler.h"
@@ -23,6 +27,13 @@ void edit_window::make_addon_panels() {
     // Made on first use like the input panel, for the same reason.
     if (addon_panels_made_) return;
     addon_panels_made_ = true;
+    if (services_.text && !panels_.find("console")) {
+        // No plug-in runner takes console lines yet: they are echoed only.
+        SP<::console_panel> made(new ::console_panel(services_.log_router, window_settings_, *services_.text,
+                                                     python_3_14, nullptr));
+        console_ = made.get();
+        panels_.add(made);
+    }
     for (SP<app_addon> const& addon : addons_) {
         std::vector<app_addon::named_control> made;
         addon->create_panels(&made);
@@ -31,6 +42,30 @@ void edit_window::make_addon_panels() {
                 panels_.add(SP<dialog_panel_control>(panel));
         }
     }
+}
+
+output_panel* edit_window::create_output_panel(substring name, bool unlisted) {
+    std::string const full = "output." + name.str();
+    if (auto* made = dynamic_cast<output_panel*>(panels_.find(full))) return made;
+    if (!services_.text) return nullptr;
+    SP<output_panel> made(new output_panel(
+        name, unlisted, *services_.text,
+        [ref = reference_](result_location const& r, uint32_t) {
+            if (ref->window) ref->window->open_result(r.path, r.row, r.column, 0);
+        },
+        [ref = reference_](control* output) {
+            if (ref->window) ref->window->set_active_view(output, nullptr);
+        }));
+    panels_.add(made);
+    return made.get();
+}
+
+void edit_window::destroy_output_panel(substring name) {
+    std::string const full = "output." + name.str();
+    auto* made = dynamic_cast<output_panel*>(panels_.find(full));
+    if (!made) return;
+    if (result_view_.get() == static_cast<control*>(made->output_view())) result_view_ = nullptr;
+    panels_.remove(full);
 }
 
 ::input_panel* edit_window::input_panel() {

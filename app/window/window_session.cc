@@ -52,6 +52,10 @@ std::string edit_window::session_base_folder() const {
 void edit_window::save_session(value_map* state, int mode, int64_t* contents_budget) {
     std::string const base = session_base_folder();
     (*state)["folders"] = folders_->save_folders(base);
+    value addon_state;
+    addon_state.set_object();
+    for (SP<app_addon> const& a : addons_) a->save_state(&addon_state);
+    for (auto& [key, member] : addon_state.as_object()) (*state)[key] = std::move(member);
     left_out_of_session_.clear();
     if (mode == 0) return;
     sheet_session_writer writer;
@@ -70,6 +74,7 @@ void edit_window::load_session(value const& state) {
     loading_session_ = true;
     std::string const base = session_base_folder();
     if (value const* folders = nullptr; state.find_member("folders", &folders)) folders_->load_folders(*folders, base);
+    for (SP<app_addon> const& a : addons_) a->load_state(state);
     // The layout comes first, when a window applies one, so that the
     // groups read below find their panes.
     sheet_session_reader reader;

@@ -209,6 +209,25 @@ TEST(spawn_process, a_detached_child_has_its_own_session_and_null_streams) {
     EXPECT_EQ(child_processes::read_file(report), "/dev/null /dev/null /dev/null True");
 }
 
+TEST(spawn_process, a_process_group_child_leads_its_own_group_in_this_session) {
+    for (unsigned flags : {0u, unsigned(spawn_process_group)}) {
+        child_processes::temporary_folder folder;
+        std::string const report = folder.path() + "/report";
+        char const* script =
+            "import os, sys\n"
+            "leader = os.getpgid(0) == os.getpid()\n"
+            "same_session = os.getsid(0) == os.getsid(os.getppid())\n"
+            "open(sys.argv[1], 'w').write('%s %s' % (leader, same_session))\n";
+        char const* argv[] = {"python3", "-c", script, report.c_str(), nullptr};
+        auto child = spawn_process("python3", argv, {}, nullptr, nullptr, nullptr, nullptr, spawn_search_path | flags);
+        ASSERT_TRUE(child.ok()) << child.error();
+        int status = -1;
+        ASSERT_TRUE(child->wait(&status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(child_processes::read_file(report), flags ? "True True" : "False True") << flags;
+    }
+}
+
 TEST(spawn_process, pipes_become_the_standard_streams_and_the_childs_ends_are_closed) {
     auto in = pipe_files::create(0);
     auto out = pipe_files::create(0);

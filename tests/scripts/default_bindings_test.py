@@ -22,7 +22,7 @@ TABLE = os.path.join("tandril", "text", "view", "commands", "create_commands.cc"
 TABLE_ROW = re.compile(r"^\s*\{\"([a-z_]+)\", *(?:true|false), *(?:make<([A-Za-z_]+)>|([a-z_]+))")
 # Commands naming themselves, and commands given their name when made.
 NAMES_ITSELF = re.compile(r"name\(\) const(?: override)? \{ return \"([a-z_]+)\"")
-NAMED_WHEN_MADE = re.compile(r"(?:push_back\(new [a-z_]+|make_unique<[a-z_]+>)\([^;]*?\"([a-z_]+)\"")
+NAMED_WHEN_MADE = re.compile(r"(?:push_back\(new [a-z_]+|make_unique<[a-z_]+>|return new bound_command)\([^;]*?\"([a-z_]+)\"")
 # Files whose commands are rows of a table, and the form of a row's start.
 COMMAND_TABLES = {os.path.join("app", "find", "find_commands.cc"): re.compile(r"^\s*\{\"([a-z_]+)\", r::", re.M)}
 CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
@@ -132,10 +132,9 @@ ARGUMENTS_PENDING = {"show_overlay"}
 
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
-    "prompt_open_file", "reopen_last_file", "save_all",
-    "close_window", "close_file", "close_all", "show_panel", "hide_panel",
+    "prompt_open_file", "reopen_last_file", "show_panel", "hide_panel",
     "toggle_side_bar", "toggle_status_bar",
-    "toggle_menu", "toggle_full_screen", "build", "set_build_system", "new_build_system",
+    "toggle_menu", "toggle_full_screen", "new_build_system",
     "prev_view", "next_view", "select_by_index", "set_layout", "goto_definition", "jump_back", "jump_forward",
     "edit_settings", "show_about_window", "show_character_viewer",
     "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",

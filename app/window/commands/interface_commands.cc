@@ -11,6 +11,7 @@
 #include "app/window/commands/window_command_host.h"
 #include "app/window/commands/window_commands.h"
 #include "app/window/edit_window.h"
+#include "app/window/panels/console_panel.h"
 #include "platform/desktop_integration/global_menu.h"
 #include "platform/native_window.h"
 #include "platform/window_geometry.h"
@@ -145,8 +146,6 @@ public:
     void run(value const& args) override { window->hide_panel(bool_argument(args, "cancel", false)); }
 };
 
-// The console panel, which would take the version, comes with the bottom
-// panels; until then only the caption and the offer stand.
 class console_python_version_command final : public window_command {
 public:
     using window_command::window_command;
@@ -154,8 +153,15 @@ public:
     bool is_visible(value const& args) override {
         return count_running_plugin_runners() >= 2 && version(args) != python_invalid;
     }
-    bool is_checked(value const&) override { return false; }
-    void run(value const&) override {}
+    bool is_checked(value const& args) override {
+        ::console_panel* console = window->console_panel();
+        return console && console->python_version() == version(args);
+    }
+    void run(value const& args) override {
+        int const v = version(args);
+        if (::console_panel* console = window->console_panel(); console && v != python_invalid)
+            console->set_python_version(v);
+    }
 
 private:
     static int version(value const& args) { return parse_python_version(string_argument(args, "version")); }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/history_list.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
 #include "ui/control/tab_focus.h"
 #include "ui/theme/theme_class.h"
 
@@ -51,4 +54,22 @@ void dialog_panel_control::load_state(value_map const& state) {
     if (found == state.end() || !found->second.copy_to(&v)) return;
     // A damaged state leaves the panel to be sized from its preferred height.
     if (std::isfinite(v) && v >= 0) height = v;
+}
+
+bool is_plain_enter(input_event const& event) {
+    if (event.kind != input_event_kind::key || !event.data.key.pressed ||
+        (event.data.key.modifiers & key_modifier::keys) != 0)
+        return false;
+    return event.data.key.key == key_codes::enter || event.data.key.key == key_codes::keypad_enter;
+}
+
+void save_panel_state(dialog_panel_control& panel, history_list const& history, value_map* state) {
+    panel.dialog_panel_control::save_state(state);
+    (*state)["history"] = history.to_value();
+}
+
+void load_panel_state(dialog_panel_control& panel, history_list* history, value_map const& state) {
+    panel.dialog_panel_control::load_state(state);
+    auto const found = state.find("history");
+    if (found != state.end()) history->from_value(found->second);
 }

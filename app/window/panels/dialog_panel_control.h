@@ -14,9 +14,15 @@
 #include "core/value_map.h"
 #include "ui/control/control.h"
 
+class history_list;
 class sheet;
 
 extern theme_class dialog_panel_control_class;
+
+// The layout width a panel's wrapping text view starts with: until the
+// panel is first laid out its width is 0, at which wrapping would give
+// every character a row of its own for each line written.
+inline constexpr float unshown_text_layout_width = 1000;
 
 class dialog_panel_control : public control {
 public:
@@ -70,3 +76,10 @@ public:
     // Window units; 0 until first sized, then as the user or theme left it.
     double height = 0;
 };
+
+// Enter or keypad Enter pressed without a modifier key: what submits a
+// panel's input line.
+bool is_plain_enter(input_event const& event);
+// "height", then "history", as the panels with an input line keep them.
+void save_panel_state(dialog_panel_control& panel, history_list const& history, value_map* state);
+void load_panel_state(dialog_panel_control& panel, history_list* history, value_map const& state);

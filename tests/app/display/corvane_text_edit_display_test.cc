@@ -407,6 +407,7 @@ TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_i
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
     EXPECT_EQ(read(second), "added two\n");
+    desktop.wait_for_active_title(title_of(second), start_timeout_ms);
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();

@@ -28,16 +28,6 @@ protected:
         window->set_active_view(s->content_control(), s);
         return s;
     }
-    // The active sheet's name and its caret as 0-based row and column, once loaded.
-    std::string where() {
-        auto* s = dynamic_cast<text_sheet*>(window->active_sheet());
-        if (!s) return "none";
-        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
-        drain();
-        SelectionSet const& sel = s->view()->selection();
-        row_column const rc = s->buffer()->row_col(sel.empty() ? 0 : sel.regions()[0].b);
-        return leaf_name(s->file_name()).str() + " " + std::to_string(rc.row) + ":" + std::to_string(rc.column);
-    }
 
     std::vector<std::string> statuses;
 };

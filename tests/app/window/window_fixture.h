@@ -21,9 +21,12 @@
 #include "core/history_list.h"
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
+#include "core/path_functions.h"
 #include "core/settings_loader.h"
 #include "plugin/plugin_loader.h"
 #include "tandril/text/services/text_services.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/pinned_fonts.h"
@@ -188,6 +191,18 @@ protected:
         auto* s = dynamic_cast<text_sheet*>(window->open_file(write(name, bytes), -1, 0));
         EXPECT_TRUE(s && run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
         return s;
+    }
+
+    // The active sheet's name and its caret as 0-based row and column,
+    // once loaded; "none" without a text sheet.
+    std::string where() {
+        auto* s = dynamic_cast<text_sheet*>(window->active_sheet());
+        if (!s) return "none";
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [s] { return !s->is_loading(); }));
+        drain();
+        SelectionSet const& sel = s->view()->selection();
+        row_column const rc = s->buffer()->row_col(sel.empty() ? 0 : sel.regions()[0].b);
+        return leaf_name(s->file_name()).str() + " " + std::to_string(rc.row) + ":" + std::to_string(rc.column);
     }
 
     bool const fonts_pinned = pinned_fonts::setup_failure().empty();

@@ -52,7 +52,8 @@ TEST_F(interface_commands_threads, panel_commands_name_the_panel_and_are_offered
     EXPECT_EQ(caption("show_panel", R"({"panel": "output.exec", "panel_name": "build results"})"),
               "Show Build results");
     EXPECT_EQ(caption("show_panel", R"({"panel": "9lives"})"), "Show 9lives");
-    EXPECT_FALSE(enabled("show_panel", R"({"panel": "console"})")) << "the window has no console yet";
+    EXPECT_TRUE(enabled("show_panel", R"({"panel": "console"})")) << "every window has its console";
+    EXPECT_FALSE(enabled("show_panel", R"({"panel": "9lives"})"));
     EXPECT_TRUE(run("hide_panel", R"({"cancel": true})"));
     EXPECT_FALSE(enabled("cancel_find"));
 }
@@ -78,6 +79,14 @@ TEST_F(interface_commands_threads, the_console_s_versions_are_offered_with_two_r
             EXPECT_FALSE(checked("console_python_version", args.c_str())) << "no console";
         }
     }
+    // The console's version is the checked one, and choosing one switches it.
+    ASSERT_NE(window->find_panel("console"), nullptr);
+    EXPECT_TRUE(checked("console_python_version", R"({"version": "3.14"})"));
+    EXPECT_FALSE(checked("console_python_version", R"({"version": "3.3"})"));
+    EXPECT_TRUE(run("console_python_version", R"({"version": "3.3"})"));
+    EXPECT_TRUE(checked("console_python_version", R"({"version": "3.3"})"));
+    EXPECT_TRUE(run("console_python_version", R"({"version": "3.9"})"));
+    EXPECT_TRUE(checked("console_python_version", R"({"version": "3.3"})")) << "an invalid version changes nothing";
     for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).running = 0;
 }
 
