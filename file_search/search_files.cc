@@ -62,7 +62,8 @@ private:
     size_t next_file = 0;
 
     mutex delivery_lock;
-    // Reports of files after the next one to report; null: not finished yet.
+    // Reports from the next file to report on; a slot not finished yet, or
+    // finished with nothing to report, holds null.
     std::vector<std::unique_ptr<file_search_result>> held;
     std::vector<bool> held_finished;
     size_t next_report = 0;
@@ -220,26 +221,21 @@ std::unique_ptr<file_search_result> search_job::search_one(substring path) {
 
 void search_job::deliver(size_t index, std::unique_ptr<file_search_result> report) {
     lock_guard hold(&delivery_lock);
-    if (index > next_report) {
-        size_t const slot = index - next_report - 1;
-        if (held.size() <= slot) {
-            held.resize(slot + 1);
-            held_finished.resize(slot + 1);
-        }
-        held[slot] = std::move(report);
-        held_finished[slot] = true;
-        return;
+    size_t const slot = index - next_report;
+    if (held.size() <= slot) {
+        held.resize(slot + 1);
+        held_finished.resize(slot + 1);
     }
-    std::vector<std::unique_ptr<file_search_result>> released;
-    released.push_back(std::move(report));
-    ++next_report;
+    held[slot] = std::move(report);
+    held_finished[slot] = true;
     size_t taken = 0;
-    while (taken < held.size() && held_finished[taken]) released.push_back(std::move(held[taken++]));
+    while (taken < held.size() && held_finished[taken]) {
+        if (held[taken]) post_report(held[taken].release());
+        ++taken;
+    }
     held.erase(held.begin(), held.begin() + static_cast<ptrdiff_t>(taken));
     held_finished.erase(held_finished.begin(), held_finished.begin() + static_cast<ptrdiff_t>(taken));
     next_report += taken;
-    for (auto& r : released)
-        if (r) post_report(r.release());
 }
 
 void search_job::post_report(file_search_result* report) {
