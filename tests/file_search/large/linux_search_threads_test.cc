@@ -11,7 +11,10 @@
 //   whose line breaks the engine normalises (a lone CR starts a line there,
 //   and "$" matches before CR LF), are compared separately: a binary
 //   report must be for a file with a NUL.
-// - A regex that can cross a line break (`\s`) matches across lines in the
+// - grep in a UTF-8 locale skips files that are not UTF-8 as binary; the
+//   engine reads them as Latin-1 (rg too, byte by byte), so the comparison
+//   with grep leaves them out.
+// - A regex that can cross a line break (`\s`, a negated class) matches across lines in the
 //   engine, which searches the whole text; the peers search line by line.
 //   For such a pattern every pair a peer finds must be found, and every
 //   further line must be one that a match only passes through from or to
@@ -82,7 +85,7 @@ pattern_case const regex_cases[] = {
     {"EXPORT_SYMBOL(_GPL)?\\([a-z_]+\\)", true},
     {"[a-z]+_init\\(void\\)", true},
     {"^static int [a-z_]+\\(", true},
-    {"0x[0-9a-f]{8}\\b", true},
+    {"0x[0-9a-f]{8}[,;) ]", true},
     {"(?i)mutex_lock_nested", true},
     {"TODO|FIXME|XXX", true},
     {"\\t\\t\\t\\treturn -E[A-Z]+", true},
@@ -112,10 +115,12 @@ std::string const& linux_root() {
     return root;
 }
 
-// The files holding a NUL byte, and those holding a CR, below the root.
+// The files holding a NUL byte, those holding a CR, and those that are not
+// UTF-8, below the root.
 struct special_files {
     std::set<std::string> nul;
     std::set<std::string> cr;
+    std::set<std::string> not_utf8;
 };
 
 special_files const& specials() {
@@ -135,6 +140,10 @@ for folder, dirs, names in os.walk(root):
             print('nul', rel)
         if b'\r' in data:
             print('cr', rel)
+        try:
+            data.decode('utf-8')
+        except UnicodeDecodeError:
+            print('not_utf8', rel)
 )",
                                                          {}, {linux_root()});
         special_files f;
@@ -145,16 +154,22 @@ for folder, dirs, names in os.walk(root):
             at = end == std::string::npos ? out.size() : end + 1;
             if (line.rfind("nul ", 0) == 0) f.nul.insert(line.substr(4));
             if (line.rfind("cr ", 0) == 0) f.cr.insert(line.substr(3));
+            if (line.rfind("not_utf8 ", 0) == 0) f.not_utf8.insert(line.substr(9));
         }
         return f;
     }();
     return files;
 }
 
-bool is_special(std::string const& path) { return specials().nul.count(path) || specials().cr.count(path); }
+// grep in a UTF-8 locale takes a file that is not UTF-8 for binary and
+// skips it, where the engine reads it as Latin-1: such files are compared
+// only with rg.
+bool is_special(std::string const& path, bool utf8_only) {
+    return specials().nul.count(path) || specials().cr.count(path) || (utf8_only && specials().not_utf8.count(path));
+}
 
 // Parses "ROOT/PATH\0LINE:TEXT\n" records.
-std::set<found_line> peer_lines(std::vector<std::string> const& argv) {
+std::set<found_line> peer_lines(std::vector<std::string> const& argv, bool utf8_only) {
     test_support::command_output const run = test_support::run_command(argv);
     // Both exit 1 when nothing matched.
     EXPECT_TRUE(run.exit_status == 0 || run.exit_status == 1) << argv[0] << " " << run.exit_status;
@@ -167,7 +182,7 @@ std::set<found_line> peer_lines(std::vector<std::string> const& argv) {
         if (nul < end) {
             std::string const path = run.out.substr(at + linux_root().size() + 1, nul - at - linux_root().size() - 1);
             uint32_t const line = static_cast<uint32_t>(std::strtoul(run.out.c_str() + nul + 1, nullptr, 10));
-            if (!is_special(path)) out.emplace(path, line);
+            if (!is_special(path, utf8_only)) out.emplace(path, line);
         }
         at = end + 1;
     }
@@ -196,7 +211,7 @@ engine_lines search_with_engine(pattern_case const& c, bool use_gitignore) {
         std::string const path = f.path.substr(linux_root().size() + 1);
         EXPECT_TRUE(f.kind == file_result_ok || f.kind == file_result_binary) << path << " " << f.kind;
         if (f.kind == file_result_binary) out.binary_paths.push_back(path);
-        if (is_special(path)) continue;
+        if (is_special(path, !use_gitignore)) continue;
         for (result_line const& l : f.lines) {
             out.lines.emplace(path, l.line + 1);
             bool passes = !l.regions.empty();
@@ -238,6 +253,7 @@ protected:
         ASSERT_FALSE(linux_root().empty()) << "unpack_linux_tree.sh failed";
         // The comparison leaves out the special files: they must be few.
         ASSERT_LT(specials().nul.size() + specials().cr.size(), 400u);
+        ASSERT_LT(specials().not_utf8.size(), 400u);
     }
 };
 
@@ -245,16 +261,19 @@ TEST_P(linux_search_threads, over_git_ignore_rules_finds_what_ripgrep_finds) {
     pattern_case const& c = GetParam();
     std::vector<std::string> argv{"rg", "--no-heading", "-n", "--null", "--hidden", "-g", "!.git"};
     if (!c.regex) argv.push_back("-F");
-    std::set<found_line> const peer = peer_lines(argv + std::vector<std::string>{"-e", c.text, linux_root()});
+    std::set<found_line> const peer =
+        peer_lines(argv + std::vector<std::string>{"-e", c.text, linux_root()}, false);
     expect_same_lines(c, search_with_engine(c, true), peer, "rg", c.ignored_only);
 }
 
 TEST_P(linux_search_threads, without_ignore_rules_finds_what_grep_finds) {
     pattern_case const& c = GetParam();
     std::set<found_line> const peer = [&] {
-        // The C locale: bytes, as the engine's Latin-1 fallback reads them.
-        setenv("LC_ALL", "C", 1);
-        return peer_lines({"grep", "-rnIZ", "--exclude-dir=.git", c.regex ? "-P" : "-F", "-e", c.text, linux_root()});
+        // Characters, as the engine reads them. (grep's "\\b" still knows
+        // only ASCII letters: no pattern here puts one beside another letter.)
+        setenv("LC_ALL", "C.UTF-8", 1);
+        return peer_lines({"grep", "-rnIZ", "--exclude-dir=.git", c.regex ? "-P" : "-F", "-e", c.text, linux_root()},
+                          true);
     }();
     expect_same_lines(c, search_with_engine(c, false), peer, "grep", false);
 }
