@@ -1,13 +1,14 @@
 #include "file_search/search_files.h"
 
+#include <string.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "core/file_info.h"
 #include "core/function.h"
@@ -23,6 +24,7 @@
 #include "file_search/search_result_handler.h"
 #include "file_search/walk_folder.h"
 #include "tandril/text/token/encoding/decode_text.h"
+#include "tandril/text/token/encoding/detect_encoding.h"
 #include "tandril/text/token/encoding/normalize_line_endings.h"
 #include "tandril/text/uregex/uregex.h"
 #include "tandril/text/uregex/uregex_flags.h"
@@ -56,6 +58,12 @@ private:
 
     search_spec* const spec;
     uregex expression;
+    // A case-sensitive literal of ASCII characters other than "?": the
+    // decoded text can match only where the file's bytes hold it, since
+    // no decoder turns other bytes into those characters (an undecodable
+    // byte becomes "?"). Files without it are not decoded. Empty when the
+    // pattern is anything else.
+    std::string byte_literal;
 
     mutex claim_lock;
     std::vector<substring> files;
@@ -104,6 +112,9 @@ void search_job::run() {
         return;
     }
     expression = std::move(compiled.value());
+    bool const ascii = std::all_of(spec->pattern.begin(), spec->pattern.end(),
+                                   [](char32_t c) { return c > 0 && c < 0x80 && c != U'?'; });
+    if (!spec->regex && spec->case_sensitive && ascii) byte_literal.assign(spec->pattern.begin(), spec->pattern.end());
     unsigned const threads = search_thread_count(file_count, hardware_threads());
     std::vector<thread_handle> extra;
     for (unsigned i = 1; i < threads; ++i) {
@@ -164,6 +175,14 @@ uint32_t search_job::read_text(substring path, std::unique_ptr<char32_t[]>* owne
     size_t const got = fread(bytes.get(), 1, size, file);
     fclose(file);
     if (got != size) return file_result_unable_to_open;
+    // UTF-16 text holds its ASCII characters as two bytes each.
+    text_encoding const detected = detect_encoding(encoding_undefined, false, true, bytes.get(), size);
+    bool const utf16 = detected >= encoding_utf16_be && detected <= encoding_utf16_le_bom;
+    if (!byte_literal.empty() && !utf16 &&
+        !memmem(bytes.get(), size, byte_literal.data(), byte_literal.size())) {
+        *text = u32substring();
+        return file_result_ok;
+    }
     // At most one character a byte.
     std::unique_ptr<char32_t[]> decoded(new (std::nothrow) char32_t[size]);
     if (!decoded) return file_result_unable_to_open;

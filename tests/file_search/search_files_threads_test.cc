@@ -62,6 +62,8 @@ protected:
         write_whole(root + "/crlf.txt", "one\r\nmatch two\r\nthree\rmatch four\r\n");
         write_whole(root + "/latin1.txt", "caf\xe9 match\n");
         write_whole(root + "/empty.txt", "");
+        // ASCII as two bytes a character: the bytes never hold "match".
+        write_whole(root + "/utf16.txt", std::string("\xff\xfeu\0t\0f\0 \0m\0a\0t\0c\0h\0\n\0", 22));
         write_whole(root + "/big.txt", std::string(2000, 'x') + "match\n");
         ASSERT_EQ(symlink((root + "/a.txt").c_str(), (root + "/link.txt").c_str()), 0);
         ASSERT_EQ(symlink((root + "/sub").c_str(), (root + "/sublink").c_str()), 0);
@@ -93,12 +95,12 @@ protected:
 TEST_F(search_fixture_threads, honours_ignore_rules_and_reads_each_kind_of_file) {
     file_search_test::recorded_search const r = run_search(new_spec("match"));
     EXPECT_EQ(reported(r), (std::vector<std::string>{"a.txt", "big.txt", "bin.dat", "crlf.txt", "keep.log",
-                                                     "latin1.txt", "nested/n.log", "sub/open.txt"}));
+                                                     "latin1.txt", "nested/n.log", "sub/open.txt", "utf16.txt"}));
     // Walked: those, the ignore files and the empty file; never the links,
     // the FIFO or the git folders.
-    EXPECT_EQ(r.file_count, 12u);
-    ASSERT_EQ(r.reports.size(), 8u);
-    EXPECT_EQ(r.events.front(), "begin 12");
+    EXPECT_EQ(r.file_count, 13u);
+    ASSERT_EQ(r.reports.size(), 9u);
+    EXPECT_EQ(r.events.front(), "begin 13");
     EXPECT_EQ(r.events.back(), "finished");
     EXPECT_EQ(r.calls_after_finished, 0);
     auto report = [&](char const* name) {
@@ -113,6 +115,7 @@ TEST_F(search_fixture_threads, honours_ignore_rules_and_reads_each_kind_of_file)
     EXPECT_TRUE(report("bin.dat").lines.empty());
     EXPECT_EQ(line_texts(report("crlf.txt")), (std::vector<std::string>{"2: match two", "4: match four"}));
     EXPECT_EQ(line_texts(report("latin1.txt")), (std::vector<std::string>{"1: caf\xc3\xa9 match"}));
+    EXPECT_EQ(line_texts(report("utf16.txt")), (std::vector<std::string>{"1: utf match"}));
     ASSERT_EQ(report("a.txt").lines.size(), 1u);
     EXPECT_EQ(report("a.txt").lines[0].regions[0].a, 0);
     EXPECT_EQ(report("a.txt").lines[0].regions[0].b, 5);
@@ -126,7 +129,8 @@ TEST_F(search_fixture_threads, without_gitignore_the_folder_filter_decides) {
     file_search_test::recorded_search const r = run_search(s);
     EXPECT_EQ(reported(r), (std::vector<std::string>{"a.txt", "b.log", "big.txt", "build/x.txt", "crlf.txt",
                                                      "keep.log", "latin1.txt", "nested/n.log", "nested/n.txt",
-                                                     "sub/deep/secret.txt", "sub/open.txt", "sub/secret.txt"}));
+                                                     "sub/deep/secret.txt", "sub/open.txt", "sub/secret.txt",
+                                                     "utf16.txt"}));
 }
 
 TEST_F(search_fixture_threads, open_buffers_are_searched_in_place_of_their_files_and_context_is_added) {
@@ -150,7 +154,7 @@ TEST_F(search_fixture_threads, an_expression_that_does_not_compile_searches_noth
     s->regex = true;
     file_search_test::recorded_search const r = run_search(s);
     ASSERT_EQ(r.events.size(), 3u);
-    EXPECT_EQ(r.events[0], "begin 12");
+    EXPECT_EQ(r.events[0], "begin 13");
     EXPECT_EQ(r.events[1].rfind("error ", 0), 0u);
     EXPECT_NE(r.events[1].find(" in regular expression (unclosed\n"), std::string::npos) << r.events[1];
     EXPECT_EQ(r.events[2], "finished");
