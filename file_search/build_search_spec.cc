@@ -35,9 +35,15 @@ private:
         return wildcard_match(spec->file_filter, leaf_name(substring(path)), branch_path(substring(path)));
     }
     void add_open_folders() {
-        for (size_t i = 0; i < folders.size(); ++i)
-            for (std::string const& path : locations.catalogued_files(i, request.use_gitignore))
+        for (size_t i = 0; i < folders.size(); ++i) {
+            std::optional<std::vector<std::string>> const files = locations.catalogued_files(i, request.use_gitignore);
+            if (!files) {
+                spec->add_root(substring(folders[i]));
+                continue;
+            }
+            for (std::string const& path : *files)
                 if (passes(path)) add_file(path);
+        }
     }
     void add_open_buffers() {
         for (auto const& [name, buffer] : buffers) {

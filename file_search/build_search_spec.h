@@ -26,8 +26,9 @@ public:
     // The window's open folders, in folder order.
     virtual std::vector<std::string> open_folders() const = 0;
     // The catalogued files of open folder `index`, in catalogue order;
-    // without those git ignores when `skip_ignored`.
-    virtual std::vector<std::string> catalogued_files(size_t index, bool skip_ignored) const = 0;
+    // without those git ignores when `skip_ignored`. Nothing while the
+    // folder has no catalogue: the search then walks the folder itself.
+    virtual std::optional<std::vector<std::string>> catalogued_files(size_t index, bool skip_ignored) const = 0;
     // When `path` is a folder in an open folder's catalogue, its catalogued
     // files below it go to *out and true is returned.
     virtual bool catalogued_files_below(std::string const& path, bool skip_ignored,

@@ -29,8 +29,9 @@ public:
     mutable std::vector<bool> skip_ignored_asked;
 
     std::vector<std::string> open_folders() const override { return folders; }
-    std::vector<std::string> catalogued_files(size_t index, bool skip_ignored) const override {
+    std::optional<std::vector<std::string>> catalogued_files(size_t index, bool skip_ignored) const override {
         skip_ignored_asked.push_back(skip_ignored);
+        if (!catalogue.count(folders[index])) return std::nullopt;
         std::vector<std::string> files = catalogue.at(folders[index]);
         if (skip_ignored) files.erase(std::remove(files.begin(), files.end(), "/a/ignored.cc"), files.end());
         return files;
@@ -120,6 +121,8 @@ TEST(build_search_spec, open_buffers_give_their_unsaved_texts_and_options_come_f
     search_request request;
     request.where = "<project>";
     request.pattern = U"p";
+    // A folder without a catalogue yet is walked by the search.
+    window.folders.push_back("/uncatalogued");
     request.regex = request.whole_word = request.use_gitignore = true;
     std::unique_ptr<search_spec> spec = build_search_spec(request, settings, window);
     EXPECT_EQ(spec->buffer_texts.at("<untitled 7> (notes)"), U"notes text");
@@ -127,7 +130,8 @@ TEST(build_search_spec, open_buffers_give_their_unsaved_texts_and_options_come_f
     // The catalogue leaves out what git ignores when the search honours it.
     EXPECT_EQ(std::count(spec->files.begin(), spec->files.end(), substring("/a/ignored.cc")), 0);
     EXPECT_EQ(spec->files.size(), 8u);
-    EXPECT_EQ(window.skip_ignored_asked, (std::vector<bool>{true, true}));
+    EXPECT_EQ(window.skip_ignored_asked, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(strings(spec->roots), (std::vector<std::string>{"/uncatalogued"}));
     EXPECT_TRUE(spec->regex && spec->whole_word && spec->use_gitignore && !spec->case_sensitive);
     EXPECT_EQ(spec->context_lines, 5);
     EXPECT_EQ(spec->max_result_size, 16777216);
