@@ -16,10 +16,9 @@ namespace {
 
 substring name_of(zgit::dir_entry const& e) { return substring(e.name, e.name + e.name_length); }
 bool is_directory(zgit::dir_entry const& e) { return e.kind & zgit::kind_directory; }
-// Links are never followed and FIFOs, sockets and devices never opened.
-bool is_skipped_kind(zgit::dir_entry const& e) {
-    return e.kind & (zgit::kind_symlink | zgit::kind_socket | zgit::kind_special);
-}
+// Links are never followed. Listings carry kinds only, so FIFOs, sockets
+// and devices are listed as files; the search refuses to open them.
+bool is_skipped_kind(zgit::dir_entry const& e) { return e.kind & zgit::kind_symlink; }
 
 std::string joined(substring a, substring b) {
     std::string out = a.str();
@@ -116,7 +115,7 @@ void git_walk::walk(std::string const& start) {
         rules.resize(entry.rule_count);
         listing.clear();
         scratch.clear();
-        fs->lstat_dir(substring(base), substring(entry.folder), precompose_unicode, &listing, &scratch);
+        fs->list_dir(substring(base), substring(entry.folder), precompose_unicode, &listing, &scratch);
         std::string const parent = joined(base, entry.folder);
         if (!entry.folder.empty()) {
             bool const nested = std::any_of(listing.begin(), listing.end(),
@@ -162,7 +161,7 @@ void plain_walk(std::string const& root, walk_options const& options, std::vecto
         stack.pop_back();
         listing.clear();
         scratch.clear();
-        fs.lstat_dir(substring(root), substring(folder), false, &listing, &scratch);
+        fs.list_dir(substring(root), substring(folder), false, &listing, &scratch);
         std::string const parent = joined(substring(root), substring(folder));
         for (zgit::dir_entry const& e : listing) {
             if (is_skipped_kind(e)) continue;

@@ -3,8 +3,7 @@
 // filters let through, or, honouring git's ignore rules, every entry that
 // neither the filters nor the repository's rules leave out (nested
 // repositories walked with their own). Neither walk follows a symbolic
-// link, and FIFOs, sockets and devices are never listed, so a walk stays
-// inside the folder and never opens what could block.
+// link, so a walk stays inside the folder.
 
 #include <atomic>
 #include <vector>

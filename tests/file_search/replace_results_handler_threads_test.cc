@@ -42,24 +42,7 @@ void run_replace(std::unique_ptr<search_spec> owned, recording_window* window, i
     search_spec* const spec = owned.get();
     auto* handler = new replace_results_handler(
         U"new", window, [finished_calls](search_spec const&) { ++*finished_calls; }, std::move(owned));
-    file_search_test::ensure_task_pool();
-    basic_queue_runner runner(&px_main_work_queue());
-    struct stopper final : search_result_handler {
-        search_result_handler* inner;
-        basic_queue_runner* runner;
-        void on_begin(unsigned n, search_spec const& s) override { inner->on_begin(n, s); }
-        void on_file(file_search_result const& r) override { inner->on_file(r); }
-        void on_error(std::string const& m) override { inner->on_error(m); }
-        void on_finished() override {
-            inner->on_finished();
-            runner->shutdown();
-        }
-    } stop;
-    stop.inner = handler;
-    stop.runner = &runner;
-    spec->handler = &stop;
-    start_search(spec);
-    runner.run();
+    file_search_test::run_search_with(spec, handler);
 }
 
 TEST(replace_question, forms) {

@@ -84,6 +84,29 @@ inline recorded_search run_search(search_spec* spec,
     return out;
 }
 
+// Runs the search with `inner` as its handler (which may release itself in
+// on_finished) and returns once on_finished has run.
+inline void run_search_with(search_spec* spec, search_result_handler* inner) {
+    struct stopper final : search_result_handler {
+        search_result_handler* inner;
+        basic_queue_runner* runner;
+        void on_begin(unsigned n, search_spec const& s) override { inner->on_begin(n, s); }
+        void on_file(file_search_result const& r) override { inner->on_file(r); }
+        void on_error(std::string const& m) override { inner->on_error(m); }
+        void on_finished() override {
+            inner->on_finished();
+            runner->shutdown();
+        }
+    } stop;
+    ensure_task_pool();
+    basic_queue_runner runner(&px_main_work_queue());
+    stop.inner = inner;
+    stop.runner = &runner;
+    spec->handler = &stop;
+    start_search(spec);
+    runner.run();
+}
+
 // "LINE: TEXT" for match lines, "LINE- TEXT" for context lines, 1-based.
 inline std::vector<std::string> line_texts(file_search_result const& report) {
     std::vector<std::string> out;

@@ -94,13 +94,13 @@ protected:
 
 TEST_F(search_fixture_threads, honours_ignore_rules_and_reads_each_kind_of_file) {
     file_search_test::recorded_search const r = run_search(new_spec("match"));
-    EXPECT_EQ(reported(r), (std::vector<std::string>{"a.txt", "big.txt", "bin.dat", "crlf.txt", "keep.log",
+    EXPECT_EQ(reported(r), (std::vector<std::string>{"a.txt", "big.txt", "bin.dat", "crlf.txt", "fifo.txt", "keep.log",
                                                      "latin1.txt", "nested/n.log", "sub/open.txt", "utf16.txt"}));
-    // Walked: those, the ignore files and the empty file; never the links,
-    // the FIFO or the git folders.
-    EXPECT_EQ(r.file_count, 13u);
-    ASSERT_EQ(r.reports.size(), 9u);
-    EXPECT_EQ(r.events.front(), "begin 13");
+    // Walked: those, the ignore files and the empty file; never the links
+    // or the git folders.
+    EXPECT_EQ(r.file_count, 14u);
+    ASSERT_EQ(r.reports.size(), 10u);
+    EXPECT_EQ(r.events.front(), "begin 14");
     EXPECT_EQ(r.events.back(), "finished");
     EXPECT_EQ(r.calls_after_finished, 0);
     auto report = [&](char const* name) {
@@ -110,6 +110,8 @@ TEST_F(search_fixture_threads, honours_ignore_rules_and_reads_each_kind_of_file)
         return file_search_result();
     };
     EXPECT_EQ(report("big.txt").kind, file_result_too_large);
+    // A FIFO is never opened, which could block: it is reported instead.
+    EXPECT_EQ(report("fifo.txt").kind, file_result_unable_to_open);
     EXPECT_EQ(report("bin.dat").kind, file_result_binary);
     EXPECT_EQ(report("bin.dat").match_count, 2u);
     EXPECT_TRUE(report("bin.dat").lines.empty());
@@ -128,7 +130,7 @@ TEST_F(search_fixture_threads, without_gitignore_the_folder_filter_decides) {
     s->file_filter.exclude.push_back(parse_pattern(substring("*.dat")));
     file_search_test::recorded_search const r = run_search(s);
     EXPECT_EQ(reported(r), (std::vector<std::string>{"a.txt", "b.log", "big.txt", "build/x.txt", "crlf.txt",
-                                                     "keep.log", "latin1.txt", "nested/n.log", "nested/n.txt",
+                                                     "fifo.txt", "keep.log", "latin1.txt", "nested/n.log", "nested/n.txt",
                                                      "sub/deep/secret.txt", "sub/open.txt", "sub/secret.txt",
                                                      "utf16.txt"}));
 }
@@ -154,7 +156,7 @@ TEST_F(search_fixture_threads, an_expression_that_does_not_compile_searches_noth
     s->regex = true;
     file_search_test::recorded_search const r = run_search(s);
     ASSERT_EQ(r.events.size(), 3u);
-    EXPECT_EQ(r.events[0], "begin 13");
+    EXPECT_EQ(r.events[0], "begin 14");
     EXPECT_EQ(r.events[1].rfind("error ", 0), 0u);
     EXPECT_NE(r.events[1].find(" in regular expression (unclosed\n"), std::string::npos) << r.events[1];
     EXPECT_EQ(r.events[2], "finished");

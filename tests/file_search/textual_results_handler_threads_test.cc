@@ -37,25 +37,7 @@ void run_textual(std::unique_ptr<search_spec> owned, results_view* view, bool su
             view->text += piece;
         },
         [view](search_spec const&) { ++view->finished_calls; }, std::move(owned), suppress_errors);
-    file_search_test::ensure_task_pool();
-    basic_queue_runner runner(&px_main_work_queue());
-    // The handler deletes itself at the end; the runner stops after it.
-    struct stopper final : search_result_handler {
-        search_result_handler* inner;
-        basic_queue_runner* runner;
-        void on_begin(unsigned n, search_spec const& s) override { inner->on_begin(n, s); }
-        void on_file(file_search_result const& r) override { inner->on_file(r); }
-        void on_error(std::string const& m) override { inner->on_error(m); }
-        void on_finished() override {
-            inner->on_finished();
-            runner->shutdown();
-        }
-    } stop;
-    stop.inner = handler;
-    stop.runner = &runner;
-    spec->handler = &stop;
-    start_search(spec);
-    runner.run();
+    file_search_test::run_search_with(spec, handler);
 }
 
 std::string utf8(std::u32string const& text) { return convert_utf32_to_utf8(u32substring(text)); }
