@@ -1,0 +1,126 @@
+// The find in files panel in a real window: shown by name, its commands
+// filling the Where field as the "..." menu's items do, the Where history
+// kept in the session, and Find writing its results into the Find Results
+// sheet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/find/find_addon.h"
+#include "app/find/find_in_files/find_in_files_panel.h"
+#include "app/find/find_in_files/window_search_locations.h"
+#include "app/find/find_state.h"
+#include "platform/dialogs/dialog_backend.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/file_search/run_search.h"
+#include "file_search/where_list.h"
+#include "tests/support/json_values.h"
+#include "ui/commands/command.h"
+
+namespace {
+
+std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
+
+class message_recorder final : public dialog_backend {
+public:
+    void ok_cancel(px_window_t*, char const*, char const*, char const*, function<void(bool) &&> done) override {
+        std::move(done)(false);
+    }
+    void save_file(px_window_t*, std::vector<px_file_type> const&, substring, substring, substring,
+                   function<void(path_result const&) &&>) override {}
+    void unsaved_changes(px_window_t*, char const*, char const*, char const*, function<void(dialog_answer) &&>) override {}
+    void yes_no_cancel(px_window_t*, char const*, char const*, char const*, char const*,
+                       function<void(dialog_answer) &&>) override {}
+    void message_box(px_window_t*, char const* message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+class find_in_files_panel_threads : public window_test::window_fixture {
+protected:
+    void SetUp() override {
+        window_fixture::SetUp();
+        if (IsSkipped()) return;
+        file_search_test::ensure_task_pool();
+        install_dialog_backend(&dialogs);
+        window = new_window(addon_factory(&with_find_addon));
+        drain();
+        ASSERT_TRUE(window->show_panel("find_in_files", value()));
+        panel = dynamic_cast<find_in_files_panel*>(window->find_panel("find_in_files"));
+        ASSERT_NE(panel, nullptr);
+        addon = dynamic_cast<find_addon*>(window->find_addon(addon_find));
+        ASSERT_NE(addon, nullptr);
+    }
+    void TearDown() override { install_dialog_backend(nullptr); }
+
+    void run_panel_command(char const* name, char const* args = "null") {
+        std::vector<command*> commands;
+        panel->create_commands(&commands);
+        for (command* c : commands) {
+            if (std::string(c->name()) == name) {
+                c->run(test_support::json(args));
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " is not a command of the panel";
+    }
+
+    message_recorder dialogs;
+    find_in_files_panel* panel = nullptr;
+    find_addon* addon = nullptr;
+};
+
+TEST_F(find_in_files_panel_threads, the_menu_commands_fill_the_where_field) {
+    EXPECT_EQ(window->active_panel(), panel);
+    run_panel_command("add_where_snippet", R"({"snippet": "<open folders>"})");
+    EXPECT_EQ(panel->where_text(), "<open folders>");
+    run_panel_command("add_where_snippet", R"({"snippet": "<current file>"})");
+    EXPECT_EQ(panel->where_text(), "<open folders>,<current file>");
+    run_panel_command("clear_location");
+    EXPECT_EQ(panel->where_text(), "");
+    // What the folder chooser gives: the first path holds a comma.
+    panel->append_where_folders({"/with,comma", "/plain"});
+    EXPECT_EQ(panel->where_text(), "\"/with,comma\",/plain");
+    EXPECT_EQ(split_where_list(substring(panel->where_text())), (std::vector<std::string>{"/with,comma", "/plain"}));
+}
+
+TEST_F(find_in_files_panel_threads, find_writes_the_results_sheet_and_the_where_history_is_kept) {
+    write("a.txt", "one needle\n");
+    addon->state().pattern.set(U"needle", false);
+    panel->set_where_text(folder.path());
+    panel->find_all();
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !panel->searches().is_searching(); }));
+    text_sheet* results = nullptr;
+    for (SP<sheet> const& s : window->sheet_list()->all_sheets())
+        if (is_find_results_sheet(s.get())) results = static_cast<text_sheet*>(s.get());
+    ASSERT_NE(results, nullptr);
+    EXPECT_NE(results->buffer()->text_utf8().find(folder.path() + "/a.txt:\n    1: one needle\n"), std::string::npos);
+    EXPECT_EQ(window->active_panel(), nullptr);
+
+    // The Where history goes into the session and comes back.
+    value_map saved;
+    ASSERT_TRUE(panel->save_state(&saved));
+    SP<edit_window> second = new_window(addon_factory(&with_find_addon));
+    drain();
+    ASSERT_TRUE(second->show_panel("find_in_files", value()));
+    auto* restored = dynamic_cast<find_in_files_panel*>(second->find_panel("find_in_files"));
+    ASSERT_NE(restored, nullptr);
+    restored->load_state(saved);
+    ASSERT_GE(restored->where_history().size(), 1);
+    EXPECT_EQ(restored->where_history().at(restored->where_history().size() - 1), folder.path());
+    second->sheet_list()->clear();
+}
+
+TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the_histories) {
+    addon->state().pattern.set(U"", false);
+    panel->set_where_text("/somewhere");
+    int const before = panel->where_history().size();
+    panel->find_all();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"No find pattern"}));
+    EXPECT_EQ(panel->where_history().size(), before);
+    EXPECT_FALSE(panel->searches().is_searching());
+}
+
+}  // namespace
