@@ -62,6 +62,8 @@ public:
     bool on_show_again(value const& args) override;
     void on_hidden() override {}
     void on_sheet_activated(sheet*) override {}
+    bool is_searching() const override { return searches_.is_searching(); }
+    void cancel_search() override { searches_.cancel_search(); }
     bool save_state(value_map* state) override;
     void load_state(value_map const& state) override;
     void create_commands(std::vector<command*>* out) override;

@@ -113,6 +113,21 @@ TEST_F(find_in_files_panel_threads, find_writes_the_results_sheet_and_the_where_
     second->sheet_list()->clear();
 }
 
+TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {
+    for (int i = 0; i < 300; ++i) write("f" + std::to_string(1000 + i) + ".txt", "needle\n");
+    addon->state().pattern.set(U"needle", false);
+    panel->set_where_text(folder.path());
+    command* const cancel = window->find_command("cancel_find");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->is_enabled(value()));
+    panel->find_all();
+    EXPECT_TRUE(cancel->is_enabled(value()));
+    cancel->run(value());
+    EXPECT_FALSE(panel->searches().is_searching());
+    EXPECT_FALSE(cancel->is_enabled(value()));
+    drain();
+}
+
 TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the_histories) {
     addon->state().pattern.set(U"", false);
     panel->set_where_text("/somewhere");
