@@ -85,6 +85,23 @@ TEST_F(find_in_files_search_threads, results_go_to_one_find_results_sheet_that_l
     EXPECT_EQ(results->view()->selection()[0].b, int64_t(first.size() + 2));
 }
 
+TEST_F(find_in_files_search_threads, unsaved_buffers_are_searched_under_their_names_and_texts) {
+    auto* untitled = dynamic_cast<text_sheet*>(window->new_file(-1, 0));
+    ASSERT_NE(untitled, nullptr);
+    untitled->buffer()->insert(0, U"an unsaved needle", false, false);
+    text_sheet* const saved = open_text("on_disk.txt", "no match on disk\n");
+    ASSERT_NE(saved, nullptr);
+    saved->buffer()->insert(0, U"needle typed, ", false, false);
+    search->find_all(request("<open files>"), search_settings(), false);
+    wait_for_the_end();
+    std::string const text = results_sheets().at(0)->buffer()->text_utf8();
+    std::string const name = "<untitled " + std::to_string(untitled->buffer()->id()) + ">";
+    EXPECT_NE(text.find("\n" + name + ":\n    1: an unsaved needle\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(folder.path() + "/on_disk.txt:\n    1: needle typed, no match on disk\n"), std::string::npos)
+        << text;
+    EXPECT_TRUE(ends_with(text, "2 matches across 2 files\n"));
+}
+
 TEST_F(find_in_files_search_threads, a_newer_search_cancels_the_running_one_and_owns_the_sheet) {
     write_many(600);
     std::string const where = folder.path();
