@@ -4,11 +4,14 @@
 
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
+#include "app/window/edit_window.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
 #include "file_search/where_list.h"
 #include "platform/dialogs/dialog_wrappers.h"
+#include "platform/popup_menu.h"
+#include "tandril/text/control/menu/menu_entries.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -21,6 +24,9 @@
 #include "ui/control/themed_container_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
+#include "ui/menus/add_menu_items.h"
+#include "ui/menus/load_menu_value.h"
+#include "ui/menus/menu_item.h"
 #include "ui/theme/theme_class.h"
 
 theme_class find_in_files_panel_class;
@@ -143,7 +149,7 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     grid_->add_child(frame.get(), 2, 2, cell_flags);
 
     add_button("Find", "find_all", [this] { find_all(); }, 0, 3);
-    add_button("...", "", [this] { where_input_->focus(nullptr); }, 1, 3);
+    add_button("...", "", [this] { show_where_menu(); }, 1, 3);
     add_button("Replace", "replace_all", [this] { replace_all(); }, 2, 3);
     add_button("Close", "hide_panel {\"cancel\": true}", [this] { window_.hide_panel(true); }, 0, 4);
     button("Close")->set_theme_class("panel_close_button");
@@ -286,6 +292,21 @@ void find_in_files_panel::add_where_snippet(std::string const& snippet) {
     value_map args;
     args["contents"] = value(snippet);
     if (command* insert = where_input_->find_command("insert_snippet")) insert->run(value(std::move(args)), nullptr);
+}
+
+void find_in_files_panel::show_where_menu() {
+    where_input_->focus(nullptr);
+    edit_window* const edit = window_.as_edit_window();
+    value menu;
+    if (!edit || !load_menu_value("Find in Files.corvane-menu", edit->services().resources, &menu)) return;
+    memory_arena arena(4096);
+    menu_item root;
+    add_menu_items(menu, &root, &arena);
+    rect const place = button("...")->rect_in_window();
+    double const x = place.x0;
+    double const y = place.y1;
+    if (present_menu) return present_menu(root, x, y);
+    px_popup_menu(px_window(), menu_entries_from(root), x, y);
 }
 
 void find_in_files_panel::apply_arguments(value const& args) {

@@ -22,6 +22,7 @@ class button_control;
 class command;
 class find_state;
 class grid_container_control;
+struct menu_item;
 class tandril_text_control;
 
 extern theme_class find_in_files_panel_class;
@@ -52,6 +53,11 @@ public:
     void add_where_snippet(std::string const& snippet);
     // Sets the chosen options and the fields the arguments name.
     void apply_arguments(value const& args);
+    // The "..." button: the package's "Find in Files.corvane-menu" at the
+    // button's lower left corner.
+    void show_where_menu();
+    // Shows a menu in place of the desktop's popup (tests set it).
+    function<void(menu_item const& root, double x, double y)> present_menu;
 
     // What the panel host calls.
     ::theme_class* theme_class() const override { return &find_in_files_panel_class; }

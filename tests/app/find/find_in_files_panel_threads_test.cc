@@ -17,8 +17,11 @@
 #include "tests/app/window/window_fixture.h"
 #include "tests/file_search/run_search.h"
 #include "file_search/where_list.h"
+#include "tests/support/file_texts.h"
 #include "tests/support/json_values.h"
+#include "tests/support/oracle.h"
 #include "ui/commands/command.h"
+#include "ui/menus/menu_item.h"
 
 namespace {
 
@@ -74,6 +77,17 @@ protected:
 
 TEST_F(find_in_files_panel_threads, the_menu_commands_fill_the_where_field) {
     EXPECT_EQ(window->active_panel(), panel);
+    // The "..." button shows the package's menu; its items are the panel's commands.
+    resources.touch("Packages/Default/Find in Files.corvane-menu",
+                    test_support::read_whole(test_support::source_dir() + "/packages/Default/Find in Files.corvane-menu"));
+    std::vector<std::string> items;
+    panel->present_menu = [&items](menu_item const& root, double, double) {
+        for (menu_item const& item : root.children) items.push_back(item.command.str());
+    };
+    panel->show_where_menu();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), "add_directory");
+    EXPECT_NE(std::find(items.begin(), items.end(), "clear_location"), items.end());
     run_panel_command("add_where_snippet", R"({"snippet": "<open folders>"})");
     EXPECT_EQ(panel->where_text(), "<open folders>");
     run_panel_command("add_where_snippet", R"({"snippet": "<current file>"})");
