@@ -19,7 +19,6 @@
 #include "tandril/text/widget/tandril_widget_control.h"
 #include "tandril/text/widget/text_line_control.h"
 #include "ui/button/button_control.h"
-#include "ui/button/icon_button_panel.h"
 #include "ui/commands/bound_command.h"
 #include "ui/control/themed_container_control.h"
 #include "ui/label/label_control.h"
@@ -42,13 +41,6 @@ theme_class_registration find_in_files_panel_registration(&find_in_files_panel_c
                                                           &dialog_panel_control_class,
                                                           &declare_find_in_files_panel);
 
-struct toggle_row {
-    char const* icon_class;
-    int option;
-    char const* tool_tip;
-    char const* command;
-};
-
 toggle_row const first_row[] = {
     {"icon_regex", find_options::regex, "Regular expression", "toggle_regex"},
     {"icon_case", find_options::case_sensitive, "Case sensitive", "toggle_case_sensitive"},
@@ -61,15 +53,6 @@ toggle_row const second_row[] = {
 toggle_row const third_row[] = {
     {"icon_preserve_case", find_options::preserve_case, "Preserve case", "toggle_preserve_case"}};
 
-int const cell_flags = 5;
-int const label_flags = 8;
-
-template <size_t n>
-SP<control> toggle_group(find_options& options, toggle_row const (&rows)[n]) {
-    SP<icon_button_panel> group(new icon_button_panel);
-    for (toggle_row const& row : rows) group->add_toggle(row.icon_class, &options[row.option], row.tool_tip, row.command);
-    return group;
-}
 
 // One edit with an empty name replacing the whole text.
 void set_entry_text(tandril_text_control& input, std::u32string const& text, char const* edit_name = "") {
@@ -133,20 +116,20 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     add_child(content_.get());
 
     find_options& options = state_->options;
-    grid_->add_child(toggle_group(options, first_row).get(), 0, 0, cell_flags);
-    grid_->add_child(toggle_group(options, second_row).get(), 1, 0, cell_flags);
-    grid_->add_child(toggle_group(options, third_row).get(), 2, 0, cell_flags);
+    grid_->add_child(toggle_group(options, first_row).get(), 0, 0, panel_cell_flags);
+    grid_->add_child(toggle_group(options, second_row).get(), 1, 0, panel_cell_flags);
+    grid_->add_child(toggle_group(options, third_row).get(), 2, 0, panel_cell_flags);
     char const* const labels[] = {"Find:", "Where:", "Replace:"};
-    for (int row = 0; row < 3; ++row) grid_->add_child(SP<control>(new label_control(labels[row])).get(), row, 1, label_flags);
+    for (int row = 0; row < 3; ++row) grid_->add_child(SP<control>(new label_control(labels[row])).get(), row, 1, panel_label_flags);
     SP<control> frame;
     find_input_ = make_input(&frame, {{"is_find_widget", value::make_bool(true)},
                                       {"auto_complete_disabled", value::make_bool(true)}});
-    grid_->add_child(frame.get(), 0, 2, cell_flags);
+    grid_->add_child(frame.get(), 0, 2, panel_cell_flags);
     where_input_ = make_input(&frame, {});
-    grid_->add_child(frame.get(), 1, 2, cell_flags);
+    grid_->add_child(frame.get(), 1, 2, panel_cell_flags);
     replace_input_ = make_input(&frame, {{"is_replace_widget", value::make_bool(true)},
                                          {"auto_complete_disabled", value::make_bool(true)}});
-    grid_->add_child(frame.get(), 2, 2, cell_flags);
+    grid_->add_child(frame.get(), 2, 2, panel_cell_flags);
 
     add_button("Find", "find_all", [this] { find_all(); }, 0, 3);
     add_button("...", "", [this] { show_where_menu(); }, 1, 3);
@@ -187,18 +170,11 @@ SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame,
 
 void find_in_files_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,
                                      int column) {
-    SP<button_control> b(new button_control);
-    b->set_label(caption);
-    b->set_command_name(command_name);
-    b->set_action(std::move(action));
-    grid_->add_child(b.get(), row, column, cell_flags);
-    buttons_.emplace_back(caption, b);
+    buttons_.add(*grid_, caption, command_name, std::move(action), row, column);
 }
 
 button_control* find_in_files_panel::button(substring caption) const {
-    for (auto const& [name, b] : buttons_)
-        if (substring(name) == caption) return b.get();
-    return nullptr;
+    return buttons_.find(caption);
 }
 
 std::string find_in_files_panel::where_text() const { return where_input_->current_view()->buffer->text_utf8(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/find/find_in_files/find_in_files_search.h"
+#include "app/find/panel_parts.h"
 #include "app/window/panels/dialog_panel_control.h"
 #include "core/history_list.h"
 #include "core/settings.h"
@@ -98,7 +99,7 @@ private:
     SP<tandril_text_control> find_input_;
     SP<tandril_text_control> where_input_;
     SP<tandril_text_control> replace_input_;
-    std::vector<std::pair<std::string, SP<button_control>>> buttons_;
+    panel_buttons buttons_;
     std::vector<std::unique_ptr<command>> commands_;
     // While the fields are made to show the state, their edits are not the user's.
     bool showing_state_ = false;

@@ -12,8 +12,8 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
-#include "platform/dialogs/dialog_backend.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tests/app/find/scripted_dialogs.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/file_search/run_search.h"
 #include "file_search/where_list.h"
@@ -26,20 +26,6 @@
 namespace {
 
 std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
-
-class message_recorder final : public dialog_backend {
-public:
-    void ok_cancel(px_window_t*, char const*, char const*, char const*, function<void(bool) &&> done) override {
-        std::move(done)(false);
-    }
-    void save_file(px_window_t*, std::vector<px_file_type> const&, substring, substring, substring,
-                   function<void(path_result const&) &&>) override {}
-    void unsaved_changes(px_window_t*, char const*, char const*, char const*, function<void(dialog_answer) &&>) override {}
-    void yes_no_cancel(px_window_t*, char const*, char const*, char const*, char const*,
-                       function<void(dialog_answer) &&>) override {}
-    void message_box(px_window_t*, char const* message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 class find_in_files_panel_threads : public window_test::window_fixture {
 protected:
@@ -70,7 +56,7 @@ protected:
         ADD_FAILURE() << name << " is not a command of the panel";
     }
 
-    message_recorder dialogs;
+    find_testing::scripted_dialogs dialogs;
     find_in_files_panel* panel = nullptr;
     find_addon* addon = nullptr;
 };

@@ -13,7 +13,7 @@
 #include "app/find/find_in_files/window_replace.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "file_search/search_files.h"
-#include "platform/dialogs/dialog_backend.h"
+#include "tests/app/find/scripted_dialogs.h"
 #include "tests/app/window/window_fixture.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/file_search/run_search.h"
@@ -21,33 +21,6 @@
 namespace {
 
 std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
-
-// Answers every question with `answer`, writing down what it was asked.
-class scripted_dialogs final : public dialog_backend {
-public:
-    void ok_cancel(px_window_t*, char const* message, char const* title, char const* ok_label,
-                   function<void(bool) &&> done) override {
-        asked.push_back(std::string(title) + "|" + ok_label + "|" + message);
-        if (on_ask) on_ask();
-        std::move(done)(answer);
-    }
-    void save_file(px_window_t*, std::vector<px_file_type> const&, substring, substring, substring,
-                   function<void(path_result const&) &&>) override {
-        ADD_FAILURE() << "no save is asked for";
-    }
-    void unsaved_changes(px_window_t*, char const*, char const*, char const*, function<void(dialog_answer) &&>) override {
-        ADD_FAILURE() << "no unsaved changes are asked about";
-    }
-    void yes_no_cancel(px_window_t*, char const*, char const*, char const*, char const*,
-                       function<void(dialog_answer) &&>) override {
-        ADD_FAILURE() << "no yes/no question is asked";
-    }
-    void message_box(px_window_t*, char const* message) override { messages.push_back(message); }
-
-    bool answer = true;
-    std::function<void()> on_ask;
-    std::vector<std::string> asked, messages;
-};
 
 class replace_in_files_threads : public window_test::window_fixture {
 protected:
@@ -90,7 +63,7 @@ protected:
         return nullptr;
     }
 
-    scripted_dialogs dialogs;
+    find_testing::scripted_dialogs dialogs;
     std::unique_ptr<window_replace> replace;
     std::map<std::string, std::string> disk;
 };
