@@ -21,11 +21,11 @@ std::string replace_question(uint32_t occurrences, uint32_t files, uint32_t skip
     return question + skipped_note(skipped);
 }
 
-replace_results_handler::replace_results_handler(std::u32string replacement, replace_window* window,
+replace_results_handler::replace_results_handler(std::u32string replacement, std::shared_ptr<replace_window> window,
                                                  std::function<void(search_spec const&)> finished,
                                                  std::unique_ptr<search_spec> spec)
     : replacement(std::move(replacement)),
-      window(window),
+      window(std::move(window)),
       finished(std::move(finished)),
       owned_spec(std::move(spec)) {}
 
@@ -56,6 +56,10 @@ void replace_results_handler::on_file(file_search_result const& report) {
 void replace_results_handler::on_error(std::string const& message) { window->log(message); }
 
 void replace_results_handler::on_finished() {
+    if (owned_spec->cancelled.load()) {
+        apply(false);
+        return;
+    }
     if (file_count == 0) {
         window->show_message("No matches found" + skipped_note(skipped));
         apply(false);

@@ -2,7 +2,9 @@
 // The results handler of a replace in files: collects the files that
 // matched, asks the user to confirm with the counts, and on confirmation
 // has the window replace every match in each file's buffer. Nothing is
-// written to disk here. It owns the spec and releases both once answered.
+// written to disk here. A cancelled search asks nothing and replaces
+// nothing: its files are only part of those that match. It owns the spec
+// and releases both once answered.
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +39,7 @@ inline constexpr uint32_t replace_flag_preserve_case = 32;
 class replace_results_handler final : public search_result_handler {
 public:
     // `finished` runs when the search ends for good (the panel forgets it).
-    replace_results_handler(std::u32string replacement, replace_window* window,
+    replace_results_handler(std::u32string replacement, std::shared_ptr<replace_window> window,
                             std::function<void(search_spec const&)> finished, std::unique_ptr<search_spec> spec);
 
     void on_begin(unsigned file_count, search_spec const& spec) override;
@@ -52,7 +54,7 @@ public:
 
 private:
     std::u32string const replacement;
-    replace_window* const window;
+    std::shared_ptr<replace_window> const window;
     std::function<void(search_spec const&)> const finished;
     std::unique_ptr<search_spec> const owned_spec;
     uint32_t occurrences = 0;

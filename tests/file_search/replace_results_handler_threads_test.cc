@@ -38,7 +38,8 @@ public:
 };
 
 // Runs the search with a replace handler; the answer stays pending.
-void run_replace(std::unique_ptr<search_spec> owned, recording_window* window, int* finished_calls) {
+void run_replace(std::unique_ptr<search_spec> owned, std::shared_ptr<recording_window> const& window,
+                 int* finished_calls) {
     search_spec* const spec = owned.get();
     auto* handler = new replace_results_handler(
         U"new", window, [finished_calls](search_spec const&) { ++*finished_calls; }, std::move(owned));
@@ -80,12 +81,13 @@ protected:
     }
 
     test_support::temporary_folder tmp;
-    recording_window window;
+    std::shared_ptr<recording_window> shared_window = std::make_shared<recording_window>();
+    recording_window& window = *shared_window;
     int finished_calls = 0;
 };
 
 TEST_F(replace_fixture_threads, confirming_replaces_every_matched_file_in_order) {
-    run_replace(new_spec("old"), &window, &finished_calls);
+    run_replace(new_spec("old"), shared_window, &finished_calls);
     ASSERT_EQ(window.questions, (std::vector<std::string>{"Confirm Replace|Replace|Replace 6 occurrences across 3 files?"}));
     EXPECT_EQ(finished_calls, 0);  // still running while the question is open
     window.pending(true);
@@ -97,7 +99,7 @@ TEST_F(replace_fixture_threads, confirming_replaces_every_matched_file_in_order)
 }
 
 TEST_F(replace_fixture_threads, cancelling_replaces_nothing) {
-    run_replace(new_spec("old"), &window, &finished_calls);
+    run_replace(new_spec("old"), shared_window, &finished_calls);
     ASSERT_TRUE(window.pending);
     window.pending(false);
     EXPECT_TRUE(window.replaced.empty());
@@ -107,7 +109,7 @@ TEST_F(replace_fixture_threads, cancelling_replaces_nothing) {
 TEST_F(replace_fixture_threads, skipped_files_are_logged_and_counted_in_the_question) {
     write_whole(tmp.path() + "/big.txt", std::string(2000, 'x') + " old\n");
     write_whole(tmp.path() + "/bin.dat", std::string("old\0old", 7));
-    run_replace(new_spec("old"), &window, &finished_calls);
+    run_replace(new_spec("old"), shared_window, &finished_calls);
     EXPECT_EQ(window.questions,
               (std::vector<std::string>{"Confirm Replace|Replace|Replace 6 occurrences across 3 files?\n\n"
                                         "2 files were skipped as too large or binary."}));
@@ -117,15 +119,25 @@ TEST_F(replace_fixture_threads, skipped_files_are_logged_and_counted_in_the_ques
     EXPECT_EQ(window.replaced.size(), 3u);
 }
 
+TEST_F(replace_fixture_threads, a_cancelled_search_asks_nothing_and_replaces_nothing) {
+    std::unique_ptr<search_spec> spec = new_spec("old");
+    spec->cancelled = true;
+    run_replace(std::move(spec), shared_window, &finished_calls);
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(window.replaced.empty());
+    EXPECT_EQ(finished_calls, 1);
+}
+
 TEST_F(replace_fixture_threads, no_match_and_a_bad_expression_end_with_a_message) {
-    run_replace(new_spec("absent"), &window, &finished_calls);
+    run_replace(new_spec("absent"), shared_window, &finished_calls);
     EXPECT_EQ(window.messages, (std::vector<std::string>{"No matches found"}));
     EXPECT_TRUE(window.questions.empty());
     EXPECT_EQ(finished_calls, 1);
 
     std::unique_ptr<search_spec> bad = new_spec("(");
     bad->regex = true;
-    run_replace(std::move(bad), &window, &finished_calls);
+    run_replace(std::move(bad), shared_window, &finished_calls);
     ASSERT_EQ(window.logged.size(), 1u);
     EXPECT_NE(window.logged[0].find(" in regular expression (\n"), std::string::npos);
     EXPECT_EQ(window.messages.size(), 2u);

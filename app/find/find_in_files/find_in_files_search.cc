@@ -29,7 +29,7 @@ std::function<void(search_spec const&)> forget_when_done(std::shared_ptr<search_
 
 find_in_files_search::find_in_files_search(app_window& window)
     : window_(window), running_(std::make_shared<search_spec*>(nullptr)),
-      replace_(std::make_unique<window_replace>(window)) {}
+      replace_(std::make_shared<window_replace>(window)) {}
 
 find_in_files_search::~find_in_files_search() { cancel_search(); }
 
@@ -117,7 +117,7 @@ void find_in_files_search::replace_all(search_request const& request, search_set
     replacing.replacing = true;
     std::unique_ptr<search_spec> spec = build_search_spec(replacing, settings, window_search_locations(window_));
     search_spec* const s = spec.get();
-    s->handler = new replace_results_handler(std::move(replacement), replace_.get(), forget_when_done(running_),
+    s->handler = new replace_results_handler(std::move(replacement), replace_, forget_when_done(running_),
                                              std::move(spec));
     cancel_search();
     *running_ = s;

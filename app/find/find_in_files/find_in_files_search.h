@@ -39,5 +39,6 @@ private:
     // Shared with the callbacks of the searches, which outlive the window's
     // use of this object; null when none runs.
     std::shared_ptr<search_spec*> running_;
-    std::unique_ptr<window_replace> replace_;
+    // Shared with the replace searches, which may end after this object.
+    std::shared_ptr<window_replace> replace_;
 };

@@ -31,7 +31,7 @@ protected:
         install_dialog_backend(&dialogs);
         window = new_window(addon_factory(&with_find_addon));
         drain();
-        replace = std::make_unique<window_replace>(*window);
+        replace = std::make_shared<window_replace>(*window);
         write("a.txt", "old one\n");
         write("b.txt", "two old old\n");
         write("c.txt", "old\nold\nold\n");
@@ -51,7 +51,7 @@ protected:
         std::unique_ptr<search_spec> spec = build_search_spec(request, search_settings(), locations);
         search_spec* const s = spec.get();
         bool finished = false;
-        s->handler = new replace_results_handler(U"new", replace.get(), [&finished](search_spec const&) { finished = true; },
+        s->handler = new replace_results_handler(U"new", replace, [&finished](search_spec const&) { finished = true; },
                                                  std::move(spec));
         start_search(s);
         ASSERT_TRUE(run_until(&px_main_work_queue(), [&finished] { return finished; }));
@@ -64,7 +64,7 @@ protected:
     }
 
     find_testing::scripted_dialogs dialogs;
-    std::unique_ptr<window_replace> replace;
+    std::shared_ptr<window_replace> replace;
     std::map<std::string, std::string> disk;
 };
 
