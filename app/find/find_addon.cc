@@ -1,6 +1,7 @@
 #include "app/find/find_addon.h"
 
 #include "app/find/find_commands.h"
+#include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_panel.h"
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
@@ -52,6 +53,7 @@ void find_addon::create_panels(std::vector<named_control>* out) {
         SP<control> panel(new find_panel(type, state_, settings_, *text_, std::move(actions)));
         out->push_back({find_panel_model::name_of(type), panel});
     }
+    out->push_back({"find_in_files", SP<control>(new find_in_files_panel(state_, settings_, *text_, window_))});
 }
 
 void find_addon::save_state(value* state) {

@@ -12,7 +12,6 @@
 #include "tandril/text/widget/tandril_widget_control.h"
 #include "tandril/text/widget/text_line_control.h"
 #include "ui/button/button_control.h"
-#include "ui/button/icon_button_panel.h"
 #include "ui/control/themed_container_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
@@ -30,13 +29,6 @@ void declare_find_panel() {
 theme_class_registration find_panel_registration(&find_panel_class, "find_panel", &dialog_panel_control_class,
                                                  &declare_find_panel);
 
-struct toggle_row {
-    char const* icon_class;
-    int option;
-    char const* tool_tip;
-    char const* command;
-};
-
 toggle_row const regex_case_word[] = {
     {"icon_regex", find_options::regex, "Regular expression", "toggle_regex"},
     {"icon_case", find_options::case_sensitive, "Case sensitive", "toggle_case_sensitive"},
@@ -50,17 +42,6 @@ toggle_row const highlight[] = {{"icon_highlight", find_options::highlight, "Hig
 toggle_row const preserve_case[] = {
     {"icon_preserve_case", find_options::preserve_case, "Preserve case", "toggle_preserve_case"}};
 
-// Centred in its cell: top, bottom and left alignment cancel out as the
-// grid reads them.
-int const cell_flags = 5;
-int const label_flags = 8;
-
-template <size_t n>
-SP<control> toggle_group(find_options& options, toggle_row const (&rows)[n]) {
-    SP<icon_button_panel> group(new icon_button_panel);
-    for (toggle_row const& row : rows) group->add_toggle(row.icon_class, &options[row.option], row.tool_tip, row.command);
-    return group;
-}
 
 tandril_text_control* control_of(sheet* s) {
     auto* text = dynamic_cast<text_sheet*>(s);
@@ -88,14 +69,14 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
     add_child(content_.get());
 
     find_options& options = state->options;
-    grid_->add_child(toggle_group(options, regex_case_word).get(), 0, 0, cell_flags);
-    grid_->add_child(toggle_group(options, wrap_in_selection).get(), 0, 1, cell_flags);
+    grid_->add_child(toggle_group(options, regex_case_word).get(), 0, 0, panel_cell_flags);
+    grid_->add_child(toggle_group(options, wrap_in_selection).get(), 0, 1, panel_cell_flags);
     SP<control> frame;
     pattern_input_ = make_input(&frame, true);
     find_state* s = state.get();
     if (!replace) {
-        grid_->add_child(toggle_group(options, highlight).get(), 0, 2, cell_flags);
-        grid_->add_child(frame.get(), 0, 3, cell_flags);
+        grid_->add_child(toggle_group(options, highlight).get(), 0, 2, panel_cell_flags);
+        grid_->add_child(frame.get(), 0, 3, panel_cell_flags);
         if (type == find_panel_find) {
             add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
             add_button("Find Prev", "find_prev", [s] { s->find_prev(); }, 0, 5);
@@ -103,16 +84,16 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
                        0, 6);
         }
     } else {
-        grid_->add_child(SP<control>(new label_control("Find:")).get(), 0, 2, label_flags);
-        grid_->add_child(frame.get(), 0, 3, cell_flags);
+        grid_->add_child(SP<control>(new label_control("Find:")).get(), 0, 2, panel_label_flags);
+        grid_->add_child(frame.get(), 0, 3, panel_cell_flags);
         add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
         add_button("Replace", "replace_next", [s] { s->replace_next(); }, 0, 5);
-        grid_->add_child(toggle_group(options, preserve_case).get(), 1, 0, cell_flags);
-        grid_->add_child(toggle_group(options, highlight).get(), 1, 1, cell_flags);
-        grid_->add_child(SP<control>(new label_control("Replace:")).get(), 1, 2, label_flags);
+        grid_->add_child(toggle_group(options, preserve_case).get(), 1, 0, panel_cell_flags);
+        grid_->add_child(toggle_group(options, highlight).get(), 1, 1, panel_cell_flags);
+        grid_->add_child(SP<control>(new label_control("Replace:")).get(), 1, 2, panel_label_flags);
         SP<control> replacement_frame;
         replacement_input_ = make_input(&replacement_frame, false);
-        grid_->add_child(replacement_frame.get(), 1, 3, cell_flags);
+        grid_->add_child(replacement_frame.get(), 1, 3, panel_cell_flags);
         add_button("Find All", "", [this] { (model_.press_find_all() ? actions_.hide : actions_.focus_target)(); },
                    1, 4);
         add_button("Replace All", "",
@@ -162,19 +143,11 @@ SP<tandril_text_control> find_panel::make_input(SP<control>* frame, bool pattern
 
 void find_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,
                             int column) {
-    SP<button_control> b(new button_control);
-    b->set_label(caption);
-    b->set_command_name(command_name);
-    b->set_action(std::move(action));
-    grid_->add_child(b.get(), row, column, cell_flags);
-    buttons_.emplace_back(caption, b);
+    buttons_.add(*grid_, caption, command_name, std::move(action), row, column);
 }
 
 button_control* find_panel::button(substring caption) const {
-    for (auto const& [name, b] : buttons_) {
-        if (substring(name) == caption) return b.get();
-    }
-    return nullptr;
+    return buttons_.find(caption);
 }
 
 void find_panel::update_all_buttons() {

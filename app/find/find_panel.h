@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/find/find_panel_model.h"
+#include "app/find/panel_parts.h"
 #include "app/window/panels/dialog_panel_control.h"
 #include "core/function.h"
 #include "core/ref_counted.h"
@@ -88,7 +89,7 @@ private:
     SP<grid_container_control> grid_;
     SP<tandril_text_control> pattern_input_;
     SP<tandril_text_control> replacement_input_;
-    std::vector<std::pair<std::string, SP<button_control>>> buttons_;
+    panel_buttons buttons_;
     std::string find_all_command_;
     std::string replace_all_command_;
     // While the inputs are made to show the state, their edits are not the

@@ -140,7 +140,7 @@ PENDING = {
     "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",
     "close_unmodified", "close_unmodified_to_right_by_index", "close_deleted_files",
     "remove_folder", "reveal_link_source", "reveal_in_side_bar", "open_dir", "delete_file", "delete_folder",
-    "open_terminal", "add_directory", "add_where_snippet", "clear_location",
+    "open_terminal",
     # Text commands of the Default package's plug-ins, still to be written.
     "toggle_comment", "upper_case", "lower_case", "insert_best_completion", "set_mark",
 }

@@ -35,6 +35,7 @@ NOT_DEFAULTS = {
     "result_file_regex": "set by build and find-results views",
     "result_line_regex": "set by build and find-results views",
     "result_base_dir": "set by build and find-results views",
+    "output_tag": "set by find-results views for the search that owns them",
 }
 
 # Defaults whose key the code builds or takes from a list, so the scanner

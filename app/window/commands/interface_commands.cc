@@ -167,12 +167,17 @@ private:
     static int version(value const& args) { return parse_python_version(string_argument(args, "version")); }
 };
 
-// No find-in-files panel runs a search yet.
+// Cancels the search the find in files panel runs.
 class cancel_find_command final : public window_command {
 public:
     using window_command::window_command;
-    bool is_enabled(value const&) override { return false; }
-    void run(value const&) override {}
+    bool is_enabled(value const&) override {
+        dialog_panel_control* const panel = window->find_panel("find_in_files");
+        return panel && panel->is_searching();
+    }
+    void run(value const&) override {
+        if (dialog_panel_control* const panel = window->find_panel("find_in_files")) panel->cancel_search();
+    }
 };
 
 class resize_window_command final : public window_command {

@@ -70,6 +70,10 @@ public:
     virtual void load_state(value_map const& state);
     // The window gained the focus while a "find" panel is shown.
     virtual void on_window_focus_gained() {}
+    // A panel that runs searches of its own: whether one runs, and
+    // cancelling it (the window's "cancel_find").
+    virtual bool is_searching() const { return false; }
+    virtual void cancel_search() {}
 
     // Set by the window that registers the panel.
     handler* host = nullptr;

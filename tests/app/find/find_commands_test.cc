@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/find/find_addon.h"
+#include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_panel.h"
 #include "app/find/find_state.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
@@ -203,15 +204,18 @@ TEST_F(find_commands_threads, the_default_keymap_binds_find_commands_the_window_
 
 namespace {
 
-TEST_F(find_commands_threads, the_add_on_makes_the_three_find_panels_in_order) {
+TEST_F(find_commands_threads, the_add_on_makes_the_three_find_panels_and_find_in_files_in_order) {
     std::vector<app_addon::named_control> panels;
     addon->create_panels(&panels);
     std::vector<std::string> names;
     for (app_addon::named_control const& p : panels) {
         names.push_back(p.name);
-        EXPECT_NE(dynamic_cast<find_panel*>(p.shown.get()), nullptr) << p.name;
+        if (p.name == "find_in_files")
+            EXPECT_NE(dynamic_cast<find_in_files_panel*>(p.shown.get()), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<find_panel*>(p.shown.get()), nullptr) << p.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"incremental_find", "find", "replace"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"incremental_find", "find", "replace", "find_in_files"}));
     // Every panel shows the window's one find state.
     auto* replace = dynamic_cast<find_panel*>(panels[2].shown.get());
     ASSERT_NE(replace, nullptr);

@@ -1,0 +1,141 @@
+// The find in files panel in a real window: shown by name, its commands
+// filling the Where field as the "..." menu's items do, the Where history
+// kept in the session, and Find writing its results into the Find Results
+// sheet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/find/find_addon.h"
+#include "app/find/find_in_files/find_in_files_panel.h"
+#include "app/find/find_in_files/window_search_locations.h"
+#include "app/find/find_state.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tests/app/find/scripted_dialogs.h"
+#include "tests/app/window/window_fixture.h"
+#include "tests/file_search/run_search.h"
+#include "file_search/where_list.h"
+#include "tests/support/file_texts.h"
+#include "tests/support/json_values.h"
+#include "tests/support/oracle.h"
+#include "ui/commands/command.h"
+#include "ui/menus/menu_item.h"
+
+namespace {
+
+std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
+
+class find_in_files_panel_threads : public window_test::window_fixture {
+protected:
+    void SetUp() override {
+        window_fixture::SetUp();
+        if (IsSkipped()) return;
+        file_search_test::ensure_task_pool();
+        install_dialog_backend(&dialogs);
+        window = new_window(addon_factory(&with_find_addon));
+        drain();
+        ASSERT_TRUE(window->show_panel("find_in_files", value()));
+        panel = dynamic_cast<find_in_files_panel*>(window->find_panel("find_in_files"));
+        ASSERT_NE(panel, nullptr);
+        addon = dynamic_cast<find_addon*>(window->find_addon(addon_find));
+        ASSERT_NE(addon, nullptr);
+    }
+    void TearDown() override { install_dialog_backend(nullptr); }
+
+    void run_panel_command(char const* name, char const* args = "null") {
+        std::vector<command*> commands;
+        panel->create_commands(&commands);
+        for (command* c : commands) {
+            if (std::string(c->name()) == name) {
+                c->run(test_support::json(args));
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " is not a command of the panel";
+    }
+
+    find_testing::scripted_dialogs dialogs;
+    find_in_files_panel* panel = nullptr;
+    find_addon* addon = nullptr;
+};
+
+TEST_F(find_in_files_panel_threads, the_menu_commands_fill_the_where_field) {
+    EXPECT_EQ(window->active_panel(), panel);
+    // The "..." button shows the package's menu; its items are the panel's commands.
+    resources.touch("Packages/Default/Find in Files.corvane-menu",
+                    test_support::read_whole(test_support::source_dir() + "/packages/Default/Find in Files.corvane-menu"));
+    std::vector<std::string> items;
+    panel->present_menu = [&items](menu_item const& root, double, double) {
+        for (menu_item const& item : root.children) items.push_back(item.command.str());
+    };
+    panel->show_where_menu();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), "add_directory");
+    EXPECT_NE(std::find(items.begin(), items.end(), "clear_location"), items.end());
+    run_panel_command("add_where_snippet", R"({"snippet": "<open folders>"})");
+    EXPECT_EQ(panel->where_text(), "<open folders>");
+    run_panel_command("add_where_snippet", R"({"snippet": "<current file>"})");
+    EXPECT_EQ(panel->where_text(), "<open folders>,<current file>");
+    run_panel_command("clear_location");
+    EXPECT_EQ(panel->where_text(), "");
+    // What the folder chooser gives: the first path holds a comma.
+    panel->append_where_folders({"/with,comma", "/plain"});
+    EXPECT_EQ(panel->where_text(), "\"/with,comma\",/plain");
+    EXPECT_EQ(split_where_list(substring(panel->where_text())), (std::vector<std::string>{"/with,comma", "/plain"}));
+}
+
+TEST_F(find_in_files_panel_threads, find_writes_the_results_sheet_and_the_where_history_is_kept) {
+    write("a.txt", "one needle\n");
+    addon->state().pattern.set(U"needle", false);
+    panel->set_where_text(folder.path());
+    panel->find_all();
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !panel->searches().is_searching(); }));
+    text_sheet* results = nullptr;
+    for (SP<sheet> const& s : window->sheet_list()->all_sheets())
+        if (is_find_results_sheet(s.get())) results = static_cast<text_sheet*>(s.get());
+    ASSERT_NE(results, nullptr);
+    EXPECT_NE(results->buffer()->text_utf8().find(folder.path() + "/a.txt:\n    1: one needle\n"), std::string::npos);
+    EXPECT_EQ(window->active_panel(), nullptr);
+
+    // The Where history goes into the session and comes back.
+    value_map saved;
+    ASSERT_TRUE(panel->save_state(&saved));
+    SP<edit_window> second = new_window(addon_factory(&with_find_addon));
+    drain();
+    ASSERT_TRUE(second->show_panel("find_in_files", value()));
+    auto* restored = dynamic_cast<find_in_files_panel*>(second->find_panel("find_in_files"));
+    ASSERT_NE(restored, nullptr);
+    restored->load_state(saved);
+    ASSERT_GE(restored->where_history().size(), 1);
+    EXPECT_EQ(restored->where_history().at(restored->where_history().size() - 1), folder.path());
+    second->sheet_list()->clear();
+}
+
+TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {
+    for (int i = 0; i < 300; ++i) write("f" + std::to_string(1000 + i) + ".txt", "needle\n");
+    addon->state().pattern.set(U"needle", false);
+    panel->set_where_text(folder.path());
+    command* const cancel = window->find_command("cancel_find");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->is_enabled(value()));
+    panel->find_all();
+    EXPECT_TRUE(cancel->is_enabled(value()));
+    cancel->run(value());
+    EXPECT_FALSE(panel->searches().is_searching());
+    EXPECT_FALSE(cancel->is_enabled(value()));
+    drain();
+}
+
+TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the_histories) {
+    addon->state().pattern.set(U"", false);
+    panel->set_where_text("/somewhere");
+    int const before = panel->where_history().size();
+    panel->find_all();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"No find pattern"}));
+    EXPECT_EQ(panel->where_history().size(), before);
+    EXPECT_FALSE(panel->searches().is_searching());
+}
+
+}  // namespace
