@@ -1,37 +1,76 @@
 #pragma once
 // The command rig's buffer and view shown by the real text control, whose
-// command table the rig's commands run through.
+// command table the rig's commands run through; and the same control over
+// the team-written demo syntax, set up for typing with smart indentation.
 
 #include <string>
 
+#include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace command_testing {
 
 struct control_rig_options {
+    // False makes a control that takes no line feeds, as single-line
+    // widgets are.
+    bool multi_line = true;
     // Stored as the view setting "is_widget" before the control is made,
     // as the command list reads it.
     bool widget = false;
     TextServicesContext context = {};
+    // The buffer's, which the control hands to the spelling commands.
+    DictionaryManager* dictionaries = nullptr;
+    // Whose plug-in text commands join the control's list.
+    plugin_loader* plugins = nullptr;
 };
 
-struct control_command_rig : command_rig {
+class single_line_text_control : public tandril_text_control {
+public:
+    using tandril_text_control::tandril_text_control;
+    bool accepts_newlines() override { return false; }
+};
+
+struct control_command_rig : buffer_view_rig {
     explicit control_command_rig(std::u32string const& text, control_rig_options const& options = {})
-        : command_rig(text) {
+        : buffer_view_rig(text, options.dictionaries) {
         if (options.widget) {
             view->get_settings()->set("is_widget", value::make_bool(true));
             view->get_settings()->notify_changed();
         }
-        text_control = SP<tandril_text_control>(new tandril_text_control(view, options.context));
+        text_control = SP<tandril_text_control>(options.multi_line
+                                                    ? new tandril_text_control(view, options.context)
+                                                    : new single_line_text_control(view, options.context));
+        text_control->set_plugin_loader(options.plugins);
     }
 
     bool run(char const* name, char const* args = "null") {
         return text_control->run_command(name, test_support::json(args), nullptr);
     }
 
+    command* find_command(char const* name) { return text_control->find_command(name); }
+
     SP<tandril_text_control> text_control;
+};
+
+// Tabs four wide, automatic and smart indentation, automatic white space
+// trimmed, the caret at the start.
+struct demo_control_rig : demo_syntax_view {
+    demo_control_rig() {
+        set("tab_size", value::make_int(4));
+        set("auto_indent", value::make_bool(true));
+        set("smart_indent", value::make_bool(true));
+        set("translate_tabs_to_spaces", value::make_bool(false));
+        set("trim_automatic_white_space", value::make_bool(true));
+        view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
+    }
+
+    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
+
+    SP<tandril_text_control> control;
 };
 
 }  // namespace command_testing

@@ -1,5 +1,5 @@
 #pragma once
-// One buffer with one view shown by a headless text control, for running
+// One buffer with one view, shown by a headless text control for running
 // commands through the control's command table, and the undo groups the
 // commands left, newest last.
 
@@ -22,10 +22,12 @@ namespace command_testing {
 inline int64_t clock_ms = 0;
 inline int64_t read_clock() { return clock_ms; }
 
-struct command_rig {
-    explicit command_rig(std::u32string const& text, headless_text_control_options options = {}) {
+// The buffer, on the rig's settings layer and dictionaries (if any), and its
+// one view, the caret at the start.
+struct buffer_view_rig {
+    explicit buffer_view_rig(std::u32string const& text, DictionaryManager* dictionaries = nullptr) {
         init_core();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, nullptr));
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, dictionaries));
         buffer->insert(0, text, true, true);
         buffer->clear_undo_stack();
         buffer->set_undo_clock(read_clock);
@@ -35,17 +37,12 @@ struct command_rig {
         view->get_settings()->notify_changed();
         view->viewport_size = {400, 200};
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, options));
     }
 
     // A setting of the buffer's own layer, announced at once.
     void set_buffer_setting(char const* key, value v) {
         layer->set(key, std::move(v));
         layer->notify_changed();
-    }
-
-    bool run(char const* name, char const* args = "null") {
-        return control->run_command(name, test_support::json(args));
     }
 
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->substr({0, buffer->size()}))); }
@@ -66,6 +63,18 @@ struct command_rig {
     fixed_font_factory fonts;
     SP<TextBuffer> buffer;
     SP<TextBufferView> view;
+};
+
+struct command_rig : buffer_view_rig {
+    explicit command_rig(std::u32string const& text, headless_text_control_options options = {})
+        : buffer_view_rig(text, options.dictionaries) {
+        control = SP<headless_text_control>(new headless_text_control(view, options));
+    }
+
+    bool run(char const* name, char const* args = "null") {
+        return control->run_command(name, test_support::json(args));
+    }
+
     SP<headless_text_control> control;
 };
 
