@@ -32,14 +32,12 @@ namespace {
 // The real control, recording the syntaxes assigned to it; its styled HTML
 // is "<html flags=F>" then "[a,b]" and the text of each region, to show
 // which regions and flags the command gave.
-class recording_text_control : public single_line_text_control {
+class recording_text_control : public rig_text_control {
 public:
-    recording_text_control(SP<TextBufferView> view, TextServicesContext const& context, bool multi_line)
-        : single_line_text_control(std::move(view), context), multi_line(multi_line) {}
-    bool accepts_newlines() override { return multi_line; }
+    using rig_text_control::rig_text_control;
     void apply_syntax_settings(substring syntax_path, bool notify) override {
         assigned_syntaxes.push_back(syntax_path.str());
-        single_line_text_control::apply_syntax_settings(syntax_path, notify);
+        rig_text_control::apply_syntax_settings(syntax_path, notify);
     }
     std::string styled_text_html(TextBufferView& shown, SelectionSet const& regions, uint32_t flags) override {
         std::string html = "<html flags=" + std::to_string(flags) + ">";
@@ -49,17 +47,14 @@ public:
         return html;
     }
 
-    bool const multi_line;
     std::vector<std::string> assigned_syntaxes;
 };
 
 struct clip_rig : control_command_rig {
     explicit clip_rig(std::u32string const& text, control_rig_options const& options = {})
-        : control_command_rig(text, options) {
-        text_control = SP<tandril_text_control>(new recording_text_control(view, options.context, options.multi_line));
-        text_control->set_plugin_loader(options.plugins);
-    }
-    recording_text_control& recorder() { return static_cast<recording_text_control&>(*text_control); }
+        : control_command_rig(text, options), recording(show_in<recording_text_control>()) {}
+    recording_text_control& recorder() { return recording; }
+    recording_text_control& recording;
 };
 
 constexpr char json_syntax[] = "Packages/JSON/JSON.corvane-syntax";

@@ -27,23 +27,34 @@ struct control_rig_options {
     plugin_loader* plugins = nullptr;
 };
 
-class single_line_text_control : public tandril_text_control {
+// The real control, single-line when asked; tests derive from it to record
+// what the commands ask of the control's window side.
+class rig_text_control : public tandril_text_control {
 public:
-    using tandril_text_control::tandril_text_control;
-    bool accepts_newlines() override { return false; }
+    rig_text_control(SP<TextBufferView> view, TextServicesContext const& context, bool multi_line)
+        : tandril_text_control(std::move(view), context), multi_line(multi_line) {}
+    bool accepts_newlines() override { return multi_line; }
+
+    bool const multi_line;
 };
 
 struct control_command_rig : buffer_view_rig {
     explicit control_command_rig(std::u32string const& text, control_rig_options const& options = {})
-        : buffer_view_rig(text, options.dictionaries) {
+        : buffer_view_rig(text, options.dictionaries), options(options) {
         if (options.widget) {
             view->get_settings()->set("is_widget", value::make_bool(true));
             view->get_settings()->notify_changed();
         }
-        text_control = SP<tandril_text_control>(options.multi_line
-                                                    ? new tandril_text_control(view, options.context)
-                                                    : new single_line_text_control(view, options.context));
+        show_in<rig_text_control>();
+    }
+
+    // Shows the view in a new control of that kind, made as the rig's own.
+    template <class shown_control>
+    shown_control& show_in() {
+        auto* const made = new shown_control(view, options.context, options.multi_line);
+        text_control = SP<tandril_text_control>(made);
         text_control->set_plugin_loader(options.plugins);
+        return *made;
     }
 
     bool run(char const* name, char const* args = "null") {
@@ -52,6 +63,7 @@ struct control_command_rig : buffer_view_rig {
 
     command* find_command(char const* name) { return text_control->find_command(name); }
 
+    control_rig_options const options;
     SP<tandril_text_control> text_control;
 };
 

@@ -42,9 +42,9 @@ contexts:
 
 // The real control, recording its pointer calls one line each instead of
 // opening menus or handing drags to a window.
-class pointer_recorder : public tandril_text_control {
+class pointer_recorder : public rig_text_control {
 public:
-    using tandril_text_control::tandril_text_control;
+    using rig_text_control::rig_text_control;
     void show_context_menu(double x, double y) override { record("context_menu", {x, y}); }
     void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
                      double y) override {
@@ -72,10 +72,9 @@ private:
 };
 
 struct pointer_rig : control_command_rig {
-    explicit pointer_rig(std::u32string const& text) : control_command_rig(text) {
-        text_control = SP<tandril_text_control>(new pointer_recorder(view, TextServicesContext{}));
-    }
-    pointer_recorder& recorder() { return static_cast<pointer_recorder&>(*text_control); }
+    explicit pointer_rig(std::u32string const& text) : control_command_rig(text), recording(show_in<pointer_recorder>()) {}
+    pointer_recorder& recorder() { return recording; }
+    pointer_recorder& recording;
 };
 
 struct link_rig {
