@@ -322,6 +322,9 @@ public:
 
     // The completion logic over the control's services and plug-in handler.
     text_control_auto_complete& completion();
+    // The history the completion list learns chosen rows into; a change
+    // closes the list.
+    void set_completion_history(selection_history_store* history);
     // The completion list is showing.
     bool is_auto_complete_visible();
     // Where the drawn list shows in the window; false unless it shows.
