@@ -17,6 +17,7 @@
 #include "plugin/plugin_loader.h"
 #include "tandril/text/view/check_text_buffer_selection.h"
 #include "tests/tandril/text/control/control_command_rig.h"
+#include "ui/commands/command.h"
 
 using namespace command_testing;
 using test_support::json;

@@ -38,9 +38,9 @@ public:
     bool const multi_line;
 };
 
-struct control_command_rig : buffer_view_rig {
+struct control_command_rig : command_rig {
     explicit control_command_rig(std::u32string const& text, control_rig_options const& options = {})
-        : buffer_view_rig(text, options.dictionaries), options(options) {
+        : command_rig(text, options.dictionaries), options(options) {
         if (options.widget) {
             view->get_settings()->set("is_widget", value::make_bool(true));
             view->get_settings()->notify_changed();

@@ -1,7 +1,6 @@
 #pragma once
-// One buffer with one view, shown by a headless text control for running
-// commands through the control's command table, and the undo groups the
-// commands left, newest last.
+// One buffer with one view, for tests that show it in a text control, and
+// the undo groups the commands left, newest last.
 
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
-#include "tests/tandril/text/view/headless_text_control.h"
 
 namespace command_testing {
 
@@ -24,8 +22,8 @@ inline int64_t read_clock() { return clock_ms; }
 
 // The buffer, on the rig's settings layer and dictionaries (if any), and its
 // one view, the caret at the start.
-struct buffer_view_rig {
-    explicit buffer_view_rig(std::u32string const& text, DictionaryManager* dictionaries = nullptr) {
+struct command_rig {
+    explicit command_rig(std::u32string const& text, DictionaryManager* dictionaries = nullptr) {
         init_core();
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, dictionaries));
         buffer->insert(0, text, true, true);
@@ -63,19 +61,6 @@ struct buffer_view_rig {
     fixed_font_factory fonts;
     SP<TextBuffer> buffer;
     SP<TextBufferView> view;
-};
-
-struct command_rig : buffer_view_rig {
-    explicit command_rig(std::u32string const& text, headless_text_control_options options = {})
-        : buffer_view_rig(text, options.dictionaries) {
-        control = SP<headless_text_control>(new headless_text_control(view, options));
-    }
-
-    bool run(char const* name, char const* args = "null") {
-        return control->run_command(name, test_support::json(args));
-    }
-
-    SP<headless_text_control> control;
 };
 
 }  // namespace command_testing
