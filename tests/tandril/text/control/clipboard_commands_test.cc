@@ -470,8 +470,8 @@ TEST_F(ClipboardCommands, paste_selection_clipboard_pastes_the_primary_selection
         ASSERT_TRUE(rig.run("paste_selection_clipboard", args.c_str())) << c.where;
         ASSERT_TRUE(clipboard.answer_pending()) << c.where;
         EXPECT_EQ(rig.text(), c.pastes ? "Pabc" : "abc") << c.where;
-        EXPECT_EQ(selection_of(rig), (std::vector<SelectionRegion>{c.pastes ? SelectionRegion(1, 1) : SelectionRegion(3, 3)}))
-            << c.where;
+        SelectionRegion const caret = c.pastes ? SelectionRegion(1, 1) : SelectionRegion(3, 3);
+        EXPECT_EQ(selection_of(rig), std::vector<SelectionRegion>{caret}) << c.where;
     }
 }
 

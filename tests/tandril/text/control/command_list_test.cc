@@ -128,7 +128,7 @@ TEST(command_list, an_input_field_goes_without_the_editor_only_commands) {
     for (std::string const& name : built_names(editor))
         if (!left_out_of_widgets.count(name)) expected.push_back(name);
     EXPECT_EQ(built_names(field), expected);
-    for (std::string const& name : left_out_of_widgets) EXPECT_EQ(field.text_control->find_command(name), nullptr) << name;
+    for (std::string const& name : left_out_of_widgets) EXPECT_EQ(field.find_command(name.c_str()), nullptr) << name;
 }
 
 TEST(command_list, a_plugin_command_named_like_a_built_in_one_replaces_it) {

@@ -72,7 +72,8 @@ public:
 };
 
 struct requests_rig : control_command_rig {
-    explicit requests_rig(std::u32string const& text) : control_command_rig(text), control(show_in<requests_control>()) {}
+    explicit requests_rig(std::u32string const& text)
+        : control_command_rig(text), control(show_in<requests_control>()) {}
     requests_control& control;
 };
 

@@ -90,8 +90,8 @@ struct commit_rig {
         entry.format = format;
         entry.flags = flags;
         EXPECT_TRUE(set_completion_texts(&entry, {trigger, {}, {}, completion, {}}, &arena));
-        return rig.text_control->run_command("insert_completion", insert_completion_arguments(entry, must_insert, query),
-                                             nullptr);
+        value const args = insert_completion_arguments(entry, must_insert, query);
+        return rig.text_control->run_command("insert_completion", args, nullptr);
     }
     void type(char const* characters) {
         clock_ms += 10000;

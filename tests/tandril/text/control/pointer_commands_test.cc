@@ -72,7 +72,8 @@ private:
 };
 
 struct pointer_rig : control_command_rig {
-    explicit pointer_rig(std::u32string const& text) : control_command_rig(text), recording(show_in<pointer_recorder>()) {}
+    explicit pointer_rig(std::u32string const& text)
+        : control_command_rig(text), recording(show_in<pointer_recorder>()) {}
     pointer_recorder& recorder() { return recording; }
     pointer_recorder& recording;
 };

@@ -158,7 +158,8 @@ TEST(TandrilTextControlTest, a_space_after_a_plain_completion_closes_it_instead_
         control_rig rig(U"a  b ");
         rig.select({{2, 2}, {5, 5}});
         std::string const args = std::string(R"({"trigger": "", "completion": "x ", "format": ")") + c.format + "\"}";
-        ASSERT_TRUE(rig.control->run_command("insert_completion", test_support::json(args.c_str()), nullptr)) << c.format;
+        value const given = test_support::json(args.c_str());
+        ASSERT_TRUE(rig.control->run_command("insert_completion", given, nullptr)) << c.format;
         rig.type(U' ');
         EXPECT_EQ(rig.text(), c.text) << c.format;
     }

@@ -53,7 +53,8 @@ public:
 };
 
 struct counting_rig : control_command_rig {
-    explicit counting_rig(std::u32string const& text) : control_command_rig(text), control(show_in<counting_control>()) {}
+    explicit counting_rig(std::u32string const& text)
+        : control_command_rig(text), control(show_in<counting_control>()) {}
     counting_control& control;
 };
 
