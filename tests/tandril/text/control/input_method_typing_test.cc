@@ -6,23 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "tests/tandril/text/control/control_command_rig.h"
 
 namespace {
 
 using command_testing::control_command_rig;
 
-SelectionSet carets(std::vector<int64_t> const& points) {
-    SelectionSet set;
-    for (int64_t p : points) set.add(SelectionRegion(p, p));
-    return set;
-}
-
 TEST(InputMethodTypingTest, CommitJoinsTheTypingBeforeTheMark) {
     control_command_rig rig(U"ab");
-    rig.view->edit_selection() = carets({1});
+    rig.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
     ASSERT_TRUE(rig.run("insert", R"({"characters": "x"})"));
     ASSERT_TRUE(begin_composition(*rig.view));
     ASSERT_TRUE(rig.run("insert", R"({"characters": "y"})"));
@@ -34,7 +26,7 @@ TEST(InputMethodTypingTest, CommitJoinsTheTypingBeforeTheMark) {
 
 TEST(InputMethodTypingTest, CancelUndoesToTheMark) {
     control_command_rig rig(U"ab");
-    rig.view->edit_selection() = carets({1});
+    rig.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
     ASSERT_TRUE(rig.run("insert", R"({"characters": "x"})"));
     ASSERT_TRUE(begin_composition(*rig.view));
     set_marked_text(*rig.view, "k", 1, 1);

@@ -48,6 +48,8 @@ void scroll_frames(benchmark::State& state, bool annotated) {
         shown.paint();
         benchmark::DoNotOptimize(shown.pixels.data());
     }
+    // The last frame's, so that frames scrolled into blank space show.
+    state.counters["last_inked_pixels"] = shown.inked_pixels();
 }
 
 void scroll_without_annotations(benchmark::State& state) { scroll_frames(state, false); }

@@ -1,11 +1,9 @@
 #pragma once
-// One text control in a fake window, drawn into software pixels as the
-// window paints it: the buffer in DejaVu Sans Mono, the control as tall as
-// the whole text with the window showing `height` pixels of it from a
-// scroll position, as a scroll area places its content.
+// One text control filling a fake window, drawn into software pixels as the
+// window paints it: the buffer in DejaVu Sans Mono, the view scrolled to a
+// position.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +48,7 @@ struct drawn_control {
         window.attach_root(root.get());
         control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
         root->add_child(control.get());
+        control->set_frame({0, 0, double(width), double(height)});
         pixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
         scroll_to(0);
     }
@@ -60,16 +59,13 @@ struct drawn_control {
     }
 
     double line_height() const { return view->line_height().first; }
-    double text_height() const { return std::ceil(view->layout_extents().y); }
+    // Shows the text from `top` pixels into it.
+    void scroll_to(double top) { control->set_viewport({0, top, double(width), top + height}); }
 
-    // Moves the shown part so that its top is `top` pixels into the text.
-    void scroll_to(double top) {
-        control->set_frame({0, -top, double(width), std::max(text_height(), top + height) - top});
-        control->set_viewport({0, top, double(width), top + height});
-    }
-
-    // The layout pass, then one paint of the whole window.
+    // The layout pass, then one paint of the whole window, from white.
     void paint() {
+        std::fill(pixels.begin(), pixels.end(), 0xffffffffu);
+        root->layout_if_needed();
         control->layout_if_needed();
         skia_render_context context(nullptr, pixel_buffer{pixels.data(), width, height, width},
                                     int_rect{{0, 0}, {width, height}}, 0, 1);
