@@ -317,6 +317,28 @@ TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_
     }
 }
 
+TEST(text_control_completion, commits_teach_the_history_handed_in_last) {
+    completion_rig rig("");
+    rig.plugins->entries = words({"print", "private"});
+    selection_history_store later(16);
+    for (selection_history_store* history : {&rig.history, &later}) {
+        SCOPED_TRACE(history == &later ? "handed in later" : "from the services");
+        rig.control->set_completion_history(history);
+        for (char32_t c : std::u32string(U"pr")) rig.type(c);
+        rig.advance(50);
+        ASSERT_EQ(rig.state(), 3);
+        // Only a row the user moved to is learnt.
+        rig.handler().select_next();
+        rig.control->commit_completion();
+        ASSERT_EQ(history->size(), 1u);
+        EXPECT_EQ(history->at(0).key, "pr");
+        rig.type(U' ');
+    }
+    // The first history kept only its own commit.
+    EXPECT_EQ(rig.history.size(), 1u);
+    rig.control->set_completion_history(nullptr);
+}
+
 TEST(text_control_completion, a_save_a_window_change_or_command_mode_hides_the_list) {
     struct row {
         char const* what;
