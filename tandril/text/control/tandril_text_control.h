@@ -197,7 +197,8 @@ public:
     bool auto_complete_highlight_moved() override;
     void auto_complete_highlight_next() override;
     void auto_complete_highlight_previous() override;
-    DictionaryManager* dictionary_manager() override { return nullptr; }
+    // The buffer's own, so added words reach the lists that check it.
+    DictionaryManager* dictionary_manager() override;
     px_window_t* window() override { return px_window(); }
     SyntaxCatalogue* syntax_catalogue() override { return services.catalogue; }
     void assign_syntax(substring syntax_path, bool notify) override { apply_syntax_settings(syntax_path, notify); }
@@ -321,6 +322,9 @@ public:
 
     // The completion logic over the control's services and plug-in handler.
     text_control_auto_complete& completion();
+    // The history the completion list learns chosen rows into; a change
+    // closes the list.
+    void set_completion_history(selection_history_store* history);
     // The completion list is showing.
     bool is_auto_complete_visible();
     // Where the drawn list shows in the window; false unless it shows.

@@ -12,11 +12,21 @@
 
 text_control_auto_complete& tandril_text_control::completion() {
     if (!completion_) {
-        auto_complete_services const given{nullptr, services.snippets, services.completions, handler_.get()};
+        auto_complete_services const given{services.completion_history, services.snippets, services.completions,
+                                           handler_.get()};
         completion_ = std::make_unique<text_control_auto_complete>(this, given);
         completion_->reposition_popup = [this] { position_popup(); };
     }
     return *completion_;
+}
+
+void tandril_text_control::set_completion_history(selection_history_store* history) {
+    if (history == services.completion_history) return;
+    services.completion_history = history;
+    // The list logic holds the history it was made with: it is made again
+    // on next use.
+    if (completion_) completion_->hide();
+    completion_.reset();
 }
 
 bool tandril_text_control::is_auto_complete_visible() { return completion_ && completion_->shown(); }

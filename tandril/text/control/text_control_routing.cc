@@ -43,6 +43,8 @@ void tandril_text_control::create_commands(std::vector<command*>* out) {
     if (handler_) handler_->add_commands(out);
 }
 
+DictionaryManager* tandril_text_control::dictionary_manager() { return view->buffer->dictionary_manager(); }
+
 bool tandril_text_control::query_context(context_query const& query) {
     text_context_subject subject;
     subject.view = view.get();

@@ -8,6 +8,7 @@ class SnippetManager;
 class SyntaxCatalogue;
 class completion_loader;
 class resource_loader;
+class selection_history_store;
 class settings_loader;
 class window_factory;
 
@@ -24,4 +25,7 @@ struct TextServicesContext {
     completion_loader* completions = nullptr;
     window_factory* windows = nullptr;
     FontFactory* fonts = nullptr;
+    // The window's record of chosen completions, which every text control of
+    // its sheets shares; null outside a window.
+    selection_history_store* completion_history = nullptr;
 };

@@ -429,6 +429,9 @@ public:
     int64_t misspelled_count() const { return storage_->misspelled_count(); }
     void misspelled_regions(SelectionSet* out) const { storage_->misspelled_regions(out); }
     bool has_dictionaries() const { return !storage_->spelling_dictionaries().empty(); }
+    // The manager that checks this buffer's spelling and takes its added
+    // and ignored words; null without one or once detached.
+    DictionaryManager* dictionary_manager() const { return dictionaries; }
     substring scope_name(int64_t position) { return storage_->scope_name(position); }
     ScopeName const* scope_name_at(int64_t position) { return storage_->scope_name_at(position); }
     uint64_t score_selector(int64_t position, substring selector) {

@@ -12,40 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "core/init_core.h"
 #include "core/settings.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/encoding/file_out_stream.h"
 #include "tandril/text/view/automatic_white_space.h"
 #include "tandril/text/view/insert_text.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
 #include "tests/tandril/text/token/source/buffer_io_helpers.h"
-#include "tandril/text/control/tandril_text_control.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/control/control_command_rig.h"
-#include "tests/tandril/text/view/demo_syntax_view.h"
 
 namespace {
 
 std::u32string u32(std::string const& text) { return convert_utf8_to_utf32(substring(text)); }
-std::string utf8(std::u32string const& text) { return convert_utf32_to_utf8(u32substring(text)); }
 
-struct typing_view : demo_syntax_view {
-    typing_view() {
-        set("tab_size", value::make_int(4));
-        set("auto_indent", value::make_bool(true));
-        set("smart_indent", value::make_bool(true));
-        set("translate_tabs_to_spaces", value::make_bool(false));
-        set("trim_automatic_white_space", value::make_bool(true));
-        view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
-    }
-
+struct typing_view : command_testing::demo_control_rig {
     // Typing the text key by key.
     void type(std::string const& typed) {
         for (char32_t const key : u32(typed))
@@ -56,10 +39,7 @@ struct typing_view : demo_syntax_view {
         EXPECT_TRUE(control->run_command("move_to", test_support::json(R"({"to": "bof"})"), nullptr));
     }
 
-    std::string text() const { return utf8(buffer->text()); }
     SelectionSet const& automatic() { return view->regions()[region_key_autows].regions; }
-
-    SP<tandril_text_control> control;
 };
 
 // Each expected text follows from the demo's rules by hand: a line that is

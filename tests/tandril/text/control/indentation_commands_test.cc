@@ -5,33 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "core/init_core.h"
-#include "core/settings.h"
 #include "core/utf_conversions.h"
-#include "render/mock_fonts.h"
-#include "tandril/text/syntax/meta_info_store.h"
-#include "tandril/text/syntax/syntax_loader.h"
-#include "tandril/text/token/buffer/text_buffer.h"
-#include "tests/tandril/text/syntax/preferences_files.h"
-#include "tests/tandril/text/view/demo_syntax_view.h"
-#include "tandril/text/control/tandril_text_control.h"
+#include "core/value.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 namespace {
 
-struct demo_control : demo_syntax_view {
-    demo_control() {
-        set("tab_size", value::make_int(4));
-        set("auto_indent", value::make_bool(true));
-        set("smart_indent", value::make_bool(true));
-        set("translate_tabs_to_spaces", value::make_bool(false));
-        set("trim_automatic_white_space", value::make_bool(true));
-        view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
-    }
-
+struct demo_control : command_testing::demo_control_rig {
     void type(std::string const& keys) {
         for (char32_t key : convert_utf8_to_utf32(substring(keys))) {
             value args;
@@ -39,10 +21,6 @@ struct demo_control : demo_syntax_view {
             ASSERT_TRUE(control->run_command("insert", args, nullptr));
         }
     }
-
-    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
-
-    SP<tandril_text_control> control;
 };
 
 }  // namespace

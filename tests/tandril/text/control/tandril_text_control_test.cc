@@ -137,7 +137,7 @@ TEST(TandrilTextControlTest, a_typed_run_undoes_at_once_and_overwrite_names_its_
     rig.select({{0, 0}});
     for (char32_t c : std::u32string(U"hi")) rig.type(c);
     EXPECT_EQ(rig.text(), "hiabc");
-    ASSERT_TRUE(rig.commands.run("undo"));
+    ASSERT_TRUE(rig.control->run_command("undo", value(), nullptr));
     EXPECT_EQ(rig.text(), "abc");
 
     rig.control->toggle_overwrite();
@@ -158,7 +158,8 @@ TEST(TandrilTextControlTest, a_space_after_a_plain_completion_closes_it_instead_
         control_rig rig(U"a  b ");
         rig.select({{2, 2}, {5, 5}});
         std::string const args = std::string(R"({"trigger": "", "completion": "x ", "format": ")") + c.format + "\"}";
-        ASSERT_TRUE(rig.commands.run("insert_completion", args.c_str())) << c.format;
+        value const given = test_support::json(args.c_str());
+        ASSERT_TRUE(rig.control->run_command("insert_completion", given, nullptr)) << c.format;
         rig.type(U' ');
         EXPECT_EQ(rig.text(), c.text) << c.format;
     }

@@ -1,7 +1,6 @@
 #pragma once
-// One buffer with one view shown by a headless text control, for running
-// commands through the control's command table, and the undo groups the
-// commands left, newest last.
+// One buffer with one view, for tests that show it in a text control, and
+// the undo groups the commands left, newest last.
 
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
-#include "tests/tandril/text/view/headless_text_control.h"
 
 namespace command_testing {
 
@@ -22,10 +20,12 @@ namespace command_testing {
 inline int64_t clock_ms = 0;
 inline int64_t read_clock() { return clock_ms; }
 
+// The buffer, on the rig's settings layer and dictionaries (if any), and its
+// one view, the caret at the start.
 struct command_rig {
-    explicit command_rig(std::u32string const& text, headless_text_control_options options = {}) {
+    explicit command_rig(std::u32string const& text, DictionaryManager* dictionaries = nullptr) {
         init_core();
-        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, nullptr));
+        buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(layer), &loader, nullptr, nullptr, dictionaries));
         buffer->insert(0, text, true, true);
         buffer->clear_undo_stack();
         buffer->set_undo_clock(read_clock);
@@ -35,17 +35,12 @@ struct command_rig {
         view->get_settings()->notify_changed();
         view->viewport_size = {400, 200};
         view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
-        control = SP<headless_text_control>(new headless_text_control(view, options));
     }
 
     // A setting of the buffer's own layer, announced at once.
     void set_buffer_setting(char const* key, value v) {
         layer->set(key, std::move(v));
         layer->notify_changed();
-    }
-
-    bool run(char const* name, char const* args = "null") {
-        return control->run_command(name, test_support::json(args));
     }
 
     std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->substr({0, buffer->size()}))); }
@@ -66,7 +61,6 @@ struct command_rig {
     fixed_font_factory fonts;
     SP<TextBuffer> buffer;
     SP<TextBufferView> view;
-    SP<headless_text_control> control;
 };
 
 }  // namespace command_testing

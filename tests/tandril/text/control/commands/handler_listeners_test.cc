@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/plugin_handler.h"
+#include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/view/command_rig.h"
 
 namespace {
@@ -64,7 +65,11 @@ TEST(HandlerListenersTest, TypingTellsTheHandler) {
     recording_handler handler;
     handler.expected_view = rig.view.get();
     listen_for_handler(*rig.view, &handler);
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "a"})"));
+    // As the "insert" command types.
+    rig.buffer->begin_edit(R"(insert {"characters": "a"})");
+    insert_text(*rig.view, U"a");
+    rig.buffer->end_edit(rig.view.get(), true, false);
+    ASSERT_EQ(rig.text(), "a");
     EXPECT_NE(std::find(handler.heard.begin(), handler.heard.end(), "modified"), handler.heard.end());
     EXPECT_NE(std::find(handler.heard.begin(), handler.heard.end(), "selection"), handler.heard.end());
     stop_listening_for_handler(*rig.buffer, &handler);

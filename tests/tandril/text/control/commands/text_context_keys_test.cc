@@ -13,6 +13,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
+#include "tandril/text/view/insert_text.h"
 #include "tests/tandril/text/view/command_rig.h"
 #include "tests/tandril/text/view/paragraph_view.h"
 
@@ -131,8 +132,13 @@ TEST(TextContextKeysTest, ReadOnlyAndMacroFollowTheBuffer) {
 
 TEST(TextContextKeysTest, LastCommandsAreNamesWithoutArguments) {
     command_testing::command_rig rig(U"ab");
-    ASSERT_TRUE(rig.run("insert", "{\"characters\": \"x\"}"));
-    ASSERT_TRUE(rig.run("move", "{\"by\": \"characters\", \"forward\": false}"));
+    // The edits as the "insert" and "move" commands name them.
+    rig.buffer->begin_edit("insert {\"characters\": \"x\"}");
+    insert_text(*rig.view, U"x");
+    rig.buffer->end_edit(rig.view.get(), true, false);
+    rig.buffer->begin_edit("move {\"by\": \"characters\", \"forward\": false}");
+    rig.view->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+    rig.buffer->end_edit(rig.view.get(), true, false);
     text_context_subject subject;
     subject.view = rig.view.get();
     EXPECT_TRUE(query_text_context(make_query("last_command", equal, "\"move\"", false), subject));

@@ -25,11 +25,8 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
 #include "tests/support/pinned_fonts.h"
-#include "tests/support/toolkit/fake_window.h"
-#include "tests/tandril/text/view/demo_syntax_view.h"
-#include "tests/tandril/text/view/fake_plugin_handler.h"
+#include "tests/tandril/text/control/completion/completion_control_rig.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
-#include "tests/tandril/text/view/stepped_completion_clock.h"
 #include "tandril/text/view/auto_complete/auto_complete_window.h"
 #include "ui/commands/command.h"
 #include "ui/control/popup_placement.h"
@@ -37,100 +34,13 @@
 
 namespace {
 
-// The control with recorded list parts in place of the drawn ones.
-class listing_control : public tandril_text_control {
-public:
-    using tandril_text_control::tandril_text_control;
-    SP<list_control_interface> make_completion_list(table_data_source*) override {
-        return SP<popup_testing::recording_list>(new popup_testing::recording_list);
-    }
-    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
-        return SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
-    }
-};
-
 class sized_control : public control {
 public:
     size_constraints_answer size_constraints(double, double) override { return {{0, 0}, {60, 30}, {60, 30}}; }
 };
 
-struct completion_rig : stepped_completion_clock, demo_syntax_view {
-    explicit completion_rig(char const* before, char const* after = "", char const* settings_json = "{}",
-                            bool with_list = true) {
-        set("auto_complete_selector", value("source - comment"));
-        value const given = test_support::json(settings_json);
-        for (auto const& [key, v] : given.as_object()) set(std::string(key).c_str(), v);
-        std::u32string const left = convert_utf8_to_utf32(substring(before));
-        buffer->insert(0, left + convert_utf8_to_utf32(substring(after)), true, true);
-        int64_t const caret = static_cast<int64_t>(left.size());
-        view->edit_selection() = SelectionSet(SelectionRegion(caret, caret));
-
-        root->set_frame({0, 0, 600, 400});
-        window.attach_root(root.get());
-        control = SP<tandril_text_control>(with_list ? new listing_control(view, TextServicesContext{})
-                                                     : new tandril_text_control(view, TextServicesContext{}));
-        root->add_child(control.get());
-        root->add_child(other.get());
-        control->set_frame({0, 0, 400, 200});
-        control->set_viewport({0, 0, 400, 200});
-        auto owned = std::make_unique<fake_plugin_handler>();
-        plugins = owned.get();
-        control->set_handler(std::move(owned));
-        focus();
-    }
-    ~completion_rig() {
-        control->hide_popup();
-        control->hide_auto_complete();
-        window.root = nullptr;
-        root->set_window(nullptr);
-    }
-
-    void focus() {
-        control->focus(control.get());
-        control->send_focus_gained();
-    }
-    // The focus goes to a sibling and back.
-    void blur() {
-        other->focus(other.get());
-        control->send_focus_lost();
-    }
-
-    void type(char32_t c) {
-        input_event event;
-        event.kind = input_event_kind::character;
-        event.data.character.code_point = c;
-        ASSERT_TRUE(control->on_input(event));
-    }
-
-    // Moves the clock on one millisecond at a time, running what is due
-    // and what that posts for the same moment.
-    void advance(int ms) {
-        for (int i = 0; i < ms; ++i) {
-            ++now_ms;
-            while (run_due_items(&px_main_work_queue()) > 0) {
-            }
-        }
-    }
-
-    int state() const { return control->auto_complete_state(); }
-    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
-
-    SP<::control> root{new ::control};
-    fake_window window;
-    SP<tandril_text_control> control;
-    SP<::control> other{new ::control};
-    fake_plugin_handler* plugins = nullptr;
-};
-
-std::vector<canned_completion> words(std::initializer_list<char const*> triggers) {
-    std::vector<canned_completion> list;
-    for (char const* trigger : triggers) {
-        canned_completion entry;
-        entry.trigger = trigger;
-        list.push_back(entry);
-    }
-    return list;
-}
+using completion_rig = completion_testing::completion_control_rig;
+using completion_testing::words;
 
 }  // namespace
 
@@ -405,6 +315,28 @@ TEST(text_control_completion, committing_inserts_the_highlighted_row_and_hiding_
         EXPECT_EQ(rig.text(), commit ? "print" : "pri");
         EXPECT_EQ(rig.state(), 0);
     }
+}
+
+TEST(text_control_completion, commits_teach_the_history_handed_in_last) {
+    completion_rig rig("");
+    rig.plugins->entries = words({"print", "private"});
+    selection_history_store later(16);
+    for (selection_history_store* history : {&rig.history, &later}) {
+        SCOPED_TRACE(history == &later ? "handed in later" : "from the services");
+        rig.control->set_completion_history(history);
+        for (char32_t c : std::u32string(U"pr")) rig.type(c);
+        rig.advance(50);
+        ASSERT_EQ(rig.state(), 3);
+        // Only a row the user moved to is learnt.
+        rig.handler().select_next();
+        rig.control->commit_completion();
+        ASSERT_EQ(history->size(), 1u);
+        EXPECT_EQ(history->at(0).key, "pr");
+        rig.type(U' ');
+    }
+    // The first history kept only its own commit.
+    EXPECT_EQ(rig.history.size(), 1u);
+    rig.control->set_completion_history(nullptr);
 }
 
 TEST(text_control_completion, a_save_a_window_change_or_command_mode_hides_the_list) {

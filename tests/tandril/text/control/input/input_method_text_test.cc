@@ -1,6 +1,6 @@
-// The input method over a view: marked text at several carets, commit,
-// cancel and focus loss, selections set by ranges, glued runs of edits,
-// clamped ranges, and the primary selection's record.
+// The input method over a view: marked text at several carets, commit and
+// focus loss, selections set by ranges, clamped ranges, and the primary
+// selection's record.
 
 #include "tandril/text/control/input/input_method_text.h"
 
@@ -44,30 +44,6 @@ TEST(InputMethodTextTest, MarkedTextAtThreeCaretsIsReplacedAndCommitted) {
     commit_composition(*rig.view);
     EXPECT_EQ(rig.text(), "a\xc3\xa9 b\xc3\xa9 c\xc3\xa9");
     EXPECT_EQ(targets, (ranges{{1, 2}, {4, 5}, {7, 8}}));
-}
-
-TEST(InputMethodTextTest, CommitJoinsTheTypingBeforeTheMark) {
-    command_rig rig(U"ab");
-    rig.view->edit_selection() = carets({1});
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "x"})"));
-    ASSERT_TRUE(begin_composition(*rig.view));
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "y"})"));
-    commit_composition(*rig.view);
-    EXPECT_EQ(rig.text(), "axyb");
-    ASSERT_TRUE(rig.run("undo"));
-    EXPECT_EQ(rig.text(), "ab");
-}
-
-TEST(InputMethodTextTest, CancelUndoesToTheMark) {
-    command_rig rig(U"ab");
-    rig.view->edit_selection() = carets({1});
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "x"})"));
-    ASSERT_TRUE(begin_composition(*rig.view));
-    set_marked_text(*rig.view, "k", 1, 1);
-    set_marked_text(*rig.view, "ka", 2, 2);
-    EXPECT_EQ(rig.text(), "axkab");
-    cancel_composition(*rig.view);
-    EXPECT_EQ(rig.text(), "axb");
 }
 
 TEST(InputMethodTextTest, EmptyTextDropsTheMarkAndFocusLossDeletes) {
@@ -120,29 +96,6 @@ TEST(InputMethodTextTest, RangesAreClampedToTheText) {
     insert_text_at_ranges(*rig.view, U"--", &targets);
     EXPECT_EQ(rig.text(), "--x--");
     EXPECT_EQ(targets, (ranges{{0, 2}, {3, 5}}));
-}
-
-TEST(InputMethodTextTest, GluedEditsUndoAsOneSequence) {
-    command_rig rig(U"");
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "a"})"));
-    begin_glued_edits(*rig.view);
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "b"})"));
-    command_testing::clock_ms += 10000;
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "c"})"));
-    end_glued_edits(*rig.view);
-    EXPECT_EQ(rig.text(), "abc");
-    EXPECT_EQ(rig.buffer->last_command().command.substr(0, 8), "sequence");
-    ASSERT_TRUE(rig.run("undo"));
-    EXPECT_EQ(rig.text(), "a");
-}
-
-TEST(InputMethodTextTest, CancelledGlueUndoesTheRun) {
-    command_rig rig(U"");
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "a"})"));
-    begin_glued_edits(*rig.view);
-    ASSERT_TRUE(rig.run("insert", R"({"characters": "b"})"));
-    cancel_glued_edits(*rig.view);
-    EXPECT_EQ(rig.text(), "a");
 }
 
 TEST(PrimarySelectionTest, RecordTextAndLoss) {

@@ -14,7 +14,7 @@
 #include "render/ui_scale.h"
 #include "tandril/text/view/auto_complete/completion_ranking.h"
 #include "tests/platform/desktop_integration/recording_uri_backend.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 #include "ui/rows/table_control_handler.h"
 
@@ -292,8 +292,29 @@ TEST(auto_complete_popup, the_base_colour_reaches_the_list_and_the_body) {
     EXPECT_EQ(rig.window->base_colour, 0xff202020u);
 }
 
+// The real control with recorded list parts in place of the drawn ones, and
+// the command strings it was asked to run.
+class parts_control : public command_testing::rig_text_control {
+public:
+    using rig_text_control::rig_text_control;
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        made_list = SP<popup_testing::recording_list>(new popup_testing::recording_list);
+        return made_list;
+    }
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
+        made_popup = SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+        return made_popup;
+    }
+    void run_command_string(substring command) override { ran.push_back(command.str()); }
+
+    SP<popup_testing::recording_list> made_list;
+    SP<popup_testing::recording_popup_window> made_popup;
+    std::vector<std::string> ran;
+};
+
 TEST(auto_complete_popup, made_for_a_control_it_reads_the_source_rows_and_hangs_after_the_gutter) {
-    command_testing::command_rig rig(U"pri");
+    command_testing::control_command_rig rig(U"pri");
+    parts_control& control = rig.show_in<parts_control>();
     std::vector<filter_entry> entries;
     std::vector<completion_row_info> infos;
     memory_arena arena(256);
@@ -309,23 +330,22 @@ TEST(auto_complete_popup, made_for_a_control_it_reads_the_source_rows_and_hangs_
                                                              "auto_complete", {}, {}, {}));
     source->set_filter("pri", 0);
     SP<auto_complete_window> popup = auto_complete_window::open_for(
-        source, rig.control.get(), [](substring symbol, uint8_t) { return completion_definitions{symbol.str(), 1}; },
+        source, &control, [](substring symbol, uint8_t) { return completion_definitions{symbol.str(), 1}; },
         2, popup_visible_rows);
     ASSERT_TRUE(popup);
     popup->set_list_classes();
-    EXPECT_EQ(rig.control->made_list->theme_class, "auto_complete");
-    EXPECT_TRUE(rig.control->made_list->fills_width);
-    EXPECT_EQ(rig.control->made_popup->theme_class, "popup_control auto_complete_popup");
+    EXPECT_EQ(control.made_list->theme_class, "auto_complete");
+    EXPECT_TRUE(control.made_list->fills_width);
+    EXPECT_EQ(control.made_popup->theme_class, "popup_control auto_complete_popup");
     popup->show_details_pane(true);
     popup->show_details(0);
-    EXPECT_EQ(rig.control->made_popup->pane->kind_name, "Function");
-    EXPECT_EQ(rig.control->made_popup->pane->html.html,
+    EXPECT_EQ(control.made_popup->pane->kind_name, "Function");
+    EXPECT_EQ(control.made_popup->pane->html.html,
               "<a href='corv:auto_complete_goto_definition {&quot;symbol&quot;: &quot;print&quot;}'>Definition</a>");
     popup->open_link();
-    rig.control->made_popup->pane->html.link_target = "corv:auto_complete_goto_definition {\"symbol\":\"print\"}";
+    control.made_popup->pane->html.link_target = "corv:auto_complete_goto_definition {\"symbol\":\"print\"}";
     popup->open_link();
-    EXPECT_EQ(rig.control->pointer_calls,
-              std::vector<std::string>{"run auto_complete_goto_definition {\"symbol\":\"print\"}"});
+    EXPECT_EQ(control.ran, std::vector<std::string>{"auto_complete_goto_definition {\"symbol\":\"print\"}"});
     completion_row_texts const texts = completion_row_texts_of(*source, 0);
     EXPECT_EQ(texts.trigger, "print");
     EXPECT_EQ(texts.annotation, "note");

@@ -12,7 +12,7 @@
 
 #include "tandril/text/view/commands/bound_text_command.h"
 #include "tandril/text/view/commands/xbound_command.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -35,11 +35,34 @@ private:
     bool keep_unchanged;
 };
 
+// The real control counting its redraws; it may be switched to another
+// view.
+class counting_control : public rig_text_control {
+public:
+    using rig_text_control::rig_text_control;
+    void invalidate() override {
+        ++redraws;
+        rig_text_control::invalidate();
+    }
+    SP<TextBufferView> const& current_view() override {
+        return switched ? switched : rig_text_control::current_view();
+    }
+
+    int redraws = 0;
+    SP<TextBufferView> switched;
+};
+
+struct counting_rig : control_command_rig {
+    explicit counting_rig(std::u32string const& text)
+        : control_command_rig(text), control(show_in<counting_control>()) {}
+    counting_control& control;
+};
+
 auto const select_everything = [](SP<TextBufferView> const& view) {
     view->edit_selection() = SelectionSet(SelectionRegion(0, view->buffer->size()));
 };
 
-void type(command_rig& rig, std::string const& text, int64_t pause_ms) {
+void type(counting_rig& rig, std::string const& text, int64_t pause_ms) {
     for (char c : text) {
         clock_ms += pause_ms;
         rig.run("insert", (std::string("{\"characters\":\"") + c + "\"}").c_str());
@@ -58,7 +81,7 @@ TEST(text_command, typing_quickly_groups_by_word_and_slowly_by_key) {
         {2500, {"ab c", "ab ", "ab", "a", ""}},
     };
     for (row const& r : rows) {
-        command_rig rig(U"");
+        counting_rig rig(U"");
         type(rig, "ab cd", r.pause_ms);
         EXPECT_EQ(rig.text(), "ab cd");
         EXPECT_EQ(rig.undo_groups().size(), r.after_each_undo.size()) << r.pause_ms;
@@ -83,12 +106,12 @@ TEST(text_command, the_edit_is_named_by_the_command_string) {
         {"[1,\"a\"]", "insert [1, \"a\"]"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"some text");
-        probe_command probe(*rig.control, "insert", select_everything);
+        counting_rig rig(U"some text");
+        probe_command probe(rig.control, "insert", select_everything);
         probe.run(json(r.args), nullptr);
         EXPECT_EQ(rig.undo_groups(), std::vector<std::string>{r.group}) << r.args;
     }
-    command_rig rig(U"");
+    counting_rig rig(U"");
     rig.run("insert", "{\"characters\":\"x\"}");
     EXPECT_EQ(rig.undo_groups(), std::vector<std::string>{"insert {\"characters\": \"x\"}"});
 }
@@ -106,7 +129,7 @@ TEST(text_command, repeats_merge_unless_the_command_forbids_it) {
         {"move", "{\"by\":\"lines\",\"forward\":true,\"extend\":true}", 1},
     };
     for (row const& r : rows) {
-        command_rig rig(U"one\ntwo\nthree\nfour\nfive\nsix\nseven");
+        counting_rig rig(U"one\ntwo\nthree\nfour\nfive\nsix\nseven");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(16, 16));
         for (int n = 0; n < 3; ++n) rig.run(r.name, r.args);
         EXPECT_EQ(rig.undo_groups().size(), r.groups_after_three_runs) << r.name << " " << r.args;
@@ -114,7 +137,7 @@ TEST(text_command, repeats_merge_unless_the_command_forbids_it) {
 }
 
 TEST(text_command, three_select_lines_are_taken_back_one_at_a_time) {
-    command_rig rig(U"a\nb\nc\nd\ne");
+    counting_rig rig(U"a\nb\nc\nd\ne");
     for (int n = 0; n < 3; ++n) rig.run("select_lines", "{}");
     ASSERT_EQ(rig.view->selection().size(), 4u);
     for (size_t carets = 3; carets >= 1; --carets) {
@@ -125,8 +148,8 @@ TEST(text_command, three_select_lines_are_taken_back_one_at_a_time) {
 
 TEST(text_command, a_body_that_changes_nothing_leaves_no_group_unless_kept) {
     for (bool keep : {false, true}) {
-        command_rig rig(U"text");
-        probe_command probe(*rig.control, "probe", [](SP<TextBufferView> const&) {}, keep);
+        counting_rig rig(U"text");
+        probe_command probe(rig.control, "probe", [](SP<TextBufferView> const&) {}, keep);
         probe.run(value(), nullptr);
         EXPECT_EQ(rig.undo_groups().size(), keep ? 1u : 0u);
         EXPECT_FALSE(rig.buffer->has_open_group());
@@ -136,18 +159,23 @@ TEST(text_command, a_body_that_changes_nothing_leaves_no_group_unless_kept) {
     }
 }
 
-TEST(text_command, every_run_redraws_the_control_once) {
-    command_rig rig(U"text");
-    for (char const* args : {"{\"characters\":\"x\"}", "{}", "null"}) {
-        int const before = rig.control->redraws;
+TEST(text_command, every_run_redraws_the_control_even_when_it_changes_nothing) {
+    counting_rig rig(U"text");
+    // A run that changes nothing redraws once; the control redraws for the
+    // text and carets a typed character changes as well.
+    for (char const* args : {"{}", "null"}) {
+        int const before = rig.control.redraws;
         rig.run("insert", args);
-        EXPECT_EQ(rig.control->redraws, before + 1) << args;
+        EXPECT_EQ(rig.control.redraws, before + 1) << args;
     }
+    int const before = rig.control.redraws;
+    rig.run("insert", "{\"characters\":\"x\"}");
+    EXPECT_GT(rig.control.redraws, before);
 }
 
 TEST(text_command, commands_run_by_a_command_join_its_group) {
-    command_rig rig(U"a\nb\nc");
-    probe_command outer(*rig.control, "outer", [&rig](SP<TextBufferView> const&) {
+    counting_rig rig(U"a\nb\nc");
+    probe_command outer(rig.control, "outer", [&rig](SP<TextBufferView> const&) {
         rig.run("insert", "{\"characters\":\"x \"}");
         rig.run("select_lines", "{}");
         rig.run("insert", "{\"characters\":\"y\"}");
@@ -161,15 +189,14 @@ TEST(text_command, commands_run_by_a_command_join_its_group) {
 }
 
 TEST(text_command, the_view_is_kept_when_the_control_switches_views) {
-    command_rig rig(U"first");
-    command_rig other(U"second");
-    SP<TextBufferView> const first_view = rig.view;
-    probe_command probe(*rig.control, "probe", [&](SP<TextBufferView> const& view) {
-        rig.control->view = other.view;
+    counting_rig rig(U"first");
+    counting_rig other(U"second");
+    probe_command probe(rig.control, "probe", [&](SP<TextBufferView> const& view) {
+        rig.control.switched = other.view;
         view->buffer->insert(0, U">", true, true);
     });
     probe.run(value(), nullptr);
-    rig.control->view = first_view;
+    rig.control.switched = nullptr;
     EXPECT_EQ(rig.text(), ">first");
     EXPECT_EQ(other.text(), "second");
     EXPECT_FALSE(rig.buffer->has_open_group());
@@ -179,8 +206,8 @@ TEST(text_command, the_view_is_kept_when_the_control_switches_views) {
 }
 
 TEST(text_command, bound_commands_ignore_their_arguments_and_name_the_edit) {
-    command_rig rig(U"text");
-    bound_text_command bound(*rig.control, "select_text", select_everything);
+    counting_rig rig(U"text");
+    bound_text_command bound(rig.control, "select_text", select_everything);
     bound.run(json("{\"a\":1}"), nullptr);
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(0, 4)));
     EXPECT_EQ(rig.undo_groups(), std::vector<std::string>{"select_text {\"a\": 1}"});
@@ -188,18 +215,18 @@ TEST(text_command, bound_commands_ignore_their_arguments_and_name_the_edit) {
 }
 
 TEST(text_command, xbound_commands_open_no_edit_and_redraw) {
-    command_rig rig(U"text");
+    counting_rig rig(U"text");
     int calls = 0;
-    xbound_command unbound(*rig.control, "mark_something", [&](SP<TextBufferView> const& view) {
+    xbound_command unbound(rig.control, "mark_something", [&](SP<TextBufferView> const& view) {
         ++calls;
         EXPECT_EQ(view, rig.view);
         EXPECT_FALSE(rig.buffer->has_open_group());
         select_everything(view);
     });
-    int const redraws = rig.control->redraws;
+    int const redraws = rig.control.redraws;
     unbound.run(json("{}"), nullptr);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(rig.control->redraws, redraws + 1);
+    EXPECT_EQ(rig.control.redraws, redraws + 1);
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(0, 4)));
     EXPECT_TRUE(rig.undo_groups().empty());
 }

@@ -10,9 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
+#include "ui/control/control.h"
 
 using namespace command_testing;
+
+namespace {
+
+// The text control's parent, counting the layouts the control asks of it.
+struct layout_counter : control {
+    void layout() override { ++layouts; }
+    int layouts = 0;
+};
+
+}  // namespace
 
 TEST(typing_commands, a_single_line_control_keeps_the_text_before_the_first_newline) {
     struct row {
@@ -32,7 +43,7 @@ TEST(typing_commands, a_single_line_control_keeps_the_text_before_the_first_newl
         {"append", R"({"characters":"1\n2"})", true, "xyz1\n2"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"xyz", {.multi_line = r.multi_line});
+        control_command_rig rig(U"xyz", {.multi_line = r.multi_line});
         rig.run(r.name, r.args);
         EXPECT_EQ(rig.text(), r.text_after) << r.name << " " << r.args << " multi-line " << r.multi_line;
     }
@@ -53,7 +64,7 @@ TEST(typing_commands, append_writes_into_a_read_only_buffer_only_when_forced) {
         {false, R"({"characters":"!","force":true})", "log!"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"log");
+        control_command_rig rig(U"log");
         rig.buffer->read_only = r.read_only;
         rig.run("append", r.args);
         EXPECT_EQ(rig.text(), r.text_after) << r.args;
@@ -64,7 +75,7 @@ TEST(typing_commands, append_writes_into_a_read_only_buffer_only_when_forced) {
 
 TEST(typing_commands, append_keeps_tabs_only_when_asked) {
     for (bool disable : {false, true}) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         rig.set_buffer_setting("translate_tabs_to_spaces", value::make_bool(true));
         rig.set_buffer_setting("tab_size", value::make_int(4));
         rig.run("append",
@@ -97,7 +108,9 @@ TEST(typing_commands, append_scrolls_to_the_end_when_it_should) {
         {"not at bottom, asked", long_text, 3, false, true, false, 3},
     };
     for (row const& r : rows) {
-        command_rig rig(r.start);
+        control_command_rig rig(r.start);
+        SP<layout_counter> const parent(new layout_counter);
+        parent->add_child(rig.text_control.get());
         int64_t const caret = r.caret < 0 ? rig.buffer->size() : r.caret;
         rig.view->edit_selection() = SelectionSet(SelectionRegion(caret, caret));
         if (r.scrolled_to_bottom) rig.view->set_viewport_position(false, 0, rig.view->scrollable_extents().y);
@@ -105,21 +118,23 @@ TEST(typing_commands, append_scrolls_to_the_end_when_it_should) {
         std::string args = R"({"characters":")";
         for (int line = 0; line < 100; ++line) args += "more\\n";
         args += r.scroll_to_end ? R"(","scroll_to_end":true})" : R"("})";
+        parent->layouts = 0;
         rig.run("append", args.c_str());
 
         double const bottom = rig.view->scrollable_extents().y;
         ASSERT_GT(bottom, 0) << r.name;
         if (r.scrolls) {
             EXPECT_EQ(rig.view->viewport_target.y, bottom) << r.name;
-            EXPECT_EQ(rig.control->scroll_layouts, 1) << r.name;
+            EXPECT_EQ(parent->layouts, 1) << r.name;
         } else {
             EXPECT_EQ(rig.view->viewport_target.y, y_before) << r.name;
-            EXPECT_EQ(rig.control->scroll_layouts, 0) << r.name;
+            EXPECT_EQ(parent->layouts, 0) << r.name;
         }
         ASSERT_EQ(rig.view->selection().size(), 1u) << r.name;
         if (r.caret_after != -2) {
             EXPECT_EQ(rig.view->selection()[0], SelectionRegion(r.caret_after, r.caret_after)) << r.name;
         }
+        parent->remove_child(rig.text_control.get());
     }
 }
 
@@ -155,7 +170,7 @@ TEST(typing_commands, missing_or_mistyped_arguments_do_nothing_and_leave_no_grou
         {"scroll_lines", R"({"amount":"3"})"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"one two\nthree four\nfive");
+        control_command_rig rig(U"one two\nthree four\nfive");
         rig.view->edit_selection() = SelectionSet(SelectionRegion(9, 9));
         rig.view->set_viewport_position(false, 0, 10);
         SelectionSet const before = rig.view->selection();

@@ -8,10 +8,48 @@
 
 #include <string>
 
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
+
+namespace {
+
+// A list of `items` rows with one highlighted, for the moves alone.
+struct stand_in_list {
+    bool shown = false;
+    int items = 0;
+    int highlighted = 0;
+    bool moved_by_user = false;
+};
+
+// The real control answering for that list in place of its own.
+class listed_control : public rig_text_control {
+public:
+    using rig_text_control::rig_text_control;
+    bool auto_complete_shown() override { return list.shown; }
+    bool auto_complete_at_first() override { return list.highlighted == 0; }
+    bool auto_complete_at_last() override { return list.highlighted == list.items - 1; }
+    bool auto_complete_highlight_moved() override { return list.moved_by_user; }
+    void auto_complete_highlight_next() override {
+        list.highlighted = (list.highlighted + 1) % list.items;
+        list.moved_by_user = true;
+    }
+    void auto_complete_highlight_previous() override {
+        list.highlighted = (list.highlighted + list.items - 1) % list.items;
+        list.moved_by_user = true;
+    }
+
+    stand_in_list list;
+};
+
+struct listed_rig : control_command_rig {
+    explicit listed_rig(std::u32string const& text, control_rig_options const& options = {})
+        : control_command_rig(text, options), shown(show_in<listed_control>()) {}
+    listed_control& shown;
+};
+
+}  // namespace
 
 TEST(movement_commands, move_is_enabled_by_the_input_field_rules) {
     struct row {
@@ -53,10 +91,10 @@ TEST(movement_commands, move_is_enabled_by_the_input_field_rules) {
         {"null arguments", false, true, U"hello", inside, false, "null", false},
     };
     for (row const& r : rows) {
-        command_rig rig(r.text, {.multi_line = r.multi_line, .widget = r.widget});
+        listed_rig rig(r.text, {.multi_line = r.multi_line, .widget = r.widget});
         rig.view->edit_selection() = SelectionSet(r.region);
-        rig.control->list = {r.list_shown, 3, 0, false};
-        command* move = rig.control->find_command("move");
+        rig.shown.list = {r.list_shown, 3, 0, false};
+        command* move = rig.find_command("move");
         ASSERT_NE(move, nullptr);
         EXPECT_EQ(move->is_enabled(json(r.args), nullptr), r.enabled) << r.why;
     }
@@ -64,11 +102,11 @@ TEST(movement_commands, move_is_enabled_by_the_input_field_rules) {
 
 TEST(movement_commands, limit_on_up_down_enables_a_field_move_to_its_ends) {
     for (bool limit : {false, true}) {
-        command_rig rig(U"hello", {.multi_line = true, .widget = true});
+        control_command_rig rig(U"hello", {.multi_line = true, .widget = true});
         rig.view->get_settings()->set("move_to_limit_on_up_down", value::make_bool(limit));
         rig.view->get_settings()->notify_changed();
         rig.view->edit_selection() = SelectionSet(SelectionRegion(2, 2));
-        EXPECT_EQ(rig.control->find_command("move")->is_enabled(json(R"({"by":"lines","forward":true})"), nullptr),
+        EXPECT_EQ(rig.find_command("move")->is_enabled(json(R"({"by":"lines","forward":true})"), nullptr),
                   limit);
         rig.run("move", R"({"by":"lines","forward":true})");
         EXPECT_EQ(rig.view->selection()[0].b, limit ? 5 : 2);
@@ -78,7 +116,7 @@ TEST(movement_commands, limit_on_up_down_enables_a_field_move_to_its_ends) {
 TEST(movement_commands, vertical_moves_work_the_auto_complete_list_while_it_is_shown) {
     struct row {
         char const* why;
-        fake_auto_complete_list list;
+        stand_in_list list;
         bool cycle;
         char const* args;
         int highlighted_after;
@@ -100,13 +138,13 @@ TEST(movement_commands, vertical_moves_work_the_auto_complete_list_while_it_is_s
         {"words do not touch the list", {true, 3, 0, false}, false, R"({"by":"words","forward":true})", 0, true},
     };
     for (row const& r : rows) {
-        command_rig rig(U"one\ntwo two\nthree");
+        listed_rig rig(U"one\ntwo two\nthree");
         rig.view->get_settings()->set("auto_complete_cycle", value::make_bool(r.cycle));
         rig.view->get_settings()->notify_changed();
         rig.view->edit_selection() = SelectionSet(SelectionRegion(5, 5));
-        rig.control->list = r.list;
+        rig.shown.list = r.list;
         rig.run("move", r.args);
-        EXPECT_EQ(rig.control->list.highlighted, r.highlighted_after) << r.why;
+        EXPECT_EQ(rig.shown.list.highlighted, r.highlighted_after) << r.why;
         EXPECT_EQ(rig.view->selection() != SelectionSet(SelectionRegion(5, 5)), r.carets_moved) << r.why;
         EXPECT_EQ(rig.undo_groups().size(), r.carets_moved ? 1u : 0u) << r.why;
     }

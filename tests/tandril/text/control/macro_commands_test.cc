@@ -24,7 +24,8 @@
 #include "tests/support/empty_resource_loader.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -45,11 +46,10 @@ private:
     std::string folder;
 };
 
-// A headless control that is in a window, as save_macro needs.
-class windowed_control : public headless_text_control {
+// A window with a native window, as save_macro needs.
+class native_fake_window : public fake_window {
 public:
-    using headless_text_control::headless_text_control;
-    px_window_t* window() override { return reinterpret_cast<px_window_t*>(&window_stand_in); }
+    px_window_t* native_window() override { return reinterpret_cast<px_window_t*>(&window_stand_in); }
 
     char window_stand_in = 0;
 };
@@ -107,7 +107,7 @@ struct MacroCommands : ::testing::Test {
 
     static std::string status() { return notification_manager()->current_status(); }
 
-    static void type(command_rig& rig, std::string const& text) {
+    static void type(control_command_rig& rig, std::string const& text) {
         for (char c : text) {
             clock_ms += 10;
             rig.run("insert", (std::string("{\"characters\":\"") + c + "\"}").c_str());
@@ -122,7 +122,7 @@ struct MacroCommands : ::testing::Test {
 
     // Records `typed` on a fresh buffer into the store.
     static void record(std::string const& typed) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         rig.run("start_record_macro");
         type(rig, typed);
         rig.run("stop_record_macro");
@@ -152,21 +152,21 @@ TEST_F(MacroCommands, recording_keeps_one_step_per_merged_group) {
 TEST_F(MacroCommands, a_recording_of_nothing_keeps_the_previous_macro) {
     record("ab");
     std::string const before = store_text();
-    command_rig rig(U"xyz");
+    control_command_rig rig(U"xyz");
     rig.run("toggle_record_macro");
     EXPECT_EQ(status(), "Starting to record macro...");
-    EXPECT_EQ(rig.control->find_command("toggle_record_macro")->caption(value(), nullptr), "Stop Recording Macro");
+    EXPECT_EQ(rig.find_command("toggle_record_macro")->caption(value(), nullptr), "Stop Recording Macro");
     EXPECT_FALSE(rig.run("run_macro"));  // not while recording
     rig.run("move", R"({"by":"characters","forward":true})");
     rig.run("soft_undo");
     rig.run("toggle_record_macro");
     EXPECT_EQ(status(), "Stopped recording macro");
     EXPECT_EQ(store_text(), before);
-    EXPECT_EQ(rig.control->find_command("toggle_record_macro")->caption(value(), nullptr), "Record Macro");
+    EXPECT_EQ(rig.find_command("toggle_record_macro")->caption(value(), nullptr), "Record Macro");
 }
 
 TEST_F(MacroCommands, starting_again_drops_the_steps_recorded_so_far) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     rig.run("start_record_macro");
     type(rig, "ab ");
     rig.run("start_record_macro");
@@ -176,7 +176,7 @@ TEST_F(MacroCommands, starting_again_drops_the_steps_recorded_so_far) {
 }
 
 TEST_F(MacroCommands, a_step_that_does_not_parse_is_logged_but_counted) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     rig.run("start_record_macro");
     // An edit under a name that is not a command string, as a plug-in may make.
     rig.buffer->begin_edit("broken {");
@@ -191,7 +191,7 @@ TEST_F(MacroCommands, a_step_that_does_not_parse_is_logged_but_counted) {
 }
 
 TEST_F(MacroCommands, the_played_macro_is_one_undo_group) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     EXPECT_FALSE(rig.run("run_macro"));  // the store is empty
     record("ab cd");
     ASSERT_TRUE(rig.run("run_macro"));
@@ -210,9 +210,9 @@ TEST_F(MacroCommands, get_macro_answers_with_the_store) {
     std::string name;
     EXPECT_TRUE(answer.as_array()[0].get_member("command", &name));
     EXPECT_EQ(name, "insert");
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     value_map const context;
-    rig.control->find_command("run_inline_macro")->run(json(R"({"commands": [{"command": "insert"}]})"), &context);
+    rig.find_command("run_inline_macro")->run(json(R"({"commands": [{"command": "insert"}]})"), &context);
     // Playing does not record: the store stays as it was.
     EXPECT_EQ(api_get_macro().as_array().size(), 1u);
 }
@@ -230,16 +230,14 @@ TEST_F(MacroCommands, the_saved_file_reads_back_in_python_with_args_first) {
 
 struct SaveMacroCommand : MacroCommands {
     SaveMacroCommand() : user_folder(folder.path() + "/User"), loader(user_folder) {
-        headless_text_control_options options;
-        options.resources = &loader;
-        rig.control = nullptr;
-        rig.control = SP<headless_text_control>(new windowed_control(rig.view, options));
+        window.attach_root(rig.text_control.get());
     }
 
     test_support::temporary_folder folder;
     std::string const user_folder;
     user_folder_loader loader;
-    command_rig rig{U""};
+    control_command_rig rig{U"", {.context = {.resources = &loader}}};
+    native_fake_window window;
     test_support::scripted_dialogs dialogs;
 };
 
@@ -250,7 +248,7 @@ TEST_F(SaveMacroCommand, the_chosen_path_gets_the_store_as_python_reads_it) {
     dialogs.saved_paths = {path};
     EXPECT_TRUE(rig.run("save_macro"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].window, rig.control->window());
+    EXPECT_EQ(dialogs.shown[0].window, rig.text_control->window());
     EXPECT_EQ(dialogs.shown[0].folder, user_folder);
     EXPECT_EQ(dialogs.shown[0].extension, "corvane-macro");
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing before the answer";
@@ -276,7 +274,7 @@ TEST_F(SaveMacroCommand, shows_no_dialog_for_an_empty_store_or_outside_a_window)
     EXPECT_TRUE(dialogs.shown.empty());
 
     record("a");
-    command_rig headless(U"");
+    control_command_rig headless(U"");
     headless.run("save_macro");
     EXPECT_TRUE(dialogs.shown.empty());
     run_main_queue();
@@ -315,7 +313,7 @@ TEST_F(MacroCommands, macro_files_run_from_local_urls_only) {
         {"Packages/User/broken.corvane-macro", "", "", {"Unable to parse macro: "}},
     };
     for (row const& r : rows) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         notification_manager()->clear_status();
         test_support::log_lines log;
         std::string const args = std::string("{\"file\": \"") + r.file + "\"}";
@@ -331,7 +329,7 @@ TEST_F(MacroCommands, macro_files_run_from_local_urls_only) {
 
 TEST_F(MacroCommands, a_parse_failure_names_its_position) {
     served_files()["res://Packages/User/broken.corvane-macro"] = "[\n{\"command\": }]";
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     test_support::log_lines log;
     rig.run("run_macro_file", R"({"file": "Packages/User/broken.corvane-macro"})");
     std::vector<std::string> const lines = log.containing("Unable to parse macro: ");
@@ -352,16 +350,16 @@ TEST_F(MacroCommands, run_macro_file_is_captioned_by_the_file_name) {
         {R"({"file": ""})", "Run Macro File"},
         {"null", "Run Macro File"},
     };
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     for (row const& r : rows)
-        EXPECT_EQ(rig.control->find_command("run_macro_file")->caption(json(r.args), nullptr), r.caption) << r.args;
+        EXPECT_EQ(rig.find_command("run_macro_file")->caption(json(r.args), nullptr), r.caption) << r.args;
 }
 
 TEST_F(MacroCommands, a_macro_that_runs_itself_stops_at_the_nesting_limit) {
     served_files()["res://Packages/User/self.corvane-macro"] =
         R"([{"command": "insert", "args": {"characters": "x"}},
             {"command": "run_macro_file", "args": {"file": "Packages/User/self.corvane-macro"}}])";
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     test_support::log_lines log;
     rig.run("run_macro_file", R"({"file": "Packages/User/self.corvane-macro"})");
     EXPECT_EQ(rig.text(), std::string(16, 'x'));
@@ -382,7 +380,7 @@ TEST_F(MacroCommands, inline_macros_need_an_array_of_commands) {
         {"null", ""},
     };
     for (row const& r : rows) {
-        command_rig rig(U"");
+        control_command_rig rig(U"");
         rig.run("run_inline_macro", r.args);
         EXPECT_EQ(rig.text(), r.text_after) << r.args;
     }

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "render/ui_scale.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/view/url_at_point.h"
 #include "tests/platform/desktop_integration/recording_uri_backend.h"
 #include "tests/support/memory_resource_loader.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -37,6 +40,44 @@ contexts:
       scope: markup.underline.link.links
 )";
 
+// The real control, recording its pointer calls one line each instead of
+// opening menus or handing drags to a window.
+class pointer_recorder : public rig_text_control {
+public:
+    using rig_text_control::rig_text_control;
+    void show_context_menu(double x, double y) override { record("context_menu", {x, y}); }
+    void drag_select(int button, bool additive, bool subtractive, bool extend, bool by_lines, double x,
+                     double y) override {
+        record("drag", {double(button), double(additive), double(subtractive), double(extend), double(by_lines), x, y});
+    }
+    void drag_select_words(int button, bool additive, bool subtractive, double x, double y) override {
+        record("words", {double(button), double(additive), double(subtractive), x, y});
+    }
+    void drag_select_columns(int button, bool additive, bool subtractive, double x, double y) override {
+        record("columns", {double(button), double(additive), double(subtractive), x, y});
+    }
+
+    std::vector<std::string> pointer_calls;
+
+private:
+    void record(char const* name, std::initializer_list<double> numbers) {
+        std::string line = name;
+        for (double n : numbers) {
+            char text[32];
+            std::snprintf(text, sizeof text, " %g", n);
+            line += text;
+        }
+        pointer_calls.push_back(line);
+    }
+};
+
+struct pointer_rig : control_command_rig {
+    explicit pointer_rig(std::u32string const& text)
+        : control_command_rig(text), recording(show_in<pointer_recorder>()) {}
+    pointer_recorder& recorder() { return recording; }
+    pointer_recorder& recording;
+};
+
 struct link_rig {
     explicit link_rig(std::u32string const& text) : rig(text) {
         register_plist_keys();
@@ -44,7 +85,7 @@ struct link_rig {
         rig.buffer->set_syntax(loader.get_syntax("Packages/Test/Links.corvane-syntax"));
     }
 
-    command* open_url() { return rig.control->find_command("open_context_url"); }
+    command* open_url() { return rig.find_command("open_context_url"); }
 
     // The command's caption and visibility with the pointer at `point`.
     std::string caption_at(int64_t point) {
@@ -57,7 +98,7 @@ struct link_rig {
 
     test_support::memory_resource_loader files;
     SyntaxLoader loader{&files};
-    command_rig rig;
+    control_command_rig rig;
 };
 
 std::u32string u32(std::string const& text) { return convert_utf8_to_utf32(substring(text)); }
@@ -184,13 +225,13 @@ TEST(open_context_url, malformed_addresses_open_nothing) {
 }
 
 TEST(context_menu, opens_at_the_event_in_pixels_or_under_the_caret) {
-    command_rig rig(U"text");
+    pointer_rig rig(U"text");
     double const scale = set_ui_scale(2);
     rig.run("context_menu", R"({"event":{"x":10,"y":7.5,"text_point":2}})");
     rig.run("context_menu");
     rig.run("context_menu", R"({"event":"x"})");
     set_ui_scale(scale);
-    EXPECT_EQ(rig.control->pointer_calls, (std::vector<std::string>{"context_menu 20 15", "context_menu -1 -1",
+    EXPECT_EQ(rig.recorder().pointer_calls, (std::vector<std::string>{"context_menu 20 15", "context_menu -1 -1",
                                                                     "context_menu -1 -1"}));
 }
 
@@ -214,11 +255,11 @@ TEST(drag_select, each_by_form_reaches_its_drag) {
         {R"({"event":{"x":3,"y":4},"additive":"yes"})", "drag 0 0 0 0 0 3 4"},
     };
     for (row const& r : rows) {
-        command_rig rig(U"text");
+        pointer_rig rig(U"text");
         rig.run("drag_select", r.args);
         std::vector<std::string> const expected =
             *r.call ? std::vector<std::string>{r.call} : std::vector<std::string>{};
-        EXPECT_EQ(rig.control->pointer_calls, expected) << r.args;
+        EXPECT_EQ(rig.recorder().pointer_calls, expected) << r.args;
         EXPECT_TRUE(rig.undo_groups().empty());
     }
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "render/ui_scale.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -36,15 +36,15 @@ std::u32string twelve_lines() {
 
 // The reference is twelve_lines(); then "X" goes in front of lines 3 and 8
 // (counting from 0), which start at 12 and 33 afterwards.
-struct changed_rig : command_rig {
-    changed_rig() : command_rig(twelve_lines()) {
+struct changed_rig : control_command_rig {
+    changed_rig() : control_command_rig(twelve_lines()) {
         buffer->reset_reference_document();
         buffer->insert(32, U"X", true, false);
         buffer->insert(12, U"X", true, false);
         scale_before = set_ui_scale(2);
         // Placed two lines down in its window and scrolled down by one line.
         line = view->text_to_layout(buffer->text_point(1, 0, true)).y - view->text_to_layout(0).y;
-        control->set_frame({30, 2 * line, 430, 2 * line + 200});
+        text_control->set_frame({30, 2 * line, 430, 2 * line + 200});
         view->set_viewport_state({0, line}, {0, line});
     }
     ~changed_rig() { set_ui_scale(scale_before); }
@@ -60,7 +60,7 @@ struct changed_rig : command_rig {
         return text;
     }
     bool changed(int row) const { return text().substr(buffer->text_point(row, 0, true), 1) == "X"; }
-    command* find(char const* name) { return control->find_command(name); }
+    command* find(char const* name) { return find_command(name); }
 
     // The height of a row.
     double line = 0;
@@ -71,15 +71,15 @@ char const* const modification_commands[] = {"next_modification", "prev_modifica
                                              "revert_hunk", "toggle_inline_diff"};
 
 TEST(modification_commands, enabled_only_while_the_text_differs_from_the_reference) {
-    command_rig unchanged(twelve_lines());
+    control_command_rig unchanged(twelve_lines());
     unchanged.buffer->reset_reference_document();
     changed_rig changed;
     for (char const* name : modification_commands) {
-        EXPECT_FALSE(unchanged.control->find_command(name)->is_enabled(value())) << name;
+        EXPECT_FALSE(unchanged.find_command(name)->is_enabled(value())) << name;
         EXPECT_TRUE(changed.find(name)->is_enabled(value())) << name;
     }
     // An event over a changed line does not show them either without changes.
-    EXPECT_FALSE(unchanged.control->find_command("revert_hunk")->is_visible(json(R"({"event": {"x": 5, "y": 5}})")));
+    EXPECT_FALSE(unchanged.find_command("revert_hunk")->is_visible(json(R"({"event": {"x": 5, "y": 5}})")));
 }
 
 TEST(modification_commands, moving_between_and_reverting_modifications) {

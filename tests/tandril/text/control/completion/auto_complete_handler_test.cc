@@ -19,79 +19,25 @@
 #include "tandril/text/view/auto_complete/completion_ranking.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
-#include "tests/tandril/text/view/demo_syntax_view.h"
-#include "tests/tandril/text/view/fake_plugin_handler.h"
-#include "tests/tandril/text/view/headless_text_control.h"
-#include "tests/tandril/text/view/stepped_completion_clock.h"
+#include "tests/tandril/text/control/completion/completion_control_rig.h"
 
 namespace {
 
 using handler_state = auto_complete_handler::list_state;
 
-struct completion_rig : stepped_completion_clock, demo_syntax_view {
-    explicit completion_rig(std::vector<canned_completion> entries, char const* text = "") : demo_syntax_view() {
-        set("auto_complete_selector", value("source - comment"));
-        plugins.entries = std::move(entries);
-        buffer->insert(0, convert_utf8_to_utf32(substring(text)), true, true);
-        int64_t const end = buffer->size();
-        view->edit_selection() = SelectionSet(SelectionRegion(end, end));
-        headless_text_control_options options;
-        options.completion_services.plugins = &plugins;
-        options.completion_services.history = &history;
-        control = SP<headless_text_control>(new headless_text_control(view, options));
-    }
-    ~completion_rig() { control = SP<headless_text_control>(); }
-
-    // Runs what is due now on the main queue; false when nothing was.
-    // `waiting` tells whether later items are queued.
-    static bool run_due(bool* waiting) {
-        int64_t next_due = 0;
-        int const ran = run_due_items(&px_main_work_queue(), &next_due);
-        *waiting = next_due != 0;
-        return ran > 0;
+// The plug-ins answer `entries`; the caret at the end of `text`.
+struct completion_rig : completion_testing::completion_control_rig {
+    explicit completion_rig(std::vector<canned_completion> entries, char const* text = "")
+        : completion_control_rig(text) {
+        plugins->entries = std::move(entries);
     }
 
-    // Moves the clock on one millisecond at a time.
-    void advance(int ms) {
-        for (int i = 0; i < ms; ++i) {
-            ++now_ms;
-            settle();
-        }
-    }
-
-    // Runs the main queue until a running query has delivered or waits for
-    // a later time: the merge may run on the task pool, which posts the
-    // result back.
-    void settle() {
-        for (int spins = 0; spins < 1000000; ++spins) {
-            bool waiting = false;
-            if (run_due(&waiting)) continue;
-            if (waiting || state() != auto_complete_handler::querying) return;
-            std::this_thread::yield();
-        }
-        ADD_FAILURE() << "the query never delivered";
-    }
-
-    void type(char const* characters) { ASSERT_TRUE(control->type(characters)); }
-    handler_state state() const { return control->completion.handler.state(); }
-    bool active() const { return control->completion.handler.is_active(); }
-    std::string text() const { return convert_utf32_to_utf8(u32substring(buffer->text())); }
-    static std::string status() { return notification_manager()->current_status(); }
-
-    fake_plugin_handler plugins;
-    selection_history_store history{16};
-    SP<headless_text_control> control;
+    handler_state state() { return handler().state(); }
+    bool active() { return handler().is_active(); }
 };
 
 std::vector<canned_completion> words(std::initializer_list<char const*> triggers) {
-    std::vector<canned_completion> list;
-    for (char const* trigger : triggers) {
-        canned_completion entry;
-        entry.trigger = trigger;
-        entry.annotation = "fn";
-        list.push_back(entry);
-    }
-    return list;
+    return completion_testing::words(triggers, "fn");
 }
 
 }  // namespace
@@ -108,11 +54,11 @@ TEST(auto_complete_handler, typing_asks_after_the_delay_and_later_for_a_likely_o
         completion_rig rig(words({"print", "private"}));
         for (char const* key = r.typed; *key; ++key) rig.type(std::string(1, *key).c_str());
         rig.advance(r.delay_ms - 1);
-        EXPECT_TRUE(rig.plugins.requests.empty());
+        EXPECT_TRUE(rig.plugins->requests.empty());
         EXPECT_EQ(rig.state(), auto_complete_handler::idle);
         rig.advance(1);
-        ASSERT_EQ(rig.plugins.requests.size(), 1u);
-        EXPECT_EQ(rig.plugins.requests[0].likely, r.likely);
+        ASSERT_EQ(rig.plugins->requests.size(), 1u);
+        EXPECT_EQ(rig.plugins->requests[0].likely, r.likely);
     }
 }
 
@@ -122,13 +68,13 @@ TEST(auto_complete_handler, a_delayed_request_is_dropped_when_the_text_changed_o
     edited.advance(20);
     edited.buffer->insert(0, U"x", true, true);
     edited.advance(100);
-    EXPECT_TRUE(edited.plugins.requests.empty());
+    EXPECT_TRUE(edited.plugins->requests.empty());
 
     completion_rig unfocused(words({"print"}));
     unfocused.type("p");
-    unfocused.control->focused = false;
+    unfocused.blur();
     unfocused.advance(100);
-    EXPECT_TRUE(unfocused.plugins.requests.empty());
+    EXPECT_TRUE(unfocused.plugins->requests.empty());
 }
 
 TEST(auto_complete_handler, typing_opens_the_list_and_a_space_closes_it) {
@@ -141,12 +87,12 @@ TEST(auto_complete_handler, typing_opens_the_list_and_a_space_closes_it) {
     context_query query;
     query.key = substring("auto_complete_visible");
     query.operand = value::make_bool(true);
-    EXPECT_TRUE(rig.control->completion.answers_context(query, &visible));
+    EXPECT_TRUE(rig.control->completion().answers_context(query, &visible));
     EXPECT_TRUE(visible);
 
     rig.type(" ");
     EXPECT_EQ(rig.state(), auto_complete_handler::idle);
-    EXPECT_TRUE(rig.control->completion.answers_context(query, &visible));
+    EXPECT_TRUE(rig.control->completion().answers_context(query, &visible));
     EXPECT_FALSE(visible);
     EXPECT_EQ(rig.text(), "pr ");
 }
@@ -181,7 +127,7 @@ TEST(auto_complete_handler, an_explicit_request_that_finds_nothing_says_so_or_ty
     completion_rig typed({});
     typed.type("p");
     typed.advance(50);
-    EXPECT_EQ(typed.plugins.requests.size(), 1u);
+    EXPECT_EQ(typed.plugins->requests.size(), 1u);
     EXPECT_EQ(typed.status(), "");
 }
 
@@ -190,7 +136,7 @@ TEST(auto_complete_handler, carets_after_different_prefixes_show_nothing) {
     rig.view->edit_selection() = SelectionSet({SelectionRegion(2, 2), SelectionRegion(6, 6)});
     rig.control->show_auto_complete(false, auto_complete_include_snippets, "");
     rig.settle();
-    EXPECT_TRUE(rig.plugins.requests.empty());
+    EXPECT_TRUE(rig.plugins->requests.empty());
     EXPECT_EQ(rig.status(), "No available completions");
 
     // The same prefix at both carets is one list.
@@ -198,8 +144,8 @@ TEST(auto_complete_handler, carets_after_different_prefixes_show_nothing) {
     same.view->edit_selection() = SelectionSet({SelectionRegion(2, 2), SelectionRegion(5, 5)});
     same.control->show_auto_complete(false, auto_complete_include_snippets, "");
     same.settle();
-    ASSERT_EQ(same.plugins.requests.size(), 1u);
-    EXPECT_EQ(same.plugins.requests[0].locations, (std::vector<int64_t>{2, 5}));
+    ASSERT_EQ(same.plugins->requests.size(), 1u);
+    EXPECT_EQ(same.plugins->requests[0].locations, (std::vector<int64_t>{2, 5}));
     EXPECT_TRUE(same.active());
 }
 
@@ -207,7 +153,7 @@ TEST(auto_complete_handler, results_asking_for_it_query_again_on_every_key) {
     for (uint32_t flags : {0u, uint32_t(requery_on_typing)}) {
         SCOPED_TRACE(flags);
         completion_rig rig(words({"print", "private", "prince"}));
-        rig.plugins.flags = flags;
+        rig.plugins->flags = flags;
         rig.type("p");
         rig.type("r");
         rig.advance(50);
@@ -216,13 +162,13 @@ TEST(auto_complete_handler, results_asking_for_it_query_again_on_every_key) {
         rig.settle();
         EXPECT_TRUE(rig.active());
         if (flags == 0) {
-            EXPECT_EQ(rig.plugins.requests.size(), 1u);
+            EXPECT_EQ(rig.plugins->requests.size(), 1u);
             continue;
         }
-        ASSERT_EQ(rig.plugins.requests.size(), 2u);
-        EXPECT_EQ(rig.plugins.requests[1].current_prefix, "pri");
-        EXPECT_EQ(rig.plugins.requests[1].query_prefix, "pr");
-        EXPECT_FALSE(rig.plugins.requests[1].likely);
+        ASSERT_EQ(rig.plugins->requests.size(), 2u);
+        EXPECT_EQ(rig.plugins->requests[1].current_prefix, "pri");
+        EXPECT_EQ(rig.plugins->requests[1].query_prefix, "pr");
+        EXPECT_FALSE(rig.plugins->requests[1].likely);
     }
 }
 
@@ -243,14 +189,14 @@ TEST(auto_complete_handler, history_learns_only_what_the_user_picked) {
     ASSERT_TRUE(rig.active());
     // The text stays as typed, so every commit sees the same typed word.
     rig.buffer->read_only = true;
-    rig.control->completion.handler.commit(true);
+    rig.handler().commit(true);
     EXPECT_TRUE(rig.history.empty());
 
     // Picking a row: the pair is the typed word and the row's trigger (with
     // its annotation for a snippet).
-    auto_complete_source* source = rig.control->completion.handler.shown_source();
+    auto_complete_source* source = rig.handler().shown_source();
     ASSERT_NE(source, nullptr);
-    auto_complete_handler& handler = rig.control->completion.handler;
+    auto_complete_handler& handler = rig.handler();
     std::vector<std::string> picked;
     for (int row = 0; row < source->row_count(); ++row) {
         handler.select_next();
@@ -278,37 +224,42 @@ TEST(auto_complete_handler, moving_by_lines_works_the_list_and_falls_through_at_
     rig.type("r");
     rig.advance(50);
     ASSERT_TRUE(rig.control->auto_complete_shown());
-    auto_complete_handler& handler = rig.control->completion.handler;
+    auto_complete_handler& handler = rig.handler();
     int const rows = handler.shown_source()->row_count();
     ASSERT_EQ(rows, 3);
     SelectionSet const carets = rig.view->selection();
     char const* const down = R"({"by":"lines","forward":true})";
     char const* const up = R"({"by":"lines","forward":false})";
-    // Up from the first row, before the user moved: the carets move.
-    ASSERT_TRUE(rig.control->run_command("move", test_support::json(up)));
+    // Up from the first row, before the user moved: the carets move, and
+    // the list, left behind, closes.
+    ASSERT_TRUE(rig.control->run_command("move", test_support::json(up), nullptr));
     EXPECT_NE(rig.view->selection(), carets);
+    EXPECT_FALSE(rig.control->auto_complete_shown());
+    // Back after the typed word, asked again.
     rig.view->edit_selection() = carets;
-    rig.control->completion.on_selection_modified();
+    rig.control->show_auto_complete(false, auto_complete_include_snippets, "");
+    rig.settle();
     ASSERT_TRUE(rig.control->auto_complete_shown());
+    ASSERT_EQ(handler.shown_source()->row_count(), rows);
 
     for (int row = 1; row < rows; ++row) {
-        ASSERT_TRUE(rig.control->run_command("move", test_support::json(down)));
+        ASSERT_TRUE(rig.control->run_command("move", test_support::json(down), nullptr));
         EXPECT_EQ(handler.shown_source()->selected_row(), row);
         EXPECT_EQ(rig.view->selection(), carets);
     }
     EXPECT_TRUE(handler.is_last_row_selected());
     EXPECT_TRUE(handler.is_user_selected());
     // At the last row after moving, the list keeps the key and stays put.
-    ASSERT_TRUE(rig.control->run_command("move", test_support::json(down)));
+    ASSERT_TRUE(rig.control->run_command("move", test_support::json(down), nullptr));
     EXPECT_EQ(handler.shown_source()->selected_row(), rows - 1);
     EXPECT_EQ(rig.view->selection(), carets);
-    ASSERT_TRUE(rig.control->run_command("move", test_support::json(up)));
+    ASSERT_TRUE(rig.control->run_command("move", test_support::json(up), nullptr));
     EXPECT_EQ(handler.shown_source()->selected_row(), rows - 2);
 }
 
 TEST(auto_complete_handler, results_after_a_hide_or_a_newer_request_change_nothing) {
     completion_rig hidden(words({"print", "private"}));
-    hidden.plugins.delay_ms = 30;
+    hidden.plugins->delay_ms = 30;
     hidden.type("p");
     hidden.type("r");
     hidden.advance(50);
@@ -320,18 +271,18 @@ TEST(auto_complete_handler, results_after_a_hide_or_a_newer_request_change_nothi
 
     // A second request replaces the first: only its answer counts.
     completion_rig twice(words({"print", "private"}));
-    twice.plugins.delay_ms = 30;
+    twice.plugins->delay_ms = 30;
     twice.buffer->insert(0, U"pr", true, true);
     twice.view->edit_selection() = SelectionSet(SelectionRegion(2, 2));
     twice.control->show_auto_complete(false, auto_complete_include_snippets, "");
     twice.advance(10);
-    twice.plugins.entries = words({"prance"});
+    twice.plugins->entries = words({"prance"});
     twice.control->show_auto_complete(false, auto_complete_include_snippets, "");
     twice.advance(100);
     ASSERT_TRUE(twice.active());
-    auto_complete_source* source = twice.control->completion.handler.shown_source();
+    auto_complete_source* source = twice.handler().shown_source();
     ASSERT_EQ(source->row_count(), 1);
-    EXPECT_EQ(twice.control->completion.handler.result_entries()[source->entry_of_row(0)].trigger_text(),
+    EXPECT_EQ(twice.handler().result_entries()[source->entry_of_row(0)].trigger_text(),
               substring("prance"));
     EXPECT_EQ(twice.text(), "pr");
 }
@@ -340,7 +291,7 @@ TEST(auto_complete_handler, a_request_for_newer_text_waits_for_the_running_query
     for (bool finds_something : {false, true}) {
         SCOPED_TRACE(finds_something);
         completion_rig rig(finds_something ? words({"print", "private"}) : std::vector<canned_completion>(), "p");
-        rig.plugins.delay_ms = 100;
+        rig.plugins->delay_ms = 100;
         rig.control->show_auto_complete(false, auto_complete_include_snippets, "");
         rig.advance(1);
         ASSERT_EQ(rig.state(), auto_complete_handler::querying);
@@ -348,14 +299,14 @@ TEST(auto_complete_handler, a_request_for_newer_text_waits_for_the_running_query
         // request is parked, not run over the running query.
         rig.type("r");
         rig.advance(60);
-        EXPECT_EQ(rig.plugins.requests.size(), 1u);
+        EXPECT_EQ(rig.plugins->requests.size(), 1u);
         rig.advance(200);
         // Only a query that found nothing lets the parked request run.
-        ASSERT_EQ(rig.plugins.requests.size(), finds_something ? 1u : 2u);
+        ASSERT_EQ(rig.plugins->requests.size(), finds_something ? 1u : 2u);
         if (finds_something) {
             EXPECT_TRUE(rig.active());
         } else {
-            EXPECT_EQ(rig.plugins.requests[1].current_prefix, "pr");
+            EXPECT_EQ(rig.plugins->requests[1].current_prefix, "pr");
         }
     }
 }
@@ -388,19 +339,19 @@ TEST(auto_complete_handler, committing_opens_a_new_list_where_the_text_before_th
         rig.view->edit_selection() = SelectionSet(SelectionRegion(r.caret, r.caret));
         rig.control->commit_completion();
         rig.settle();
-        ASSERT_EQ(rig.plugins.requests.size(), r.reopens ? 1u : 0u);
+        ASSERT_EQ(rig.plugins->requests.size(), r.reopens ? 1u : 0u);
         if (r.reopens) {
-            EXPECT_EQ(rig.plugins.requests[0].likely, r.likely);
+            EXPECT_EQ(rig.plugins->requests[0].likely, r.likely);
         }
     }
 
     // Without the focus the list only closes.
     completion_rig unfocused(words({"print"}), "foo. x");
     unfocused.view->edit_selection() = SelectionSet(SelectionRegion(4, 4));
-    unfocused.control->focused = false;
+    unfocused.blur();
     unfocused.control->commit_completion();
     unfocused.settle();
-    EXPECT_TRUE(unfocused.plugins.requests.empty());
+    EXPECT_TRUE(unfocused.plugins->requests.empty());
 }
 
 TEST(auto_complete_handler, mini_mode_previews_without_opening_the_popup) {
@@ -410,12 +361,12 @@ TEST(auto_complete_handler, mini_mode_previews_without_opening_the_popup) {
     rig.type("r");
     rig.advance(50);
     EXPECT_EQ(rig.state(), auto_complete_handler::built);
-    ASSERT_NE(rig.control->made_popup, nullptr);
-    EXPECT_FALSE(rig.control->made_popup->open);
+    ASSERT_NE(rig.listing().made_popup, nullptr);
+    EXPECT_FALSE(rig.listing().made_popup->open);
     context_query primed;
     primed.key = substring("auto_complete_primed");
     bool answer = true;
-    EXPECT_TRUE(rig.control->completion.answers_context(primed, &answer));
+    EXPECT_TRUE(rig.control->completion().answers_context(primed, &answer));
     EXPECT_FALSE(answer);
 
     // An explicit request is never a preview.
@@ -432,12 +383,12 @@ TEST(auto_complete_handler, the_commit_command_inserts_the_highlighted_row_and_c
     rig.type("r");
     rig.advance(50);
     ASSERT_TRUE(rig.active());
-    auto_complete_handler& handler = rig.control->completion.handler;
+    auto_complete_handler& handler = rig.handler();
     handler.select_next();
     auto_complete_source* source = handler.shown_source();
     std::string const chosen =
         handler.result_entries()[source->entry_of_row(source->selected_row())].trigger_text().str();
-    ASSERT_TRUE(rig.control->run_command("commit_completion"));
+    ASSERT_TRUE(rig.control->run_command("commit_completion", value(), nullptr));
     EXPECT_EQ(rig.text(), chosen);
     EXPECT_EQ(rig.state(), auto_complete_handler::idle);
     ASSERT_EQ(rig.history.size(), 1u);

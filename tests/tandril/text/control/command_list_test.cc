@@ -16,7 +16,8 @@
 
 #include "plugin/plugin_loader.h"
 #include "tandril/text/view/check_text_buffer_selection.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
+#include "ui/commands/command.h"
 
 using namespace command_testing;
 using test_support::json;
@@ -69,9 +70,9 @@ bool in_order(std::vector<std::string> const& names, std::vector<std::string> co
     return true;
 }
 
-std::vector<std::string> built_names(command_rig& rig) {
+std::vector<std::string> built_names(control_command_rig& rig) {
     std::vector<command*> made;
-    rig.control->create_commands(&made);
+    rig.text_control->create_commands(&made);
     std::vector<std::string> names;
     for (command* c : made) {
         names.push_back(c->name());
@@ -107,40 +108,40 @@ public:
 }  // namespace
 
 TEST(command_list, every_built_command_is_found_under_its_name_once) {
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     std::vector<std::string> const names = built_names(rig);
     ASSERT_FALSE(names.empty());
     std::set<std::string> const distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
     for (std::string const& name : names) {
-        command* found = rig.control->find_command(name);
+        command* found = rig.text_control->find_command(name);
         ASSERT_NE(found, nullptr) << name;
         EXPECT_EQ(std::string(found->name()), name);
     }
-    EXPECT_EQ(rig.control->find_command("no_such_command"), nullptr);
+    EXPECT_EQ(rig.text_control->find_command("no_such_command"), nullptr);
 }
 
 TEST(command_list, an_input_field_goes_without_the_editor_only_commands) {
-    command_rig editor(U"");
-    command_rig field(U"", {.multi_line = false, .widget = true});
+    control_command_rig editor(U"");
+    control_command_rig field(U"", {.multi_line = false, .widget = true});
     std::vector<std::string> expected;
     for (std::string const& name : built_names(editor))
         if (!left_out_of_widgets.count(name)) expected.push_back(name);
     EXPECT_EQ(built_names(field), expected);
-    for (std::string const& name : left_out_of_widgets) EXPECT_EQ(field.control->find_command(name), nullptr) << name;
+    for (std::string const& name : left_out_of_widgets) EXPECT_EQ(field.find_command(name.c_str()), nullptr) << name;
 }
 
 TEST(command_list, a_plugin_command_named_like_a_built_in_one_replaces_it) {
     fake_plugins plugins;
     plugins.names = {"insert", "plugin_only"};
-    command_rig rig(U"text", {.plugins = &plugins});
+    control_command_rig rig(U"text", {.plugins = &plugins});
     rig.run("insert", "{\"characters\":\"x\"}");
     EXPECT_EQ(plugins.runs, 1);
     EXPECT_EQ(rig.text(), "text");
     EXPECT_TRUE(rig.undo_groups().empty());
     ASSERT_EQ(plugins.asked_for.size(), 1u);
-    EXPECT_EQ(plugins.asked_for[0], static_cast<text_control_interface*>(rig.control.get()));
-    ASSERT_NE(rig.control->find_command("plugin_only"), nullptr);
+    EXPECT_EQ(plugins.asked_for[0], static_cast<text_control_interface*>(rig.text_control.get()));
+    ASSERT_NE(rig.text_control->find_command("plugin_only"), nullptr);
     // Built-ins without a rival stay.
     rig.run("select_all");
     EXPECT_EQ(rig.view->selection(), SelectionSet(SelectionRegion(0, 4)));
@@ -152,13 +153,13 @@ TEST(command_list, a_plugin_command_named_like_a_built_in_one_replaces_it) {
 
 TEST(command_list, clearing_the_table_builds_it_again_on_the_next_lookup) {
     fake_plugins plugins;
-    command_rig rig(U"text", {.plugins = &plugins});
-    ASSERT_NE(rig.control->find_command("insert"), nullptr);
-    rig.control->find_command("move");
+    control_command_rig rig(U"text", {.plugins = &plugins});
+    ASSERT_NE(rig.text_control->find_command("insert"), nullptr);
+    rig.text_control->find_command("move");
     EXPECT_EQ(plugins.asked_for.size(), 1u);
     // Plug-ins loaded later reach the control once its table is rebuilt.
     plugins.names = {"insert"};
-    rig.control->clear_commands();
+    rig.text_control->clear_commands();
     rig.run("insert", "{\"characters\":\"x\"}");
     EXPECT_EQ(plugins.asked_for.size(), 2u);
     EXPECT_EQ(plugins.runs, 1);
@@ -166,7 +167,7 @@ TEST(command_list, clearing_the_table_builds_it_again_on_the_next_lookup) {
 }
 
 TEST(command_list, without_plugins_the_built_in_insert_types) {
-    command_rig rig(U"text");
+    control_command_rig rig(U"text");
     rig.run("insert", "{\"characters\":\"x\"}");
     EXPECT_EQ(rig.text(), "xtext");
 }
@@ -189,9 +190,9 @@ TEST(command_list, a_platform_argument_hides_commands_meant_for_other_systems) {
     // Menu entries shown only for the item their arguments pick, and
     // open_context_url only with an address under an "event".
     std::set<std::string> const shown_only_when_picked = {"select_bookmark", "open_context_url"};
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     for (std::string const& name : built_names(rig)) {
-        command* c = rig.control->find_command(name);
+        command* c = rig.text_control->find_command(name);
         bool const picked = !shown_only_when_picked.count(name);
         for (row const& r : rows)
             EXPECT_EQ(c->is_visible(json(r.args), nullptr), r.visible && picked) << name << " " << r.args;
@@ -212,9 +213,9 @@ TEST(command_list, captions) {
         {"split_selection_into_lines", "Split Selection Into Lines"},
         {"ensure_newline_at_eof", "Ensure Newline At Eof"},
     };
-    command_rig rig(U"");
+    control_command_rig rig(U"");
     for (row const& r : rows) {
-        command* c = rig.control->find_command(r.name);
+        command* c = rig.text_control->find_command(r.name);
         ASSERT_NE(c, nullptr) << r.name;
         EXPECT_EQ(c->caption(json("{}"), nullptr), r.caption);
     }
@@ -240,7 +241,7 @@ TEST(command_list, every_command_runs_on_an_empty_buffer_with_any_arguments) {
         R"({"contents":"${1:x} $2"})",
     };
     for (bool field : {false, true}) {
-        command_rig rig(U"", {.multi_line = !field, .widget = field});
+        control_command_rig rig(U"", {.multi_line = !field, .widget = field});
         for (std::string const& name : built_names(rig)) {
             for (char const* args : argument_sets) {
                 rig.run(name.c_str(), args);
@@ -265,8 +266,8 @@ TEST(command_list, the_built_commands_follow_the_fixed_order) {
         if (!left_out_of_widgets.count(name)) widget_order.push_back(name);
     ASSERT_EQ(widget_order.size(), 82u);
 
-    command_rig editor(U"");
-    command_rig field(U"", {.multi_line = false, .widget = true});
+    control_command_rig editor(U"");
+    control_command_rig field(U"", {.multi_line = false, .widget = true});
     std::vector<std::string> const editor_names = built_names(editor);
     std::vector<std::string> const field_names = built_names(field);
     EXPECT_TRUE(in_order(editor_names, full_order));
@@ -282,11 +283,11 @@ TEST(command_list, the_built_commands_follow_the_fixed_order) {
 
 TEST(command_list, completion_popup_and_pointer_commands_are_made_in_both_lists) {
     for (bool widget : {false, true}) {
-        command_rig rig(U"", {.multi_line = !widget, .widget = widget});
+        control_command_rig rig(U"", {.multi_line = !widget, .widget = widget});
         std::vector<std::string> const names = built_names(rig);
         for (std::string const& name : completion_popup_and_pointer) {
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-            command* found = rig.control->find_command(name);
+            command* found = rig.text_control->find_command(name);
             ASSERT_NE(found, nullptr) << name;
             EXPECT_EQ(std::string(found->name()), name);
         }

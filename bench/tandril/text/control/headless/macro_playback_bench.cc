@@ -15,7 +15,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/support/median_and_tail.h"
-#include "tests/tandril/text/view/headless_text_control.h"
+#include "tandril/text/control/tandril_text_control.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ struct playback_rig : core_ready {
     playback_rig() {
         buffer = SP<TextBuffer>(new TextBuffer(SP<settings>(new settings), &loader, nullptr, nullptr, nullptr));
         view = buffer->create_view(&fonts, true);
-        control = SP<headless_text_control>(new headless_text_control(view, {}));
+        control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
     }
 
     MockFontFactory fonts;
     SyntaxLoader loader;
     SP<TextBuffer> buffer;
     SP<TextBufferView> view;
-    SP<headless_text_control> control;
+    SP<tandril_text_control> control;
 };
 
 void bm_macro_played_inline(benchmark::State& state) {
@@ -70,7 +70,7 @@ void bm_macro_played_inline(benchmark::State& state) {
         state.PauseTiming();
         auto rig = std::make_unique<playback_rig>();
         state.ResumeTiming();
-        rig->control->run_command("run_inline_macro", args);
+        rig->control->run_command("run_inline_macro", args, nullptr);
         state.PauseTiming();
         rig.reset();
         state.ResumeTiming();
@@ -88,7 +88,7 @@ void bm_same_commands_one_by_one(benchmark::State& state) {
             step.get_member("command", &name);
             value step_args;
             step.get_member("args", &step_args);
-            rig->control->run_command(name, step_args);
+            rig->control->run_command(name, step_args, nullptr);
         }
         state.PauseTiming();
         rig.reset();

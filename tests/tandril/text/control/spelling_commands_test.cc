@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "tandril/text/syntax/dictionary_manager.h"
 #include "tandril/text/syntax/spell_checker.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 using test_support::compact;
@@ -41,7 +41,7 @@ std::u32string long_text() {
 }
 
 TEST(spelling_commands, a_correction_replaces_its_region_and_scrolls_to_it) {
-    command_rig rig(long_text());
+    control_command_rig rig(long_text());
     int64_t const begin = 44 * 5;
     ASSERT_EQ(rig.view->viewport_target.y, 0);
     std::string const args = R"({"begin": )" + std::to_string(begin) + R"(, "end": )" + std::to_string(begin + 4) +
@@ -71,7 +71,7 @@ TEST(spelling_commands, regions_outside_the_text_are_cut_to_it) {
         {R"({"begin": 1, "end": 3, "correction": 7})", "a\n"},
     };
     for (region_case const& c : cases) {
-        command_rig rig(U"abc\n");
+        control_command_rig rig(U"abc\n");
         ASSERT_TRUE(rig.run("correct_spelling", c.args));
         EXPECT_EQ(rig.text(), c.text) << c.args;
     }
@@ -99,9 +99,7 @@ TEST(spelling_commands, added_and_ignored_words_reach_the_dictionary_manager) {
         dictionaries.set_settings(preferences);
         int saves = 0;
         dictionaries.on_words_saved = [&saves] { ++saves; };
-        headless_text_control_options options;
-        options.dictionaries = &dictionaries;
-        command_rig rig(U"text\n", options);
+        control_command_rig rig(U"text\n", {.dictionaries = &dictionaries});
         ASSERT_TRUE(rig.run(c.command, c.args));
         value const* added = preferences->get("added_words");
         value const* ignored = preferences->get("ignored_words");
@@ -111,15 +109,15 @@ TEST(spelling_commands, added_and_ignored_words_reach_the_dictionary_manager) {
         EXPECT_EQ(saves, stored ? 1 : 0) << c.args;
     }
     // A control without a dictionary manager takes the word and does nothing.
-    command_rig bare(U"text\n");
+    control_command_rig bare(U"text\n");
     EXPECT_TRUE(bare.run("add_word", R"({"word": "zorp"})"));
     EXPECT_EQ(bare.text(), "text\n");
 }
 
 TEST(spelling_commands, misspellings_are_walked_only_while_there_are_some) {
-    command_rig rig(U"good bda good wrng\n");
+    control_command_rig rig(U"good bda good wrng\n");
     for (char const* name : {"next_misspelling", "prev_misspelling"})
-        EXPECT_FALSE(rig.control->find_command(name)->is_enabled(value())) << name;
+        EXPECT_FALSE(rig.find_command(name)->is_enabled(value())) << name;
 
     rig.buffer->storage().set_spelling({SP<SpellChecker>(new one_bad_word(U"bda"))}, "");
     struct step_case {

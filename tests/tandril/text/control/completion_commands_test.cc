@@ -18,7 +18,7 @@
 #include "tests/core/run_queue_until.h"
 #include "tests/platform/desktop_integration/recording_uri_backend.h"
 #include "tests/support/json_values.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 
 using namespace command_testing;
@@ -51,27 +51,30 @@ public:
     std::vector<int64_t> indexes;
 };
 
-// A control that keeps the auto-complete requests its commands make.
-class requests_control : public headless_text_control {
+// The real control keeping the auto-complete and popup requests its
+// commands make, and answering for a list and popup the test gives.
+class requests_control : public rig_text_control {
 public:
-    using headless_text_control::headless_text_control;
+    using rig_text_control::rig_text_control;
     void show_auto_complete(bool typing, uint32_t flags, std::string const& default_text) override {
         requests.push_back((typing ? "typed " : "asked ") + std::to_string(flags) + " '" + default_text + "'");
     }
     void commit_completion() override { requests.push_back("commit"); }
     void hide_auto_complete() override { requests.push_back("hide"); }
+    void hide_popup() override { requests.push_back("hide_popup"); }
+    bool auto_complete_shown() override { return list_shown; }
+    auto_complete_window* auto_complete_popup() override { return popup; }
+
     std::vector<std::string> requests;
+    bool list_shown = false;
+    // Not owned.
+    auto_complete_window* popup = nullptr;
 };
 
-struct requests_rig {
-    explicit requests_rig(std::u32string const& text) : rig(text) {
-        control = SP<requests_control>(new requests_control(rig.view, {}));
-    }
-    bool run(char const* name, char const* args = "null") {
-        return control->run_command(name, test_support::json(args));
-    }
-    command_rig rig;
-    SP<requests_control> control;
+struct requests_rig : control_command_rig {
+    explicit requests_rig(std::u32string const& text)
+        : control_command_rig(text), control(show_in<requests_control>()) {}
+    requests_control& control;
 };
 
 }  // namespace
@@ -91,28 +94,28 @@ TEST(completion_commands, auto_complete_asks_with_the_flags_of_its_arguments) {
     for (row const& r : rows) {
         requests_rig rig(U"text");
         EXPECT_TRUE(rig.run("auto_complete", r.args)) << r.args;
-        EXPECT_EQ(rig.control->requests, std::vector<std::string>{r.request}) << r.args;
-        EXPECT_TRUE(rig.rig.undo_groups().empty());
+        EXPECT_EQ(rig.control.requests, std::vector<std::string>{r.request}) << r.args;
+        EXPECT_TRUE(rig.undo_groups().empty());
     }
 }
 
 TEST(completion_commands, auto_complete_is_disabled_on_read_only_and_loading_buffers) {
     requests_rig rig(U"text");
-    rig.rig.buffer->read_only = true;
+    rig.buffer->read_only = true;
     EXPECT_FALSE(rig.run("auto_complete"));
-    EXPECT_TRUE(rig.control->requests.empty());
-    rig.rig.buffer->read_only = false;
+    EXPECT_TRUE(rig.control.requests.empty());
+    rig.buffer->read_only = false;
     EXPECT_TRUE(rig.run("auto_complete"));
 }
 
 TEST(completion_commands, commit_now_and_hide_on_the_next_turn) {
     requests_rig rig(U"text");
     rig.run("commit_completion");
-    EXPECT_EQ(rig.control->requests, std::vector<std::string>{"commit"});
+    EXPECT_EQ(rig.control.requests, std::vector<std::string>{"commit"});
     rig.run("hide_auto_complete");
-    EXPECT_EQ(rig.control->requests.size(), 1u);
-    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return rig.control->requests.size() == 2; }));
-    EXPECT_EQ(rig.control->requests.back(), "hide");
+    EXPECT_EQ(rig.control.requests.size(), 1u);
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return rig.control.requests.size() == 2; }));
+    EXPECT_EQ(rig.control.requests.back(), "hide");
 }
 
 TEST(completion_commands, the_deferred_hide_keeps_its_control_alive) {
@@ -120,8 +123,8 @@ TEST(completion_commands, the_deferred_hide_keeps_its_control_alive) {
     {
         requests_rig rig(U"text");
         rig.run("hide_auto_complete");
-        hides = static_cast<int>(rig.control->requests.size());
-        rig.control->requests.clear();
+        hides = static_cast<int>(rig.control.requests.size());
+        rig.control.requests.clear();
     }
     EXPECT_EQ(hides, 0);
     bool ran = false;
@@ -131,18 +134,18 @@ TEST(completion_commands, the_deferred_hide_keeps_its_control_alive) {
 
 TEST(completion_commands, replace_completion_with_auto_complete_asks_again) {
     requests_rig rig(U"x");
-    rig.rig.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
+    rig.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
     rig.run("insert", R"({"characters":"yz"})");
     rig.run("replace_completion_with_auto_complete");
-    EXPECT_EQ(rig.rig.text(), "x");
-    EXPECT_EQ(rig.control->requests, std::vector<std::string>{"asked 0 ''"});
+    EXPECT_EQ(rig.text(), "x");
+    EXPECT_EQ(rig.control.requests, std::vector<std::string>{"asked 0 ''"});
 }
 
 TEST(completion_commands, cycling_best_completions_steps_the_index) {
     best_completion_plugin plugin;
-    command_rig rig(U"", {.plugins = &plugin});
-    command* next = rig.control->find_command("replace_completion_with_next_completion");
-    command* prev = rig.control->find_command("replace_completion_with_prev_completion");
+    control_command_rig rig(U"", {.plugins = &plugin});
+    command* next = rig.find_command("replace_completion_with_next_completion");
+    command* prev = rig.find_command("replace_completion_with_prev_completion");
     ASSERT_NE(next, nullptr);
     // Only right after a best completion.
     EXPECT_FALSE(next->is_enabled(value(), nullptr));
@@ -170,7 +173,7 @@ TEST(completion_commands, cycling_best_completions_steps_the_index) {
 }
 
 TEST(completion_commands, replace_completion_with_tab_takes_the_completion_back) {
-    command_rig rig(U"x");
+    control_command_rig rig(U"x");
     rig.view->edit_selection() = SelectionSet(SelectionRegion(1, 1));
     rig.run("insert", R"({"characters":"yz"})");
     rig.run("replace_completion_with_tab");
@@ -179,15 +182,15 @@ TEST(completion_commands, replace_completion_with_tab_takes_the_completion_back)
 }
 
 TEST(completion_commands, hide_popup_reaches_the_control) {
-    command_rig rig(U"x");
+    requests_rig rig(U"x");
     rig.run("hide_popup");
-    EXPECT_EQ(rig.control->pointer_calls, std::vector<std::string>{"hide_popup"});
+    EXPECT_EQ(rig.control.requests, std::vector<std::string>{"hide_popup"});
 }
 
 TEST(completion_commands, auto_complete_open_link_needs_a_shown_list) {
     using namespace popup_testing;
     recording_uri_backend desktop;
-    command_rig rig(U"x");
+    requests_rig rig(U"x");
     SP<recording_popup_window> window(new recording_popup_window);
     auto_complete_popup_services services;
     services.run_command = [](std::string const&) {};
@@ -196,12 +199,11 @@ TEST(completion_commands, auto_complete_open_link_needs_a_shown_list) {
                                                             popup_visible_rows));
     window->pane->html.link_target = "https://example.com/doc";
     rig.run("auto_complete_open_link");
-    rig.control->popup = popup.get();
+    rig.control.popup = popup.get();
     rig.run("auto_complete_open_link");
     EXPECT_TRUE(desktop.opened.empty());
-    rig.control->list.shown = true;
-    rig.control->list.items = 1;
+    rig.control.list_shown = true;
     rig.run("auto_complete_open_link", R"({"ignored":true})");
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://example.com/doc"});
-    rig.control->popup = nullptr;
+    rig.control.popup = nullptr;
 }

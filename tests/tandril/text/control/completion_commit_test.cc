@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "plugin/plugin_loader.h"
 #include "tandril/text/view/commands/text_command.h"
 #include "tandril/text/view/macro_store.h"
-#include "tests/tandril/text/view/command_rig.h"
+#include "tests/tandril/text/control/control_command_rig.h"
 
 using namespace command_testing;
 
@@ -56,8 +57,22 @@ public:
     std::vector<std::string> runs;
 };
 
+// The real control answering for the live query's change id, when the test
+// gives one.
+class query_control : public rig_text_control {
+public:
+    using rig_text_control::rig_text_control;
+    bool auto_complete_query_change_id(undo_change_id* out) override {
+        if (!live_query) return false;
+        *out = *live_query;
+        return true;
+    }
+    std::optional<undo_change_id> live_query;
+};
+
 struct commit_rig {
-    explicit commit_rig(std::u32string const& text) : rig(text, {.plugins = &commands}) {}
+    explicit commit_rig(std::u32string const& text)
+        : rig(text, {.plugins = &commands}), control(rig.show_in<query_control>()) {}
 
     void set_carets(std::vector<int64_t> const& carets) {
         std::vector<SelectionRegion> regions;
@@ -75,7 +90,8 @@ struct commit_rig {
         entry.format = format;
         entry.flags = flags;
         EXPECT_TRUE(set_completion_texts(&entry, {trigger, {}, {}, completion, {}}, &arena));
-        return rig.control->run_command("insert_completion", insert_completion_arguments(entry, must_insert, query));
+        value const args = insert_completion_arguments(entry, must_insert, query);
+        return rig.text_control->run_command("insert_completion", args, nullptr);
     }
     void type(char const* characters) {
         clock_ms += 10000;
@@ -83,7 +99,8 @@ struct commit_rig {
     }
 
     completion_commands commands;
-    command_rig rig;
+    control_command_rig rig;
+    query_control& control;
     memory_arena arena;
 };
 
@@ -186,7 +203,7 @@ TEST(CompletionCommit, AKeepPrefixCommandRevertsOnlyForTheLiveQuery) {
         rig.type("c");
         rig.type("d");
         ASSERT_EQ(rig.rig.text(), "ab cd") << r.name;
-        if (r.live) rig.rig.control->live_query = r.live_is_this_query ? query : rig.rig.buffer->change_id();
+        if (r.live) rig.control.live_query = r.live_is_this_query ? query : rig.rig.buffer->change_id();
         ASSERT_TRUE(rig.commit("cdef", R"(remember {"n":1})", completion_format_command, false,
                                r.keep_prefix ? completion_keep_prefix : 0, query))
             << r.name;
@@ -206,7 +223,7 @@ TEST(CompletionCommit, OnlyTheLiveQueryRevertsEditsBeyondTheWord) {
         rig.type(" ");
         rig.type("c");
         ASSERT_EQ(rig.rig.text(), "ab x c");
-        if (live) rig.rig.control->live_query = query;
+        if (live) rig.control.live_query = query;
         ASSERT_TRUE(rig.commit("cdef", "remember", completion_format_command, false, completion_keep_prefix, query));
         EXPECT_EQ(rig.rig.text(), live ? "ab " : "ab x ") << live;
     }
@@ -233,7 +250,7 @@ TEST(CompletionCommit, BadArgumentsInsertNothingTheUserDidNotChoose) {
     for (row const& r : rows) {
         commit_rig rig(U"x fo");
         rig.set_carets({4});
-        rig.rig.control->live_query = rig.rig.buffer->change_id();
+        rig.control.live_query = rig.rig.buffer->change_id();
         rig.rig.run("insert_completion", r.args);
         EXPECT_EQ(rig.rig.text(), r.expected) << r.name;
         EXPECT_EQ(rig.commands.runs.size(), r.runs) << r.name;
