@@ -6,6 +6,7 @@
 // and folds and inherits its settings, so both lay the text out alike.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/ref_counted.h"
 #include "render/color.h"
@@ -54,8 +55,18 @@ private:
     void read_settings();
     void press(vec2 window_point);
 
+    // What the last sync placed, so that an unchanged one redraws nothing.
+    struct drawn_state {
+        vec2 at;
+        rect frame;
+        float layout_width = 0;
+        double scale = 0;
+        rect box;
+    };
+
     SP<TextBufferView> main;
     SP<TextBufferView> mini;
+    std::optional<drawn_state> drawn;
     packed_color viewport_colour;
     float viewport_opacity_ = 1.0f;
     bool horizontal = false;
