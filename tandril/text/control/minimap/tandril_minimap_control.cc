@@ -58,8 +58,9 @@ tandril_minimap_control::tandril_minimap_control(SP<TextBufferView> shown, SP<se
     set_theme_class("minimap_control");
     TextBuffer& buffer = *main->buffer;
     buffer.add_load_listener(this, [this] { invalidate(); });
-    buffer.add_modified_listener(this, [this] { invalidate(); });
-    buffer.add_view_selection_listener(this, main.get(), [this] { invalidate(); });
+    buffer.add_text_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
+    buffer.add_modified_listener(this, [this] { redraw_changed_rows(); });
+    buffer.add_view_selection_listener(this, main.get(), [this] { redraw_changed_rows(); });
     buffer.add_phantom_listener(this, [this] { invalidate(); });
     mini = buffer.create_view(main->style.font_factory, false);
     settings& own = *mini->get_settings();
@@ -82,6 +83,20 @@ tandril_minimap_control::~tandril_minimap_control() {
     main->buffer->remove_listeners(this);
     main->remove_listeners(this);
     mini->remove_listeners(this);
+}
+
+void tandril_minimap_control::redraw_changed_rows() {
+    std::optional<layout_band> const band = rows.band_to_redraw(*mini);
+    if (!band) {
+        invalidate();
+        return;
+    }
+    double const s = scale_divisor();
+    double const top = mini->viewport_displayed.y;
+    rect const f = bounds();
+    double const y0 = std::max(std::floor(band->y0 / s - top) - 1, f.y0);
+    double const y1 = std::min(std::ceil(band->y1 / s - top) + 1, f.y1);
+    if (y0 < y1) invalidate_rect({f.x0, y0, f.x1, y1});
 }
 
 void tandril_minimap_control::read_settings() {

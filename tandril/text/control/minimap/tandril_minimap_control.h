@@ -10,6 +10,7 @@
 
 #include "core/ref_counted.h"
 #include "render/color.h"
+#include "tandril/text/view/changed_rows.h"
 #include "ui/control/control.h"
 
 extern theme_class tandril_minimap_control_class;
@@ -54,6 +55,8 @@ public:
 private:
     void read_settings();
     void press(vec2 window_point);
+    // After an edit or a caret move: the rows they changed, or everything.
+    void redraw_changed_rows();
 
     // What the last sync placed, so that an unchanged one redraws nothing.
     struct drawn_state {
@@ -67,6 +70,7 @@ private:
     SP<TextBufferView> main;
     SP<TextBufferView> mini;
     std::optional<drawn_state> drawn;
+    changed_rows rows{false};
     packed_color viewport_colour;
     float viewport_opacity_ = 1.0f;
     bool horizontal = false;

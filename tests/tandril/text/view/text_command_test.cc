@@ -136,12 +136,23 @@ TEST(text_command, a_body_that_changes_nothing_leaves_no_group_unless_kept) {
     }
 }
 
-TEST(text_command, every_run_redraws_the_control_once) {
+// Typing leaves the redraw to the buffer's listeners, which redraw only
+// the rows it changed.
+TEST(text_command, every_run_redraws_the_control_once_unless_it_only_types) {
+    struct case_ {
+        char const* name;
+        char const* args;
+        int redraws;
+    };
+    case_ const cases[] = {
+        {"append", "{\"characters\":\"x\"}", 1}, {"append", "{}", 1},  {"append", "null", 1},
+        {"left_delete", "{}", 1},                {"insert", "{\"characters\":\"x\"}", 0}, {"insert", "{}", 0},
+    };
     command_rig rig(U"text");
-    for (char const* args : {"{\"characters\":\"x\"}", "{}", "null"}) {
+    for (case_ const& c : cases) {
         int const before = rig.control->redraws;
-        rig.run("insert", args);
-        EXPECT_EQ(rig.control->redraws, before + 1) << args;
+        rig.run(c.name, c.args);
+        EXPECT_EQ(rig.control->redraws, before + c.redraws) << c.name << " " << c.args;
     }
 }
 
