@@ -205,16 +205,7 @@ void tandril_text_control::layout() {
 }
 
 void tandril_text_control::redraw_changed_rows() {
-    std::optional<layout_band> const band = rows.band_to_redraw(*view);
-    if (!band) {
-        invalidate();
-        return;
-    }
-    rect const f = bounds();
-    double const top = layout_origin().y;
-    double const y0 = std::max(std::floor(band->y0 + top) - 1, f.y0);
-    double const y1 = std::min(std::ceil(band->y1 + top) + 1, f.y1);
-    if (y0 < y1) invalidate_rect({f.x0, y0, f.x1, y1});
+    redraw_band(*this, rows.band_to_redraw(*view), 1, layout_origin().y);
 }
 
 void tandril_text_control::on_text_changed() {

@@ -1,6 +1,7 @@
 #include "tandril/text/view/changed_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "tandril/text/view/diff_marker_lines.h"
 #include "tandril/text/view/shows_mini_diff.h"
 #include "tandril/text/view/tag_highlight.h"
+#include "ui/control/control.h"
 
 namespace {
 
@@ -19,9 +21,7 @@ namespace {
 constexpr size_t most_region_ends = 2000;
 
 changed_rows::mark mark_of(TextBuffer const& buffer, int64_t position) {
-    if (position < 0) return {};
-    row_column const at = buffer.row_col(position);
-    return {at.row, at.column};
+    return position < 0 ? changed_rows::mark{-1, -1} : buffer.row_col(position);
 }
 
 size_t indentation(std::u32string const& line) {
@@ -191,4 +191,16 @@ std::optional<layout_band> changed_rows::band_to_redraw(TextBufferView& view) {
     last = std::move(now);
     pending.clear();
     return band;
+}
+
+void redraw_band(control& shown, std::optional<layout_band> const& band, double scale, double offset) {
+    if (!band) {
+        shown.invalidate();
+        return;
+    }
+    rect const f = shown.bounds();
+    // A pixel more each way for what rounding leaves.
+    double const y0 = std::max(std::floor(band->y0 / scale + offset) - 1, f.y0);
+    double const y1 = std::min(std::ceil(band->y1 / scale + offset) + 1, f.y1);
+    if (y0 < y1) shown.invalidate_rect({f.x0, y0, f.x1, y1});
 }

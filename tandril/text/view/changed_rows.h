@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "tandril/text/token/buffer/text_buffer_listeners.h"
+#include "tandril/text/token/storage/token_storage.h"
 #include "tandril/text/token/selection/selection_region.h"
 
 class TextBufferView;
+class control;
 
 // Layout coordinates of the view, y0 inclusive, y1 exclusive.
 struct layout_band {
@@ -37,12 +39,8 @@ public:
     std::optional<layout_band> band_to_redraw(TextBufferView& view);
 
     // Positions as rows and columns, which stay put on the rows an edit of
-    // another line leaves alone.
-    struct mark {
-        int64_t row = -1;
-        int64_t column = -1;
-        friend bool operator==(mark const&, mark const&) = default;
-    };
+    // another line leaves alone; row -1 for none.
+    using mark = row_column;
     struct state {
         uint32_t change_count = 0;
         double layout_width = 0;
@@ -51,7 +49,7 @@ public:
         bool single_caret = false;
         bool overwrite = false;
         bool find_highlights_current = false;
-        mark caret;
+        mark caret{-1, -1};
         std::array<mark, 2> brackets;
         std::array<mark, 4> tags;
         // The drawn regions: key, scope, icon, flags, annotations and the
@@ -74,3 +72,7 @@ private:
     std::optional<state> last;
     std::vector<text_change> pending;
 };
+
+// Invalidates the band on the control that shows the view, whose y is the
+// band's y / scale + offset; the whole control for no band.
+void redraw_band(control& shown, std::optional<layout_band> const& band, double scale, double offset);

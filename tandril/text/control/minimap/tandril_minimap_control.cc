@@ -86,17 +86,7 @@ tandril_minimap_control::~tandril_minimap_control() {
 }
 
 void tandril_minimap_control::redraw_changed_rows() {
-    std::optional<layout_band> const band = rows.band_to_redraw(*mini);
-    if (!band) {
-        invalidate();
-        return;
-    }
-    double const s = scale_divisor();
-    double const top = mini->viewport_displayed.y;
-    rect const f = bounds();
-    double const y0 = std::max(std::floor(band->y0 / s - top) - 1, f.y0);
-    double const y1 = std::min(std::ceil(band->y1 / s - top) + 1, f.y1);
-    if (y0 < y1) invalidate_rect({f.x0, y0, f.x1, y1});
+    redraw_band(*this, rows.band_to_redraw(*mini), scale_divisor(), -mini->viewport_displayed.y);
 }
 
 void tandril_minimap_control::read_settings() {
