@@ -3,6 +3,9 @@
 //   - cold start: process start to the first damage of at least 100 x 100
 //     pixels (the mapped window), on a small C file and a 47 MB Python
 //     file; each program has a fresh HOME of its own for all its runs;
+//   - opening: process start to the window at rest with its text (the last
+//     damage of at least 100 x 100 pixels before a second without one), on
+//     the 47 MB file, against gvim and geany;
 //   - typing: an XTEST key to the damage it causes, in the full window
 //     with the file's folder open, 200 keys.
 // Repetitions of every program are interleaved. A peer that is not
@@ -51,6 +54,7 @@ std::vector<std::string> ours() { return {CORVANE_TEXT, "--multiinstance"}; }
 std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
 std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
 std::vector<std::string> mousepad() { return {"mousepad"}; }
+std::vector<std::string> geany() { return {"geany", "-i", "-s"}; }
 
 bool usable(benchmark::State& state, std::string const& file, std::vector<std::string> const& program) {
     if (!window_rig()->error().empty()) {
@@ -68,11 +72,13 @@ bool usable(benchmark::State& state, std::string const& file, std::vector<std::s
     return true;
 }
 
-// One start a repetition, timed by the harness.
-void bm_start(benchmark::State& state, std::string const& file, std::vector<std::string> program) {
+// One start a repetition, timed by the harness in `mode` ("start" or
+// "settled").
+void bm_start(benchmark::State& state, std::string const& file, std::vector<std::string> program,
+              char const* mode = "start") {
     if (!usable(state, file, program)) return;
     program.push_back(file);
-    std::vector<std::string> argv{DAMAGE_TIMING, "start", "1"};
+    std::vector<std::string> argv{DAMAGE_TIMING, mode, "1"};
     for (std::string const& a : in_own_home(program)) argv.push_back(a);
     for (auto _ : state) {
         test_support::child_result const result = test_support::run_child(argv, window_rig()->environment());
@@ -97,6 +103,11 @@ void starts(benchmark::internal::Benchmark* b) {
     with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 20);
 }
 
+// Each opening waits a second of quiet after the text.
+void openings(benchmark::internal::Benchmark* b) {
+    with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 10);
+}
+
 void typing(benchmark::internal::Benchmark* b) { b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond); }
 
 struct peer {
@@ -104,8 +115,16 @@ struct peer {
     std::vector<std::string> (*program)();
 };
 peer const peers[] = {{"ours", ours}, {"gvim", gvim}, {"gedit", gedit}, {"mousepad", mousepad}};
+peer const openers[] = {{"ours", ours}, {"gvim", gvim}, {"geany", geany}};
 
 int const registrations = [] {
+    for (peer const& p : openers) {
+        auto program = p.program;
+        benchmark::RegisterBenchmark(
+            (std::string("open_to_text/python_47mb/") + p.name).c_str(),
+            [program](benchmark::State& s) { bm_start(s, test_support::large_python_file(), program(), "settled"); })
+            ->Apply(openings);
+    }
     for (peer const& p : peers) {
         auto program = p.program;
         benchmark::RegisterBenchmark((std::string("cold_start/small_c/") + p.name).c_str(),

@@ -70,6 +70,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
         mark_dirty(dirty_carets);
         detect_indentation_on_load();
     });
+    buffer.add_text_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
     buffer.add_modified_listener(this, [this] { on_text_changed(); });
     buffer.add_view_selection_listener(this, view.get(), [this] { on_selection_changed(); });
     buffer.add_reference_listener(this, [this] { invalidate(); });
@@ -203,8 +204,12 @@ void tandril_text_control::layout() {
     if (rebuild & dirty_annotations) update_annotations();
 }
 
+void tandril_text_control::redraw_changed_rows() {
+    redraw_band(*this, rows.band_to_redraw(*view), 1, layout_origin().y);
+}
+
 void tandril_text_control::on_text_changed() {
-    invalidate();
+    redraw_changed_rows();
     mark_dirty(dirty_annotations);
     if (parent()) parent()->child_size_changed(this);
 }

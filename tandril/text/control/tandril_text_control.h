@@ -33,6 +33,7 @@
 #include "tandril/text/control/interfaces/text_control_interface.h"
 #include "tandril/text/control/results/find_result.h"
 #include "tandril/text/services/text_services_context.h"
+#include "tandril/text/view/changed_rows.h"
 #include "ui/control/control.h"
 #include "ui/scroll/scroll_interfaces.h"
 
@@ -345,6 +346,8 @@ private:
     bool open_result_at_click(input_event const& event);
     void on_text_changed();
     void on_selection_changed();
+    // After an edit or a caret move: the rows they changed, or everything.
+    void redraw_changed_rows();
     void on_view_settings_changed();
     // Unless the view fixes its indentation, the loaded text decides it.
     void detect_indentation_on_load();
@@ -357,6 +360,7 @@ private:
     rect shown_rect() const;
 
     SP<TextBufferView> view;
+    changed_rows rows{true};
     TextServicesContext services;
     std::unique_ptr<::plugin_handler> handler_;
     plugin_loader* plugins = nullptr;

@@ -118,7 +118,7 @@ void tandril_text_control::on_selection_changed() {
     }
     last_caret_change = ui_now_seconds();
     mark_dirty(dirty_carets);
-    invalidate();
+    redraw_changed_rows();
     if (completion_) completion_->on_selection_modified();
     if (popups_) popups_->selection_changed();
 }

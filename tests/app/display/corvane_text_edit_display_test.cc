@@ -311,6 +311,68 @@ TEST_F(corvane_text_editing, the_wheel_scrolls_the_text_and_toggle_minimap_hides
     editor.reset();
 }
 
+// Typing and caret moves redraw only the rows they change; whatever they
+// leave on the screen must equal a paint of the whole window, which hiding
+// and showing the minimap makes.
+TEST_F(corvane_text_editing, what_typing_redraws_equals_a_paint_of_the_whole_window) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    std::filesystem::create_directories(user_package());
+    std::ofstream(user_package() + "/Default.corvane-keymap")
+        << R"([{"keys": ["ctrl+alt+shift+m"], "command": "toggle_minimap"}])";
+    // A caret that never blinks, so that two shots can agree.
+    std::ofstream(user_package() + "/Preferences.corvane-settings") << R"({"caret_style": "solid"})";
+    std::string text = "#include <stdio.h>\n\n";
+    for (int i = 0; i < 12; ++i)
+        text += "static int twice_" + std::to_string(i) + "(int x) {\n    return 2 * x + " + std::to_string(i) +
+                ";\n}\n\n";
+    std::string const file = write("typed.c", text);
+    start(file);
+    screenshot const first = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
+    ASSERT_GT(first.width, 400);
+    int const w = first.width, h = first.height;
+    struct step {
+        char const* what;
+        std::vector<std::string> xdotool;
+    };
+    // Each step starts where the one before left the caret; xdotool chains
+    // "key" and "type".
+    step const steps[] = {
+        {"a word at the start of the file", {"type", "--delay", "30", "abc"}},
+        {"down into a function's body", {"key", "--delay", "30", "Down", "Down", "Down", "End"}},
+        {"a word before the semicolon", {"key", "--delay", "30", "Left", "type", "--delay", "30", " + y"}},
+        {"brackets", {"type", "--delay", "30", " (z)"}},
+        {"deleting inside the line", {"key", "--delay", "30", "BackSpace", "BackSpace", "Left", "Delete"}},
+        // Touching the brace marks its pair two rows down; the second Left
+        // leaves it.
+        {"onto a function's opening brace", {"key", "--delay", "30", "Up", "End"}},
+        {"off the brace", {"key", "--delay", "30", "Left", "Left"}},
+        {"a comment that runs on", {"key", "--delay", "30", "Home", "type", "--delay", "30", "/* "}},
+        {"undoing it", {"key", "--delay", "30", "ctrl+z", "ctrl+z"}},
+    };
+    screenshot before = first;
+    for (step const& s : steps) {
+        ASSERT_TRUE(desktop.xdotool(s.xdotool)) << s.what;
+        screenshot const typed = capture_settled([&](screenshot const& shot) {
+            return differing(before, shot, 0, 0, w, h) > 0;
+        });
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+shift+m"}));
+        screenshot const hidden = capture_settled([&](screenshot const& shot) {
+            return differing(typed, shot, 0, 0, w, h) > 0;
+        });
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+shift+m"}));
+        screenshot const whole = capture_settled([&](screenshot const& shot) {
+            return differing(hidden, shot, 0, 0, w, h) > 0;
+        });
+        EXPECT_EQ(differing(typed, whole, 0, 0, w, h), 0) << s.what;
+        before = whole;
+    }
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+}
+
 TEST_F(corvane_text_editing, new_window_opens_a_second_window_in_the_running_editor) {
     std::string const first = write("f.txt", "one\n");
     std::string const second = write("g.txt", "two\n");

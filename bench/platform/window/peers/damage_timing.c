@@ -19,6 +19,11 @@
  *         quiet, moves the pointer to the screen point (X, Y), then COUNT
  *         times turns the wheel one notch down and waits for the next damage
  *         of at least 100 x 100 pixels (the scrolled text, not the cursor).
+ *     damage_timing settled COUNT PROGRAM [ARGS...]
+ *         COUNT times: starts the program and waits until a second passes
+ *         without damage of at least 100 x 100 pixels (the cursor's is
+ *         smaller), then ends it; the time is that of the last such damage,
+ *         when the window shows its text as it stays.
  *     damage_timing pages COUNT PROGRAM [ARGS...]
  *         as keys, with Page Down instead of "a" and damage of at least
  *         100 x 100 pixels.
@@ -218,6 +223,24 @@ int main(int argc, char** argv) {
             stop(pid);
             if (seen != 0) return 4;
             printf("%.3f\n", took);
+            fflush(stdout);
+            drain(display, damage, 300);
+        }
+        return 0;
+    }
+    if (strcmp(argv[1], "settled") == 0) {
+        for (int i = 0; i < count; ++i) {
+            double const began = now_ms();
+            pid_t const pid = start(argv + 3);
+            int seen = wait_for_damage(display, damage, 100, 20000);
+            double last = now_ms();
+            while (seen == 0 && last - began < 20000) {
+                if (wait_for_damage(display, damage, 100, 1000) != 0) break;
+                last = now_ms();
+            }
+            stop(pid);
+            if (seen != 0) return 4;
+            printf("%.3f\n", last - began);
             fflush(stdout);
             drain(display, damage, 300);
         }

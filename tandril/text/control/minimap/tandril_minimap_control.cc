@@ -10,6 +10,7 @@
 #include "platform/interfaces/window.h"
 #include "render/color_models.h"
 #include "render/px_canvas.h"
+#include "render/geometry_ops.h"
 #include "render/render_context.h"
 #include "render/ui_scale.h"
 #include "tandril/text/control/animations/hover_animation.h"
@@ -57,8 +58,9 @@ tandril_minimap_control::tandril_minimap_control(SP<TextBufferView> shown, SP<se
     set_theme_class("minimap_control");
     TextBuffer& buffer = *main->buffer;
     buffer.add_load_listener(this, [this] { invalidate(); });
-    buffer.add_modified_listener(this, [this] { invalidate(); });
-    buffer.add_view_selection_listener(this, main.get(), [this] { invalidate(); });
+    buffer.add_text_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
+    buffer.add_modified_listener(this, [this] { redraw_changed_rows(); });
+    buffer.add_view_selection_listener(this, main.get(), [this] { redraw_changed_rows(); });
     buffer.add_phantom_listener(this, [this] { invalidate(); });
     mini = buffer.create_view(main->style.font_factory, false);
     settings& own = *mini->get_settings();
@@ -81,6 +83,10 @@ tandril_minimap_control::~tandril_minimap_control() {
     main->buffer->remove_listeners(this);
     main->remove_listeners(this);
     mini->remove_listeners(this);
+}
+
+void tandril_minimap_control::redraw_changed_rows() {
+    redraw_band(*this, rows.band_to_redraw(*mini), scale_divisor(), -mini->viewport_displayed.y);
 }
 
 void tandril_minimap_control::read_settings() {
@@ -121,8 +127,20 @@ void tandril_minimap_control::sync_scroll() {
     }
     double const x = horizontal ? main->viewport_displayed.x / s : 0;
     vec2 const at{std::floor(x), std::floor(y)};
+    bool const moved = at != mini->viewport_displayed || at != mini->viewport_target;
     mini->set_viewport_state(at, at);
-    invalidate();
+    // Every layout pass comes here: a miniature that stayed put redraws
+    // only where its box moved, or nothing.
+    drawn_state const now{at, frame(), main->layout_width, s, viewport_box()};
+    if (moved || !drawn || now.frame != drawn->frame || now.layout_width != drawn->layout_width ||
+        now.scale != drawn->scale) {
+        invalidate();
+    } else if (now.box != drawn->box) {
+        // The box's border and rounded corners stay inside a pixel of it.
+        rect const changed = pixel_round_out(1, unite(drawn->box, now.box));
+        invalidate_rect({changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1});
+    }
+    drawn = now;
 }
 
 rect tandril_minimap_control::viewport_box() const {
@@ -180,8 +198,13 @@ void tandril_minimap_control::draw(px_render_context* context, rect dirty) {
     box.area = main->visible_layout_rect();
     box.colour = viewport_colour.rgba;
     box.opacity = viewport_opacity_;
-    rect const shown = mini->visible_layout_rect();
-    draw_text_area(*mini, &canvas, shown, focused, &box);
+    // Only the dirty part, in the miniature's layout coordinates: the rows
+    // outside it cost as much to lay out and draw as the ones inside.
+    rect const visible = mini->visible_layout_rect();
+    rect const part{(dirty.x0 + (horizontal ? own.x : 0)) * s, (dirty.y0 + own.y) * s,
+                    (dirty.x1 + (horizontal ? own.x : 0)) * s, (dirty.y1 + own.y) * s};
+    rect const shown{visible.x0, std::max(visible.y0, part.y0), visible.x1, std::min(visible.y1, part.y1)};
+    if (shown.y0 < shown.y1) draw_text_area(*mini, &canvas, shown, focused, &box);
     context->restore();
 }
 

@@ -6,9 +6,11 @@
 // and folds and inherits its settings, so both lay the text out alike.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/ref_counted.h"
 #include "render/color.h"
+#include "tandril/text/view/changed_rows.h"
 #include "ui/control/control.h"
 
 extern theme_class tandril_minimap_control_class;
@@ -53,9 +55,22 @@ public:
 private:
     void read_settings();
     void press(vec2 window_point);
+    // After an edit or a caret move: the rows they changed, or everything.
+    void redraw_changed_rows();
+
+    // What the last sync placed, so that an unchanged one redraws nothing.
+    struct drawn_state {
+        vec2 at;
+        rect frame;
+        float layout_width = 0;
+        double scale = 0;
+        rect box;
+    };
 
     SP<TextBufferView> main;
     SP<TextBufferView> mini;
+    std::optional<drawn_state> drawn;
+    changed_rows rows{false};
     packed_color viewport_colour;
     float viewport_opacity_ = 1.0f;
     bool horizontal = false;

@@ -10,5 +10,5 @@ void text_command::run(value const& args) {
     buffer.begin_edit(format_edit_command_string(name(), args));
     run_text(view, args);
     buffer.end_edit(view.get(), allows_merge(), keeps_unchanged_edit());
-    control.invalidate();
+    if (redraws_control()) control.invalidate();
 }

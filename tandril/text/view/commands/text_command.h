@@ -15,7 +15,7 @@ public:
 
     using command::run;
     // Opens the edit on the control's current view, runs run_text, closes
-    // the edit and redraws the control. The view is held to the end even if
+    // the edit and redraws the control (see redraws_control). The view is held to the end even if
     // the control switches views meanwhile.
     void run(value const& args) final;
 
@@ -25,6 +25,10 @@ public:
     virtual bool keeps_unchanged_edit() const { return false; }
     // Whether the next edit may join this command's group.
     virtual bool allows_merge() const { return true; }
+    // Whether a run redraws the whole control. A command that only edits
+    // text and moves carets leaves that to the buffer's listeners, which
+    // redraw the rows it changed.
+    virtual bool redraws_control() const { return true; }
 
 protected:
     text_control_interface& control;

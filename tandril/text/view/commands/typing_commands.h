@@ -12,6 +12,7 @@ public:
     char const* name() const override { return "insert"; }
     std::string caption(value const&) override { return "Insert Characters"; }
     void run_text(SP<TextBufferView> const& view, value const& args) override;
+    bool redraws_control() const override { return false; }
 };
 
 // "characters" (required) at the end of the buffer; "force" writes into a

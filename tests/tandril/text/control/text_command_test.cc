@@ -159,18 +159,24 @@ TEST(text_command, a_body_that_changes_nothing_leaves_no_group_unless_kept) {
     }
 }
 
-TEST(text_command, every_run_redraws_the_control_even_when_it_changes_nothing) {
+// Typing leaves the redraw to the buffer's listeners, which redraw only
+// the rows it changed.
+TEST(text_command, every_run_redraws_the_control_once_unless_it_only_types) {
+    struct case_ {
+        char const* name;
+        char const* args;
+        int redraws;
+    };
+    case_ const cases[] = {
+        {"append", "{\"characters\":\"x\"}", 1}, {"append", "{}", 1},  {"append", "null", 1},
+        {"left_delete", "{}", 1},                {"insert", "{\"characters\":\"x\"}", 0}, {"insert", "{}", 0},
+    };
     counting_rig rig(U"text");
-    // A run that changes nothing redraws once; the control redraws for the
-    // text and carets a typed character changes as well.
-    for (char const* args : {"{}", "null"}) {
+    for (case_ const& c : cases) {
         int const before = rig.control.redraws;
-        rig.run("insert", args);
-        EXPECT_EQ(rig.control.redraws, before + 1) << args;
+        rig.run(c.name, c.args);
+        EXPECT_EQ(rig.control.redraws, before + c.redraws) << c.name << " " << c.args;
     }
-    int const before = rig.control.redraws;
-    rig.run("insert", "{\"characters\":\"x\"}");
-    EXPECT_GT(rig.control.redraws, before);
 }
 
 TEST(text_command, commands_run_by_a_command_join_its_group) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -184,6 +187,83 @@ TEST(minimap, a_viewport_opacity_of_zero_hides_the_box) {
         recording_render_context context;
         rig.minimap->draw(&context, {0, 0, 100, 300});
         EXPECT_EQ(context.lines_starting("bordered").size(), opacity > 0 ? 1u : 0u) << opacity;
+    }
+    set_token_renderer_maker(nullptr);
+}
+
+// The minimap sits at x 500 of its parent, whose window records the
+// invalidations in window coordinates.
+TEST(minimap, a_sync_redraws_the_whole_miniature_only_when_it_moved_and_else_only_where_the_box_moved) {
+    struct case_ {
+        char const* name;
+        int lines;
+        double from, to;
+        bool whole;
+    };
+    // 50 rows fill 100 of the minimap's 300 pixels; 400 rows overflow it.
+    case_ const cases[] = {
+        {"nothing moved", 50, 40, 40, false},
+        {"the box moved over a miniature that fits", 50, 40, 120, false},
+        {"the miniature scrolled", 400, 400, 1600, true},
+    };
+    for (case_ const& c : cases) {
+        minimap_rig rig(c.lines);
+        rig.scroll_main(c.from);
+        rect const before = rig.minimap->viewport_box();
+        rig.window.invalidations.clear();
+        rig.scroll_main(c.to);
+        rect const after = rig.minimap->viewport_box();
+        std::vector<rect> const& seen = rig.window.invalidations;
+        if (c.whole) {
+            ASSERT_EQ(seen.size(), 1u) << c.name;
+            EXPECT_EQ(seen[0], (rect{500, 0, 600, 300})) << c.name;
+            continue;
+        }
+        if (c.from == c.to) {
+            EXPECT_TRUE(seen.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u) << c.name;
+        // Both boxes, and not the rows far from them.
+        EXPECT_LE(seen[0].y0, std::min(before.y0, after.y0)) << c.name;
+        EXPECT_GE(seen[0].y1, std::max(before.y1, after.y1)) << c.name;
+        EXPECT_LT(seen[0].y1 - seen[0].y0, 300) << c.name;
+        EXPECT_EQ(seen[0].x0, 500) << c.name;
+    }
+}
+
+TEST(minimap, a_dirty_part_draws_the_rows_the_whole_draw_draws_there_and_no_others) {
+    install_text_token_renderer();
+    minimap_rig rig(50);
+    rig.scroll_main(0);
+    // A selection over everything draws a box on every row of the text.
+    rig.main().edit_selection() = SelectionSet(SelectionRegion(0, rig.main().buffer->size()));
+    uint32_t const background = rig.main().style.background_color();
+    auto row_boxes = [&](rect dirty) {
+        recording_render_context context;
+        rig.minimap->draw(&context, dirty);
+        std::set<std::vector<double>> boxes;
+        for (std::string const& line : context.lines_starting("fill")) {
+            std::istringstream fields(line.substr(4));
+            std::vector<double> box(5);
+            for (double& v : box) fields >> v;
+            if (box[0] != background) boxes.insert(box);
+        }
+        return boxes;
+    };
+    auto const whole = row_boxes({0, 0, 100, 300});
+    // Rows 10 to 20 of the miniature, two pixels each.
+    auto const part = row_boxes({0, 20, 100, 40});
+    ASSERT_FALSE(part.empty());
+    EXPECT_TRUE(std::includes(whole.begin(), whole.end(), part.begin(), part.end()));
+    double const s = rig.minimap->scale_divisor();
+    for (std::vector<double> const& box : whole) {
+        // In the miniature's layout units: inside the part or well outside.
+        bool const inside = box[2] >= 20 * s && box[4] <= 40 * s;
+        bool const outside = box[4] < 19 * s || box[2] > 41 * s;
+        if (inside || outside) {
+            EXPECT_EQ(part.count(box), inside ? 1u : 0u) << box[2];
+        }
     }
     set_token_renderer_maker(nullptr);
 }
