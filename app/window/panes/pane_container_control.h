@@ -49,7 +49,11 @@ public:
     // past the eighth they are left out.
     void show_sheets(std::vector<control*> const& containers);
     std::vector<SP<control>> const& shown() const { return shown_; }
-    void set_active_sheet(sheet* s) { active_ = s; }
+    // A shown overlay hears of it.
+    void set_active_sheet(sheet* s) {
+        active_ = s;
+        if (overlay_) overlay_->on_sheet_activated(s);
+    }
     sheet* active_sheet() const { return active_; }
 
     // `animate`: the window's tab-animation flag.
