@@ -312,7 +312,9 @@ void goto_anything_overlay::run_update(bool sheet_change) {
                 waiting_on_ = loading;
             }
         } else {
-            if (trigger != trigger_ || (K && file.empty()) || R) {
+            // A new trigger, or new file text, makes a new handler; new
+            // location text alone goes to the one there is.
+            if (trigger != trigger_ || (K && (file.empty() || R))) {
                 drop_location();
                 location_target_ = target_;
                 if (trigger == ':') location_ = std::make_unique<goto_line_plugin>(target_.get());
@@ -534,7 +536,8 @@ size_constraints_answer goto_anything_overlay::size_constraints(double available
     double rows = 0;
     if (file_table_ && !location_) rows = file_table_->row_height();
     if (location_) rows = location_->row_height(available_width, available_height);
-    if (rows > 0) {
+    // A list not measured yet still gets a bounded height, never its whole length.
+    if (shown_list_) {
         rect const insets = frame_->content_margin();
         double const header = insets.y0 + insets.y1 + (input_line_ ? input_line_->size_constraints(0, 0).minimum.y : 0);
         bool const tall = !file_source_ || location_ || file_source_->single_label_rows();

@@ -204,9 +204,12 @@ TEST_F(goto_anything_files_threads, a_file_and_a_line_and_column_open_there) {
     drain();
     EXPECT_EQ(previewed->file_name(), project + "/f.py");
     EXPECT_EQ(caret(previewed), (std::pair<int64_t, int64_t>{119, 4}));
-    // Changing the line keeps the file and moves its caret.
+    // Changing the line keeps the handler and the file and moves its caret.
+    location_plugin* const handler = overlay->location();
+    ASSERT_NE(handler, nullptr);
     erase_last(5);
     type(U"20:1");
+    EXPECT_EQ(overlay->location(), handler);
     EXPECT_EQ(group().transient_sheet(), previewed);
     EXPECT_EQ(caret(previewed), (std::pair<int64_t, int64_t>{19, 0}));
     EXPECT_EQ(caret(start).first, 0) << "the starting sheet's caret stays";
