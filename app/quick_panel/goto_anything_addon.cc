@@ -1,7 +1,6 @@
 #include "app/quick_panel/goto_anything_addon.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <algorithm>
 
 #include "app/quick_panel/goto_anything_overlay.h"
 #include "app/window/app_window.h"
@@ -9,21 +8,10 @@
 #include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheets/sheet_list_group.h"
-#include "catalogue/catalogue.h"
-#include "core/parallel_for.h"
 #include "core/path_functions.h"
-#include "core/string_buffer.h"
 #include "core/task_pool.h"
 
 namespace {
-
-// What one project file became: an entry of its own, or the folder-relative
-// name of an open sheet's entry.
-struct converted_file {
-    substring display;
-    substring path;
-    int64_t open_entry = -1;
-};
 
 SP<folder_list> window_folders(app_window& window) { return SP<folder_list>(window.folder_list()); }
 
@@ -87,49 +75,7 @@ void goto_anything_addon::add_file_entries(goto_file_entries* out) {
     }
     folder_list* folders = files.folder_list();
     if (folders->folder_count() == 0 || records.empty()) return;
-
-    std::unordered_map<std::string_view, int64_t> open_paths;
-    for (size_t i = first_open; i < out->entries.size(); ++i)
-        open_paths.emplace(std::string_view(out->entries[i].path.begin, out->entries[i].path.length()), int64_t(i));
-    bool const prefixed = folders->folder_count() > 1;
-
-    // The catalogues change only on the main thread, which waits here.
-    task_pool* pool = global_task_pool();
-    std::vector<converted_file> converted(records.size());
-    std::vector<std::unique_ptr<memory_arena>> arenas;
-    uint64_t const workers = pool ? pool->worker_count() : 1;
-    for (uint64_t i = 0; i < workers; ++i) arenas.push_back(std::make_unique<memory_arena>(4096));
-    auto const convert = [&](size_t i) {
-        uint64_t const worker = pool ? current_worker_index() : 0;
-        memory_arena* arena = arenas[worker].get();
-        catalogue_file const* file = records[i].file;
-        string_buffer path;
-        file->path(&path);
-        substring const full(path.data, path.data + path.length);
-        auto const found = open_paths.find(std::string_view(full.begin, full.length()));
-        converted[i].open_entry = found == open_paths.end() ? -1 : found->second;
-        converted[i].path = dupstr(full, arena);
-        string_buffer display;
-        if (prefixed) {
-            file->prefixed_path(folders->folder_label(records[i].folder), &display);
-        } else {
-            file->relative_path(&display);
-        }
-        converted[i].display = dupstr(substring(display.data, display.data + display.length), arena);
-    };
-    if (pool) {
-        parallel_for<4096>(pool, size_t(0), records.size(), convert);
-    } else {
-        for (size_t i = 0; i < records.size(); ++i) convert(i);
-    }
-    for (converted_file const& c : converted) {
-        if (c.open_entry >= 0) {
-            out->entries[size_t(c.open_entry)].display = c.display;
-        } else {
-            out->entries.push_back({c.display, c.path, nullptr});
-        }
-    }
-    for (auto& arena : arenas) out->arena->attach(std::move(*arena));
+    append_folder_file_entries(records, *folders, first_open, out, global_task_pool());
 }
 
 void goto_anything_addon::show_sheet(::sheet* s, bool transient, bool extend) {

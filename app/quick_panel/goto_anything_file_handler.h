@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/window/sheets/sheet.h"
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
-
-class sheet;
 
 struct goto_file_entry {
     substring display;  // in the list's arena

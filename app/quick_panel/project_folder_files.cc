@@ -1,10 +1,25 @@
 #include "app/quick_panel/project_folder_files.h"
 
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
 #include "app/window/folders/folder_list.h"
 #include "catalogue/catalogue.h"
+#include "core/parallel_for.h"
 #include "core/path_functions.h"
+#include "core/string_buffer.h"
+#include "core/task_pool.h"
 
 namespace {
+
+// What one project file became: an entry of its own, or the folder-relative
+// name of an open sheet's entry.
+struct converted_file {
+    substring display;
+    substring path;
+    int64_t open_entry = -1;
+};
 
 // A setting's array of pattern strings; anything else reads as none.
 std::vector<parsed_pattern> setting_patterns(settings const* layer, char const* key) {
@@ -49,6 +64,51 @@ SP<catalogue> make_folder_catalogue(async_file_system* file_system, settings con
 }
 
 }  // namespace
+
+void append_folder_file_entries(std::vector<project_folder_files::record> const& records, folder_list const& folders,
+                                size_t first_open, goto_file_entries* out, task_pool* pool) {
+    std::unordered_map<std::string_view, int64_t> open_paths;
+    for (size_t i = first_open; i < out->entries.size(); ++i)
+        open_paths.emplace(std::string_view(out->entries[i].path.begin, out->entries[i].path.length()), int64_t(i));
+    bool const prefixed = folders.folder_count() > 1;
+
+    // The catalogues change only on the main thread, which waits here.
+    std::vector<converted_file> converted(records.size());
+    std::vector<std::unique_ptr<memory_arena>> arenas;
+    uint64_t const workers = pool ? pool->worker_count() : 1;
+    for (uint64_t i = 0; i < workers; ++i) arenas.push_back(std::make_unique<memory_arena>(4096));
+    auto const convert = [&](size_t i) {
+        uint64_t const worker = pool ? current_worker_index() : 0;
+        memory_arena* arena = arenas[worker].get();
+        catalogue_file const* file = records[i].file;
+        string_buffer path;
+        file->path(&path);
+        substring const full(path.data, path.data + path.length);
+        auto const found = open_paths.find(std::string_view(full.begin, full.length()));
+        converted[i].open_entry = found == open_paths.end() ? -1 : found->second;
+        converted[i].path = dupstr(full, arena);
+        string_buffer display;
+        if (prefixed) {
+            file->prefixed_path(folders.folder_label(records[i].folder), &display);
+        } else {
+            file->relative_path(&display);
+        }
+        converted[i].display = dupstr(substring(display.data, display.data + display.length), arena);
+    };
+    if (pool) {
+        parallel_for<4096>(pool, size_t(0), records.size(), convert);
+    } else {
+        for (size_t i = 0; i < records.size(); ++i) convert(i);
+    }
+    for (converted_file const& c : converted) {
+        if (c.open_entry >= 0) {
+            out->entries[size_t(c.open_entry)].display = c.display;
+        } else {
+            out->entries.push_back({c.display, c.path, nullptr});
+        }
+    }
+    for (auto& arena : arenas) out->arena->attach(std::move(*arena));
+}
 
 project_folder_files::project_folder_files(SP<::folder_list> folders_, SP<settings> window_settings_,
                                            async_file_system* file_system_)

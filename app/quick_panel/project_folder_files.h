@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_panel/goto_anything_file_handler.h"
 #include "core/ref_counted.h"
 #include "core/settings.h"
 
 class async_file_system;
+class task_pool;
 class catalogue;
 class folder_list;
 struct catalogue_file;
@@ -48,3 +50,12 @@ private:
     std::vector<SP<catalogue>> catalogues;
     std::vector<std::string> paths;
 };
+
+// Goto anything's entries of the records, appended after the open sheets'
+// entries that start at `first_open`: the path below the folder, with the
+// folder's name in front when there are several folders. A file that is
+// open renames its sheet's entry instead. Made on the pool in pieces of
+// 4096 (on the calling thread without one); the main thread must not merge
+// catalogue changes meanwhile.
+void append_folder_file_entries(std::vector<project_folder_files::record> const& records, folder_list const& folders,
+                                size_t first_open, goto_file_entries* out, task_pool* pool);
