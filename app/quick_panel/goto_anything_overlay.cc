@@ -100,7 +100,7 @@ goto_anything_overlay::goto_anything_overlay(TextServices* services, SP<settings
 
 goto_anything_overlay::~goto_anything_overlay() {
     if (input_line_) input_line_->widget()->current_view()->buffer->remove_listeners(this);
-    if (waiting_on_) waiting_on_->remove_on_loaded(this);
+    if (waiting_on_ && waiting_on_->buffer()) waiting_on_->buffer()->remove_listeners(this);
     if (file_table_) file_table_->set_handler(nullptr);
 }
 
@@ -301,15 +301,17 @@ void goto_anything_overlay::run_update(bool sheet_change) {
             // The update the new target ran did the rest.
             if (previous_file_ == file && previous_location_ == location) return;
         }
+        // Lists wait for the text; a line is moved to once it is loaded, so
+        // choosing the file before then still lands there.
         auto* loading = dynamic_cast<text_sheet*>(target_.get());
-        if (loading && loading->is_loading()) {
-            if (waiting_on_ != loading) {
+        if (loading && loading->is_loading() && loading->buffer() && trigger != ':') {
+            if (waiting_on_.get() != loading) {
                 bool const again_as_sheet_change = sheet_change && !guard_;
-                loading->add_on_loaded(this, [this, again_as_sheet_change] {
+                loading->buffer()->add_load_listener(this, [this, again_as_sheet_change] {
                     waiting_on_ = nullptr;
                     run_update(again_as_sheet_change);
                 });
-                waiting_on_ = loading;
+                waiting_on_ = SP<text_sheet>(loading);
             }
         } else {
             // A new trigger, or new file text, makes a new handler; new
@@ -406,7 +408,7 @@ void goto_anything_overlay::on_sheet_activated(sheet* s) {
     }
     if (s == target_.get()) return;
     if (waiting_on_) {
-        waiting_on_->remove_on_loaded(this);
+        if (waiting_on_->buffer()) waiting_on_->buffer()->remove_listeners(this);
         waiting_on_ = nullptr;
     }
     target_ = s;
@@ -460,8 +462,13 @@ void goto_anything_overlay::select(bool extend, bool replace, bool clear_to_righ
         if (!location_) {
             if (row < 0 && input()->current_view()->buffer->size() == 0) row = 0;
             if (row >= 0 && row < file_source_->row_count()) open_and_remember(row, extend, replace, clear_to_right);
-        } else if (row >= 0 && row < file_source_->row_count()) {
-            preview_and_open(file_source_->entry_of_row(row), false, extend, replace, clear_to_right);
+        } else {
+            // The file the location works on is the one previewed, also
+            // when the row's selection went meanwhile.
+            if (row < 0 && !previous_file_.empty())
+                row = row_from_history(file_source_->current_ranking(), state_->selected_items);
+            if (row >= 0 && row < file_source_->row_count())
+                preview_and_open(file_source_->entry_of_row(row), false, extend, replace, clear_to_right);
         }
     }
     if (host) host->hide_overlay();

@@ -26,6 +26,7 @@ class scroll_area_control;
 class table_control;
 class tandril_text_control;
 class text_line_control;
+class text_sheet;
 class themed_container_control;
 struct filter_state;
 
@@ -110,7 +111,8 @@ private:
     SP<sheet> starting_sheet_;
     SelectionSet starting_selection_;
     SP<sheet> target_;
-    sheet* waiting_on_ = nullptr;
+    // The target whose load the overlay waits for, with a listener on its buffer.
+    SP<text_sheet> waiting_on_;
     bool update_pending_ = false;
     std::string previous_file_;
     char trigger_ = 0;

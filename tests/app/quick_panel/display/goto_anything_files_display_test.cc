@@ -61,7 +61,9 @@ protected:
         std::string const shot = std::string(kept ? kept : folder.path().c_str()) + "/" + name;
         EXPECT_EQ(rig.run({"import", "-window", id, shot}), 0);
     }
+    // Once the title has caught up with the save.
     void close_window(std::string const& shown) {
+        EXPECT_EQ(desktop.wait_for_active_title(title(shown), 5000), title(shown));
         ASSERT_EQ(rig.run({"wmctrl", "-c", title(shown)}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();
@@ -80,7 +82,7 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
     usleep(500000);
     screenshot("goto_anything_files.png");
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", ".py:120:5"}));
-    usleep(300000);
+    usleep(1000000);
     ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
     usleep(300000);
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
@@ -89,8 +91,6 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
     expected.insert(numbered.find("line 120\n") + 4, "x");
     EXPECT_EQ(wait_for_text(target, expected), expected) << editor->err();
     EXPECT_EQ(read(first), numbered);
-    EXPECT_EQ(desktop.wait_for_active_title(title("target.py"), 5000), title("target.py"));
-    screenshot("goto_anything_opened.png");
     close_window("target.py");
 }
 
