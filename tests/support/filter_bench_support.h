@@ -85,4 +85,43 @@ inline std::string lines_of(std::vector<std::string> const& paths) {
     return input;
 }
 
+// Typed one character at a time by the keystroke benchmarks.
+inline char const* const typed_queries[] = {"main", "srcui", "tbufcc"};
+
+// Each iteration types every prefix of every query; `key` answers the
+// seconds one keystroke took, `after_query` runs after each whole query.
+template <class Key, class After>
+inline void time_keystrokes(benchmark::State& state, Key key, After after_query) {
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        double total = 0;
+        int keys = 0;
+        for (std::string const query : typed_queries) {
+            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
+                double const s = key(query.substr(0, n));
+                seconds.push_back(s);
+                total += s;
+            }
+            after_query();
+        }
+        state.SetIterationTime(total / keys);
+    }
+    report_with_p99(state, std::move(seconds));
+}
+
+// fzy's start-up alone (an empty list), the median of 31 runs, also as the
+// counter "start_up_ms": taken off each of its runs.
+inline double fzy_start_up(benchmark::State& state) {
+    std::vector<double> start_up;
+    for (int i = 0; i < 31; ++i) {
+        double s = 0;
+        fzy_lines("main", "", &s);
+        start_up.push_back(s);
+    }
+    std::sort(start_up.begin(), start_up.end());
+    double const median = start_up[start_up.size() / 2];
+    state.counters["start_up_ms"] = median * 1e3;
+    return median;
+}
+
 }  // namespace filter_bench

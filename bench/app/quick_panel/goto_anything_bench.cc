@@ -38,7 +38,6 @@ namespace {
 
 using namespace filter_bench;
 
-char const* const queries[] = {"main", "srcui", "tbufcc"};
 constexpr int first_screen = 20;
 constexpr std::size_t folder_files = 100000;
 
@@ -137,28 +136,19 @@ void keystrokes_ours(benchmark::State& state) {
     scanned_folder* made = the_folder(state, true);
     if (!made) return;
     goto_list list = make_list(*made->files);
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        double total = 0;
-        int keys = 0;
-        for (std::string const query : queries) {
-            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                auto const start = std::chrono::steady_clock::now();
-                list.source->set_filter(substring(query.substr(0, n)));
-                first_rows(*list.source);
-                double const s = seconds_since(start);
-                seconds.push_back(s);
-                total += s;
-            }
-            list.source->set_filter("");
-        }
-        state.SetIterationTime(total / keys);
-    }
-    report_with_p99(state, std::move(seconds));
+    time_keystrokes(
+        state,
+        [&](std::string const& typed) {
+            auto const start = std::chrono::steady_clock::now();
+            list.source->set_filter(substring(typed));
+            first_rows(*list.source);
+            return seconds_since(start);
+        },
+        [&] { list.source->set_filter(""); });
 
     if (!test_support::have_program("fzy")) return;
     std::string const input = lines_of(display_texts(list));
-    for (std::string const query : queries) {
+    for (std::string const query : typed_queries) {
         list.source->set_filter(substring(query));
         std::vector<std::string> const theirs = fzy_lines(query, input, nullptr);
         std::set<std::string> top(theirs.begin(), theirs.begin() + std::min<std::size_t>(first_screen, theirs.size()));
@@ -178,31 +168,15 @@ void keystrokes_fzy(benchmark::State& state) {
     scanned_folder* made = the_folder(state, false);
     if (!made) return;
     std::string const input = lines_of(display_texts(make_list(*made->files)));
-    std::vector<double> start_up;
-    for (int i = 0; i < 31; ++i) {
-        double s = 0;
-        fzy_lines("main", "", &s);
-        start_up.push_back(s);
-    }
-    std::sort(start_up.begin(), start_up.end());
-    double const start_up_median = start_up[start_up.size() / 2];
-    state.counters["start_up_ms"] = start_up_median * 1e3;
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        double total = 0;
-        int keys = 0;
-        for (std::string const query : queries) {
-            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                double s = 0;
-                fzy_lines(query.substr(0, n), input, &s);
-                s = std::max(0.0, s - start_up_median);
-                seconds.push_back(s);
-                total += s;
-            }
-        }
-        state.SetIterationTime(total / keys);
-    }
-    report_with_p99(state, std::move(seconds));
+    double const start_up_median = fzy_start_up(state);
+    time_keystrokes(
+        state,
+        [&](std::string const& typed) {
+            double s = 0;
+            fzy_lines(typed, input, &s);
+            return std::max(0.0, s - start_up_median);
+        },
+        [] {});
 }
 
 BENCHMARK(open_to_first_rows)->Name("goto_open_to_first_rows/ours")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -33,7 +33,6 @@ namespace {
 
 using namespace filter_bench;
 
-char const* const queries[] = {"main", "srcui", "tbufcc"};
 constexpr int first_screen = 20;
 
 SP<filter_source> make_source(std::vector<std::string> const& paths) {
@@ -50,27 +49,6 @@ void first_rows(filter_source& source) {
         SP<control> c = source.create_row_control(row);
         benchmark::DoNotOptimize(c->size_constraints(0, 0));
     }
-}
-
-// Each iteration types every prefix of every query; `key` answers the
-// seconds one keystroke took, `after_query` runs after each whole query.
-template <class Key, class After>
-void time_keystrokes(benchmark::State& state, Key key, After after_query) {
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        double total = 0;
-        int keys = 0;
-        for (std::string const query : queries) {
-            for (std::size_t n = 1; n <= query.size(); ++n, ++keys) {
-                double const s = key(query.substr(0, n));
-                seconds.push_back(s);
-                total += s;
-            }
-            after_query();
-        }
-        state.SetIterationTime(total / keys);
-    }
-    report_with_p99(state, std::move(seconds));
 }
 
 // The list of `count` paths, or none with the benchmark skipped.
@@ -101,7 +79,7 @@ void filtering_ours(benchmark::State& state) {
 
     if (!test_support::have_program("fzy")) return;
     std::string const input = lines_of(paths);
-    for (std::string const query : queries) {
+    for (std::string const query : typed_queries) {
         source->set_filter(substring(query));
         std::vector<std::string> const theirs = fzy_lines(query, input, nullptr);
         std::set<std::string> top(theirs.begin(), theirs.begin() + std::min<std::size_t>(10, theirs.size()));
@@ -121,15 +99,7 @@ void filtering_fzy(benchmark::State& state) {
     std::vector<std::string> const paths = paths_or_skip(state, static_cast<std::size_t>(state.range(0)), false);
     if (paths.empty()) return;
     std::string const input = lines_of(paths);
-    std::vector<double> start_up;
-    for (int i = 0; i < 31; ++i) {
-        double s = 0;
-        fzy_lines("main", "", &s);
-        start_up.push_back(s);
-    }
-    std::sort(start_up.begin(), start_up.end());
-    double const start_up_median = start_up[start_up.size() / 2];
-    state.counters["start_up_ms"] = start_up_median * 1e3;
+    double const start_up_median = fzy_start_up(state);
     time_keystrokes(
         state,
         [&](std::string const& typed) {
