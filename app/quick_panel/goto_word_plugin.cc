@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/quick_panel/goto_anything_file_handler.h"
+#include "app/quick_panel/parallel_filter_entries.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -32,17 +35,17 @@ location_entries word_entries(sheet* target) {
     std::vector<u32substring> found;
     memory_arena word_arena(4096);
     view->buffer->collect_completion_words(0, 3, &found, &word_arena);
-    for (u32substring const& word : found) {
-        std::string const utf8 = convert_utf32_to_utf8(std::u32string(word.begin, word.end));
-        made.entries.push_back(make_filter_entry(substring(utf8), made.arena.get(), true));
-    }
+    std::vector<substring> texts;
+    for (u32substring const& word : found)
+        texts.push_back(dupstr(substring(convert_utf32_to_utf8(std::u32string(word.begin, word.end))), &word_arena));
+    made.entries = make_filter_entries(texts, made.arena.get(), global_task_pool());
     return made;
 }
 
 }  // namespace
 
-goto_word_plugin::goto_word_plugin(sheet* target_, std::function<void()> done)
-    : location_list(word_entries(target_), std::move(done)), target(target_) {}
+goto_word_plugin::goto_word_plugin(sheet* target_, std::function<void()> done, goto_anything_file_handler* files_)
+    : location_list(word_entries(target_), std::move(done)), target(target_), files(files_) {}
 
 void goto_word_plugin::set_text(substring text) {
     TextBufferView* view = text_view(target);
@@ -65,7 +68,11 @@ void goto_word_plugin::on_selection_changed(int) {
         word = convert_utf8_to_utf32(source->entry_display_text(source->entry_of_row(row)));
     searched_ = leading + word + trailing;
     TextBufferView* view = text_view(target);
-    if (!view || searched_.empty()) return;
+    if (!view) return;
+    if (searched_.empty()) return;
+    // A word no longer in the text still leaves the pattern for the find
+    // commands; nothing chosen leaves the pattern alone.
+    if (files) files->set_find_text(convert_utf32_to_utf8(searched_));
     uint32_t options = find_case_sensitive | find_wrap;
     if (leading.empty() && trailing.empty()) options |= find_whole_word;
     SelectionRegion const match =

@@ -5,7 +5,6 @@
 
 #include "app/quick_panel/command_palette_command_source.h"
 #include "app/quick_panel/command_palette_overlay.h"
-#include "app/quick_panel/goto_anything_overlay.h"
 #include "app/quick_panel/quick_panel_overlay.h"
 #include "app/window/edit_window.h"
 #include "app/window/panes/pane_container_control.h"
@@ -38,8 +37,6 @@ overlay_pane_context::overlay_pane_context(resource_loader* resources, TextServi
 
 void overlay_pane_context::add_overlays(edit_window& window, pane_container_control& pane) {
     pane.register_overlay(SP<overlay_control>(new quick_panel_overlay));
-    // Until the window's goto add-on makes it.
-    pane.register_overlay(SP<overlay_control>(new goto_anything_overlay(services)));
     auto window_commands = std::make_shared<addon_palette_commands>(&window);
     pane.register_overlay(SP<overlay_control>(new command_palette_overlay(
         services, &window, &files.entries(), std::move(window_commands), &window.command_palette_state())));

@@ -1,6 +1,6 @@
 #pragma once
-// The overlays every pane of the application hosts: the quick panel, goto
-// anything, the command palette over the packages' command files and the
+// The overlays every pane of the application hosts: the quick panel, the
+// command palette over the packages' command files and the
 // window's add-ons, then each add-on's own overlays in the window's add-on
 // order. It keeps the command files loaded for every window. Main thread
 // only.

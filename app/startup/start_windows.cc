@@ -10,7 +10,9 @@
 #include "app/find/find_addon.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
+#include "app/quick_panel/goto_anything_addon.h"
 #include "app/quick_panel/overlay_pane_context.h"
+#include "app/window/edit_window.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/startup_tasks.h"
@@ -43,6 +45,13 @@ application_window_list* start_windows(app_loader* loader) {
     });
     addons->set_maker(addon_find, [](addon_parts const&, app_window& window, app_addon*) {
         return make_find_addon(window);
+    });
+    addons->set_maker(addon_goto, [](addon_parts const& made, app_window& window, app_addon* find) {
+        auto* finder = dynamic_cast<find_addon*>(find);
+        return SP<app_addon>(new goto_anything_addon(
+            window.as_edit_window()->window_settings(), made.text, window, [finder](std::string const& text) {
+                if (finder) finder->set_find_text(text);
+            }));
     });
     parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);

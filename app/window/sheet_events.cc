@@ -61,7 +61,9 @@ void edit_window::place_sheets(int32_t group, std::vector<SP<sheet>> const& show
     ::sheet_list::group* g = sheets_->group_at(group);
     sheet* current = g ? g->current_sheet() : nullptr;
     if (!current && g) current = g->transient_sheet();
-    if (current && current->container_control() && current->container_control()->parent() == p)
+    // An overlay typing over the pane (goto anything's preview) keeps the keyboard.
+    if (current && current->container_control() && current->container_control()->parent() == p &&
+        !p->overlay_has_focus())
         current->container_control()->focus(p);
 }
 

@@ -8,10 +8,12 @@
 #include "app/window/tabs/sheet_tab_header_control.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
+#include "tandril/text/control/animations/hover_animation.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "ui/bindings/context_answers.h"
 #include "ui/commands/command.h"
 #include "ui/control/messages.h"
+#include "ui/control/ui_clock.h"
 
 theme_class pane_container_control_class;
 
@@ -25,6 +27,13 @@ void declare_pane_container_control() {
 theme_class_registration pane_container_control_registration(&pane_container_control_class,
                                                               "pane_container_control", &control_class,
                                                               &declare_pane_container_control);
+
+// How long the pointer rests on a sheet before it is hovered, and how far
+// ahead its motion is followed to hover at once.
+constexpr double hover_rest_seconds = 0.3;
+constexpr double hover_lookahead_seconds = 0.4;
+
+bool point_in(rect r, double x, double y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
 
 // The strip starts in the sheets' default background until a sheet tints it.
 constexpr packed_color strip_background{0xffffffff};
@@ -212,6 +221,51 @@ void pane_container_control::hide_overlay() {
         list_->set_active_group(group_);
     } else {
         container->focus(this);
+    }
+}
+
+bool pane_container_control::on_input(input_event const& event) {
+    if (event.kind == input_event_kind::mouse_move) {
+        mouse_move_event_fields const& m = event.data.mouse_move;
+        follow_pointer(m.x, m.y, m.vx, m.vy);
+    }
+    return control::on_input(event);
+}
+
+void pane_container_control::follow_pointer(double x, double y, double vx, double vy) {
+    sheet_list::group* g = list_->group_at(group_);
+    if (!g || !parent()) return;
+    std::vector<SP<sheet>> const sheets = g->selected_sheets(true);
+    if (sheets.size() != shown_.size()) return;
+    uint16_t const kind = hover_animation::animation_kind();
+    for (SP<sheet> const& s : sheets) {
+        control* c = s->content_control();
+        if (!c) continue;
+        int64_t index = -1;
+        int const tab = s.get() != g->transient_sheet() && g->index_of(s.get(), &index) ? int(index) : -1;
+        SP<sheet_tab_header_control> strip = strip_;
+        auto mirror = [strip, tab] {
+            if (tab >= 0) strip->sync_tab_hover(unsigned(tab));
+        };
+        rect const r = c->rect_in_window();
+        bool const hovered = c->attributes() & attr_hover;
+        if (point_in(r, x, y)) {
+            if (hovered) continue;
+            bool const heading_in = (vx != 0 || vy != 0) &&
+                                    point_in(r, x + vx * hover_lookahead_seconds, y + vy * hover_lookahead_seconds);
+            if (heading_in) {
+                c->add_attributes(attr_hover, true);
+                mirror();
+            } else if (!c->find_animation(kind)) {
+                c->add_animation(new hover_animation(c, ui_now_seconds() + hover_rest_seconds, mirror));
+            }
+            continue;
+        }
+        c->remove_animation(kind);
+        if (hovered) {
+            c->remove_attributes(attr_hover, true);
+            mirror();
+        }
     }
 }
 

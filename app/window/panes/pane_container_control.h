@@ -2,7 +2,8 @@
 // The pane of one layout group: the group's tab strip along the top (drawn
 // under the sheets, z-order -1), below it the containers of the group's
 // shown sheets side by side, and in front of both (z-order -2) at most one
-// of the pane's overlays, each kept once under its name.
+// of the pane's overlays, each kept once under its name. Its sheets and their
+// tabs light up while the pointer rests on them.
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,8 @@ public:
     void child_size_changed(control*) override { set_needs_layout(); }
     bool query_context(context_query const& query) override;
     void create_commands(std::vector<command*>* out) override;
+    // Pointer motion hovers the shown sheet it rests on (follow_pointer).
+    bool on_input(input_event const& event) override;
 
     int32_t group() const { return group_; }
     sheet_tab_header_control* tab_strip() const { return strip_.get(); }
@@ -49,7 +52,11 @@ public:
     // past the eighth they are left out.
     void show_sheets(std::vector<control*> const& containers);
     std::vector<SP<control>> const& shown() const { return shown_; }
-    void set_active_sheet(sheet* s) { active_ = s; }
+    // A shown overlay hears of it.
+    void set_active_sheet(sheet* s) {
+        active_ = s;
+        if (overlay_) overlay_->on_sheet_activated(s);
+    }
     sheet* active_sheet() const { return active_; }
 
     // `animate`: the window's tab-animation flag.
@@ -79,6 +86,10 @@ public:
     bool palette_has_command(substring name) const;
 
 private:
+    // Hovers the shown sheet under the pointer once it rests there for a
+    // moment, or at once when it is heading into it; the tab follows.
+    void follow_pointer(double x, double y, double vx, double vy);
+
     SP<sheet_list> list_;
     int32_t group_;
     pane_context* context_;

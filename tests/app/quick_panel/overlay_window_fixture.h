@@ -1,10 +1,12 @@
 #pragma once
-// An editor window whose first pane hosts the application's overlays, in a
-// fake native window that is active, for the overlay tests.
+// An editor window with the goto add-on whose first pane hosts the
+// application's overlays, in a fake native window that is active, for the
+// overlay tests. The find patterns goto word leaves are recorded.
 
 #include <memory>
 #include <string>
 
+#include "app/quick_panel/goto_anything_addon.h"
 #include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "tests/app/window/window_fixture.h"
@@ -12,11 +14,22 @@
 
 namespace overlay_testing {
 
-class overlay_window_fixture : public window_test::made_window_fixture {
+class overlay_window_fixture : public window_test::window_fixture {
 protected:
     void SetUp() override {
-        made_window_fixture::SetUp();
+        window_fixture::SetUp();
         if (IsSkipped()) return;
+        window = new_window(addon_factory([this](app_window& w) {
+            std::vector<SP<app_addon>> made = make_empty_addons(w);
+            for (SP<app_addon>& a : made) {
+                if (a->order() != addon_goto) continue;
+                a = new goto_anything_addon(window_settings_of(w), text.get(), w,
+                                            [this](std::string const& t) { find_texts.push_back(t); });
+                goto_addon = static_cast<goto_anything_addon*>(a.get());
+            }
+            return made;
+        }));
+        drain();
         panes = std::make_unique<overlay_pane_context>(&resources, text.get());
         // The command files are read in the background.
         for (int i = 0; i < 4; ++i) drain();
@@ -38,7 +51,11 @@ protected:
         return dynamic_cast<overlay*>(window->pane(0)->find_overlay(substring(name)));
     }
 
+    static SP<settings> window_settings_of(app_window& w) { return w.as_edit_window()->window_settings(); }
+
     fake_window native;
+    goto_anything_addon* goto_addon = nullptr;
+    std::vector<std::string> find_texts;
     std::unique_ptr<overlay_pane_context> panes;
 };
 

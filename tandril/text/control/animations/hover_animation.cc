@@ -11,5 +11,6 @@ uint16_t hover_animation::animation_kind() {
 bool hover_animation::step(double seconds) {
     if (seconds < due) return true;
     owner->add_attributes(attr_hover, true);
+    if (done) done();
     return false;
 }

@@ -5,14 +5,17 @@
 
 #include <cstdint>
 
+#include "core/function.h"
 #include "ui/control/control_animation.h"
 
 class control;
 
 class hover_animation : public control_animation {
 public:
-    // `due` on the clock the window steps animations with, in seconds.
-    hover_animation(control* owner, double due) : owner(owner), due(due) {}
+    // `due` on the clock the window steps animations with, in seconds;
+    // `done` (may be empty) runs once the attribute is set.
+    hover_animation(control* owner, double due, function<void()> done = {})
+        : owner(owner), due(due), done(std::move(done)) {}
 
     static uint16_t animation_kind();
     uint16_t kind() const override { return animation_kind(); }
@@ -22,4 +25,5 @@ public:
 private:
     control* owner;
     double due;
+    function<void()> done;
 };
