@@ -11,6 +11,7 @@
 #include "tandril/text/lexer/first_characters.h"
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
+#include "tandril/text/lexer/start_reading_form.h"
 
 // The library has a function named onig_match too, so the class is named
 // with its keyword here, as `struct stat` is.
@@ -139,7 +140,7 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
             regex = padded;
         }
     }
-    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(characters)));
+    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(start_reading_form(characters))));
     return onig_regex{holder, pattern.str()};
 }
 
