@@ -11,6 +11,7 @@
 #include "tandril/text/lexer/first_characters.h"
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
+#include "tandril/text/lexer/start_reading_form.h"
 
 // The library has a function named onig_match too, so the class is named
 // with its keyword here, as `struct stat` is.
@@ -71,6 +72,53 @@ onig_match::onig_match() : region(onig_region_new()) {
 
 onig_match::~onig_match() { onig_region_free(region, 1); }
 
+namespace {
+
+// The library starts each match on a stack in its own frame and copies that
+// stack (about 5 KB) to the heap when the match ends, unless the regex keeps
+// more than 50 group and repeat pointers: then it starts on the heap and
+// copies nothing. A search pays the copy once, a single attempt every time;
+// 25 groups that never match, after the pattern, pass that threshold.
+constexpr uint32_t attempt_padding_groups = 25;
+
+std::u32string padding_groups() {
+    std::u32string groups = U"(?:";
+    for (uint32_t i = 0; i < attempt_padding_groups; ++i) groups += U"()";
+    return groups + U"){0}";
+}
+
+struct compiled_library_regex {
+    OnigRegex regex = nullptr;
+    uint32_t captures = 0;
+};
+
+result<compiled_library_regex> compile_characters(std::u32string const& characters, OnigOptionType options,
+                                                  substring pattern) {
+    compiled_library_regex made;
+    OnigErrorInfo info{};
+    OnigUChar const* begin = bytes(characters.data());
+    int const code = onig_new(&made.regex, begin, begin + characters.size() * sizeof(char32_t), options, encoding(),
+                              syntax(), &info);
+    if (code != ONIG_NORMAL)
+        return result<compiled_library_regex>(parse_location,
+                                              library_text(code, &info) + " in regex " + pattern.str());
+    made.captures = static_cast<uint32_t>(onig_number_of_captures(made.regex));
+    return made;
+}
+
+// The pattern with the padding groups, or nothing where the library reads
+// them otherwise (a trailing comment in extended mode swallows them).
+OnigRegex compile_padded(std::u32string const& characters, OnigOptionType options, substring pattern,
+                         uint32_t captures) {
+    result<compiled_library_regex> padded = compile_characters(characters + padding_groups(), options, pattern);
+    if (!padded.ok()) return nullptr;
+    if (padded.value().captures == captures + attempt_padding_groups) return padded.value().regex;
+    onig_free(padded.value().regex);
+    return nullptr;
+}
+
+}  // namespace
+
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::lock_guard<std::mutex> hold(compile_mutex);
     initialise_library_once();
@@ -82,16 +130,17 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
 
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & onig_refuse_empty) options |= ONIG_OPTION_FIND_NOT_EMPTY;
-    OnigRegex regex = nullptr;
-    OnigErrorInfo info{};
-    OnigUChar const* begin = bytes(characters.data());
-    int const code = onig_new(&regex, begin, begin + characters.size() * sizeof(char32_t), options, encoding(),
-                              syntax(), &info);
-    if (code != ONIG_NORMAL)
-        return result<onig_regex>(parse_location, library_text(code, &info) + " in regex " + pattern.str());
-
-    uint32_t const captures = static_cast<uint32_t>(onig_number_of_captures(regex));
-    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(characters)));
+    result<compiled_library_regex> made = compile_characters(characters, options, pattern);
+    if (!made.ok()) return result<onig_regex>(made.error());
+    OnigRegex regex = made.value().regex;
+    uint32_t const captures = made.value().captures;
+    if ((flags & onig_single_attempts) && captures < attempt_padding_groups) {
+        if (OnigRegex padded = compile_padded(characters, options, pattern, captures)) {
+            onig_free(regex);
+            regex = padded;
+        }
+    }
+    SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(start_reading_form(characters))));
     return onig_regex{holder, pattern.str()};
 }
 

@@ -28,6 +28,9 @@ struct re_registers;       // the library's match region
 
 // Compile flag: the regex never reports an empty match.
 inline constexpr uint32_t onig_refuse_empty = 1;
+// Compile flag: the regex is made for single attempts (match_onig_regex_within),
+// which it makes cheaper; it matches and captures as without the flag.
+inline constexpr uint32_t onig_single_attempts = 2;
 
 struct onig_span {
     char32_t const* begin = nullptr;
@@ -76,7 +79,8 @@ public:
     re_registers* const region;
 };
 
-// `pattern` is UTF-8; `flags` holds onig_refuse_empty or not. An error
+// `pattern` is UTF-8; `flags` holds onig_refuse_empty, onig_single_attempts,
+// both or neither. An error
 // carries the library's text, " in regex " and the pattern as given.
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags);
 

@@ -138,13 +138,18 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
     // over the whole line, where a pattern that backtracks hard costs most
     // and cannot win. A search whose starts end early cannot stand in: the
     // library ends its text where the starts end, look-aheads included, so
-    // matches running past them are lost. Each attempt copies the library's
-    // match stack (about 5 KB) to the heap.
+    // matches running past them are lost. The attempts run a form of the
+    // regex that spares the library's copy of its match stack.
     bool const bounded = !excluded && !at_start && last_start < to && last_start - from < max_tried_starts;
     result<bool> found = false;
     if (bounded) {
+        onig_regex* made = regex == &entry->regex ? &entry->attempts : &entry->without_anchor_attempts;
+        uint32_t const flags =
+            made->holder ? 0 : onig_single_attempts | (onig_regex_refuses_empty(*regex) ? onig_refuse_empty : 0);
+        result<onig_regex const*> attempts = onig_variant(made, regex->pattern, flags);
+        if (!attempts.ok()) return result<bool>(attempts.error());
         for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at)
-            found = match_onig_regex_within(at, to, line_begin, line_end, &region, *regex);
+            found = match_onig_regex_within(at, to, line_begin, line_end, &region, *attempts.value());
     } else {
         found = search_onig_regex_within(from, to, line_begin, line_end, &region, *regex);
     }

@@ -181,6 +181,44 @@ TEST(onig_regex, a_search_within_a_line_sees_its_begin_as_a_line_start) {
     }
 }
 
+// The form made for single attempts matches and captures as the plain one
+// at every start, whatever the pattern's tail: a top-level alternation, an
+// inline option, a back reference, a recursive call, a trailing comment in
+// extended mode, many groups of its own.
+TEST(onig_regex, the_single_attempt_form_matches_as_the_plain_one) {
+    std::string many_groups;
+    for (int i = 0; i < 30; ++i) many_groups += "(a)?";
+    std::u32string const text = U"ab (a) ((b)) aab A# \u00e9\U0001F600x";
+    for (std::string const& pattern :
+         {std::string("a|b"), std::string("(a)|(b)"), std::string("(?i)a(b)?"), std::string("(a)\\1?b"),
+          std::string("(?<n>[ab])\\k<n>"), std::string("(?<p>\\(\\g<p>?\\))"), std::string("(?x) a # note"),
+          std::string("(?x) (b) # (c)"), std::string("\\Ga|(?<=\\()."), std::string("x?"),
+          std::string("(?=b)|b*$"), many_groups + "b", std::string("\\b\\w+\\b(?!\\))")}) {
+        for (uint32_t const refusing : {0u, onig_refuse_empty}) {
+            onig_regex const plain = compiled(pattern, refusing);
+            onig_regex const attempts = compiled(pattern, refusing | onig_single_attempts);
+            ASSERT_EQ(onig_regex_group_count(plain), onig_regex_group_count(attempts)) << pattern;
+            EXPECT_EQ(onig_regex_refuses_empty(attempts), refusing != 0) << pattern;
+            char32_t const* begin = text.data();
+            char32_t const* end = begin + text.size();
+            for (char32_t const* limit : {end, end - 3}) {
+                for (char32_t const* at = begin; at <= limit; ++at) {
+                    onig_match plain_match, attempt_match;
+                    result<bool> const expected = match_onig_regex_within(at, limit, begin, end, &plain_match, plain);
+                    result<bool> const got =
+                        match_onig_regex_within(at, limit, begin, end, &attempt_match, attempts);
+                    ASSERT_TRUE(expected.ok() && got.ok()) << pattern;
+                    ASSERT_EQ(got.value(), expected.value()) << pattern << " at " << at - begin;
+                    if (!got.value()) continue;
+                    EXPECT_EQ(spans_of(attempt_match, attempts, begin), spans_of(plain_match, plain, begin))
+                        << pattern << " at " << at - begin;
+                    EXPECT_FALSE(onig_capture_matched(attempt_match, onig_regex_group_count(attempts))) << pattern;
+                }
+            }
+        }
+    }
+}
+
 TEST(onig_regex, an_optional_group_left_out_is_not_matched) {
     onig_regex const regex = compiled("(a)(b)?c");
     EXPECT_EQ(onig_regex_group_count(regex), 3u);
