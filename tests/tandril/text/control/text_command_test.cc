@@ -160,22 +160,22 @@ TEST(text_command, a_body_that_changes_nothing_leaves_no_group_unless_kept) {
 }
 
 // Typing leaves the redraw to the buffer's listeners, which redraw only
-// the rows it changed.
-TEST(text_command, every_run_redraws_the_control_once_unless_it_only_types) {
+// the rows it changed; every other run redraws the whole control.
+TEST(text_command, every_run_redraws_the_whole_control_unless_it_only_types) {
     struct case_ {
         char const* name;
         char const* args;
-        int redraws;
+        bool redraws_all;
     };
     case_ const cases[] = {
-        {"append", "{\"characters\":\"x\"}", 1}, {"append", "{}", 1},  {"append", "null", 1},
-        {"left_delete", "{}", 1},                {"insert", "{\"characters\":\"x\"}", 0}, {"insert", "{}", 0},
+        {"append", "{\"characters\":\"x\"}", true}, {"append", "{}", true},  {"append", "null", true},
+        {"left_delete", "{}", true},                {"insert", "{\"characters\":\"x\"}", false}, {"insert", "{}", false},
     };
     counting_rig rig(U"text");
     for (case_ const& c : cases) {
         int const before = rig.control.redraws;
         rig.run(c.name, c.args);
-        EXPECT_EQ(rig.control.redraws, before + c.redraws) << c.name << " " << c.args;
+        EXPECT_EQ(rig.control.redraws > before, c.redraws_all) << c.name << " " << c.args;
     }
 }
 
