@@ -311,6 +311,10 @@ public:
     // window closes in mode 2.
     void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr);
     void load_session(value const& state);
+    // The state a new window starts from (mode 0, without its layout,
+    // settings and build system) as "new_window_settings" in the layer,
+    // with the native window's size, states and position beside it.
+    void store_new_window_settings(settings* layer);
     // A window of a workspace with "hot_exit_projects" keeps its unsaved
     // text in every session.
     bool workspace_keeps_unsaved_text() const;

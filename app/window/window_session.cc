@@ -17,6 +17,8 @@
 #include "app/window/state/state_values.h"
 #include "core/path_functions.h"
 #include "platform/interfaces/window.h"
+#include "platform/native_window.h"
+#include "platform/window_geometry.h"
 #include "render/ui_scale.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 
@@ -191,6 +193,26 @@ void edit_window::load_session(value const& state) {
     window_settings_->notify_changed();
     template_settings_->notify_changed();
     loading_session_ = false;
+}
+
+void edit_window::store_new_window_settings(settings* layer) {
+    value_map state;
+    save_session(&state, 0);
+    for (char const* key : {"layout", "settings", "build_system"}) state.erase(key);
+    layer->set("new_window_settings", value(std::move(state)));
+    px_window_t* native = px_window();
+    if (!native) return;
+    vec2 const size = px_window_get_size(native);
+    layer->set("new_window_width", value::make_double(size.x));
+    layer->set("new_window_height", value::make_double(size.y));
+    layer->set("new_window_full_screen", value::make_bool(px_window_is_fullscreen(native)));
+    layer->set("new_window_maximized", value::make_bool(px_window_is_maximized(native)));
+    vec2 const origin = px_get_window_origin(native);
+    value position;
+    value_array& point = position.set_array();
+    point.push_back(value::make_double(origin.x));
+    point.push_back(value::make_double(origin.y));
+    layer->set("new_window_position", std::move(position));
 }
 
 bool edit_window::needs_prompt_to_close(sheet& s, int mode) const {

@@ -114,7 +114,7 @@ TEST_F(window_workspace_threads, without_kept_text_every_modified_sheet_is_asked
     EXPECT_EQ(dialogs.shown.size(), 2u);
     value const state = parsed(a);
     for (char const* absent : {"groups", "buffers", "folders", "project"})
-        EXPECT_FALSE(state.find_member(absent, nullptr)) << absent;
+        EXPECT_FALSE(state.kind() == vkOBJECT && state.as_object().count(absent) > 0) << absent;
     EXPECT_EQ(window->workspace_path(), "");
 }
 
