@@ -153,6 +153,36 @@ TEST_F(corvane_text_sessions, a_quit_keeps_unsaved_text_and_undo_history_for_the
     EXPECT_EQ(summary(session), "|xyz|no undo\nf.txt|line\n|no undo\n") << "the typing was undone";
 }
 
+// What Python's json reads of the first window's layout and interface.
+std::string window_layout(std::string const& session_text) {
+    return test_support::run_python("import json, sys\n"
+                                    "w = json.loads(sys.stdin.read())['windows'][0]\n"
+                                    "print(json.dumps(w.get('layout'), sort_keys=True), len(w.get('groups', [])),\n"
+                                    "      w.get('status_bar_visible'), w.get('side_bar_width'))\n",
+                                    session_text);
+}
+
+TEST_F(corvane_text_sessions, a_quit_and_a_start_again_keep_the_layout_and_the_interface) {
+    start();
+    char const three_columns[] =
+        R"({"cols": [0.0, 0.25, 0.5, 1.0], "rows": [0.0, 1.0], "cells": [[0, 0, 1, 1], [1, 0, 2, 1], [2, 0, 3, 1]]})";
+    for (std::string const& command : {std::string("set_layout ") + three_columns, std::string("toggle_status_bar")}) {
+        test_support::child_result const handed =
+            test_support::run_child({program, "--command", command}, rig.environment());
+        EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    }
+    usleep(500000);
+    quit_and_wait_for_end();
+    std::string const first = window_layout(read_text(state_file("Session.corvane_session")));
+    EXPECT_EQ(first, "{\"cells\": [[0, 0, 1, 1], [1, 0, 2, 1], [2, 0, 3, 1]], \"cols\": [0.0, 0.25, 0.5, 1.0], "
+                     "\"rows\": [0.0, 1.0]} 3 False 150.0\n");
+
+    // Started again and quit at once, the window writes what it was given.
+    start();
+    quit_and_wait_for_end();
+    EXPECT_EQ(window_layout(read_text(state_file("Session.corvane_session"))), first);
+}
+
 TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_and_a_cancel_keeps_everything_open) {
     set_preferences(R"({"hot_exit": "disabled"})");
     std::string const file = write("f.txt", "line\n");
