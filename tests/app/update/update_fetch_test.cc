@@ -4,6 +4,7 @@
 // main thread.
 
 #include "app/update/update_fetch.h"
+#include "app/update/periodic_update_check.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,34 @@ TEST(update_fetch, the_request_path_carries_the_time_and_only_https_addresses_op
     EXPECT_TRUE(here.known);
     std::string const python = test_support::run_python("import platform\nprint(platform.libc_ver()[1])\n");
     EXPECT_EQ(std::to_string(here.major) + "." + std::to_string(here.minor) + "\n", python);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(update_fetch_threads, the_daily_check_runs_when_due_and_hands_on_only_a_newer_build) {
+    struct row {
+        char const* answer;
+        bool shown;
+    };
+    for (row const& r : {row{"newer", true}, row{"same", false}, row{"damaged", false}, row{"plain_url", false}}) {
+        http_request base = request(r.answer);
+        base.path = std::string("/") + r.answer + "?version=4215&platform=linux";
+        SP<periodic_update_check> check(new periodic_update_check(base, 4215));
+        int64_t shown_version = 0;
+        check->show = [&shown_version](update_info const& info) { shown_version = info.latest_version; };
+        int64_t const now = 1700000000;
+        int64_t next = now + 86400;
+        EXPECT_FALSE(check->maybe_check(now, &next, true)) << "not due yet";
+        next = now + 86401;
+        EXPECT_FALSE(check->maybe_check(now, &next, false)) << "switched off";
+        ASSERT_TRUE(check->maybe_check(now, &next, true)) << r.answer;
+        EXPECT_EQ(next, now + 86400);
+        EXPECT_FALSE(check->maybe_check(now, &next, true)) << "one at a time";
+        ASSERT_TRUE(run_until(&px_main_work_queue(), [&check] { return !check->running(); }));
+        EXPECT_EQ(shown_version, r.shown ? 4216 : 0) << r.answer;
+    }
 }
 
 }  // namespace
