@@ -11,7 +11,7 @@
 #include "app/window/folders/folder_list.h"
 #include "app/windows/application_window_list.h"
 #include "core/path_functions.h"
-#include "tests/app/windows/window_list_fixture.h"
+#include "tests/app/commands/application_commands_fixture.h"
 #include "tests/support/json_values.h"
 #include "ui/commands/command.h"
 
@@ -19,17 +19,8 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-class workspace_commands_threads : public window_test::window_list_fixture {
+class workspace_commands_threads : public window_test::application_commands_fixture {
 protected:
-    void SetUp() override {
-        make_list();
-        add_application_commands(*list, settings_files.get());
-    }
-    command& named(char const* name) {
-        command* c = list->application_command(name);
-        if (!c) ADD_FAILURE() << "no command " << name;
-        return c ? *c : *list->application_command("new_window");
-    }
     value index(int i) {
         value v;
         v.set_object()["index"] = value::make_int(i);
