@@ -75,8 +75,8 @@ void edit_window::close_active_sheet() {
 // Sheets a file just written keeps go without a prompt; a workspace that
 // could not be written keeps nothing, so every unsaved sheet is asked about.
 void edit_window::close_sheets_for_switch(int mode, function<void(bool) &&> done) {
-    bool const saved = save_workspace();
-    bool const keep = mode == 2 || (saved && !workspace_path_.empty() && keeps_sheets_in_workspace());
+    save_workspace();
+    bool const keep = mode == 2 || workspace_keeps_unsaved_text();
     std::vector<SP<sheet>> closing;
     std::vector<SP<sheet>> kept;
     auto sort_out = [&](SP<sheet> const& s) {

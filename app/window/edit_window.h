@@ -316,7 +316,7 @@ public:
     // with the native window's size, states and position beside it.
     void store_new_window_settings(settings* layer);
     // A window of a workspace with "hot_exit_projects" keeps its unsaved
-    // text in every session.
+    // text in every session, unless the last write of the workspace failed.
     bool workspace_keeps_unsaved_text() const;
     // Whether closing in that mode asks about nothing.
     bool can_close_without_prompt(int mode) const;
@@ -544,6 +544,7 @@ private:
     int project_save_depth_ = 0;
     filter_state select_project_state_;
     filter_window_opener* filter_opener_ = nullptr;
+    bool workspace_unwritten_ = false;
     int session_depth_ = 0;
     ::window_list* window_list_;
     window_services services_;

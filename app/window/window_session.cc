@@ -46,7 +46,8 @@ private:
 }  // namespace
 
 bool edit_window::workspace_keeps_unsaved_text() const {
-    return !workspace_path_.empty() && bool_setting(*window_settings_, "hot_exit_projects", true);
+    // A workspace that could not be written keeps nothing.
+    return !workspace_path_.empty() && keeps_sheets_in_workspace() && !workspace_unwritten_;
 }
 
 std::string edit_window::session_base_folder() const {

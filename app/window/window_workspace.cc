@@ -34,13 +34,15 @@ void bring_to_front(edit_window* w) {
 bool edit_window::keeps_sheets_in_workspace() const { return bool_setting(*preferences_, "hot_exit_projects", true); }
 
 bool edit_window::save_workspace() {
+    workspace_unwritten_ = false;
     if (workspace_path_.empty()) return true;
     int mode = 2;
     if (!keeps_sheets_in_workspace()) mode = bool_setting(*preferences_, "remember_open_files", false) ? 1 : 0;
     value_map state;
     save_session(&state, mode);
-    return write_workspace(workspace_path_, value(std::move(state)), shown_errors(),
-                           window_list_ ? &window_list_->workspace_history() : nullptr);
+    workspace_unwritten_ = !write_workspace(workspace_path_, value(std::move(state)), shown_errors(),
+                                            window_list_ ? &window_list_->workspace_history() : nullptr);
+    return !workspace_unwritten_;
 }
 
 void edit_window::switch_workspace(std::string const& path) {

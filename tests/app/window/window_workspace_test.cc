@@ -136,6 +136,36 @@ TEST_F(window_workspace_threads, a_workspace_that_cannot_be_written_makes_every_
     EXPECT_EQ(texts(), strings{"not safe anywhere"});
 }
 
+TEST_F(window_workspace_threads, a_window_closed_alone_asks_about_text_its_workspace_could_not_keep) {
+    for (bool const writable : {true, false}) {
+        std::string const a = write("close.corvane-workspace", "{}");
+        window->switch_workspace(a);
+        typed(U"only here");
+        if (!writable) {
+            ASSERT_EQ(unlink(a.c_str()), 0);
+            ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+        }
+        dialogs.shown.clear();
+        dialogs.answers = {dialog_cancel};
+        bool answered = false;
+        bool closed = false;
+        window->close_with_mode(0, [&](bool go_on) {
+            answered = true;
+            closed = go_on;
+        });
+        settle();
+        ASSERT_TRUE(answered) << writable;
+        EXPECT_EQ(dialogs.shown.size(), writable ? 0u : 1u) << writable;
+        EXPECT_EQ(closed, writable);
+        if (!writable) {
+            EXPECT_EQ(texts(), strings{"only here"});
+            rmdir(a.c_str());
+        }
+        window->sheet_list()->clear();
+        window->set_workspace_path(std::string());
+    }
+}
+
 TEST_F(window_workspace_threads, a_missing_workspace_beside_its_project_is_made_and_opens_the_project) {
     std::string const project = write("q.corvane-project", "{\"folders\": [{\"path\": \".\"}]}");
     test_support::log_lines log;
