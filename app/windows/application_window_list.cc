@@ -72,6 +72,7 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
         return nullptr;
     }
     native->set_handler(this);
+    w->set_filter_window_opener(filter_opener);
     windows_.push_back({w, native});
     if (flags & restoring) return w.get();
     px_window_t* shown = native->native_window();

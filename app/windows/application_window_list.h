@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "platform/interfaces/window.h"
 
+class filter_window_opener;
 class theme;
 class title_bar_control;
 
@@ -113,6 +114,10 @@ public:
     // Where a failed shut-down's error goes; the desktop's message box
     // unless replaced.
     function<void(std::string const&)> show_error;
+    // Where every window opens its filter windows; none until set.
+    filter_window_opener* filter_opener = nullptr;
+    // Null until a theme is set.
+    ::theme* theme() const { return theme_.get(); }
 
     // --- window_list
     bool quitting() const override { return quitting_; }
