@@ -125,11 +125,10 @@ void edit_window::save_session(value_map* state, int mode, int64_t* contents_bud
     panels_.save_state(state);
     out["settings"] = value(window_settings_->own_values());
     out["template_settings"] = value(template_settings_->own_values());
-    for (SP<app_addon> const& a : addons_) {
-        value added(std::move(out));
-        a->save_state(&added);
-        if (added.kind() == vkOBJECT) out = std::move(added.as_object());
-    }
+    // The add-ons add their members to the object as a whole.
+    value whole(std::move(out));
+    for (SP<app_addon> const& a : addons_) a->save_state(&whole);
+    if (whole.kind() == vkOBJECT) out = std::move(whole.as_object());
 }
 
 void edit_window::load_session(value const& state) {
