@@ -67,8 +67,10 @@ protected:
         for (int tries = 0; tries < 100 && read(file) != expected; ++tries) usleep(50000);
         return read(file);
     }
-    // Closes the window of the file, which ends the editor.
+    // Closes the window of the file, which ends the editor. The title may
+    // still mark the text unsaved for a moment after the file was written.
     void close(std::string const& file) {
+        EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
         ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();

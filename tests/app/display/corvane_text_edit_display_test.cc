@@ -131,7 +131,9 @@ TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
     // A loaded machine may take a while to type and save.
     for (int tries = 0; tries < 400 && read(file) != read(expected); ++tries) usleep(50000);
     EXPECT_EQ(test_support::run_command({"cmp", file, expected}).exit_status, 0);
-    // Nothing unsaved: the window manager's close ends the program.
+    // Nothing unsaved: the window manager's close ends the program. The
+    // title may mark the text unsaved for a moment after the file was written.
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
