@@ -127,7 +127,8 @@ bool http_perform(http_request const& request, http_connection_handler* handler,
         curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.low_speed_limit) == CURLE_OK &&
         curl->curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.low_speed_time_s) == CURLE_OK &&
         curl->curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &write_piece) == CURLE_OK &&
-        curl->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context) == CURLE_OK;
+        curl->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context) == CURLE_OK &&
+        (request.ca_file.empty() || curl->curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str()) == CURLE_OK);
     if (!configured) {
         log_helper() << "HTTP request to " << request.host << " not made: libcurl refused an option";
         curl->curl_easy_cleanup(handle);

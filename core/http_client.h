@@ -16,6 +16,9 @@ struct http_request {
     std::string path;   // path and query, starting with "/" (may be empty)
     std::string user_agent;
     std::vector<uint8_t> body;  // the POST body
+    // Certificates to trust in place of the system's (a test's own
+    // authority); empty: the system's.
+    std::string ca_file;
 };
 
 // Receives one response: the status first, then the body in pieces, then

@@ -9,6 +9,7 @@
 
 #include "app/commands/chain_command.h"
 #include "app/commands/font_size_steps.h"
+#include "app/commands/workspace_commands.h"
 #include "app/windows/application_window_list.h"
 #include "core/log.h"
 #include "core/path_functions.h"
@@ -25,15 +26,6 @@ edit_window* shown_new_window(application_window_list& windows) {
     edit_window* w = windows.create_window();
     if (w) w->window()->show(true);
     return w;
-}
-
-// The history entry at "index", when the argument is valid.
-bool history_entry(history_list const& history, value const& args, std::string* out) {
-    int index = -1;
-    args.get_member("index", &index);
-    if (index < 0 || index >= history.size()) return false;
-    *out = history.at(index);
-    return true;
 }
 
 bool folder_exists(std::string const& path) {
@@ -167,6 +159,14 @@ public:
 
 }  // namespace
 
+bool history_entry(history_list const& history, value const& args, std::string* out) {
+    int index = -1;
+    args.get_member("index", &index);
+    if (index < 0 || index >= history.size()) return false;
+    *out = history.at(index);
+    return true;
+}
+
 bool is_user_settings_file_name(char const* name) {
     return name[0] != '\0' && !std::strchr(name, '/') && std::strcmp(name, "..") != 0 && std::strcmp(name, ".") != 0;
 }
@@ -202,6 +202,7 @@ void add_application_commands(application_window_list& windows, settings_loader*
     }));
     windows.add_application_command(std::make_unique<open_url_command>());
     windows.add_application_command(make_chain_command(windows));
+    add_workspace_commands(windows);
     if (!settings_files) return;
     windows.add_application_command(std::make_unique<set_user_setting_command>(settings_files));
     windows.add_application_command(

@@ -3,8 +3,12 @@
 // and files, the recent files and folders, the font size of the
 // preferences, one user setting, and URLs opened with the desktop.
 
+#include <string>
+
 class application_window_list;
+class history_list;
 class settings_loader;
+class value;
 
 // `settings_files` (not owned) serves the font and setting commands.
 void add_application_commands(application_window_list& windows, settings_loader* settings_files);
@@ -12,3 +16,6 @@ void add_application_commands(application_window_list& windows, settings_loader*
 // "set_user_setting" writes only a plain settings file name in the user's
 // package: no "/", no "..", not empty.
 bool is_user_settings_file_name(char const* name);
+
+// The history's entry at the argument "index", when it is valid.
+bool history_entry(history_list const& history, value const& args, std::string* out);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/opening/workspace_for_project.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/window/sheets/sheet.h"
+#include "app/window/workspace/workspace_file.h"
 #include "app/windows/application_window_list.h"
 #include "core/command_string.h"
 #include "core/log.h"
@@ -127,7 +127,7 @@ std::vector<SP<sheet>> open_command_line(application_window_list& windows, comma
     if (!args.workspaces.empty()) {
         workspace = args.workspaces.back();
     } else if (!args.projects.empty()) {
-        workspace = workspace_for_project(args.projects.back());
+        workspace = workspace_for_opened_path(args.projects.back());
     }
     // An empty window takes what it is given unless a new window was asked for.
     auto takes = [&](edit_window* w) { return w && (!open_new || (w->is_empty() && !args.new_window)); };
@@ -139,9 +139,12 @@ std::vector<SP<sheet>> open_command_line(application_window_list& windows, comma
         } else {
             open_new = open_new || !args.add;
             target = takes(recent) ? recent : new_window(windows, &made);
-            if (target) {
-                target->set_workspace_path(workspace);
-                if (args.workspaces.empty()) target->set_project_path(args.projects.back());
+            // A project whose workspace could not be made opens alone.
+            struct stat info;
+            if (target && args.workspaces.empty() && stat(workspace.c_str(), &info) != 0) {
+                target->set_project_path(args.projects.back());
+            } else if (target) {
+                target->open_workspace(workspace);
             }
         }
     } else if (takes(recent)) {

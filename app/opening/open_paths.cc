@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/opening/workspace_for_project.h"
+#include "app/window/workspace/workspace_file.h"
 #include "app/windows/application_window_list.h"
 #include "core/path_functions.h"
 #include "platform/interfaces/window.h"
@@ -31,17 +31,17 @@ void open_paths(application_window_list& windows, std::vector<std::string> const
     std::vector<std::string> files;
     for (std::string const& path : paths) {
         substring const ext = extension(substring(path));
-        std::string workspace;
-        if (ext == substring("corvane-project")) {
-            workspace = workspace_for_project(substring(path));
-        } else if (ext == substring("corvane-workspace")) {
-            workspace = path;
-        } else {
+        if (ext != substring("corvane-project") && ext != substring("corvane-workspace")) {
             files.push_back(path);
             continue;
         }
+        std::string const workspace = workspace_for_opened_path(path);
         edit_window* has = windows.find_window_with_workspace(substring(workspace));
-        if (!has) has = windows.create_window(application_window_list::restoring, 0, workspace, nullptr);
+        if (!has) {
+            has = windows.create_window();
+            // A fresh window has nothing to ask about.
+            if (has) has->switch_workspace(workspace);
+        }
         if (!has) continue;
         has->window()->show(true);
         target = has;

@@ -15,6 +15,7 @@
 #include "app/window/edit_window.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
+#include "app/startup/project_switcher_opener.h"
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
 #include "core/application_paths.h"
@@ -55,8 +56,10 @@ application_window_list* start_windows(app_loader* loader) {
     });
     parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);
+    TextServices* const parts_text = parts.services.text;
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
+    windows->filter_opener = new project_switcher_opener(windows, parts_text);
     px_set_application_event_handler(new instance_requests(windows));
     px_set_menu_delegate(new app_menu_delegate([windows](substring name) { return windows->application_command(name); },
                                                loader->base()->key_bindings()));

@@ -72,8 +72,32 @@ void edit_window::close_active_sheet() {
     });
 }
 
-void edit_window::close_sheets_for_switch(int, function<void(bool) &&> done) {
-    close_sheets_in_turn(control::window(), sheets_, sheets_->all_sheets(), close_flags, std::move(done), 0);
+// Sheets a file just written keeps go without a prompt; a workspace that
+// could not be written keeps nothing, so every unsaved sheet is asked about.
+void edit_window::close_sheets_for_switch(int mode, function<void(bool) &&> done) {
+    save_workspace();
+    bool const keep = mode == 2 || workspace_keeps_unsaved_text();
+    std::vector<SP<sheet>> closing;
+    std::vector<SP<sheet>> kept;
+    auto sort_out = [&](SP<sheet> const& s) {
+        bool const stays = keep && s->can_store_in_session() &&
+                           std::find(left_out_of_session_.begin(), left_out_of_session_.end(), s) ==
+                               left_out_of_session_.end();
+        (stays ? kept : closing).push_back(s);
+    };
+    sheet* const active = active_sheet();
+    if (active) sort_out(SP<sheet>(active));
+    for (SP<sheet> const& s : sheets_->all_sheets()) {
+        if (s.get() != active) sort_out(s);
+    }
+    close_sheets_in_turn(control::window(), sheets_, std::move(closing), close_flags,
+                         [kept = std::move(kept), done = std::move(done)](bool go_on) mutable {
+                             if (go_on) {
+                                 for (SP<sheet> const& s : kept) s->run_on_close();
+                             }
+                             if (done) std::move(done)(go_on);
+                         },
+                         0);
 }
 
 void edit_window::close_window_confirmed() {

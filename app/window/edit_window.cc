@@ -21,6 +21,7 @@
 #include "catalogue/file_watcher.h"
 #include "core/dcheck.h"
 #include "core/log.h"
+#include "core/named_notifications.h"
 #include "core/parsed_pattern.h"
 #include "core/path_functions.h"
 #include "platform/native_window.h"
@@ -126,10 +127,19 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     }
     read_settings();
     preferences_->add_on_change(this, [this] { on_settings_changed(); });
+    folders_->add_change_callback([ref = reference_] {
+        if (ref->window) ref->window->sync_project_folders();
+    });
+    add_notification_listener(this, "did_write_file", [this](void* written) {
+        on_file_written(*static_cast<value const*>(written));
+    });
 }
 
 edit_window::~edit_window() {
     destroying_ = true;
+    // The folders leaving with the window are no change of the project.
+    ++project_event_guard_;
+    remove_notification_listeners(this);
     cancel_auto_hide_timer();
     preferences_->clear_on_change(this);
     if (services_.plugins) {
@@ -363,7 +373,7 @@ pane_container_control* edit_window::pane(int group) const {
 // --- small services
 
 bool edit_window::is_empty() const {
-    if (!project_path_.empty() || folders_->folder_count() > 0) return false;
+    if (!project_.path().empty() || folders_->folder_count() > 0) return false;
     for (int32_t g = 0; g < sheets_->group_count(); ++g) {
         if (sheets_->group_at(g)->tab_count() > 0) return false;
     }

@@ -17,6 +17,7 @@
 #include "app/window/layout/auto_hidden_rows.h"
 #include "app/window/panels/panel_host.h"
 #include "app/window/panes/pane_container_control.h"
+#include "app/window/project/project_file.h"
 #include "app/window/sheets/sheet_list.h"
 #include "core/history_list.h"
 #include "core/main_thread_queue.h"
@@ -32,6 +33,7 @@
 class TextServices;
 class async_file_system;
 class file_watcher;
+class filter_window_opener;
 class log_message_router;
 class menu_loader;
 class pane_context;
@@ -252,8 +254,10 @@ public:
     void close_active_sheet();
     // After the sheets' prompts: the native window closes.
     void close_window_confirmed();
-    // Every sheet in turn, one prompt at a time; `done` (may be empty)
-    // hears false at a cancel, which keeps every sheet. Mode 0 only.
+    // Saves the workspace, then closes every sheet in turn, one prompt at a
+    // time, but those the workspace (or, in mode 2, the session) keeps;
+    // `done` (may be empty) hears false at a cancel, which keeps every
+    // sheet.
     void close_sheets_for_switch(int mode, function<void(bool) &&> done);
     void close_active_or_window();
     void close_all();
@@ -315,8 +319,12 @@ public:
     // window closes in mode 2.
     void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr);
     void load_session(value const& state);
+    // The state a new window starts from (mode 0, without its layout,
+    // settings and build system) as "new_window_settings" in the layer,
+    // with the native window's size, states and position beside it.
+    void store_new_window_settings(settings* layer);
     // A window of a workspace with "hot_exit_projects" keeps its unsaved
-    // text in every session.
+    // text in every session, unless the last write of the workspace failed.
     bool workspace_keeps_unsaved_text() const;
     // Whether closing in that mode asks about nothing.
     bool can_close_without_prompt(int mode) const;
@@ -324,6 +332,57 @@ public:
     // native window; `done` (may be empty) hears false at a cancel, which
     // keeps the window open.
     void close_with_mode(int mode, function<void(bool) &&> done);
+
+    // --- the project file (window_project.cc): read into the folders, the
+    // project settings layer and the add-ons, and written back, keeping its
+    // comments, whenever the folders change
+    // Binds the window to another project file (none when empty), reads it
+    // and applies it.
+    void set_project_path(std::string path);
+    void read_project();
+    // The folders, the project settings layer and the add-ons made to agree
+    // with the project data.
+    void apply_project_data();
+    // The folder list into the project data, and the file written.
+    void sync_project_folders();
+    // A plug-in's new project data, applied and written.
+    void set_project_data(value const& data);
+    value const& project_data() const { return project_.data(); }
+    // Saving the project file from a sheet reads it again.
+    void on_file_written(value const& argument);
+    // Without a project, the folders go; with one, the project and the
+    // workspace are left.
+    void close_project();
+    // The project written to another file, its folders stored relative to
+    // it, with the old file's comments and layout; false when the write
+    // failed (shown in the status).
+    bool save_project_as(std::string const& path);
+    void prompt_save_project_as();
+    void prompt_save_project_and_workspace_as();
+    SP<settings> project_settings() const { return project_settings_; }
+
+    // --- workspaces (window_workspace.cc)
+    // "hot_exit_projects": the workspace keeps unsaved text and its sheets
+    // close without a prompt.
+    bool keeps_sheets_in_workspace() const;
+    // The window's state into its workspace file; false when the write
+    // failed, true without a workspace.
+    bool save_workspace();
+    // The window cleared and rebuilt from the workspace (cleared and given
+    // one empty sheet for an empty path), asking nothing.
+    void switch_workspace(std::string const& path);
+    // Saves the workspace, closes the sheets with their prompts and
+    // switches unless one was cancelled.
+    void open_workspace(std::string const& path);
+    void close_workspace();
+    void prompt_save_workspace_as();
+    // "Switch Project": the workspace history in a filter window; ctrl
+    // opens the choice preferring a new window.
+    void show_project_switcher();
+    // What the remembered filter of "Switch Project" keeps.
+    filter_state& select_project_state() { return select_project_state_; }
+    // Where the window's filter windows open; not owned, none until set.
+    void set_filter_window_opener(filter_window_opener* opener) { filter_opener_ = opener; }
 
     // --- small services
     // No folders, no project file and no tabs in any group.
@@ -363,8 +422,7 @@ public:
     int window_id() const { return window_id_; }
     std::string const& workspace_path() const { return workspace_path_; }
     void set_workspace_path(std::string path) { workspace_path_ = std::move(path); }
-    std::string const& project_path() const { return project_path_; }
-    void set_project_path(std::string path) { project_path_ = std::move(path); }
+    std::string const& project_path() const { return project_.path(); }
     ::window_list* owner() const { return window_list_; }
     window_services const& services() const { return services_; }
     SP<settings> const& preferences() const { return preferences_; }
@@ -487,7 +545,14 @@ private:
     std::string workspace_path_;
     // Sheets whose unsaved text the last session written could not keep.
     std::vector<SP<sheet>> left_out_of_session_;
-    std::string project_path_;
+    ::project_file project_;
+    // While raised, folder changes are not written into the project.
+    int project_event_guard_ = 0;
+    // While raised, a write of the project file is under way.
+    int project_save_depth_ = 0;
+    filter_state select_project_state_;
+    filter_window_opener* filter_opener_ = nullptr;
+    bool workspace_unwritten_ = false;
     int session_depth_ = 0;
     ::window_list* window_list_;
     window_services services_;

@@ -24,3 +24,16 @@ void edit_window_command_host::set_layout(value const& layout, bool show_selecti
     if (layout.kind() == vkOBJECT) made.from_value(layout);
     window->set_layout(made, show_selections);
 }
+
+bool edit_window_command_host::has_project_file() { return !window->project_path().empty(); }
+bool edit_window_command_host::has_workspace_file() { return !window->workspace_path().empty(); }
+void edit_window_command_host::prompt_save_project_as() { window->prompt_save_project_as(); }
+void edit_window_command_host::close_project() { window->close_project(); }
+void edit_window_command_host::prompt_save_workspace_as() { window->prompt_save_workspace_as(); }
+void edit_window_command_host::close_workspace() { window->close_workspace(); }
+void edit_window_command_host::show_project_switcher() { window->show_project_switcher(); }
+void edit_window_command_host::prompt_save_project_and_workspace_as() {
+    window->prompt_save_project_and_workspace_as();
+}
+// The folder rescan comes with the folder catalogue.
+void edit_window_command_host::refresh_folder_list() {}

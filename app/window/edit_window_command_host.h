@@ -1,8 +1,7 @@
 #pragma once
 // The window commands' host over the editor window itself: its side bar,
-// status bar, menu, modes, minimap, open files and layout. The window has
-// no project or workspace file operations yet, so those answer that there
-// is no file and do nothing.
+// status bar, menu, modes, minimap, open files and layout, and its project
+// and workspace files.
 
 #include "app/window/commands/window_command_host.h"
 
@@ -27,15 +26,15 @@ public:
     void set_open_files_visible(bool on) override;
     void set_layout(value const& layout, bool show_selections) override;
 
-    bool has_project_file() override { return false; }
-    bool has_workspace_file() override { return false; }
-    void prompt_save_project_as() override {}
-    void close_project() override {}
-    void prompt_save_workspace_as() override {}
-    void close_workspace() override {}
-    void show_project_switcher() override {}
-    void prompt_save_project_and_workspace_as() override {}
-    void refresh_folder_list() override {}
+    bool has_project_file() override;
+    bool has_workspace_file() override;
+    void prompt_save_project_as() override;
+    void close_project() override;
+    void prompt_save_workspace_as() override;
+    void close_workspace() override;
+    void show_project_switcher() override;
+    void prompt_save_project_and_workspace_as() override;
+    void refresh_folder_list() override;
 
 private:
     edit_window* const window;

@@ -170,10 +170,10 @@ void edit_window::on_sheet_closed(sheet* s, bool was_transient) {
     }
     if (!bool_setting(*preferences_, "close_windows_when_empty", false) || loading_session_) return;
     px_run_on_main_thread(
-        [ref = reference_, project = project_path_] {
+        [ref = reference_, project = project_.path()] {
             edit_window* w = ref->window;
             if (!w || w->folders_->folder_count() > 0) return;
-            if (!w->project_path_.empty() && w->project_path_ != project) return;
+            if (!w->project_.path().empty() && w->project_.path() != project) return;
             if (w->sheets_->sheet_count() != 0) return;
             if (w->window_list_) w->window_list_->close_window(w);
         },

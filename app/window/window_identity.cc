@@ -77,8 +77,8 @@ std::string edit_window::title() const {
     std::string label;
     if (!workspace_path_.empty()) {
         label = base_name(workspace_path_).str();
-    } else if (!project_path_.empty()) {
-        label = base_name(project_path_).str();
+    } else if (!project_.path().empty()) {
+        label = base_name(project_.path()).str();
     } else if (folders_->folder_count() > 0) {
         label = joined(folders_->display_names(), ", ");
     }
@@ -185,6 +185,6 @@ value edit_window::extract_variables(bool native) {
     if (!file.empty()) add_path_parts(vars, file, "file", native);
     std::string const folder = folders_->first_folder_path().str();
     if (!folder.empty()) vars["folder"] = value(native ? convert_to_native_path(folder) : folder);
-    if (!project_path_.empty()) add_path_parts(vars, project_path_, "project", native);
+    if (!project_.path().empty()) add_path_parts(vars, project_.path(), "project", native);
     return out;
 }

@@ -50,4 +50,12 @@ public:
     virtual void close_window(edit_window* window) = 0;
     // A new window without a restored state, or null.
     virtual edit_window* create_window() = 0;
+
+    // Workspace files, most recently used first.
+    virtual history_list& workspace_history() = 0;
+    // The window bound to that workspace file, or null.
+    virtual edit_window* window_with_workspace(substring path) = 0;
+    // A workspace, or a project through its workspace, opened preferring a
+    // new window: the active window takes it only when it is empty.
+    virtual void open_project_or_workspace(std::string const& path, bool prefer_new_window) = 0;
 };

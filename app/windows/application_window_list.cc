@@ -52,6 +52,10 @@ std::string application_window_list::recent_source() {
 
 edit_window* application_window_list::create_window(int flags, int id, std::string const& workspace_path,
                                                     ::window* parent) {
+    // The next window starts from the most recent one.
+    if (!(flags & restoring)) {
+        if (edit_window* recent = last_shown_window()) recent->store_new_window_settings(session_settings_.get());
+    }
     new_window_plan const plan = plan_new_window(*session_settings_, preference(*preferences_, "remember_full_screen", false));
 
     if (id == 0) id = ++last_window_id_;
@@ -68,6 +72,7 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
         return nullptr;
     }
     native->set_handler(this);
+    w->set_filter_window_opener(filter_opener);
     windows_.push_back({w, native});
     if (flags & restoring) return w.get();
     px_window_t* shown = native->native_window();
@@ -165,7 +170,9 @@ void application_window_list::close_requested(::window* closing, function<void(b
     int const mode = session_mode_for_quit(hot_exit_mode() == 1);
     // Closing the last window ends the application as a quit does.
     if (windows_.size() == 1) return shut_down(false, mode, std::move(closed_here));
-    // A window closed alone leaves the session: its unsaved text is asked about.
+    // A window closed alone leaves the session: its unsaved text is asked
+    // about, and the next new window starts from it.
+    w->store_new_window_settings(session_settings_.get());
     w->close_with_mode(0, std::move(closed_here));
 }
 

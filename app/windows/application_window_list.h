@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "platform/interfaces/window.h"
 
+class filter_window_opener;
 class theme;
 class title_bar_control;
 
@@ -113,6 +114,10 @@ public:
     // Where a failed shut-down's error goes; the desktop's message box
     // unless replaced.
     function<void(std::string const&)> show_error;
+    // Where every window opens its filter windows; none until set.
+    filter_window_opener* filter_opener = nullptr;
+    // Null until a theme is set.
+    ::theme* theme() const { return theme_.get(); }
 
     // --- window_list
     bool quitting() const override { return quitting_; }
@@ -133,6 +138,16 @@ public:
     void schedule_session_save_soon() override { schedule_auto_save_soon(); }
     void close_window(edit_window* window) override;
     edit_window* create_window() override { return create_window(0, 0, std::string(), nullptr); }
+    history_list& workspace_history() override { return recent_workspaces_; }
+    edit_window* window_with_workspace(substring path) override { return find_window_with_workspace(path); }
+    void open_project_or_workspace(std::string const& path, bool prefer_new_window) override;
+
+    // --- projects and workspaces (workspace_opening.cc); with
+    // reuse_only_empty the most recent window takes the file only when it
+    // is empty, else a new window does
+    void open_project(std::string const& path, bool reuse_only_empty);
+    // A window that has the workspace already is brought to the front.
+    void open_workspace(std::string const& path, bool reuse_only_empty);
 
     // --- window_handler
     bool can_close(::window* closing) override;

@@ -89,7 +89,9 @@ bool read_workspace_for_switch(std::string const& path, value* out, notification
 std::string workspace_for_opened_path(std::string const& path) {
     if (extension(path) == "corvane-workspace") return path;
     std::string workspace = with_extension(path, "corvane-workspace");
-    if (!workspace.empty()) create_empty_workspace(workspace);
+    // A folder that cannot take it still lets the project open.
+    if (!workspace.empty() && !create_empty_workspace(workspace) && !file_exists(workspace.c_str()))
+        CORVANE_LOG_HERE << "Unable to create workspace " << workspace;
     return workspace;
 }
 

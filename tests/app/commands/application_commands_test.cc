@@ -16,7 +16,7 @@
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "platform/desktop_integration/uris.h"
-#include "tests/app/windows/window_list_fixture.h"
+#include "tests/app/commands/application_commands_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
@@ -52,17 +52,8 @@ public:
     std::vector<std::string> shown;
 };
 
-class application_commands_threads : public window_test::window_list_fixture {
+class application_commands_threads : public window_test::application_commands_fixture {
 protected:
-    void SetUp() override {
-        make_list();
-        add_application_commands(*list, settings_files.get());
-    }
-    command& named(char const* name) {
-        command* c = list->application_command(name);
-        if (!c) ADD_FAILURE() << "no command " << name;
-        return c ? *c : *list->application_command("new_window");
-    }
     std::string user_file(char const* name) {
         auto found = resources.files.find(std::string("Packages/User/") + name);
         return found == resources.files.end() ? std::string() : found->second.bytes;

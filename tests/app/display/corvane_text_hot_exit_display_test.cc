@@ -153,6 +153,63 @@ TEST_F(corvane_text_sessions, a_quit_keeps_unsaved_text_and_undo_history_for_the
     EXPECT_EQ(summary(session), "|xyz|no undo\nf.txt|line\n|no undo\n") << "the typing was undone";
 }
 
+// What Python's json reads of the first window's layout and interface.
+std::string window_layout(std::string const& session_text) {
+    return test_support::run_python("import json, sys\n"
+                                    "w = json.loads(sys.stdin.read())['windows'][0]\n"
+                                    "print(json.dumps(w.get('layout'), sort_keys=True), len(w.get('groups', [])),\n"
+                                    "      w.get('status_bar_visible'), w.get('side_bar_width'))\n",
+                                    session_text);
+}
+
+TEST_F(corvane_text_sessions, a_quit_and_a_start_again_keep_the_layout_and_the_interface) {
+    start();
+    char const three_columns[] =
+        R"({"cols": [0.0, 0.25, 0.5, 1.0], "rows": [0.0, 1.0], "cells": [[0, 0, 1, 1], [1, 0, 2, 1], [2, 0, 3, 1]]})";
+    for (std::string const& command : {std::string("set_layout ") + three_columns, std::string("toggle_status_bar")}) {
+        test_support::child_result const handed =
+            test_support::run_child({program, "--command", command}, rig.environment());
+        EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    }
+    usleep(500000);
+    quit_and_wait_for_end();
+    std::string const first = window_layout(read_text(state_file("Session.corvane_session")));
+    EXPECT_EQ(first, "{\"cells\": [[0, 0, 1, 1], [1, 0, 2, 1], [2, 0, 3, 1]], \"cols\": [0.0, 0.25, 0.5, 1.0], "
+                     "\"rows\": [0.0, 1.0]} 3 False 150.0\n");
+
+    // Started again and quit at once, the window writes what it was given.
+    start();
+    quit_and_wait_for_end();
+    EXPECT_EQ(window_layout(read_text(state_file("Session.corvane_session"))), first);
+}
+
+TEST_F(corvane_text_sessions, switch_project_lists_the_recent_workspaces_and_switches_to_the_one_chosen) {
+    test_support::run_command({"mkdir", "-p", folder.path() + "/a", folder.path() + "/b"});
+    std::string const a = write("a/a.corvane-project", R"({"folders": [{"path": "."}]})");
+    std::string const b = write("b/b.corvane-project", R"({"folders": [{"path": "."}]})");
+    start({a});
+    // The same window switches to the second project.
+    test_support::child_result handed = test_support::run_child({program, "--add", b}, rig.environment());
+    EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    usleep(500000);
+    handed = test_support::run_child({program, "--command", "prompt_select_workspace"}, rig.environment());
+    EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    EXPECT_EQ(desktop.wait_for_active_title("Switch Project - Corvane Text", 10000), "Switch Project - Corvane Text");
+    // The most recent first: b, then a.
+    key("Down");
+    key("Return");
+    usleep(1000000);
+    quit_and_wait_for_end();
+    std::string const workspaces = test_support::run_python(
+        "import json, sys\n"
+        "s = json.loads(sys.stdin.read())\n"
+        "print([w.get('workspace_name') for w in s['windows']], s['workspaces']['recent_workspaces'][:2])\n",
+        read_text(state_file("Session.corvane_session")));
+    std::string const wa = folder.path() + "/a/a.corvane-workspace";
+    std::string const wb = folder.path() + "/b/b.corvane-workspace";
+    EXPECT_EQ(workspaces, "['" + wa + "'] ['" + wa + "', '" + wb + "']\n");
+}
+
 TEST_F(corvane_text_sessions, with_hot_exit_off_a_quit_asks_and_a_cancel_keeps_everything_open) {
     set_preferences(R"({"hot_exit": "disabled"})");
     std::string const file = write("f.txt", "line\n");

@@ -110,11 +110,24 @@ struct recording_window_list : window_list {
     void schedule_session_save_soon() override {}
     void close_window(edit_window*) override { events->push_back("close window"); }
     edit_window* create_window() override { return make ? make() : nullptr; }
+    history_list& workspace_history() override { return workspaces; }
+    edit_window* window_with_workspace(substring path) override {
+        for (edit_window* w : holding_workspaces) {
+            if (substring(w->workspace_path()) == path) return w;
+        }
+        return nullptr;
+    }
+    void open_project_or_workspace(std::string const& path, bool prefer_new_window) override {
+        events->push_back("open " + path + (prefer_new_window ? " preferring a new window" : ""));
+    }
 
     event_log* events = nullptr;
     int session_saves = 0;
     history_list files{history_list::remove_duplicates};
     history_list folders;
+    history_list workspaces{history_list::remove_duplicates};
+    // The windows window_with_workspace looks through.
+    std::vector<edit_window*> holding_workspaces;
     std::unique_ptr<recording_command> app_only;
     // Makes the new windows create_window answers; none when empty.
     std::function<edit_window*()> make;

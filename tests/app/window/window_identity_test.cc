@@ -296,8 +296,9 @@ for p in sys.stdin.read().split('\n'):
 }
 
 TEST_F(window_identity_threads, the_variables_hold_the_folder_project_packages_and_platform) {
-    window->folder_list()->add_folder(folder.path());
+    // Binding a project reads it, and a missing one holds no folders.
     window->set_project_path("/p/team.corvane-project");
+    window->folder_list()->add_folder(folder.path());
     value const vars = window->extract_variables(true);
     strings keys;
     for (auto const& [key, v] : vars.as_object()) keys.push_back(key);

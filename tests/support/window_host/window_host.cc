@@ -193,6 +193,14 @@ public:
         }
     }
     edit_window* create_window() override { return make_window().get(); }
+    history_list& workspace_history() override { return workspaces; }
+    edit_window* window_with_workspace(substring path) override {
+        for (entry const& e : windows) {
+            if (substring(e.editor->workspace_path()) == path) return e.editor.get();
+        }
+        return nullptr;
+    }
+    void open_project_or_workspace(std::string const&, bool) override {}
 
     // --- window_handler
     bool can_close(::window* closing) override {
@@ -233,6 +241,7 @@ private:
     sheet_command panels{"host_panels", &shown};
     sheet_command free{"host_free", &shown};
     sheet_command mode{"host_mode", &shown};
+    history_list workspaces{history_list::remove_duplicates};
     history_list files{history_list::remove_duplicates};
     history_list folders;
     int next_id = 1;
