@@ -63,7 +63,7 @@ protected:
     }
     // Once the title has caught up with the save.
     void close_window(std::string const& shown) {
-        EXPECT_EQ(desktop.wait_for_active_title(title(shown), 5000), title(shown));
+        EXPECT_EQ(desktop.wait_for_active_title(title(shown), start_timeout_ms), title(shown));
         ASSERT_EQ(rig.run({"wmctrl", "-c", title(shown)}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();
@@ -82,7 +82,9 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
     usleep(500000);
     screenshot("goto_anything_files.png");
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", ".py:120:5"}));
-    usleep(1000000);
+    // The list of 100,000 files is built and filtered on the task pool,
+    // which takes a while on a loaded machine.
+    usleep(2000000);
     ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
     usleep(300000);
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
