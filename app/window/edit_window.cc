@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/side_bar/side_bar_view.h"
 #include "app/window/commands/window_commands.h"
 #include "app/window/edit_window_command_host.h"
 #include "app/window/folders/folder_list.h"
@@ -104,6 +105,11 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     side_bar_->set_theme_class("sidebar_container");
     // Out of view until it has something to show.
     side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
+    side_bar_view_ = std::make_unique<side_bar_view>(
+        folders_.get(), services_.file_system, git_, preferences_, [this](std::string const& path, bool preview) {
+            open_file(substring(path), 0, -1, preview ? open_transient : 0);
+        });
+    set_side_bar_content(side_bar_view_->content());
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
     status_bar_->set_menu_sources(services_.resources, services_.menus);

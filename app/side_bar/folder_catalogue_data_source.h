@@ -1,0 +1,61 @@
+#pragma once
+// One listed folder in the side bar: the catalogue's rows with an icon, the
+// name and a git badge each, and the folder's repositories handed to the
+// git status tracker: those inside it (".git" folders and files), the one
+// around it, and those behind links, followed as they come and go. A click
+// on a file opens it. Main thread.
+
+#include <string>
+
+#include "app/side_bar/catalogue_data_source.h"
+#include "core/function.h"
+#include "vcs/git_repo_registry.h"
+
+class async_file_system;
+
+class folder_catalogue_data_source final : public catalogue_data_source {
+public:
+    // What a click on a file asks: open it, as a preview when `preview`.
+    using open_callback = function<void(std::string const& path, bool preview)>;
+
+    folder_catalogue_data_source(SP<catalogue> folder, async_file_system* file_system, SP<git_repo_registry> tracker,
+                                 std::string name, bool quiet);
+
+    SP<control> create_control(row_request const& request) override;
+    bool row_event(int row, input_event const& e) override;
+    bool has_selection() override { return !selected_path.empty(); }
+    bool is_selected(int row) override;
+    bool is_current(int row) override { return is_selected(row); }
+
+    // Once, right after construction; and once when the folder goes.
+    void init_repos();
+    void release_repos();
+    // Set by the side bar; "preview_on_click" decides whether one click
+    // previews.
+    void set_open_callback(open_callback callback) { open = std::move(callback); }
+    void set_preview_on_click(bool on) { preview_on_click = on; }
+    std::string const& selected() const { return selected_path; }
+    void clear_selection();
+
+    void file_added(catalogue_file* file, int64_t position, uint64_t tag) override;
+    void file_removed(catalogue_file* file, int64_t position, uint64_t tag) override;
+    void dir_added(catalogue_dir* subdir, int64_t position, uint64_t tag) override;
+    void dir_removed(catalogue_dir* subdir, int64_t position, uint64_t tag) override;
+
+private:
+    void watch_repo(std::string const& path, bool discover);
+    void check_link_dir(catalogue_dir* d);
+    void watch_link_dir(std::string const& path);
+    void forget_link_dir(catalogue_dir* d);
+    bool is_git_name(substring name) const;
+    // The row's path, empty for a row that shows nothing.
+    std::string path_of_row(int row);
+    void tell_row_changed(int row);
+
+    async_file_system* const file_system;
+    weak_ref<git_repo_registry> tracker;
+    std::string name;
+    open_callback open;
+    bool preview_on_click = true;
+    std::string selected_path;
+};

@@ -1,0 +1,219 @@
+// A folder's catalogue as tree rows: what the rows show against the files
+// on disk, and the row notices each merge gives, batched and applied at
+// its end. The I/O worker is a thread; the test thread merges.
+
+#include "app/side_bar/catalogue_data_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/default_file_system.h"
+#include "core/string_buffer.h"
+#include "tests/catalogue/resource_test_support.h"
+#include "ui/rows/tree_node_changes.h"
+
+namespace {
+
+using resource_test::package_tree;
+using resource_test::requester;
+namespace fs = std::filesystem;
+
+// Every notice as "inserted <node> <first> <count>", the node named by its
+// directory below the root ("/" for the root).
+class recording_subscriber final : public tree_node_data_source::subscriber {
+public:
+    explicit recording_subscriber(std::string root) : root(std::move(root)) {}
+    void begin_changes(tree_node_data_source*) override { ++depth; }
+    void end_changes(tree_node_data_source*) override { --depth; }
+    void rows_inserted(tree_node_data_source* n, int offset, int count, bool) override { add("inserted", n, offset, count); }
+    void rows_expanded(tree_node_data_source* n, int offset, int count, bool) override { add("expanded", n, offset, count); }
+    void rows_removed(tree_node_data_source* n, int offset, int count, bool) override { add("removed", n, offset, count); }
+    void rows_collapsed(tree_node_data_source* n, int offset, int count, bool) override { add("collapsed", n, offset, count); }
+    void rows_changed(tree_node_data_source* n, int offset, int count) override { add("changed", n, offset, count); }
+    void reveal_row(tree_node_data_source*, int, int, int) override {}
+    void focus_node(tree_node_data_source*) override {}
+
+    std::vector<std::string> taken() { return std::exchange(log, {}); }
+    int depth = 0;
+
+private:
+    void add(char const* what, tree_node_data_source* n, int offset, int count) {
+        std::string const path = static_cast<catalogue_dir_data_source*>(n)->directory()->path.str();
+        std::string const name = path == root ? "/" : path.substr(root.size() + 1);
+        log.push_back(std::string(what) + " " + name + " " + std::to_string(offset) + " " + std::to_string(count));
+    }
+    std::string root;
+    std::vector<std::string> log;
+};
+
+// The rows a tree over the folder shows: each expanded directory's
+// subdirectories, then its files, names in byte order (the fixtures use
+// lower-case names), ".git" left out; paths relative to the root.
+void disk_rows(fs::path const& dir, std::string const& prefix, std::vector<std::string> const& expanded,
+               std::vector<std::string>* out) {
+    std::vector<std::string> dirs, files;
+    for (auto const& entry : fs::directory_iterator(dir)) {
+        std::string const name = entry.path().filename().string();
+        if (name == ".git") continue;
+        (entry.is_directory() ? dirs : files).push_back(name);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    std::sort(files.begin(), files.end());
+    for (std::string const& d : dirs) {
+        out->push_back(prefix + d + "/");
+        if (std::count(expanded.begin(), expanded.end(), prefix + d)) disk_rows(dir / d, prefix + d + "/", expanded, out);
+    }
+    for (std::string const& f : files) out->push_back(prefix + f);
+}
+
+class catalogue_rows_threads : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tree.ok());
+        catalogue_watch_enabled = false;
+        tree.write("b.txt", "b");
+        tree.write("a.txt", "a");
+        tree.write("src/main.c", "m");
+        tree.write("src/deep/x.c", "x");
+        tree.write("docs/readme", "r");
+        tree.write(".git/HEAD", "ref: refs/heads/main\n");
+        include_exclude_filter folders;
+        folders.exclude.push_back(parse_pattern(".git"));
+        std::vector<parsed_pattern> const keep{parse_pattern(".git")};
+        folder = SP<catalogue>(new catalogue(&file_system, tree.root(), {}, folders, {}, keep, keep, true,
+                                             detect_path_functions(tree.root(), false), nullptr, 1));
+        ASSERT_TRUE(settle());
+        rows = SP<catalogue_data_source>(new catalogue_data_source(folder, true));
+        rows->set_subscriber(&notices);
+    }
+    void TearDown() override {
+        if (!rows) return;
+        EXPECT_EQ(rows->check_nodes(), "");
+        EXPECT_EQ(notices.depth, 0);
+    }
+    bool settle() {
+        return main.run_until([this] { return !folder->is_busy(); });
+    }
+    void rescan(std::string const& relative) {
+        folder->rescan(relative.empty() ? tree.root() : tree.path(relative), true, nullptr);
+        ASSERT_TRUE(settle());
+    }
+    void expand(std::string const& relative) {
+        catalogue_dir_data_source* node = rows->node_for_dir(relative.empty() ? tree.root() : tree.path(relative), true);
+        ASSERT_NE(node, nullptr) << relative;
+        expand_node(node, &notices, false);
+        notices.taken();
+    }
+    // What the rows show below the root's own row, as disk_rows names them.
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        int const count = row_count(rows.get());
+        for (int row = 1; row < count; ++row) {
+            catalogue_file* f = nullptr;
+            catalogue_dir* d = nullptr;
+            EXPECT_TRUE(rows->entry_at_row(row, &f, &d)) << row;
+            if (f) {
+                string_buffer path;
+                f->relative_path(&path);
+                out.push_back(path.str());
+            } else if (d) {
+                out.push_back(d->path.substr(tree.root().size() + 1).str() + "/");
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> oracle(std::vector<std::string> const& expanded) {
+        std::vector<std::string> out;
+        disk_rows(tree.root(), "", expanded, &out);
+        return out;
+    }
+
+    package_tree tree;
+    requester main;
+    default_file_system file_system{&main.queue, 1};
+    SP<catalogue> folder;
+    SP<catalogue_data_source> rows;
+    recording_subscriber notices{tree.root()};
+};
+
+TEST_F(catalogue_rows_threads, the_rows_show_what_the_disk_holds_without_the_kept_git_folder) {
+    EXPECT_EQ(row_count(rows.get()), 1) << "collapsed, the folder is its own row";
+    expand("");
+    EXPECT_EQ(rows->child_count(), 4) << "docs and src, then two files";
+    EXPECT_EQ(shown(), oracle({}));
+    expand("src");
+    expand("src/deep");
+    EXPECT_EQ(shown(), oracle({"src", "src/deep"}));
+    catalogue_file* f = nullptr;
+    catalogue_dir* d = nullptr;
+    ASSERT_TRUE(rows->entry_at_row(0, &f, &d));
+    EXPECT_EQ(d, folder->root_dir());
+    std::vector<catalogue_dir*> open;
+    rows->expanded_dirs(&open);
+    ASSERT_EQ(open.size(), 3u);
+    EXPECT_EQ(open[2]->path.str(), tree.path("src/deep"));
+}
+
+TEST_F(catalogue_rows_threads, each_merge_gives_its_row_notices_at_its_end) {
+    struct merge_case {
+        char const* what;
+        std::function<void(package_tree const&)> change;
+        char const* rescanned;
+        std::vector<std::string> notices;
+        std::vector<std::string> expanded;  // besides the root, after the change
+    };
+    // The root is expanded with src; docs is loaded but collapsed; deep
+    // was never loaded. Rows count from the node's own row (0).
+    merge_case const cases[] = {
+        {"three files in the root come after the folders' rows, in order",
+         [](package_tree const& t) {
+             t.write("c.txt", "");
+             t.write("d.txt", "");
+             t.write("e.txt", "");
+         },
+         "", {"inserted / 7 1", "inserted / 8 1", "inserted / 9 1"}, {"src"}},
+        {"a file in a collapsed folder tells nothing", [](package_tree const& t) { t.write("docs/more", ""); },
+         "docs", {}, {"src"}},
+        {"a file in a folder never loaded tells nothing", [](package_tree const& t) { t.write("src/deep/y.c", ""); },
+         "src", {}, {"src"}},
+        {"a removed expanded folder goes with all its rows at once",
+         [](package_tree const& t) { fs::remove_all(t.path("src")); }, "", {"removed / 2 3"}, {}},
+        {"a new folder is one row", [](package_tree const& t) { t.mkdir("lib"); }, "", {"inserted / 2 1"}, {}},
+        {"a removed file goes from its place", [](package_tree const& t) { fs::remove(t.path("a.txt")); }, "",
+         {"removed / 3 1"}, {}},
+    };
+    expand("");
+    rows->node_for_dir(tree.path("docs"), true);
+    expand("src");
+    for (merge_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(tree);
+        rescan(c.rescanned);
+        EXPECT_EQ(notices.taken(), c.notices);
+        EXPECT_EQ(rows->check_nodes(), "");
+        EXPECT_EQ(shown(), oracle(c.expanded));
+    }
+    // What changed out of view shows once expanded.
+    expand("docs");
+    EXPECT_EQ(shown(), oracle({"docs"}));
+}
+
+TEST_F(catalogue_rows_threads, file_rows_are_found_with_and_without_loading_the_way) {
+    std::string const deep = tree.path("src/deep/x.c");
+    catalogue_data_source::file_row_answer answer = rows->row_for_file(substring(deep), false);
+    EXPECT_EQ(answer.row, -1) << "under folders never loaded";
+    answer = rows->row_for_file(substring(deep), true);
+    ASSERT_NE(answer.node, nullptr);
+    EXPECT_EQ(answer.node->directory()->path.str(), tree.path("src/deep"));
+    EXPECT_EQ(answer.row, 0);
+    answer = rows->row_for_file(substring(tree.path("b.txt")), true);
+    EXPECT_EQ(answer.row, 3) << "after docs, src and a.txt";
+    EXPECT_EQ(rows->row_for_file(substring(tree.path(".git/HEAD")), true).row, -1);
+    EXPECT_EQ(rows->row_for_file(substring(tree.path("missing")), true).node, nullptr);
+}
+
+}  // namespace
