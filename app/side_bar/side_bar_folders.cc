@@ -26,6 +26,15 @@ void append(std::vector<parsed_pattern>* to, std::vector<parsed_pattern> more) {
     to->insert(to->end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
+// The repositories inside a folder are known once its first scan is done.
+class repos_after_first_scan final : public catalogue_loaded_callback {
+public:
+    void loaded(catalogue*) override {
+        if (SP<folder_catalogue_data_source> const shown = rows.resolve()) shown->init_repos();
+    }
+    weak_ref<folder_catalogue_data_source> rows;
+};
+
 // Where each list sits in folder_pattern_keys.
 enum { file_include, file_exclude, folder_include, folder_exclude, index_include, index_exclude, binary_files };
 
@@ -51,9 +60,10 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
     std::vector<parsed_pattern> binary = patterns_of(layer->get("binary_file_patterns"));
     append(&binary, patterns_of(own[binary_files]));
     std::vector<parsed_pattern> const keep{parse_pattern(substring(".git"))};
+    auto* first_scan = new repos_after_first_scan;
     SP<catalogue> scanned(new catalogue(file_system, f.path, files, folders, std::move(binary), keep, keep,
                                         f.options.follow_symlinks, detect_path_functions(substring(f.path), false),
-                                        nullptr, 1));
+                                        first_scan, 1));
     scanned->tag = static_cast<uint64_t>(index);
     SP<folder_catalogue_data_source> rows(
         new folder_catalogue_data_source(scanned, file_system, tracker, f.options.name, false));
@@ -62,7 +72,7 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
     rows->set_open_callback([this](std::string const& path, bool transient) {
         if (open) open(path, transient);
     });
-    rows->init_repos();
+    first_scan->rows = weak_ref<folder_catalogue_data_source>(rows);
     made.push_back(rows);
     return {rows.get(), rows};
 }

@@ -2,6 +2,7 @@
 
 #include "app/window/folders/folder_list.h"
 #include "core/interval_set.h"
+#include "platform/interfaces/input_event.h"
 #include "ui/rows/tree_node_changes.h"
 #include "ui/label/label_control.h"
 
@@ -143,7 +144,19 @@ bool folder_list_data_source::row_event(int row, input_event const& e) {
         selection.clear();
         return child(index)->row_event(within, e);
     }
-    return selection.on_row_input(index, e) != selection_change::none;
+    bool const handled = selection.on_row_input(index, e) != selection_change::none;
+    // A click on a folder that shows its contents opens or closes it.
+    tree_node_data_source* const node = child(index);
+    bool const click = e.kind == mouse_button && e.data.mouse_button.button == 1 && e.data.mouse_button.clicks == 1;
+    if (click && rows[static_cast<size_t>(index)].made.node && node->is_expandable()) {
+        if (node->expanded) {
+            collapse_node(node, node_subscriber(), true);
+        } else {
+            expand_node(node, node_subscriber(), true);
+        }
+        return true;
+    }
+    return handled;
 }
 
 void folder_list_data_source::select_row(int row, int mode) {
