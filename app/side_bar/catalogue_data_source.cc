@@ -47,6 +47,12 @@ tree_node_data_source* catalogue_dir_data_source::child(int index) const {
     return children[static_cast<size_t>(index)].get();
 }
 
+SP<control> catalogue_dir_data_source::create_control(row_request const& request) {
+    catalogue_dir_data_source* root = this;
+    while (auto* up = dynamic_cast<catalogue_dir_data_source*>(root->parent)) root = up;
+    return root == this ? nullptr : root->create_control(request);
+}
+
 void catalogue_dir_data_source::on_expand() {
     if (!loaded) load_children();
 }

@@ -26,6 +26,8 @@ public:
     // The node of a subdirectory; null for a file's row.
     tree_node_data_source* child(int index) const override;
     void on_expand() override;
+    // The folder's root node makes every row's control.
+    SP<control> create_control(row_request const& request) override;
 
     catalogue_dir* directory() const { return dir; }
     bool is_loaded() const { return loaded; }

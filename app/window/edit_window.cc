@@ -106,9 +106,11 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     // Out of view until it has something to show.
     side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
     side_bar_view_ = std::make_unique<side_bar_view>(
-        folders_.get(), services_.file_system, git_, preferences_, [this](std::string const& path, bool preview) {
+        folders_.get(), sheets_.get(), services_.file_system, git_, preferences_,
+        [this](std::string const& path, bool preview) {
             open_file(substring(path), 0, -1, preview ? open_transient : 0);
-        });
+        },
+        [this](sheet* s) { close_sheet(s, [](bool) {}); });
     set_side_bar_content(side_bar_view_->content());
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);

@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/side_bar/folder_catalogue_data_source.h"
+#include "app/side_bar/side_bar_vcs_row.h"
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
 #include "tests/catalogue/resource_test_support.h"
+#include "ui/label/label_control.h"
+#include "ui/rows/flattened_tree_data_source.h"
+#include "ui/rows/tree_data_source.h"
 #include "ui/rows/tree_node_changes.h"
 
 namespace {
@@ -214,6 +219,52 @@ TEST_F(catalogue_rows_threads, file_rows_are_found_with_and_without_loading_the_
     EXPECT_EQ(answer.row, 3) << "after docs, src and a.txt";
     EXPECT_EQ(rows->row_for_file(substring(tree.path(".git/HEAD")), true).row, -1);
     EXPECT_EQ(rows->row_for_file(substring(tree.path("missing")), true).node, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The label of a row control made for the side bar, or what it is instead.
+std::string row_label(SP<control> const& made) {
+    auto* row = dynamic_cast<side_bar_vcs_row*>(made.get());
+    if (!row) return made ? "(not a row)" : "(none)";
+    return row->label()->text();
+}
+
+TEST_F(catalogue_rows_threads, folder_rows_name_each_entry_with_its_icon) {
+    // One tree shows a catalogue at a time: the fixture's goes first.
+    rows = nullptr;
+    SP<folder_catalogue_data_source> named(new folder_catalogue_data_source(folder, nullptr, nullptr, "Project", true));
+    tree_data_source top(true);
+    top.insert_child(named.get(), -1);
+    SP<flattened_tree_data_source> model(new flattened_tree_data_source(&top));
+    named->set_subscriber(model.get());
+    expand_node(named.get(), model.get(), false);
+    expand_node(named->node_for_dir(tree.path("src"), true), model.get(), false);
+    struct row_case {
+        char const* label;
+        char const* icon_class;
+    };
+    // Subfolders, then files, at each level; no git tracker, so no badges.
+    row_case const cases[] = {
+        {"Project", "icon_folder"}, {"docs", "icon_folder"},       {"src", "icon_folder"},
+        {"deep", "icon_folder"},    {"main.c", "icon_file_type"}, {"a.txt", "icon_file_type"},
+        {"b.txt", "icon_file_type"},
+    };
+    ASSERT_EQ(model->row_count(), int(std::size(cases)));
+    for (int row = 0; row < model->row_count(); ++row) {
+        SCOPED_TRACE(row);
+        SP<control> const made = model->create_row_control(row);
+        EXPECT_EQ(row_label(made), cases[row].label);
+        auto* entry = dynamic_cast<side_bar_vcs_row*>(made.get());
+        ASSERT_TRUE(entry && entry->icon());
+        EXPECT_EQ(entry->icon()->theme_classes(), theme_class_list::parse(substring(cases[row].icon_class)));
+        EXPECT_EQ(entry->badge(), nullptr);
+    }
+    EXPECT_EQ(named->check_nodes(), "");
+    named->set_subscriber(nullptr);
+    top.remove_all_children();
 }
 
 }  // namespace
