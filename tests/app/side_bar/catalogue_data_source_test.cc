@@ -16,6 +16,7 @@
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
 #include "tests/catalogue/resource_test_support.h"
+#include "tests/support/pinned_fonts.h"
 #include "ui/label/label_control.h"
 #include "ui/rows/flattened_tree_data_source.h"
 #include "ui/rows/tree_data_source.h"
@@ -233,6 +234,8 @@ std::string row_label(SP<control> const& made) {
 }
 
 TEST_F(catalogue_rows_threads, folder_rows_name_each_entry_with_its_icon) {
+    // The rows measure their names in real fonts.
+    SKIP_WITHOUT_PINNED_FONTS();
     // One tree shows a catalogue at a time: the fixture's goes first.
     rows = nullptr;
     SP<folder_catalogue_data_source> named(new folder_catalogue_data_source(folder, nullptr, nullptr, "Project", true));

@@ -11,10 +11,10 @@
 
 #include "app/side_bar/side_bar_vcs_row.h"
 #include "app/window/sheets/sheet_list_group.h"
-#include "core/init_core.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tests/app/window/sheets/fake_sheet.h"
+#include "tests/support/pinned_fonts.h"
 #include "ui/label/label_control.h"
 #include "ui/rows/flattened_tree_data_source.h"
 
@@ -34,7 +34,8 @@ input_event click(int button, uint32_t modifiers = 0) {
 class open_files_tree_test : public testing::Test {
 protected:
     void SetUp() override {
-        init_core();  // theme class names are hashed
+        // The rows measure their names in real fonts.
+        SKIP_WITHOUT_PINNED_FONTS();
         list->set_group_count(1);
         for (char const* name : {"a.c", "b.c", "c.c", "d.c"}) {
             SP<sheet> s(new fake_sheet(name, std::string("/p/") + name));
@@ -43,7 +44,9 @@ protected:
         tree = std::make_unique<open_files_tree>(list.get(), nullptr, [this](sheet* s) { closed.push_back(s); });
         model = SP<flattened_tree_data_source>(new flattened_tree_data_source(tree.get()));
     }
-    void TearDown() override { tree->set_subscriber(nullptr); }
+    void TearDown() override {
+        if (tree) tree->set_subscriber(nullptr);
+    }
 
     // Every row's text: headings as they are, sheets' labels indented.
     std::vector<std::string> rows() {
