@@ -1,6 +1,7 @@
 #include "app/side_bar/side_bar_folders.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/window/folders/folder_list.h"
 #include "core/path_functions.h"
@@ -29,10 +30,14 @@ void append(std::vector<parsed_pattern>* to, std::vector<parsed_pattern> more) {
 // The repositories inside a folder are known once its first scan is done.
 class repos_after_first_scan final : public catalogue_loaded_callback {
 public:
-    void loaded(catalogue*) override {
-        if (SP<folder_catalogue_data_source> const shown = rows.resolve()) shown->init_repos();
+    void loaded(catalogue* scanned) override {
+        SP<folder_catalogue_data_source> const shown = rows.resolve();
+        if (!shown) return;
+        shown->init_repos();
+        if (status) status("Added folder " + display_path(scanned->root_path()));
     }
     weak_ref<folder_catalogue_data_source> rows;
+    std::function<void(std::string const&)> status;
 };
 
 // Where each list sits in folder_pattern_keys.
@@ -41,8 +46,13 @@ enum { file_include, file_exclude, folder_include, folder_exclude, index_include
 }  // namespace
 
 side_bar_folders::side_bar_folders(async_file_system* file_system, SP<git_repo_registry> tracker, SP<settings> layer,
-                                   folder_catalogue_data_source::open_callback open)
-    : file_system(file_system), tracker(std::move(tracker)), layer(std::move(layer)), open(std::move(open)) {}
+                                   folder_catalogue_data_source::open_callback open,
+                                   std::function<void(std::string const&)> status)
+    : file_system(file_system),
+      tracker(std::move(tracker)),
+      layer(std::move(layer)),
+      open(std::move(open)),
+      status(std::move(status)) {}
 
 side_bar_folders::~side_bar_folders() {
     for (SP<folder_catalogue_data_source> const& f : made) f->release_repos();
@@ -60,7 +70,9 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
     std::vector<parsed_pattern> binary = patterns_of(layer->get("binary_file_patterns"));
     append(&binary, patterns_of(own[binary_files]));
     std::vector<parsed_pattern> const keep{parse_pattern(substring(".git"))};
+    if (status) status("Adding folder " + display_path(substring(f.path)) + "...");
     auto* first_scan = new repos_after_first_scan;
+    first_scan->status = status;
     SP<catalogue> scanned(new catalogue(file_system, f.path, files, folders, std::move(binary), keep, keep,
                                         f.options.follow_symlinks, detect_path_functions(substring(f.path), false),
                                         first_scan, 1));
@@ -73,7 +85,7 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
         if (open) open(path, transient);
     });
     first_scan->rows = weak_ref<folder_catalogue_data_source>(rows);
-    made.push_back(rows);
+    made.insert(made.begin() + std::min<std::ptrdiff_t>(index, std::ssize(made)), rows);
     return {rows.get(), rows};
 }
 
@@ -83,4 +95,27 @@ void side_bar_folders::folder_going(tree_node_data_source* node) {
     (*at)->release_repos();
     (*at)->folder()->stop();
     made.erase(at);
+}
+
+void side_bar_folders::collect_files(std::vector<catalogue_file*>* out, file_enumeration_filter const& filter) const {
+    out->reserve(out->size() + static_cast<size_t>(file_count()));
+    for (SP<folder_catalogue_data_source> const& f : made)
+        collect_catalogue_files(f->folder()->root_dir(), filter, tracker.get(), out);
+}
+
+bool side_bar_folders::collect_files_under(substring dir, std::vector<catalogue_file*>* out,
+                                           file_enumeration_filter const& filter) const {
+    for (SP<folder_catalogue_data_source> const& f : made) {
+        if (catalogue_dir* d = f->folder()->find_dir(dir)) {
+            collect_catalogue_files(d, filter, tracker.get(), out);
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t side_bar_folders::file_count() const {
+    int64_t count = 0;
+    for (SP<folder_catalogue_data_source> const& f : made) count += f->folder()->file_count();
+    return count;
 }

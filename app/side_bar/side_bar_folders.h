@@ -5,10 +5,12 @@
 // status tracker follows. A click on a file asks the window to open it.
 // Main thread; the window owns it for its lifetime.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/side_bar/folder_catalogue_data_source.h"
+#include "app/side_bar/folder_files.h"
 #include "app/window/folders/folder_list_data_source.h"
 #include "core/settings.h"
 
@@ -18,20 +20,32 @@ class side_bar_folders final : public folder_contents {
 public:
     // `settings` gives the global patterns and "preview_on_click"; the
     // tracker may be null.
+    // `status` shows the progress of each folder's scan ("Adding folder ",
+    // "Added folder "); it may be empty.
     side_bar_folders(async_file_system* file_system, SP<git_repo_registry> tracker, SP<settings> layer,
-                     folder_catalogue_data_source::open_callback open);
+                     folder_catalogue_data_source::open_callback open,
+                     std::function<void(std::string const&)> status = nullptr);
     ~side_bar_folders() override;
 
     folder_node make_folder_node(folder_list const& list, int index) override;
     void folder_going(tree_node_data_source* node) override;
 
-    // The folder rows made and not yet gone, in the order made.
+    // The folder rows made and not yet gone, in list order.
     std::vector<SP<folder_catalogue_data_source>> const& folders() const { return made; }
+
+    // Every accepted file of every folder, in list order.
+    void collect_files(std::vector<catalogue_file*>* out, file_enumeration_filter const& filter) const;
+    // Those below `dir` in the first folder holding it; false when none does.
+    bool collect_files_under(substring dir, std::vector<catalogue_file*>* out,
+                             file_enumeration_filter const& filter) const;
+    // The files every catalogue holds.
+    int64_t file_count() const;
 
 private:
     async_file_system* const file_system;
     SP<git_repo_registry> tracker;
     SP<settings> layer;
     folder_catalogue_data_source::open_callback open;
+    std::function<void(std::string const&)> status;
     std::vector<SP<folder_catalogue_data_source>> made;
 };

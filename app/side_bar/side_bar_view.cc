@@ -5,9 +5,10 @@
 
 side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, async_file_system* file_system,
                              SP<git_repo_registry> tracker, SP<settings> layer,
-                             folder_catalogue_data_source::open_callback open, open_files_tree::close_callback close)
+                             folder_catalogue_data_source::open_callback open, open_files_tree::close_callback close,
+                             std::function<void(std::string const&)> status)
     : list(list),
-      contents(file_system, tracker, std::move(layer), std::move(open)),
+      contents(file_system, tracker, std::move(layer), std::move(open), std::move(status)),
       open_section(sheets, tracker.get(), std::move(close)) {
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(&contents);

@@ -20,7 +20,7 @@ class side_bar_view {
 public:
     side_bar_view(folder_list* list, sheet_list* sheets, async_file_system* file_system, SP<git_repo_registry> tracker,
                   SP<settings> layer, folder_catalogue_data_source::open_callback open,
-                  open_files_tree::close_callback close);
+                  open_files_tree::close_callback close, std::function<void(std::string const&)> status);
     ~side_bar_view();
     side_bar_view(side_bar_view const&) = delete;
     side_bar_view& operator=(side_bar_view const&) = delete;

@@ -16,6 +16,7 @@
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "core/notification_manager.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
@@ -110,7 +111,8 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
         [this](std::string const& path, bool preview) {
             open_file(substring(path), 0, -1, preview ? open_transient : 0);
         },
-        [this](sheet* s) { close_sheet(s, [](bool) {}); });
+        [this](sheet* s) { close_sheet(s, [](bool) {}); },
+        [this](std::string const& text) { notification_manager()->set_status(text); });
     set_side_bar_content(side_bar_view_->content());
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "app/window/folders/folder_list.h"
 #include "core/default_file_system.h"
 #include "core/main_thread_queue.h"
+#include "core/string_buffer.h"
 #include "tests/platform/headless_platform.h"
 #include "tests/vcs/tracker/tracker_support.h"
 #include "vcs/git_status.h"
@@ -143,6 +146,74 @@ TEST_F(folder_repos_threads, badges_carry_what_git_says_of_each_file) {
     SP<vcs_status_badge> const folder = create_folder_status_badge(registry.get(), substring(f.path("r/deep")));
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->tool_tip(), "Contains untracked files");
+}
+
+}  // namespace
+
+namespace {
+
+// What find lists below a folder, relative to it, with the catalogue's
+// and the caller's rules spelt as find's.
+std::vector<std::string> find_files(std::string const& root, std::string const& rules) {
+    std::vector<std::string> out;
+    std::string const command = "cd '" + root + "' && find . " + rules + " -type f -print | sed 's|^\\./||' | sort";
+    FILE* listed = popen(command.c_str(), "r");
+    if (!listed) return out;
+    char line[4096];
+    while (fgets(line, sizeof line, listed)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        out.push_back(text);
+    }
+    pclose(listed);
+    return out;
+}
+
+std::vector<std::string> relative_paths(std::vector<catalogue_file*> const& files, std::string const& root) {
+    std::vector<std::string> out;
+    for (catalogue_file* f : files) {
+        string_buffer path;
+        f->path(&path);
+        out.push_back(path.str().substr(root.size() + 1));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(folder_repos_threads, the_folders_files_are_listed_once_each_with_the_callers_rules) {
+    std::vector<std::string> const names = {"a.c", "b.png", "src/main.c", "src/lib/util.c", "src/lib/logo.png",
+                                            "docs/guide.md", "build/out.o", "z/y/x/w.c"};
+    for (std::string const& name : names) f.write("one/" + name, name);
+    f.write("two/readme.md", "r");
+    f.write("one/.git/HEAD", "ref: refs/heads/main\n");
+    value_array binary;
+    binary.push_back(value(std::string("*.png")));
+    layer->set("binary_file_patterns", value(std::move(binary)));
+    open(f.path("one"));
+    open(f.path("two"));
+    include_exclude_filter c_only;
+    c_only.include.push_back(parse_pattern("*.c"));
+    struct listing_case {
+        char const* what;
+        file_enumeration_filter filter;
+        char const* find_rules;  // for "one"; ".git" is never listed
+    };
+    listing_case const cases[] = {
+        {"everything", {}, "-path ./.git -prune -o"},
+        {"no binary files", {nullptr, catalogue_flags::binary, false}, "-path ./.git -prune -o ! -name '*.png'"},
+        {"only C sources", {&c_only, 0, false}, "-path ./.git -prune -o -name '*.c'"},
+    };
+    for (listing_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<catalogue_file*> files;
+        ASSERT_TRUE(contents->collect_files_under(substring(f.path("one")), &files, c.filter));
+        EXPECT_EQ(relative_paths(files, f.path("one")), find_files(f.path("one"), c.find_rules));
+    }
+    std::vector<catalogue_file*> every;
+    contents->collect_files(&every, {});
+    EXPECT_EQ(every.size(), names.size() + 1) << "each file of both folders once";
+    std::vector<catalogue_file*> none;
+    EXPECT_FALSE(contents->collect_files_under(substring(f.path("elsewhere")), &none, {}));
 }
 
 }  // namespace
