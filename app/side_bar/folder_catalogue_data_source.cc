@@ -152,12 +152,31 @@ void folder_catalogue_data_source::forget_link_dir(catalogue_dir* d) {
     if (SP<git_repo_registry> const git = tracker.resolve()) git->unwatch_catalogue_alias(owner.get(), d->path);
 }
 
+namespace {
+
+// What of a folder leads to repositories: its ".git" folders, its links to
+// folders (not below kept ones) and its ".git" files.
+struct repo_entries {
+    std::vector<catalogue_dir*> git_dirs;
+    std::vector<catalogue_dir*> links;
+    std::vector<catalogue_file*> git_files;
+};
+
+repo_entries find_repo_entries(catalogue const& folder) {
+    repo_entries found;
+    folder.find_dirs_matching({parse_pattern(substring(".git"))}, &found.git_dirs);
+    folder.find_dirs_with_flags(&found.links, catalogue_flags::symlink, catalogue_flags::kept);
+    folder.find_files(substring(".git"), &found.git_files);
+    return found;
+}
+
+}  // namespace
+
 void folder_catalogue_data_source::init_repos() {
     substring const root = owner->root_path();
+    repo_entries const found = find_repo_entries(*owner);
     bool own = false;
-    std::vector<catalogue_dir*> git_dirs;
-    owner->find_dirs_matching({parse_pattern(substring(".git"))}, &git_dirs);
-    for (catalogue_dir* g : git_dirs) {
+    for (catalogue_dir* g : found.git_dirs) {
         if (!g->parent) continue;
         if (g->parent == dir) own = true;
         watch_repo(g->parent->path.str(), false);
@@ -170,12 +189,8 @@ void folder_catalogue_data_source::init_repos() {
                                                  if (real != root_copy) keep->watch_link_dir(root_copy);
                                              });
     }
-    std::vector<catalogue_dir*> links;
-    owner->find_dirs_with_flags(&links, catalogue_flags::symlink, catalogue_flags::kept);
-    for (catalogue_dir* d : links) check_link_dir(d);
-    std::vector<catalogue_file*> git_files;
-    owner->find_files(substring(".git"), &git_files);
-    for (catalogue_file* f : git_files) {
+    for (catalogue_dir* d : found.links) check_link_dir(d);
+    for (catalogue_file* f : found.git_files) {
         if (f->dir == dir) own = true;
         watch_repo(f->dir->path.str(), false);
     }
@@ -185,17 +200,12 @@ void folder_catalogue_data_source::init_repos() {
 void folder_catalogue_data_source::release_repos() {
     SP<git_repo_registry> const git = tracker.resolve();
     if (!git) return;
-    std::vector<catalogue_dir*> git_dirs;
-    owner->find_dirs_matching({parse_pattern(substring(".git"))}, &git_dirs);
-    for (catalogue_dir* g : git_dirs) {
+    repo_entries const found = find_repo_entries(*owner);
+    for (catalogue_dir* g : found.git_dirs) {
         if (g->parent && g->parent != dir) git->unwatch_catalogue(owner.get(), g->parent->path);
     }
-    std::vector<catalogue_dir*> links;
-    owner->find_dirs_with_flags(&links, catalogue_flags::symlink, catalogue_flags::kept);
-    for (catalogue_dir* d : links) forget_link_dir(d);
-    std::vector<catalogue_file*> git_files;
-    owner->find_files(substring(".git"), &git_files);
-    for (catalogue_file* f : git_files) {
+    for (catalogue_dir* d : found.links) forget_link_dir(d);
+    for (catalogue_file* f : found.git_files) {
         if (f->dir != dir) git->unwatch_catalogue(owner.get(), f->dir->path);
     }
     git->unwatch_catalogue(owner.get(), substring());

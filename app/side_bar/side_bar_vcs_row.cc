@@ -49,21 +49,23 @@ void side_bar_vcs_row::set_spacing(double logical) {
     double const device = to_device_pixels(logical);
     if (device == spacing_) return;
     spacing_ = device;
-    drop_size_cache();
-    set_needs_layout();
-    if (parent()) parent()->child_size_changed(this);
+    size_changed();
 }
 
 void side_bar_vcs_row::set_content_margin(rect logical) {
     rect const device = scale_rect(logical);
     if (device == margin_) return;
     margin_ = device;
+    size_changed();
+}
+
+void side_bar_vcs_row::drop_size_cache() { cache_valid = false; }
+
+void side_bar_vcs_row::size_changed() {
     drop_size_cache();
     set_needs_layout();
     if (parent()) parent()->child_size_changed(this);
 }
-
-void side_bar_vcs_row::drop_size_cache() { cache_valid = false; }
 
 void side_bar_vcs_row::fill_size_cache() {
     if (cache_valid) return;
@@ -84,11 +86,7 @@ size_constraints_answer side_bar_vcs_row::size_constraints(double, double) {
     return {{0, 0}, {unbounded, unbounded}, preferred};
 }
 
-void side_bar_vcs_row::child_size_changed(control*) {
-    drop_size_cache();
-    set_needs_layout();
-    if (parent()) parent()->child_size_changed(this);
-}
+void side_bar_vcs_row::child_size_changed(control*) { size_changed(); }
 
 void side_bar_vcs_row::on_children_changed() {
     drop_size_cache();

@@ -37,6 +37,8 @@ public:
 private:
     void fill_size_cache();
     void drop_size_cache();
+    // The cache dropped, a layout asked for and the parent told.
+    void size_changed();
     void place_badge();
 
     SP<control> icon_;
