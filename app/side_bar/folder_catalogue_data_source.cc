@@ -1,6 +1,7 @@
 #include "app/side_bar/folder_catalogue_data_source.h"
 
 #include "app/side_bar/file_type_icon.h"
+#include "app/side_bar/side_bar_menu.h"
 #include "app/side_bar/side_bar_vcs_row.h"
 #include "app/side_bar/vcs_status_badge.h"
 #include "core/async_file_system.h"
@@ -107,11 +108,19 @@ void folder_catalogue_data_source::clear_selection() {
 }
 
 bool folder_catalogue_data_source::row_event(int row, input_event const& e) {
-    if (e.kind != mouse_button || e.data.mouse_button.button != 1 || e.data.mouse_button.clicks == 0) return false;
+    if (e.kind != mouse_button || e.data.mouse_button.clicks == 0) return false;
     catalogue_file* f = nullptr;
     catalogue_dir* d = nullptr;
-    if (row <= 0 || !entry_at_row(row, &f, &d)) return false;
+    if (row < 0 || !entry_at_row(row, &f, &d)) return false;
     std::string const path = f ? file_path(f) : d->path.str();
+    if (e.data.mouse_button.button == 2) {
+        value menu;
+        std::vector<side_bar_menu_entry> const entries{{path, f == nullptr}};
+        if (show_menu && side_bar_menu_value(menus, entries, row == 0, &menu))
+            show_menu(menu, e.data.mouse_button.x, e.data.mouse_button.y);
+        return true;
+    }
+    if (e.data.mouse_button.button != 1 || row == 0) return false;
     if (path != selected_path) {
         clear_selection();
         selected_path = path;

@@ -5,6 +5,7 @@
 // around it, and those behind links, followed as they come and go. A click
 // on a file opens it. Main thread.
 
+#include <functional>
 #include <string>
 
 #include "app/side_bar/catalogue_data_source.h"
@@ -12,11 +13,14 @@
 #include "vcs/git_repo_registry.h"
 
 class async_file_system;
+class resource_loader;
 
 class folder_catalogue_data_source final : public catalogue_data_source {
 public:
     // What a click on a file asks: open it, as a preview when `preview`.
     using open_callback = function<void(std::string const& path, bool preview)>;
+    // Shows a context menu value at window coordinates.
+    using menu_callback = std::function<void(value const& menu, double x, double y)>;
 
     folder_catalogue_data_source(SP<catalogue> folder, async_file_system* file_system, SP<git_repo_registry> tracker,
                                  std::string name, bool quiet);
@@ -34,6 +38,11 @@ public:
     // previews.
     void set_open_callback(open_callback callback) { open = std::move(callback); }
     void set_preview_on_click(bool on) { preview_on_click = on; }
+    // Where a right click's menu comes from and goes.
+    void set_menu(resource_loader* from, menu_callback show) {
+        menus = from;
+        show_menu = std::move(show);
+    }
     std::string const& selected() const { return selected_path; }
     void clear_selection();
 
@@ -56,6 +65,8 @@ private:
     weak_ref<git_repo_registry> tracker;
     std::string name;
     open_callback open;
+    resource_loader* menus = nullptr;
+    menu_callback show_menu;
     bool preview_on_click = true;
     std::string selected_path;
 };

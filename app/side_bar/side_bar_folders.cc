@@ -81,6 +81,7 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
         new folder_catalogue_data_source(scanned, file_system, tracker, f.options.name, false));
     value const* preview = layer->get("preview_on_click");
     rows->set_preview_on_click(!preview || preview->kind() != vkBOOL || preview->as_bool());
+    rows->set_menu(menus, show_menu);
     rows->set_open_callback([this](std::string const& path, bool transient) {
         if (open) open(path, transient);
     });

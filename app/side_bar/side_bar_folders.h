@@ -25,6 +25,11 @@ public:
     side_bar_folders(async_file_system* file_system, SP<git_repo_registry> tracker, SP<settings> layer,
                      folder_catalogue_data_source::open_callback open,
                      std::function<void(std::string const&)> status = nullptr);
+    // The context menus' resources and where they show.
+    void set_menu(resource_loader* from, folder_catalogue_data_source::menu_callback show) {
+        menus = from;
+        show_menu = std::move(show);
+    }
     ~side_bar_folders() override;
 
     folder_node make_folder_node(folder_list const& list, int index) override;
@@ -47,5 +52,7 @@ private:
     SP<settings> layer;
     folder_catalogue_data_source::open_callback open;
     std::function<void(std::string const&)> status;
+    resource_loader* menus = nullptr;
+    folder_catalogue_data_source::menu_callback show_menu;
     std::vector<SP<folder_catalogue_data_source>> made;
 };

@@ -1,15 +1,19 @@
 #include "app/side_bar/side_bar_view.h"
 
+#include "app/side_bar/side_bar_menu.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/folders/folder_list_data_source.h"
 
-side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, async_file_system* file_system,
-                             SP<git_repo_registry> tracker, SP<settings> layer,
+side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loader* resources,
+                             async_file_system* file_system, SP<git_repo_registry> tracker, SP<settings> layer,
                              folder_catalogue_data_source::open_callback open, open_files_tree::close_callback close,
                              std::function<void(std::string const&)> status)
     : list(list),
       contents(file_system, tracker, std::move(layer), std::move(open), std::move(status)),
       open_section(sheets, tracker.get(), std::move(close)) {
+    contents.set_menu(resources, [this](value const& menu, double x, double y) {
+        show_side_bar_menu(tree_.get(), menu, x, y);
+    });
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(&contents);
     model = SP<flattened_tree_data_source>(new flattened_tree_data_source(&root));

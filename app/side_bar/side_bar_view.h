@@ -18,7 +18,8 @@ class folder_list;
 
 class side_bar_view {
 public:
-    side_bar_view(folder_list* list, sheet_list* sheets, async_file_system* file_system, SP<git_repo_registry> tracker,
+    side_bar_view(folder_list* list, sheet_list* sheets, resource_loader* resources, async_file_system* file_system,
+                  SP<git_repo_registry> tracker,
                   SP<settings> layer, folder_catalogue_data_source::open_callback open,
                   open_files_tree::close_callback close, std::function<void(std::string const&)> status);
     ~side_bar_view();

@@ -107,7 +107,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     // Out of view until it has something to show.
     side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
     side_bar_view_ = std::make_unique<side_bar_view>(
-        folders_.get(), sheets_.get(), services_.file_system, git_, preferences_,
+        folders_.get(), sheets_.get(), services_.resources, services_.file_system, git_, preferences_,
         [this](std::string const& path, bool preview) {
             open_file(substring(path), 0, -1, preview ? open_transient : 0);
         },

@@ -144,6 +144,12 @@ bool folder_list_data_source::row_event(int row, input_event const& e) {
         selection.clear();
         return child(index)->row_event(within, e);
     }
+    // A folder that shows its contents has the menu of its own row.
+    bool const right = e.kind == mouse_button && e.data.mouse_button.button == 2 && e.data.mouse_button.clicks > 0;
+    if (right && rows[static_cast<size_t>(index)].made.node) {
+        selection.on_row_input(index, e);
+        return child(index)->row_event(0, e);
+    }
     bool const handled = selection.on_row_input(index, e) != selection_change::none;
     // A click on a folder that shows its contents opens or closes it.
     tree_node_data_source* const node = child(index);

@@ -127,6 +127,9 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
     ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 179), "click", "1"}));
     EXPECT_EQ(desktop.wait_for_active_title(titled("untracked.txt"), start_timeout_ms), titled("untracked.txt"))
         << editor->err();
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 152), "click", "3"}));
+    usleep(1000000);
+    screenshot("side_bar_menu");
 }
 
 }  // namespace
