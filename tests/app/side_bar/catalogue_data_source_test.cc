@@ -271,3 +271,28 @@ TEST_F(catalogue_rows_threads, folder_rows_name_each_entry_with_its_icon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(folder_rows_threads, a_folder_shows_its_loading_icon_until_its_first_scan_is_done) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    package_tree tree;
+    ASSERT_TRUE(tree.ok());
+    tree.write("a.txt", "a");
+    catalogue_watch_enabled = false;
+    requester main;
+    default_file_system file_system{&main.queue, 1};
+    SP<catalogue> folder(new catalogue(&file_system, tree.root(), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions(tree.root(), false), nullptr, 1));
+    SP<folder_catalogue_data_source> rows(new folder_catalogue_data_source(folder, nullptr, nullptr, "", true));
+    SP<control> const made = rows->create_control({rows.get(), -1, 0});
+    auto* entry = dynamic_cast<side_bar_vcs_row*>(made.get());
+    ASSERT_TRUE(entry && entry->icon());
+    ASSERT_FALSE(folder->root_dir()->scanned) << "the scan has not run yet";
+    EXPECT_EQ(entry->icon()->theme_classes(), theme_class_list::parse("icon_folder_loading"));
+    ASSERT_TRUE(main.run_until([&] { return !folder->is_busy(); }));
+    EXPECT_EQ(entry->icon()->theme_classes(), theme_class_list::parse("icon_folder"));
+    EXPECT_EQ(entry->label()->text(), tree.root().substr(tree.root().rfind('/') + 1));
+}
+
+}  // namespace
