@@ -1,5 +1,6 @@
 #include "app/side_bar/open_files_tree.h"
 
+#include "app/side_bar/side_bar_menu.h"
 #include "app/side_bar/side_bar_vcs_row.h"
 #include "app/side_bar/vcs_status_badge.h"
 #include "app/window/sheets/open_files_data_source.h"
@@ -67,6 +68,13 @@ public:
             if (owner->close) owner->close(g->tab(tab));
             return false;
         }
+        if (e.data.mouse_button.button == 2) {
+            if (!g->is_selected(tab)) g->select(tab, false, select_focus | select_reveal);
+            value menu;
+            if (owner->show_menu && open_file_menu_value(owner->menus, index, tab, &menu))
+                owner->show_menu(menu, e.data.mouse_button.x, e.data.mouse_button.y);
+            return true;
+        }
         uint32_t const keys = e.data.mouse_button.modifiers;
         uint32_t const flags = select_focus | select_reveal;
         if (keys & key_modifier::shift) {
@@ -76,7 +84,7 @@ public:
         } else {
             g->select(tab, false, flags);
         }
-        return e.data.mouse_button.button == 2;
+        return false;
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "ui/rows/tree_data_source.h"
 
 class git_repo_registry;
+class resource_loader;
 
 class open_files_tree final : public tree_data_source, private sheet_list::handler {
 public:
@@ -29,6 +30,13 @@ public:
     // The label of a sheet's row: its name, and " — " with the suffix that
     // tells same-named sheets apart.
     static std::string row_text(sheet* s);
+
+    // A right click's menu ("Tab Sidebar Context.corvane-menu") and where
+    // it shows (window coordinates).
+    void set_menu(resource_loader* from, std::function<void(value const&, double, double)> show) {
+        menus = from;
+        show_menu = std::move(show);
+    }
 
     // Group nodes made or dropped to match the sheet list, and every row
     // drawn again.
@@ -49,5 +57,7 @@ private:
     sheet_list* sheets;
     git_repo_registry* tracker;
     close_callback close;
+    resource_loader* menus = nullptr;
+    std::function<void(value const&, double, double)> show_menu;
     std::vector<std::unique_ptr<group_node>> groups;
 };

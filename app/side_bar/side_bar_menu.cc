@@ -1,5 +1,7 @@
 #include "app/side_bar/side_bar_menu.h"
 
+#include <algorithm>
+
 #include "core/memory_arena.h"
 #include "platform/interfaces/window.h"
 #include "platform/popup_menu.h"
@@ -8,28 +10,21 @@
 #include "ui/menus/add_menu_items.h"
 #include "ui/menus/load_menu_value.h"
 
-namespace {
-
-void set_arguments(value* v, value const& paths, value const& files, value const& dirs) {
-    if (v->kind() == vkARRAY) {
-        for (value& item : v->as_array()) set_arguments(&item, paths, files, dirs);
+void set_menu_members(value* menu, std::vector<std::pair<std::string, value>> const& members) {
+    if (menu->kind() == vkARRAY) {
+        for (value& item : menu->as_array()) set_menu_members(&item, members);
         return;
     }
-    if (v->kind() != vkOBJECT) return;
-    for (auto& [key, member] : v->as_object()) {
-        if (key == "paths") {
-            member = paths;
-        } else if (key == "files") {
-            member = files;
-        } else if (key == "dirs") {
-            member = dirs;
+    if (menu->kind() != vkOBJECT) return;
+    for (auto& [key, member] : menu->as_object()) {
+        auto const named = std::find_if(members.begin(), members.end(), [&](auto const& m) { return m.first == key; });
+        if (named != members.end()) {
+            member = named->second;
         } else {
-            set_arguments(&member, paths, files, dirs);
+            set_menu_members(&member, members);
         }
     }
 }
-
-}  // namespace
 
 void set_side_bar_menu_arguments(value* menu, std::vector<side_bar_menu_entry> const& entries) {
     value_array paths, files, dirs;
@@ -37,7 +32,9 @@ void set_side_bar_menu_arguments(value* menu, std::vector<side_bar_menu_entry> c
         paths.push_back(value(e.path));
         (e.is_dir ? dirs : files).push_back(value(e.path));
     }
-    set_arguments(menu, value(std::move(paths)), value(std::move(files)), value(std::move(dirs)));
+    set_menu_members(menu, {{"paths", value(std::move(paths))},
+                            {"files", value(std::move(files))},
+                            {"dirs", value(std::move(dirs))}});
 }
 
 bool side_bar_menu_value(resource_loader* resources, std::vector<side_bar_menu_entry> const& entries,
@@ -45,6 +42,12 @@ bool side_bar_menu_value(resource_loader* resources, std::vector<side_bar_menu_e
     if (!load_menu_value("Side Bar.corvane-menu", resources, out)) return false;
     if (mount_point) load_menu_value("Side Bar Mount Point.corvane-menu", resources, out);
     set_side_bar_menu_arguments(out, entries);
+    return true;
+}
+
+bool open_file_menu_value(resource_loader* resources, int64_t group, int64_t index, value* out) {
+    if (!load_menu_value("Tab Sidebar Context.corvane-menu", resources, out)) return false;
+    set_menu_members(out, {{"group", value::make_int(group)}, {"index", value::make_int(index)}});
     return true;
 }
 

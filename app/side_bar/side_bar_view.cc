@@ -11,9 +11,9 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
     : list(list),
       contents(file_system, tracker, std::move(layer), std::move(open), std::move(status)),
       open_section(sheets, tracker.get(), std::move(close)) {
-    contents.set_menu(resources, [this](value const& menu, double x, double y) {
-        show_side_bar_menu(tree_.get(), menu, x, y);
-    });
+    auto show = [this](value const& menu, double x, double y) { show_side_bar_menu(tree_.get(), menu, x, y); };
+    contents.set_menu(resources, show);
+    open_section.set_menu(resources, show);
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(&contents);
     model = SP<flattened_tree_data_source>(new flattened_tree_data_source(&root));

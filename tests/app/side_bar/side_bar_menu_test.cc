@@ -37,6 +37,9 @@ protected:
         tree.write("Packages/User/Side Bar.corvane-menu", R"([{"id": "open", "caption": "Terminal"}])");
         tree.write("Packages/Default/Side Bar Mount Point.corvane-menu",
                    R"([{"command": "remove_folder", "args": {"dirs": []}}])");
+        tree.write("Packages/Default/Tab Sidebar Context.corvane-menu",
+                   R"([{"command": "close_by_index", "args": {"group": -1, "index": -1}},
+                       {"children": [{"command": "close_deleted_files", "args": {"group": -1}}]}])");
         ASSERT_TRUE(main.mount(&loader, {mount_spec{"Packages/", tree.path("Packages"), {}}}));
     }
 
@@ -62,6 +65,13 @@ TEST_F(side_bar_menu_threads, the_rows_paths_fill_every_argument_and_a_folder_ro
     for (value const& item : with_mount.as_array()) items.push_back(json(item));
     EXPECT_NE(std::find(items.begin(), items.end(), R"({"args": {"dirs": ["/p"]}, "command": "remove_folder"})"),
               items.end());
+}
+
+TEST_F(side_bar_menu_threads, the_open_files_menu_names_the_group_and_tab_at_any_depth) {
+    value menu;
+    ASSERT_TRUE(open_file_menu_value(&loader, 1, 3, &menu));
+    EXPECT_EQ(json(menu), R"([{"args": {"group": 1, "index": 3}, "command": "close_by_index"}, )"
+                          R"({"children": [{"args": {"group": 1}, "command": "close_deleted_files"}]}])");
 }
 
 TEST_F(side_bar_menu_threads, without_the_menu_file_nothing_shows) {
