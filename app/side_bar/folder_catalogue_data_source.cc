@@ -142,6 +142,30 @@ bool folder_catalogue_data_source::row_event(int row, input_event const& e) {
     return true;
 }
 
+bool folder_catalogue_data_source::reveal(substring path) {
+    catalogue_dir_data_source* node = nullptr;
+    int index = -1;
+    if (file_row_answer const file = row_for_file(path, true); file.node && file.row >= 0) {
+        node = file.node;
+        index = file.row;
+    } else if (catalogue_dir_data_source* shown = node_for_dir(path, true)) {
+        if (shown == this) {
+            node = this;
+        } else {
+            node = static_cast<catalogue_dir_data_source*>(shown->parent);
+            index = node->child_index(shown->directory());
+        }
+    }
+    if (!node) return false;
+    subscriber* const s = node_subscriber();
+    if (node != this || index >= 0) expand_node_and_ancestors(node, s, false);
+    clear_selection();
+    selected_path = path.str();
+    if (parent) notify_rows_changed(s, parent, row_count(this), parent->row_offset(this));
+    reveal_child(s, node, index, true, false);
+    return true;
+}
+
 void folder_catalogue_data_source::watch_repo(std::string const& path, bool discover) {
     if (SP<git_repo_registry> const git = tracker.resolve())
         git->watch_catalogue(owner, SP<vcs_data_source>(this), path, discover, false);

@@ -44,6 +44,9 @@ public:
         show_menu = std::move(show);
     }
     std::string const& selected() const { return selected_path; }
+    // Opens the way to a file or folder of this folder, selects its row and
+    // scrolls it into view; false when the catalogue does not hold it.
+    bool reveal(substring path);
     void clear_selection();
 
     void file_added(catalogue_file* file, int64_t position, uint64_t tag) override;

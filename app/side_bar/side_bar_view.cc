@@ -44,3 +44,14 @@ void side_bar_view::show_open_files(bool on) {
         root.remove_child(0, true);
     }
 }
+
+bool side_bar_view::reveal(substring path) {
+    for (SP<folder_catalogue_data_source> const& f : contents.folders()) {
+        if (!f->folder()->find_file(path) && !f->folder()->find_dir(path)) continue;
+        for (SP<folder_catalogue_data_source> const& other : contents.folders()) {
+            if (other != f) other->clear_selection();
+        }
+        return f->reveal(path);
+    }
+    return false;
+}

@@ -30,6 +30,9 @@ public:
     tree_control* tree() const { return tree_.get(); }
     side_bar_folders& folders() { return contents; }
     open_files_tree& open_files() { return open_section; }
+    // The row of a file or folder in the first folder holding it, revealed
+    // and selected; false when no folder's catalogue holds it.
+    bool reveal(substring path);
     // The open files' section above the folders, or not.
     void show_open_files(bool on);
     bool open_files_shown() const { return open_shown; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,27 @@ TEST_F(side_bar_rows_threads, open_files_stand_above_the_folders_and_a_click_pre
     }));
     window->set_open_files_visible(false);
     EXPECT_EQ(rows().front(), "Folders");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(side_bar_rows_threads, revealing_a_file_opens_the_way_to_its_row_and_selects_it) {
+    std::filesystem::create_directories(folder.path() + "/proj/sub/deep");
+    write("proj/sub/deep/x.txt", "x");
+    write("proj/sub/y.txt", "y");
+    write("proj/z.txt", "z");
+    ASSERT_TRUE(window->folder_list()->add_folder(folder.path() + "/proj"));
+    std::string const target = folder.path() + "/proj/sub/deep/x.txt";
+    // Until the folder is scanned only its row can be revealed.
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] {
+        window->reveal_in_side_bar(target, true);
+        return rows().size() > 2;
+    }));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Folders", "  proj", "  sub", "  deep", "  x.txt", "  y.txt",
+                                                "  z.txt"}));
+    for (int row = 0; row < int(rows().size()); ++row) EXPECT_EQ(tree()->source()->is_selected(row), row == 4) << row;
 }
 
 }  // namespace
