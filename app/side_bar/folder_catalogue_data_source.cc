@@ -1,5 +1,7 @@
 #include "app/side_bar/folder_catalogue_data_source.h"
 
+#include <algorithm>
+
 #include "app/side_bar/file_type_icon.h"
 #include "app/side_bar/side_bar_menu.h"
 #include "app/side_bar/side_bar_vcs_row.h"
@@ -9,6 +11,7 @@
 #include "core/path_functions.h"
 #include "core/string_buffer.h"
 #include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
 #include "ui/label/fading_label_control.h"
 #include "ui/rows/tree_node_changes.h"
 
@@ -107,7 +110,78 @@ void folder_catalogue_data_source::clear_selection() {
     if (parent) notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
 }
 
+int folder_catalogue_data_source::selected_row() {
+    if (selected_path.empty()) return -1;
+    int const count = row_count(this);
+    for (int row = 1; row < count; ++row) {
+        if (path_of_row(row) == selected_path) return row;
+    }
+    return -1;
+}
+
+void folder_catalogue_data_source::select_at(int row) {
+    int const count = row_count(this);
+    if (count <= 1) return;
+    row = std::clamp(row, 1, count - 1);
+    clear_selection();
+    selected_path = path_of_row(row);
+    tell_row_changed(row);
+    if (subscriber* s = node_subscriber(); s && parent) s->reveal_row(parent, parent->row_offset(this) + row - 1, true, false);
+}
+
+bool folder_catalogue_data_source::move_selection(int delta, bool, bool) {
+    int const row = selected_row();
+    if (row < 0) return false;
+    select_at(row + delta);
+    return true;
+}
+
+bool folder_catalogue_data_source::select_first() {
+    select_at(1);
+    return row_count(this) > 1;
+}
+
+bool folder_catalogue_data_source::select_last() {
+    select_at(row_count(this) - 1);
+    return row_count(this) > 1;
+}
+
+bool folder_catalogue_data_source::move_left(bool) {
+    int const row = selected_row();
+    catalogue_file* f = nullptr;
+    catalogue_dir* d = nullptr;
+    if (row < 0 || !entry_at_row(row, &f, &d)) return false;
+    auto* node = d ? static_cast<catalogue_dir_data_source*>(d->tree_node) : nullptr;
+    if (node && node->expanded) {
+        collapse_node(node, node_subscriber(), true);
+        return true;
+    }
+    catalogue_dir* const up = f ? f->dir : d->parent;
+    if (!up || up == dir) return false;
+    reveal(up->path);
+    return true;
+}
+
+bool folder_catalogue_data_source::move_right(bool) {
+    int const row = selected_row();
+    catalogue_file* f = nullptr;
+    catalogue_dir* d = nullptr;
+    if (row < 0 || !entry_at_row(row, &f, &d) || !d) return false;
+    auto* node = static_cast<catalogue_dir_data_source*>(d->tree_node);
+    if (!node || node->expanded || !node->is_expandable()) return false;
+    expand_node(node, node_subscriber(), true);
+    return true;
+}
+
 bool folder_catalogue_data_source::row_event(int row, input_event const& e) {
+    if (e.kind == key) {
+        bool const enter = e.data.key.key == key_codes::enter || e.data.key.key == key_codes::keypad_enter;
+        if (!enter || e.data.key.pressed) return false;
+        catalogue_file* f = nullptr;
+        catalogue_dir* d = nullptr;
+        if (open && entry_at_row(selected_row(), &f, &d) && f) open(file_path(f), false);
+        return true;
+    }
     if (e.kind != mouse_button || e.data.mouse_button.clicks == 0) return false;
     catalogue_file* f = nullptr;
     catalogue_dir* d = nullptr;

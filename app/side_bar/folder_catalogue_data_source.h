@@ -30,6 +30,13 @@ public:
     bool has_selection() override { return !selected_path.empty(); }
     bool is_selected(int row) override;
     bool is_current(int row) override { return is_selected(row); }
+    // Keys: up and down move the selection, left closes a folder or goes
+    // to its parent, right opens it, Enter opens a file for good.
+    bool move_selection(int delta, bool extend, bool reveal) override;
+    bool select_first() override;
+    bool select_last() override;
+    bool move_left(bool by_subwords) override;
+    bool move_right(bool by_subwords) override;
 
     // Once, right after construction; and once when the folder goes.
     void init_repos();
@@ -63,6 +70,9 @@ private:
     // The row's path, empty for a row that shows nothing.
     std::string path_of_row(int row);
     void tell_row_changed(int row);
+    // The selected row of this folder's block, -1 when none shows.
+    int selected_row();
+    void select_at(int row);
 
     async_file_system* const file_system;
     weak_ref<git_repo_registry> tracker;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "app/side_bar/side_bar_vcs_row.h"
 #include "core/default_file_system.h"
 #include "core/string_buffer.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
 #include "tests/catalogue/resource_test_support.h"
 #include "tests/support/pinned_fonts.h"
 #include "ui/label/label_control.h"
@@ -293,6 +296,65 @@ TEST(folder_rows_threads, a_folder_shows_its_loading_icon_until_its_first_scan_i
     ASSERT_TRUE(main.run_until([&] { return !folder->is_busy(); }));
     EXPECT_EQ(entry->icon()->theme_classes(), theme_class_list::parse("icon_folder"));
     EXPECT_EQ(entry->label()->text(), tree.root().substr(tree.root().rfind('/') + 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(catalogue_rows_threads, keys_move_through_the_rows_open_and_close_folders_and_open_a_file) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    rows = nullptr;
+    SP<folder_catalogue_data_source> named(new folder_catalogue_data_source(folder, nullptr, nullptr, "", true));
+    std::vector<std::string> opened;
+    named->set_open_callback([&](std::string const& path, bool preview) {
+        opened.push_back(path.substr(tree.root().size() + 1) + (preview ? " (preview)" : ""));
+    });
+    tree_data_source top(true);
+    top.insert_child(named.get(), -1);
+    SP<flattened_tree_data_source> model(new flattened_tree_data_source(&top));
+    named->set_subscriber(model.get());
+    expand_node(named.get(), model.get(), false);
+    struct key_case {
+        char const* key;
+        std::function<void()> press;
+        char const* selected;  // below the root
+        int rows;              // the folder's block
+    };
+    key_case const cases[] = {
+        {"home", [&] { named->select_first(); }, "docs", 5},
+        {"down", [&] { named->move_selection(1, false, true); }, "src", 5},
+        {"right", [&] { named->move_right(false); }, "src", 7},
+        {"down", [&] { named->move_selection(1, false, true); }, "src/deep", 7},
+        {"down", [&] { named->move_selection(1, false, true); }, "src/main.c", 7},
+        {"left on a file", [&] { named->move_left(false); }, "src", 7},
+        {"left on an open folder", [&] { named->move_left(false); }, "src", 5},
+        {"end", [&] { named->select_last(); }, "b.txt", 5},
+        {"down past the end", [&] { named->move_selection(5, false, true); }, "b.txt", 5},
+        {"up", [&] { named->move_selection(-1, false, true); }, "a.txt", 5},
+    };
+    for (key_case const& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.press();
+        EXPECT_EQ(named->selected(), tree.path(c.selected));
+        EXPECT_EQ(row_count(named.get()), c.rows);
+    }
+    input_event enter{};
+    enter.kind = key;
+    enter.data.key.key = key_codes::enter;
+    enter.data.key.pressed = 1;
+    EXPECT_FALSE(named->row_event(4, enter)) << "the press is not the key's";
+    enter.data.key.pressed = 0;
+    EXPECT_TRUE(named->row_event(4, enter));
+    input_event click{};
+    click.kind = mouse_button;
+    click.data.mouse_button.button = 1;
+    click.data.mouse_button.clicks = 1;
+    named->row_event(4, click);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "b.txt (preview)"}));
+    EXPECT_EQ(named->check_nodes(), "");
+    named->set_subscriber(nullptr);
+    top.remove_all_children();
 }
 
 }  // namespace
