@@ -16,12 +16,13 @@ void set_menu_members(value* menu, std::vector<std::pair<std::string, value>> co
         return;
     }
     if (menu->kind() != vkOBJECT) return;
-    for (auto& [key, member] : menu->as_object()) {
-        auto const named = std::find_if(members.begin(), members.end(), [&](auto const& m) { return m.first == key; });
+    for (auto& entry : menu->as_object()) {
+        auto const named =
+            std::find_if(members.begin(), members.end(), [&entry](auto const& m) { return m.first == entry.first; });
         if (named != members.end()) {
-            member = named->second;
+            entry.second = named->second;
         } else {
-            set_menu_members(&member, members);
+            set_menu_members(&entry.second, members);
         }
     }
 }

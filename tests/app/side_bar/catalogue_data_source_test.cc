@@ -358,3 +358,39 @@ TEST_F(catalogue_rows_threads, keys_move_through_the_rows_open_and_close_folders
 }
 
 }  // namespace
+
+namespace {
+
+TEST(folder_rows_threads, names_of_any_bytes_and_length_make_rows) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    package_tree tree;
+    ASSERT_TRUE(tree.ok());
+    // Invalid UTF-8, the longest name a file can have, right-to-left and
+    // combining text.
+    std::vector<std::string> const names = {"\xff\xfe.txt", std::string(250, 'n') + ".c",
+                                            "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.md", "e\xcc\x81\xcc\x81.txt"};
+    for (std::string const& name : names) tree.write(name, "x");
+    catalogue_watch_enabled = false;
+    requester main;
+    default_file_system file_system{&main.queue, 1};
+    SP<catalogue> folder(new catalogue(&file_system, tree.root(), {}, {}, {}, {}, {}, true,
+                                       detect_path_functions(tree.root(), false), nullptr, 1));
+    ASSERT_TRUE(main.run_until([&] { return !folder->is_busy(); }));
+    SP<folder_catalogue_data_source> rows(new folder_catalogue_data_source(folder, nullptr, nullptr, "", true));
+    expand_node(rows.get(), nullptr, false);
+    std::vector<std::string> shown;
+    for (int index = 0; index < rows->child_count(); ++index) {
+        SP<control> const made = rows->create_control({rows.get(), index, 1});
+        auto* entry = dynamic_cast<side_bar_vcs_row*>(made.get());
+        ASSERT_TRUE(entry);
+        entry->set_frame({0, 0, 150, 20});
+        entry->layout();
+        shown.push_back(entry->label()->text());
+    }
+    std::vector<std::string> expected = names;
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+}
+
+}  // namespace
