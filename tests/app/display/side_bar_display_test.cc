@@ -76,10 +76,13 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
     write("repo/tracked.c", "one\n");
     write("repo/staged.c", "two\n");
     write("repo/.gitignore", "*.log\n");
+    std::filesystem::create_directories(repo + "/src");
+    write("repo/src/lib.c", "lib\n");
     git({"init", "-q"});
-    git({"-c", "user.name=t", "-c", "user.email=t@t", "add", "tracked.c", "staged.c", ".gitignore"});
+    git({"-c", "user.name=t", "-c", "user.email=t@t", "add", "tracked.c", "staged.c", ".gitignore", "src/lib.c"});
     git({"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "one"});
     write("repo/tracked.c", "one changed\n");
+    write("repo/src/lib.c", "lib changed\n");
     write("repo/staged.c", "two staged\n");
     git({"add", "staged.c"});
     write("repo/added.c", "new\n");
@@ -111,7 +114,7 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
     usleep(1500000);
 
     // The folder's files now show under it; a click on the last one,
-    // untracked.txt (seventh row below the folder's), opens it.
+    // untracked.txt (eighth row below the folder's, after src), opens it.
     image const shot = screenshot("side_bar_display");
     ASSERT_GT(shot.width, 0);
     // Their git badges, in the shipped theme's colour of each state, sit in
@@ -124,10 +127,10 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
                                   badge_colour{"staged", 0x409eff}})
         EXPECT_GT(count_colour(shot, b.colour, x, x + 160), 0) << "no " << b.state << " badge";
     EXPECT_EQ(count_colour(shot, 0x4caf50, x + 160, shot.width), 0) << "a badge outside the side bar";
-    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 179), "click", "1"}));
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 193), "click", "1"}));
     EXPECT_EQ(desktop.wait_for_active_title(titled("untracked.txt"), start_timeout_ms), titled("untracked.txt"))
         << editor->err();
-    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 152), "click", "3"}));
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 166), "click", "3"}));
     usleep(1000000);
     screenshot("side_bar_menu");
 }
