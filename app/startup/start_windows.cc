@@ -27,12 +27,9 @@ namespace {
 
 // The one git status tracker every window shares.
 SP<git_repo_registry> make_git_registry(async_file_system* file_system, settings const& preferences) {
-    auto flag = [&preferences](char const* key, bool fallback) {
-        value const* v = preferences.get(substring(key));
-        return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
-    };
-    SP<git_repo_registry> git(
-        new git_repo_registry(file_system, flag("show_git_status", true), flag("allow_git_home_dir", false)));
+    auto flag = [](value const* v, bool fallback) { return v && v->kind() == vkBOOL ? v->as_bool() : fallback; };
+    SP<git_repo_registry> git(new git_repo_registry(file_system, flag(preferences.get("show_git_status"), true),
+                                                    flag(preferences.get("allow_git_home_dir"), false)));
     if (value const* merge = preferences.get("corvane_merge_path"); merge && merge->kind() == vkSTRING)
         git->set_merge_path(merge->as_string());
     return git;
