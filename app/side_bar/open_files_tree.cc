@@ -65,6 +65,8 @@ public:
         sheet_list::group* g = group();
         if (e.kind != mouse_button || e.data.mouse_button.clicks == 0 || !g || !tab_of(row, &tab)) return false;
         if (e.data.mouse_button.button == 3) {
+            // The prompt is about the sheet the user then sees.
+            if (!g->tab(tab)->can_close_without_prompt()) g->select(tab, false, select_focus | select_reveal);
             if (owner->close) owner->close(g->tab(tab));
             return false;
         }

@@ -119,6 +119,26 @@ TEST_F(open_files_tree_test, clicks_select_tabs_as_the_strip_does_and_a_middle_c
     model->row_event(3, click(3));
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0]->name(), substring("c.c"));
+    EXPECT_EQ(selected(0), std::vector<int64_t>{1}) << "an unchanged sheet closes where it is";
+}
+
+// A sheet with unsaved text asks before it closes.
+class unsaved_sheet final : public fake_sheet {
+public:
+    using fake_sheet::fake_sheet;
+    bool can_close_without_prompt() override { return false; }
+};
+
+TEST_F(open_files_tree_test, a_middle_click_on_unsaved_text_selects_the_sheet_before_asking) {
+    SP<sheet> s(new unsaved_sheet("e.c", "/p/e.c"));
+    list->group_at(0)->insert_sheet(s, false, -1, false);
+    tree->refresh();
+    model->row_event(2, click(1));
+    ASSERT_EQ(selected(0), std::vector<int64_t>{1});
+    model->row_event(5, click(3));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0], s.get());
+    EXPECT_EQ(selected(0), std::vector<int64_t>{4});
 }
 
 }  // namespace
