@@ -2,9 +2,8 @@
 // click that expands it to its first screen of rows made and laid out (the
 // rows a frame draws), and a merge that adds 1,000 files to the expanded
 // folder, from the catalogue's notices to the rows told. Each reports the
-// median and the slowest of its passes.
+// median and 90th percentile of its passes.
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/side_bar/folder_catalogue_data_source.h"
 #include "core/default_file_system.h"
 #include "tests/catalogue/resource_test_support.h"
+#include "tests/support/median_and_tail.h"
 #include "ui/rows/flattened_tree_data_source.h"
 #include "ui/rows/tree_data_source.h"
 #include "ui/rows/tree_node_changes.h"
@@ -25,15 +25,8 @@ using clock_type = std::chrono::steady_clock;
 constexpr int files = 10000;
 constexpr int screen_rows = 60;
 
-double ms_since(clock_type::time_point start) {
-    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-void report(benchmark::State& state, std::vector<double> passes) {
-    if (passes.empty()) return;
-    std::sort(passes.begin(), passes.end());
-    state.counters["median_ms"] = passes[passes.size() / 2];
-    state.counters["p99_ms"] = passes[std::min(passes.size() - 1, passes.size() * 99 / 100)];
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
 struct wide_folder {
@@ -66,11 +59,11 @@ void BM_expand_to_first_rows(benchmark::State& state) {
             if (made) made->layout();
             benchmark::DoNotOptimize(made.get());
         }
-        passes.push_back(ms_since(start));
+        passes.push_back(seconds_since(start));
         rows->set_subscriber(nullptr);
         top.remove_all_children();
     }
-    report(state, passes);
+    report_median_and_tail(state, passes);
 }
 BENCHMARK(BM_expand_to_first_rows)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -88,10 +81,10 @@ void BM_merge_of_a_thousand_files(benchmark::State& state) {
         auto const start = clock_type::now();
         w.folder->rescan(w.tree.root(), true, nullptr);
         w.main.run_until([&] { return !w.folder->is_busy(); });
-        passes.push_back(ms_since(start));
+        passes.push_back(seconds_since(start));
     }
     benchmark::DoNotOptimize(row_count(rows.get()));
-    report(state, passes);
+    report_median_and_tail(state, passes);
 }
 BENCHMARK(BM_merge_of_a_thousand_files)->Unit(benchmark::kMillisecond)->Iterations(10);
 
