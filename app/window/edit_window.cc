@@ -112,7 +112,7 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
             open_file(substring(path), 0, -1, preview ? open_transient : 0);
         },
         [this](sheet* s) { close_sheet(s, [](bool) {}); },
-        [this](std::string const& text) { notification_manager()->set_status(text); });
+        [](std::string const& text) { notification_manager()->set_status(text); });
     set_side_bar_content(side_bar_view_->content());
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
