@@ -240,18 +240,6 @@ bool folder_catalogue_data_source::reveal(substring path) {
     return true;
 }
 
-bool folder_catalogue_data_source::select_shown_file(substring path) {
-    file_row_answer const file = row_for_file(path, false);
-    if (!file.node || file.row < 0 || !parent) return false;
-    for (tree_node_data_source* n = file.node; n != this; n = n->parent) {
-        if (!n->parent || !n->parent->expanded) return false;
-    }
-    clear_selection();
-    selected_path = path.str();
-    notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
-    return true;
-}
-
 void folder_catalogue_data_source::watch_repo(std::string const& path, bool discover) {
     if (SP<git_repo_registry> const git = tracker.resolve())
         git->watch_catalogue(owner, SP<vcs_data_source>(this), path, discover, false);

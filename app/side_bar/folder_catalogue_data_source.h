@@ -54,9 +54,6 @@ public:
     // Opens the way to a file or folder of this folder, selects its row and
     // scrolls it into view; false when the catalogue does not hold it.
     bool reveal(substring path);
-    // Selects a file's row when it shows, opening nothing; false when it
-    // does not show.
-    bool select_shown_file(substring path);
     void clear_selection();
 
     void file_added(catalogue_file* file, int64_t position, uint64_t tag) override;

@@ -9,7 +9,6 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
                              folder_catalogue_data_source::open_callback open, open_files_tree::close_callback close,
                              std::function<void(std::string const&)> status)
     : list(list),
-      sheets(sheets),
       contents(file_system, tracker, std::move(layer), std::move(open), std::move(status)),
       open_section(sheets, tracker.get(), std::move(close)) {
     auto show = [this](value const& menu, double x, double y) { show_side_bar_menu(tree_.get(), menu, x, y); };
@@ -23,11 +22,9 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
     root.insert_child(section, -1);
     tree_ = SP<tree_control>(new tree_control(model, "sidebar_tree"));
     area = SP<scroll_area_control>(new scroll_area_control(tree_.get(), tree_.get()));
-    sheets->add_handler(this);
 }
 
 side_bar_view::~side_bar_view() {
-    sheets->remove_handler(this);
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(nullptr);
     for (int i = 0; i < section->child_count(); ++i) section->child(i)->set_subscriber(nullptr);
@@ -57,16 +54,4 @@ bool side_bar_view::reveal(substring path) {
         return f->reveal(path);
     }
     return false;
-}
-
-void side_bar_view::on_sheet_activated(sheet* s, int32_t) {
-    if (!s || s->file_name().empty()) return;
-    std::string const file = s->file_name();
-    for (SP<folder_catalogue_data_source> const& f : contents.folders()) {
-        if (!f->select_shown_file(substring(file))) continue;
-        for (SP<folder_catalogue_data_source> const& other : contents.folders()) {
-            if (other != f) other->clear_selection();
-        }
-        return;
-    }
 }

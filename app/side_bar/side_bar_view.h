@@ -16,13 +16,13 @@
 
 class folder_list;
 
-class side_bar_view : private sheet_list::handler {
+class side_bar_view {
 public:
     side_bar_view(folder_list* list, sheet_list* sheets, resource_loader* resources, async_file_system* file_system,
                   SP<git_repo_registry> tracker,
                   SP<settings> layer, folder_catalogue_data_source::open_callback open,
                   open_files_tree::close_callback close, std::function<void(std::string const&)> status);
-    ~side_bar_view() override;
+    ~side_bar_view();
     side_bar_view(side_bar_view const&) = delete;
     side_bar_view& operator=(side_bar_view const&) = delete;
 
@@ -38,11 +38,7 @@ public:
     bool open_files_shown() const { return open_shown; }
 
 private:
-    // The active sheet's file row is selected where it shows.
-    void on_sheet_activated(sheet* s, int32_t group) override;
-
     folder_list* list;
-    sheet_list* sheets;
     side_bar_folders contents;
     open_files_tree open_section;
     bool open_shown = false;

@@ -98,31 +98,3 @@ TEST_F(side_bar_rows_threads, revealing_a_file_opens_the_way_to_its_row_and_sele
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(side_bar_rows_threads, the_active_sheet_s_row_is_selected_where_it_shows) {
-    std::filesystem::create_directories(folder.path() + "/proj/closed");
-    write("proj/closed/hidden.txt", "h");
-    write("proj/a.txt", "a");
-    ASSERT_TRUE(window->folder_list()->add_folder(folder.path() + "/proj"));
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] {
-        window->folder_list()->expand_folder(folder.path() + "/proj");
-        return rows().size() == 4;
-    }));
-    ASSERT_EQ(rows(), (std::vector<std::string>{"Folders", "  proj", "  closed", "  a.txt"}));
-    auto selected_rows = [this] {
-        std::vector<int> out;
-        for (int row = 0; row < int(rows().size()); ++row) {
-            if (tree()->source()->is_selected(row)) out.push_back(row);
-        }
-        return out;
-    };
-    window->open_file(folder.path() + "/proj/a.txt", -1, 0);
-    EXPECT_EQ(selected_rows(), std::vector<int>{3});
-    // A file under a closed folder does not open the way to itself.
-    window->open_file(folder.path() + "/proj/closed/hidden.txt", -1, 0);
-    EXPECT_EQ(rows().size(), 4u);
-}
-
-}  // namespace
