@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/side_bar/side_bar_view.h"
 #include "app/window/commands/window_commands.h"
 #include "app/window/edit_window_command_host.h"
 #include "app/window/folders/folder_list.h"
@@ -15,6 +16,7 @@
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "core/notification_manager.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/status_bar/status_bar.h"
 #include "app/window/window_list.h"
@@ -106,6 +108,14 @@ edit_window::edit_window(::window_list* owner, int window_id, std::string const&
     side_bar_->set_theme_class("sidebar_container");
     // Out of view until it has something to show.
     side_bar_->set_frame({-side_bar_width_, 0, 0, 0});
+    side_bar_view_ = std::make_unique<side_bar_view>(
+        folders_.get(), sheets_.get(), services_.resources, services_.file_system, git_, preferences_,
+        [this](std::string const& path, bool preview) {
+            open_file(substring(path), 0, -1, preview ? open_transient : 0);
+        },
+        [this](sheet* s) { close_sheet(s, [](bool) {}); },
+        [](std::string const& text) { notification_manager()->set_status(text); });
+    set_side_bar_content(side_bar_view_->content());
     status_bar_ = new ::status_bar(preferences_, progress_);
     status_bar_->set_git_registry(git_);
     status_bar_->set_menu_sources(services_.resources, services_.menus);

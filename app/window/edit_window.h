@@ -48,6 +48,7 @@ class window;
 class window_command_host;
 class window_list;
 class status_bar;
+class side_bar_view;
 
 extern theme_class edit_window_class;
 
@@ -572,6 +573,8 @@ private:
     SP<settings> window_settings_;
     SP<settings> template_settings_;
     SP<::folder_list> folders_;
+    // The side bar's trees over the folders; goes before them.
+    std::unique_ptr<side_bar_view> side_bar_view_;
     SP<::progress_controller> progress_;
     history_list file_history_;
     std::vector<parsed_pattern> image_patterns_;

@@ -2,6 +2,8 @@
 // folder section, showing the side bar first when it is hidden.
 
 #include "app/window/edit_window.h"
+
+#include "app/side_bar/side_bar_view.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/folders/folder_list_data_source.h"
 #include "core/notification_manager.h"
@@ -36,6 +38,8 @@ bool edit_window::reveal_folder_row(substring path) {
     show_side_bar();
     folders_->expand_folder(folders_->folder_at(row - 1).path);
     section.set_selected_rows({row}, row);
+    // Once scanned, the folder's tree opens the way to the row itself.
+    if (side_bar_view_->reveal(path)) section.set_selected_rows({}, -1);
     return true;
 }
 

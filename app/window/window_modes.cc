@@ -4,6 +4,8 @@
 // bar, the status bar and the tab strips while the user types.
 
 #include "app/window/edit_window.h"
+
+#include "app/side_bar/side_bar_view.h"
 #include "app/window/status_bar/status_bar.h"
 #include "core/settings_loader.h"
 #include "platform/interfaces/input_event.h"
@@ -76,6 +78,7 @@ void edit_window::set_open_files_visible(bool visible) {
     if (open_files_shown_ == visible) return;
     open_files_shown_ = visible;
     current_flags_->show_open_files = visible;
+    side_bar_view_->show_open_files(visible);
     update_side_bar_position(true);
 }
 

@@ -14,6 +14,21 @@
 
 class folder_list;
 
+// What shows a folder's contents below its row (the side bar's folder
+// trees). The node has the folder's row first and lives while `owner`
+// does; the section hands it its subscriber.
+class folder_contents {
+public:
+    struct folder_node {
+        tree_node_data_source* node = nullptr;
+        SP<ref_counted> owner;
+    };
+    virtual ~folder_contents() = default;
+    virtual folder_node make_folder_node(folder_list const& list, int index) = 0;
+    // The folder at that position goes.
+    virtual void folder_going(tree_node_data_source* node) = 0;
+};
+
 class folder_list_data_source final : public tree_data_source, private table_selection::handler {
 public:
     // The list owns the section.
@@ -25,6 +40,10 @@ public:
     void folder_removed(int index);
     void folders_cleared();
     void folder_expanded(int index);
+
+    // Folders listed from now on show their contents through it; without
+    // one a folder is a single row.
+    void set_folder_contents(folder_contents* contents) { this->contents = contents; }
 
     // The sheets whose files the section selects on sync_selection_to_sheets.
     void set_sheet_list(SP<sheet_list> sheets) { this->sheets = std::move(sheets); }
@@ -50,8 +69,8 @@ public:
     bool row_event(int row, input_event const& e) override;
     void select_row(int row, int mode) override;
     bool has_selection() override { return !selection.empty(); }
-    bool is_selected(int row) override { return selection.is_selected(row - 1); }
-    bool is_current(int row) override { return row >= 1 && selection.current() == row - 1; }
+    bool is_selected(int row) override;
+    bool is_current(int row) override;
 
     // Empty when there is one row node per folder of the list, in order,
     // and the row counts are right; else the first that is not.
@@ -67,7 +86,19 @@ private:
 
     folder_list* list;
     SP<sheet_list> sheets;
-    std::vector<std::unique_ptr<folder_row>> rows;
+    struct shown_folder {
+        std::unique_ptr<folder_row> plain;
+        folder_contents::folder_node made;
+        tree_node_data_source* node() const;
+    };
+    // The folder a section row lies in, and the row within the folder's
+    // block (0 its own row); -1 for the header or past the end.
+    int folder_of_row(int row, int* within);
+    int row_of_folder(int index) const;
+    void forget(shown_folder& shown);
+
+    folder_contents* contents = nullptr;
+    std::vector<shown_folder> rows;
     table_selection selection;
     bool armed = true;
 };

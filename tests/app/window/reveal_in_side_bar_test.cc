@@ -30,6 +30,7 @@ protected:
 TEST_F(reveal_threads, a_file_inside_a_folder_selects_its_folder_s_row_and_expands_it) {
     window->folder_list()->add_folder(at("one"));
     window->folder_list()->add_folder(at("two"));
+    statuses.clear();  // the folders' "Adding folder" messages
     write("two/inner/f.txt", "x");
     window->reveal_in_side_bar(at("two/inner/f.txt"), false);
     EXPECT_EQ(selected(), std::vector<int>{2});
@@ -40,6 +41,7 @@ TEST_F(reveal_threads, a_file_inside_a_folder_selects_its_folder_s_row_and_expan
 
 TEST_F(reveal_threads, outside_the_folders_the_message_shows_unless_quiet) {
     window->folder_list()->add_folder(at("one"));
+    statuses.clear();  // the folders' "Adding folder" messages
     window->reveal_in_side_bar(at("outside/f.txt"), true);
     EXPECT_TRUE(statuses.empty());
     window->reveal_in_side_bar(at("outside/f.txt"), false);
@@ -50,6 +52,7 @@ TEST_F(reveal_threads, outside_the_folders_the_message_shows_unless_quiet) {
 TEST_F(reveal_threads, link_source_messages_and_the_target_s_row) {
     window->folder_list()->add_folder(at("one"));
     window->folder_list()->add_folder(at("two"));
+    statuses.clear();  // the folders' "Adding folder" messages
     ASSERT_EQ(symlink(at("two/inner").c_str(), at("one/to_inner").c_str()), 0);
     ASSERT_EQ(symlink(at("outside").c_str(), at("one/to_outside").c_str()), 0);
     struct row {
@@ -74,6 +77,7 @@ TEST_F(reveal_threads, focus_side_bar_selects_the_first_folder_when_nothing_is_s
     EXPECT_TRUE(selected().empty()) << "no folders: nothing";
     window->folder_list()->add_folder(at("one"));
     window->folder_list()->add_folder(at("two"));
+    statuses.clear();  // the folders' "Adding folder" messages
     window->new_file(-1, 0);
     window->focus_side_bar();
     EXPECT_EQ(selected(), std::vector<int>{1});

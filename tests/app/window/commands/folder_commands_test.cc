@@ -113,6 +113,7 @@ TEST_F(folder_commands_threads, revealing_needs_folders_and_says_what_lies_outsi
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(enabled("reveal_in_side_bar")) << "no folders";
     window->folder_list()->add_folder(at("inside"));
+    statuses.clear();  // the folder's "Adding folder" message
     ASSERT_TRUE(run("reveal_in_side_bar"));
     EXPECT_EQ(statuses, strings{"File not found in open folders"});
 

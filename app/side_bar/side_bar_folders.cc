@@ -1,0 +1,122 @@
+#include "app/side_bar/side_bar_folders.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "app/window/folders/folder_list.h"
+#include "core/path_functions.h"
+
+namespace {
+
+std::vector<parsed_pattern> patterns_of(value const* list) {
+    std::vector<parsed_pattern> out;
+    if (!list || list->kind() != vkARRAY) return out;
+    for (value const& item : list->as_array()) {
+        if (item.kind() == vkSTRING) out.push_back(parse_pattern(substring(item.as_string())));
+    }
+    return out;
+}
+
+std::vector<parsed_pattern> patterns_of(std::vector<std::string> const& list) {
+    std::vector<parsed_pattern> out;
+    for (std::string const& item : list) out.push_back(parse_pattern(substring(item)));
+    return out;
+}
+
+void append(std::vector<parsed_pattern>* to, std::vector<parsed_pattern> more) {
+    to->insert(to->end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// The repositories inside a folder are known once its first scan is done.
+class repos_after_first_scan final : public catalogue_loaded_callback {
+public:
+    void loaded(catalogue* scanned) override {
+        SP<folder_catalogue_data_source> const shown = rows.resolve();
+        if (!shown) return;
+        shown->init_repos();
+        if (status) status("Added folder " + display_path(scanned->root_path()));
+    }
+    weak_ref<folder_catalogue_data_source> rows;
+    std::function<void(std::string const&)> status;
+};
+
+// Where each list sits in folder_pattern_keys.
+enum { file_include, file_exclude, folder_include, folder_exclude, index_include, index_exclude, binary_files };
+
+}  // namespace
+
+side_bar_folders::side_bar_folders(async_file_system* file_system, SP<git_repo_registry> tracker, SP<settings> layer,
+                                   folder_catalogue_data_source::open_callback open,
+                                   std::function<void(std::string const&)> status)
+    : file_system(file_system),
+      tracker(std::move(tracker)),
+      layer(std::move(layer)),
+      open(std::move(open)),
+      status(std::move(status)) {}
+
+side_bar_folders::~side_bar_folders() {
+    for (SP<folder_catalogue_data_source> const& f : made) f->release_repos();
+}
+
+folder_contents::folder_node side_bar_folders::make_folder_node(folder_list const& list, int index) {
+    if (!file_system) return {};
+    folder_list::folder const& f = list.folder_at(index);
+    auto const& own = f.options.patterns;
+    include_exclude_filter files{patterns_of(own[file_include]), patterns_of(layer->get("file_exclude_patterns"))};
+    append(&files.exclude, patterns_of(own[file_exclude]));
+    include_exclude_filter folders{patterns_of(own[folder_include]),
+                                   patterns_of(layer->get("folder_exclude_patterns"))};
+    append(&folders.exclude, patterns_of(own[folder_exclude]));
+    std::vector<parsed_pattern> binary = patterns_of(layer->get("binary_file_patterns"));
+    append(&binary, patterns_of(own[binary_files]));
+    std::vector<parsed_pattern> const keep{parse_pattern(substring(".git"))};
+    if (status) status("Adding folder " + display_path(substring(f.path)) + "...");
+    auto* first_scan = new repos_after_first_scan;
+    first_scan->status = status;
+    SP<catalogue> scanned(new catalogue(file_system, f.path, files, folders, std::move(binary), keep, keep,
+                                        f.options.follow_symlinks, detect_path_functions(substring(f.path), false),
+                                        first_scan, 1));
+    scanned->tag = static_cast<uint64_t>(index);
+    SP<folder_catalogue_data_source> rows(
+        new folder_catalogue_data_source(scanned, file_system, tracker, f.options.name, false));
+    value const* preview = layer->get("preview_on_click");
+    rows->set_preview_on_click(!preview || preview->kind() != vkBOOL || preview->as_bool());
+    rows->set_menu(menus, show_menu);
+    rows->set_open_callback([this](std::string const& path, bool transient) {
+        if (open) open(path, transient);
+    });
+    first_scan->rows = weak_ref<folder_catalogue_data_source>(rows);
+    made.insert(made.begin() + std::min<std::ptrdiff_t>(index, std::ssize(made)), rows);
+    return {rows.get(), rows};
+}
+
+void side_bar_folders::folder_going(tree_node_data_source* node) {
+    auto const at = std::find_if(made.begin(), made.end(), [node](auto const& f) { return f.get() == node; });
+    if (at == made.end()) return;
+    (*at)->release_repos();
+    (*at)->folder()->stop();
+    made.erase(at);
+}
+
+void side_bar_folders::collect_files(std::vector<catalogue_file*>* out, file_enumeration_filter const& filter) const {
+    out->reserve(out->size() + static_cast<size_t>(file_count()));
+    for (SP<folder_catalogue_data_source> const& f : made)
+        collect_catalogue_files(f->folder()->root_dir(), filter, tracker.get(), out);
+}
+
+bool side_bar_folders::collect_files_under(substring dir, std::vector<catalogue_file*>* out,
+                                           file_enumeration_filter const& filter) const {
+    for (SP<folder_catalogue_data_source> const& f : made) {
+        if (catalogue_dir* d = f->folder()->find_dir(dir)) {
+            collect_catalogue_files(d, filter, tracker.get(), out);
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t side_bar_folders::file_count() const {
+    int64_t count = 0;
+    for (SP<folder_catalogue_data_source> const& f : made) count += f->folder()->file_count();
+    return count;
+}

@@ -1,0 +1,111 @@
+// The side bar of the editor program on a private display, opened on a
+// repository made with git: a click on the folder's row shows its files,
+// and a click on a file row opens the file. The screenshot is left in the
+// build folder to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/editor_program_test.h"
+
+namespace {
+
+struct image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// A binary PPM as import writes it.
+image read_ppm(std::string const& path) {
+    image out;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> out.width >> out.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255 || out.width <= 0 || out.height <= 0) return {};
+    out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+    in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
+    return out;
+}
+
+class side_bar_program : public test_support::editor_program_test {
+protected:
+    void git(std::vector<std::string> args) {
+        args.insert(args.begin(), {"git", "-C", folder.path() + "/repo"});
+        std::string said;
+        ASSERT_EQ(rig.run(args, &said), 0) << said;
+    }
+    // The whole screen as a PPM to read and a PNG to look at.
+    image screenshot(std::string const& name) {
+        std::string const ppm = folder.path() + "/" + name + ".ppm";
+        EXPECT_EQ(rig.run({"import", "-window", "root", "-depth", "8", ppm}), 0);
+        rig.run({"import", "-window", "root", std::string(CORVANE_BINARY_DIR) + "/" + name + ".png"});
+        return read_ppm(ppm);
+    }
+};
+
+TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_it) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    std::string const repo = folder.path() + "/repo";
+    std::filesystem::create_directories(repo);
+    write("repo/tracked.c", "one\n");
+    write("repo/staged.c", "two\n");
+    write("repo/.gitignore", "*.log\n");
+    std::filesystem::create_directories(repo + "/src");
+    write("repo/src/lib.c", "lib\n");
+    git({"init", "-q"});
+    git({"-c", "user.name=t", "-c", "user.email=t@t", "add", "tracked.c", "staged.c", ".gitignore", "src/lib.c"});
+    git({"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "one"});
+    write("repo/tracked.c", "one changed\n");
+    write("repo/src/lib.c", "lib changed\n");
+    write("repo/staged.c", "two staged\n");
+    git({"add", "staged.c"});
+    write("repo/added.c", "new\n");
+    git({"add", "added.c"});
+    write("repo/untracked.txt", "u\n");
+    write("repo/build.log", "ignored\n");
+    std::string const file = repo + "/tracked.c";
+
+    editor = std::make_unique<test_support::child_process>(
+        std::vector<std::string>{program(), "--detached", repo, file}, rig.environment());
+    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+    // With a folder, the title names the file and the folder.
+    auto titled = [](std::string const& name) {
+        return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    };
+    ASSERT_EQ(desktop.wait_for_active_title(titled("tracked.c"), start_timeout_ms), titled("tracked.c"))
+        << editor->err();
+    usleep(1500000);
+    // The folder's row, under the "Folders" heading at the window's left.
+    std::string geometry;
+    ASSERT_TRUE(desktop.xdotool({"getactivewindow", "getwindowgeometry", "--shell"}, &geometry));
+    int x = 0, y = 0;
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    }
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 45), std::to_string(y + 95), "click", "1"}));
+    usleep(1500000);
+
+    // The folder's files now show under it; a click on the last one,
+    // untracked.txt (eighth row below the folder's, after src), opens it.
+    image const shot = screenshot("side_bar_display");
+    ASSERT_GT(shot.width, 0);
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 193), "click", "1"}));
+    EXPECT_EQ(desktop.wait_for_active_title(titled("untracked.txt"), start_timeout_ms), titled("untracked.txt"))
+        << editor->err();
+    ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 166), "click", "3"}));
+    usleep(1000000);
+    screenshot("side_bar_menu");
+}
+
+}  // namespace
