@@ -31,7 +31,7 @@ input_event click(int button, uint32_t modifiers = 0) {
     return e;
 }
 
-class open_files_tree_test : public testing::Test {
+class open_files_tree_threads : public testing::Test {
 protected:
     void SetUp() override {
         // The rows measure their names in real fonts.
@@ -78,7 +78,7 @@ protected:
     std::vector<sheet*> closed;
 };
 
-TEST_F(open_files_tree_test, headings_follow_the_group_count) {
+TEST_F(open_files_tree_threads, headings_follow_the_group_count) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"Open Files", "  a.c", "  b.c", "  c.c", "  d.c"}));
     list->set_group_count(2);
     tree->refresh();
@@ -89,14 +89,14 @@ TEST_F(open_files_tree_test, headings_follow_the_group_count) {
     EXPECT_EQ(tree->group_nodes(), 1);
 }
 
-TEST_F(open_files_tree_test, a_suffix_tells_same_named_sheets_apart) {
+TEST_F(open_files_tree_threads, a_suffix_tells_same_named_sheets_apart) {
     fake_sheet s("main.c", "/p/src/main.c");
     EXPECT_EQ(open_files_tree::row_text(&s), "main.c");
     s.set_label_suffix("src");
     EXPECT_EQ(open_files_tree::row_text(&s), "main.c \u2014 src");
 }
 
-TEST_F(open_files_tree_test, clicks_select_tabs_as_the_strip_does_and_a_middle_click_closes) {
+TEST_F(open_files_tree_threads, clicks_select_tabs_as_the_strip_does_and_a_middle_click_closes) {
     struct click_case {
         char const* what;
         int row;
@@ -129,7 +129,7 @@ public:
     bool can_close_without_prompt() override { return false; }
 };
 
-TEST_F(open_files_tree_test, a_middle_click_on_unsaved_text_selects_the_sheet_before_asking) {
+TEST_F(open_files_tree_threads, a_middle_click_on_unsaved_text_selects_the_sheet_before_asking) {
     SP<sheet> s(new unsaved_sheet("e.c", "/p/e.c"));
     list->group_at(0)->insert_sheet(s, false, -1, false);
     tree->refresh();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/side_bar/file_type_icon.h"
+#include "core/init_core.h"
 #include "vcs/git_status.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using namespace git_status;
 
 TEST(vcs_status_badge, a_file_status_reads_as_its_first_rule_says) {
+    init_core();  // badges intern their theme class names
     struct text_case {
         uint64_t status;
         char const* text;
@@ -44,6 +46,7 @@ TEST(vcs_status_badge, a_file_status_reads_as_its_first_rule_says) {
 }
 
 TEST(vcs_status_badge, a_folder_status_lists_the_states_below_it) {
+    init_core();  // badges intern their theme class names
     struct text_case {
         uint64_t folder;
         uint64_t submodule;
@@ -69,6 +72,7 @@ TEST(vcs_status_badge, a_folder_status_lists_the_states_below_it) {
 }
 
 TEST(vcs_status_badge, without_a_tracker_no_row_gets_a_badge) {
+    init_core();  // badges intern their theme class names
     EXPECT_FALSE(create_file_status_badge(nullptr, "/a/b.c"));
     EXPECT_FALSE(create_folder_status_badge(nullptr, "/a"));
 }

@@ -133,6 +133,8 @@ TEST_F(window_project_threads, save_as_stores_the_folders_relative_to_the_new_fi
     mkdir((folder.path() + "/new/src").c_str(), 0700);
     window->add_folder(folder.path() + "/new/src", false);
     window->add_folder("/opt/outside", false);
+    // The folders' scans end, and say so in the status, before the save.
+    drain();
     std::string const chosen = folder.path() + "/new/team.corvane-project";
     dialogs.saved_paths = {chosen};
     window->prompt_save_project_as();
