@@ -29,7 +29,7 @@
 #include "core/main_thread_queue.h"
 #include "core/task_pool.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/support/filter_bench_support.h"
+#include "bench/ui/filter/filter_bench_support.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/temporary_folder.h"
 #include "ui/filter/filter_source.h"

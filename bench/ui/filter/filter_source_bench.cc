@@ -23,7 +23,7 @@
 
 #include "core/task_pool.h"
 #include "render/render_context.h"
-#include "tests/support/filter_bench_support.h"
+#include "bench/ui/filter/filter_bench_support.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/pixel_surface.h"
