@@ -103,7 +103,9 @@ TEST_F(find_in_files_search_threads, unsaved_buffers_are_searched_under_their_na
 }
 
 TEST_F(find_in_files_search_threads, a_newer_search_cancels_the_running_one_and_owns_the_sheet) {
-    write_many(600);
+    // Enough files that the first search still runs when the second starts,
+    // few enough for the sanitizer builds' slower results sheet.
+    write_many(150);
     std::string const where = folder.path();
     search->find_all(request(where.c_str()), search_settings(), false);
     search_spec* const first = search->running_search();
@@ -112,7 +114,7 @@ TEST_F(find_in_files_search_threads, a_newer_search_cancels_the_running_one_and_
     wait_for_the_end();
     std::string const text = results_sheets().at(0)->buffer()->text_utf8();
     // The first search's late pieces were dropped: one footer, the second's.
-    EXPECT_TRUE(ends_with(text, "\n\n599 matches across 599 files\n"));
+    EXPECT_TRUE(ends_with(text, "\n\n149 matches across 149 files\n"));
     EXPECT_EQ(text.find(" across "), text.rfind(" across "));
 }
 
