@@ -3,8 +3,8 @@
 // matched, asks the user to confirm with the counts, and on confirmation
 // has the window replace every match in each file's buffer. Nothing is
 // written to disk here. A cancelled search asks nothing and replaces
-// nothing: its files are only part of those that match. It owns the spec
-// and releases both once answered.
+// nothing: its files are only part of those that match. It owns the search
+// record and releases both once answered.
 
 #include <cstdint>
 #include <functional>

@@ -1,14 +1,14 @@
 #pragma once
-// The file search engine: expands a spec's roots into files, searches every
-// file on worker threads and reports to the spec's handler on the main
+// The file search engine: expands a search's roots into files, searches every
+// file on worker threads and reports to the search's handler on the main
 // thread, one report per file in file-list order, then the end.
 
 #include <cstdint>
 
 #include "file_search/search_spec.h"
 
-// Submits the search to the task pool and returns at once. The spec's
-// handler must be set; it owns the spec from now on.
+// Submits the search to the task pool and returns at once. The search's
+// handler must be set; it owns the search record from now on.
 void start_search(search_spec* spec);
 
 // How many threads search `file_count` files on a machine with

@@ -2,7 +2,7 @@
 // The receiver of one search's reports, called on the main thread: once
 // on_begin, on_file for every file with something to report in file-list
 // order, on_error when the expression does not compile, and on_finished
-// last, in which the handler releases itself and its spec.
+// last, in which the handler releases itself and its search record.
 
 #include "file_search/file_search_result.h"
 

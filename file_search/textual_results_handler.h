@@ -2,7 +2,7 @@
 // The results handler of a search that is not a replace: turns the engine's
 // reports into the Find Results text, one piece a call, each piece with the
 // match regions inside it, and hands the pieces to a sink (the results
-// view). It owns the spec and releases both in on_finished.
+// view). It owns the search record and releases both in on_finished.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ using find_results_sink =
 class textual_results_handler final : public search_result_handler {
 public:
     // `finished` runs in on_finished after the last piece, before the
-    // handler and the spec are released (the panel forgets its search).
+    // handler and the search record are released (the panel forgets its search).
     // With `suppress_errors` file errors are only counted in the footer.
     textual_results_handler(find_results_sink sink, std::function<void(search_spec const&)> finished,
                             std::unique_ptr<search_spec> spec, bool suppress_errors);

@@ -67,7 +67,7 @@ inline void ensure_task_pool() {
     ASSERT_TRUE(installed);
 }
 
-// Searches `spec` and returns when on_finished has run; then runs the queue
+// Runs the search `spec` and returns when on_finished has run; then runs the queue
 // once more, so that anything posted after the end would be seen.
 inline recorded_search run_search(search_spec* spec,
                                   std::function<void(file_search_result const&)> on_each_file = {}) {

@@ -27,7 +27,7 @@ struct results_view {
 };
 
 // Runs the search with a textual handler writing into *view; the handler
-// releases the spec.
+// releases the search record.
 void run_textual(std::unique_ptr<search_spec> owned, results_view* view, bool suppress_errors = false) {
     search_spec* const spec = owned.get();
     auto* handler = new textual_results_handler(
