@@ -14,7 +14,7 @@
 #include "app/find/find_state.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/find/scripted_dialogs.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/find/find_window_fixture.h"
 #include "tests/file_search/run_search.h"
 #include "file_search/where_list.h"
 #include "tests/support/file_texts.h"
@@ -25,24 +25,19 @@
 
 namespace {
 
-std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
+using find_testing::with_find_addon;
 
-class find_in_files_panel_threads : public window_test::window_fixture {
+class find_in_files_panel_threads : public find_testing::find_window_fixture {
 protected:
     void SetUp() override {
-        window_fixture::SetUp();
+        find_window_fixture::SetUp();
         if (IsSkipped()) return;
-        file_search_test::ensure_task_pool();
-        install_dialog_backend(&dialogs);
-        window = new_window(addon_factory(&with_find_addon));
-        drain();
         ASSERT_TRUE(window->show_panel("find_in_files", value()));
         panel = dynamic_cast<find_in_files_panel*>(window->find_panel("find_in_files"));
         ASSERT_NE(panel, nullptr);
         addon = dynamic_cast<find_addon*>(window->find_addon(addon_find));
         ASSERT_NE(addon, nullptr);
     }
-    void TearDown() override { install_dialog_backend(nullptr); }
 
     void run_panel_command(char const* name, char const* args = "null") {
         std::vector<command*> commands;
@@ -56,7 +51,6 @@ protected:
         ADD_FAILURE() << name << " is not a command of the panel";
     }
 
-    find_testing::scripted_dialogs dialogs;
     find_in_files_panel* panel = nullptr;
     find_addon* addon = nullptr;
 };

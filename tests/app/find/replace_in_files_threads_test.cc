@@ -14,23 +14,19 @@
 #include "app/find/find_in_files/window_search_locations.h"
 #include "file_search/search_files.h"
 #include "tests/app/find/scripted_dialogs.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/find/find_window_fixture.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/file_search/run_search.h"
 
 namespace {
 
-std::vector<SP<app_addon>> with_find_addon(app_window& window) { return {make_find_addon(window)}; }
+using find_testing::with_find_addon;
 
-class replace_in_files_threads : public window_test::window_fixture {
+class replace_in_files_threads : public find_testing::find_window_fixture {
 protected:
     void SetUp() override {
-        window_fixture::SetUp();
+        find_window_fixture::SetUp();
         if (IsSkipped()) return;
-        file_search_test::ensure_task_pool();
-        install_dialog_backend(&dialogs);
-        window = new_window(addon_factory(&with_find_addon));
-        drain();
         replace = std::make_shared<window_replace>(*window);
         write("a.txt", "old one\n");
         write("b.txt", "two old old\n");
@@ -38,7 +34,6 @@ protected:
         write("d.txt", "nothing here\n");
         for (char const* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) disk[name] = read_back(name);
     }
-    void TearDown() override { install_dialog_backend(nullptr); }
 
     // Runs a replace of "old" by "new" over the folder until it is answered.
     void replace_all_in_folder() {
@@ -63,7 +58,6 @@ protected:
         return nullptr;
     }
 
-    find_testing::scripted_dialogs dialogs;
     std::shared_ptr<window_replace> replace;
     std::map<std::string, std::string> disk;
 };
