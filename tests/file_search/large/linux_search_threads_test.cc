@@ -102,7 +102,15 @@ pattern_case const regex_cases[] = {
     {"else\\s*\\{", true, true},
 };
 
-void PrintTo(pattern_case const& c, std::ostream* out) { *out << c.text; }
+// CTest names each case after this text, and a "[" or "]" in a name splits
+// the list its labels are set from, so they are written as escapes.
+void PrintTo(pattern_case const& c, std::ostream* out) {
+    for (char const* at = c.text; *at; ++at) {
+        if (*at == '[') *out << "\\x5b";
+        else if (*at == ']') *out << "\\x5d";
+        else *out << *at;
+    }
+}
 
 std::string const& linux_root() {
     static std::string const root = [] {
