@@ -38,8 +38,9 @@ uint32_t file_id_table::find(catalogue_file const* file) const {
 }
 
 std::optional<file_id_table::registration> file_id_table::get(uint32_t id, uint64_t stamp) const {
-    if (id >= slots.size() || slots[id].sequence > stamp) return std::nullopt;
-    return registration{slots[id].file, slots[id].folder};
+    slot const* found = id < slots.size() ? &slots[id] : nullptr;
+    if (!found || found->sequence == free_sequence || found->sequence > stamp) return std::nullopt;
+    return registration{found->file, found->folder};
 }
 
 void file_id_table::check_invariants() const {

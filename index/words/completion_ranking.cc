@@ -14,7 +14,7 @@ namespace {
 
 bool is_word_text(substring text) {
     if (text.empty()) return false;
-    auto const c = static_cast<unsigned char>(text[0]);
+    auto const c = static_cast<unsigned char>(text.begin[0]);
     if (c == ' ' || c == '\n') return false;
     bool const punctuation = c >= 33 && c <= 127 && !std::isalnum(c) && c != '_';
     return !punctuation;
@@ -25,10 +25,10 @@ unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast
 // The first bytes equal, the rest of the prefix found in order, without case.
 bool matches_prefix(substring prefix, substring text) {
     if (prefix.empty()) return true;
-    if (text.empty() || lower(prefix[0]) != lower(text[0])) return false;
+    if (text.empty() || lower(prefix.begin[0]) != lower(text.begin[0])) return false;
     std::size_t at = 1;
     for (std::size_t i = 1; i < prefix.length(); ++i) {
-        while (at < text.length() && lower(text[at]) != lower(prefix[i])) ++at;
+        while (at < text.length() && lower(text.begin[at]) != lower(prefix.begin[i])) ++at;
         if (at == text.length()) return false;
         ++at;
     }
@@ -37,7 +37,8 @@ bool matches_prefix(substring prefix, substring text) {
 
 bool only_a_number(substring text) {
     bool digit = false;
-    for (char c : text) {
+    for (char const* at = text.begin; at != text.end; ++at) {
+        char const c = *at;
         if (c >= '0' && c <= '9') {
             digit = true;
         } else if (c != '-' && c != '.') {
@@ -84,7 +85,7 @@ std::string read_suffix(word_table const& table, std::size_t c, uint32_t flags) 
         word_entry const& word = table.words[static_cast<std::size_t>(token)];
         substring const text(word.text, word.text + word.length);
         if (text.length() == 1) {
-            char const ch = text[0];
+            char const ch = text.begin[0];
             if (ch == ' ' || ch == '.' || ch == '_') {
                 suffix += ch;
             } else if ((ch == '(' || ch == '[') && (flags & trailing_open_bracket) &&

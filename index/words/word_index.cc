@@ -18,7 +18,7 @@ catalogue_dir const* find_dir_below(word_folder const& folder, substring path) {
     catalogue_dir const* dir = folder.root;
     substring rest = path.substr(folder.root->path.length());
     while (!rest.empty()) {
-        if (rest[0] == '/') {
+        if (rest.begin[0] == '/') {
             rest = rest.substr(1);
             continue;
         }
@@ -70,7 +70,7 @@ std::vector<chosen_file> word_index::choose_files(substring current_path, uint32
         if (!folder.root) continue;
         substring const root = folder.root->path;
         bool placed = false;
-        if (current_path.length() > root.length() && current_path[root.length()] == '/' &&
+        if (current_path.length() > root.length() && current_path.begin[root.length()] == '/' &&
             folder.names.compare(current_path.substr(0, root.length()), root) == 0) {
             substring dir_path = branch_path(current_path);
             for (uint32_t up = 0;; ++up) {

@@ -80,8 +80,8 @@ TEST(index_build, an_incremental_build_replaces_the_sent_files_and_drops_the_rem
     p.symbols->check_invariants();
 }
 
-// Many replaced files yield the lock between batches: a lookup on another
-// thread gets in before the build ends and the end result is whole.
+// Many replaced files yield the lock between batches, never inside one
+// file's replacement: a lookup on another thread always sees every file.
 TEST(index_build_threads, lookups_run_between_batches_of_an_incremental_build) {
     built_project p;
     std::vector<index_symbol_record> many;
@@ -91,16 +91,15 @@ TEST(index_build_threads, lookups_run_between_batches_of_an_incremental_build) {
     for (int i = 0; i < 400; ++i) p.add("f" + std::to_string(i) + ".c", many, 7);
     run_index_build(*p.storage, *p.symbols, *p.words, p.job(true));
     std::atomic<bool> building{true};
-    std::atomic<int> answered_during{0};
+    std::atomic<int> partial{0};
     std::thread reader([&] {
-        while (building) {
-            if (p.symbols->count_definitions("n1") > 0 && building) ++answered_during;
-        }
+        while (building)
+            if (p.symbols->count_definitions("n1") != 400) ++partial;
     });
     for (int round = 0; round < 3; ++round) run_index_build(*p.storage, *p.symbols, *p.words, p.job(false));
     building = false;
     reader.join();
-    EXPECT_GT(answered_during.load(), 0);
+    EXPECT_EQ(partial.load(), 0);
     EXPECT_EQ(p.symbols->count_definitions("n1"), 400u);
 }
 

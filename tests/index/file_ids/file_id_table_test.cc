@@ -40,7 +40,9 @@ TEST(file_id_table, ids_are_dense_and_reuse_the_latest_freed) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " stamp " << c.stamp);
         auto const got = table->get(c.id, c.stamp);
         ASSERT_EQ(got.has_value(), c.expected != nullptr);
-        if (got) EXPECT_EQ(got->file, c.expected);
+        if (got) {
+            EXPECT_EQ(got->file, c.expected);
+        }
     }
     EXPECT_EQ(table->get(1, 4)->folder, 2);
     table->check_invariants();
@@ -98,7 +100,9 @@ TEST(file_id_table, random_changes_agree_with_a_model_of_registrations) {
                 bool const resolves = r.live && r.id == id && r.sequence <= stamp;
                 auto const got = table->get(id, stamp);
                 ASSERT_EQ(got.has_value(), resolves) << "id " << id << " stamp " << stamp;
-                if (got) EXPECT_EQ(got->file, file_at(files, f));
+                if (got) {
+                    EXPECT_EQ(got->file, file_at(files, f));
+                }
             }
         }
     }

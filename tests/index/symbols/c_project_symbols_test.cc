@@ -31,22 +31,27 @@ namespace {
 using symbol_test::memory_storage;
 using symbol_test::project_folder;
 
-// The shipped C syntax and its symbol settings, in memory.
+// The shipped C syntax with its symbol settings and the default ones, in
+// memory.
 struct c_services {
     c_services() {
+        add_package_file("Default", "Symbol List.tmPreferences");
         std::string const package = test_support::source_dir() + "/packages/C++";
         for (auto const& entry : std::filesystem::directory_iterator(package)) {
             std::string const name = entry.path().filename().string();
             if (!entry.is_regular_file()) continue;
-            if (!name.ends_with(".tmLanguage") && !name.ends_with(".tmPreferences")) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            resources.files["Packages/C++/" + name] = {bytes.str(), 1};
+            if (name.ends_with(".tmLanguage") || name.ends_with(".tmPreferences")) add_package_file("C++", name);
         }
         meta_info = std::make_unique<MetaInfoStore>(&resources);
         catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
         syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue.get());
+    }
+
+    void add_package_file(std::string const& package, std::string const& name) {
+        std::ifstream in(test_support::source_dir() + "/packages/" + package + "/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        resources.files["Packages/" + package + "/" + name] = {bytes.str(), 1};
     }
 
     catalogue_test::loader resources;

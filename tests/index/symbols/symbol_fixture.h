@@ -10,11 +10,18 @@
 
 #include "catalogue/catalogue.h"
 #include "core/binary_stream.h"
+#include "core/init_core.h"
 #include "core/string_buffer.h"
 #include "index/crawl_storage.h"
 #include "index/index_records.h"
 
 namespace symbol_test {
+
+// The index hashes names, which needs the core set up, as a program does first.
+inline bool const core_ready = [] {
+    init_core();
+    return true;
+}();
 
 class memory_storage final : public crawl_storage {
 public:

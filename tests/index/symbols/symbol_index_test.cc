@@ -304,8 +304,15 @@ TEST(symbol_index, random_changes_answer_as_a_scan_of_every_record) {
         }
         for (char const* name : names) {
             for (uint8_t kind : {uint8_t(0), function_kind}) {
-                // The oracle: every definition of the name in every file,
-                // once for each distinct key of the name the file holds.
+                // The oracle: every definition of the name in a file, once
+                // for each key of the name the file holds (as a definition
+                // or a reference) that some file defines.
+                std::set<std::tuple<uint32_t, uint8_t, uint8_t>> defined;
+                for (catalogue_file const* f : files)
+                    if (!removed.count(f))
+                        for (auto const& r : project.kept[f])
+                            if (r.name == substring(name) && !(r.flags & 1))
+                                defined.insert({r.syntax_hash, r.letter, r.kind});
                 std::vector<std::tuple<std::string, int, int, int, int>> expected;
                 uint64_t definitions = 0;
                 for (catalogue_file const* f : files) {
@@ -313,15 +320,14 @@ TEST(symbol_index, random_changes_answer_as_a_scan_of_every_record) {
                     auto const& records = project.kept[f];
                     std::set<std::tuple<uint32_t, uint8_t, uint8_t>> keys;
                     for (auto const& r : records)
-                        if (r.name == substring(name) && !(r.flags & 1) && (!kind || r.kind == kind))
+                        if (r.name == substring(name) && (!kind || r.kind == kind) &&
+                            defined.count({r.syntax_hash, r.letter, r.kind}))
                             keys.insert({r.syntax_hash, r.letter, r.kind});
-                    for (auto const& key : keys) {
-                        (void)key;
+                    for (std::size_t k = 0; k < keys.size(); ++k)
                         for (auto const& r : records)
                             if (r.name == substring(name) && !(r.flags & 1) && (!kind || r.kind == kind))
                                 expected.push_back({project_folder::path_of(f), r.row + 1, r.column + 1, r.kind,
                                                     r.letter});
-                    }
                     if (!kind)
                         for (auto const& r : records) definitions += r.name == substring(name) && !(r.flags & 1);
                 }
@@ -332,7 +338,9 @@ TEST(symbol_index, random_changes_answer_as_a_scan_of_every_record) {
                 std::sort(expected.begin(), expected.end());
                 std::sort(got.begin(), got.end());
                 ASSERT_EQ(got, expected) << "round " << round << " name " << name << " kind " << int(kind);
-                if (!kind) ASSERT_EQ(project.index->count_definitions(name), definitions);
+                if (!kind) {
+                    ASSERT_EQ(project.index->count_definitions(name), definitions);
+                }
             }
         }
     }

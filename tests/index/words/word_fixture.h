@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "core/binary_stream.h"
+#include "core/init_core.h"
 #include "core/utf_conversions.h"
 #include "index/build_word_table.h"
 #include "index/crawl_storage.h"
@@ -18,6 +19,12 @@
 #include "tandril/text/lexer/scope_name.h"
 
 namespace word_test {
+
+// The index hashes names, which needs the core set up, as a program does first.
+inline bool const core_ready = [] {
+    init_core();
+    return true;
+}();
 
 class memory_storage final : public crawl_storage {
 public:

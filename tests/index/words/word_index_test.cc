@@ -56,8 +56,8 @@ TEST(word_index, files_are_chosen_nearest_first_the_same_syntax_before_others) {
     p.add("/p/src/sub/deeper.c", c_hash);
     p.add("/p/src/script.py", python_hash);
     catalogue_file const* cleared = p.add("/p/src/cleared.c", c_hash);
-    p.add("/p/src/unset.c", ~0u);
     p.add("/p/other/far.c", c_hash);  // outside the current file's directory: not walked
+    p.add("/p/src/unset.c", ~0u);     // the last id, beyond the hashes
     {
         auto held = p.index->keys_lock();
         p.index->clear_file(p.file_ids->find(cleared));
@@ -78,6 +78,7 @@ TEST(word_index, an_uncatalogued_directory_walks_up_and_other_folders_start_at_t
     project p;
     p.add("/p/a.c", c_hash);
     p.add("/p/b.c", c_hash);
+    p.add("/p/sub/c.c", c_hash);  // cut: the list holds as many files as are registered
     // The current file's folder is not catalogued: one step up is.
     auto const chosen = p.chosen("/p/new/x.c", c_hash);
     EXPECT_EQ(chosen, (std::map<std::string, uint32_t>{{"/p/new/x.c", 0}, {"/p/a.c", 1}, {"/p/b.c", 1}}));
