@@ -114,6 +114,48 @@ TEST(word_index, a_word_in_two_tables_has_one_id) {
     EXPECT_STREQ(index->intern("gamma"), "gamma");
 }
 
+// One word at every one of `tokens` positions: 8 bytes a token in memory.
+std::string stored_uniform_table(uint32_t tokens) {
+    word_table table;
+    table.classes.push_back({"source.c", 0, 0});
+    auto* positions = static_cast<uint32_t*>(table.arena.alloc(4, 4ull * tokens));
+    for (uint32_t i = 0; i < tokens; ++i) positions[i] = i;
+    table.words.push_back({"a", 1, 0, tokens, positions});
+    table.sequence.assign(tokens, 0);
+    binary_output_stream out;
+    write_word_table(out, table);
+    return std::string(out.begin, out.end);
+}
+
+TEST(word_index, past_the_cache_bound_only_the_running_querys_tables_stay) {
+    project p;
+    uint32_t const tokens = 2000000;  // 16 MB a table: two fit under the bound, three do not
+    for (char const* name : {"/p/a.c", "/p/b.c", "/p/c.c"}) {
+        p.add(name, c_hash);
+        p.storage->put(word_table_key(name), stored_uniform_table(tokens));
+    }
+    token_text const current({"x"});
+    auto table = current.table();
+    auto rank_over = [&](std::vector<char const*> const& paths) {
+        std::vector<chosen_file> files = {{"/p/current.c", 0}};
+        for (char const* path : paths) files.push_back({path, 0});
+        memory_arena arena;
+        completion_query query;
+        query.current = table.get();
+        p.index->rank_completions(files, &arena, query);
+    };
+    rank_over({"/p/a.c", "/p/b.c"});
+    EXPECT_EQ(p.index->cached_tables(), 2u);
+    int const reads = p.storage->reads;
+    rank_over({"/p/a.c"});  // cached: not read again
+    EXPECT_EQ(p.storage->reads, reads);
+    rank_over({"/p/c.c"});
+    EXPECT_EQ(p.index->cached_tables(), 1u);
+    EXPECT_LE(p.index->cached_bytes(), word_index::cache_bound);
+    rank_over({"/p/a.c"});  // dropped: read again
+    EXPECT_EQ(p.storage->reads, reads + 2);
+}
+
 // Ranking over the chosen files of a project: the edited buffer's table
 // and its context, the siblings' tables from storage.
 struct ranking {
