@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/memory_arena.h"
 #include "core/ref_counted.h"
 #include "index/file_ids/file_id_table.h"
 #include "index/index_records.h"
@@ -34,8 +35,8 @@ using syntax_name_table = std::unordered_map<uint32_t, std::string>;
 // Full paths the lookups skip: files open in the editor.
 using excluded_paths = std::unordered_set<std::string>;
 
-// One row of list_symbols: views into the index and the syntax names,
-// valid until either changes.
+// One row of list_symbols and of goto symbol in project: the name in the
+// caller's arena, the syntax names views of the caller's table.
 struct project_symbol_row {
     substring name;
     std::vector<substring> syntaxes;  // without repeats
@@ -83,7 +84,10 @@ public:
     void find_references_by_name(std::vector<std::string> const& folder_names, substring name,
                                  syntax_name_table const& syntax_names, excluded_paths const& excluded,
                                  std::vector<symbol_location>* results);
-    void list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names);
+    // The names are copied into `names` before the lock is released: the
+    // builder may free the entries right after.
+    void list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names,
+                      memory_arena* names);
     uint64_t count_definitions(substring name);
     std::optional<symbol_kind_answer> kind_of_name(substring name);
 

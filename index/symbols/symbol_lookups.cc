@@ -102,7 +102,8 @@ void symbol_index::find_references_by_name(std::vector<std::string> const& folde
     sort_by_path(results, from);
 }
 
-void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names) {
+void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names,
+                                memory_arena* names) {
     std::lock_guard<std::mutex> held(guard);
     rows->reserve(rows->size() + entries.size());
     for (auto const& [key, entry] : entries) {
@@ -115,7 +116,7 @@ void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_na
                 last.syntaxes.push_back(syntax);
             continue;
         }
-        project_symbol_row row{entry->name(), {}, entry->kind, entry->letter, 1};
+        project_symbol_row row{dupstr(entry->name(), names), {}, entry->kind, entry->letter, 1};
         if (!syntax.empty()) row.syntaxes.push_back(syntax);
         rows->push_back(std::move(row));
     }

@@ -76,6 +76,7 @@ struct indexed_project {
     SP<symbol_index> index{new symbol_index(storage, file_ids)};
     syntax_name_table syntaxes{{1, "C"}, {2, "Python"}};
     std::map<catalogue_file const*, std::vector<index_symbol_record>> kept;
+    memory_arena names;
 };
 
 TEST(symbol_index, one_entry_per_key_with_per_file_definition_counts) {
@@ -143,7 +144,7 @@ TEST(symbol_index, a_referenced_name_whose_definition_goes_keeps_an_entry_withou
     EXPECT_EQ(references[0].path, "/p/b.c");
     EXPECT_EQ(references[0].type, symbol_reference);
     std::vector<project_symbol_row> rows;
-    project.index->list_symbols(&rows, project.syntaxes);
+    project.index->list_symbols(&rows, project.syntaxes, &project.names);
     EXPECT_TRUE(rows.empty());
 }
 
@@ -207,11 +208,12 @@ TEST(symbol_index, a_reused_id_never_resolves_to_the_new_file_in_an_index_built_
 
 TEST(symbol_index, list_symbols_merges_neighbouring_entries_of_one_name_and_kind) {
     indexed_project project;
-    project.add("a.c", {def("f", function_kind, 'f', 1), def("f", function_kind, 'x', 1), def("f", function_kind, 'f', 2),
+    project.add("a.c", {def("f", function_kind, 'f', 1), def("f", function_kind, 'x', 1),
+                        def("f", function_kind, 'f', 2),
                         def("g", function_kind, 'f', 7), def("g", variable_kind, 'v', 7), ref("unused")});
     project.collate();
     std::vector<project_symbol_row> rows;
-    project.index->list_symbols(&rows, project.syntaxes);
+    project.index->list_symbols(&rows, project.syntaxes, &project.names);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, substring("f"));
     EXPECT_EQ(rows[0].letter, 'f');  // the kind's own letter once two letters merge
