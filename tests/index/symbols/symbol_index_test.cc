@@ -348,4 +348,25 @@ TEST(symbol_index, random_changes_answer_as_a_scan_of_every_record) {
     }
 }
 
+// Stored records damaged after the index was built (cut or with flipped
+// bytes) give no locations or only what they still hold: never a crash.
+TEST(symbol_index, damaged_records_read_back_as_what_they_still_hold) {
+    std::mt19937 random(13);
+    indexed_project project;
+    std::vector<index_symbol_record> records;
+    for (int i = 0; i < 20; ++i) records.push_back(def("name", function_kind, 'f', 1, i, i));
+    project.add("a.c", records);
+    project.collate();
+    std::string const good = project.storage->values["/p/a.c"];
+    for (int round = 0; round < 500; ++round) {
+        std::string damaged = good.substr(0, random() % (good.size() + 1));
+        for (int flips = random() % 4; flips > 0 && !damaged.empty(); --flips)
+            damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
+        project.storage->values["/p/a.c"] = damaged;
+        auto const found = project.definitions("name");
+        ASSERT_LE(found.size(), records.size());
+        for (auto const& l : found) EXPECT_EQ(l.path, "/p/a.c");
+    }
+}
+
 }  // namespace

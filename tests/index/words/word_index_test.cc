@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <random>
 
 #include "tests/index/words/word_fixture.h"
 
@@ -305,6 +306,24 @@ TEST(completion_ranking, texts_over_255_bytes_are_never_returned) {
     auto const ranked = r.rank(0);
     EXPECT_LT(ranking::score_of(ranked, long_word), 0);
     EXPECT_GT(ranking::score_of(ranked, longest), 0);
+}
+
+// Damaged stored tables (cut or with flipped bytes) read as empty or as
+// what they still hold; the ranking goes on over the rest.
+TEST(completion_ranking, damaged_stored_tables_never_break_a_ranking) {
+    std::mt19937 random(9);
+    std::string const good = token_text({"x", " ", "=", " ", "value", "(", " ", "x", " ", "=", " ", "other"}).stored();
+    for (int round = 0; round < 200; ++round) {
+        ranking r({"x", " ", "=", " ", "w"});
+        r.sibling("good.c", {"x", " ", "=", " ", "value"});
+        std::string damaged = good.substr(0, random() % (good.size() + 1));
+        for (int flips = random() % 4; flips > 0 && !damaged.empty(); --flips)
+            damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
+        r.p.add("/p/damaged.c", c_hash);
+        r.p.storage->put(word_table_key("/p/damaged.c"), damaged);
+        auto const ranked = r.rank(trailing_symbols | trailing_open_bracket);  // checks finite scores and order
+        ASSERT_GT(ranking::score_of(ranked, "value"), 0) << "round " << round;
+    }
 }
 
 }  // namespace
