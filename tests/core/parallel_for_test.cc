@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -182,6 +183,38 @@ TEST(parallel_for_threads, outside_threads_at_once_all_complete) {
     }
     for (auto& caller : callers) caller.join();
     for (int t = 0; t < threads; ++t) EXPECT_EQ(failures[t], 0) << "caller " << t;
+}
+
+// Random inputs through a map and a per-worker sum give the serial loop's
+// result for each grain the editor's loops use.
+template <std::size_t Grain>
+void expect_serial_result(task_pool* pool, std::vector<uint64_t> const& input) {
+    auto const mix = [](uint64_t v) { return (v ^ (v >> 29)) * 0xbf58476d1ce4e5b9ull; };
+    std::vector<uint64_t> serial(input.size());
+    uint64_t serial_sum = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) serial_sum += serial[i] = mix(input[i]);
+    std::vector<uint64_t> mapped(input.size());
+    std::vector<uint64_t> sums(pool->worker_count());
+    parallel_for<Grain>(pool, std::size_t(0), input.size(), [&](std::size_t i) {
+        mapped[i] = mix(input[i]);
+        sums[current_worker_index()] += mapped[i];
+    });
+    EXPECT_EQ(mapped, serial) << "grain " << Grain << " n " << input.size();
+    uint64_t sum = 0;
+    for (uint64_t s : sums) sum += s;
+    EXPECT_EQ(sum, serial_sum) << "grain " << Grain << " n " << input.size();
+}
+
+TEST(parallel_for_threads, random_inputs_give_the_serial_result_for_every_grain) {
+    task_pool pool(7);
+    std::mt19937_64 random(5);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<uint64_t> input(random() % 20000);
+        for (uint64_t& v : input) v = random();
+        expect_serial_result<1>(&pool, input);
+        expect_serial_result<64>(&pool, input);
+        expect_serial_result<4096>(&pool, input);
+    }
 }
 
 // A pool without worker threads still runs loops: the caller does it all.

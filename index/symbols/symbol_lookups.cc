@@ -1,0 +1,160 @@
+// The questions the editor asks the symbol index: where a name is defined
+// or referenced, which symbols the project defines, how many definitions a
+// name has and what kind of symbol it is.
+
+#include <algorithm>
+
+#include "catalogue/catalogue.h"
+#include "core/path_functions.h"
+#include "core/string_buffer.h"
+#include "index/crawl_storage.h"
+#include "index/symbols/symbol_index.h"
+#include "ui/theme/symbol_kind.h"
+
+namespace {
+
+constexpr uint8_t any_type = 255;
+
+bool queryable(substring name) { return !name.empty() && name.length() <= symbol_entry::longest_name; }
+
+substring syntax_name_of(syntax_name_table const& syntax_names, uint32_t hash) {
+    auto const found = syntax_names.find(hash);
+    return found == syntax_names.end() ? substring() : substring(found->second);
+}
+
+void sort_by_path(std::vector<symbol_location>* results, std::size_t from) {
+    std::sort(results->begin() + static_cast<std::ptrdiff_t>(from), results->end(),
+              [](symbol_location const& a, symbol_location const& b) { return a.path < b.path; });
+}
+
+uint8_t default_letter(uint8_t kind) {
+    return static_cast<uint8_t>(letter_from_kind(static_cast<symbol_kind>(kind)));
+}
+
+}  // namespace
+
+symbol_index::entry_map::const_iterator symbol_index::first_named(substring name) const {
+    return entries.lower_bound(symbol_key{name, 0, 0, 0});
+}
+
+void symbol_index::scan_entry_files(symbol_entry const& entry, std::vector<std::string> const& folder_names,
+                                    uint8_t wanted_type, uint8_t kind_filter, uint8_t letter_filter,
+                                    substring syntax, excluded_paths const& excluded,
+                                    std::vector<symbol_location>* results) {
+    string_buffer path, relative, value;
+    std::vector<index_symbol_record> records;
+    for (symbol_file_count const element : entry.files) {
+        auto const registration = file_ids->get(element.file, stamp);
+        if (!registration || !registration->file) continue;
+        registration->file->path(&path);
+        std::string const full = path.str();
+        if (excluded.count(full)) continue;
+        uint32_t syntax_hash = 0;
+        if (!read_file_record(*storage, full, &value, &syntax_hash, &records)) continue;
+        registration->file->relative_path(&relative);
+        std::string display = relative.str();
+        auto const folder = static_cast<std::size_t>(registration->folder);
+        if (folder_names.size() >= 2 && folder < folder_names.size()) display = folder_names[folder] + "/" + display;
+        std::string const native = convert_to_native_path(full);
+        for (index_symbol_record const& record : records) {
+            uint8_t const type = (record.flags & symbol_reference_flag) ? symbol_reference : symbol_definition;
+            if (wanted_type != any_type && wanted_type != type) continue;
+            if (record.name != entry.name()) continue;
+            if (kind_filter && kind_filter != record.kind) continue;
+            if (letter_filter && letter_filter != record.letter) continue;
+            results->push_back({native, display, syntax.str(), record.row + 1, record.column + 1, type, record.kind,
+                                record.letter});
+        }
+    }
+}
+
+void symbol_index::find_by_name(std::vector<std::string> const& folder_names, substring name, uint8_t kind_filter,
+                                uint8_t letter_filter, syntax_name_table const& syntax_names,
+                                excluded_paths const& excluded, std::vector<symbol_location>* results) {
+    if (!queryable(name)) return;
+    std::lock_guard<std::mutex> held(guard);
+    auto it = first_named(name);
+    if (it == entries.end() || it->second->name() != name) return;
+    results->reserve(results->size() + 64);
+    std::size_t const from = results->size();
+    for (; it != entries.end() && it->second->name() == name; ++it) {
+        symbol_entry const& entry = *it->second;
+        if (entry.definitions == 0) continue;
+        if (kind_filter && kind_filter != entry.kind) continue;
+        if (letter_filter && letter_filter != entry.letter) continue;
+        scan_entry_files(entry, folder_names, symbol_definition, kind_filter, letter_filter,
+                         syntax_name_of(syntax_names, entry.syntax_hash), excluded, results);
+    }
+    sort_by_path(results, from);
+}
+
+void symbol_index::find_references_by_name(std::vector<std::string> const& folder_names, substring name,
+                                           syntax_name_table const& syntax_names, excluded_paths const& excluded,
+                                           std::vector<symbol_location>* results) {
+    if (!queryable(name)) return;
+    std::lock_guard<std::mutex> held(guard);
+    std::size_t const from = results->size();
+    for (auto it = first_named(name); it != entries.end() && it->second->name() == name; ++it) {
+        symbol_entry const& entry = *it->second;
+        scan_entry_files(entry, folder_names, symbol_reference, 0, 0, syntax_name_of(syntax_names, entry.syntax_hash),
+                         excluded, results);
+    }
+    sort_by_path(results, from);
+}
+
+void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names,
+                                memory_arena* names) {
+    std::lock_guard<std::mutex> held(guard);
+    rows->reserve(rows->size() + entries.size());
+    for (auto const& [key, entry] : entries) {
+        if (entry->definitions == 0) continue;
+        substring const syntax = syntax_name_of(syntax_names, entry->syntax_hash);
+        if (!rows->empty() && rows->back().name == entry->name() && rows->back().kind == entry->kind) {
+            project_symbol_row& last = rows->back();
+            last.letter = default_letter(entry->kind);
+            if (!syntax.empty() && std::find(last.syntaxes.begin(), last.syntaxes.end(), syntax) == last.syntaxes.end())
+                last.syntaxes.push_back(syntax);
+            continue;
+        }
+        project_symbol_row row{dupstr(entry->name(), names), {}, entry->kind, entry->letter, 1};
+        if (!syntax.empty()) row.syntaxes.push_back(syntax);
+        rows->push_back(std::move(row));
+    }
+}
+
+uint64_t symbol_index::count_definitions(substring name) {
+    if (is_collating() || !queryable(name)) return 0;
+    std::lock_guard<std::mutex> held(guard);
+    uint64_t total = 0;
+    for (auto it = first_named(name); it != entries.end() && it->second->name() == name; ++it)
+        total += it->second->definitions;
+    return total;
+}
+
+std::optional<symbol_kind_answer> symbol_index::kind_of_name(substring name) {
+    if (is_collating()) return std::nullopt;
+    if (!queryable(name)) return symbol_kind_answer{};
+    std::lock_guard<std::mutex> held(guard);
+    uint8_t kind = 0;
+    uint8_t letter = 0;
+    constexpr auto type = static_cast<uint8_t>(symbol_kind::type);
+    constexpr auto function = static_cast<uint8_t>(symbol_kind::function);
+    for (auto it = first_named(name); it != entries.end() && it->second->name() == name; ++it) {
+        symbol_entry const& entry = *it->second;
+        if (entry.kind == 0 && entry.letter == 0) continue;
+        if (kind == 0 || kind == entry.kind) {
+            kind = entry.kind;
+            if (letter == 0) {
+                letter = entry.letter;
+            } else if (letter != entry.letter) {
+                letter = default_letter(kind);
+            }
+        } else if ((kind == type && entry.kind == function) || (kind == function && entry.kind == type)) {
+            if (entry.kind == function) letter = entry.letter;
+            kind = function;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return symbol_kind_answer{kind, letter};
+}
