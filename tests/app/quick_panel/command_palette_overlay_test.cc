@@ -209,6 +209,16 @@ TEST_F(command_palette_overlay_threads, it_lists_only_commands_without_arguments
     EXPECT_TRUE(palette->lists_command("a"));
     EXPECT_FALSE(palette->lists_command("off")) << "disabled";
     EXPECT_FALSE(palette->lists_command("no_such_command"));
+    // The window answers the plug-in host through its palette.
+    for (char const* name : {"a", "off", "no_such_command", "c"})
+        EXPECT_EQ(window->palette_lists_command(name), palette->lists_command(name)) << name;
+}
+
+TEST_F(command_palette_overlay_threads, a_window_without_a_palette_lists_no_command) {
+    SP<edit_window> bare = new_window();
+    drain();
+    EXPECT_FALSE(bare->palette_lists_command("a"));
+    bare->sheet_list()->clear();
 }
 
 
