@@ -36,6 +36,10 @@ protected:
         if (IsSkipped()) return;
         overlay = find<goto_anything_overlay>("goto");
         ASSERT_NE(overlay, nullptr);
+        // As the shipped preferences leave it out.
+        value_array excluded;
+        excluded.push_back(value(std::string(".git")));
+        window->window_settings()->set(substring("folder_exclude_patterns"), value(std::move(excluded)));
         ASSERT_TRUE(window->folder_list()->add_folder(substring(repo.path("r"))));
         ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return goto_addon->folder_files().scanned(); }));
         // The side bar hands the repository to the tracker after its scan.
