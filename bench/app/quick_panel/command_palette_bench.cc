@@ -99,8 +99,12 @@ struct palette_rig {
         parse_key_bindings(parsed(packages_folder() / "Default" / "Default (Linux).corvane-keymap"), &bindings);
         for (auto const& f : fs::recursive_directory_iterator(packages_folder())) {
             // Hidden syntaxes are not offered.
-            if (f.path().extension() == ".corvane-syntax" && read_file(f.path()).find("\nhidden: true") == std::string::npos)
-                syntaxes.push_back(f.path().stem().string());
+            std::string const kind = f.path().extension().string();
+            if (kind != ".corvane-syntax" && kind != ".tmLanguage") continue;
+            std::string const text = read_file(f.path());
+            bool const hidden = text.find("\nhidden: true") != std::string::npos ||
+                                text.find("<key>hidden</key>\n\t<true/>") != std::string::npos;
+            if (!hidden) syntaxes.push_back(f.path().stem().string());
         }
         std::sort(syntaxes.begin(), syntaxes.end());
 
