@@ -316,6 +316,25 @@ TEST_F(goto_anything_files_threads, a_file_and_a_symbol_typed_at_once_list_the_f
     EXPECT_EQ(caret(start).first, 0) << "the starting sheet stays";
 }
 
+TEST_F(goto_anything_files_threads, odd_file_names_are_listed_and_filtered_without_harm) {
+    // A line feed inside a name, bytes that are no UTF-8, a name near the
+    // file system's longest.
+    std::string const odd[] = {"odd\nname.txt", "odd\xff\xfe.txt", std::string(250, 'o') + ".txt"};
+    fs::create_directories(folder.path() + "/oddities");
+    for (std::string const& name : odd) write("oddities/" + name, "odd\n");
+    add_folder(folder.path() + "/oddities");
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"odd");
+    ASSERT_NE(overlay->files(), nullptr);
+    std::string shown_names;
+    for (std::string const& n : listed()) shown_names += "[" + n + "]";
+    EXPECT_GE(overlay->files()->row_count(), 3) << shown_names;
+    for (int row = 0; row < overlay->files()->row_count(); ++row)
+        EXPECT_NE(overlay->files()->create_row_control(row), nullptr);
+    overlay->cancel();
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(goto_anything_files_threads, the_remembered_state_round_trips_through_the_window_state) {
     goto_addon->state().selected_items.add("mc", "src/main.cc");
     goto_addon->state().last_filter = "mc";
