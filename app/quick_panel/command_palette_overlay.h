@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/quick_panel/command_file_list.h"
+#include "app/window/panes/command_listing.h"
 #include "app/window/panes/overlay_control.h"
 #include "ui/filter/filter_state.h"
 
@@ -20,7 +21,7 @@ class command_palette_data_source;
 class multi_step_input_control;
 class tandril_text_control;
 
-class command_palette_overlay : public overlay_control {
+class command_palette_overlay : public overlay_control, public command_listing {
 public:
     // The entries, the window and the state may be null; what is given must
     // outlive the overlay. The focus is looked for in the native window of
@@ -44,7 +45,7 @@ public:
 
     // Whether the palette opened where the focus is now lists an entry
     // whose command string is exactly this name.
-    bool lists_command(substring command_name);
+    bool lists_command(substring command_name) override;
 
     multi_step_input_control* input() const { return input_.get(); }
     std::string const& remembered_text() const { return remembered_text_; }

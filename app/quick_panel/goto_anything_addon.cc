@@ -9,7 +9,11 @@
 #include "app/window/sheet_kinds/setting_values.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
+#include "core/string_buffer.h"
 #include "core/task_pool.h"
+#include "vcs/git_repo.h"
+#include "vcs/git_repo_registry.h"
+#include "vcs/git_status.h"
 
 namespace {
 
@@ -18,6 +22,19 @@ SP<folder_list> window_folders(app_window& window) { return SP<folder_list>(wind
 async_file_system* window_file_system(app_window& window) {
     edit_window* w = window.as_edit_window();
     return w ? w->services().file_system : nullptr;
+}
+
+// Leaves out what git reports as ignored; a repository not scanned yet
+// ignores nothing.
+void drop_git_ignored(std::vector<project_folder_files::record>* records, git_repo_registry* git) {
+    if (!git) return;
+    std::erase_if(*records, [git](project_folder_files::record const& r) {
+        SP<git_repo> const repo = git->find_repo(r.file->dir->path);
+        if (!repo) return false;
+        string_buffer path;
+        r.file->path(&path);
+        return (repo->file_status(substring(path.str())) & git_status::ignored) != 0;
+    });
 }
 
 }  // namespace
@@ -54,6 +71,8 @@ void goto_anything_addon::load_state(value const& state) {
 void goto_anything_addon::add_file_entries(goto_file_entries* out) {
     std::vector<project_folder_files::record> records;
     files.list_files(&records);
+    if (bool_setting(*settings_, "goto_anything_exclude_gitignore", false))
+        drop_git_ignored(&records, window_.git_repo_registry().get());
     out->entries.reserve(out->entries.size() + records.size() + 128);
 
     // Open sheets first, the current one last.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "app/quick_panel/goto_symbol_source.h"
+#include "app/quick_panel/parallel_filter_entries.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "core/task_pool.h"
 #include "tandril/text/token/buffer/symbol_requests.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -22,11 +25,16 @@ std::vector<symbol_region> sheet_symbols(sheet* target) {
     return symbol_regions_for_buffer(*text->buffer(), *meta, *catalogue);
 }
 
-location_entries symbol_entries(std::vector<symbol_region> const& symbols) {
-    location_entries made;
-    for (symbol_region const& s : symbols)
-        made.entries.push_back(make_filter_entry(substring(s.name), made.arena.get(), true));
-    return made;
+SP<filter_source> symbol_rows(std::vector<symbol_region> const& symbols) {
+    std::vector<substring> names;
+    std::vector<goto_symbol_source::badge> badges;
+    for (symbol_region const& s : symbols) {
+        names.push_back(substring(s.name));
+        badges.push_back({s.kind, s.letter});
+    }
+    auto arena = std::make_unique<memory_arena>(4096);
+    std::vector<filter_entry> entries = make_filter_entries(names, arena.get(), global_task_pool());
+    return SP<filter_source>(new goto_symbol_source(std::move(entries), std::move(arena), std::move(badges)));
 }
 
 TextBufferView* text_view(sheet* s) {
@@ -41,7 +49,7 @@ goto_symbol_plugin::goto_symbol_plugin(sheet* target_, std::function<void()> don
 
 goto_symbol_plugin::goto_symbol_plugin(sheet* target_, std::function<void()> done,
                                        std::vector<symbol_region> symbols)
-    : location_list(symbol_entries(symbols), std::move(done)), target(target_), symbols_(std::move(symbols)) {
+    : location_list(symbol_rows(symbols), std::move(done)), target(target_), symbols_(std::move(symbols)) {
     TextBufferView* view = text_view(target);
     int64_t const caret = view && !view->selection().empty() ? (view->selection().end() - 1)->b : 0;
     for (std::size_t i = 0; i < symbols_.size() && symbols_[i].region.begin() <= caret; ++i)

@@ -34,7 +34,8 @@ location_entries word_entries(sheet* target) {
     if (!view) return made;
     std::vector<u32substring> found;
     memory_arena word_arena(4096);
-    view->buffer->collect_completion_words(0, 3, &found, &word_arena);
+    // No caret position: a position would leave out the words around it.
+    view->buffer->collect_completion_words(-1, 3, &found, &word_arena);
     std::vector<substring> texts;
     for (u32substring const& word : found)
         texts.push_back(dupstr(substring(convert_utf32_to_utf8(std::u32string(word.begin, word.end))), &word_arena));
@@ -45,7 +46,7 @@ location_entries word_entries(sheet* target) {
 }  // namespace
 
 goto_word_plugin::goto_word_plugin(sheet* target_, std::function<void()> done, goto_anything_file_handler* files_)
-    : location_list(word_entries(target_), std::move(done)), target(target_), files(files_) {}
+    : location_list(plain_location_rows(word_entries(target_)), std::move(done)), target(target_), files(files_) {}
 
 void goto_word_plugin::set_text(substring text) {
     TextBufferView* view = text_view(target);
@@ -67,12 +68,11 @@ void goto_word_plugin::on_selection_changed(int) {
     if (row >= 0 && row < source->row_count())
         word = convert_utf8_to_utf32(source->entry_display_text(source->entry_of_row(row)));
     searched_ = leading + word + trailing;
-    TextBufferView* view = text_view(target);
-    if (!view) return;
-    if (searched_.empty()) return;
-    // A word no longer in the text still leaves the pattern for the find
-    // commands; nothing chosen leaves the pattern alone.
+    // The find commands go on with what was searched, also a word no longer
+    // in the text, and with nothing when nothing was chosen.
     if (files) files->set_find_text(convert_utf32_to_utf8(searched_));
+    TextBufferView* view = text_view(target);
+    if (!view || searched_.empty()) return;
     uint32_t options = find_case_sensitive | find_wrap;
     if (leading.empty() && trailing.empty()) options |= find_whole_word;
     SelectionRegion const match =

@@ -5,10 +5,14 @@
 #include "ui/rows/table_control.h"
 #include "ui/scroll/scroll_area_control.h"
 
-location_list::location_list(location_entries made, std::function<void()> done_) : done(std::move(done_)) {
-    source_ = SP<filter_source>(
-        new filter_source(std::move(made.entries), std::move(made.arena), "quick_panel", 0, nullptr));
-    source_->set_single_label(true);
+SP<filter_source> plain_location_rows(location_entries made) {
+    SP<filter_source> rows(new filter_source(std::move(made.entries), std::move(made.arena), "quick_panel", 0, nullptr));
+    rows->set_single_label(true);
+    return rows;
+}
+
+location_list::location_list(SP<filter_source> source, std::function<void()> done_)
+    : done(std::move(done_)), source_(std::move(source)) {
     table_ = SP<table_control>(new table_control(source_, "quick_panel", "mini_quick_panel_row", false));
     table_->set_handler(this);
     table_->set_min_visible_rows(1.5);

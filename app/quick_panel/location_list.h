@@ -22,6 +22,9 @@ struct location_entries {
 class scroll_area_control;
 class table_control;
 
+// A list of plain rows over the entries.
+SP<filter_source> plain_location_rows(location_entries made);
+
 class location_list : public location_plugin, public table_control_handler {
 public:
     ~location_list() override;
@@ -37,7 +40,7 @@ public:
 
 protected:
     // `done` runs when a row is clicked.
-    location_list(location_entries made, std::function<void()> done);
+    location_list(SP<filter_source> source, std::function<void()> done);
     // Filters by the text; the row to select is the moved-to row while it
     // is listed, else `fallback`.
     void filter(substring text, int fallback);

@@ -45,6 +45,9 @@ public:
     virtual bool show_overlay(substring name, value const& args) = 0;
     virtual control* find_overlay(substring name) = 0;
     virtual void hide_overlay() = 0;
+    // Whether the command palette, opened where the focus is now, lists the
+    // command by its bare name; false without a palette.
+    virtual bool palette_lists_command(substring command_name) = 0;
     virtual value extract_variables(bool for_build) = 0;
     // Group: negative or out of range is the active one. Null when no sheet
     // could be made.

@@ -10,6 +10,7 @@
 #include "app/window/edit_window_command_host.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/layout/window_parts_layout.h"
+#include "app/window/panes/command_listing.h"
 #include "app/window/panes/pane_container_control.h"
 #include "app/window/panes/pane_context.h"
 #include "app/window/sheet_kinds/setting_values.h"
@@ -264,6 +265,11 @@ bool edit_window::show_overlay(substring name, value const& args) {
 control* edit_window::find_overlay(substring name) {
     pane_container_control* p = pane(active_group());
     return p ? p->find_overlay(name) : nullptr;
+}
+
+bool edit_window::palette_lists_command(substring command_name) {
+    auto* palette = dynamic_cast<command_listing*>(find_overlay("command_palette"));
+    return palette && palette->lists_command(command_name);
 }
 
 void edit_window::hide_overlay() {

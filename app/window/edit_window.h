@@ -166,6 +166,7 @@ public:
     bool show_overlay(substring name, value const& args) override;
     control* find_overlay(substring name) override;
     void hide_overlay() override;
+    bool palette_lists_command(substring command_name) override;
     value extract_variables(bool for_build) override;
     sheet* open_file(substring path, int group, unsigned int flags) override {
         return open_file(path, 0, group, flags);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/quick_panel/multi_step_input_control.h"
+#include "app/window/commands/window_command_host.h"
+#include "app/window/folders/folder_list.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/utf_conversions.h"
@@ -121,6 +123,30 @@ TEST_F(command_palette_overlay_threads, typing_narrows_and_return_runs_the_first
     EXPECT_EQ(runs(), strings{"run c"});
 }
 
+TEST_F(command_palette_overlay_threads, the_shipped_caption_runs_the_windows_own_toggle) {
+    // The command file changes on disk: the palette takes the new entries.
+    resources.touch("Packages/Test/Test.corvane-commands",
+                    R"([{"caption": "Toggle Side Bar", "command": "toggle_side_bar"},
+                        {"caption": "Toggle Status Bar", "command": "toggle_status_bar"}])");
+    for (int i = 0; i < 4; ++i) drain();
+    // A folder gives the side bar something to show.
+    ASSERT_TRUE(window->folder_list()->add_folder(substring(folder.path())));
+    drain();
+    window_command_host* host = window->command_host();
+    ASSERT_NE(host, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        bool const before = host->side_bar_shown();
+        ASSERT_TRUE(show(R"({"overlay": "command_palette"})"));
+        SelectionRegion typed(0, input().size());
+        if (!typed.empty()) input().erase(typed);
+        type(U"togsb");
+        ASSERT_FALSE(rows().empty());
+        EXPECT_EQ(rows().front(), "Toggle Side Bar");
+        ASSERT_TRUE(key(key_codes::enter));
+        EXPECT_EQ(host->side_bar_shown(), !before) << "round " << round;
+    }
+}
+
 TEST_F(command_palette_overlay_threads, a_second_show_overlay_closes_the_focused_palette) {
     ASSERT_TRUE(show(R"({"overlay": "command_palette"})"));
     ASSERT_TRUE(shown());
@@ -209,6 +235,16 @@ TEST_F(command_palette_overlay_threads, it_lists_only_commands_without_arguments
     EXPECT_TRUE(palette->lists_command("a"));
     EXPECT_FALSE(palette->lists_command("off")) << "disabled";
     EXPECT_FALSE(palette->lists_command("no_such_command"));
+    // The window answers the plug-in host through its palette.
+    for (char const* name : {"a", "off", "no_such_command", "c"})
+        EXPECT_EQ(window->palette_lists_command(name), palette->lists_command(name)) << name;
+}
+
+TEST_F(command_palette_overlay_threads, a_window_without_a_palette_lists_no_command) {
+    SP<edit_window> bare = new_window();
+    drain();
+    EXPECT_FALSE(bare->palette_lists_command("a"));
+    bare->sheet_list()->clear();
 }
 
 

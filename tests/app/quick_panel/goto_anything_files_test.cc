@@ -3,18 +3,21 @@
 // several folders), the best match previewed as a transient sheet while
 // typing, Return opening it as a tab, Escape putting back the starting
 // sheet and selection, a location after the file text working on the
-// previewed file, and input starting with a trigger never listing files.
+// previewed file (also when typed before the file loaded: its words, its
+// symbols), and input starting with a trigger never listing files.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/quick_panel/goto_anything_addon.h"
 #include "app/quick_panel/goto_anything_overlay.h"
+#include "app/quick_panel/goto_symbol_plugin.h"
 #include "app/quick_panel/goto_word_plugin.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/text_sheet.h"
@@ -29,6 +32,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Its first line's words are listed too.
+constexpr char guide_text[] = "Notes on the guides\nof words, more guide words and guide-lines\n";
 
 std::string numbered_lines(int count) {
     std::string lines;
@@ -45,7 +51,7 @@ protected:
         put("f.py", numbered_lines(200));
         put("src/main.cc", "int main() {}\n");
         put("src/util.cc", "// util\n");
-        put("docs/guide.txt", "guide\n");
+        put("docs/guide.txt", guide_text);
         put("logo.png", "\x89PNG");
         put("build/util.o", "obj");
         put(".git/config", "[core]\n");
@@ -243,6 +249,90 @@ TEST_F(goto_anything_files_threads, a_chosen_word_becomes_the_find_pattern) {
     EXPECT_EQ(find_texts.back(), "text");
     SelectionRegion const chosen = *start->view()->selection().begin();
     EXPECT_EQ(start->buffer()->text_utf8().substr(size_t(chosen.begin()), 4), "text");
+}
+
+TEST_F(goto_anything_files_threads, a_file_and_a_word_typed_at_once_list_the_files_words_once_it_loaded) {
+    // The preview starts loading while the word part is already there.
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"guide#guide");
+    auto* previewed = dynamic_cast<text_sheet*>(group().transient_sheet());
+    ASSERT_TRUE(wait_loaded(previewed));
+    drain();
+    ASSERT_EQ(previewed->file_name(), project + "/docs/guide.txt");
+    auto* words = dynamic_cast<goto_word_plugin*>(overlay->location());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(overlay->target(), previewed);
+    // Words of three characters or more, a hyphen joining.
+    std::set<std::string> expected;
+    std::string const shown = guide_text;
+    std::regex const word("[A-Za-z0-9_-]+");
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), word); it != std::sregex_iterator(); ++it) {
+        if (it->str().size() >= 3) expected.insert(it->str());
+    }
+    std::set<std::string> listed_words;
+    for (int i = 0; i < words->words()->entry_count(); ++i)
+        listed_words.insert(words->words()->entry_display_text(i).str());
+    EXPECT_EQ(listed_words, expected);
+    // The bare word is found whole, and it is the find pattern.
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(shown, first, std::regex("\\bguide\\b")));
+    SelectionRegion const chosen = *previewed->view()->selection().begin();
+    EXPECT_EQ(chosen, SelectionRegion(int64_t(first.position(0)), int64_t(first.position(0) + 5)));
+    ASSERT_FALSE(find_texts.empty());
+    EXPECT_EQ(find_texts.back(), "guide");
+}
+
+TEST_F(goto_anything_files_threads, a_file_and_a_symbol_typed_at_once_list_the_files_symbols_and_follow_the_choice) {
+    // Every word of a Python file is a symbol here.
+    resources.touch("Packages/Python/Symbols.tmPreferences", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>scope</key><string>source.python word.fixture</string>
+<key>settings</key><dict><key>showInSymbolList</key><string>1</string></dict></dict></plist>)");
+    text->meta_info->load();
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"f.py@");
+    auto* previewed = dynamic_cast<text_sheet*>(group().transient_sheet());
+    ASSERT_TRUE(wait_loaded(previewed));
+    drain();
+    ASSERT_EQ(previewed->file_name(), project + "/f.py");
+    auto* symbols = dynamic_cast<goto_symbol_plugin*>(overlay->location());
+    ASSERT_NE(symbols, nullptr);
+    std::string const shown = previewed->buffer()->text_utf8();
+    std::vector<std::pair<int64_t, std::string>> expected;
+    std::regex const word("\\w+");
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), word); it != std::sregex_iterator(); ++it)
+        expected.emplace_back(int64_t(it->position(0)), it->str());
+    ASSERT_EQ(symbols->rows()->entry_count(), int(expected.size()));
+    for (int i = 0; i < symbols->rows()->entry_count(); ++i)
+        EXPECT_EQ(symbols->rows()->entry_display_text(i).str(), expected[size_t(i)].second) << i;
+
+    // Moving the selection moves the previewed file's caret to the symbol.
+    for (int step = 0; step < 3; ++step) {
+        overlay->move(true);
+        int const entry = symbols->rows()->entry_of_row(symbols->rows()->selected_row());
+        ASSERT_GE(entry, 0);
+        auto const& [at, name] = expected[size_t(entry)];
+        EXPECT_EQ(*previewed->view()->selection().begin(), SelectionRegion(at, at + int64_t(name.size())));
+    }
+    EXPECT_EQ(caret(start).first, 0) << "the starting sheet stays";
+}
+
+TEST_F(goto_anything_files_threads, odd_file_names_are_listed_and_filtered_without_harm) {
+    // A line feed inside a name, bytes that are no UTF-8, a name near the
+    // file system's longest.
+    std::string const odd[] = {"odd\nname.txt", "odd\xff\xfe.txt", std::string(250, 'o') + ".txt"};
+    fs::create_directories(folder.path() + "/oddities");
+    for (std::string const& name : odd) write("oddities/" + name, "odd\n");
+    add_folder(folder.path() + "/oddities");
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"odd");
+    ASSERT_NE(overlay->files(), nullptr);
+    std::string shown_names;
+    for (std::string const& n : listed()) shown_names += "[" + n + "]";
+    EXPECT_GE(overlay->files()->row_count(), 3) << shown_names;
+    for (int row = 0; row < overlay->files()->row_count(); ++row)
+        EXPECT_NE(overlay->files()->create_row_control(row), nullptr);
+    overlay->cancel();
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(goto_anything_files_threads, the_remembered_state_round_trips_through_the_window_state) {

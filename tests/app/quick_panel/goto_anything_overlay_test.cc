@@ -1,14 +1,17 @@
 // Goto anything over a text sheet: ":" and what follows move the caret as
 // it is typed, Return keeps the place and hides, Escape puts the starting
 // selection back; text before the trigger alone moves nothing. "#" lists the
-// sheet's words and selects the chosen one's first occurrence; a symbol list
-// starts at the caret's symbol and selects the chosen one.
+// sheet's words and selects the chosen one's first occurrence, leaving what
+// it searched (nothing when nothing was chosen) as the find pattern; a
+// symbol list starts at the caret's symbol, selects the chosen one and
+// shows each symbol's kind badge.
 
 #include "app/quick_panel/goto_anything_overlay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,7 +25,9 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "ui/filter/filter_label_control.h"
 #include "ui/filter/filter_source.h"
+#include "ui/label/label_control.h"
 #include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/support/json_values.h"
 
@@ -154,6 +159,31 @@ TEST_F(goto_location_list_threads, spaces_typed_around_a_word_are_searched_with_
     EXPECT_EQ(selected_text(), " here");
 }
 
+TEST_F(goto_location_list_threads, the_find_pattern_follows_each_choice_and_empties_with_none) {
+    // Each step edits the input after "#": what goto word then leaves as
+    // the find pattern.
+    struct step {
+        std::u32string typed;
+        std::string pattern;
+    };
+    step const steps[] = {
+        {U"#alpha", "alpha"},
+        {U"#", ""},           // nothing chosen: the pattern empties
+        {U"# alpha ", " alpha "},
+        {U"#zzzz", ""},       // nothing matches
+    };
+    for (step const& s : steps) {
+        SCOPED_TRACE(convert_utf32_to_utf8(s.typed));
+        TextBuffer& b = *overlay->input()->current_view()->buffer;
+        SelectionRegion all(0, b.size());
+        if (!all.empty()) b.erase(all);
+        find_texts.clear();
+        type(s.typed);
+        ASSERT_FALSE(find_texts.empty());
+        EXPECT_EQ(find_texts.back(), s.pattern);
+    }
+}
+
 TEST_F(goto_location_list_threads, a_symbol_list_chooses_the_symbol_at_the_caret_and_selects_the_chosen_one) {
     // "go gammas here\nalpha beta-gamma\nzz gamma end\n" with three symbols.
     std::string const all = sheet->buffer()->text_utf8();
@@ -194,6 +224,53 @@ TEST_F(goto_location_list_threads, a_symbol_list_chooses_the_symbol_at_the_caret
     sheet->view()->get_settings()->set(substring("command_mode"), value::make_bool(true));
     list.set_text(substring("alpha"));
     EXPECT_EQ(selected(), SelectionRegion(symbols[1].region.a, symbols[1].region.a));
+}
+
+TEST_F(goto_location_list_threads, symbol_rows_carry_the_badge_of_their_kind) {
+    struct badge_case {
+        symbol_kind kind;
+        uint8_t letter;
+        char const* shown;  // the badge's text
+        char const* tool_tip;
+        char const* row_class;
+    };
+    badge_case const cases[] = {
+        {symbol_kind::function, 'f', "f", "Function", "kind_container kind_function"},
+        {symbol_kind::type, 't', "t", "Type", "kind_container kind_type"},
+        {symbol_kind::namespace_, 'x', "x", "Namespace", "kind_container kind_namespace"},  // the symbol's own letter
+        {symbol_kind::ambiguous, 0, "", "", "kind_container kind_ambiguous"},
+        {symbol_kind::color_bluish, 0, "", "", "kind_container kind_color_bluish"},
+    };
+    std::vector<symbol_region> symbols;
+    for (badge_case const& c : cases) {
+        symbol_region s;
+        s.name = "symbol" + std::to_string(symbols.size());
+        s.region = SelectionRegion(int64_t(symbols.size()), int64_t(symbols.size()) + 1);
+        s.kind = c.kind;
+        s.letter = c.letter;
+        symbols.push_back(s);
+    }
+    goto_symbol_plugin list(sheet, nullptr, symbols);
+    list.set_text(substring("symbol"));
+    ASSERT_EQ(list.rows()->row_count(), int(std::size(cases)));
+    for (int row = 0; row < list.rows()->row_count(); ++row) {
+        int const entry = list.rows()->entry_of_row(row);
+        badge_case const& c = cases[size_t(entry)];
+        SCOPED_TRACE(symbols[size_t(entry)].name);
+        SP<control> line = list.rows()->create_row_control(row);
+        ASSERT_NE(line, nullptr);
+        control* badge_box = line->first_child();
+        ASSERT_NE(badge_box, nullptr);
+        EXPECT_EQ(badge_box->theme_classes().to_string(), c.row_class);
+        auto* badge = dynamic_cast<label_control*>(badge_box->first_child());
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->text(), c.shown);
+        EXPECT_EQ(badge->tool_tip(), c.tool_tip);
+        ASSERT_NE(badge_box->next_sibling(), nullptr);
+        auto* name = dynamic_cast<filter_label_control*>(badge_box->next_sibling()->first_child());
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), symbols[size_t(entry)].name);
+    }
 }
 
 TEST_F(goto_location_list_threads, a_sheet_without_symbols_gives_an_empty_list) {

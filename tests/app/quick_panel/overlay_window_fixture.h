@@ -1,7 +1,8 @@
 #pragma once
 // An editor window with the goto add-on whose first pane hosts the
 // application's overlays, in a fake native window that is active, for the
-// overlay tests. The find patterns goto word leaves are recorded.
+// overlay tests. The find patterns goto word leaves are recorded. A test
+// that sets `git` before SetUp gets a window tracking repositories with it.
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ protected:
                 goto_addon = static_cast<goto_anything_addon*>(a.get());
             }
             return made;
-        }));
+        }), git);
         drain();
         panes = std::make_unique<overlay_pane_context>(&resources, text.get());
         // The command files are read in the background.
@@ -53,6 +54,7 @@ protected:
 
     static SP<settings> window_settings_of(app_window& w) { return w.as_edit_window()->window_settings(); }
 
+    SP<git_repo_registry> git;
     fake_window native;
     goto_anything_addon* goto_addon = nullptr;
     std::vector<std::string> find_texts;
