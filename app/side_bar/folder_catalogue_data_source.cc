@@ -110,6 +110,20 @@ void folder_catalogue_data_source::clear_selection() {
     if (parent) notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
 }
 
+bool folder_catalogue_data_source::select_shown(substring path) {
+    bool shows = false;
+    if (file_row_answer const file = row_for_file(path, false); file.node && file.row >= 0) {
+        shows = true;
+        for (tree_node_data_source* n = file.node; n && n != parent; n = n->parent) shows = shows && n->expanded;
+    }
+    std::string const wanted = shows ? path.str() : std::string();
+    if (wanted == selected_path) return shows;
+    clear_selection();
+    selected_path = wanted;
+    if (shows && parent) notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
+    return shows;
+}
+
 int folder_catalogue_data_source::selected_row() {
     if (selected_path.empty()) return -1;
     int const count = row_count(this);

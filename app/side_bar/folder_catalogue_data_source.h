@@ -55,6 +55,9 @@ public:
     // scrolls it into view; false when the catalogue does not hold it.
     bool reveal(substring path);
     void clear_selection();
+    // Selects the row of a file when it shows (every folder above it open),
+    // else nothing; nothing scrolls. False when its row does not show.
+    bool select_shown(substring path);
 
     void file_added(catalogue_file* file, int64_t position, uint64_t tag) override;
     void file_removed(catalogue_file* file, int64_t position, uint64_t tag) override;
