@@ -137,6 +137,7 @@ void folder_catalogue_data_source::select_at(int row) {
     int const count = row_count(this);
     if (count <= 1) return;
     row = std::clamp(row, 1, count - 1);
+    if (user_selected) user_selected();
     clear_selection();
     selected_path = path_of_row(row);
     tell_row_changed(row);
@@ -209,6 +210,7 @@ bool folder_catalogue_data_source::row_event(int row, input_event const& e) {
         return true;
     }
     if (e.data.mouse_button.button != 1 || row == 0) return false;
+    if (user_selected) user_selected();
     if (path != selected_path) {
         clear_selection();
         selected_path = path;

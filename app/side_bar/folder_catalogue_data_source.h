@@ -45,6 +45,8 @@ public:
     // previews.
     void set_open_callback(open_callback callback) { open = std::move(callback); }
     void set_preview_on_click(bool on) { preview_on_click = on; }
+    // Told when a click or a key changes the selection.
+    void set_user_selection_callback(std::function<void()> callback) { user_selected = std::move(callback); }
     // Where a right click's menu comes from and goes.
     void set_menu(resource_loader* from, menu_callback show) {
         menus = from;
@@ -84,5 +86,6 @@ private:
     resource_loader* menus = nullptr;
     menu_callback show_menu;
     bool preview_on_click = true;
+    std::function<void()> user_selected;
     std::string selected_path;
 };

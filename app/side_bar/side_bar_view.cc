@@ -18,6 +18,7 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(&contents);
     section->set_sheet_list(SP<sheet_list>(sheets));
+    contents.set_user_selection_callback([section] { section->note_user_selection(); });
     sheets->add_handler(this);
     model = SP<flattened_tree_data_source>(new flattened_tree_data_source(&root));
     section->set_subscriber(model.get());
@@ -62,8 +63,10 @@ bool side_bar_view::reveal(substring path) {
 }
 
 void side_bar_view::follow_sheets() {
-    if (!list->data_source()->sync_selection_to_sheets()) return;
     sheet* const active = sheets->active_sheet();
+    if (active == followed) return;
+    followed = active;
+    if (!list->data_source()->sync_selection_to_sheets()) return;
     std::string const file = active ? active->file_name() : std::string();
     bool taken = false;
     for (SP<folder_catalogue_data_source> const& f : contents.folders()) {

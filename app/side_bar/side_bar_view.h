@@ -41,11 +41,13 @@ public:
 private:
     void on_sheet_activated(sheet*, int32_t) override { follow_sheets(); }
     // The shown row of the active sheet's file selected, in the first
-    // folder that shows it.
+    // folder that shows it, once per change of the active sheet (one
+    // change may be told more than once).
     void follow_sheets();
 
     folder_list* list;
     sheet_list* sheets;
+    sheet const* followed = nullptr;  // compared, never used
     side_bar_folders contents;
     open_files_tree open_section;
     bool open_shown = false;

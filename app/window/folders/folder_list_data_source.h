@@ -63,6 +63,8 @@ public:
     // and a selection the user makes disarms it. False when it was not
     // armed (the user's selection stays).
     bool sync_selection_to_sheets();
+    // A selection the user made in a folder's contents.
+    void note_user_selection() { armed = false; }
 
     SP<control> create_control(row_request const& request) override;
     bool has_row() const override { return true; }

@@ -131,10 +131,15 @@ TEST_F(side_bar_rows_threads, the_selection_follows_the_active_sheet_until_the_u
         drain();
         return s;
     };
+    // The click that opened the folder selected its row, which the first
+    // activation leaves.
     SP<sheet> const a = open("a.txt");
-    EXPECT_EQ(selected(), names{"  a.txt"});
+    EXPECT_EQ(selected(), names{"  proj"});
     SP<sheet> const b = open("b.txt");
     EXPECT_EQ(selected(), names{"  b.txt"});
+    window->focus_sheet(a.get());
+    drain();
+    EXPECT_EQ(selected(), names{"  a.txt"});
     // A file whose folder is closed has no row to select.
     open("closed/c.txt");
     EXPECT_EQ(selected(), names{});

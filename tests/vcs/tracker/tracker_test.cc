@@ -338,8 +338,9 @@ TEST_F(tracker_threads, focus_changes_rescan_a_repository_once_per_gain_after_a_
         }
         ASSERT_TRUE(repo);
         EXPECT_EQ(repo->scans_started() - start, c.rescans);
-        if (c.rescans > 0)
+        if (c.rescans > 0) {
             EXPECT_EQ(repo->last_scan_options(), zgit::rescan_nested_repos | zgit::rescan_git_dir | zgit::rescan_work_tree);
+        }
         repo = nullptr;
         registry = nullptr;
         run_loop_for(50);
