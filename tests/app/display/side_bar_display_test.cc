@@ -93,7 +93,7 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
 
     editor = std::make_unique<test_support::child_process>(
         std::vector<std::string>{program(), "--detached", repo, file}, rig.environment());
-    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+    ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
     // With a folder, the title names the file and the folder.
     auto titled = [](std::string const& name) {
         return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
