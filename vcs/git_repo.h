@@ -125,6 +125,9 @@ public:
     void read_blob(zgit::oid const& id, function<void(zgit::object_result&&) &&>&& callback);
 
     bool is_submodule = false;
+    // Checked again since a window last gained the focus; the registry
+    // sets and clears it.
+    bool checked_since_focus = false;
 
     // For tests and benchmarks: scans started, whether one runs or waits,
     // and the longest main-thread slice of applying an update so far.

@@ -257,6 +257,8 @@ SP<git_repo> git_repo_registry::get_or_create_repo(std::string const& path, std:
         prune_cache(it->second.get(), working_dir);
     }
     SP<git_repo> const repo(new git_repo(weak_ref<git_repo_registry>(this), std::move(record), file_system, queue()));
+    // Its first scan comes with its first user.
+    repo->checked_since_focus = window_focused;
     cache_path(working_dir, repo);
     if (path != working_dir) cache_path(path, repo);
     // A repository at a submodule path of an enclosing tracked one.
@@ -308,13 +310,31 @@ SP<git_repo> git_repo_registry::find_repo(substring path) {
     return answer;
 }
 
-void git_repo_registry::rescan_all() {
+std::vector<SP<git_repo>> git_repo_registry::tracked_repos() const {
     std::vector<SP<git_repo>> repos;
     for (auto const& [working_dir, paths] : cache_roots) {
         auto const it = repo_cache.find(working_dir);
         if (it != repo_cache.end() && it->second) repos.push_back(it->second);
     }
-    for (SP<git_repo> const& r : repos) r->rescan();
+    return repos;
+}
+
+void git_repo_registry::rescan_all() {
+    for (SP<git_repo> const& r : tracked_repos()) r->rescan();
+}
+
+void git_repo_registry::on_window_focus_gained() {
+    window_focused = true;
+    for (SP<git_repo> const& r : tracked_repos()) {
+        if (r->checked_since_focus) continue;
+        r->checked_since_focus = true;
+        r->rescan();
+    }
+}
+
+void git_repo_registry::on_window_focus_lost() {
+    window_focused = false;
+    for (SP<git_repo> const& r : tracked_repos()) r->checked_since_focus = false;
 }
 
 void git_repo_registry::untrack_working_dir(std::string const& working_dir, bool clear_users) {

@@ -60,6 +60,12 @@ public:
 
     SP<git_repo> find_repo(substring path);
     void rescan_all();
+    // A window gaining the focus has every repository not checked since
+    // the last focus loss scanned again: changes made in other programs
+    // may have gone unreported (file systems without change reports, a
+    // watch queue that overflowed). Losing it clears the marks.
+    void on_window_focus_gained();
+    void on_window_focus_lost();
     void untrack_working_dir(std::string const& working_dir, bool clear_users);
     // Posts one status_changed to every listener.
     void notify_status_changed();
@@ -89,6 +95,7 @@ private:
     void cache_path(std::string const& path, SP<git_repo> const& repo);
     bool refuse_home(std::string const& working_dir, path_compare_function compare);
     void notify_repositories_changed();
+    std::vector<SP<git_repo>> tracked_repos() const;
 
     SP<lazy_work_queue> git_queue;
     async_file_system* const file_system;
@@ -101,4 +108,5 @@ private:
     std::string merge;
     std::string git_config_source;  // git thread only
     int requests_in_flight = 0;
+    bool window_focused = false;
 };

@@ -110,6 +110,20 @@ void folder_catalogue_data_source::clear_selection() {
     if (parent) notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
 }
 
+bool folder_catalogue_data_source::select_shown(substring path) {
+    bool shows = false;
+    if (file_row_answer const file = row_for_file(path, false); file.node && file.row >= 0) {
+        shows = true;
+        for (tree_node_data_source* n = file.node; n && n != parent; n = n->parent) shows = shows && n->expanded;
+    }
+    std::string const wanted = shows ? path.str() : std::string();
+    if (wanted == selected_path) return shows;
+    clear_selection();
+    selected_path = wanted;
+    if (shows && parent) notify_rows_changed(node_subscriber(), parent, row_count(this), parent->row_offset(this));
+    return shows;
+}
+
 int folder_catalogue_data_source::selected_row() {
     if (selected_path.empty()) return -1;
     int const count = row_count(this);
@@ -123,6 +137,7 @@ void folder_catalogue_data_source::select_at(int row) {
     int const count = row_count(this);
     if (count <= 1) return;
     row = std::clamp(row, 1, count - 1);
+    if (user_selected) user_selected();
     clear_selection();
     selected_path = path_of_row(row);
     tell_row_changed(row);
@@ -195,6 +210,7 @@ bool folder_catalogue_data_source::row_event(int row, input_event const& e) {
         return true;
     }
     if (e.data.mouse_button.button != 1 || row == 0) return false;
+    if (user_selected) user_selected();
     if (path != selected_path) {
         clear_selection();
         selected_path = path;

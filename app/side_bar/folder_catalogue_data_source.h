@@ -45,6 +45,8 @@ public:
     // previews.
     void set_open_callback(open_callback callback) { open = std::move(callback); }
     void set_preview_on_click(bool on) { preview_on_click = on; }
+    // Told when a click or a key changes the selection.
+    void set_user_selection_callback(std::function<void()> callback) { user_selected = std::move(callback); }
     // Where a right click's menu comes from and goes.
     void set_menu(resource_loader* from, menu_callback show) {
         menus = from;
@@ -55,6 +57,9 @@ public:
     // scrolls it into view; false when the catalogue does not hold it.
     bool reveal(substring path);
     void clear_selection();
+    // Selects the row of a file when it shows (every folder above it open),
+    // else nothing; nothing scrolls. False when its row does not show.
+    bool select_shown(substring path);
 
     void file_added(catalogue_file* file, int64_t position, uint64_t tag) override;
     void file_removed(catalogue_file* file, int64_t position, uint64_t tag) override;
@@ -81,5 +86,6 @@ private:
     resource_loader* menus = nullptr;
     menu_callback show_menu;
     bool preview_on_click = true;
+    std::function<void()> user_selected;
     std::string selected_path;
 };

@@ -82,6 +82,7 @@ folder_contents::folder_node side_bar_folders::make_folder_node(folder_list cons
     value const* preview = layer->get("preview_on_click");
     rows->set_preview_on_click(!preview || preview->kind() != vkBOOL || preview->as_bool());
     rows->set_menu(menus, show_menu);
+    rows->set_user_selection_callback(user_selected);
     rows->set_open_callback([this](std::string const& path, bool transient) {
         if (open) open(path, transient);
     });

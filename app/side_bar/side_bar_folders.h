@@ -35,6 +35,9 @@ public:
     folder_node make_folder_node(folder_list const& list, int index) override;
     void folder_going(tree_node_data_source* node) override;
 
+    // Told when the user selects a row of a folder made from now on.
+    void set_user_selection_callback(std::function<void()> callback) { user_selected = std::move(callback); }
+
     // The folder rows made and not yet gone, in list order.
     std::vector<SP<folder_catalogue_data_source>> const& folders() const { return made; }
 
@@ -54,5 +57,6 @@ private:
     std::function<void(std::string const&)> status;
     resource_loader* menus = nullptr;
     folder_catalogue_data_source::menu_callback show_menu;
+    std::function<void()> user_selected;
     std::vector<SP<folder_catalogue_data_source>> made;
 };

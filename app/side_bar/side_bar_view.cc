@@ -9,6 +9,7 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
                              folder_catalogue_data_source::open_callback open, open_files_tree::close_callback close,
                              std::function<void(std::string const&)> status)
     : list(list),
+      sheets(sheets),
       contents(file_system, tracker, std::move(layer), std::move(open), std::move(status)),
       open_section(sheets, tracker.get(), std::move(close)) {
     auto show = [this](value const& menu, double x, double y) { show_side_bar_menu(tree_.get(), menu, x, y); };
@@ -16,6 +17,9 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
     open_section.set_menu(resources, show);
     folder_list_data_source* const section = list->data_source();
     section->set_folder_contents(&contents);
+    section->set_sheet_list(SP<sheet_list>(sheets));
+    contents.set_user_selection_callback([section] { section->note_user_selection(); });
+    sheets->add_handler(this);
     model = SP<flattened_tree_data_source>(new flattened_tree_data_source(&root));
     section->set_subscriber(model.get());
     open_section.set_subscriber(model.get());
@@ -25,7 +29,9 @@ side_bar_view::side_bar_view(folder_list* list, sheet_list* sheets, resource_loa
 }
 
 side_bar_view::~side_bar_view() {
+    sheets->remove_handler(this);
     folder_list_data_source* const section = list->data_source();
+    section->set_sheet_list(nullptr);
     section->set_folder_contents(nullptr);
     for (int i = 0; i < section->child_count(); ++i) section->child(i)->set_subscriber(nullptr);
     section->set_subscriber(nullptr);
@@ -54,4 +60,20 @@ bool side_bar_view::reveal(substring path) {
         return f->reveal(path);
     }
     return false;
+}
+
+void side_bar_view::follow_sheets() {
+    sheet* const active = sheets->active_sheet();
+    if (active == followed) return;
+    followed = active;
+    if (!list->data_source()->sync_selection_to_sheets()) return;
+    std::string const file = active ? active->file_name() : std::string();
+    bool taken = false;
+    for (SP<folder_catalogue_data_source> const& f : contents.folders()) {
+        if (taken || file.empty()) {
+            f->clear_selection();
+        } else {
+            taken = f->select_shown(substring(file));
+        }
+    }
 }

@@ -3,7 +3,8 @@
 // (while shown) and the folder list's "Folders" with each folder's
 // contents, a spacer row between them when the theme asks, in a scroll
 // area. The window puts `content()` in its side bar slot and keeps this
-// for its lifetime, dropping it before its folder list.
+// for its lifetime, dropping it before its folder list. The folders'
+// selection follows the active sheet until the user selects a row.
 
 #include <memory>
 
@@ -16,13 +17,13 @@
 
 class folder_list;
 
-class side_bar_view {
+class side_bar_view : private sheet_list::handler {
 public:
     side_bar_view(folder_list* list, sheet_list* sheets, resource_loader* resources, async_file_system* file_system,
                   SP<git_repo_registry> tracker,
                   SP<settings> layer, folder_catalogue_data_source::open_callback open,
                   open_files_tree::close_callback close, std::function<void(std::string const&)> status);
-    ~side_bar_view();
+    ~side_bar_view() override;
     side_bar_view(side_bar_view const&) = delete;
     side_bar_view& operator=(side_bar_view const&) = delete;
 
@@ -38,7 +39,15 @@ public:
     bool open_files_shown() const { return open_shown; }
 
 private:
+    void on_sheet_activated(sheet*, int32_t) override { follow_sheets(); }
+    // The shown row of the active sheet's file selected, in the first
+    // folder that shows it, once per change of the active sheet (one
+    // change may be told more than once).
+    void follow_sheets();
+
     folder_list* list;
+    sheet_list* sheets;
+    sheet const* followed = nullptr;  // compared, never used
     side_bar_folders contents;
     open_files_tree open_section;
     bool open_shown = false;

@@ -25,6 +25,21 @@
 #include "platform/px_init.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/file_read_queue.h"
+#include "vcs/git_repo_registry.h"
+
+namespace {
+
+// The one git status tracker every window shares.
+SP<git_repo_registry> make_git_registry(async_file_system* file_system, settings const& preferences) {
+    auto flag = [](value const* v, bool fallback) { return v && v->kind() == vkBOOL ? v->as_bool() : fallback; };
+    SP<git_repo_registry> git(new git_repo_registry(file_system, flag(preferences.get("show_git_status"), true),
+                                                    flag(preferences.get("allow_git_home_dir"), false)));
+    if (value const* merge = preferences.get("corvane_merge_path"); merge && merge->kind() == vkSTRING)
+        git->set_merge_path(merge->as_string());
+    return git;
+}
+
+}  // namespace
 
 application_window_list* start_windows(app_loader* loader) {
     application_window_list::parts parts;
@@ -56,6 +71,7 @@ application_window_list* start_windows(app_loader* loader) {
     });
     parts.make_addons = addon_factory([addons](app_window& window) { return addons->create_addons(window); });
     parts.services.panes = new overlay_pane_context(parts.services.resources, parts.services.text);
+    parts.git = make_git_registry(loader->file_system(), *loader->preferences());
     TextServices* const parts_text = parts.services.text;
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);

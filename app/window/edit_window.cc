@@ -245,6 +245,8 @@ void edit_window::on_focus_gained() {
     // Files in folders whose watch never reported (no change reports there,
     // or the watch limit reached) are stat'ed again.
     if (services_.watcher) services_.watcher->recheck_unconfirmed();
+    // So are the repositories, whose watches may have missed changes too.
+    if (git_) git_->on_window_focus_gained();
     dialog_panel_control* panel = panels_.active();
     if (panel && panel->type() == substring("find")) panel->on_window_focus_gained();
 }

@@ -522,6 +522,9 @@ private:
     void add_side_bar_resize_handle(std::vector<resize_handle>* out);
     SP<drag_handler> side_bar_resize_drag(input_event const& start);
     void cancel_auto_hide_timer();
+    // Scrolls the texts of the panes at the top edge by the menu bar's
+    // height as it comes (positive) or goes (negative).
+    void keep_top_text_still(double delta);
     // Pointer motion reveals the auto-hidden elements and leaving full
     // screen leaves distraction-free mode; neither is consumed.
     void watch_mode_input(input_event const& event);

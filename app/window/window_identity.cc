@@ -143,6 +143,7 @@ void edit_window::collect_focus_chain(std::vector<SP<control>>* out) {
 }
 
 void edit_window::on_focus_lost() {
+    if (git_) git_->on_window_focus_lost();
     reveal_auto_hidden();
     auto* text = dynamic_cast<text_sheet*>(active_sheet());
     if (!text || !text->has_file_on_disk() || !text->buffer() || !text->buffer()->is_dirty()) return;

@@ -6,6 +6,8 @@
 #include "app/window/edit_window.h"
 
 #include "app/side_bar/side_bar_view.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheet_kinds/text_sheet_container_control.h"
 #include "app/window/status_bar/status_bar.h"
 #include "core/settings_loader.h"
 #include "platform/interfaces/input_event.h"
@@ -115,6 +117,7 @@ void edit_window::set_auto_hidden_visible(bool visible) {
     bool const status_change = auto_hide_status_bar_ && current_flags_->status_bar_visible != visible;
     if (status_change) toggle_status_bar();
     if (auto_hide_tabs_) set_tabs_hidden(visible ? tab_strip_shown : tab_strip_hidden);
+    if (menu_change) keep_top_text_still(visible ? menu_bar_height() : -menu_bar_height());
     if ((menu_change || status_change) && !loading_session_) {
         rect const area = bounds();
         auto_hide_change change;
@@ -133,6 +136,18 @@ void edit_window::set_auto_hidden_visible(bool visible) {
         set_needs_layout();
     }
     if (menu_change) toggle_menu();
+}
+
+// The menu bar pushes the panes at the top edge down by its height.
+void edit_window::keep_top_text_still(double delta) {
+    for (size_t g = 0; g < pane_controls_.size(); ++g) {
+        pane_container_control* const pane = pane_controls_[g].get();
+        if (!pane->at_top_edge() || pane->tab_mode() == tab_strip_auto_hidden) continue;
+        for (SP<sheet> const& s : selected_sheets_in_group(int(g))) {
+            auto* text = dynamic_cast<text_sheet*>(s.get());
+            if (text && text->container()) text->container()->scroll_by({0, delta}, false, false);
+        }
+    }
 }
 
 void edit_window::cancel_auto_hide_timer() {

@@ -21,6 +21,18 @@ public:
         return rig.run(steps, output) == 0;
     }
 
+    // True once a window whose name holds `name` shows. xdotool's search
+    // fails with BadWindow when a window it looks at goes meanwhile (a
+    // starting program makes and drops short-lived ones), so it is asked
+    // again until about `timeout_ms` passed.
+    bool wait_for_window(std::string const& name, int timeout_ms) const {
+        for (int waited = 0;; waited += 50) {
+            if (xdotool({"search", "--sync", "--name", name})) return true;
+            if (waited >= timeout_ms) return false;
+            usleep(50000);
+        }
+    }
+
     std::string active_title() const {
         std::string title;
         rig.run({"xdotool", "getactivewindow", "getwindowname"}, &title);

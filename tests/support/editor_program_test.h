@@ -57,7 +57,7 @@ protected:
     void start(std::string const& file) {
         editor = std::make_unique<child_process>(std::vector<std::string>{program(), "--detached", file},
                                                  rig.environment());
-        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
         EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file))
             << editor->out() << editor->err();
     }

@@ -117,10 +117,10 @@ int folder_list_data_source::current_row() const {
     return row_of_folder(selection.current());
 }
 
-void folder_list_data_source::sync_selection_to_sheets() {
+bool folder_list_data_source::sync_selection_to_sheets() {
     bool const was_armed = armed;
     armed = true;
-    if (!was_armed || !sheets) return;
+    if (!was_armed || !sheets) return false;
     std::vector<int> shown;
     for (SP<sheet> const& s : sheets->selected_sheets(false)) {
         if (int const row = row_of_path(substring(s->file_name())); row > 0) shown.push_back(row);
@@ -128,6 +128,7 @@ void folder_list_data_source::sync_selection_to_sheets() {
     int current = -1;
     if (sheet* active = sheets->active_sheet()) current = row_of_path(substring(active->file_name()));
     set_selected_rows(shown, current);
+    return true;
 }
 
 SP<control> folder_list_data_source::create_control(row_request const& request) {

@@ -60,8 +60,11 @@ public:
     int current_row() const;
     // When armed, selects the rows of the active group's selected sheets
     // and makes the active sheet's row current; every call arms it again,
-    // and a selection the user makes disarms it.
-    void sync_selection_to_sheets();
+    // and a selection the user makes disarms it. False when it was not
+    // armed (the user's selection stays).
+    bool sync_selection_to_sheets();
+    // A selection the user made in a folder's contents.
+    void note_user_selection() { armed = false; }
 
     SP<control> create_control(row_request const& request) override;
     bool has_row() const override { return true; }

@@ -78,7 +78,7 @@ protected:
         std::vector<std::string> argv{program, "--detached", "--debug"};
         argv.insert(argv.end(), files.begin(), files.end());
         editor = std::make_unique<test_support::child_process>(argv, rig.environment());
-        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
         // The restored sheets load and the window takes the focus.
         for (int waited = 0; desktop.active_title().find("Corvane Text") == std::string::npos && waited < start_timeout_ms;
              waited += 50)

@@ -1,11 +1,13 @@
 // The side bar of the editor program on a private display, opened on a
-// repository made with git: a click on the folder's row shows its files,
-// and a click on a file row opens the file. The screenshot is left in the
+// repository made with git: a click on the folder's row shows its files
+// with their git badges, and a click on a file row opens the file. The screenshot is left in the
 // build folder to look at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,21 @@ image read_ppm(std::string const& path) {
     out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
     in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
     return out;
+}
+
+// Pixels within 40 of that colour in each channel (the base theme's badge
+// images are antialiased), in the columns [left, right).
+int count_colour(image const& shot, unsigned colour, int left, int right) {
+    int found = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = std::max(left, 0); x < right && x < shot.width; ++x) {
+            unsigned char const* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - int((colour >> (16 - 8 * c)) & 0xff)) <= 40;
+            found += near;
+        }
+    }
+    return found;
 }
 
 class side_bar_program : public test_support::editor_program_test {
@@ -76,7 +93,7 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
 
     editor = std::make_unique<test_support::child_process>(
         std::vector<std::string>{program(), "--detached", repo, file}, rig.environment());
-    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+    ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
     // With a folder, the title names the file and the folder.
     auto titled = [](std::string const& name) {
         return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
@@ -98,8 +115,28 @@ TEST_F(side_bar_program, a_click_expands_the_folder_and_a_click_on_a_file_opens_
 
     // The folder's files now show under it; a click on the last one,
     // untracked.txt (eighth row below the folder's, after src), opens it.
-    image const shot = screenshot("side_bar_display");
+    // Their git badges, in the shipped theme's colour of each state, sit in
+    // the side bar once the repository's first scan is applied: untracked,
+    // modified, staged or added.
+    struct badge_colour {
+        char const* state;
+        unsigned colour;
+    };
+    badge_colour const badges[] = {{"untracked", 0x4caf50}, {"modified", 0xe6a23c}, {"staged", 0x409eff}};
+    auto missing_badges = [&](image const& shot) {
+        std::string missing;
+        for (badge_colour const& b : badges)
+            if (count_colour(shot, b.colour, x, x + 160) == 0) missing += std::string(" ") + b.state;
+        return missing;
+    };
+    image shot = screenshot("side_bar_display");
+    for (int tries = 0; tries < 60 && shot.width > 0 && !missing_badges(shot).empty(); ++tries) {
+        usleep(250000);
+        shot = screenshot("side_bar_display");
+    }
     ASSERT_GT(shot.width, 0);
+    EXPECT_EQ(missing_badges(shot), "") << "badges missing";
+    EXPECT_EQ(count_colour(shot, 0x4caf50, x + 160, shot.width), 0) << "a badge outside the side bar";
     ASSERT_TRUE(desktop.xdotool({"mousemove", std::to_string(x + 78), std::to_string(y + 193), "click", "1"}));
     EXPECT_EQ(desktop.wait_for_active_title(titled("untracked.txt"), start_timeout_ms), titled("untracked.txt"))
         << editor->err();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "app/window/sheet_kinds/text_sheet.h"
@@ -60,6 +61,35 @@ TEST_F(sheet_repositories_threads, an_opened_file_is_marked_with_gits_hunks) {
     SP<vcs_sheet_proxy> const proxy = s->diff_base()->proxy();
     window->sheet_list()->close_sheet(s, remove_notify);
     EXPECT_FALSE(proxy->repo());
+}
+
+// With nothing watched (no change reports), a file made in the repository
+// is found once the window gains the focus again, as git lists it.
+TEST_F(sheet_repositories_threads, the_window_gaining_the_focus_has_its_repositories_checked_again) {
+    window->sheet_list()->clear();
+    registry = SP<git_repo_registry>(new git_repo_registry(nullptr));
+    window = new_window(addon_factory(&make_empty_addons), registry);
+    auto* s = dynamic_cast<text_sheet*>(window->open_file(f.path("r/f.txt"), -1, 0));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return s->diff_base() && s->diff_base()->proxy()->repo(); }));
+    SP<git_repo> const repo = registry->find_repo(f.path("r"));
+    ASSERT_TRUE(repo);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); }));
+    EXPECT_EQ(repo->counts().untracked, 0u);
+    f.write("r/new.txt", "new\n");
+    window->on_focus_lost();
+    window->on_focus_gained();
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return repo->counts().untracked != 0; }));
+    // The counts are git's.
+    uint64_t untracked = 0, modified = 0;
+    std::istringstream lines(f.git_ok("r", {"status", "--porcelain", "--untracked-files=all"}));
+    for (std::string line; std::getline(lines, line);) {
+        untracked += line.starts_with("??");
+        modified += line.size() > 1 && line[1] == 'M';
+    }
+    EXPECT_EQ(repo->counts().untracked, untracked);
+    EXPECT_EQ(repo->counts().modified, modified);
+    EXPECT_EQ(untracked, 1u);
 }
 
 }  // namespace

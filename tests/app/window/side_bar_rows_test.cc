@@ -98,3 +98,66 @@ TEST_F(side_bar_rows_threads, revealing_a_file_opens_the_way_to_its_row_and_sele
 }
 
 }  // namespace
+
+namespace {
+
+// The folders' selection follows the active sheet to the row of its file
+// while that row shows; a row the user clicks stays selected through the
+// activation it causes, and the next sheet switch follows again.
+TEST_F(side_bar_rows_threads, the_selection_follows_the_active_sheet_until_the_user_picks_a_row) {
+    std::filesystem::create_directories(folder.path() + "/proj/closed");
+    write("proj/a.txt", "a");
+    write("proj/b.txt", "b");
+    write("proj/closed/c.txt", "c");
+    ASSERT_TRUE(window->folder_list()->add_folder(folder.path() + "/proj"));
+    input_event press{};
+    press.kind = mouse_button;
+    press.data.mouse_button.button = 1;
+    press.data.mouse_button.clicks = 1;
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return rows().size() == 2; }));
+    tree()->source()->row_event(1, press);
+    std::vector<std::string> const shown{"Folders", "  proj", "  closed", "  a.txt", "  b.txt"};
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return rows() == shown; })) << rows().size();
+    auto selected = [this] {
+        std::vector<std::string> out;
+        std::vector<std::string> const texts = rows();
+        for (int row = 0; row < int(texts.size()); ++row)
+            if (tree()->source()->is_selected(row)) out.push_back(texts[size_t(row)]);
+        return out;
+    };
+    using names = std::vector<std::string>;
+    auto open = [&](char const* name) {
+        SP<sheet> s = window->open_file(folder.path() + "/proj/" + name, -1, 0);
+        drain();
+        return s;
+    };
+    // The click that opened the folder selected its row, which the first
+    // activation leaves.
+    SP<sheet> const a = open("a.txt");
+    EXPECT_EQ(selected(), names{"  proj"});
+    SP<sheet> const b = open("b.txt");
+    EXPECT_EQ(selected(), names{"  b.txt"});
+    window->focus_sheet(a.get());
+    drain();
+    EXPECT_EQ(selected(), names{"  a.txt"});
+    // A file whose folder is closed has no row to select.
+    open("closed/c.txt");
+    EXPECT_EQ(selected(), names{});
+    window->focus_sheet(a.get());
+    drain();
+    EXPECT_EQ(selected(), names{"  a.txt"});
+
+    // The user's click on a folder's row selects it (and opens it); the
+    // next activation leaves that selection, the one after follows again.
+    tree()->source()->row_event(2, press);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return rows().size() == shown.size() + 1; }));
+    EXPECT_EQ(selected(), names{"  closed"});
+    window->focus_sheet(b.get());
+    drain();
+    EXPECT_EQ(selected(), names{"  closed"});
+    window->focus_sheet(a.get());
+    drain();
+    EXPECT_EQ(selected(), names{"  a.txt"});
+}
+
+}  // namespace

@@ -288,6 +288,65 @@ TEST_F(tracker_threads, rescan_all_scans_each_tracked_repository_once) {
     EXPECT_EQ(repo2->scans_started(), scans2 + 1);
 }
 
+// Without watches (a registry with no file system watches nothing, like a
+// file system that sends no change reports) a change is found when a
+// window gains the focus, and the badge then says what git says.
+TEST_F(tracker_threads, a_change_no_watch_reported_is_found_when_a_window_gains_the_focus) {
+    registry = SP<git_repo_registry>(new git_repo_registry(nullptr));
+    open_folder const folder = open_catalogue(&file_system, f.path("r"));
+    SP<git_repo> const repo = track(folder, f.path("r"));
+    ASSERT_TRUE(repo);
+    wait_idle(repo);
+    f.append("r/tracked.c", "x\n");
+    run_loop_for(600);
+    EXPECT_EQ(repo->file_status(f.path("r/tracked.c")), 0u) << "nothing watched, nothing noticed";
+    registry->on_window_focus_gained();
+    ASSERT_TRUE(run_loop_until([&] { return repo->file_status(f.path("r/tracked.c")) != 0; }));
+    EXPECT_EQ(git_lines(f, "r"), status_lines{".M tracked.c"});
+    EXPECT_EQ(repo->file_status(f.path("r/tracked.c")), git_status::modified);
+    EXPECT_EQ(repo->folder_status(f.path("r")), git_status::modified);
+}
+
+// A repository is checked once per focus: again only after a loss. "t"
+// tracks the repository, "g" a window gains the focus, "l" one loses it.
+TEST_F(tracker_threads, focus_changes_rescan_a_repository_once_per_gain_after_a_loss) {
+    struct focus_case {
+        char const* events;
+        uint64_t rescans;
+    } const cases[] = {
+        {"tg", 1},   {"tgg", 1}, {"tglg", 2}, {"tl", 0},     {"tlg", 1},
+        {"gtg", 0},  {"gtlg", 1}, {"lgtg", 0}, {"tgllgg", 2}, {"tglglg", 3},
+    };
+    for (focus_case const& c : cases) {
+        SCOPED_TRACE(c.events);
+        make_registry();
+        open_folder const folder = open_catalogue(&file_system, f.path("r"));
+        SP<git_repo> repo;
+        uint64_t start = 0;
+        for (char const* e = c.events; *e; ++e) {
+            if (*e == 't') {
+                repo = track(folder, f.path("r"));
+                ASSERT_TRUE(repo);
+                wait_idle(repo);
+                start = repo->scans_started();
+            } else if (*e == 'g') {
+                registry->on_window_focus_gained();
+            } else {
+                registry->on_window_focus_lost();
+            }
+            if (repo) wait_idle(repo);
+        }
+        ASSERT_TRUE(repo);
+        EXPECT_EQ(repo->scans_started() - start, c.rescans);
+        if (c.rescans > 0) {
+            EXPECT_EQ(repo->last_scan_options(), zgit::rescan_nested_repos | zgit::rescan_git_dir | zgit::rescan_work_tree);
+        }
+        repo = nullptr;
+        registry = nullptr;
+        run_loop_for(50);
+    }
+}
+
 // 10,000 appends a second for a second: the events coalesce into few
 // scans, the loop keeps turning, and the badges end as git says, set by
 // the storm and cleared after it. (While the watch's descriptor stays

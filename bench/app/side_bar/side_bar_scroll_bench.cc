@@ -1,0 +1,140 @@
+// Scrolling the side bar over an expanded folder of 10,000 files that git
+// lists as untracked, so every row carries its badge: each frame steps the
+// scroll animation by 1/60 s, lays the tree out (rows coming into view are
+// made) and draws it in software at 300 x 800. Per-frame median and p99
+// of 60-frame runs, against the frame budget at 60 Hz.
+
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/side_bar/folder_catalogue_data_source.h"
+#include "bench/platform/start_platform.h"
+#include "core/default_file_system.h"
+#include "core/init_core.h"
+#include "core/main_thread_queue.h"
+#include "core/tempfile.h"
+#include "render/skia_render_context.h"
+#include "tests/support/pinned_fonts.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "ui/control/draw_control.h"
+#include "ui/rows/flattened_tree_data_source.h"
+#include "ui/rows/tree_control.h"
+#include "ui/rows/tree_data_source.h"
+#include "ui/rows/tree_node_changes.h"
+#include "ui/scroll/scroll_area_control.h"
+#include "vcs/git_status.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int files = 10000;
+constexpr int frames = 60;
+constexpr int runs = 10;
+constexpr int width = 300, height = 800;
+constexpr double frame_ms = 1000.0 / 60.0;
+
+template <class Done>
+bool run_loop_until(Done done) {
+    auto const give_up = clock_type::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (clock_type::now() > give_up) return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+double at(std::vector<double> ms, size_t permille) {
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * permille / 1000)];
+}
+
+void bm_scroll_frames_with_badges(benchmark::State& state) {
+    init_core();
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    if (!start_platform()) return state.SkipWithError("the platform did not start");
+    std::unique_ptr<tempfile> const made(create_tempdir());
+    if (!made) return state.SkipWithError("no temporary folder");
+    std::string const root = std::filesystem::canonical(made->path()).string();
+    for (int i = 0; i < files; ++i) std::ofstream(root + "/f" + std::to_string(i) + ".txt") << "x\n";
+    if (std::system(("git -C '" + root + "' init -q").c_str()) != 0) return state.SkipWithError("git init failed");
+
+    catalogue_watch_enabled = false;
+    default_file_system file_system(&px_main_work_queue(), 2);
+    SP<git_repo_registry> registry(new git_repo_registry(nullptr));
+    SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
+                                       nullptr, 1));
+    if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
+    SP<folder_catalogue_data_source> rows(new folder_catalogue_data_source(folder, nullptr, registry, "", true));
+    tree_data_source top(true);
+    top.insert_child(rows.get(), -1);
+    SP<flattened_tree_data_source> model(new flattened_tree_data_source(&top));
+    rows->set_subscriber(model.get());
+    expand_node(rows.get(), model.get(), false);
+    rows->init_repos();
+    run_loop_until([&] { return registry->pending_requests() == 0; });
+    SP<git_repo> const repo = registry->find_repo(root);
+    if (!repo) return state.SkipWithError("the repository was not tracked");
+    run_loop_until([&] { return repo->counts().untracked == files && !repo->scan_in_flight(); });
+
+    double seconds = 0;
+    fake_window w;
+    SP<tree_control> tree(new tree_control(model, "sidebar_tree"));
+    {
+        SP<scroll_area_control> area(new scroll_area_control(tree.get(), tree.get()));
+        area->clock = [&seconds] { return seconds; };
+        area->set_frame({0, 0, width, height});
+        w.attach_root(area.get());
+    }
+    auto* area = static_cast<scroll_area_control*>(w.root.get());
+    area->layout_if_needed();
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    skia_render_context context(nullptr, pixel_buffer{pixels.data(), width, height, width},
+                                int_rect{{0, 0}, {width, height}}, 0, 1);
+    std::vector<double> frame_times;
+    bool down = true;
+    for (auto _ : state) {
+        for (int run = 0; run < runs; ++run) {
+            for (int frame = 0; frame < frames; ++frame) {
+                auto const start = clock_type::now();
+                if (!area->has_animations()) {
+                    vec2 const p = area->scroll_position(false);
+                    // Half a screen a step keeps new rows coming into view.
+                    area->scroll_to({0, down ? p.y + height / 2.0 : std::max(0.0, p.y - height / 2.0)}, true, true);
+                    if (p.y > 1e5) down = false;
+                    if (p.y <= 0) down = true;
+                }
+                seconds += 1 / 60.0;
+                area->step_animations(seconds);
+                area->layout_if_needed();
+                context.fill_rect(rect_style(0xffffffffu), {0, 0, width, height});
+                draw_control(&context, area, {0, 0, width, height});
+                benchmark::DoNotOptimize(pixels.data());
+                frame_times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+            }
+        }
+    }
+    state.counters["frame_median_ms"] = at(frame_times, 500);
+    state.counters["frame_p99_ms"] = at(frame_times, 990);
+    state.counters["frame_per_budget_median"] = at(frame_times, 500) / frame_ms;
+    state.counters["frame_per_budget_p99"] = at(frame_times, 990) / frame_ms;
+    // Shows that the frames drew rows, not an empty view.
+    state.counters["inked_pixels"] =
+        double(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
+    rows->release_repos();
+    rows->set_subscriber(nullptr);
+    top.remove_all_children();
+    registry = nullptr;
+    run_loop_until([] { return true; });
+}
+BENCHMARK(bm_scroll_frames_with_badges)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
