@@ -22,9 +22,7 @@ using regex_testing::onig_set_search_text;
 
 constexpr char32_t wide_letters[] = {U'a', U'b', U'k', U'K', U's', U' ', U'\n', U'1', 0xE9, 0x212A, 0x1F600};
 
-// Oniguruma 6.9.8 misses matches of an unbounded `.` right after \B
-// ("\\B.{2,}K" in "1KKK"); its verdict there is not used.
-bool oniguruma_misses(std::string const& pattern) { return pattern.find("\\B.") != std::string::npos; }
+bool oniguruma_misses(std::string const& pattern) { return regex_testing::oniguruma_misses_matches(pattern); }
 
 struct found_span {
     int32_t index = -1;
