@@ -5,8 +5,9 @@
 namespace {
 
 // More alternatives than this are left to a regex library that searches
-// backwards.
+// backwards; so is a body nested deeper, which bounds the recursion.
 constexpr size_t max_alternatives = 64;
+constexpr int max_depth = 256;
 
 // Classes for the characters before the position, oldest first; anchors
 // only where no character is.
@@ -40,6 +41,17 @@ public:
     explicit behind_expander(RegexCompileCache& cache) : cache_(cache) {}
 
     bool expand(regex_node const* n, alternatives* out) {
+        if (depth_ >= max_depth) return fail("Look behind is too long");
+        ++depth_;
+        bool const ok = expand_node(n, out);
+        --depth_;
+        return ok;
+    }
+
+    std::string const& error() const { return error_; }
+
+private:
+    bool expand_node(regex_node const* n, alternatives* out) {
         switch (n->kind) {
             case regex_node_kind::Empty: out->emplace_back(); return true;
             case regex_node_kind::Char: {
@@ -96,9 +108,6 @@ public:
         }
     }
 
-    std::string const& error() const { return error_; }
-
-private:
     bool fail(char const* text) {
         error_ = text;
         return false;
@@ -161,6 +170,7 @@ private:
 
     RegexCompileCache& cache_;
     std::string error_;
+    int depth_ = 0;
 };
 
 // An anchor's test turned around: each anchor tests one flag.

@@ -138,6 +138,8 @@ TEST(parse_regex, refusals_name_the_construct) {
         {"a++", "error: Possessive quantifiers are unsupported @0:1"},
     };
     for (parse_case const& c : cases) EXPECT_EQ(parsed(c.pattern), c.expected) << c.pattern;
+    // A long body is refused before its depth could exhaust the stack.
+    EXPECT_EQ(parsed("(?<=" + std::string(100000, 'a') + ")"), "error: Look behind is too long @0:0");
 }
 
 TEST(parse_regex, the_first_error_wins_and_the_rest_is_not_read) {
