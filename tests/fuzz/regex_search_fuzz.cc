@@ -3,7 +3,8 @@
 // refusal flag: no crash, no sanitizer report. Where the pattern keeps to
 // the plainest part of the dialect (no case folding, no counted repeats,
 // no end-of-text variants), the text is valid UTF-8 and Oniguruma accepts
-// the pattern too, the match bounds agree with Oniguruma's.
+// the pattern too (with the look-behinds the lexer lets it take), the match
+// bounds agree with Oniguruma's.
 
 #include <oniguruma.h>
 
@@ -24,10 +25,12 @@ namespace {
 bool plain_dialect(std::string const& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         char const c = pattern[i];
-        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!", c)) return false;
+        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!<", c)) return false;
         if (c == '\\' && (++i == pattern.size() || !std::strchr("wdsbBAz", pattern[i]))) return false;
     }
-    return true;
+    // Oniguruma 6.9.8's search misses "\\z(?<=c)" in "abc", which its match
+    // at the end finds.
+    return pattern.find("\\z") == std::string::npos || pattern.find("(?<") == std::string::npos;
 }
 
 bool valid_utf8(std::string const& text) {
@@ -43,16 +46,18 @@ bool valid_utf8(std::string const& text) {
 // Oniguruma's leftmost match in bytes, or false; *compiled is false too
 // where the search stopped at Oniguruma's retry limit.
 bool onig_bounds(std::string const& pattern, std::string const& text, bool* compiled, long* start, long* end) {
-    static bool const ready = [] {
+    static OnigSyntaxType syntax = [] {
         OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
         onig_initialize(encodings, 1);
-        return true;
+        OnigSyntaxType copy;
+        onig_copy_syntax(&copy, ONIG_SYNTAX_RUBY);
+        copy.behavior |= ONIG_SYN_VARIABLE_LEN_LOOK_BEHIND;
+        return copy;
     }();
-    (void)ready;
     regex_t* reg = nullptr;
     OnigErrorInfo info;
     auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-    *compiled = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info) ==
+    *compiled = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, &syntax, &info) ==
                 ONIG_NORMAL;
     if (!*compiled) return false;
     OnigRegion* region = onig_region_new();

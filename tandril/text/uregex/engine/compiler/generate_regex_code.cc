@@ -197,8 +197,26 @@ private:
             case transition_kind::Anchor: w_.emit_anchor(t.value & 0xFFFF, t.value >> 16 & 0xFFFF); break;
             case transition_kind::Store: emit_wide(OPCODE_STORE, t.value); break;
             case transition_kind::Finish: emit_wide(OPCODE_FINISH_SUCCESS, t.value); break;
+            case transition_kind::Lookbehind:
+            case transition_kind::NegativeLookbehind: lookbehind(t); break;
             default: w_.fail(); break;
         }
+    }
+
+    void lookbehind(regex_transition const& t) {
+        std::vector<uint64_t> const* keys = cache_.find_sequence(t.value);
+        if (!keys || keys->empty() || keys->size() > max_lookbehind_length) return w_.fail();
+        auto [it, added] = sequence_ids_.try_emplace(t.value, 0);
+        if (added) {
+            // Consecutive ids, so the operand names the whole sequence.
+            it->second = static_cast<uint32_t>(program_.classes.size());
+            for (uint64_t key : *keys) {
+                CharClass const* c = cache_.find_class(key);
+                program_.classes.push_back(c ? *c : CharClass());
+            }
+        }
+        uint8_t const op = t.kind == transition_kind::Lookbehind ? OPCODE_LOOKBEHIND : OPCODE_NEGATIVE_LOOKBEHIND;
+        emit_wide(op, uint64_t{lookbehind_operand(it->second, static_cast<uint32_t>(keys->size()))});
     }
 
     void emit_wide(uint8_t opcode, uint64_t value) {
@@ -242,6 +260,8 @@ private:
             switch (t.kind) {
                 case transition_kind::Anchor:
                 case transition_kind::Store:
+                case transition_kind::Lookbehind:
+                case transition_kind::NegativeLookbehind:
                 case transition_kind::Finish: simple_step(t); break;
                 case transition_kind::Lookahead:
                     if (i + 2 == p.size() && p[i + 1].kind == transition_kind::Finish) {
@@ -420,6 +440,7 @@ private:
     regex_path_walker walker_;
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
+    std::unordered_map<uint64_t, uint32_t> sequence_ids_;  // sequence key to its first class id
 };
 
 }  // namespace

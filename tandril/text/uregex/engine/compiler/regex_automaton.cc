@@ -158,6 +158,8 @@ public:
             case regex_node_kind::AnyExceptNewline: return step(from, transition_kind::AnyExceptNewline, 0);
             case regex_node_kind::Class: return step(from, transition_kind::Class, n->value);
             case regex_node_kind::Anchor: return step(from, transition_kind::Anchor, n->value);
+            case regex_node_kind::Lookbehind: return step(from, transition_kind::Lookbehind, n->value);
+            case regex_node_kind::NegativeLookbehind: return step(from, transition_kind::NegativeLookbehind, n->value);
             case regex_node_kind::Empty: return from;
             case regex_node_kind::Alternation: {
                 uint32_t const left = build(n->left, from, inner);

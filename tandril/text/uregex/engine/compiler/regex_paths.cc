@@ -9,9 +9,9 @@ constexpr size_t max_paths_per_state = 4096;
 constexpr size_t max_path_walk_work = size_t{1} << 21;
 constexpr size_t max_path_steps = 4096;
 
-// Anchors and lookaheads decide at the path's one position whether a
+// Anchors and lookarounds decide at the path's one position whether a
 // thread goes on; equal keys decide alike.
-bool is_condition(transition_kind k) { return k == transition_kind::Anchor || is_lookahead(k); }
+bool is_condition(transition_kind k) { return k == transition_kind::Anchor || is_lookahead(k) || is_lookbehind(k); }
 uint64_t condition_key(regex_transition const& t) { return uint64_t{static_cast<uint8_t>(t.kind)} << 56 | t.value; }
 
 template <class T>
@@ -97,10 +97,11 @@ bool regex_path_walker::walk(uint32_t u) {
             continue;
         }
         current_.push_back(t);
-        // Stores and anchors go in front of a trailing lookahead.
+        // Stores, anchors and look-behinds go in front of a trailing lookahead.
         size_t const n = current_.size();
         bool const swapped = n >= 2 && is_lookahead(current_[n - 2].kind) &&
-                             (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor);
+                             (t.kind == transition_kind::Store || t.kind == transition_kind::Anchor ||
+                              is_lookbehind(t.kind));
         if (swapped) std::swap(current_[n - 2], current_[n - 1]);
         count_passes(t, 1);
         if (is_condition(t.kind)) insert_sorted(conditions_, condition_key(t));

@@ -15,11 +15,16 @@ enum class transition_kind : uint8_t {
     Lookahead,          // value: start state of the body
     NegativeLookahead,  // value: start state of the body
     Store,              // value: register
+    Lookbehind,         // value: class sequence key
+    NegativeLookbehind, // value: class sequence key
     Finish,             // value: expression id
 };
 
 inline bool consumes(transition_kind k) { return k <= transition_kind::Class; }
 inline bool is_empty_move(transition_kind k) { return k == transition_kind::Empty || k == transition_kind::LoopBack; }
+inline bool is_lookbehind(transition_kind k) {
+    return k == transition_kind::Lookbehind || k == transition_kind::NegativeLookbehind;
+}
 inline bool is_lookahead(transition_kind k) {
     return k == transition_kind::Lookahead || k == transition_kind::NegativeLookahead;
 }

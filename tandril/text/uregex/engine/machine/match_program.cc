@@ -592,6 +592,20 @@ private:
 
     bool in_class(uint32_t id, char32_t c) const { return in_set(c_.classes[id], c); }
 
+    // Whether the characters just before pos are in the operand's classes,
+    // one each; a character that does not decode is in none.
+    bool behind(uint32_t operand, uint32_t pos) const {
+        uint32_t const first = lookbehind_first_class(operand);
+        unit const* at = c_.text_start + pos;
+        for (uint32_t i = lookbehind_length(operand); i-- > 0;) {
+            char32_t c = 0;
+            unit const* from = Units::start_before(c_.text_start, at, &c);
+            if (!from || !in_class(first + i, c)) return false;
+            at = from;
+        }
+        return true;
+    }
+
     // The body of a lookahead, anchored at pos, in the nested state.
     bool lookahead(uint32_t body, int32_t link, uint32_t pos, regex_store_log& log, regex_match_result<unit>* inner) {
         machine_run nested(s_.nested(), c_, log, flags_ | REGEX_RUN_ANCHORED, regex_excluded_list{}, pos);
@@ -718,6 +732,14 @@ private:
                 }
                 case OPCODE_STORE:
                     store(t, wide_operand(p), pos);
+                    t.pc += 4;
+                    break;
+                case OPCODE_LOOKBEHIND:
+                    if (!behind(wide_operand(p), pos)) return false;
+                    t.pc += 4;
+                    break;
+                case OPCODE_NEGATIVE_LOOKBEHIND:
+                    if (behind(wide_operand(p), pos)) return false;
                     t.pc += 4;
                     break;
                 default: return false;  // not in a well-formed program

@@ -55,6 +55,8 @@ void regex_bounds_dfa::read_program() {
         switch (op) {
             case OPCODE_LOOKAHEAD:
             case OPCODE_NEGATIVE_LOOKAHEAD:
+            case OPCODE_LOOKBEHIND:
+            case OPCODE_NEGATIVE_LOOKBEHIND:
             case OPCODE_MARK_TRAILING_LOOKAHEAD: runs_program_ = false; continue;
             case OPCODE_ANCHOR: {
                 uint32_t const mask = read_operand(p) & 0x1FFF;

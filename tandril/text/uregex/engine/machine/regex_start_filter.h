@@ -1,7 +1,7 @@
 #pragma once
 // What a character must be for a thread fresh at the start instruction to
 // survive it: read from the first instruction that tests or consumes the
-// character, past anchors and stores, which leave the character as it is.
+// character, past anchors, look-behinds and stores, which leave the character as it is.
 // Where such a thread is the only one, the machine skips the characters
 // that fail the test, since the thread would die there without a trace.
 
@@ -17,7 +17,8 @@ public:
         for (;;) {
             uint8_t const first = code[pc];
             uint8_t const op = opcode_of(first);
-            if (op == OPCODE_ANCHOR || op == OPCODE_STORE || op == OPCODE_MARK_TRAILING_LOOKAHEAD) {
+            if (op == OPCODE_ANCHOR || op == OPCODE_STORE || op == OPCODE_MARK_TRAILING_LOOKAHEAD ||
+                op == OPCODE_LOOKBEHIND || op == OPCODE_NEGATIVE_LOOKBEHIND) {
                 pc += static_cast<uint32_t>(instruction_length(first));
                 continue;
             }

@@ -59,6 +59,16 @@ struct utf8_units {
         int const n = decode(from, at, &c);
         return n > 0 && from + n == at ? c : regex_undecodable;
     }
+
+    // Where the well-formed character that ends at `at` starts, after the
+    // text start, with the character in *c; null when there is none.
+    static char const* start_before(char const* text_start, char const* at, char32_t* c) {
+        if (at == text_start) return nullptr;
+        char const* from = at - 1;
+        for (int i = 0; i < 3 && from > text_start && (static_cast<uint8_t>(*from) & 0xC0) == 0x80; ++i) --from;
+        int const n = decode(from, at, c);
+        return n > 0 && from + n == at ? from : nullptr;
+    }
 };
 
 struct utf16_units {
@@ -89,6 +99,18 @@ struct utf16_units {
         }
         return is_high(u) || is_low(u) ? 0 : u;
     }
+
+    static char16_t const* start_before(char16_t const* text_start, char16_t const* at, char32_t* c) {
+        if (at == text_start) return nullptr;
+        char32_t const u = at[-1];
+        if (is_low(u) && at - 1 > text_start && is_high(at[-2])) {
+            *c = 0x10000 + ((static_cast<char32_t>(at[-2]) - 0xD800) << 10) + (u - 0xDC00);
+            return at - 2;
+        }
+        if (is_high(u) || is_low(u)) return nullptr;
+        *c = u;
+        return at - 1;
+    }
 };
 
 struct utf32_units {
@@ -100,4 +122,10 @@ struct utf32_units {
     }
 
     static char32_t previous(char32_t const*, char32_t const* at) { return at[-1]; }
+
+    static char32_t const* start_before(char32_t const* text_start, char32_t const* at, char32_t* c) {
+        if (at == text_start) return nullptr;
+        *c = at[-1];
+        return at - 1;
+    }
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/case_orbit.h"
+#include "tandril/text/uregex/engine/parser/lower_lookbehind.h"
 #include "tandril/text/uregex/engine/parser/regex_parser.h"
 
 namespace {
@@ -46,12 +47,15 @@ long decode_utf8(substring pattern, std::vector<uint32_t>* out) {
     return -1;
 }
 
-enum class frame_kind { top, capture, plain, lookahead, negative_lookahead };
+enum class frame_kind { top, capture, plain, lookahead, negative_lookahead, lookbehind, negative_lookbehind };
 
 struct group_frame {
     frame_kind kind = frame_kind::top;
     int options = 0;
     uint32_t group = 0;
+    size_t start = 0;  // of the opening parenthesis
+    // Something inside was read under option i, or set options.
+    bool option_sensitive = false;
     std::vector<regex_node*> stack;
 };
 
@@ -129,6 +133,7 @@ void pattern_parser::skip_free_space() {
 // After "(?" when an option letter or ")" follows: letters up to ")" set the
 // options of the rest of the group, up to ":" open a group with them.
 bool pattern_parser::read_options(group_frame& frame) {
+    frame.option_sensitive = true;
     int opts = frame.options;
     bool clearing = false;
     while (!p_.at_end()) {
@@ -159,6 +164,7 @@ bool pattern_parser::read_options(group_frame& frame) {
 bool pattern_parser::open_group(size_t start) {
     group_frame inner;
     inner.options = options();
+    inner.start = start;
     if (p_.peek() == '?') {
         uint32_t const next = p_.peek(1);
         switch (next) {
@@ -174,9 +180,11 @@ bool pattern_parser::open_group(size_t start) {
             }
             case '<': {
                 uint32_t const third = p_.peek(2);
-                if (third == '=') return p_.fail("Look behind is not supported", start);
-                if (third == '!') return p_.fail("Negative look behind is not supported", start);
-                return p_.fail("Named captures are not supported", start);
+                if (third != '=' && third != '!') return p_.fail("Named captures are not supported", start);
+                inner.kind = third == '=' ? frame_kind::lookbehind : frame_kind::negative_lookbehind;
+                p_.set_pos(p_.pos() + 3);
+                frames_.push_back(std::move(inner));
+                return true;
             }
             case '>': return p_.fail("Atomic groups are not supported", start);
             case 'i':
@@ -207,11 +215,22 @@ bool pattern_parser::close_group(size_t start) {
     if (frames_.size() == 1) return p_.fail("Unexpected close bracket", start);
     group_frame frame = std::move(frames_.back());
     frames_.pop_back();
+    frames_.back().option_sensitive |= frame.option_sensitive;
     regex_node* content = fold(frame.stack);
     switch (frame.kind) {
         case frame_kind::capture: push(node(regex_node_kind::Group, content, nullptr, frame.group)); break;
         case frame_kind::lookahead: push(node(regex_node_kind::Lookahead, content)); break;
         case frame_kind::negative_lookahead: push(node(regex_node_kind::NegativeLookahead, content)); break;
+        case frame_kind::lookbehind:
+        case frame_kind::negative_lookbehind: {
+            std::string error;
+            regex_node* tests = lower_lookbehind(content, frame.kind == frame_kind::negative_lookbehind,
+                                                 frame.option_sensitive, cache_, &error);
+            if (!tests) return p_.fail(std::move(error), frame.start);
+            // Kept whole, as a group is: a quantifier after it applies to all of it.
+            push(node(regex_node_kind::Concat, tests, node(regex_node_kind::Empty)));
+            break;
+        }
         default:
             // A quantified group content stays quantifiable once more.
             if (is_quantifier(content->kind)) content = node(regex_node_kind::Concat, content, node(regex_node_kind::Empty));
@@ -305,6 +324,7 @@ bool pattern_parser::read_escape(size_t start) {
     regex_escape escape;
     if (!p_.read_escape(start, false, options() & option_i, &escape)) return false;
     if (escape.is_set) {
+        if (options() & option_i) frames_.back().option_sensitive = true;
         push(node(regex_node_kind::Class, nullptr, nullptr, cache_.intern(escape.set)));
     } else {
         push_literal(escape.code_point);
@@ -315,6 +335,7 @@ bool pattern_parser::read_escape(size_t start) {
 void pattern_parser::push_literal(uint32_t cp) {
     regex_node* n = node(regex_node_kind::Char, nullptr, nullptr, cp);
     if (options() & option_i) {
+        frames_.back().option_sensitive = true;
         for (uint32_t member : case_orbit(cp)) {
             if (member != cp) n = node(regex_node_kind::Alternation, n, node(regex_node_kind::Char, nullptr, nullptr, member));
         }
@@ -353,6 +374,7 @@ regex_node* pattern_parser::parse() {
             case '[': {
                 CharClass c;
                 ok = p_.parse_bracket(options() & option_i, &c);
+                if (options() & option_i) frames_.back().option_sensitive = true;
                 if (ok) push(node(regex_node_kind::Class, nullptr, nullptr, cache_.intern(c)));
                 break;
             }

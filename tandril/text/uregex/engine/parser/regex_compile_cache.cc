@@ -40,6 +40,15 @@ CharClass const* RegexCompileCache::find_class(uint64_t key) const {
     return it == classes_.end() ? nullptr : &it->second;
 }
 
+uint64_t RegexCompileCache::add_sequence(std::vector<uint64_t> class_keys) {
+    sequences_.push_back(std::move(class_keys));
+    return sequences_.size() - 1;
+}
+
+std::vector<uint64_t> const* RegexCompileCache::find_sequence(uint64_t key) const {
+    return key < sequences_.size() ? &sequences_[key] : nullptr;
+}
+
 regex_node* RegexCompileCache::new_node(regex_node_kind kind) {
     auto* node = new (arena.alloc(alignof(regex_node), sizeof(regex_node))) regex_node;
     node->kind = kind;

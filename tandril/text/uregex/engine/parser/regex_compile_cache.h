@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "core/memory_arena.h"
 #include "core/substring.h"
@@ -47,9 +48,15 @@ public:
     // Null for an unknown key.
     CharClass const* find_class(uint64_t key) const;
 
+    // Sequences of class keys, each under a key of its own.
+    uint64_t add_sequence(std::vector<uint64_t> class_keys);
+    // Null for an unknown key.
+    std::vector<uint64_t> const* find_sequence(uint64_t key) const;
+
     regex_node* new_node(regex_node_kind kind);
 
 private:
     std::unordered_map<regex_tree_key, regex_tree_entry, regex_tree_key_hash> trees_;
     std::unordered_map<uint64_t, CharClass> classes_;
+    std::vector<std::vector<uint64_t>> sequences_;
 };

@@ -26,6 +26,9 @@ enum class regex_node_kind : uint8_t {
     Repeat,      // left: child; value: repeat_value(min, max, exact)
     LazyRepeat,
     Group,       // left: child; value: group number
+    // value: a class sequence key in the compile cache (see lower_lookbehind)
+    Lookbehind,
+    NegativeLookbehind,
 };
 
 struct regex_node {
@@ -45,5 +48,8 @@ inline uint32_t repeat_max(regex_node const& n) { return n.value >> 16 & 0xFFFF;
 inline bool repeat_empty_only(regex_node const& n) { return n.value >> 32 & 1; }
 
 inline uint64_t anchor_value(uint32_t mask, uint32_t check) { return mask | uint64_t{check} << 16; }
+
+// The most characters a look-behind's alternative tests.
+constexpr uint32_t max_lookbehind_length = 31;
 
 inline bool is_quantifier(regex_node_kind k) { return k >= regex_node_kind::Optional && k <= regex_node_kind::LazyRepeat; }

@@ -52,6 +52,8 @@ void add_step_moves(step_graph& g, std::vector<uint8_t> const& code, instruction
         case OPCODE_TEST_CHAR:
         case OPCODE_TEST_CLASS:
         case OPCODE_ANCHOR:
+        case OPCODE_LOOKBEHIND:
+        case OPCODE_NEGATIVE_LOOKBEHIND:
         case OPCODE_STORE: add(next, move_kind::fork); break;
         case OPCODE_COMPACT_JUMP: add(at - operand, move_kind::fork); break;
         case OPCODE_JUMP: add(at - static_cast<size_t>(static_cast<int32_t>(word_at(p)) >> 6), move_kind::fork); break;
@@ -227,6 +229,13 @@ std::string check_regex_program(RegexProgram const& program) {
             case OPCODE_TEST_CLASS:
                 if (operand >= program.classes.size()) return at_text(at, "class id outside the class table");
                 break;
+            case OPCODE_LOOKBEHIND:
+            case OPCODE_NEGATIVE_LOOKBEHIND: {
+                uint64_t const end = uint64_t{lookbehind_first_class(operand)} + lookbehind_length(operand);
+                if (lookbehind_length(operand) == 0) return at_text(at, "look-behind of no characters");
+                if (end > program.classes.size()) return at_text(at, "look-behind classes outside the class table");
+                break;
+            }
             case OPCODE_MATCH_CHAR:
             case OPCODE_TEST_CHAR:
                 if (operand > 0x10FFFF) return at_text(at, "code point beyond U+10FFFF");

@@ -55,6 +55,12 @@ std::string describe_instruction(uint8_t const* bytes) {
         case OPCODE_LOOKAHEAD: append(out, "OPCODE_LOOKAHEAD, target: %u", operand); break;
         case OPCODE_NEGATIVE_LOOKAHEAD: append(out, "OPCODE_NEGATIVE_LOOKAHEAD, target: %u", operand); break;
         case OPCODE_STORE: append(out, "OPCODE_STORE, reg: %u", operand); break;
+        case OPCODE_LOOKBEHIND:
+        case OPCODE_NEGATIVE_LOOKBEHIND:
+            append(out, "%s, first class: %u, length: %u",
+                   op == OPCODE_LOOKBEHIND ? "OPCODE_LOOKBEHIND" : "OPCODE_NEGATIVE_LOOKBEHIND",
+                   lookbehind_first_class(operand), lookbehind_length(operand));
+            break;
         case OPCODE_DISPATCH_TABLE16: append(out, "OPCODE_DISPATCH_TABLE16, table_offset:%u", operand); break;
         case OPCODE_DISPATCH_TABLE16_DEFAULT:
             append(out, "OPCODE_DISPATCH_TABLE16_DEFAULT, table_offset:%u", operand);

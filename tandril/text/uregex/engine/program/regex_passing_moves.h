@@ -1,8 +1,8 @@
 #pragma once
 // The moves of a thread that neither consume nor test the character, for
 // the analyses that run a program's threads loosely: branches and jumps,
-// and anchors, stores, marks and lookaheads taken as passing (a lookahead
-// goes on to its continuation, never into its body).
+// and anchors, stores, marks, look-behinds and lookaheads taken as passing
+// (a lookahead goes on to its continuation, never into its body).
 
 #include <cstdint>
 
@@ -24,6 +24,8 @@ bool follow_passing_moves(uint8_t const* code, uint32_t pc, Go&& go) {
     uint32_t const next = pc + static_cast<uint32_t>(instruction_length(p[0]));
     switch (opcode_of(p[0])) {
         case OPCODE_ANCHOR:
+        case OPCODE_LOOKBEHIND:
+        case OPCODE_NEGATIVE_LOOKBEHIND:
         case OPCODE_STORE:
         case OPCODE_MARK_TRAILING_LOOKAHEAD: go(next); return true;
         case OPCODE_COMPACT_JUMP:

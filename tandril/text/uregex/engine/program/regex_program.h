@@ -5,7 +5,7 @@
 // An instruction whose first byte has bit 0 clear is OPCODE_MATCH_ASCII_CHAR
 // with the code point in bits 1 to 7. Otherwise the opcode is the low six
 // bits: 1 to 7 are one byte long, 9 to 13 two bytes with a 10-bit operand in
-// bits 6 to 15, 15 to 43 four bytes with a 26-bit operand in bits 6 to 31.
+// bits 6 to 15, 15 to 47 four bytes with a 26-bit operand in bits 6 to 31.
 // Words are little-endian; dispatch tables follow the last instruction.
 
 #include <cstddef>
@@ -39,6 +39,8 @@ enum regex_opcode : uint8_t {
     OPCODE_STORE = 39,
     OPCODE_DISPATCH_TABLE16 = 41,
     OPCODE_DISPATCH_TABLE16_DEFAULT = 43,
+    OPCODE_LOOKBEHIND = 45,
+    OPCODE_NEGATIVE_LOOKBEHIND = 47,
 };
 
 constexpr uint32_t compact_operand_limit = 1u << 10;
@@ -55,13 +57,13 @@ struct RegexProgram {
 };
 
 // The opcode of an instruction's first byte (OPCODE_MATCH_ASCII_CHAR for
-// any byte with bit 0 clear), and its length: 0 for opcodes 45 to 63.
+// any byte with bit 0 clear), and its length: 0 for opcodes 49 to 63.
 inline uint8_t opcode_of(uint8_t first) { return first & 1 ? first & 0x3F : OPCODE_MATCH_ASCII_CHAR; }
 inline int instruction_length(uint8_t first) {
     uint8_t const op = opcode_of(first);
     if (op <= 7) return 1;
     if (op <= 13) return 2;
-    if (op <= 43) return 4;
+    if (op <= 47) return 4;
     return 0;
 }
 // The operand of the instruction at p (length bytes available; 0 for an
@@ -93,6 +95,12 @@ inline uint32_t dispatch_entry(uint8_t const* code, uint8_t const* p, uint32_t i
     uint8_t const* e = table + 2 + 4 * i;
     return e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
 }
+
+// A look-behind's operand: the characters just before the position, oldest
+// first, must be in the classes from first_class on, one class each.
+inline uint32_t lookbehind_operand(uint32_t first_class, uint32_t length) { return first_class << 5 | length; }
+inline uint32_t lookbehind_first_class(uint32_t operand) { return operand >> 5; }
+inline uint32_t lookbehind_length(uint32_t operand) { return operand & 31; }
 
 // Appends instructions to a code vector, checking every operand against
 // its field and the code against a size bound; after the first failure

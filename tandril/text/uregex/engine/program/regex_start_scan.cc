@@ -8,7 +8,7 @@
 namespace {
 
 // The characters that a thread follows without branching, each consumed
-// in turn; anchors and stores on the way leave the text as it is.
+// in turn; anchors, look-behinds and stores on the way leave the text as it is.
 std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t start_pc) {
     uint8_t const* code = bytecode.data();
     std::u32string out;
@@ -19,6 +19,8 @@ std::u32string literal_prefix(std::vector<uint8_t> const& bytecode, uint32_t sta
         uint8_t const op = opcode_of(p[0]);
         switch (op) {
             case OPCODE_ANCHOR:
+            case OPCODE_LOOKBEHIND:
+            case OPCODE_NEGATIVE_LOOKBEHIND:
             case OPCODE_STORE:
             case OPCODE_MARK_TRAILING_LOOKAHEAD: pc += static_cast<uint32_t>(instruction_length(p[0])); continue;
             case OPCODE_COMPACT_JUMP:

@@ -36,24 +36,24 @@ TEST(incompatible_syntax_patterns, other_files_give_an_empty_list_unread) {
 TEST(incompatible_syntax_patterns, refused_regexes_are_listed_where_they_are) {
     // Rows of the file: 0 "%YAML", 1 "---", 2 name, 3 scope, 4 "variables:".
     compile_files files;
-    files.write(main_path, "name: M\nscope: source.m\nvariables:\n  behind: '(?<=x)'\n  fine: '[a-z]{{behind}}'\ncontexts:\n"
+    files.write(main_path, "name: M\nscope: source.m\nvariables:\n  behind: '(?<=x+)'\n  fine: '[a-z]{{behind}}'\ncontexts:\n"
                            "  main:\n"
-                           "    - match: '(?<=a)b'\n"                                    // row 9
+                           "    - match: '(?<=a+)b'\n"                                    // row 9
                            "    - match: '{{fine}}c'\n"                                  // uses the variable
                            "    - match: '(a)'\n      push: inner\n"
                            "    - match: 'x\\1'\n      push: inner\n"                    // row 13
                            "    - match: 'q'\n      embed: inner\n      escape: '(?<=q)'\n"
                            "    - match: 'w'\n      push: inner\n      with_prototype:\n"
-                           "        - match: '(?<=w)'\n"                                 // row 21
+                           "        - match: '(?<=w+)'\n"                                 // row 21
                            "        - match: 'v'\n          push: inner\n          with_prototype:\n"
                            "            - match: '(?<=deep)'\n"
                            "  inner:\n    - match: 'y\\1'\n      pop: true\n"
                            "    - include: main\n");
     EXPECT_EQ(listed(files),
-              "5:9 0:0 Look behind is not supported\n"
-              "9:12 0:0 Look behind is not supported\n"
+              "5:9 0:0 Look behind of variable length is not supported\n"
+              "9:12 0:0 Look behind of variable length is not supported\n"
               "13:12 0:1 Back references are unsupported\n"
-              "21:16 0:0 Look behind is not supported\n");
+              "21:16 0:0 Look behind of variable length is not supported\n");
 }
 
 TEST(incompatible_syntax_patterns, a_missing_variable_is_the_result) {

@@ -160,6 +160,17 @@ private:
                     pc = operand;
                     break;
                 }
+                case OPCODE_LOOKBEHIND:
+                case OPCODE_NEGATIVE_LOOKBEHIND: {
+                    uint32_t const length = lookbehind_length(operand);
+                    bool holds = length <= pos;
+                    for (uint32_t i = 0; holds && i < length; ++i) {
+                        holds = p_.classes[lookbehind_first_class(operand) + i].contains(text_[pos - length + i]);
+                    }
+                    ok = holds == (op == OPCODE_LOOKBEHIND);
+                    pc = next;
+                    break;
+                }
                 case OPCODE_STORE:
                     if (operand < registers.size()) registers[operand] = static_cast<long>(pos);
                     pc = next;

@@ -21,12 +21,12 @@ int32_t search_all(RegexSetProgram const& program, std::string const& text, std:
 }
 
 TEST(compile_regex, a_parse_error_gives_its_text_and_place) {
-    std::string const pattern = "ab\nc(?<=x)";
+    std::string const pattern = "ab\nc(?<=x*)";
     RegexProgram program;
     std::string error;
     int line = -1, column = -1;
     EXPECT_FALSE(compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size(), &error, &line, &column));
-    EXPECT_EQ(error, "Look behind is not supported");
+    EXPECT_EQ(error, "Look behind of variable length is not supported");
     EXPECT_EQ(line, 1);
     EXPECT_GE(column, 1);
 }
@@ -63,7 +63,7 @@ TEST(compile_regex_set, an_empty_list_never_matches) {
 
 TEST(compile_regex_set, a_list_of_failures_never_matches) {
     uint32_t failures = 0;
-    RegexSetProgram const program = set_of({"(?<=a)", "a\\1", "(?>b)"}, {}, &failures);
+    RegexSetProgram const program = set_of({"(?<=a+)", "a\\1", "(?>b)"}, {}, &failures);
     EXPECT_EQ(failures, 3u);
     EXPECT_TRUE(program.bytecode.empty());
     EXPECT_EQ(search_all(program, "ab"), -1);
@@ -71,7 +71,7 @@ TEST(compile_regex_set, a_list_of_failures_never_matches) {
 
 TEST(compile_regex_set, a_failed_entry_leaves_the_others) {
     uint32_t failures = 0;
-    RegexSetProgram const program = set_of({"(a)", "(?<=x)b", "(b)(c)?"}, {}, &failures);
+    RegexSetProgram const program = set_of({"(a)", "(?<=x+)b", "(b)(c)?"}, {}, &failures);
     EXPECT_EQ(failures, 1u);
     ASSERT_EQ(program.expression_registers.size(), 3u);
     EXPECT_EQ(program.expression_registers[0], 2u);
@@ -111,7 +111,7 @@ TEST(compile_regex_set, equal_entries_get_trees_of_their_own) {
 
 TEST(compile_regex_set, failures_are_kept_in_the_cache) {
     RegexCompileCache cache;
-    std::string const pattern = "(?<=a)b";
+    std::string const pattern = "(?<=a+)b";
     RegexSetEntry const entry{pattern.data(), pattern.data() + pattern.size(), 0, -1};
     RegexSetProgram program;
     EXPECT_EQ(compile_regex_set(program, &cache, {&entry, 1}), 1u);

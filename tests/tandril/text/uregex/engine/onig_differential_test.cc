@@ -22,7 +22,10 @@ using regex_testing::onig_search_text;
 // minimum, which it reads as unbounded.
 bool is_named_refusal(std::string const& error) {
     for (char const* refusal :
-         {"Look behind is not supported", "Negative look behind is not supported", "Atomic groups are not supported",
+         {"Look behind of variable length is not supported", "Captures in look behind are not supported",
+         "Anchors inside a look behind are not supported", "Look behind is too long",
+         "Look behind has too many alternatives", "Lookarounds inside a look behind are not supported",
+         "Atomic groups are not supported",
           "Named captures are not supported", "Back references are unsupported", "\\k is unsupported",
           "\\g is unsupported", "\\G is unsupported", "Possessive quantifiers are unsupported",
           // Oniguruma lets a quantifier follow a quantifier, and reads a "{"
@@ -107,9 +110,7 @@ TEST(onig_differential, interpreted_programs_find_oniguruma_matches) {
             ASSERT_TRUE(theirs.compiled) << pattern;
             regex_testing::interpreted_match const ours = regex_testing::backtrack_interpreter(program, text).search();
             if (ours.gave_up || theirs.gave_up) continue;
-            // Oniguruma 6.9.8 misses every match of "\\B.{2,}K" in "1KKK"
-            // (an unbounded `.` right after \\B); its verdict there is not used.
-            if (pattern.find("\\B.") != std::string::npos && ours.found != theirs.found) continue;
+            if (regex_testing::oniguruma_misses_matches(pattern) && ours.found != theirs.found) continue;
             ++compared;
             ASSERT_EQ(ours.found, theirs.found) << pattern << " on \"" << utf8 << "\"";
             if (!ours.found) continue;

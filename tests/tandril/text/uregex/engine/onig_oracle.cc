@@ -39,6 +39,18 @@ void read_region(std::string const& text, OnigRegion const* region, long* start,
     }
 }
 
+// The Ruby syntax with look-behinds whose alternatives differ in length
+// below the top level, as the lexer compiles its patterns.
+OnigSyntaxType* lexer_syntax() {
+    static OnigSyntaxType made = [] {
+        OnigSyntaxType copy;
+        onig_copy_syntax(&copy, ONIG_SYNTAX_RUBY);
+        copy.behavior |= ONIG_SYN_VARIABLE_LEN_LOOK_BEHIND;
+        return copy;
+    }();
+    return &made;
+}
+
 }  // namespace
 
 onig_match onig_search_text(std::string const& pattern, std::string const* text) {
@@ -47,7 +59,7 @@ onig_match onig_search_text(std::string const& pattern, std::string const* text)
     regex_t* reg = nullptr;
     OnigErrorInfo info;
     auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-    int const r = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info);
+    int const r = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, lexer_syntax(), &info);
     if (r != ONIG_NORMAL) return result;
     result.compiled = true;
     if (text) {
@@ -74,7 +86,7 @@ onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, st
         regex_t* reg = nullptr;
         OnigErrorInfo info;
         auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-        if (onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, ONIG_SYNTAX_RUBY, &info) !=
+        if (onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, lexer_syntax(), &info) !=
             ONIG_NORMAL) {
             for (regex_t* r : regs) onig_free(r);
             return result;

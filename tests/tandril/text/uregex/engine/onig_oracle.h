@@ -17,6 +17,14 @@ struct onig_match {
     std::vector<long> registers;  // start and end per group, -1 when unset
 };
 
+// Where Oniguruma 6.9.8's search misses matches, so its verdict is not used:
+// an unbounded `.` right after \B ("\\B.{2,}K" in "1KKK"), and \z with a
+// look-behind ("\\z(?<=k)" in "abk", which its match at the end finds).
+inline bool oniguruma_misses_matches(std::string const& pattern) {
+    return pattern.find("\\B.") != std::string::npos ||
+           (pattern.find("\\z") != std::string::npos && pattern.find("(?<") != std::string::npos);
+}
+
 // Compiles the pattern and, when text is given, searches all of it.
 onig_match onig_search_text(std::string const& pattern, std::string const* text);
 

@@ -95,6 +95,13 @@ TEST(parse_regex, trees_and_errors_of_the_dialect) {
         {"(?iz)", "error: Undefined group option @0:3"},
         {"(?=a)b", "Concat(Lookahead(a), b)"},
         {"(?!a)", "NegativeLookahead(a)"},
+        // A look-behind is kept whole; one-character alternatives share a test.
+        {"(?<=a|b)c", "Concat(Concat(Lookbehind, Empty), c)"},
+        {"(?<=a|bc)", "Concat(Alt(Lookbehind, Lookbehind), Empty)"},
+        {"(?<!a|bc)", "Concat(Concat(NegativeLookbehind, NegativeLookbehind), Empty)"},
+        {"(?<!^|a)", "Concat(Concat(Anchor(4,0), NegativeLookbehind), Empty)"},
+        {"(?<=)", "Concat(Empty, Empty)"},
+        {"(?<!)", "Concat(NegativeLookahead(Empty), Empty)"},
         {"[a-c]\\d", "Concat(Class, Class)"},
         {"[a", "error: Unclosed character class @0:2"},
         {"[z-a]", "error: Empty range @0:3"},
@@ -112,8 +119,15 @@ TEST(parse_regex, trees_and_errors_of_the_dialect) {
 
 TEST(parse_regex, refusals_name_the_construct) {
     parse_case const cases[] = {
-        {"(?<=a)b", "error: Look behind is not supported @0:0"},
-        {"(?<!a)b", "error: Negative look behind is not supported @0:0"},
+        {"(?<=a*)b", "error: Look behind of variable length is not supported @0:0"},
+        {"b(?<!a+)", "error: Look behind of variable length is not supported @0:1"},
+        {"(?<!(a))b", "error: Captures in look behind are not supported @0:0"},
+        {"x(?<=^a)", "error: Anchors inside a look behind are not supported @0:1"},
+        {"(?<=a\\b)", "error: Anchors inside a look behind are not supported @0:0"},
+        {"(?<=a|\\z)", "error: Invalid pattern in look behind @0:0"},
+        {"(?<=a{32})", "error: Look behind is too long @0:0"},
+        {"(?<=(?:a|bc){7})", "error: Look behind has too many alternatives @0:0"},
+        {"(?<=(?=a)b)", "error: Lookarounds inside a look behind are not supported @0:0"},
         {"(?>a)", "error: Atomic groups are not supported @0:0"},
         {"(?<name>a)", "error: Named captures are not supported @0:0"},
         {"(a)\\1", "error: Back references are unsupported @0:3"},
@@ -124,10 +138,12 @@ TEST(parse_regex, refusals_name_the_construct) {
         {"a++", "error: Possessive quantifiers are unsupported @0:1"},
     };
     for (parse_case const& c : cases) EXPECT_EQ(parsed(c.pattern), c.expected) << c.pattern;
+    // A long body is refused before its depth could exhaust the stack.
+    EXPECT_EQ(parsed("(?<=" + std::string(100000, 'a') + ")"), "error: Look behind is too long @0:0");
 }
 
 TEST(parse_regex, the_first_error_wins_and_the_rest_is_not_read) {
-    EXPECT_EQ(parsed("(?<=a)\\1[z-a"), "error: Look behind is not supported @0:0");
+    EXPECT_EQ(parsed("(?<=a*)\\1[z-a"), "error: Look behind of variable length is not supported @0:0");
     EXPECT_EQ(parsed("ab\ncd\n  \\k"), "error: \\k is unsupported @2:2");
 }
 

@@ -12,8 +12,10 @@ namespace regex_testing {
 // Well-formed patterns of the shared dialect. Quantifiers apply to what
 // cannot match empty, unless `empty_iterations` asks for loops over bodies
 // that can (with empty branches, lazy options, anchors and lookaheads), and
-// captures stay out of lookaheads, where the two engines' capture rules are
-// not the dialect's business.
+// captures stay out of lookarounds, where the two engines' capture rules are
+// not the dialect's business. Look-behinds hold what has a bounded set of
+// lengths: atoms, counted and optional atoms, alternations, and anchors as
+// whole alternatives.
 class pattern_maker {
 public:
     explicit pattern_maker(std::mt19937& rng, bool empty_iterations = false)
@@ -21,6 +23,7 @@ public:
 
     std::string pattern() {
         groups_ = 0;
+        case_blind_ = false;
         return sequence(3, false);
     }
 
@@ -91,9 +94,38 @@ private:
         return open + body + ")" + loops[pick(static_cast<int>(std::size(loops)))];
     }
 
+    std::string fixed_atom(bool one_length) {
+        switch (pick(8)) {
+            case 0: return atom() + "{2}";
+            case 1: return one_length ? atom() : atom() + "?";
+            case 2: return one_length ? atom() : "(?i:" + atom() + ")";
+            default: return atom();
+        }
+    }
+
+    // Oniguruma refuses \\z in a look-behind, fails with an undefined error
+    // on an alternative of optional atoms only ("(?<=a?b?)"), and reads an
+    // anchor in a look-behind of many lengths, or one under option i, as if
+    // the text ended there; the dialect refuses that last form.
+    std::string behind_alternative(bool one_length) {
+        std::string out = atom();
+        for (int n = pick(3); n > 0; --n) out += fixed_atom(one_length);
+        return pick(2) ? out : fixed_atom(one_length) + out;
+    }
+
+    std::string lookbehind() {
+        static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A"};
+        bool const anchored = !case_blind_ && pick(4) == 0;
+        std::string body = anchored ? anchors[pick(static_cast<int>(std::size(anchors)))] : behind_alternative(false);
+        for (int n = pick(3); n > 0; --n) body += "|" + behind_alternative(anchored);
+        if (!anchored && pick(4) == 0) body = "(?:" + body + ")" + behind_alternative(false);
+        return (pick(2) ? "(?<=" : "(?<!") + body + ")";
+    }
+
     std::string item(int depth, bool in_lookahead) {
         if (empty_iterations_ && pick(3) == 0) return loop_over_empty(depth, in_lookahead);
-        switch (pick(9)) {
+        switch (pick(10)) {
+            case 9: return lookbehind();
             case 0:
             case 1:
             case 2: return solid(depth, in_lookahead);
@@ -110,13 +142,18 @@ private:
                 }
                 return atom();
             default:
-                if (depth > 0) return "(?:" + sequence(depth - 1, in_lookahead) + "|" + sequence(depth - 1, in_lookahead) + ")";
+                if (depth > 0) {
+                    // In order: a "(?i)" in the first holds in the second.
+                    std::string const first = sequence(depth - 1, in_lookahead);
+                    return "(?:" + first + "|" + sequence(depth - 1, in_lookahead) + ")";
+                }
                 return atom();
         }
     }
 
     std::string sequence(int depth, bool in_lookahead) {
         std::string out = pick(5) == 0 ? "(?i)" : "";
+        case_blind_ |= !out.empty();
         int const n = 1 + pick(3);
         for (int i = 0; i < n; ++i) out += item(depth, in_lookahead);
         return out;
@@ -125,6 +162,7 @@ private:
     std::mt19937& rng_;
     bool empty_iterations_;
     int groups_ = 0;
+    bool case_blind_ = false;  // a "(?i)" came before, so may hold here
 };
 
 // The code points in UTF-8 and UTF-16.

@@ -43,8 +43,10 @@ TEST(regex_program, instruction_encodings) {
 TEST(regex_program, descriptions) {
     uint8_t const space[] = {0x40};
     EXPECT_EQ(describe_instruction(space), "OPCODE_MATCH_ASCII_CHAR, cp: 0x20 (ch:  )");
-    uint8_t const unknown[] = {0x6D};
-    EXPECT_EQ(describe_instruction(unknown), "UNKNOWN OPCODE! 45");
+    uint8_t const unknown[] = {0x71};
+    EXPECT_EQ(describe_instruction(unknown), "UNKNOWN OPCODE! 49");
+    uint8_t const behind[] = {0xAD, 0x18, 0x00, 0x00};  // classes 3 and 4
+    EXPECT_EQ(describe_instruction(behind), "OPCODE_LOOKBEHIND, first class: 3, length: 2");
     uint8_t const jump[] = {0x93, 0x01, 0x00, 0x00};  // operand 6
     EXPECT_EQ(describe_instruction(jump), "OPCODE_JUMP, offset: -6, ");
 }
@@ -90,7 +92,9 @@ TEST(regex_program, verifier_finds_broken_programs) {
         {"spawn outside", {0x15, 0x40, 0, 0, 0x0F, 0, 0, 0}, "at 0: target outside the code"},
         {"spawn into an instruction", {0x55, 0, 0, 0, 0x0F, 0, 0, 0}, "at 0: target outside the code"},
         {"falls off", {0xC2}, "at 0: the last instruction falls off the code"},
-        {"invalid opcode", {0x6D}, "at 0: invalid opcode 45"},
+        {"invalid opcode", {0x71}, "at 0: invalid opcode 49"},
+        {"look-behind of nothing", {0x2D, 0, 0, 0, 0x0F, 0, 0, 0}, "at 0: look-behind of no characters"},
+        {"look-behind classes", {0xAD, 0x28, 0, 0, 0x0F, 0, 0, 0}, "at 0: look-behind classes outside the class table"},
         {"class id", {0x57, 0, 0, 0, 0x0F, 0, 0, 0}, "at 0: class id outside the class table"},
         {"table header past the end", {0x1D, 0x02, 0, 0, 0x0F, 0, 0, 0}, "at 0: table outside the table area"},
         {"table past the end", {0x1D, 0x02, 0, 0, 0x0F, 0, 0, 0, 0x61, 0x02}, "at 0: table runs past the program"},

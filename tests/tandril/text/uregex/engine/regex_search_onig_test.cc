@@ -22,9 +22,7 @@ using regex_testing::onig_set_search_text;
 
 constexpr char32_t wide_letters[] = {U'a', U'b', U'k', U'K', U's', U' ', U'\n', U'1', 0xE9, 0x212A, 0x1F600};
 
-// Oniguruma 6.9.8 misses matches of an unbounded `.` right after \B
-// ("\\B.{2,}K" in "1KKK"); its verdict there is not used.
-bool oniguruma_misses(std::string const& pattern) { return pattern.find("\\B.") != std::string::npos; }
+bool oniguruma_misses(std::string const& pattern) { return regex_testing::oniguruma_misses_matches(pattern); }
 
 struct found_span {
     int32_t index = -1;
@@ -232,6 +230,71 @@ TEST(regex_search_onig, set_searches_from_any_start) {
         }
     }
     EXPECT_GT(compared, rounds * 3);
+}
+
+// Look-behinds of the forms grammars write, from every search start: the
+// text before the start is seen, multi-unit characters are stepped over
+// whole in each form, and a match may begin inside what a look-behind reads.
+TEST(regex_search_onig, look_behinds_from_every_start) {
+    struct probe {
+        char const* pattern;
+        std::u32string text;
+    };
+    probe const probes[] = {
+        {"(?<!\\.|\\$)\\b(?:ab|c)", U"x.ab $c cab c"},
+        {"(?<!else|new|return)\\s+(\\w+)", U"return x new  y z  w else q"},
+        {"(?<=\\w)\\.", U"a. .b."},
+        {"(?<=^|\\s)#\\w+", U"#a b#c #d\n#e"},
+        {"(?<![\\w$])a", U"a$a ba a"},
+        {"(?i)(?<=ab)c", U"ABc aBc abC xbc"},
+        {"(?<!\\\\)\"", U"\\\" \" a\""},
+        {"(?<=a{2})b", U"ab aab aaab"},
+        {"(?<=a(?:b|cc)?)x", U"ax abx accx acx"},
+        {"(?<!^)x", U"xx\nxx"},
+        {"(?<=\\b)x|(?<!\\B)y", U"x ax y by"},
+        {"(?<=\\x{e9})a", U"\u00E9a ea"},
+        {"(?<=\\x{1F600}|b)a", U"\U0001F600a ba ca"},
+        {"(?<!\\x{1F600})a", U"\U0001F600a a"},
+        {"(?<=[^\\x{0}-\\x{7F}]{2})z", U"\u00E9\u00E9z \u00E9z \U0001F600\u00E9z"},
+        {"x(?<=ax)y", U"axy bxy"},
+        {"(?<=)a|(?<!)b", U"ab"},
+        {"(?<=a|bc|def)g", U"ag bcg defg efg"},
+    };
+    RegexMatchState state;
+    for (probe const& p : probes) {
+        std::string const utf8 = regex_testing::utf8_of(p.text);
+        RegexSetProgram const program = regex_testing::set_of({p.pattern});
+        ASSERT_NE(program.expression_registers[0], regex_expression_unavailable) << p.pattern;
+        std::u16string const utf16 = regex_testing::utf16_of(p.text);
+        std::vector<long> const at16 = code_point_offsets(utf16);
+        std::vector<long> const at8 = code_point_offsets(utf8);
+        for (long from = 0; from <= static_cast<long>(p.text.size()); ++from) {
+            regex_testing::onig_set_match const theirs = onig_set_search_text({p.pattern}, utf8, from);
+            ASSERT_TRUE(theirs.compiled && theirs.as_single_searches) << p.pattern;
+            found_span const expected{theirs.index, theirs.start, theirs.end, theirs.registers};
+            std::string const where = std::string(p.pattern) + " on \"" + utf8 + "\" from " + std::to_string(from);
+
+            regex_span<char32_t> b32;
+            std::vector<regex_span<char32_t>> c32;
+            int32_t const i32 = regex_set_search(program, p.text.data() + from, p.text.data() + p.text.size(),
+                                                 p.text.data(), p.text.data() + p.text.size(), 0, &b32, &c32, state, {});
+            EXPECT_EQ(in_code_points(i32, b32, c32, p.text), expected) << where << " (UTF-32)";
+
+            size_t const from16 = static_cast<size_t>(std::find(at16.begin(), at16.end(), from) - at16.begin());
+            regex_span<char16_t> b16;
+            std::vector<regex_span<char16_t>> c16;
+            int32_t const i16 = regex_set_search(program, utf16.data() + from16, utf16.data() + utf16.size(),
+                                                 utf16.data(), utf16.data() + utf16.size(), 0, &b16, &c16, state, {});
+            EXPECT_EQ(in_code_points(i16, b16, c16, utf16), expected) << where << " (UTF-16)";
+
+            size_t const from8 = static_cast<size_t>(std::find(at8.begin(), at8.end(), from) - at8.begin());
+            regex_span<char> b8;
+            std::vector<regex_span<char>> c8;
+            int32_t const i8 = regex_set_search(program, utf8.data() + from8, utf8.data() + utf8.size(), utf8.data(),
+                                                utf8.data() + utf8.size(), 0, &b8, &c8, state);
+            EXPECT_EQ(in_code_points(i8, b8, c8, utf8), expected) << where << " (UTF-8)";
+        }
+    }
 }
 
 // Word tests see the character before the search start whole in every

@@ -47,6 +47,8 @@ inline std::string tree_text(regex_node const* n) {
             if (repeat_empty_only(*n)) out += ", empty only";
             return out + ")";
         }
+        case regex_node_kind::Lookbehind: return "Lookbehind";
+        case regex_node_kind::NegativeLookbehind: return "NegativeLookbehind";
         case regex_node_kind::Group: return "Group" + std::to_string(n->value) + "(" + tree_text(n->left) + ")";
     }
     return "?";
