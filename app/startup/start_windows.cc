@@ -15,6 +15,7 @@
 #include "app/window/edit_window.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
+#include "app/startup/plugin_runner_start.h"
 #include "app/startup/project_switcher_opener.h"
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
@@ -74,6 +75,7 @@ application_window_list* start_windows(app_loader* loader) {
         if (!first) return nullptr;
         first->window()->show(true);
     }
+    start_plugin_host(loader);
     open_command_line(*windows, *loader->arguments(), true);
     if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
 
