@@ -6,7 +6,9 @@
 #include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
+#include "plugin/host/host_plugin_loader.h"
 #include "plugin/host/plugin_module_loader.h"
+#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
 
@@ -37,6 +39,9 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     auto* modules = new plugin_module_loader(catalogue->packages(), [catalogue] { return catalogue->ignored_packages(); });
     // Packages without a version file run in 3.3, "User" always in 3.14.
     modules->set_default_versions(python_3_3, python_3_14);
+    // Online, the controls build their commands again, the plug-ins' among them.
+    modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
+    set_current_plugin_loader(new host_plugin_loader());
     modules->read_python_version_files(catalogue->package_files());
     bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
     px_run_on_main_thread(

@@ -24,6 +24,7 @@
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
+#include "plugin/plugin_loader.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/file_read_queue.h"
 
@@ -37,6 +38,8 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
     parts.services.log_router = loader->log_router();
+    start_plugin_host(loader);
+    parts.services.plugins = current_plugin_loader();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
     // These live as long as the process: it ends in _exit.
@@ -75,7 +78,6 @@ application_window_list* start_windows(app_loader* loader) {
         if (!first) return nullptr;
         first->window()->show(true);
     }
-    start_plugin_host(loader);
     open_command_line(*windows, *loader->arguments(), true);
     if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
 

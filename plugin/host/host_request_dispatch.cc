@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "plugin/host/runner_supervision.h"
+#include "plugin/host/view_requests.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
 
@@ -17,6 +18,17 @@ struct tag {};
 void host_request(tag<1>, uint64_t runner_index) { api_plugin_runner_ready(runner_index); }
 void host_request(tag<2>, uint64_t runner_index, plugin_command_list const& commands) {
     api_plugin_runner_loaded_plugins(runner_index, commands);
+}
+void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
+    api_view_begin_edit(view, token, name, args);
+}
+int32_t host_request(tag<84>, uint64_t, uint32_t view, int32_t token) { return api_view_end_edit(view, token); }
+int32_t host_request(tag<111>, uint64_t, uint32_t view) { return api_view_selection_size(view); }
+int64_t host_request(tag<128>, uint64_t, uint32_t view, int32_t token, int64_t point, std::string const& text) {
+    return api_view_insert(view, token, point, text);
+}
+SelectionRegion host_request(tag<181>, uint64_t, uint32_t view, int32_t index) {
+    return api_view_selection_get(view, index);
 }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
