@@ -128,7 +128,7 @@ TEST_F(plugin_module_loader_threads, module_files_reload_blocking_and_unload_whe
     packages.change("Packages/D/D.py", "# saved");
     packages.remove("Packages/A/never_loaded.py");
     packages.change("Packages/D/sub/no.py", "");
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.texts(1).size() >= 2; }));
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.texts(0).size() >= 2 && runners.texts(1).size() >= 2; }));
     EXPECT_EQ(runners.texts(1), (texts{"41 D.D", "44"}));
     // Unloaded even though it was never loaded.
     EXPECT_EQ(runners.texts(0), (texts{"42 A.never_loaded", "44"}));
@@ -144,7 +144,7 @@ TEST_F(plugin_module_loader_threads, a_disabled_3_3_runner_hands_its_packages_to
     loader.read_python_version_files(versioned_packages::zips());
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return loader.initial_versions_read(); }));
     api_plugin_runner_ready(1);
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.texts(1).size() >= 8; }));
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.texts(1).size() >= 7; }));
     texts const got = runners.texts(1);
     EXPECT_EQ(got.front(), "43 " + zip_folder + "A.corvane-package," + zip_folder + "B.corvane-package," +
                                zip_folder + "Default.corvane-package," + zip_folder + "N.corvane-package");

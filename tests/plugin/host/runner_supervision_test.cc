@@ -189,15 +189,14 @@ TEST_F(runner_supervision_threads, the_3_14_runner_is_told_whether_the_3_3_runne
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     };
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [] {
-        return plugin_runner_state_of(python_3_3) == runner_dead && plugin_runner_state_of(python_3_14) == runner_dead;
-    }));
+    // Both dead before loading: the system goes online without plug-ins.
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [] { return plugin_runners_online(); }));
+    EXPECT_EQ(plugin_runner_state_of(python_3_3), runner_dead);
+    EXPECT_EQ(plugin_runner_state_of(python_3_14), runner_dead);
     EXPECT_EQ(read_lines(root / "bin/plugin_runner-3.3.args"),
               (std::vector<std::string>{pid, "/opt/editor/corvane_text", "", paths[0], paths[1], paths[2]}));
     EXPECT_EQ(read_lines(root / "bin/plugin_runner-3.14.args"),
               (std::vector<std::string>{pid, "/opt/editor/corvane_text", "", "false", paths[0], paths[1], paths[2]}));
-    // Both dead before loading: the system goes online without plug-ins.
-    EXPECT_TRUE(plugin_runners_online());
 }
 
 }  // namespace
