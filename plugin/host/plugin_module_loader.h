@@ -87,7 +87,7 @@ private:
     std::vector<std::string> module_paths() const;
 
     resource_loader* const resources;
-    ignored_list const ignored_packages;
+    ignored_list ignored_packages;
     plugin_command_list application_commands[2];
     bool version_files_scanned = false;
     bool initial_versions_pending = true;
