@@ -31,8 +31,10 @@ using transport_testing::shm_names_of_this_process;
 std::vector<std::string> shown_errors;
 void record_error(std::string const& text) { shown_errors.push_back(text); }
 
-// A stand-in runner: a shell script.
+// A stand-in runner: a shell script, in place of the link to the real one
+// (never written through it).
 void write_script(fs::path const& path, std::string const& body) {
+    fs::remove(path);
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(path, fs::perms::owner_all);
 }
@@ -138,7 +140,7 @@ TEST_F(runner_supervision_threads, a_runner_that_cannot_be_started_is_logged_and
     EXPECT_EQ(log.containing("unable to launch plugin_runner-3.3: ").size(), 1u);
     for (std::string const& name : shm_names_of_this_process()) EXPECT_EQ(name.find("-3.3"), std::string::npos);
     ASSERT_TRUE(run_until(&px_main_work_queue(), [] { return plugin_runners_online(); }));
-    EXPECT_TRUE(shown_errors.empty()) << "a failed launch tells only the log";
+    EXPECT_TRUE(shown_errors.empty()) << "a failed launch tells only the log: " << (shown_errors.empty() ? "" : shown_errors[0]);
 }
 
 TEST_F(runner_supervision_threads, quitting_with_the_runners_up_ends_them_and_leaves_no_channel_names) {
@@ -157,7 +159,6 @@ TEST_F(runner_supervision_threads, quitting_with_the_runners_up_ends_them_and_le
 }
 
 TEST_F(runner_supervision_threads, a_runner_that_ignores_the_shutdown_is_killed_after_a_second) {
-    fs::remove(root / "bin/plugin_runner-3.14");
     write_script(root / "bin/plugin_runner-3.14", "trap '' TERM HUP INT\nexec sleep 60");
     start_plugin_runners(&loader, config(), false);
     int const pid = plugin_runner(1).process.pid();
