@@ -163,6 +163,24 @@ TEST_F(plugin_module_loader_threads, a_dead_runner_gets_nothing_and_its_packages
     EXPECT_TRUE(loader.is_module_loaded("B.B"));
 }
 
+TEST_F(plugin_module_loader_threads, a_runner_ready_before_the_version_files_are_read_waits_for_them) {
+    plugin_module_loader loader(&packages, nullptr);
+    runner_host().client = &loader;
+    loader.set_default_versions(python_3_3, python_3_14);
+    loader.read_python_version_files(versioned_packages::zips());
+    ASSERT_FALSE(loader.initial_versions_read());
+    api_plugin_runner_ready(1);
+    EXPECT_EQ(plugin_runner_state_of(python_3_14), runner_pending);
+    // The end of the reading sends the list and starts the loading.
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.texts(1).size() >= 5; }));
+    EXPECT_EQ(runners.texts(1).front(), "43 " + zip_folder + "B.corvane-package," + zip_folder +
+                                            "Default.corvane-package");
+    EXPECT_EQ(plugin_runner_state_of(python_3_14), runner_ready);
+    // The 3.3 runner, still only started, gets nothing and stays as it was.
+    EXPECT_TRUE(runners.texts(0).empty());
+    EXPECT_EQ(plugin_runner_state_of(python_3_3), runner_started);
+}
+
 TEST_F(plugin_module_loader_threads, the_user_package_ignores_its_version_file) {
     test_support::log_lines log;
     packages.files["Packages/User/.python-version"] = "3.3";
