@@ -3,7 +3,8 @@
 // plays the runner: it notes every event (its id and its string argument, or
 // the strings of a list joined by ","), with the time it came, and answers
 // the blocking ones with 0. The runners' table entries point at the
-// channels, running, in the given state.
+// channels, running, in the given state. A reply to a request is noted
+// as id 0 with its reply id and the size of its result.
 
 #include <mutex>
 #include <string>
@@ -93,7 +94,11 @@ private:
             uint32_t reply_id = 0;
             if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
             std::string argument;
-            if (id == 40 || id == 41 || id == 42) {
+            if (id == 0) {
+                // A reply to a request: its reply id and result bytes.
+                uint32_t const answered = read_primitive<uint32_t>(in);
+                argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
+            } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
                 std::vector<std::string> paths;
