@@ -1,6 +1,7 @@
 // The editor program with a plug-in package: a text command of the package
 // given with --command runs once the plug-ins are loaded, in the view of
-// the file, and what it inserted is saved by ctrl+s.
+// the file, a key binding runs it again, and what it inserted is saved by
+// ctrl+s.
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,12 @@ protected:
         std::filesystem::copy_file(E2E_PACKAGE_DIR "/e2e.py", packages / "E2E/e2e.py",
                                    std::filesystem::copy_options::overwrite_existing);
         std::ofstream(packages / "User/Preferences.corvane-settings") << "{\"disable_plugin_runner_3.3\": true}\n";
+        std::ofstream(packages / "User/Default.corvane-keymap")
+            << "[{\"keys\": [\"ctrl+alt+h\"], \"command\": \"e2e_insert\"}]\n";
     }
 };
 
-TEST_F(plugin_commands, a_plugin_text_command_given_on_the_command_line_inserts_at_the_caret) {
+TEST_F(plugin_commands, a_plugin_text_command_runs_from_the_command_line_and_from_its_key_binding) {
     install_packages();
     std::string const file = write("f.txt", "line\n");
     editor = std::make_unique<test_support::child_process>(
@@ -43,6 +46,13 @@ TEST_F(plugin_commands, a_plugin_text_command_given_on_the_command_line_inserts_
         << editor->out() << editor->err();
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     EXPECT_EQ(wait_for_text(file, "helloline\n"), "helloline\n");
+    // A key binding reaches the plug-in command like a built-in one; the
+    // caret stands behind the first insertion.
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+h"}));
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file, true), start_timeout_ms), title_of(file, true));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(wait_for_text(file, "hellohelloline\n"), "hellohelloline\n");
     EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
