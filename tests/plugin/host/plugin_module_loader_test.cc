@@ -33,6 +33,8 @@ struct versioned_packages : memory_packages {
             files["Packages/" + std::string(package) + "/" + package + ".py"] = "";
         files["Packages/N/sub/deeper.py"] = "";
         files["Packages/N/syntax_test_n.py"] = "";
+        // Not a name the runner could import.
+        files["Packages/N/bad-name.py"] = "";
     }
     static std::vector<std::string> zips() {
         std::vector<std::string> all;
@@ -89,6 +91,7 @@ TEST_F(plugin_module_loader_threads, each_package_loads_in_the_runner_its_versio
                              "invalid version: \"garbage\"")
                   .size(),
               1u);
+    EXPECT_EQ(log.containing("ignoring plugin Packages/N/bad-name.py: not a module name").size(), 1u);
     EXPECT_EQ(loader.package_python_version("G"), python_invalid);
     EXPECT_FALSE(loader.is_module_loaded("G.G"));
     EXPECT_FALSE(loader.is_module_loaded("N.sub.deeper"));
