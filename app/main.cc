@@ -11,6 +11,7 @@
 #include "app/commands/exit_process.h"
 #include "app/loader/app_loader.h"
 #include "app/startup/plugin_runner_channels.h"
+#include "plugin/host/runner_supervision.h"
 #include "app/startup/single_instance_client.h"
 #include "app/startup/start_windows.h"
 #include "core/application_paths.h"

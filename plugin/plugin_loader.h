@@ -72,3 +72,8 @@ public:
     virtual void on_pre_move(sheet* s) { (void)s; }
     virtual void on_post_move(sheet* s) { (void)s; }
 };
+
+// The editor's one loader, once the plug-in host has made it; null before,
+// and in programs without plug-ins. Main thread.
+plugin_loader* current_plugin_loader();
+void set_current_plugin_loader(plugin_loader* loader);

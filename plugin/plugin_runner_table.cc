@@ -1,10 +1,7 @@
 #include "plugin/plugin_runner_table.h"
 
-#include <signal.h>
-
 #include "core/log.h"
 #include "core/notification_manager.h"
-#include "core/pidfd.h"
 #include "plugin/transport/shm_bundle.h"
 
 namespace {
@@ -31,8 +28,6 @@ void on_plugin_runner_exit(uint64_t index) {
 }
 
 void kill_plugin_runner(uint64_t index) {
-    plugin_runner_entry& runner = plugin_runner(index);
-    if (runner.process_fd >= 0) send_signal_to_pidfd(runner.process_fd, SIGKILL);
-    // Without a descriptor the pid is ours only until the exit watch reaps it.
-    else if (runner.process_id > 0 && runner.running.load()) kill(runner.process_id, SIGKILL);
+    plugin_runner_entry const& runner = plugin_runner(index);
+    if (runner.running.load()) runner.process.terminate();
 }

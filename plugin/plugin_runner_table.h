@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/process_handle.h"
+#include "core/thread.h"
+
 class shm_bundle;
 
 inline constexpr uint64_t plugin_runner_count = 2;
@@ -28,13 +31,19 @@ struct plugin_runner_entry {
     std::atomic<uint8_t> running{0};
     // Set once all runners are loaded or disabled.
     std::atomic<uint8_t> online{0};
-    int process_id = -1;
-    // Names the process for signals while it is held, so a kill never
-    // reaches a later process that reuses the pid; -1 when none.
-    int process_fd = -1;
+    // Bit 1: the package list went to the runner; set by the plug-in loader.
+    std::atomic<uint8_t> flags{0};
+    // Signals go through its pidfd, so a kill never reaches a later process
+    // that reuses the pid. Main thread, and the watchdog's kill.
+    process_handle process;
+    // The reader of the runner's "arecv" channel; 0 when none.
+    thread_handle reader = 0;
     std::string suffix;  // "-3.3" or "-3.14"
     shm_bundle* bundle = nullptr;
 };
+
+// plugin_runner_entry::flags.
+inline constexpr uint8_t runner_flag_compressed_packages = 1;
 
 plugin_runner_entry& plugin_runner(uint64_t index);
 

@@ -2,6 +2,18 @@
 
 #include "plugin/plugin_runner_table.h"
 
+int python_version_to_runner(int version) {
+    if (version == python_3_3) return 0;
+    if (version == python_3_14) return 1;
+    return -1;
+}
+
+int runner_python_version(uint64_t runner_index) {
+    if (runner_index == 0) return python_3_3;
+    if (runner_index == 1) return python_3_14;
+    return python_invalid;
+}
+
 int parse_python_version(substring text) {
     if (text == substring("3.3")) return python_3_3;
     for (char const* newer : {"3.8", "3.13", "3.14"}) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/startup/plugin_runner_channels.h"
+#include "plugin/host/runner_supervision.h"
 #include "platform/single_instance/server.h"
 
 void exit_process() {

@@ -56,6 +56,7 @@ package_mount_plan plan_package_mounts(package_folders const& folders, std::vect
         if (is_ignored(ignored, name)) continue;
         plan.mounts.push_back({"Packages/" + name + "/", zip, {}});
         plan.package_names.push_back(name);
+        plan.package_files.push_back(zip);
     }
     if (!folders.secondary_data.empty()) plan.mounts.push_back({"Packages/", folders.secondary_data + "/Packages", {}});
     if (!folders.extra_packages.empty()) plan.mounts.push_back({"Packages/", folders.extra_packages, {}});
@@ -65,6 +66,7 @@ package_mount_plan plan_package_mounts(package_folders const& folders, std::vect
     dictionaries.include = {parse_pattern("*.dic"), parse_pattern("*.aff")};
     for (char const* folder : dictionary_folders) plan.mounts.push_back({"Dictionaries/", folder, dictionaries});
     std::sort(plan.package_names.begin(), plan.package_names.end());
+    std::sort(plan.package_files.begin(), plan.package_files.end());
     return plan;
 }
 
@@ -183,6 +185,7 @@ void package_catalogue::mount_packages(function<void()> mounted) {
     package_resources.set_filters(ignored_packages_filter(ignored));
     package_mount_plan plan = plan_package_mounts(folders, listed_zip_packages(), ignored);
     names = std::move(plan.package_names);
+    files_of_names = std::move(plan.package_files);
     resources_scanned_callback* done = nullptr;
     if (mounted) {
         done = new mounts_done(self, [mounted = std::move(mounted)](package_catalogue*) mutable { mounted(); });

@@ -35,6 +35,7 @@ std::vector<std::string> zip_package_folders(package_folders const& folders);
 struct package_mount_plan {
     std::vector<mount_spec> mounts;
     std::vector<std::string> package_names;  // of the zip packages mounted, sorted
+    std::vector<std::string> package_files;  // their full paths, sorted
 };
 
 // `zip_packages`: the package zip files found, in catalogue order.
@@ -69,6 +70,7 @@ public:
     void set_ignored_packages(std::vector<std::string> names);
     // The zip packages mounted, sorted.
     std::vector<std::string> const& package_names() const { return names; }
+    std::vector<std::string> const& package_files() const { return files_of_names; }
 
 private:
     class mounts_done;
@@ -85,6 +87,7 @@ private:
     mounted_resource_loader package_resources;
     mounted_resource_loader zip_files;
     std::vector<std::string> names;
+    std::vector<std::string> files_of_names;
     function<void()> on_mounted;
     int pending_steps = 0;  // the cache read and the zip listing
     std::shared_ptr<package_catalogue*> self;

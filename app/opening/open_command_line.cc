@@ -14,6 +14,7 @@
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/native_window.h"
+#include "plugin/host/runner_supervision.h"
 #include "ui/control/control.h"
 
 namespace {
@@ -76,12 +77,14 @@ void run_commands(edit_window* target, sheet* last, std::vector<std::string> con
             w->run_command(name, arguments, nullptr);
         }
     };
+    // Plug-in commands among them exist only once the plug-ins are loaded.
+    auto run_loaded = [run = std::move(run)]() mutable { run_when_plugins_loaded(std::move(run)); };
     if (last && last->is_loading()) {
         // Not under the window, which drops its own waits for loads.
         control* owner = last->content_control();
-        last->add_on_loaded(owner ? owner : target, std::move(run));
+        last->add_on_loaded(owner ? owner : target, std::move(run_loaded));
     } else {
-        run();
+        run_loaded();
     }
 }
 

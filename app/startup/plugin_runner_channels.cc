@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include "core/clock.h"
+#include "plugin/editor_transport_side.h"
+#include "plugin/host/host_request_dispatch.h"
 #include "plugin/plugin_runner_table.h"
+#include "plugin/reply_wait_limits.h"
+#include "plugin/reply_watchdog.h"
 #include "plugin/transport/runner_channels.h"
 #include "plugin/transport/shm_bundle.h"
 
@@ -30,10 +35,8 @@ bool init_plugin_runner_channels(std::string* error) {
             return false;
         }
     }
+    // Both live as long as the process, which ends in _exit.
+    auto* watchdog = new reply_watchdog(&time_now_milliseconds, reply_watchdog_poll_ms);
+    set_transport_side(new editor_transport_side(&dispatch_host_request, watchdog));
     return true;
-}
-
-void stop_plugin_runners() {
-    g_stopping_plugin_runners = true;
-    destroy_channels(plugin_runner_count);
 }

@@ -15,6 +15,7 @@
 #include "app/window/edit_window.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
+#include "app/startup/plugin_runner_start.h"
 #include "app/startup/project_switcher_opener.h"
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
@@ -23,6 +24,7 @@
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
 #include "platform/px_init.h"
+#include "plugin/plugin_loader.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "vcs/git_repo_registry.h"
@@ -51,6 +53,8 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
     parts.services.log_router = loader->log_router();
+    start_plugin_host(loader);
+    parts.services.plugins = current_plugin_loader();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
     // These live as long as the process: it ends in _exit.

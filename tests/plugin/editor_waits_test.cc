@@ -7,7 +7,6 @@
 
 #include "core/main_thread_queue.h"
 #include "core/notification_manager.h"
-#include "core/pidfd.h"
 #include "core/process_monitor.h"
 #include "plugin/editor_transport_side.h"
 #include "plugin/plugin_runner_table.h"
@@ -84,9 +83,8 @@ protected:
         set_transport_side(nullptr);
         pair.reset();
         plugin_runner_entry& runner = plugin_runner(0);
-        if (runner.process_fd >= 0) close(runner.process_fd);
-        runner.process_fd = -1;
-        runner.process_id = -1;
+        // The pair reaps its child, or the exit watch did.
+        runner.process.close();
         runner.bundle = nullptr;
         EXPECT_TRUE(shm_names_of_this_process().empty());
         EXPECT_EQ(g_main_thread_wait_count, 0);
@@ -96,8 +94,7 @@ protected:
     // does.
     void watch_runner() {
         plugin_runner_entry& runner = plugin_runner(0);
-        runner.process_id = pair->runner;
-        runner.process_fd = open_pidfd(pair->runner);
+        runner.process = process_handle(pair->runner);
         exit_handled = false;
         watching = start_process_monitor_thread(unsigned(pair->runner), [this] {
             on_plugin_runner_exit(0);

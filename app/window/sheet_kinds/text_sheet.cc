@@ -22,6 +22,7 @@
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/syntax/plain_text_syntax.h"
 #include "tandril/text/syntax/symbol_settings.h"
+#include "plugin/plugin_loader.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/undo_history_value.h"
 #include "tandril/text/token/source/file_buffer_source.h"
@@ -186,6 +187,7 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
     control_->sheet = this;
+    control_->set_plugin_loader(current_plugin_loader());
     control_->set_window_layers(project_settings, mode_settings);
     SP<settings> minimap_settings =
         services->settings_loader ? services->settings_loader->load("Minimap.corvane-settings") : nullptr;

@@ -7,6 +7,8 @@
 #include "app/opening/open_folder.h"
 #include "app/startup/app_menu_delegate.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "plugin/host/runner_host_state.h"
+#include "plugin/host/runner_supervision.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,14 @@ struct opening_case {
 
 class opening_threads : public window_test::window_list_fixture {
 protected:
+    // A fresh plug-in host whose runners are both disabled; online at
+    // once unless told otherwise.
+    static void plugin_runners_disabled(bool online = true) {
+        runner_host() = runner_host_state();
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).state = runner_disabled;
+        if (online) all_plugin_runners_loaded();
+    }
+
     std::string at(std::string const& name) {
         if (name[0] != '/') return folder.path() + "/" + name;
         std::string const path = folder.path() + name;
@@ -233,6 +243,7 @@ std::vector<std::string> runs_in(window_test::event_log const& events) {
 }
 
 TEST_F(opening_threads, commands_run_once_each_after_the_last_file_loads) {
+    plugin_runners_disabled();
     make_list();
     test_support::log_lines log;
     command_line_args args;
@@ -273,7 +284,25 @@ TEST_F(opening_threads, a_new_document_without_a_window_on_this_desktop_gets_a_n
 
 namespace {
 
+TEST_F(opening_threads, commands_wait_for_the_plugins_to_load) {
+    plugin_runners_disabled(false);
+    make_list();
+    command_line_args args;
+    args.files = {write("a", "a\n")};
+    args.commands = {"a"};
+    edit_window* target = nullptr;
+    open_command_line(*list, args, false, &target);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !target->active_sheet()->is_loading(); }));
+    drain();
+    EXPECT_TRUE(runs_in(events).empty()) << "a plug-in command would not exist yet";
+    all_plugin_runners_loaded();
+    drain();
+    EXPECT_EQ(runs_in(events), (std::vector<std::string>{"run a"}));
+}
+
 TEST_F(opening_threads, through_the_menu_delegate_a_command_reaches_the_opened_sheet) {
+    plugin_runners_disabled();
     make_list();
     app_menu_delegate menus([this](substring name) { return list->application_command(name); }, nullptr);
     px_set_menu_delegate(&menus);

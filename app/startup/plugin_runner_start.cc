@@ -1,0 +1,50 @@
+#include "app/startup/plugin_runner_start.h"
+
+#include "app/loader/app_loader.h"
+#include "core/application_paths.h"
+#include "core/crash_reporting.h"
+#include "core/main_thread_queue.h"
+#include "core/path_functions.h"
+#include "core/settings.h"
+#include "plugin/host/host_plugin_loader.h"
+#include "plugin/host/plugin_module_loader.h"
+#include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/runner_supervision.h"
+#include "plugin/python_version.h"
+
+namespace {
+
+constexpr int runner_start_delay_ms = 200;
+
+runner_launch_config launch_config() {
+    runner_launch_config config;
+    config.editor_path = get_executable_fname();
+    config.program_folder = branch_path(substring(config.editor_path)).str();
+    config.crash_handler_id = get_crash_handler_id();
+    std::vector<char const*> paths;
+    get_args_for_paths(&paths);
+    for (char const* path : paths) config.root_paths.emplace_back(path);
+    return config;
+}
+
+bool runner_3_3_disabled(settings const& preferences) {
+    value const* v = preferences.get("disable_plugin_runner_3.3");
+    return v && v->kind() == vkBOOL && v->as_bool();
+}
+
+}  // namespace
+
+plugin_module_loader* start_plugin_host(app_loader* loader) {
+    package_catalogue* catalogue = loader->packages();
+    auto* modules = new plugin_module_loader(catalogue->packages(), [catalogue] { return catalogue->ignored_packages(); });
+    // Packages without a version file run in 3.3, "User" always in 3.14.
+    modules->set_default_versions(python_3_3, python_3_14);
+    // Online, the controls build their commands again, the plug-ins' among them.
+    modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
+    set_current_plugin_loader(new host_plugin_loader());
+    modules->read_python_version_files(catalogue->package_files());
+    bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
+    px_run_on_main_thread(
+        [modules, enable_3_3] { start_plugin_runners(modules, launch_config(), enable_3_3); }, runner_start_delay_ms);
+    return modules;
+}

@@ -1,0 +1,98 @@
+#include "plugin/host/runner_events.h"
+
+#include <cstdint>
+
+#include "plugin/plugin_runner_table.h"
+#include "plugin/python_version.h"
+#include "plugin/transport/send_helper.h"
+
+namespace {
+
+enum : uint32_t {
+    event_shutdown = 1,
+    event_load_finished = 3,
+    event_on_api_ready = 4,
+    event_reload_plugin = 40,
+    event_reload_plugin_blocking = 41,
+    event_unload_plugin = 42,
+    event_update_compressed_packages = 43,
+    event_create_application_commands = 44,
+    event_object_dec_ref = 47,
+    event_object_run = 50,
+    event_object_is_enabled = 51,
+};
+
+// The runner of `version` when it is running, else -1.
+int64_t running_runner(int version) {
+    int const index = python_version_to_runner(version);
+    if (index < 0 || plugin_runner(uint64_t(index)).running.load() != 1) return -1;
+    return index;
+}
+
+template <typename... Args>
+void send_void(int version, uint32_t event_id, Args const&... args) {
+    int64_t const index = running_runner(version);
+    if (index >= 0) send_helper<void>(event_id, uint64_t(index)).send_message(args...);
+}
+
+template <typename... Args>
+void broadcast_void(uint32_t event_id, Args const&... args) {
+    for (uint64_t index = 0; index < plugin_runner_count; ++index) send_void(runner_python_version(index), event_id, args...);
+}
+
+int send_forced(int version, uint32_t event_id, std::string const& module_name) {
+    int64_t const index = running_runner(version);
+    if (index < 0) return 0;
+    send_helper<int32_t> call(event_id, uint64_t(index));
+    call.force_send = true;
+    return call.send_message(module_name).value_or(0);
+}
+
+}  // namespace
+
+void plugin_shutdown() { broadcast_void(event_shutdown); }
+
+void plugin_load_finished(int version) { send_void(version, event_load_finished); }
+
+void plugin_on_api_ready() {
+    for (uint64_t index = 0; index < plugin_runner_count; ++index) {
+        if (plugin_runner(index).running.load() != 1) continue;
+        send_helper<int32_t>(event_on_api_ready, index).send_message();
+    }
+}
+
+void plugin_reload_plugin(int version, std::string const& module_name) {
+    send_void(version, event_reload_plugin, module_name);
+}
+
+int plugin_reload_plugin_blocking(int version, std::string const& module_name) {
+    return send_forced(version, event_reload_plugin_blocking, module_name);
+}
+
+int plugin_unload_plugin(int version, std::string const& module_name) {
+    return send_forced(version, event_unload_plugin, module_name);
+}
+
+void plugin_update_compressed_packages(int version, std::vector<std::string> const& paths) {
+    send_void(version, event_update_compressed_packages, paths);
+}
+
+void plugin_create_application_commands() { broadcast_void(event_create_application_commands); }
+
+void plugin_object_dec_ref(int version, plugin_api::object_id object) {
+    send_void(version, event_object_dec_ref, object);
+}
+
+int plugin_object_run(int version, plugin_api::object_id object, uint32_t edit_token, value const& args) {
+    int64_t const index = running_runner(version);
+    if (index < 0) return 0;
+    return send_helper<int32_t>(event_object_run, uint64_t(index))
+        .send_message(object, int32_t(edit_token), args)
+        .value_or(0);
+}
+
+bool plugin_object_is_enabled(int version, plugin_api::object_id object, value const& args) {
+    int64_t const index = running_runner(version);
+    if (index < 0) return false;
+    return send_helper<bool>(event_object_is_enabled, uint64_t(index)).send_message(object, args).value_or(false);
+}

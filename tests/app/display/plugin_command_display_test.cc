@@ -1,0 +1,69 @@
+// The editor program with a plug-in package: a text command of the package
+// given with --command runs once the plug-ins are loaded, in the view of
+// the file, a key binding runs it again, and what it inserted is saved by
+// ctrl+s.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/editor_program_test.h"
+
+namespace {
+
+class plugin_commands : public test_support::editor_program_test {
+protected:
+    std::string packages_folder() const {
+        for (std::string const& change : rig.environment())
+            if (change.rfind("HOME=", 0) == 0) return change.substr(5) + "/.config/corvane-text/Packages";
+        return "";
+    }
+    // The test package, and the 3.3 runner off: its packages run in 3.14.
+    void install_packages() {
+        std::filesystem::path const packages = packages_folder();
+        ASSERT_FALSE(packages.empty());
+        std::filesystem::create_directories(packages / "E2E");
+        std::filesystem::create_directories(packages / "User");
+        std::filesystem::copy_file(E2E_PACKAGE_DIR "/e2e.py", packages / "E2E/e2e.py",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(packages / "User/Preferences.corvane-settings") << "{\"disable_plugin_runner_3.3\": true}\n";
+        std::ofstream(packages / "User/Default.corvane-keymap")
+            << "[{\"keys\": [\"ctrl+alt+h\"], \"command\": \"e2e_insert\"}]\n";
+    }
+};
+
+TEST_F(plugin_commands, a_plugin_text_command_runs_from_the_command_line_and_from_its_key_binding) {
+    install_packages();
+    std::string const file = write("f.txt", "line\n");
+    editor = std::make_unique<test_support::child_process>(
+        std::vector<std::string>{program(), "--detached", "--debug", "--command", "e2e_insert", file},
+        rig.environment());
+    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+    // The command marks the file unsaved once it has run.
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file, true), start_timeout_ms), title_of(file, true))
+        << editor->out() << editor->err();
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(wait_for_text(file, "helloline\n"), "helloline\n");
+    // A key binding reaches the plug-in command like a built-in one; the
+    // caret stands behind the first insertion.
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+h"}));
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file, true), start_timeout_ms), title_of(file, true));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(wait_for_text(file, "hellohelloline\n"), "hellohelloline\n");
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    // The log's line and the plug-in's share the editor's standard output.
+    std::string const out = editor->out();
+    size_t const loaded = out.find("plugins loaded");
+    size_t const ran = out.find("e2e_insert ran");
+    ASSERT_NE(loaded, std::string::npos) << out;
+    ASSERT_NE(ran, std::string::npos) << out;
+    EXPECT_LT(loaded, ran);
+    editor.reset();
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// Both runners' channels made in this process, each served by a thread that
+// plays the runner: it notes every event (its id and its string argument, or
+// the strings of a list joined by ","), with the time it came, and answers
+// the blocking ones with 0. The runners' table entries point at the
+// channels, running, in the given state. A reply to a request is noted
+// as id 0 with its reply id and the size of its result.
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/clock.h"
+#include "plugin/editor_transport_side.h"
+#include "plugin/host/host_request_dispatch.h"
+#include "plugin/host/runner_host_state.h"
+#include "plugin/plugin_runner_table.h"
+#include "plugin/transport/api_catalogue.h"
+#include "plugin/transport/runner_channels.h"
+#include "plugin/transport/send_helper.h"
+#include "plugin/transport/shm_bundle.h"
+
+namespace host_testing {
+
+struct noted_event {
+    uint32_t id;
+    std::string argument;
+    int64_t at_ms;
+};
+
+class fake_runners {
+public:
+    fake_runners() : side(&dispatch_host_request, nullptr) {
+        shm_bundle::config(plugin_runner_count);
+        char const* const suffixes[] = {"-3.3", "-3.14"};
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            plugin_runner_entry& runner = plugin_runner(i);
+            runner.suffix = suffixes[i];
+            runner.bundle = shm_bundle::init(i);
+            created &= create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error);
+            runner.running = 1;
+            runner.state = runner_started;
+        }
+        set_transport_side(&side);
+        if (!created) return;
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) servers.emplace_back([this, i] { serve(i); });
+    }
+    ~fake_runners() {
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).bundle->poison_shm_channels();
+        for (std::thread& server : servers) server.join();
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            plugin_runner_entry& runner = plugin_runner(i);
+            destroy_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix);
+            runner.running = 0;
+            runner.online = 0;
+            runner.state = runner_none;
+            runner.flags = 0;
+            runner.bundle = nullptr;
+        }
+        set_transport_side(nullptr);
+        runner_host() = runner_host_state();
+    }
+
+    // The events runner `index` got so far.
+    std::vector<noted_event> events(uint64_t index) {
+        std::lock_guard<std::mutex> hold(lock);
+        return noted[index];
+    }
+    // The same as "id argument" texts.
+    std::vector<std::string> texts(uint64_t index) {
+        std::vector<std::string> result;
+        for (noted_event const& e : events(index))
+            result.push_back(std::to_string(e.id) + (e.argument.empty() ? "" : " " + e.argument));
+        return result;
+    }
+    void forget() {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto& list : noted) list.clear();
+    }
+
+    bool created = true;
+    std::string error;
+
+private:
+    void serve(uint64_t index) {
+        shm_bundle* bundle = plugin_runner(index).bundle;
+        string_buffer message;
+        while (shm_read(bundle->write_channel, &message, 10, 0)) {
+            binary_input_stream in(message.data, message.data + message.length);
+            uint32_t const id = read_primitive<uint32_t>(in);
+            uint32_t reply_id = 0;
+            if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
+            std::string argument;
+            if (id == 0) {
+                // A reply to a request: its reply id and result bytes.
+                uint32_t const answered = read_primitive<uint32_t>(in);
+                argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
+            } else if (id == 40 || id == 41 || id == 42) {
+                in >> argument;
+            } else if (id == 43) {
+                std::vector<std::string> paths;
+                in >> paths;
+                for (std::string const& p : paths) argument += (argument.empty() ? "" : ",") + p;
+                if (paths.empty()) argument = "[]";
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                noted[index].push_back({id, argument, time_now_milliseconds()});
+            }
+            if (reply_id) {
+                char storage[64];
+                binary_output_stream out(storage, sizeof storage, false);
+                out << uint32_t(0) << reply_id << int32_t(0);
+                write_encoded(bundle->read_channel, out);
+            }
+        }
+    }
+
+    editor_transport_side side;
+    std::mutex lock;
+    std::vector<noted_event> noted[plugin_runner_count];
+    std::vector<std::thread> servers;
+};
+
+}  // namespace host_testing
