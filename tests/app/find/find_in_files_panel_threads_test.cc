@@ -122,6 +122,55 @@ TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {
     drain();
 }
 
+TEST_F(find_in_files_panel_threads, the_fields_take_the_widget_files_and_the_regex_ones_while_regex_is_on) {
+    // Each widget file names itself under one key; the last parent read wins.
+    char const* const files[] = {"Widget", "Location Widget", "Regex Widget", "Regex Replace Widget"};
+    for (char const* name : files)
+        resources.touch(std::string("Packages/Default/") + name + ".corvane-settings",
+                        std::string("{\"widget_file\": \"") + name + "\"}");
+    // Made anew over the files now there.
+    SP<edit_window> fresh = new_window(addon_factory(&with_find_addon));
+    drain();
+    auto* const made = dynamic_cast<find_in_files_panel*>(fresh->find_panel("find_in_files"));
+    ASSERT_NE(made, nullptr);
+    auto* const state = &dynamic_cast<find_addon*>(fresh->find_addon(addon_find))->state();
+    auto file_of = [](tandril_text_control* input) {
+        value const* v = input->current_view()->get_settings()->get("widget_file");
+        return v && v->kind() == vkSTRING ? v->as_string() : std::string("(none)");
+    };
+    struct row {
+        bool regex;
+        char const* find;
+        char const* where;
+        char const* replace;
+    };
+    row const rows[] = {
+        {false, "Widget", "Location Widget", "Widget"},
+        {true, "Regex Widget", "Location Widget", "Regex Replace Widget"},
+        {false, "Widget", "Location Widget", "Widget"},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.regex ? "regex on" : "regex off");
+        state->options[find_options::regex].set(r.regex, true);
+        EXPECT_EQ(file_of(made->find_input()), r.find);
+        EXPECT_EQ(file_of(made->where_input()), r.where);
+        EXPECT_EQ(file_of(made->replace_input()), r.replace);
+    }
+    value const* own = made->find_input()->current_view()->get_settings()->get("is_find_widget");
+    EXPECT_TRUE(own && own->as_bool());
+    fresh->sheet_list()->clear();
+}
+
+TEST_F(find_in_files_panel_threads, the_fields_follow_the_find_state) {
+    addon->state().pattern.set(U"typed elsewhere", true);
+    addon->state().replace_pattern.set(U"put back", true);
+    EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), "typed elsewhere");
+    EXPECT_EQ(panel->replace_input()->current_view()->buffer->text_utf8(), "put back");
+    SelectionSet const& selected = panel->find_input()->current_view()->selection();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], SelectionRegion(0, 15));
+}
+
 TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the_histories) {
     addon->state().pattern.set(U"", false);
     panel->set_where_text("/somewhere");
