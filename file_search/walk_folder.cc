@@ -50,6 +50,7 @@ struct rule_node {
 // repository, has no rules.
 struct walk_repository {
     std::string base;
+    bool found = false;  // false: the folder is in no repository
     bool ignore_case = false;
     bool precompose_unicode = false;
 };
@@ -130,6 +131,7 @@ pending_folder parallel_walk::repository_start(zgit::posix_file_system* fs, std:
         return item;
     }
     repository->base = location->work_tree;
+    repository->found = true;
     SP<zgit::error_log> const log(new zgit::error_log(16));
     SP<zgit::config> configuration =
         zgit::load_config(fs, log.get(), layers, substring(location->git_dir), substring(repository->base));
@@ -170,12 +172,16 @@ void parallel_walk::list(zgit::posix_file_system* fs, pending_folder const& item
     std::shared_ptr<rule_node const> rules = item.rules;
     bool const git = options.use_gitignore;
     if (git) {
-        // The top of a nested repository is walked over its own rules.
+        // The top of a nested repository is walked over its own rules. A
+        // ".git" that makes no repository leaves the folder in this one.
         if (!item.folder.empty() && std::any_of(listing.begin(), listing.end(), [&](zgit::dir_entry const& e) {
                 return names_git(*repository, name_of(e));
             })) {
-            folders->push_back(repository_start(fs, parent));
-            return;
+            pending_folder nested = repository_start(fs, parent);
+            if (nested.repository->found && nested.repository->base != base) {
+                folders->push_back(std::move(nested));
+                return;
+            }
         }
         std::shared_ptr<rule_node> own;
         for (zgit::dir_entry const& e : listing) {
@@ -257,7 +263,7 @@ void parallel_walk::run(std::string const& root, unsigned threads) {
         if (options.use_gitignore) {
             stack.push_back(repository_start(&fs, root));
         } else {
-            stack.push_back({std::make_shared<walk_repository>(walk_repository{root, false, false}), "", nullptr});
+            stack.push_back({std::make_shared<walk_repository>(walk_repository{root, false, false, false}), "", nullptr});
         }
         waiting.signal();
     }

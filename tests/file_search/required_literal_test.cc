@@ -96,11 +96,15 @@ TEST(required_literal, every_match_holds_the_literal) {
             ASSERT_TRUE(matches.ok());
             for (u32substring const& m : matches.value()) {
                 ++matched;
-                if (!found.empty()) EXPECT_TRUE(holds(std::u32string(m.begin, m.end), found)) << convert_utf32_to_utf8(m);
+                if (!found.empty()) {
+                    EXPECT_TRUE(holds(std::u32string(m.begin, m.end), found)) << convert_utf32_to_utf8(m);
+                }
             }
             // Bytes without the literal: no match in their text either.
             std::string const bytes = convert_utf32_to_utf8(u32substring(text));
-            if (!found.empty() && !found.found_in(bytes.data(), bytes.size())) EXPECT_TRUE(matches.value().empty());
+            if (!found.empty() && !found.found_in(bytes.data(), bytes.size())) {
+                EXPECT_TRUE(matches.value().empty());
+            }
         }
         EXPECT_GT(matched, 0u) << "the example has no match";
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/include_exclude_filter.h"
+#include "core/init_core.h"
 #include "file_search/walk_folder.h"
 #include "tests/support/file_texts.h"
 #include "tests/support/oracle.h"
@@ -53,6 +54,8 @@ void generate_tree(std::string const& root, unsigned seed, int folders) {
 }
 
 std::vector<std::string> walked(std::string const& root, bool use_gitignore, unsigned threads) {
+    static bool const ready = (init_core(), true);
+    (void)ready;
     include_exclude_filter const none;
     walk_options options;
     options.folder_filter = &none;
@@ -111,6 +114,20 @@ TEST(walk_folder_threads, lists_what_git_lists_on_any_number_of_threads) {
     }
 }
 
+TEST(walk_folder_threads, a_git_file_that_makes_no_repository_leaves_the_folder_in_the_outer_one) {
+    test_support::temporary_folder tmp;
+    ASSERT_FALSE(tmp.path().empty());
+    std::string const root = tmp.path() + "/repo";
+    std::filesystem::create_directories(root + "/sub");
+    ASSERT_EQ(test_support::run_command({"git", "init", "-q", root}).exit_status, 0);
+    write_whole(root + "/.gitignore", "*.log\n");
+    write_whole(root + "/sub/.git", "gitdir: /nowhere/at/all\n");
+    write_whole(root + "/sub/a.txt", "x\n");
+    write_whole(root + "/sub/b.log", "x\n");
+    for (unsigned threads : {1u, 4u})
+        EXPECT_EQ(walked(root, true, threads), (std::vector<std::string>{".gitignore", "sub/a.txt"}));
+}
+
 TEST(walk_folder_threads, a_cancelled_walk_lists_nothing_more) {
     test_support::temporary_folder tmp;
     ASSERT_FALSE(tmp.path().empty());
@@ -120,6 +137,7 @@ TEST(walk_folder_threads, a_cancelled_walk_lists_nothing_more) {
     walk_options options;
     options.folder_filter = &none;
     options.file_filter = &none;
+    options.use_gitignore = true;
     options.cancelled = &cancelled;
     options.threads = 4;
     memory_arena arena(4096);

@@ -136,7 +136,7 @@ void find_in_files_search::show_results(bool use_buffer) {
     panel->output_view()->current_view()->buffer->read_only = true;
     window_.show_panel("output.find_results", value());
     if (auto* const active = dynamic_cast<text_sheet*>(window_.sheet_list()->active_sheet()))
-        active->text_control()->focus(nullptr);
+        active->container_control()->focus(nullptr);
 }
 
 void find_in_files_search::find_all(search_request const& request, search_settings const& settings,

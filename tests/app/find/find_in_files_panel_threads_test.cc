@@ -12,6 +12,8 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/find/scripted_dialogs.h"
 #include "tests/app/find/find_window_fixture.h"
@@ -122,18 +124,17 @@ TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {
     drain();
 }
 
-TEST_F(find_in_files_panel_threads, the_fields_take_the_widget_files_and_the_regex_ones_while_regex_is_on) {
-    // Each widget file names itself under one key; the last parent read wins.
-    char const* const files[] = {"Widget", "Location Widget", "Regex Widget", "Regex Replace Widget"};
-    for (char const* name : files)
-        resources.touch(std::string("Packages/Default/") + name + ".corvane-settings",
-                        std::string("{\"widget_file\": \"") + name + "\"}");
-    // Made anew over the files now there.
-    SP<edit_window> fresh = new_window(addon_factory(&with_find_addon));
-    drain();
-    auto* const made = dynamic_cast<find_in_files_panel*>(fresh->find_panel("find_in_files"));
-    ASSERT_NE(made, nullptr);
-    auto* const state = &dynamic_cast<find_addon*>(fresh->find_addon(addon_find))->state();
+// Each widget file names itself under one key; the last parent read wins.
+class find_in_files_widget_threads : public find_in_files_panel_threads {
+protected:
+    find_in_files_widget_threads() {
+        for (char const* name : {"Widget", "Location Widget", "Regex Widget", "Regex Replace Widget"})
+            resources.touch(std::string("Packages/Default/") + name + ".corvane-settings",
+                            std::string("{\"widget_file\": \"") + name + "\"}");
+    }
+};
+
+TEST_F(find_in_files_widget_threads, the_fields_take_the_widget_files_and_the_regex_ones_while_regex_is_on) {
     auto file_of = [](tandril_text_control* input) {
         value const* v = input->current_view()->get_settings()->get("widget_file");
         return v && v->kind() == vkSTRING ? v->as_string() : std::string("(none)");
@@ -151,14 +152,13 @@ TEST_F(find_in_files_panel_threads, the_fields_take_the_widget_files_and_the_reg
     };
     for (row const& r : rows) {
         SCOPED_TRACE(r.regex ? "regex on" : "regex off");
-        state->options[find_options::regex].set(r.regex, true);
-        EXPECT_EQ(file_of(made->find_input()), r.find);
-        EXPECT_EQ(file_of(made->where_input()), r.where);
-        EXPECT_EQ(file_of(made->replace_input()), r.replace);
+        addon->state().options[find_options::regex].set(r.regex, true);
+        EXPECT_EQ(file_of(panel->find_input()), r.find);
+        EXPECT_EQ(file_of(panel->where_input()), r.where);
+        EXPECT_EQ(file_of(panel->replace_input()), r.replace);
     }
-    value const* own = made->find_input()->current_view()->get_settings()->get("is_find_widget");
+    value const* own = panel->find_input()->current_view()->get_settings()->get("is_find_widget");
     EXPECT_TRUE(own && own->as_bool());
-    fresh->sheet_list()->clear();
 }
 
 TEST_F(find_in_files_panel_threads, the_fields_follow_the_find_state) {

@@ -91,8 +91,7 @@ TEST_F(find_in_files_search_threads, results_go_to_one_find_results_sheet_that_l
 
 TEST_F(find_in_files_search_threads, without_use_buffer_each_search_writes_the_emptied_output_panel) {
     write("a.txt", "one needle\n");
-    text_sheet* const active = open_text("b.txt", "no match\n");
-    ASSERT_NE(active, nullptr);
+    ASSERT_NE(open_text("b.txt", "no match\n"), nullptr);
     std::string const where = folder.path();
     struct step {
         char const* where_suffix;
@@ -116,9 +115,8 @@ TEST_F(find_in_files_search_threads, without_use_buffer_each_search_writes_the_e
         std::string const expected = "Searching " + files + " for \"needle\" (case sensitive)\n\n" +
                                      (st.expected ? folder.path() + st.expected : std::string("0 matches"));
         EXPECT_EQ(view.buffer->text_utf8(), expected);
-        // Results open from it; the text keeps the focus.
+        // Results open from it.
         EXPECT_EQ(window->result_view(), static_cast<control*>(panel->output_view()));
-        EXPECT_TRUE(active->text_control()->is_in_focus_chain());
         value const* const regex = view.get_settings()->get("result_file_regex");
         ASSERT_NE(regex, nullptr);
         EXPECT_EQ(regex->as_string(), "^([^ \t].*):$");
