@@ -372,6 +372,17 @@ void find_in_files_panel::show(sheet* active, value const& args) {
     focus_find_input();
 }
 
+bool find_in_files_panel::pre_handle_input(input_event const& event) {
+    if (dialog_panel_control::pre_handle_input(event)) return true;
+    if (!is_plain_enter(event)) return false;
+    for (tandril_text_control* input : {find_input_.get(), where_input_.get(), replace_input_.get()}) {
+        if (!input->is_in_focus_chain()) continue;
+        find_all();
+        return true;
+    }
+    return false;
+}
+
 bool find_in_files_panel::on_show_again(value const& args) {
     apply_arguments(args);
     focus_find_input();

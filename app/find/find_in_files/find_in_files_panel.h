@@ -63,6 +63,8 @@ public:
 
     // What the panel host calls.
     ::theme_class* theme_class() const override { return &find_in_files_panel_class; }
+    // Enter in one of the fields runs Find.
+    bool pre_handle_input(input_event const& event) override;
     substring name() const override { return "find_in_files"; }
     substring type() const override { return "find"; }
     void show(sheet* active, value const& args) override;

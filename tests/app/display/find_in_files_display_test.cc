@@ -68,13 +68,13 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         usleep(1000000);
         screenshot(std::string("find_in_files_") + c.name);
         ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
-        ASSERT_EQ(desktop.wait_for_active_title(titled("target.c"), start_timeout_ms), titled("target.c"));
+        ASSERT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
         std::string const expected = "int one;\nint two;\nX    needle here;\n";
         EXPECT_EQ(wait_for_text(target, expected), expected);
-        EXPECT_EQ(desktop.wait_for_active_title(titled("target.c"), start_timeout_ms), titled("target.c"));
-        ASSERT_EQ(rig.run({"wmctrl", "-c", titled("target.c")}), 0);
+        EXPECT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
+        ASSERT_EQ(rig.run({"wmctrl", "-c", titled("src/target.c")}), 0);
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();
     }
