@@ -1,6 +1,6 @@
 // The text every match must hold, checked against the regex library the
 // search runs: every match it finds in a row's example, and in random
-// variations of it (case flipped, letters that fold to ASCII ones, pieces
+// variations of it (case flipped, letters that fold to ASCII ones, parts
 // dropped and doubled), holds the literal, and a file's bytes without the
 // literal never match once decoded.
 
