@@ -3,7 +3,7 @@
 // the typed word and Return search the folder, the results show in the
 // Find Results sheet (or, with "Use Buffer" off, in the output panel), and
 // F4 opens the first result, where the next typing lands. The screenshots
-// are left in the build folder to look at.
+// (taken as the results arrive) are left in the build folder to look at.
 
 #include <unistd.h>
 
@@ -59,16 +59,18 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
                 rig.environment());
             ASSERT_EQ(handed.status, 0) << handed.err;
         }
-        // The panel takes the focus before the typing reaches its Find field.
-        usleep(500000);
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
         ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
         EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title));
-        // The results reach the view from the main queue.
-        usleep(1000000);
         screenshot(std::string("find_in_files_") + c.name);
-        ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
-        ASSERT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
+        // The results reach the view from the main queue after the view is
+        // shown: F4 opens the first once it is there.
+        std::string opened;
+        for (int tries = 0; tries < 30 && opened != titled("src/target.c"); ++tries) {
+            ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
+            opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
+        }
+        ASSERT_EQ(opened, titled("src/target.c"));
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
         std::string const expected = "int one;\nint two;\nX    needle here;\n";
