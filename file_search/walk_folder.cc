@@ -99,8 +99,10 @@ private:
     void finish(std::vector<pending_folder>* found_folders, std::vector<std::string>* found_files);
     // The folder to walk first for `start` over the rules of its repository.
     pending_folder repository_start(zgit::posix_file_system* fs, std::string const& start) const;
-    void list(zgit::posix_file_system* fs, pending_folder const& item, std::vector<pending_folder>* folders,
-              std::vector<std::string>* files);
+    // One folder's entries into *folders and *files; `listing` and
+    // `scratch` are the calling thread's, cleared for each folder.
+    void list(zgit::posix_file_system* fs, pending_folder const& item, std::vector<zgit::dir_entry>* listing,
+              memory_arena* scratch, std::vector<pending_folder>* folders, std::vector<std::string>* files);
     bool stopped() const { return options.cancelled && options.cancelled->load(); }
 
     walk_options const& options;
@@ -162,12 +164,14 @@ pending_folder parallel_walk::repository_start(zgit::posix_file_system* fs, std:
 }
 
 void parallel_walk::list(zgit::posix_file_system* fs, pending_folder const& item,
+                         std::vector<zgit::dir_entry>* entries, memory_arena* scratch,
                          std::vector<pending_folder>* folders, std::vector<std::string>* files) {
     walk_repository const* const repository = item.repository.get();
-    std::vector<zgit::dir_entry> listing;
-    memory_arena scratch(4096);
+    std::vector<zgit::dir_entry>& listing = *entries;
+    listing.clear();
+    scratch->clear();
     std::string const& base = repository->base;
-    fs->list_dir(substring(base), substring(item.folder), repository->precompose_unicode, &listing, &scratch);
+    fs->list_dir(substring(base), substring(item.folder), repository->precompose_unicode, &listing, scratch);
     std::string const parent = joined(substring(base), substring(item.folder));
     std::shared_ptr<rule_node const> rules = item.rules;
     bool const git = options.use_gitignore;
@@ -248,10 +252,12 @@ void parallel_walk::finish(std::vector<pending_folder>* found_folders, std::vect
 
 void parallel_walk::work() {
     zgit::posix_file_system fs;
+    std::vector<zgit::dir_entry> listing;
+    memory_arena scratch(4096);
     std::vector<pending_folder> folders;
     std::vector<std::string> files;
     while (std::optional<pending_folder> item = take()) {
-        list(&fs, *item, &folders, &files);
+        list(&fs, *item, &listing, &scratch, &folders, &files);
         finish(&folders, &files);
     }
 }
