@@ -1,6 +1,5 @@
 #include "file_search/search_files.h"
 
-#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "core/task_pool.h"
 #include "core/thread.h"
 #include "core/utf_conversions.h"
+#include "file_search/required_literal.h"
 #include "file_search/result_lines.h"
 #include "file_search/search_result_handler.h"
 #include "file_search/walk_folder.h"
@@ -58,12 +58,8 @@ private:
 
     search_spec* const spec;
     uregex expression;
-    // A case-sensitive literal of ASCII characters other than "?": the
-    // decoded text can match only where the file's bytes hold it, since
-    // no decoder turns other bytes into those characters (an undecodable
-    // byte becomes "?"). Files without it are not decoded. Empty when the
-    // pattern is anything else.
-    std::string byte_literal;
+    // Files whose bytes lack it are not decoded.
+    required_literal literal;
 
     mutex claim_lock;
     std::vector<substring> files;
@@ -83,7 +79,8 @@ private:
 void search_job::run() {
     files = std::move(spec->files);
     spec->files.clear();
-    walk_options const options{&spec->folder_filter, &spec->file_filter, spec->use_gitignore, &spec->cancelled};
+    walk_options const options{&spec->folder_filter, &spec->file_filter, spec->use_gitignore, &spec->cancelled,
+                               search_thread_count(UINT64_MAX, hardware_threads())};
     for (substring root : spec->roots) {
         if (spec->cancelled.load()) break;
         std::string const path = root.str();
@@ -112,9 +109,7 @@ void search_job::run() {
         return;
     }
     expression = std::move(compiled.value());
-    bool const ascii = std::all_of(spec->pattern.begin(), spec->pattern.end(),
-                                   [](char32_t c) { return c > 0 && c < 0x80 && c != U'?'; });
-    if (!spec->regex && spec->case_sensitive && ascii) byte_literal.assign(spec->pattern.begin(), spec->pattern.end());
+    literal = find_required_literal(spec->pattern, spec->regex, spec->case_sensitive);
     unsigned const threads = search_thread_count(file_count, hardware_threads());
     std::vector<thread_handle> extra;
     for (unsigned i = 1; i < threads; ++i) {
@@ -178,8 +173,7 @@ uint32_t search_job::read_text(substring path, std::unique_ptr<char32_t[]>* owne
     // UTF-16 text holds its ASCII characters as two bytes each.
     text_encoding const detected = detect_encoding(encoding_undefined, false, true, bytes.get(), size);
     bool const utf16 = detected >= encoding_utf16_be && detected <= encoding_utf16_le_bom;
-    if (!byte_literal.empty() && !utf16 &&
-        !memmem(bytes.get(), size, byte_literal.data(), byte_literal.size())) {
+    if (!literal.empty() && !utf16 && !literal.found_in(bytes.get(), size)) {
         *text = u32substring();
         return file_result_ok;
     }

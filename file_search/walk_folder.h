@@ -3,7 +3,8 @@
 // filters let through, or, honouring git's ignore rules, every entry that
 // neither the filters nor the repository's rules leave out (nested
 // repositories walked with their own). Neither walk follows a symbolic
-// link, so a walk stays inside the folder.
+// link, so a walk stays inside the folder. Several threads may list the
+// folders of one walk at once.
 
 #include <atomic>
 #include <vector>
@@ -18,6 +19,8 @@ struct walk_options {
     bool use_gitignore = false;
     // Stops the walk early once set; may be null.
     std::atomic<bool> const* cancelled = nullptr;
+    // Threads listing folders, the caller's included.
+    unsigned threads = 1;
 };
 
 // Appends the files below `root` to *out, their paths copied into `arena`.

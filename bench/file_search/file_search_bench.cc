@@ -4,7 +4,9 @@
 // and a regex over git's ignore rules, beside `rg -n`, `grep -rn` and
 // `git grep -n` in the same run. The results go through the Find Results
 // text as they would to a view; the longest main-thread item while they
-// stream and the peak resident memory are reported with them.
+// stream and the peak resident memory are reported with them, and each peer
+// beside ours as the ratio ours / peer of the median and of the 90th
+// percentile.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +62,13 @@ struct pattern {
 };
 
 pattern const patterns[] = {{"spin_lock_irqsave", false}, {"spin_lock(_irq)?\\(", true}};
+
+// Our sorted totals by pattern, for the peers' ratios.
+std::vector<double> our_totals[2];
+
+double at_fraction(std::vector<double> const& sorted, size_t numerator) {
+    return sorted[std::min(sorted.size() - 1, sorted.size() * numerator / 10)];
+}
 
 // One search through the Find Results text; times in seconds.
 struct run_times {
@@ -142,6 +151,8 @@ void bm_engine(benchmark::State& state) {
         longest = std::max(longest, t.longest_item);
     }
     report_median_and_tail(state, totals);
+    std::sort(totals.begin(), totals.end());
+    our_totals[state.range(0)] = totals;
     std::sort(firsts.begin(), firsts.end());
     state.counters["first_report_median_ms"] = firsts[firsts.size() / 2] * 1e3;
     state.counters["longest_main_item_ms"] = longest * 1e3;
@@ -173,6 +184,11 @@ void bm_peer(benchmark::State& state, char const* name) {
         totals.push_back(t);
     }
     report_median_and_tail(state, totals);
+    std::vector<double> const& ours = our_totals[state.range(0)];
+    if (ours.empty()) return;
+    std::sort(totals.begin(), totals.end());
+    state.counters["ours_over_peer_median"] = at_fraction(ours, 5) / at_fraction(totals, 5);
+    state.counters["ours_over_peer_p90"] = at_fraction(ours, 9) / at_fraction(totals, 9);
 }
 
 void bm_rg(benchmark::State& state) { bm_peer(state, "rg"); }

@@ -85,6 +85,14 @@ std::vector<std::string> strings_setting(settings const& s, char const* key) {
     return out;
 }
 
+// A field's own values, which win over its parents.
+SP<settings> own_layer(std::vector<std::pair<char const*, value>> values) {
+    SP<settings> layer(new settings);
+    for (auto& [key, v] : values) layer->set(key, std::move(v));
+    layer->set("move_to_limit_on_up_down", value::make_bool(false));
+    return layer;
+}
+
 // "add_where_snippet" with its argument "snippet".
 class where_snippet_command final : public command {
 public:
@@ -121,14 +129,18 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     grid_->add_child(toggle_group(options, third_row).get(), 2, 0, panel_cell_flags);
     char const* const labels[] = {"Find:", "Where:", "Replace:"};
     for (int row = 0; row < 3; ++row) grid_->add_child(SP<control>(new label_control(labels[row])).get(), row, 1, panel_label_flags);
+    find_layer_ = own_layer({{"is_find_widget", value::make_bool(true)},
+                             {"auto_complete_disabled", value::make_bool(true)}});
+    where_layer_ = own_layer({});
+    replace_layer_ = own_layer({{"is_replace_widget", value::make_bool(true)},
+                                {"auto_complete_disabled", value::make_bool(true)}});
+    apply_widget_settings();
     SP<control> frame;
-    find_input_ = make_input(&frame, {{"is_find_widget", value::make_bool(true)},
-                                      {"auto_complete_disabled", value::make_bool(true)}});
+    find_input_ = make_input(&frame, find_layer_);
     grid_->add_child(frame.get(), 0, 2, panel_cell_flags);
-    where_input_ = make_input(&frame, {});
+    where_input_ = make_input(&frame, where_layer_);
     grid_->add_child(frame.get(), 1, 2, panel_cell_flags);
-    replace_input_ = make_input(&frame, {{"is_replace_widget", value::make_bool(true)},
-                                         {"auto_complete_disabled", value::make_bool(true)}});
+    replace_input_ = make_input(&frame, replace_layer_);
     grid_->add_child(frame.get(), 2, 2, panel_cell_flags);
 
     add_button("Find", "find_all", [this] { find_all(); }, 0, 3);
@@ -146,26 +158,53 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
         if (!showing_state_) state_->replace_pattern.set(replace_input_->current_view()->buffer->text(), false);
     });
     show_state_in_inputs();
+    observer_.set_callback([this] { sync_with_find_state(); });
+    observer_.observe(&state_->pattern);
+    observer_.observe(&state_->replace_pattern);
+    observe_find_options(observer_, state_->options, false);
 }
 
 find_in_files_panel::~find_in_files_panel() {
+    observer_.clear_callback();
     for (tandril_text_control* input : {find_input_.get(), where_input_.get(), replace_input_.get()})
         input->current_view()->buffer->remove_listeners(this);
 }
 
-SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame,
-                                                         std::vector<std::pair<char const*, value>> own) {
-    SP<settings> layer(new settings);
-    if (text_.settings_loader) {
-        for (char const* name : {"Base File.corvane-settings", TextServices::preferences_name, "Widget.corvane-settings",
-                                 "Widget - Theme.corvane-settings"})
-            layer->add_parent(text_.settings_loader->load(name));
-    }
-    for (auto& [key, v] : own) layer->set(key, std::move(v));
-    layer->set("move_to_limit_on_up_down", value::make_bool(false));
-    SP<tandril_text_control> input(new tandril_widget_control(text_, false, layer, true));
+SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame, SP<settings> layer) {
+    SP<tandril_text_control> input(new tandril_widget_control(text_, false, std::move(layer), true));
     *frame = SP<control>(new text_line_control(input));
     return input;
+}
+
+void find_in_files_panel::apply_widget_settings() {
+    regex_widget_ = state_->options.is(find_options::regex);
+    struct field {
+        settings* layer;
+        char const* extra;  // null when the regex option is off
+    };
+    field const fields[] = {
+        {find_layer_.get(), regex_widget_ ? "Regex Widget.corvane-settings" : nullptr},
+        {where_layer_.get(), "Location Widget.corvane-settings"},
+        {replace_layer_.get(), regex_widget_ ? "Regex Replace Widget.corvane-settings" : nullptr},
+    };
+    for (field const& f : fields) {
+        f.layer->clear_parents();
+        if (settings_loader* const files = text_.settings_loader) {
+            // Later parents win.
+            for (char const* name : {"Base File.corvane-settings", TextServices::preferences_name,
+                                     "Widget.corvane-settings", "Widget - Theme.corvane-settings"})
+                f.layer->add_parent(files->load(name));
+            if (f.extra) f.layer->add_parent(files->load(f.extra));
+        }
+        f.layer->notify_changed();
+    }
+}
+
+void find_in_files_panel::sync_with_find_state() {
+    show_state_in_inputs();
+    if (state_->options.is(find_options::regex) == regex_widget_) return;
+    apply_widget_settings();
+    find_input_->invalidate();
 }
 
 void find_in_files_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,
@@ -187,7 +226,10 @@ void find_in_files_panel::show_state_in_inputs() {
     showing_state_ = true;
     for (auto [input, text] : {std::pair{find_input_.get(), state_->pattern.current()},
                                std::pair{replace_input_.get(), state_->replace_pattern.current()}}) {
-        if (input->current_view()->buffer->text() != text) set_entry_text(*input, text, "select_all");
+        if (input->current_view()->buffer->text() == text) continue;
+        set_entry_text(*input, text, "select_all");
+        TextBufferView& view = *input->current_view();
+        view.edit_selection() = SelectionSet(SelectionRegion(0, view.buffer->size()));
     }
     showing_state_ = false;
 }
@@ -228,7 +270,8 @@ void find_in_files_panel::find_all() {
     }
     state_->add_pattern_to_history();
     where_history_.add(where_text());
-    searches_.find_all(make_request(), read_settings(), bool_setting(*settings_, "find_in_files_suppress_errors", false));
+    searches_.find_all(make_request(), read_settings(), bool_setting(*settings_, "find_in_files_suppress_errors", false),
+                       state_->options.is(find_options::use_buffer));
 }
 
 void find_in_files_panel::replace_all() {
@@ -239,7 +282,8 @@ void find_in_files_panel::replace_all() {
     state_->add_pattern_to_history();
     state_->add_replacement_to_history();
     where_history_.add(where_text());
-    searches_.replace_all(make_request(), read_settings(), state_->replace_pattern.current());
+    searches_.replace_all(make_request(), read_settings(), state_->replace_pattern.current(),
+                          state_->options.is(find_options::use_buffer));
 }
 
 void find_in_files_panel::clear_location() { set_where_text(""); }
@@ -326,6 +370,17 @@ void find_in_files_panel::show(sheet* active, value const& args) {
     show_state_in_inputs();
     apply_arguments(args);
     focus_find_input();
+}
+
+bool find_in_files_panel::pre_handle_input(input_event const& event) {
+    if (dialog_panel_control::pre_handle_input(event)) return true;
+    if (!is_plain_enter(event)) return false;
+    for (tandril_text_control* input : {find_input_.get(), where_input_.get(), replace_input_.get()}) {
+        if (!input->is_in_focus_chain()) continue;
+        find_all();
+        return true;
+    }
+    return false;
 }
 
 bool find_in_files_panel::on_show_again(value const& args) {

@@ -16,6 +16,7 @@
 #include "app/window/panels/dialog_panel_control.h"
 #include "core/history_list.h"
 #include "core/settings.h"
+#include "ui/observe/observer.h"
 
 class TextServices;
 class app_window;
@@ -62,6 +63,8 @@ public:
 
     // What the panel host calls.
     ::theme_class* theme_class() const override { return &find_in_files_panel_class; }
+    // Enter in one of the fields runs Find.
+    bool pre_handle_input(input_event const& event) override;
     substring name() const override { return "find_in_files"; }
     substring type() const override { return "find"; }
     void show(sheet* active, value const& args) override;
@@ -80,7 +83,15 @@ public:
     bool clips_content() override { return false; }
 
 private:
-    SP<tandril_text_control> make_input(SP<control>* frame, std::vector<std::pair<char const*, value>> own);
+    // A field over its own settings layer, whose parents
+    // apply_widget_settings chooses.
+    SP<tandril_text_control> make_input(SP<control>* frame, SP<settings> layer);
+    // Each field's layer takes the widget files as parents, the find and
+    // replace fields the regex widget's too while the regex option is on.
+    void apply_widget_settings();
+    // The fields show the find state, and their settings follow its regex
+    // option.
+    void sync_with_find_state();
     void add_button(char const* caption, char const* command_name, function<void()> action, int row, int column);
     search_request make_request() const;
     search_settings read_settings() const;
@@ -99,8 +110,14 @@ private:
     SP<tandril_text_control> find_input_;
     SP<tandril_text_control> where_input_;
     SP<tandril_text_control> replace_input_;
+    SP<settings> find_layer_;
+    SP<settings> where_layer_;
+    SP<settings> replace_layer_;
+    // The regex option when the fields' settings were last built.
+    bool regex_widget_ = false;
     panel_buttons buttons_;
     std::vector<std::unique_ptr<command>> commands_;
+    observer observer_;
     // While the fields are made to show the state, their edits are not the user's.
     bool showing_state_ = false;
 };

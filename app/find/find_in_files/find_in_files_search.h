@@ -1,6 +1,7 @@
 #pragma once
 // The searches a window's find in files runs: Find writes its results into
-// the window's "Find Results" sheet (made on first use, reused after), and
+// the window's "Find Results" sheet (made on first use, reused after) or,
+// with "Use Buffer" off, into its output panel "output.find_results", and
 // Replace asks and replaces through the window. It remembers the search
 // started last until it ends, so that a newer search, "cancel_find" or
 // closing the results sheet can cancel it. Main thread.
@@ -8,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "core/ref_counted.h"
 #include "file_search/build_search_spec.h"
 
+class TextBufferView;
 class app_window;
-class text_sheet;
+class output_panel;
 class window_replace;
 
 inline constexpr char find_results_syntax[] = "Packages/Default/Find Results.hidden-tmLanguage";
@@ -22,18 +25,28 @@ public:
     // A search still running is cancelled.
     ~find_in_files_search();
 
-    void find_all(search_request const& request, search_settings const& settings, bool suppress_errors);
-    void replace_all(search_request const& request, search_settings const& settings, std::u32string replacement);
+    // `use_buffer`: the results go to the Find Results sheet, else to the
+    // output panel.
+    void find_all(search_request const& request, search_settings const& settings, bool suppress_errors,
+                  bool use_buffer);
+    void replace_all(search_request const& request, search_settings const& settings, std::u32string replacement,
+                     bool use_buffer);
     void cancel_search();
     bool is_searching() const { return *running_ != nullptr; }
     search_spec* running_search() const { return *running_; }
 
 private:
     // A search still running goes on only while it has a view of its own to
-    // write to; the results sheet is the only one, shared by every Find.
-    void cancel_superseded_search();
-    // The results sheet set up for a new search's text, and its output tag.
-    text_sheet* results_sheet(int32_t* tag);
+    // write to: a new search writing into a sheet, none open, and the old one
+    // not writing into the output panel.
+    void cancel_superseded_search(bool use_buffer);
+    output_panel* results_panel() const;
+    // The view set up for a new search's text, and its output tag.
+    SP<TextBufferView> results_view(bool use_buffer, int32_t* tag);
+    SP<TextBufferView> results_sheet_view();
+    // Shows the results: the sheet as the window's result view, or the
+    // output panel in place of the find panel.
+    void show_results(bool use_buffer);
 
     app_window& window_;
     // Shared with the callbacks of the searches, which outlive the window's

@@ -12,6 +12,8 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/find/scripted_dialogs.h"
 #include "tests/app/find/find_window_fixture.h"
@@ -120,6 +122,53 @@ TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {
     EXPECT_FALSE(panel->searches().is_searching());
     EXPECT_FALSE(cancel->is_enabled(value()));
     drain();
+}
+
+// Each widget file names itself under one key; the last parent read wins.
+class find_in_files_widget_threads : public find_in_files_panel_threads {
+protected:
+    find_in_files_widget_threads() {
+        for (char const* name : {"Widget", "Location Widget", "Regex Widget", "Regex Replace Widget"})
+            resources.touch(std::string("Packages/Default/") + name + ".corvane-settings",
+                            std::string("{\"widget_file\": \"") + name + "\"}");
+    }
+};
+
+TEST_F(find_in_files_widget_threads, the_fields_take_the_widget_files_and_the_regex_ones_while_regex_is_on) {
+    auto file_of = [](tandril_text_control* input) {
+        value const* v = input->current_view()->get_settings()->get("widget_file");
+        return v && v->kind() == vkSTRING ? v->as_string() : std::string("(none)");
+    };
+    struct row {
+        bool regex;
+        char const* find;
+        char const* where;
+        char const* replace;
+    };
+    row const rows[] = {
+        {false, "Widget", "Location Widget", "Widget"},
+        {true, "Regex Widget", "Location Widget", "Regex Replace Widget"},
+        {false, "Widget", "Location Widget", "Widget"},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.regex ? "regex on" : "regex off");
+        addon->state().options[find_options::regex].set(r.regex, true);
+        EXPECT_EQ(file_of(panel->find_input()), r.find);
+        EXPECT_EQ(file_of(panel->where_input()), r.where);
+        EXPECT_EQ(file_of(panel->replace_input()), r.replace);
+    }
+    value const* own = panel->find_input()->current_view()->get_settings()->get("is_find_widget");
+    EXPECT_TRUE(own && own->as_bool());
+}
+
+TEST_F(find_in_files_panel_threads, the_fields_follow_the_find_state) {
+    addon->state().pattern.set(U"typed elsewhere", true);
+    addon->state().replace_pattern.set(U"put back", true);
+    EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), "typed elsewhere");
+    EXPECT_EQ(panel->replace_input()->current_view()->buffer->text_utf8(), "put back");
+    SelectionSet const& selected = panel->find_input()->current_view()->selection();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], SelectionRegion(0, 15));
 }
 
 TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the_histories) {

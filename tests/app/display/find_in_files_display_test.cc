@@ -1,0 +1,85 @@
+// Find in files in the editor program on a private display, opened on a
+// folder: ctrl+shift+f shows the panel with the focus in the Find field,
+// the typed word and Return search the folder, the results show in the
+// Find Results sheet (or, with "Use Buffer" off, in the output panel), and
+// F4 opens the first result, where the next typing lands. The screenshots
+// (taken as the results arrive) are left in the build folder to look at.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/editor_program_test.h"
+
+namespace {
+
+class find_in_files_program : public test_support::editor_program_test {
+protected:
+    // With a folder, the title names the sheet and the folder.
+    static std::string titled(std::string const& name) {
+        return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    }
+    void screenshot(std::string const& name) {
+        if (test_support::find_program("import").empty()) return;
+        rig.run({"import", "-window", "root", std::string(CORVANE_BINARY_DIR) + "/" + name + ".png"});
+    }
+};
+
+TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_result) {
+    struct search_case {
+        char const* name;
+        bool use_buffer;
+        // The active sheet's name once the results are shown.
+        char const* results_title;
+    };
+    search_case const cases[] = {
+        {"sheet", true, "Find Results"},
+        {"panel", false, "notes.txt"},
+    };
+    std::string const repo = folder.path() + "/repo";
+    std::filesystem::create_directories(repo + "/src");
+    for (search_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
+        std::string const notes = write("repo/notes.txt", "nothing to find\n");
+        editor = std::make_unique<test_support::child_process>(
+            std::vector<std::string>{program(), "--detached", repo, notes}, rig.environment());
+        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
+            << editor->err();
+        if (c.use_buffer) {
+            ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
+        } else {
+            // The panel's arguments set its options, as a key binding's would.
+            test_support::child_result const handed = test_support::run_child(
+                {program(), "--command", R"(show_panel {"panel": "find_in_files", "use_buffer": false})"},
+                rig.environment());
+            ASSERT_EQ(handed.status, 0) << handed.err;
+        }
+        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
+        ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+        EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title));
+        screenshot(std::string("find_in_files_") + c.name);
+        // The results reach the view from the main queue after the view is
+        // shown: F4 opens the first once it is there.
+        std::string opened;
+        for (int tries = 0; tries < 30 && opened != titled("src/target.c"); ++tries) {
+            ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
+            opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
+        }
+        ASSERT_EQ(opened, titled("src/target.c"));
+        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+        std::string const expected = "int one;\nint two;\nX    needle here;\n";
+        EXPECT_EQ(wait_for_text(target, expected), expected);
+        EXPECT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
+        ASSERT_EQ(rig.run({"wmctrl", "-c", titled("src/target.c")}), 0);
+        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+        editor.reset();
+    }
+}
+
+}  // namespace
