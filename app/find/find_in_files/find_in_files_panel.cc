@@ -5,6 +5,7 @@
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
 #include "app/window/edit_window.h"
+#include "app/window/history_entry/history_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
@@ -16,8 +17,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/uregex/escape_regex.h"
-#include "tandril/text/widget/tandril_widget_control.h"
-#include "tandril/text/widget/text_line_control.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
 #include "ui/button/button_control.h"
 #include "ui/commands/bound_command.h"
 #include "ui/control/themed_container_control.h"
@@ -122,12 +122,12 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     char const* const labels[] = {"Find:", "Where:", "Replace:"};
     for (int row = 0; row < 3; ++row) grid_->add_child(SP<control>(new label_control(labels[row])).get(), row, 1, panel_label_flags);
     SP<control> frame;
-    find_input_ = make_input(&frame, {{"is_find_widget", value::make_bool(true)},
+    find_input_ = make_input(&frame, &state_->find_history, {{"is_find_widget", value::make_bool(true)},
                                       {"auto_complete_disabled", value::make_bool(true)}});
     grid_->add_child(frame.get(), 0, 2, panel_cell_flags);
-    where_input_ = make_input(&frame, {});
+    where_input_ = make_input(&frame, &where_history_, {});
     grid_->add_child(frame.get(), 1, 2, panel_cell_flags);
-    replace_input_ = make_input(&frame, {{"is_replace_widget", value::make_bool(true)},
+    replace_input_ = make_input(&frame, &state_->replace_history, {{"is_replace_widget", value::make_bool(true)},
                                          {"auto_complete_disabled", value::make_bool(true)}});
     grid_->add_child(frame.get(), 2, 2, panel_cell_flags);
 
@@ -151,9 +151,10 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
 find_in_files_panel::~find_in_files_panel() {
     for (tandril_text_control* input : {find_input_.get(), where_input_.get(), replace_input_.get()})
         input->current_view()->buffer->remove_listeners(this);
+    for (SP<history_text_control> const& entry : entries_) entry->set_history(nullptr);
 }
 
-SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame,
+SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame, history_list* history,
                                                          std::vector<std::pair<char const*, value>> own) {
     SP<settings> layer(new settings);
     if (text_.settings_loader) {
@@ -163,9 +164,10 @@ SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame,
     }
     for (auto& [key, v] : own) layer->set(key, std::move(v));
     layer->set("move_to_limit_on_up_down", value::make_bool(false));
-    SP<tandril_text_control> input(new tandril_widget_control(text_, false, layer, true));
-    *frame = SP<control>(new text_line_control(input));
-    return input;
+    SP<history_text_control> entry(new history_text_control(history, text_, false, layer));
+    entries_.push_back(entry);
+    *frame = entry;
+    return SP<tandril_text_control>(entry->entry_control());
 }
 
 void find_in_files_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,

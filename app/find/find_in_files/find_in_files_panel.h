@@ -23,6 +23,7 @@ class button_control;
 class command;
 class find_state;
 class grid_container_control;
+class history_text_control;
 struct menu_item;
 class tandril_text_control;
 
@@ -80,7 +81,8 @@ public:
     bool clips_content() override { return false; }
 
 private:
-    SP<tandril_text_control> make_input(SP<control>* frame, std::vector<std::pair<char const*, value>> own);
+    SP<tandril_text_control> make_input(SP<control>* frame, history_list* history,
+                                        std::vector<std::pair<char const*, value>> own);
     void add_button(char const* caption, char const* command_name, function<void()> action, int row, int column);
     search_request make_request() const;
     search_settings read_settings() const;
@@ -99,6 +101,8 @@ private:
     SP<tandril_text_control> find_input_;
     SP<tandril_text_control> where_input_;
     SP<tandril_text_control> replace_input_;
+    // The fields with their histories' drop-downs.
+    std::vector<SP<history_text_control>> entries_;
     panel_buttons buttons_;
     std::vector<std::unique_ptr<command>> commands_;
     // While the fields are made to show the state, their edits are not the user's.

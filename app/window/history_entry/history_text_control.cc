@@ -1,6 +1,7 @@
 #include "app/window/history_entry/history_text_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/window/history_entry/history_menu.h"
 #include "app/window/history_entry/history_move_command.h"
@@ -39,8 +40,9 @@ private:
 
 }  // namespace
 
-history_text_control::history_text_control(history_list* history, TextServices& services, bool multi_line)
-    : entry_(new plugin_text_widget_control(services, multi_line, entry_layer(), true)),
+history_text_control::history_text_control(history_list* history, TextServices& services, bool multi_line,
+                                           SP<settings> layer)
+    : entry_(new plugin_text_widget_control(services, multi_line, layer ? std::move(layer) : entry_layer(), true)),
       dropdown_(new button_control),
       history_(history) {
     dropdown_->set_theme_class("dropdown_button_control");

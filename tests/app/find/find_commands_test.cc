@@ -239,6 +239,36 @@ TEST_F(find_commands_threads, a_text_handed_over_becomes_the_pattern_as_given) {
 
 namespace {
 
+TEST_F(find_commands_threads, each_find_panel_s_height_comes_back_with_the_window_s_session) {
+    std::vector<std::string> const names = {"find", "incremental_find", "replace", "find_in_files"};
+    open("h.txt", "text");
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(window->show_panel(names[i], value()));
+        window->active_panel()->height = double(101 + i);
+    }
+    value_map state;
+    window->save_session(&state, 1);
+    // A member the window no longer writes is not written back from the
+    // state it read.
+    state["layout"] = test_support::json(R"({"rows": [0, 1], "cols": [0, 1], "cells": [[0, 0, 1, 1]]})");
+    SP<edit_window> second = new_window(addon_factory(&with_find_addon));
+    second->load_session(value(state));
+    drain();
+    value_map again;
+    second->save_session(&again, 0);
+    EXPECT_EQ(again.count("layout"), 0u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        dialog_panel_control* panel = second->find_panel(names[i]);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->height, double(101 + i));
+        auto const kept = again.find(names[i]);
+        ASSERT_NE(kept, again.end());
+        EXPECT_EQ(kept->second.as_object().at("height").as_double(), double(101 + i));
+    }
+    second->sheet_list()->clear();
+}
+
 TEST_F(find_commands_threads, the_window_shows_each_find_panel_for_its_active_sheet_and_a_command_closes_it) {
     text_sheet* s = open("p.txt", "word word");
     std::vector<std::string> const listed = window->panel_names();
