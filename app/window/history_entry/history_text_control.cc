@@ -13,6 +13,7 @@
 #include "tandril/text/widget/plugin_text_widget_control.h"
 #include "tandril/text/widget/text_line_control.h"
 #include "ui/button/button_control.h"
+#include "ui/control/messages.h"
 #include "ui/layout/grid_container_control.h"
 
 namespace {
@@ -104,6 +105,15 @@ void history_text_control::show_history_menu() {
 void history_text_control::create_commands(std::vector<command*>* out) {
     themed_container_control::create_commands(out);
     add_history_commands(this, out);
+}
+
+bool history_text_control::pre_handle_message(int type, void* message) {
+    if (type == message_run_command) {
+        auto const* m = static_cast<command_message const*>(message);
+        static value const no_args;
+        if (m->name == substring("move") && run_command(m->name, m->args ? *m->args : no_args, m->context)) return true;
+    }
+    return themed_container_control::pre_handle_message(type, message);
 }
 
 void history_text_control::history_changed(bool clear_input) {

@@ -51,6 +51,9 @@ public:
 
     // --- control
     void create_commands(std::vector<command*>* out) override;
+    // Up and down reach the entry before this container: at the entry's
+    // edges the history takes their "move" on the way down.
+    bool pre_handle_message(int type, void* message) override;
 
     // --- history_list::listener
     void history_changed(bool clear_input) override;

@@ -126,22 +126,23 @@ TEST_F(find_in_files_panel_threads, each_field_walks_its_history_as_up_and_down_
     value const down = test_support::json(R"({"by": "lines", "forward": true})");
     for (field_case const& c : cases) {
         SCOPED_TRACE(c.name);
-        c.history->add(std::string(c.name) + " older");
-        c.history->add(std::string(c.name) + " newer");
-        c.input->current_view()->buffer->clear(false);
+        std::string const n = c.name;
+        c.history->add(n + " older");
+        c.history->add(n + " newer");
+        // The histories keep the input: the newest entry shows.
+        EXPECT_EQ(c.input->current_view()->buffer->text_utf8(), n + " newer");
         c.input->focus(nullptr);
         std::vector<std::string> seen;
         for (value const* args : {&up, &up, &down, &down}) {
             command_message message{"move", args, nullptr};
-            handle_on_focus_chain(message_run_command, &message, panel);
+            send_to_focus_chain(message_run_command, &message, panel);
             seen.push_back(c.input->current_view()->buffer->text_utf8());
         }
-        std::string const n = c.name;
-        EXPECT_EQ(seen, (std::vector<std::string>{n + " newer", n + " older", n + " newer", ""}));
+        EXPECT_EQ(seen, (std::vector<std::string>{n + " older", n + " older", n + " newer", ""}));
     }
     EXPECT_EQ(addon->state().pattern.current(), U"");
-    addon->state().find_history.add("shown");
-    EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), "shown");
+    EXPECT_EQ(addon->state().replace_pattern.current(), U"");
+    EXPECT_EQ(panel->where_text(), "");
 }
 
 TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {

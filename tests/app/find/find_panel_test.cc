@@ -18,6 +18,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/tandril/text/token/selection/selection_test_helpers.h"
@@ -62,7 +63,7 @@ protected:
         value const args = test_support::json(forward ? R"({"by": "lines", "forward": true})"
                                                       : R"({"by": "lines", "forward": false})");
         command_message message{"move", &args, nullptr};
-        handle_on_focus_chain(message_run_command, &message, root);
+        send_to_focus_chain(message_run_command, &message, root);
     }
     // The n-th child of a control, from the first.
     static control* child(control* parent, int n) {
@@ -173,10 +174,13 @@ TEST_F(find_panel_threads, the_inputs_walk_their_histories_into_the_pattern_and_
     for (input_case const c : {input_case{find_panel_find, false}, input_case{find_panel_incremental, false},
                                input_case{find_panel_replace, false}, input_case{find_panel_replace, true}}) {
         SCOPED_TRACE(std::to_string(c.type) + (c.replacement ? " replacement" : " pattern"));
+        // Histories as a session left them, then a panel made.
         state = new find_state(preferences);
+        history_list& history = c.replacement ? state->replace_history : state->find_history;
+        history.add("older");
+        history.add("newer");
         SP<find_panel> panel = make(c.type);
         panel->model().shown = true;
-        history_list& history = c.replacement ? state->replace_history : state->find_history;
         auto const current = [&] {
             return c.replacement ? state->replace_pattern.current() : state->pattern.current();
         };
@@ -184,8 +188,6 @@ TEST_F(find_panel_threads, the_inputs_walk_their_histories_into_the_pattern_and_
         history_text_control* entry = c.replacement ? panel->replacement_entry() : panel->pattern_entry();
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->entry_control(), input);
-        history.add("older");
-        history.add("newer");
         type_into(input, U"typed");
         ASSERT_EQ(current(), U"typed");
 
@@ -215,10 +217,18 @@ TEST_F(find_panel_threads, a_pattern_set_elsewhere_shows_in_the_input_selected) 
     EXPECT_EQ(ends_of(panel->pattern_input()->current_view()->selection()), (ends{{0, 14}}));
     // The state does not echo back as a change of its own.
     EXPECT_EQ(state->pattern.current(), U"from elsewhere");
-    // Walking the history starts again from the newest entry.
+    // An entry added to the history shows (the state's histories keep the
+    // input), and a pattern set elsewhere starts the walk again from the
+    // newest entry.
+    panel->model().shown = true;
     state->find_history.add("remembered");
+    EXPECT_EQ(state->pattern.current(), U"remembered");
     state->pattern.set(U"set again", false);
     EXPECT_EQ(panel->pattern_entry()->index(), -1);
+    // The first key gives up the selection of the shown text, as in any
+    // entry; with the caret alone the history takes the key.
+    TextBufferView& input = *panel->pattern_input()->current_view();
+    input.edit_selection() = SelectionSet(SelectionRegion(input.buffer->size(), input.buffer->size()));
     press_move(panel.get(), panel->pattern_input(), false);
     EXPECT_EQ(state->pattern.current(), U"remembered");
 }
@@ -249,8 +259,9 @@ TEST_F(find_panel_threads, the_panel_says_under_its_grid_why_matches_are_not_hig
     for (note_case const& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + (c.regex ? " regex" : "") + " limits " + std::to_string(c.limit) +
                      ", " + std::to_string(c.regex_limit));
-        preferences->set("find_highlight_matches_max_size", value::make_int(c.limit));
-        preferences->set("find_regex_highlight_matches_max_size", value::make_int(c.regex_limit));
+        settings& in_force = *s->view()->get_settings();
+        in_force.set("find_highlight_matches_max_size", value::make_int(c.limit));
+        in_force.set("find_regex_highlight_matches_max_size", value::make_int(c.regex_limit));
         state->options[find_options::regex].set(c.regex, false);
         type_into(panel->pattern_input(), U"");
         type_into(panel->pattern_input(), convert_utf8_to_utf32(c.pattern));
