@@ -139,11 +139,14 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     button("Close")->set_label("");
     button("Close")->set_tool_tip("Close");
 
+    // Only the user's edits while the panel shows: a hidden field also shows
+    // each new entry of the histories it shares with the other find panels.
     find_input_->current_view()->buffer->add_modified_listener(this, [this] {
-        if (!showing_state_) state_->pattern.set(find_input_->current_view()->buffer->text(), true);
+        if (!showing_state_ && parent()) state_->pattern.set(find_input_->current_view()->buffer->text(), true);
     });
     replace_input_->current_view()->buffer->add_modified_listener(this, [this] {
-        if (!showing_state_) state_->replace_pattern.set(replace_input_->current_view()->buffer->text(), false);
+        if (!showing_state_ && parent())
+            state_->replace_pattern.set(replace_input_->current_view()->buffer->text(), false);
     });
     show_state_in_inputs();
 }

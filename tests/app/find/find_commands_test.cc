@@ -17,6 +17,8 @@
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/json_reader.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/json_values.h"
@@ -238,6 +240,27 @@ TEST_F(find_commands_threads, a_text_handed_over_becomes_the_pattern_as_given) {
 }  // namespace
 
 namespace {
+
+TEST_F(find_commands_threads, find_next_from_a_panel_moves_on_though_its_pattern_enters_the_shared_histories) {
+    // Every find panel and the find in files panel show the histories'
+    // newest entry; a hidden one's field must not hand it back as typed,
+    // which searched again from the start point.
+    text_sheet* s = open("n.txt", "two one one\n");
+    select(s, 0, 0);
+    ASSERT_TRUE(window->show_panel("find", value()));
+    auto* panel = dynamic_cast<find_panel*>(window->active_panel());
+    ASSERT_NE(panel, nullptr);
+    panel->model().input_focused = true;
+    TextBuffer& input = *panel->pattern_input()->current_view()->buffer;
+    input.begin_edit("insert");
+    input.insert(0, U"one", true, true);
+    input.end_edit(panel->pattern_input()->current_view().get(), false, false);
+    EXPECT_EQ(selected(s), (spans{{4, 7}}));
+    ASSERT_TRUE(run("find_next"));
+    EXPECT_EQ(selected(s), (spans{{8, 11}}));
+    EXPECT_EQ(addon->state().find_history.front(), "one");
+    window->hide_panel(false);
+}
 
 TEST_F(find_commands_threads, each_find_panel_s_height_comes_back_with_the_window_s_session) {
     std::vector<std::string> const names = {"find", "incremental_find", "replace", "find_in_files"};

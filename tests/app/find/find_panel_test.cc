@@ -225,10 +225,7 @@ TEST_F(find_panel_threads, a_pattern_set_elsewhere_shows_in_the_input_selected) 
     EXPECT_EQ(state->pattern.current(), U"remembered");
     state->pattern.set(U"set again", false);
     EXPECT_EQ(panel->pattern_entry()->index(), -1);
-    // The first key gives up the selection of the shown text, as in any
-    // entry; with the caret alone the history takes the key.
-    TextBufferView& input = *panel->pattern_input()->current_view();
-    input.edit_selection() = SelectionSet(SelectionRegion(input.buffer->size(), input.buffer->size()));
+    // The shown text is selected whole; up walks all the same.
     press_move(panel.get(), panel->pattern_input(), false);
     EXPECT_EQ(state->pattern.current(), U"remembered");
 }

@@ -132,7 +132,8 @@ TEST_F(history_entry_threads, the_move_command_reaches_the_history_only_at_the_e
         SelectionRegion caret;
         bool older, newer;
     };
-    for (row const& r : {row{{1, 1}, true, false}, row{{5, 5}, false, true}, row{{1, 5}, false, false}}) {
+    for (row const& r : {row{{0, 3}, true, false}, row{{7, 4}, false, true}, row{{1, 1}, true, false},
+                         row{{5, 5}, false, true}, row{{1, 5}, false, false}}) {
         view.edit_selection().clear();
         view.edit_selection().add(r.caret);
         command* c = entry->find_command("move");
