@@ -239,6 +239,11 @@ void find_panel::activate(sheet* target, value const& args) {
     model_.activate(control_of(target), args);
     pattern_input()->focus(nullptr);
     model_.input_focused = pattern_input()->is_in_focus_chain();
+    // So that typing replaces the pattern shown.
+    TextBufferView& input = *pattern_input()->current_view();
+    input.buffer->begin_edit("select_all");
+    input.edit_selection() = SelectionSet(SelectionRegion(0, input.buffer->size()));
+    input.buffer->end_edit(&input, false, false);
 }
 
 void find_panel::reactivate(value const& args) { model_.reactivate(args); }

@@ -48,10 +48,11 @@ TEST_F(find_panel_program, return_selects_the_typed_word_and_escape_gives_the_te
 
 TEST_F(find_panel_program, up_in_the_find_input_brings_back_an_earlier_pattern) {
     // Each Return keeps its pattern in the history; the panel shows again
-    // with the newest selected, and up shows the one before.
+    // with the newest selected, which typing replaces, and up shows the one
+    // before: "one" again, whose next match after "two" is the second.
     std::string const file = write("h.txt", "two one one\n");
     start(file);
-    for (char const* word : {"two", "one"}) {
+    for (char const* word : {"one", "two"}) {
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+f"}));
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", word}));
         ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
@@ -63,7 +64,7 @@ TEST_F(find_panel_program, up_in_the_find_input_brings_back_an_earlier_pattern) 
     ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    EXPECT_EQ(wait_for_text(file, "X one one\n"), "X one one\n");
+    EXPECT_EQ(wait_for_text(file, "two one X\n"), "two one X\n");
     close(file);
 }
 

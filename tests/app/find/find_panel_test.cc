@@ -124,6 +124,22 @@ TEST_F(find_panel_threads, typing_searches_from_the_start_point_and_escape_retur
     EXPECT_EQ(state->text_control(), nullptr);
 }
 
+TEST_F(find_panel_threads, showing_a_panel_selects_the_pattern_shown_so_typing_replaces_it) {
+    text_sheet* s = open("r.txt", "one two");
+    for (int type : {find_panel_find, find_panel_replace}) {
+        SCOPED_TRACE(type);
+        state->pattern.set(U"kept", false);
+        SP<find_panel> panel = make(type);
+        // As the user left it: the caret after the typed text.
+        panel->pattern_input()->current_view()->edit_selection() = SelectionSet(SelectionRegion(4, 4));
+        s->view()->edit_selection() = SelectionSet(SelectionRegion(0, 0));
+        panel->activate(s, value());
+        EXPECT_EQ(text_of(panel->pattern_input()), U"kept");
+        EXPECT_EQ(ends_of(panel->pattern_input()->current_view()->selection()), (ends{{0, 4}}));
+        panel->on_hidden();
+    }
+}
+
 TEST_F(find_panel_threads, the_toggles_show_and_flip_their_options) {
     SP<find_panel> panel = make(find_panel_find);
     auto* regex = dynamic_cast<button_control*>(child(panel->grid()->child_at(0, 0), 0));
