@@ -3,18 +3,19 @@
 #include <utility>
 
 #include "app/find/find_state.h"
+#include "app/window/history_entry/history_text_control.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/settings_loader.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/widget/tandril_widget_control.h"
-#include "tandril/text/widget/text_line_control.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
 #include "ui/button/button_control.h"
 #include "ui/control/themed_container_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
+#include "ui/layout/linear_container_control.h"
 #include "ui/theme/theme_class.h"
 
 theme_class find_panel_class;
@@ -65,18 +66,21 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
     grid_->column_weights.assign(size_t(columns), 0);
     grid_->column_weights[3] = 1;
     grid_->row_weights.assign(replace ? 2 : 1, replace ? 0.5f : 1.0f);
-    content_->add_child(grid_.get());
+    note_ = new label_control("");
+    rows_ = new linear_container_control(0);
+    rows_->set_stretch_mask(1);
+    rows_->set_children({grid_.get()});
+    content_->add_child(rows_.get());
     add_child(content_.get());
 
     find_options& options = state->options;
     grid_->add_child(toggle_group(options, regex_case_word).get(), 0, 0, panel_cell_flags);
     grid_->add_child(toggle_group(options, wrap_in_selection).get(), 0, 1, panel_cell_flags);
-    SP<control> frame;
-    pattern_input_ = make_input(&frame, true);
+    pattern_entry_ = make_input(true);
     find_state* s = state.get();
     if (!replace) {
         grid_->add_child(toggle_group(options, highlight).get(), 0, 2, panel_cell_flags);
-        grid_->add_child(frame.get(), 0, 3, panel_cell_flags);
+        grid_->add_child(pattern_entry_.get(), 0, 3, panel_cell_flags);
         if (type == find_panel_find) {
             add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
             add_button("Find Prev", "find_prev", [s] { s->find_prev(); }, 0, 5);
@@ -85,15 +89,14 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
         }
     } else {
         grid_->add_child(SP<control>(new label_control("Find:")).get(), 0, 2, panel_label_flags);
-        grid_->add_child(frame.get(), 0, 3, panel_cell_flags);
+        grid_->add_child(pattern_entry_.get(), 0, 3, panel_cell_flags);
         add_button("Find", "find_next", [s] { s->find_next(); }, 0, 4);
         add_button("Replace", "replace_next", [s] { s->replace_next(); }, 0, 5);
         grid_->add_child(toggle_group(options, preserve_case).get(), 1, 0, panel_cell_flags);
         grid_->add_child(toggle_group(options, highlight).get(), 1, 1, panel_cell_flags);
         grid_->add_child(SP<control>(new label_control("Replace:")).get(), 1, 2, panel_label_flags);
-        SP<control> replacement_frame;
-        replacement_input_ = make_input(&replacement_frame, false);
-        grid_->add_child(replacement_frame.get(), 1, 3, panel_cell_flags);
+        replacement_entry_ = make_input(false);
+        grid_->add_child(replacement_entry_.get(), 1, 3, panel_cell_flags);
         add_button("Find All", "", [this] { (model_.press_find_all() ? actions_.hide : actions_.focus_target)(); },
                    1, 4);
         add_button("Replace All", "",
@@ -112,24 +115,39 @@ find_panel::find_panel(int type, SP<find_state> state, SP<settings> global_setti
     update_all_buttons();
     settings_->add_on_change(this, [this] { update_all_buttons(); });
     show_state_in_inputs();
+    note_observer_.set_callback([this] { show_note(); });
+    note_observer_.observe(&state->highlight_note);
+    show_note();
 }
 
 find_panel::~find_panel() {
     settings_->clear_on_change(this);
-    if (pattern_input_) pattern_input_->current_view()->buffer->remove_listeners(this);
-    if (replacement_input_) replacement_input_->current_view()->buffer->remove_listeners(this);
+    // The entries may outlive the panel in the control tree; the histories
+    // are the find state's.
+    for (history_text_control* entry : {pattern_entry_.get(), replacement_entry_.get()}) {
+        if (!entry) continue;
+        entry->entry_view()->buffer->remove_listeners(this);
+        entry->set_history(nullptr);
+    }
 }
 
-SP<tandril_text_control> find_panel::make_input(SP<control>* frame, bool pattern) {
+tandril_text_control* find_panel::pattern_input() const { return pattern_entry_->entry_control(); }
+
+tandril_text_control* find_panel::replacement_input() const {
+    return replacement_entry_ ? replacement_entry_->entry_control() : nullptr;
+}
+
+SP<history_text_control> find_panel::make_input(bool pattern) {
     SP<settings> layer(new settings);
     layer->set(pattern ? "is_find_widget" : "is_replace_widget", value::make_bool(true));
     layer->set("auto_complete_disabled", value::make_bool(true));
     layer->set("move_to_limit_on_up_down", value::make_bool(false));
-    SP<tandril_text_control> input(new tandril_widget_control(text_, false, layer, true));
+    find_state& state = model_.state();
+    SP<history_text_control> entry(
+        new history_text_control(pattern ? &state.find_history : &state.replace_history, text_, false, layer));
     regex_layers_.push_back({layer, pattern ? "Regex Widget.corvane-settings" : "Regex Replace Widget.corvane-settings"});
-    *frame = SP<control>(new text_line_control(input));
-    TextBuffer& buffer = *input->current_view()->buffer;
-    tandril_text_control* shown = input.get();
+    tandril_text_control* shown = entry->entry_control();
+    TextBuffer& buffer = *shown->current_view()->buffer;
     buffer.add_modified_listener(this, [this, shown, pattern] {
         if (showing_state_) return;
         std::u32string const text = shown->current_view()->buffer->text();
@@ -138,7 +156,7 @@ SP<tandril_text_control> find_panel::make_input(SP<control>* frame, bool pattern
         else
             model_.replacement_input_changed(text);
     });
-    return input;
+    return entry;
 }
 
 void find_panel::add_button(char const* caption, char const* command_name, function<void()> action, int row,
@@ -158,22 +176,23 @@ void find_panel::update_all_buttons() {
 }
 
 void find_panel::show_state_in_inputs() {
-    auto show = [this](tandril_text_control* input, std::u32string const& text) {
-        if (!input) return;
-        TextBufferView& view = *input->current_view();
+    auto show = [this](history_text_control* entry, std::u32string const& text) {
+        if (!entry) return;
+        TextBufferView& view = *entry->entry_view();
         TextBuffer& buffer = *view.buffer;
         if (buffer.text() == text) return;
         showing_state_ = true;
+        // A text set elsewhere starts afresh: no undo of it, and the walk
+        // through the history starts again from the newest entry.
+        entry->clear();
         buffer.begin_edit("select_all");
-        SelectionRegion all(0, buffer.size());
-        buffer.erase(all);
         buffer.insert(0, text, true, true);
         view.edit_selection() = SelectionSet(SelectionRegion(0, buffer.size()));
         buffer.end_edit(&view, false, false);
         showing_state_ = false;
     };
-    show(pattern_input_.get(), model_.state().pattern.current());
-    show(replacement_input_.get(), model_.state().replace_pattern.current());
+    show(pattern_entry_.get(), model_.state().pattern.current());
+    show(replacement_entry_.get(), model_.state().replace_pattern.current());
 }
 
 void find_panel::follow_regex_option() {
@@ -192,6 +211,20 @@ void find_panel::follow_regex_option() {
     }
 }
 
+label_control* find_panel::shown_note() const {
+    return note_->parent() ? note_.get() : nullptr;
+}
+
+void find_panel::show_note() {
+    std::string const note = model_.state().highlight_note.current();
+    note_->set_text(note);
+    if (note.empty() == !note_->parent()) return;
+    if (note.empty())
+        rows_->set_children({grid_.get()});
+    else
+        rows_->set_children({grid_.get(), note_.get()});
+}
+
 void find_panel::show(sheet* active, value const& args) {
     model_.shown = true;
     activate(active, args);
@@ -204,8 +237,13 @@ bool find_panel::on_show_again(value const& args) {
 
 void find_panel::activate(sheet* target, value const& args) {
     model_.activate(control_of(target), args);
-    pattern_input_->focus(nullptr);
-    model_.input_focused = pattern_input_->is_in_focus_chain();
+    pattern_input()->focus(nullptr);
+    model_.input_focused = pattern_input()->is_in_focus_chain();
+    // So that typing replaces the pattern shown.
+    TextBufferView& input = *pattern_input()->current_view();
+    input.buffer->begin_edit("select_all");
+    input.edit_selection() = SelectionSet(SelectionRegion(0, input.buffer->size()));
+    input.buffer->end_edit(&input, false, false);
 }
 
 void find_panel::reactivate(value const& args) { model_.reactivate(args); }
@@ -217,7 +255,7 @@ void find_panel::on_hidden() {
 }
 
 void find_panel::on_cancel() {
-    model_.input_focused = pattern_input_->is_in_focus_chain();
+    model_.input_focused = pattern_input()->is_in_focus_chain();
     model_.on_cancel();
 }
 

@@ -15,11 +15,15 @@
 #include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/settings.h"
+#include "ui/observe/observer.h"
 
 class TextServices;
 class button_control;
 class find_state;
 class grid_container_control;
+class history_text_control;
+class label_control;
+class linear_container_control;
 class sheet;
 class tandril_text_control;
 
@@ -39,10 +43,16 @@ public:
     ~find_panel() override;
 
     find_panel_model& model() { return model_; }
-    tandril_text_control* pattern_input() const { return pattern_input_.get(); }
+    tandril_text_control* pattern_input() const;
     // Null but in the replace panel.
-    tandril_text_control* replacement_input() const { return replacement_input_.get(); }
+    tandril_text_control* replacement_input() const;
+    // The inputs with their histories' drop-downs.
+    history_text_control* pattern_entry() const { return pattern_entry_.get(); }
+    history_text_control* replacement_entry() const { return replacement_entry_.get(); }
     grid_container_control* grid() const { return grid_.get(); }
+    // Why the matches are not highlighted, under the grid; null while
+    // they are.
+    label_control* shown_note() const;
     // By caption ("Find", "Find Prev", "Find All", "Replace", "Replace
     // All", "Close"); null when the panel has none.
     button_control* button(substring caption) const;
@@ -73,22 +83,26 @@ public:
     bool clips_content() override { return false; }
 
 private:
-    SP<tandril_text_control> make_input(SP<control>* frame, bool pattern);
+    SP<history_text_control> make_input(bool pattern);
     void add_button(char const* caption, char const* command_name, function<void()> action, int row, int column);
     void show_state_in_inputs();
     void update_all_buttons();
     // The inputs' settings take the regex widget layers while the regex
     // option is on.
     void follow_regex_option();
+    void show_note();
 
     find_panel_model model_;
     SP<settings> settings_;
     TextServices& text_;
     window_actions actions_;
     SP<control> content_;
+    SP<linear_container_control> rows_;
     SP<grid_container_control> grid_;
-    SP<tandril_text_control> pattern_input_;
-    SP<tandril_text_control> replacement_input_;
+    SP<label_control> note_;
+    observer note_observer_;
+    SP<history_text_control> pattern_entry_;
+    SP<history_text_control> replacement_entry_;
     panel_buttons buttons_;
     std::string find_all_command_;
     std::string replace_all_command_;

@@ -6,6 +6,7 @@
 #include "app/find/toggle_command.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "core/utf_conversions.h"
+#include "platform/clipboard.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/region_entry.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -38,6 +39,7 @@ find_state::find_state(SP<settings> global_settings) : global_settings_(std::mov
 }
 
 find_state::~find_state() {
+    if (pending_fetch_) pending_fetch_->state = nullptr;
     active_observer_.clear_callback();
     options_observer_.clear_callback();
     detach();
@@ -80,9 +82,36 @@ void find_state::on_find_changed() {
 }
 
 void find_state::write_find_clipboard() {
-    // No find clipboard to write to; what would be written is settled all
-    // the same.
+    // The text as the user gave it, not its escaped form.
+    std::u32string const& text = unescaped_pattern.empty() ? pattern.current() : unescaped_pattern;
+    std::string const written = convert_utf32_to_utf8(u32substring(text));
     unescaped_pattern.clear();
+    px_set_clipboard(px_find_buffer, written, "", "", "");
+}
+
+void find_state::fetch_find_clipboard() {
+    if (pending_fetch_ || !bool_setting(settings_in_force(), "use_find_clipboard", true)) return;
+    auto* fetch = new clipboard_fetch{this};
+    pending_fetch_ = fetch;
+    bool const started = request_clipboard_text(px_find_buffer, "", [fetch](std::string const& text, std::string const&) {
+        if (fetch->state) fetch->state->apply_clipboard_text(text);
+        delete fetch;
+    });
+    if (started) return;
+    delete fetch;
+    pending_fetch_ = nullptr;
+}
+
+void find_state::apply_clipboard_text(std::string const& text) {
+    std::u32string found = convert_utf8_to_utf32(text);
+    if (found != pattern.current()) escape_if_selected(&found);
+    if (found != pattern.current()) {
+        unescaped_pattern.clear();
+        clipboard_write_suppressed_ = true;
+        pattern.set(std::move(found), false);
+        clipboard_write_suppressed_ = false;
+    }
+    pending_fetch_ = nullptr;
 }
 
 void find_state::set_find_area_flags() {

@@ -65,9 +65,14 @@ public:
     void update_scroll_marks(SelectionSet const& matches);
     void refresh_scroll_marks();
     void set_last_find_found(bool found);
-    // The platform has no find clipboard: reads never start, writes are
-    // dropped.
-    void fetch_find_clipboard() {}
+    // Asks the platform's find clipboard for its text, which becomes the
+    // pattern when it arrives; one read at a time. This desktop has no find
+    // clipboard, so the read is refused and nothing happens.
+    void fetch_find_clipboard();
+    // The find clipboard's text arrived: it becomes the pattern (regex-
+    // escaped when it is the selected text) without being written back.
+    void apply_clipboard_text(std::string const& text);
+    bool clipboard_fetch_pending() const { return pending_fetch_ != nullptr; }
     // The pattern from a text (a selection, the goto overlay): regex-escaped
     // when it is the selected text, with the active whole word set to `word`
     // and the active reverse off.
@@ -115,6 +120,12 @@ private:
     SP<TextBufferView> view_;
     bool panel_shown_ = false;
     bool clipboard_write_suppressed_ = false;
+    // The read under way points back here; the state clears the pointer when
+    // it goes first.
+    struct clipboard_fetch {
+        find_state* state;
+    };
+    clipboard_fetch* pending_fetch_ = nullptr;
     bool last_find_found_ = false;
     observer active_observer_;
     observer options_observer_;

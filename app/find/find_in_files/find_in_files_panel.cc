@@ -5,6 +5,7 @@
 #include "app/find/find_state.h"
 #include "app/window/app_window.h"
 #include "app/window/edit_window.h"
+#include "app/window/history_entry/history_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
@@ -16,8 +17,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/uregex/escape_regex.h"
-#include "tandril/text/widget/tandril_widget_control.h"
-#include "tandril/text/widget/text_line_control.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
 #include "ui/button/button_control.h"
 #include "ui/commands/bound_command.h"
 #include "ui/control/themed_container_control.h"
@@ -136,11 +136,11 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
                                 {"auto_complete_disabled", value::make_bool(true)}});
     apply_widget_settings();
     SP<control> frame;
-    find_input_ = make_input(&frame, find_layer_);
+    find_input_ = make_input(&frame, &state_->find_history, find_layer_);
     grid_->add_child(frame.get(), 0, 2, panel_cell_flags);
-    where_input_ = make_input(&frame, where_layer_);
+    where_input_ = make_input(&frame, &where_history_, where_layer_);
     grid_->add_child(frame.get(), 1, 2, panel_cell_flags);
-    replace_input_ = make_input(&frame, replace_layer_);
+    replace_input_ = make_input(&frame, &state_->replace_history, replace_layer_);
     grid_->add_child(frame.get(), 2, 2, panel_cell_flags);
 
     add_button("Find", "find_all", [this] { find_all(); }, 0, 3);
@@ -151,11 +151,14 @@ find_in_files_panel::find_in_files_panel(SP<find_state> state, SP<settings> glob
     button("Close")->set_label("");
     button("Close")->set_tool_tip("Close");
 
+    // Only the user's edits while the panel shows: a hidden field also shows
+    // each new entry of the histories it shares with the other find panels.
     find_input_->current_view()->buffer->add_modified_listener(this, [this] {
-        if (!showing_state_) state_->pattern.set(find_input_->current_view()->buffer->text(), true);
+        if (!showing_state_ && parent()) state_->pattern.set(find_input_->current_view()->buffer->text(), true);
     });
     replace_input_->current_view()->buffer->add_modified_listener(this, [this] {
-        if (!showing_state_) state_->replace_pattern.set(replace_input_->current_view()->buffer->text(), false);
+        if (!showing_state_ && parent())
+            state_->replace_pattern.set(replace_input_->current_view()->buffer->text(), false);
     });
     show_state_in_inputs();
     observer_.set_callback([this] { sync_with_find_state(); });
@@ -168,12 +171,16 @@ find_in_files_panel::~find_in_files_panel() {
     observer_.clear_callback();
     for (tandril_text_control* input : {find_input_.get(), where_input_.get(), replace_input_.get()})
         input->current_view()->buffer->remove_listeners(this);
+    for (SP<history_text_control> const& entry : entries_) entry->set_history(nullptr);
 }
 
-SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame, SP<settings> layer) {
-    SP<tandril_text_control> input(new tandril_widget_control(text_, false, std::move(layer), true));
-    *frame = SP<control>(new text_line_control(input));
-    return input;
+SP<tandril_text_control> find_in_files_panel::make_input(SP<control>* frame, history_list* history,
+                                                         SP<settings> layer) {
+    layer->set("move_to_limit_on_up_down", value::make_bool(false));
+    SP<history_text_control> entry(new history_text_control(history, text_, false, std::move(layer)));
+    entries_.push_back(entry);
+    *frame = entry;
+    return SP<tandril_text_control>(entry->entry_control());
 }
 
 void find_in_files_panel::apply_widget_settings() {

@@ -24,6 +24,7 @@ class button_control;
 class command;
 class find_state;
 class grid_container_control;
+class history_text_control;
 struct menu_item;
 class tandril_text_control;
 
@@ -83,9 +84,9 @@ public:
     bool clips_content() override { return false; }
 
 private:
-    // A field over its own settings layer, whose parents
+    // A field walking `history`, over its own settings layer, whose parents
     // apply_widget_settings chooses.
-    SP<tandril_text_control> make_input(SP<control>* frame, SP<settings> layer);
+    SP<tandril_text_control> make_input(SP<control>* frame, history_list* history, SP<settings> layer);
     // Each field's layer takes the widget files as parents, the find and
     // replace fields the regex widget's too while the regex option is on.
     void apply_widget_settings();
@@ -115,6 +116,8 @@ private:
     SP<settings> replace_layer_;
     // The regex option when the fields' settings were last built.
     bool regex_widget_ = false;
+    // The fields with their histories' drop-downs.
+    std::vector<SP<history_text_control>> entries_;
     panel_buttons buttons_;
     std::vector<std::unique_ptr<command>> commands_;
     observer observer_;

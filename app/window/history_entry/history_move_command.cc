@@ -20,11 +20,11 @@ bool history_move_command::is_enabled(value const& args) {
     tandril_text_control* entry = listener_->history_entry();
     SP<TextBufferView> const& view = entry ? entry->current_view() : nullptr;
     if (!view || view->selection().size() != 1) return false;
+    // Both ends on the edge row: a shown entry, selected whole, still walks.
     SelectionRegion const& only = view->selection().regions()[0];
-    if (!only.empty()) return false;
     TextBuffer const& buffer = *view->buffer;
-    int64_t const row = buffer.row_col(only.b).row;
-    return forward ? row == buffer.row_col(buffer.size()).row : row == 0;
+    int64_t const edge = forward ? buffer.row_col(buffer.size()).row : 0;
+    return buffer.row_col(only.a).row == edge && buffer.row_col(only.b).row == edge;
 }
 
 void history_move_command::run(value const& args) {

@@ -1,7 +1,8 @@
 #pragma once
-// "move" by lines at the edge of a history entry: up on its first row shows
-// the older entry, down on its last row the newer one. Elsewhere it is
-// disabled, so the entry's own caret movement keeps the keys.
+// "move" by lines at the edge of a history entry: up with the one caret or
+// selection on its first row shows the older entry, down on its last row
+// the newer one. Elsewhere it is disabled, so the entry's own caret
+// movement keeps the keys.
 
 #include <vector>
 

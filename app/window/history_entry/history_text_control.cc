@@ -1,6 +1,7 @@
 #include "app/window/history_entry/history_text_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/window/history_entry/history_menu.h"
 #include "app/window/history_entry/history_move_command.h"
@@ -12,6 +13,7 @@
 #include "tandril/text/widget/plugin_text_widget_control.h"
 #include "tandril/text/widget/text_line_control.h"
 #include "ui/button/button_control.h"
+#include "ui/control/messages.h"
 #include "ui/layout/grid_container_control.h"
 
 namespace {
@@ -39,8 +41,9 @@ private:
 
 }  // namespace
 
-history_text_control::history_text_control(history_list* history, TextServices& services, bool multi_line)
-    : entry_(new plugin_text_widget_control(services, multi_line, entry_layer(), true)),
+history_text_control::history_text_control(history_list* history, TextServices& services, bool multi_line,
+                                           SP<settings> layer)
+    : entry_(new plugin_text_widget_control(services, multi_line, layer ? std::move(layer) : entry_layer(), true)),
       dropdown_(new button_control),
       history_(history) {
     dropdown_->set_theme_class("dropdown_button_control");
@@ -102,6 +105,15 @@ void history_text_control::show_history_menu() {
 void history_text_control::create_commands(std::vector<command*>* out) {
     themed_container_control::create_commands(out);
     add_history_commands(this, out);
+}
+
+bool history_text_control::pre_handle_message(int type, void* message) {
+    if (type == message_run_command) {
+        auto const* m = static_cast<command_message const*>(message);
+        static value const no_args;
+        if (m->name == substring("move") && run_command(m->name, m->args ? *m->args : no_args, m->context)) return true;
+    }
+    return themed_container_control::pre_handle_message(type, message);
 }
 
 void history_text_control::history_changed(bool clear_input) {

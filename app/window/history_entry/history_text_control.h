@@ -14,6 +14,7 @@
 
 #include "app/window/history_entry/history_command_listener.h"
 #include "core/history_list.h"
+#include "core/settings.h"
 #include "ui/control/themed_container_control.h"
 
 class TextServices;
@@ -25,7 +26,10 @@ class history_text_control final : public themed_container_control,
                                    public history_list::listener,
                                    public history_command_listener {
 public:
-    history_text_control(history_list* history, TextServices& services, bool multi_line);
+    // The entry's own settings layer; null for one that only turns off
+    // completion and the move to the text's ends on up and down.
+    history_text_control(history_list* history, TextServices& services, bool multi_line,
+                         SP<settings> layer = nullptr);
     ~history_text_control() override;
 
     std::string text() const;
@@ -47,6 +51,9 @@ public:
 
     // --- control
     void create_commands(std::vector<command*>* out) override;
+    // Up and down reach the entry before this container: at the entry's
+    // edges the history takes their "move" on the way down.
+    bool pre_handle_message(int type, void* message) override;
 
     // --- history_list::listener
     void history_changed(bool clear_input) override;

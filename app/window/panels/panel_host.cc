@@ -4,11 +4,14 @@
 
 namespace {
 
-constexpr char output_prefix[] = "output.";
-
 bool flag(value const& args, char const* key) {
     bool on = false;
     return args.get_member(substring(key), &on) && on;
+}
+
+bool is_panel_state(value const& member) {
+    value const* height = nullptr;
+    return member.kind() == vkOBJECT && member.find_member("height", &height) && height->is_number();
 }
 
 }  // namespace
@@ -113,9 +116,13 @@ void panel_host::save_state(value_map* state) const {
 }
 
 void panel_host::load_state(value_map const& state) {
+    // Panels made later (output panels, the console and the add-ons'
+    // panels, made on first use) take their state when they are added. The
+    // window's object holds other members too: a panel's is an object with
+    // a number "height", as every panel writes.
     stored_states_.clear();
     for (auto const& [name, member] : state) {
-        if (substring(name).begins_with(output_prefix)) stored_states_[name] = member;
+        if (!panels_.count(name) && is_panel_state(member)) stored_states_[name] = member;
     }
     for (auto const& [name, panel] : panels_) {
         auto const found = state.find(name);

@@ -51,8 +51,8 @@ public:
     // Each panel's object under its name in the window's state, then the
     // kept states of panels not made.
     void save_state(value_map* state) const;
-    // Keeps the "output." members, then gives each panel the object under
-    // its name.
+    // Keeps the states of panels not made yet (objects with a number
+    // "height"), then gives each panel the object under its name.
     void load_state(value_map const& state);
 
 private:

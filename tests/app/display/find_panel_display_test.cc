@@ -1,7 +1,7 @@
 // The find panels in the editor program on a private display: the key
 // opens its panel with the focus in the pattern input, Return finds the
 // typed word in the file and Escape closes the panel, so the next typing
-// goes to the text.
+// goes to the text; up in the pattern input brings back an earlier pattern.
 
 #include <unistd.h>
 
@@ -44,6 +44,28 @@ TEST_F(find_panel_program, return_selects_the_typed_word_and_escape_gives_the_te
         EXPECT_EQ(wait_for_text(file, c.saved), c.saved);
         close(file);
     }
+}
+
+TEST_F(find_panel_program, up_in_the_find_input_brings_back_an_earlier_pattern) {
+    // Each Return keeps its pattern in the history; the panel shows again
+    // with the newest selected, which typing replaces, and up shows the one
+    // before: "one" again, whose next match after "two" is the second.
+    std::string const file = write("h.txt", "two one one\n");
+    start(file);
+    for (char const* word : {"one", "two"}) {
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+f"}));
+        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", word}));
+        ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+        ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
+    }
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+f"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Up"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    EXPECT_EQ(wait_for_text(file, "two one X\n"), "two one X\n");
+    close(file);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/json_reader.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/support/json_values.h"
@@ -238,6 +240,57 @@ TEST_F(find_commands_threads, a_text_handed_over_becomes_the_pattern_as_given) {
 }  // namespace
 
 namespace {
+
+TEST_F(find_commands_threads, find_next_from_a_panel_moves_on_though_its_pattern_enters_the_shared_histories) {
+    // Every find panel and the find in files panel show the histories'
+    // newest entry; a hidden one's field must not hand it back as typed,
+    // which searched again from the start point.
+    text_sheet* s = open("n.txt", "two one one\n");
+    select(s, 0, 0);
+    ASSERT_TRUE(window->show_panel("find", value()));
+    auto* panel = dynamic_cast<find_panel*>(window->active_panel());
+    ASSERT_NE(panel, nullptr);
+    panel->model().input_focused = true;
+    TextBuffer& input = *panel->pattern_input()->current_view()->buffer;
+    input.begin_edit("insert");
+    input.insert(0, U"one", true, true);
+    input.end_edit(panel->pattern_input()->current_view().get(), false, false);
+    EXPECT_EQ(selected(s), (spans{{4, 7}}));
+    ASSERT_TRUE(run("find_next"));
+    EXPECT_EQ(selected(s), (spans{{8, 11}}));
+    EXPECT_EQ(addon->state().find_history.front(), "one");
+    window->hide_panel(false);
+}
+
+TEST_F(find_commands_threads, each_find_panel_s_height_comes_back_with_the_window_s_session) {
+    std::vector<std::string> const names = {"find", "incremental_find", "replace", "find_in_files"};
+    open("h.txt", "text");
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(window->show_panel(names[i], value()));
+        window->active_panel()->height = double(101 + i);
+    }
+    value_map state;
+    window->save_session(&state, 1);
+    // A member the window no longer writes is not written back from the
+    // state it read.
+    state["layout"] = test_support::json(R"({"rows": [0, 1], "cols": [0, 1], "cells": [[0, 0, 1, 1]]})");
+    SP<edit_window> second = new_window(addon_factory(&with_find_addon));
+    second->load_session(value(state));
+    drain();
+    value_map again;
+    second->save_session(&again, 0);
+    EXPECT_EQ(again.count("layout"), 0u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        dialog_panel_control* panel = second->find_panel(names[i]);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->height, double(101 + i));
+        auto const kept = again.find(names[i]);
+        ASSERT_NE(kept, again.end());
+        EXPECT_EQ(kept->second.as_object().at("height").as_double(), double(101 + i));
+    }
+    second->sheet_list()->clear();
+}
 
 TEST_F(find_commands_threads, the_window_shows_each_find_panel_for_its_active_sheet_and_a_command_closes_it) {
     text_sheet* s = open("p.txt", "word word");

@@ -13,8 +13,8 @@
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
 #include "tandril/text/control/tandril_text_control.h"
-#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/find/scripted_dialogs.h"
 #include "tests/app/find/find_window_fixture.h"
 #include "tests/file_search/run_search.h"
@@ -23,6 +23,8 @@
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 #include "ui/commands/command.h"
+#include "ui/control/messages.h"
+#include "ui/control/routing.h"
 #include "ui/menus/menu_item.h"
 
 namespace {
@@ -107,6 +109,40 @@ TEST_F(find_in_files_panel_threads, find_writes_the_results_sheet_and_the_where_
     ASSERT_GE(restored->where_history().size(), 1);
     EXPECT_EQ(restored->where_history().at(restored->where_history().size() - 1), folder.path());
     second->sheet_list()->clear();
+}
+
+TEST_F(find_in_files_panel_threads, each_field_walks_its_history_as_up_and_down_run_move) {
+    struct field_case {
+        char const* name;
+        tandril_text_control* input;
+        history_list* history;
+    };
+    field_case const cases[] = {
+        {"find", panel->find_input(), &addon->state().find_history},
+        {"where", panel->where_input(), &panel->where_history()},
+        {"replace", panel->replace_input(), &addon->state().replace_history},
+    };
+    value const up = test_support::json(R"({"by": "lines", "forward": false})");
+    value const down = test_support::json(R"({"by": "lines", "forward": true})");
+    for (field_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const n = c.name;
+        c.history->add(n + " older");
+        c.history->add(n + " newer");
+        // The histories keep the input: the newest entry shows.
+        EXPECT_EQ(c.input->current_view()->buffer->text_utf8(), n + " newer");
+        c.input->focus(nullptr);
+        std::vector<std::string> seen;
+        for (value const* args : {&up, &up, &down, &down}) {
+            command_message message{"move", args, nullptr};
+            send_to_focus_chain(message_run_command, &message, panel);
+            seen.push_back(c.input->current_view()->buffer->text_utf8());
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{n + " older", n + " older", n + " newer", ""}));
+    }
+    EXPECT_EQ(addon->state().pattern.current(), U"");
+    EXPECT_EQ(addon->state().replace_pattern.current(), U"");
+    EXPECT_EQ(panel->where_text(), "");
 }
 
 TEST_F(find_in_files_panel_threads, cancel_find_stops_the_panels_search) {

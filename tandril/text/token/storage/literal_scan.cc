@@ -17,6 +17,21 @@ namespace {
 // Runs ahead of the scan whose headers are fetched early.
 constexpr uint32_t prefetch_distance = 16;
 
+// Runs are interned, so a text repeats the same few run objects (words,
+// spaces, indentation). One scan remembers, by address, runs in which no
+// match can start; meeting one again with no partial match live skips it
+// unread.
+class runs_without_start {
+public:
+    bool holds(TokenRun const* run) const { return slots_[slot(run)] == run; }
+    void add(TokenRun const* run) { slots_[slot(run)] = run; }
+
+private:
+    static constexpr size_t count = 256;
+    static size_t slot(TokenRun const* run) { return (reinterpret_cast<uintptr_t>(run) >> 3) % count; }
+    TokenRun const* slots_[count] = {};
+};
+
 char32_t lowered(char32_t c) {
     if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
     return static_cast<char32_t>(to_lower_non_ascii(c));
@@ -83,6 +98,7 @@ int64_t literal_scan::find(TokenStorage const& storage, int64_t from, int64_t to
     int64_t run_start = from - start.offset;
     uint64_t const last = uint64_t(1) << (length_ - 1);
     uint64_t state = 0;
+    runs_without_start skipped;
     while (block && run < block->run_count) {
         TokenRun const* r = block->runs[run];
         // Runs live apart on the heap; fetching ahead hides the wait for
@@ -90,6 +106,12 @@ int64_t literal_scan::find(TokenStorage const& storage, int64_t from, int64_t to
         if (run + prefetch_distance < block->run_count) __builtin_prefetch(block->runs[run + prefetch_distance]);
         char32_t const* characters = r->characters();
         uint32_t const n = static_cast<uint32_t>(std::min<int64_t>(r->length, to - run_start));
+        if (!state && i == 0 && n == r->length) {
+            if (skipped.holds(r) || (i = skip_to_start(characters, 0, n)) == n) {
+                skipped.add(r);
+                i = n;
+            }
+        }
         while (i < n) {
             if (!state && (i = skip_to_start(characters, i, n)) == n) break;
             state = ((state << 1) | 1) & mask_of(characters[i++]);

@@ -24,6 +24,8 @@
 #include "tests/support/pinned_fonts.h"
 #include "tests/tandril/text/services/services_test_loader.h"
 #include "ui/commands/command.h"
+#include "ui/control/messages.h"
+#include "ui/control/routing.h"
 
 namespace {
 
@@ -130,7 +132,8 @@ TEST_F(history_entry_threads, the_move_command_reaches_the_history_only_at_the_e
         SelectionRegion caret;
         bool older, newer;
     };
-    for (row const& r : {row{{1, 1}, true, false}, row{{5, 5}, false, true}, row{{1, 5}, false, false}}) {
+    for (row const& r : {row{{0, 3}, true, false}, row{{7, 4}, false, true}, row{{1, 1}, true, false},
+                         row{{5, 5}, false, true}, row{{1, 5}, false, false}}) {
         view.edit_selection().clear();
         view.edit_selection().add(r.caret);
         command* c = entry->find_command("move");
@@ -143,6 +146,29 @@ TEST_F(history_entry_threads, the_move_command_reaches_the_history_only_at_the_e
     view.edit_selection().add(SelectionRegion(6, 6));
     EXPECT_FALSE(entry->find_command("move")->is_enabled(json(R"({"by": "lines", "forward": true})"), nullptr))
         << "two carets";
+}
+
+TEST_F(history_entry_threads, up_and_down_sent_as_keys_send_them_walk_the_history_only_at_the_edges) {
+    history.add("stored");
+    make(true);
+    entry->set_text_as_edit("one\ntwo");
+    TextBufferView& view = *entry->entry_view();
+    entry->entry_control()->focus(nullptr);
+    auto const press = [&](bool forward) {
+        value const args = json(forward ? R"({"by": "lines", "forward": true})" : R"({"by": "lines", "forward": false})");
+        command_message message{"move", &args, nullptr};
+        EXPECT_NE(send_to_focus_chain(message_run_command, &message, entry.get()), nullptr);
+    };
+    // On the last row up is the entry's own.
+    view.edit_selection() = SelectionSet(SelectionRegion(5, 5));
+    press(false);
+    EXPECT_EQ(entry->text(), "one\ntwo");
+    EXPECT_EQ(entry->index(), -1);
+    view.edit_selection() = SelectionSet(SelectionRegion(1, 1));
+    press(false);
+    EXPECT_EQ(entry->text(), "stored");
+    press(true);
+    EXPECT_EQ(entry->text(), "one\ntwo");
 }
 
 TEST_F(history_entry_threads, a_list_that_keeps_its_input_shows_the_newest_line_after_an_add) {

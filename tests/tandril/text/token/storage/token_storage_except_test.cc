@@ -1,10 +1,12 @@
 // The buffer search against the regular-expression library run over a flat
-// copy of the text, and the literal scan against a naive search.
+// copy of the text, and the literal scan against a naive search, also over
+// a text of repeated runs.
 
 #include "tandril/text/token/storage/token_storage_except.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -179,6 +181,34 @@ TEST_F(token_storage_except, the_literal_scan_equals_a_naive_search) {
                 result<SelectionRegion> first = findFrom(*storage, pattern, flags, point, nullptr, nullptr);
                 ASSERT_TRUE(first.ok());
                 EXPECT_EQ(first.value(), wanted);
+            }
+        }
+    }
+}
+
+TEST_F(token_storage_except, the_literal_scan_over_repeated_runs_equals_a_naive_search) {
+    // A text of the same few words, as lines of prose or code repeat them:
+    // the same interned runs over and over, the matches after them.
+    std::mt19937 rng(17);
+    std::u32string text;
+    for (int line = 0; line < 300; ++line) text += line % 37 == 5 ? U"lorem needle dolor\n" : U"lorem ipsum dolor\n";
+    for (unsigned longest : {4u, 12u, 40u}) {
+        auto storage = storage_of(text, rng, longest);
+        for (std::u32string const pattern : {U"needle", U"m d", U"r\nl", U"LOREM", U"Needle", U"x", U"dolor\nlorem n"}) {
+            for (uint32_t flags : {REGEX_LITERAL, REGEX_LITERAL | REGEX_IGNORE_CASE}) {
+                bool const ignore_case = flags & REGEX_IGNORE_CASE;
+                SCOPED_TRACE(utf8(pattern) + " flags " + std::to_string(flags) + " runs " + std::to_string(longest));
+                std::vector<SelectionRegion> const expected = naive_find_all(text, pattern, ignore_case);
+                result<SelectionSet> all = findAll(*storage, pattern, flags, nullptr, nullptr);
+                ASSERT_TRUE(all.ok());
+                EXPECT_EQ(all.value().regions(), expected);
+                for (int64_t point : {int64_t(0), int64_t(95), int64_t(text.size() / 2)}) {
+                    result<SelectionRegion> first = findFrom(*storage, pattern, flags, point, nullptr, nullptr);
+                    ASSERT_TRUE(first.ok());
+                    auto const after = std::find_if(expected.begin(), expected.end(),
+                                                    [point](SelectionRegion const& r) { return r.a >= point; });
+                    EXPECT_EQ(first.value(), after == expected.end() ? SelectionRegion(-1, -1) : *after) << point;
+                }
             }
         }
     }
