@@ -23,10 +23,10 @@
 
 #include "app/build/build_addon.h"
 #include "app/window/panels/output_panel.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "core/basic_queue_runner.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
 #include "tests/app/window/window_fixture.h"
-#include "tests/support/json_values.h"
 
 namespace {
 
@@ -196,7 +196,12 @@ void stream_100_mb(benchmark::State& state) {
 
         key_presser typing(rig.sheet);
         clock_type::time_point const start = clock_type::now();
-        rig.addon->exec().run(test_support::json(R"({"cmd": ["cat", ")" + path + R"("]})"));
+        value args;
+        value_array words;
+        words.push_back(value("cat"));
+        words.push_back(value(path));
+        args.set_object()["cmd"] = value(std::move(words));
+        rig.addon->exec().run(args);
         bool const shown = build_window::pump_until([&rig, expected] { return rig.panel_size() >= expected; },
                                                      std::chrono::seconds(600));
         double const took = std::chrono::duration<double>(clock_type::now() - start).count();

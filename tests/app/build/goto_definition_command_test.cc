@@ -19,6 +19,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
+#include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/quick_panel/overlay_window_fixture.h"
@@ -50,7 +51,7 @@ std::string place_of(std::string const& text, std::string const& line, std::stri
 }
 
 constexpr char shapes[] = "module geometry\ntype Point\nfn area(\ncall area(Point)\n";
-constexpr char more[] = "fn perimeter(\n  fn area(\nfn area(\n";
+constexpr char more[] = "fn perimeter(\nfn area(\nfn area  (\n";
 
 class goto_definition_threads : public overlay_testing::overlay_window_fixture {
 protected:
@@ -66,6 +67,9 @@ protected:
                 bytes.replace(bytes.find("scope:"), 0, "file_extensions: [tern]\n");
             resources.touch("Packages/Tern/" + entry.path().filename().string(), bytes);
         }
+        // At once, not after the reload delay.
+        text->catalogue->rescan();
+        text->meta_info->load();
         for (int i = 0; i < 4; ++i) drain();
         notification_manager()->set_status_callback([this](std::string const& t) { statuses.push_back(t); });
         goto_definition.reset(make_goto_definition_command(window.get()));
@@ -114,8 +118,8 @@ TEST_F(goto_definition_threads, one_definition_opens_several_are_offered_and_non
         // The active document's first, then the others in text order.
         {R"({"symbol": "area"})",
          "",
-         {shapes_path + ":" + place_of(shapes, "fn", "area"), more_path + ":" + place_of(more, "  fn", "area"),
-          more_path + ":" + place_of(more, "fn area", "area")},
+         {shapes_path + ":" + place_of(shapes, "fn", "area"), more_path + ":" + place_of(more, "fn area(", "area"),
+          more_path + ":" + place_of(more, "fn area  (", "area")},
          ""},
         {R"({"symbol": "area", "kind": 2})", "", {}, "No definition of area found"},
         {R"({"symbol": "call"})", "", {}, "No definition of call found"},
@@ -128,7 +132,9 @@ TEST_F(goto_definition_threads, one_definition_opens_several_are_offered_and_non
         statuses.clear();
         goto_definition->run(json(r.args));
         drain();
-        if (!r.opened.empty()) EXPECT_EQ(caret(), r.opened) << r.args;
+        if (!r.opened.empty()) {
+            EXPECT_EQ(caret(), r.opened) << r.args;
+        }
         EXPECT_EQ(offered(), r.listed) << r.args;
         EXPECT_EQ(statuses, r.status.empty() ? strings{} : strings{r.status}) << r.args;
         if (auto* panel = find<quick_panel_overlay>("quick_panel"); panel && window->pane(0)->overlay_shown())
@@ -149,7 +155,7 @@ TEST_F(goto_definition_threads, the_word_at_the_caret_is_looked_up_and_the_chose
     drain();
     strings const listed = offered();
     ASSERT_EQ(listed.size(), 3u) << "more.tern's two, then shapes.tern's";
-    EXPECT_EQ(listed[0], second->display_path() + ":" + place_of(more, "  fn", "area"));
+    EXPECT_EQ(listed[0], second->display_path() + ":" + place_of(more, "fn area(", "area"));
     EXPECT_EQ(listed[2], first->display_path() + ":" + place_of(shapes, "fn", "area"));
 
     auto* panel = find<quick_panel_overlay>("quick_panel");

@@ -28,6 +28,8 @@ protected:
         if (IsSkipped()) return;
         std::ifstream in(test_support::source_dir() + "/packages/JSON/JSON.corvane-syntax", std::ios::binary);
         resources.touch("Packages/JSON/JSON.corvane-syntax", std::string(std::istreambuf_iterator<char>(in), {}));
+        // At once, not after the reload delay.
+        text->catalogue->rescan();
         make_build_window();
         for (int i = 0; i < 4; ++i) drain();
     }
