@@ -56,6 +56,9 @@ SP<settings> output_layer() {
     SP<settings> layer(new settings);
     layer->set("word_wrap", value::make_bool(true));
     layer->set("spell_check", value::make_bool(false));
+    // A search for brackets around the caret on every line logged would
+    // cost more than the line itself.
+    layer->set("match_brackets", value::make_bool(false));
     return layer;
 }
 
@@ -132,17 +135,17 @@ void console_panel::append(std::u32string text) {
     TextBufferView& view = *output_->current_view();
     TextBuffer& buffer = *view.buffer;
     buffer.read_only = false;
+    // One edit for the line and the trim, so the view lays out once.
     buffer.begin_edit("append");
     buffer.insert(buffer.size(), text, true, false);
-    buffer.end_edit(&view, false, false);
     if (max_lines_ != 0) {
-        while (buffer.row_col(buffer.size()).row + 1 > max_lines_) {
-            SelectionRegion first(0, buffer.text_point(1, 0, true));
-            buffer.begin_edit("trim");
-            buffer.erase(first);
-            buffer.end_edit(&view, false, false);
+        int64_t const excess = buffer.row_col(buffer.size()).row + 1 - max_lines_;
+        if (excess > 0) {
+            SelectionRegion oldest(0, buffer.text_point(excess, 0, true));
+            buffer.erase(oldest);
         }
     }
+    buffer.end_edit(&view, false, false);
     if (!buffer.edit_open()) buffer.clear_undo_stack();
     appending.store(false);
     buffer.read_only = true;
