@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/main_thread_queue.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kill_delay_ms = 2000;
 // Output waiting for the main thread beyond which the reader pauses.
 constexpr size_t most_waiting = 8 << 20;
+// One main-thread turn takes at most this much, so keys typed meanwhile
+// wait for one slice of the flood, not for all of it.
+constexpr size_t most_delivered = 64 << 10;
 
 }  // namespace
 
@@ -71,6 +75,8 @@ void* build_process::read_output(void* arg) {
     self->running_.store(false);
     px_run_on_main_thread(
         [keep, status]() {
+            // Slices still waiting come first, in one piece.
+            keep->deliver(std::string::npos);
             if (!keep->detached_ && keep->callbacks_.exit) keep->callbacks_.exit(status);
         },
         0);
@@ -83,7 +89,7 @@ void build_process::hand_over(char const* bytes, size_t size) {
         if (detached_.load()) return;
         {
             lock_guard hold(&lock_);
-            if (waiting_.size() < most_waiting) {
+            if (waiting_.size() - delivered_ < most_waiting) {
                 waiting_.append(bytes, size);
                 if (delivery_posted_) return;
                 delivery_posted_ = true;
@@ -94,17 +100,35 @@ void build_process::hand_over(char const* bytes, size_t size) {
     }
     SP<build_process> keep(this);
     // The exit is posted after this, so it comes after the output.
-    px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
+    px_run_on_main_thread([keep]() { keep->deliver(most_delivered); }, 0);
 }
 
-void build_process::deliver() {
+void build_process::deliver(size_t most) {
     std::string bytes;
+    bool more = false;
     {
         lock_guard hold(&lock_);
-        bytes.swap(waiting_);
-        delivery_posted_ = false;
+        size_t const size = std::min(waiting_.size() - delivered_, most);
+        bytes.assign(waiting_, delivered_, size);
+        delivered_ += size;
+        if (delivered_ == waiting_.size()) {
+            waiting_.clear();
+            delivered_ = 0;
+            delivery_posted_ = false;
+        } else {
+            more = true;
+            // What was delivered goes once it is half of what is kept.
+            if (delivered_ >= waiting_.size() / 2) {
+                waiting_.erase(0, delivered_);
+                delivered_ = 0;
+            }
+        }
     }
-    if (!detached_ && callbacks_.output) callbacks_.output(bytes);
+    if (more) {
+        SP<build_process> keep(this);
+        px_run_on_main_thread([keep]() { keep->deliver(most_delivered); }, 0);
+    }
+    if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
 }
 
 void build_process::cancel() {

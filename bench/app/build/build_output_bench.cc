@@ -1,4 +1,4 @@
-// A build that prints 100 MB of lines ("cat" of a file of them) into the
+// A build that prints 100 MB of lines (and 10 MB) ("cat" of a file of them) into the
 // window's build output panel, through "exec" as a user's build runs:
 // the time from the start to the last line in the panel against "cat" of
 // the same file into a pipe that a reader drains and drops. Meanwhile a
@@ -30,25 +30,26 @@
 
 namespace {
 
-constexpr size_t stream_bytes = 100 * 1000 * 1000;
 using clock_type = std::chrono::steady_clock;
 
-std::string const& lines_file() {
+// Lines of a compiler's notes, `megabytes` of them.
+std::string lines_file(int megabytes) {
     static test_support::temporary_folder folder;
-    static std::string const path = [] {
-        std::string const made = folder.path() + "/lines.txt";
+    std::string const made = folder.path() + "/lines_" + std::to_string(megabytes) + ".txt";
+    if (std::ifstream(made).good()) return made;
+    {
         std::ofstream out(made, std::ios::binary);
+        size_t const bytes = size_t(megabytes) * 1000 * 1000;
         size_t written = 0;
         char line[128];
-        for (int n = 0; written < stream_bytes; ++n) {
+        for (int n = 0; written < bytes; ++n) {
             int const size = std::snprintf(line, sizeof line, "src/module_%d.c:%d:5: note: compiled with -O2 -Wall\n",
                                            n % 9973, n % 800 + 1);
             out.write(line, size);
             written += size_t(size);
         }
-        return made;
-    }();
-    return path;
+    }
+    return made;
 }
 
 size_t file_size(std::string const& path) {
@@ -180,9 +181,9 @@ double at(std::vector<double> v, size_t per_mille) {
     return v[std::min(v.size() - 1, v.size() * per_mille / 1000)];
 }
 
-void stream_100_mb(benchmark::State& state) {
+void stream_lines(benchmark::State& state) {
     if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
-    std::string const& path = lines_file();
+    std::string const path = lines_file(int(state.range(0)));
     int64_t const expected = int64_t(file_size(path));
     build_window rig;
     if (!rig.sheet || !rig.addon) return state.SkipWithError("the window did not open its file");
@@ -200,7 +201,8 @@ void stream_100_mb(benchmark::State& state) {
         value_array words;
         words.push_back(value("cat"));
         words.push_back(value(path));
-        args.set_object()["cmd"] = value(std::move(words));
+        value_map& members = args.set_object();
+        members["cmd"] = value(std::move(words));
         rig.addon->exec().run(args);
         bool const shown = build_window::pump_until([&rig, expected] { return rig.panel_size() >= expected; },
                                                      std::chrono::seconds(600));
@@ -227,8 +229,11 @@ void stream_100_mb(benchmark::State& state) {
     }
 }
 
-BENCHMARK(stream_100_mb)
-    ->Name("build_output_100mb/ours_vs_cat_into_pipe")
+// Megabytes: the smaller stream shows how the time grows with the output.
+BENCHMARK(stream_lines)
+    ->Name("build_output_mb/ours_vs_cat_into_pipe")
+    ->Arg(10)
+    ->Arg(100)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
