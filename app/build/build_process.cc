@@ -73,13 +73,7 @@ void* build_process::read_output(void* arg) {
     int status = -1;
     self->child_.wait(&status);
     self->running_.store(false);
-    px_run_on_main_thread(
-        [keep, status]() {
-            // Slices still waiting come first, in one piece.
-            keep->deliver(std::string::npos);
-            if (!keep->detached_ && keep->callbacks_.exit) keep->callbacks_.exit(status);
-        },
-        0);
+    px_run_on_main_thread([keep, status]() { keep->finish(status); }, 0);
     return nullptr;
 }
 
@@ -100,15 +94,30 @@ void build_process::hand_over(char const* bytes, size_t size) {
     }
     SP<build_process> keep(this);
     // The exit is posted after this, so it comes after the output.
-    px_run_on_main_thread([keep]() { keep->deliver(most_delivered); }, 0);
+    px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
 }
 
-void build_process::deliver(size_t most) {
+void build_process::finish(int status) {
+    bool waiting = false;
+    {
+        lock_guard hold(&lock_);
+        waiting = delivered_ < waiting_.size();
+    }
+    // The output still waiting has its slices posted; the end follows them.
+    if (waiting) {
+        SP<build_process> keep(this);
+        px_run_on_main_thread([keep, status]() { keep->finish(status); }, 0);
+        return;
+    }
+    if (!detached_ && callbacks_.exit) callbacks_.exit(status);
+}
+
+void build_process::deliver() {
     std::string bytes;
     bool more = false;
     {
         lock_guard hold(&lock_);
-        size_t const size = std::min(waiting_.size() - delivered_, most);
+        size_t const size = std::min(waiting_.size() - delivered_, most_delivered);
         bytes.assign(waiting_, delivered_, size);
         delivered_ += size;
         if (delivered_ == waiting_.size()) {
@@ -126,7 +135,7 @@ void build_process::deliver(size_t most) {
     }
     if (more) {
         SP<build_process> keep(this);
-        px_run_on_main_thread([keep]() { keep->deliver(most_delivered); }, 0);
+        px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
     }
     if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
 }

@@ -49,8 +49,10 @@ private:
     static void* read_output(void* self);
     // Reader thread: adds to what waits, posting its delivery once.
     void hand_over(char const* bytes, size_t size);
-    // Main thread: at most `most` bytes, posting itself again for the rest.
-    void deliver(size_t most);
+    // Main thread: one slice, posting itself again for the rest.
+    void deliver();
+    // Main thread: the exit callback, once the output before it is delivered.
+    void finish(int status);
 
     build_process_callbacks callbacks_;
     process_handle child_;
