@@ -61,7 +61,9 @@ percentiles of(std::vector<double> seconds) {
     if (seconds.empty()) return out;
     out.mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / double(seconds.size()) * 1e6;
     std::sort(seconds.begin(), seconds.end());
-    auto at = [&seconds](size_t per_mille) { return seconds[std::min(seconds.size() - 1, seconds.size() * per_mille / 1000)] * 1e6; };
+    auto at = [&seconds](size_t per_mille) {
+        return seconds[std::min(seconds.size() - 1, seconds.size() * per_mille / 1000)] * 1e6;
+    };
     out.median = at(500);
     out.p95 = at(950);
     out.p99 = at(990);
@@ -150,7 +152,8 @@ void console_flood(benchmark::State& state) {
     state.counters["ratio_median"] = o.median / p.median;
     state.counters["ratio_p95"] = o.p95 / p.p95;
     state.counters["ratio_p99"] = o.p99 / p.p99;
-    state.counters["ratio_whole"] = state.counters["ours_whole_us_per_line"] / state.counters["gtk_whole_us_per_line"];
+    state.counters["ratio_whole"] =
+        state.counters["ours_whole_us_per_line"] / state.counters["gtk_whole_us_per_line"];
 }
 
 BENCHMARK(console_flood)->Name("console_100k_lines_kept_3000/ours_vs_gtk_text_view")->Iterations(1)->Unit(
