@@ -1,5 +1,7 @@
 #include "app/build/build_addon.h"
 
+#include "app/build/goto_definition_command.h"
+#include "app/build/new_build_system_command.h"
 #include "app/build/quick_panel_items_command.h"
 #include "app/window/edit_window.h"
 #include "app/window/folders/folder_list.h"
@@ -130,6 +132,8 @@ void build_addon::add_commands(std::vector<command*>* out) {
     out->push_back(new set_build_system_command(this));
     out->push_back(make_exec_command(&exec_));
     out->push_back(make_quick_panel_items_command(window_));
+    out->push_back(make_new_build_system_command(window_));
+    out->push_back(make_goto_definition_command(window_));
 }
 
 build_context build_addon::context(bool with_variables) const {

@@ -1,9 +1,10 @@
 #pragma once
 // build_addon: every window's build commands ("build", "cancel_build",
 // "toggle_save_all_on_build", "set_build_system", with "exec" that runs a
-// build and "quick_panel" that offers the choice of one), the window's
-// build_system_manager, the palette's "Build With: ..." entries and the
-// window's build choices in its session. Only the user's command builds.
+// build, "quick_panel" that offers the choice of one, "new_build_system"
+// and "goto_definition"), the window's build_system_manager, the palette's
+// "Build With: ..." entries and the window's build choices in its session.
+// Only the user's command builds.
 //
 // Main thread only.
 

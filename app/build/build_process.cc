@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/main_thread_queue.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kill_delay_ms = 2000;
 // Output waiting for the main thread beyond which the reader pauses.
 constexpr size_t most_waiting = 8 << 20;
+// One main-thread turn takes at most this much, so keys typed meanwhile
+// wait for one slice of the flood, not for all of it.
+constexpr size_t most_delivered = 64 << 10;
 
 }  // namespace
 
@@ -69,11 +73,7 @@ void* build_process::read_output(void* arg) {
     int status = -1;
     self->child_.wait(&status);
     self->running_.store(false);
-    px_run_on_main_thread(
-        [keep, status]() {
-            if (!keep->detached_ && keep->callbacks_.exit) keep->callbacks_.exit(status);
-        },
-        0);
+    px_run_on_main_thread([keep, status]() { keep->finish(status); }, 0);
     return nullptr;
 }
 
@@ -83,7 +83,7 @@ void build_process::hand_over(char const* bytes, size_t size) {
         if (detached_.load()) return;
         {
             lock_guard hold(&lock_);
-            if (waiting_.size() < most_waiting) {
+            if (waiting_.size() - delivered_ < most_waiting) {
                 waiting_.append(bytes, size);
                 if (delivery_posted_) return;
                 delivery_posted_ = true;
@@ -97,14 +97,47 @@ void build_process::hand_over(char const* bytes, size_t size) {
     px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
 }
 
-void build_process::deliver() {
-    std::string bytes;
+void build_process::finish(int status) {
+    bool waiting = false;
     {
         lock_guard hold(&lock_);
-        bytes.swap(waiting_);
-        delivery_posted_ = false;
+        waiting = delivered_ < waiting_.size();
     }
-    if (!detached_ && callbacks_.output) callbacks_.output(bytes);
+    // The output still waiting has its slices posted; the end follows them.
+    if (waiting) {
+        SP<build_process> keep(this);
+        px_run_on_main_thread([keep, status]() { keep->finish(status); }, 0);
+        return;
+    }
+    if (!detached_ && callbacks_.exit) callbacks_.exit(status);
+}
+
+void build_process::deliver() {
+    std::string bytes;
+    bool more = false;
+    {
+        lock_guard hold(&lock_);
+        size_t const size = std::min(waiting_.size() - delivered_, most_delivered);
+        bytes.assign(waiting_, delivered_, size);
+        delivered_ += size;
+        if (delivered_ == waiting_.size()) {
+            waiting_.clear();
+            delivered_ = 0;
+            delivery_posted_ = false;
+        } else {
+            more = true;
+            // What was delivered goes once it is half of what is kept.
+            if (delivered_ >= waiting_.size() / 2) {
+                waiting_.erase(0, delivered_);
+                delivered_ = 0;
+            }
+        }
+    }
+    if (more) {
+        SP<build_process> keep(this);
+        px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
+    }
+    if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
 }
 
 void build_process::cancel() {

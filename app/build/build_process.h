@@ -3,11 +3,12 @@
 // and its arguments) or through /bin/sh, in a process group of its own,
 // with its standard output and error on one pipe. A reader thread hands
 // the output, then the exit status, to the main thread, where the callbacks
-// run until `detach`: what arrived while the main thread was busy goes as
-// one delivery, and past a few megabytes waiting the reader stops reading, so
-// a build that floods its output waits for the panel instead of filling
-// memory. `cancel` ends the whole group: TERM,
-// then KILL two seconds later when anything of it is still running.
+// run until `detach`: what arrived while the main thread was busy goes in
+// slices of 64 KiB, one a main-thread turn, so that typing goes on meanwhile,
+// and past a few megabytes waiting the reader stops reading, so a build that
+// floods its output waits for the panel instead of filling memory. `cancel`
+// ends the whole group: TERM, then KILL two seconds later when anything of
+// it is still running.
 
 #include <atomic>
 #include <string>
@@ -48,8 +49,10 @@ private:
     static void* read_output(void* self);
     // Reader thread: adds to what waits, posting its delivery once.
     void hand_over(char const* bytes, size_t size);
-    // Main thread.
+    // Main thread: one slice, posting itself again for the rest.
     void deliver();
+    // Main thread: the exit callback, once the output before it is delivered.
+    void finish(int status);
 
     build_process_callbacks callbacks_;
     process_handle child_;
@@ -57,6 +60,8 @@ private:
     mutex lock_;
     // Under lock_.
     std::string waiting_;
+    // The front of waiting_ already delivered.
+    size_t delivered_ = 0;
     bool delivery_posted_ = false;
     int group_ = 0;
     std::atomic<bool> running_{true};

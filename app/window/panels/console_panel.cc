@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/history_entry/history_text_control.h"
+#include "app/window/panels/panel_text_scroll_area_control.h"
 #include "core/log_message_router.h"
 #include "core/settings_loader.h"
 #include "core/utf_conversions.h"
@@ -34,28 +35,13 @@ theme_class_registration console_panel_registration(&console_panel_class, "conso
 // dropped rather than inserted into the middle of that edit.
 std::atomic<bool> appending{false};
 
-// One line of text at least, and six by preference.
-class console_scroll_area_control final : public tandril_scroll_area_control {
-public:
-    console_scroll_area_control(SP<tandril_text_control> content)
-        : tandril_scroll_area_control(content, content.get()), text_(std::move(content)) {
-        pin_top = false;
-    }
-    size_constraints_answer size_constraints(double, double) override {
-        double const line = text_->current_view()->line_height().first;
-        rect const m = content_margin();
-        double const margins = m.y0 + m.y1;
-        return {{0, line + margins}, {1e9, 1e9}, {0, 6 * line + margins}};
-    }
-
-private:
-    SP<tandril_text_control> text_;
-};
-
 SP<settings> output_layer() {
     SP<settings> layer(new settings);
     layer->set("word_wrap", value::make_bool(true));
     layer->set("spell_check", value::make_bool(false));
+    // A search for brackets around the caret on every line logged would
+    // cost more than the line itself.
+    layer->set("match_brackets", value::make_bool(false));
     return layer;
 }
 
@@ -70,11 +56,12 @@ console_panel::console_panel(log_message_router* router, SP<settings> window_set
       current_version_(default_version),
       execute_(std::move(execute)),
       output_(new plugin_text_widget_control(services, true, output_layer(), true)),
-      scroll_(new console_scroll_area_control(output_)),
+      scroll_(new panel_text_scroll_area_control(output_)),
       grid_(new themed_grid_container_control(2, 1)),
       frame_(new themed_container_control) {
     output_->current_view()->buffer->read_only = true;
     output_->current_view()->set_layout_width(unshown_text_layout_width);
+    scroll_->pin_top = false;
     grid_->set_theme_class("panel_grid_control");
     grid_->row_weights = {1, 0};
     grid_->column_weights = {1};
@@ -132,17 +119,17 @@ void console_panel::append(std::u32string text) {
     TextBufferView& view = *output_->current_view();
     TextBuffer& buffer = *view.buffer;
     buffer.read_only = false;
+    // One edit for the line and the trim, so the view lays out once.
     buffer.begin_edit("append");
     buffer.insert(buffer.size(), text, true, false);
-    buffer.end_edit(&view, false, false);
     if (max_lines_ != 0) {
-        while (buffer.row_col(buffer.size()).row + 1 > max_lines_) {
-            SelectionRegion first(0, buffer.text_point(1, 0, true));
-            buffer.begin_edit("trim");
-            buffer.erase(first);
-            buffer.end_edit(&view, false, false);
+        int64_t const excess = buffer.row_col(buffer.size()).row + 1 - max_lines_;
+        if (excess > 0) {
+            SelectionRegion oldest(0, buffer.text_point(excess, 0, true));
+            buffer.erase(oldest);
         }
     }
+    buffer.end_edit(&view, false, false);
     if (!buffer.edit_open()) buffer.clear_undo_stack();
     appending.store(false);
     buffer.read_only = true;

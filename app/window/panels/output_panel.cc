@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/window/history_entry/history_text_control.h"
+#include "app/window/panels/panel_text_scroll_area_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
@@ -26,17 +27,6 @@ theme_class_registration output_panel_registration(&output_panel_class, "output_
 constexpr char plain_classes[] = "panel_control output_panel";
 constexpr char input_classes[] = "panel_control output_panel io_panel";
 
-// A scroll area's sizes, preferring six times its least height.
-class output_scroll_area_control final : public tandril_scroll_area_control {
-public:
-    using tandril_scroll_area_control::tandril_scroll_area_control;
-    size_constraints_answer size_constraints(double width, double height) override {
-        size_constraints_answer sizes = tandril_scroll_area_control::size_constraints(width, height);
-        sizes.preferred.y = 6 * sizes.minimum.y;
-        return sizes;
-    }
-};
-
 }  // namespace
 
 output_panel::output_panel(substring name, bool unlisted, TextServices& services, result_opener open,
@@ -45,7 +35,7 @@ output_panel::output_panel(substring name, bool unlisted, TextServices& services
       unlisted_(unlisted),
       activate_(std::move(activate)),
       output_(new plugin_text_widget_control(services, true, nullptr, false)),
-      scroll_(new output_scroll_area_control(output_, output_.get())),
+      scroll_(new panel_text_scroll_area_control(output_)),
       grid_(new themed_grid_container_control(2, 1)),
       frame_(new themed_container_control),
       input_(new history_text_control(&history_, services, true)) {
