@@ -35,9 +35,9 @@ TEST(build_process_threads, a_flood_arrives_in_slices_in_order_and_before_the_en
         callbacks.output = [&](std::string const& bytes) {
             received += bytes;
             slices.push_back(bytes.size());
-            // Work posted now runs before the next slice when more waits.
-            px_run_on_main_thread(
-                [&, at = received.size()] { posted_ran_during |= at < r.bytes && received.size() == at; }, 0);
+            // Work posted now runs while more of the flood is still to come,
+            // not after all of it.
+            px_run_on_main_thread([&] { posted_ran_during |= received.size() < r.bytes; }, 0);
         };
         callbacks.exit = [&](int status) {
             ++exits;

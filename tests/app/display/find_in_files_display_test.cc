@@ -47,7 +47,7 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         std::string const notes = write("repo/notes.txt", "nothing to find\n");
         editor = std::make_unique<test_support::child_process>(
             std::vector<std::string>{program(), "--detached", repo, notes}, rig.environment());
-        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
         ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
             << editor->err();
         if (c.use_buffer) {

@@ -40,7 +40,7 @@ TEST_F(plugin_commands, a_plugin_text_command_runs_from_the_command_line_and_fro
     editor = std::make_unique<test_support::child_process>(
         std::vector<std::string>{program(), "--detached", "--debug", "--command", "e2e_insert", file},
         rig.environment());
-    ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+    ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
     // The command marks the file unsaved once it has run.
     EXPECT_EQ(desktop.wait_for_active_title(title_of(file, true), start_timeout_ms), title_of(file, true))
         << editor->out() << editor->err();

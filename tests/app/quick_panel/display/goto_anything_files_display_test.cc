@@ -48,7 +48,7 @@ protected:
     void start_on_folder() {
         editor = std::make_unique<test_support::child_process>(
             std::vector<std::string>{program(), "--detached", project, first}, rig.environment());
-        ASSERT_TRUE(desktop.xdotool({"search", "--sync", "--name", "Corvane Text"}));
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
         ASSERT_EQ(desktop.wait_for_active_title(title("start.txt"), start_timeout_ms), title("start.txt"))
             << editor->out() << editor->err();
     }
@@ -83,10 +83,15 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
     screenshot("goto_anything_files.png");
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", ".py:120:5"}));
     // The list of 100,000 files is built and filtered on the task pool,
-    // which takes a while on a loaded machine.
-    usleep(2000000);
-    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
-    usleep(300000);
+    // which takes a while on a loaded machine. Return before it has rows
+    // leaves the overlay open, so it is pressed again until the file opens
+    // as a tab and names the window.
+    std::string shown;
+    for (int tries = 0; tries < start_timeout_ms / 3000 && shown != title("target.py"); ++tries) {
+        ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+        shown = desktop.wait_for_active_title(title("target.py"), 3000);
+    }
+    ASSERT_EQ(shown, title("target.py"));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string expected = numbered;
