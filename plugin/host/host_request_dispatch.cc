@@ -1,6 +1,7 @@
 #include "plugin/host/host_request_dispatch.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "plugin/host/runner_supervision.h"
@@ -44,7 +45,7 @@ void decode_request(uint64_t runner_index, binary_input_stream& in, std::tuple<A
             } else {
                 (void)runner_index;
                 ((void)arguments, ...);
-                return Result{};
+                if constexpr (!std::is_void_v<Result>) return Result{};
             }
         },
         in);

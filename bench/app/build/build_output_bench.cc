@@ -23,10 +23,14 @@
 
 #include "app/build/build_addon.h"
 #include "app/window/panels/output_panel.h"
+#include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "core/basic_queue_runner.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
-#include "tests/app/window/window_fixture.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/app/window/window_services_fixture.h"
+#include "tests/support/pinned_fonts.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -58,27 +62,11 @@ size_t file_size(std::string const& path) {
 }
 
 // The window of the build tests: the build add-on alone, one open file.
-struct build_window {
+struct build_window : window_test::window_services_fixture {
     build_window() {
-        set_notification_manager(new NotificationManager(true));
-        open_file_read_gate();
-        resources.add_fixtures();
-        resources.touch("Packages/User/Preferences.corvane-settings", "{}");
-        settings_files = std::make_unique<settings_loader>(&resources, nullptr);
-        text = std::make_unique<TextServices>(&resources, settings_files.get(), nullptr, nullptr, true);
-        plugins.events = &events;
-        list.events = &events;
-        window_services services;
-        services.resources = &resources;
-        services.settings_files = settings_files.get();
-        services.plugins = &plugins;
-        services.text = text.get();
-        services.file_system = &file_system;
-        window = new edit_window(&list, 7, "", services, preferences, addon_factory([this](app_window& w) {
-                                     return std::vector<SP<app_addon>>{make_build_addon(&resources, w)};
-                                 }),
-                                 nullptr);
-        window->set_frame({0, 0, 800, 600});
+        window = new_window(addon_factory([this](app_window& w) {
+            return std::vector<SP<app_addon>>{make_build_addon(&resources, w)};
+        }));
         pump_until([] { return false; }, std::chrono::milliseconds(50));
         addon = static_cast<build_addon*>(window->find_addon(addon_build));
         std::string const typed = folder.path() + "/typed.c";
@@ -90,9 +78,6 @@ struct build_window {
         window->sheet_list()->clear();
         window = nullptr;
         pump_until([] { return false; }, std::chrono::milliseconds(50));
-        text.reset();
-        settings_files.reset();
-        destroy_notification_manager();
     }
 
     // Runs the main queue until `done` or the time is up; whether it held.
@@ -114,14 +99,6 @@ struct build_window {
     }
 
     test_support::temporary_folder folder;
-    catalogue_test::loader resources;
-    std::unique_ptr<settings_loader> settings_files;
-    std::unique_ptr<TextServices> text;
-    default_file_system file_system{&px_main_work_queue(), 1};
-    window_test::event_log events;
-    window_test::recording_plugins plugins;
-    window_test::recording_window_list list;
-    SP<settings> preferences{new settings};
     SP<edit_window> window;
     build_addon* addon = nullptr;
     text_sheet* sheet = nullptr;

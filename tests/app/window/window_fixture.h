@@ -24,7 +24,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/source/file_read_queue.h"
-#include "tests/app/window/recording_window_services.h"
+#include "tests/app/window/window_services_fixture.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/temporary_folder.h"
@@ -32,18 +32,8 @@
 
 namespace window_test {
 
-class window_fixture : public ::testing::Test {
+class window_fixture : public ::testing::Test, public window_services_fixture {
 protected:
-    window_fixture() {
-        set_notification_manager(new NotificationManager(true));
-        open_file_read_gate();
-        resources.add_fixtures();
-        resources.touch("Packages/User/Preferences.corvane-settings", "{}");
-        settings_files = std::make_unique<settings_loader>(&resources, nullptr);
-        text = std::make_unique<TextServices>(&resources, settings_files.get(), nullptr, nullptr, true);
-        plugins.events = &events;
-        list.events = &events;
-    }
     void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
     // What a test left unsaved goes without a prompt, which the window's own
     // silent close would refuse.
@@ -55,30 +45,9 @@ protected:
             window = nullptr;
             drain();
         }
-        text.reset();
-        settings_files.reset();
-        destroy_notification_manager();
     }
 
     void make_window() { window = new_window(); }
-
-    SP<edit_window> new_window(addon_factory addons = addon_factory(&make_empty_addons),
-                               SP<git_repo_registry> git = nullptr) {
-        return new_window_of(&list, &plugins, std::move(addons), std::move(git));
-    }
-    SP<edit_window> new_window_of(::window_list* owner, plugin_loader* loader, addon_factory addons,
-                                  SP<git_repo_registry> git) {
-        window_services services;
-        services.resources = &resources;
-        services.settings_files = settings_files.get();
-        services.plugins = loader;
-        services.text = text.get();
-        services.file_system = &file_system;
-        services.watcher = watcher;
-        SP<edit_window> made(new edit_window(owner, 7, "", services, preferences, std::move(addons), std::move(git)));
-        made->set_frame({0, 0, 800, 600});
-        return made;
-    }
 
     // Runs what the main queue holds now and what that posts.
     static void drain() {
@@ -119,15 +88,6 @@ protected:
 
     bool const fonts_pinned = pinned_fonts::setup_failure().empty();
     test_support::temporary_folder folder;
-    catalogue_test::loader resources;
-    std::unique_ptr<settings_loader> settings_files;
-    std::unique_ptr<TextServices> text;
-    default_file_system file_system{&px_main_work_queue(), 1};
-    file_watcher* watcher = nullptr;  // of the windows made from now on
-    event_log events;
-    recording_plugins plugins;
-    recording_window_list list;
-    SP<settings> preferences{new settings};
     SP<edit_window> window;
     // Windows made by create_window.
     std::vector<SP<edit_window>> others;
