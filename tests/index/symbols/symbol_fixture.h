@@ -12,8 +12,8 @@
 #include "core/binary_stream.h"
 #include "core/init_core.h"
 #include "core/string_buffer.h"
-#include "index/crawl_storage.h"
 #include "index/index_records.h"
+#include "tests/index/memory_crawl_storage.h"
 
 namespace symbol_test {
 
@@ -23,24 +23,7 @@ inline bool const core_ready = [] {
     return true;
 }();
 
-class memory_storage final : public crawl_storage {
-public:
-    substring path() const override { return "memory"; }
-    bool is_available() override { return true; }
-    bool get(substring key, string_buffer* value) override {
-        auto const found = values.find(key.str());
-        if (found == values.end()) return false;
-        *value = substring(found->second);
-        return true;
-    }
-    bool put(substring key, substring value) override {
-        values[key.str()] = value.str();
-        return true;
-    }
-    void remove(substring key) override { values.erase(key.str()); }
-
-    std::map<std::string, std::string> values;
-};
+using memory_storage = index_test::memory_crawl_storage;
 
 inline std::string stored_record(std::vector<index_symbol_record> const& records, uint32_t syntax_hash = 0) {
     binary_output_stream out;

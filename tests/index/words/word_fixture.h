@@ -13,10 +13,10 @@
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
 #include "index/build_word_table.h"
-#include "index/crawl_storage.h"
 #include "index/index_records.h"
 #include "index/word_table_io.h"
 #include "tandril/text/lexer/scope_name.h"
+#include "tests/index/memory_crawl_storage.h"
 
 namespace word_test {
 
@@ -26,26 +26,7 @@ inline bool const core_ready = [] {
     return true;
 }();
 
-class memory_storage final : public crawl_storage {
-public:
-    substring path() const override { return "memory"; }
-    bool is_available() override { return true; }
-    bool get(substring key, string_buffer* value) override {
-        ++reads;
-        auto const found = values.find(key.str());
-        if (found == values.end()) return false;
-        *value = substring(found->second);
-        return true;
-    }
-    bool put(substring key, substring value) override {
-        values[key.str()] = value.str();
-        return true;
-    }
-    void remove(substring key) override { values.erase(key.str()); }
-
-    std::map<std::string, std::string> values;
-    int reads = 0;
-};
+using memory_storage = index_test::memory_crawl_storage;
 
 // A folder tree whose directories and files are catalogue entries.
 class folder_tree {
