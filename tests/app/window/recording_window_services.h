@@ -1,7 +1,7 @@
 #pragma once
 // The window list and plug-in loader a window under test talks to: each
-// writes down what the window asks of it. Free of GoogleTest, so fuzz
-// targets make windows with them too.
+// writes down what the window asks of it. Free of GoogleTest, so
+// benchmarks make windows with them too.
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // What a window under test stands on: the catalogue's fixture packages with
 // an empty user preferences file, the text services over them, the file
 // system, and the recording window list and plug-in loader. Free of
-// GoogleTest, so benchmarks and fuzz targets make windows with it too.
+// GoogleTest, so benchmarks make windows with it too.
 
 #include <memory>
 
