@@ -61,6 +61,18 @@ protected:
         std::string const shot = std::string(kept ? kept : folder.path().c_str()) + "/" + name;
         EXPECT_EQ(rig.run({"import", "-window", id, shot}), 0);
     }
+    // The list of 100,000 files is built and filtered on the task pool,
+    // which takes a while on a loaded machine. Return before it has rows
+    // leaves the overlay open, so it is pressed again until the file opens
+    // as a tab and names the window.
+    std::string return_until_shown(std::string const& relative) {
+        std::string shown;
+        for (int tries = 0; tries < start_timeout_ms / 3000 && shown != title(relative); ++tries) {
+            if (!desktop.xdotool({"key", "Return"})) return "xdotool failed";
+            shown = desktop.wait_for_active_title(title(relative), 3000);
+        }
+        return shown;
+    }
     // Once the title has caught up with the save.
     void close_window(std::string const& shown) {
         EXPECT_EQ(desktop.wait_for_active_title(title(shown), start_timeout_ms), title(shown));
@@ -82,16 +94,7 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
     usleep(500000);
     screenshot("goto_anything_files.png");
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", ".py:120:5"}));
-    // The list of 100,000 files is built and filtered on the task pool,
-    // which takes a while on a loaded machine. Return before it has rows
-    // leaves the overlay open, so it is pressed again until the file opens
-    // as a tab and names the window.
-    std::string shown;
-    for (int tries = 0; tries < start_timeout_ms / 3000 && shown != title("target.py"); ++tries) {
-        ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
-        shown = desktop.wait_for_active_title(title("target.py"), 3000);
-    }
-    ASSERT_EQ(shown, title("target.py"));
+    ASSERT_EQ(return_until_shown("target.py"), title("target.py"));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string expected = numbered;
@@ -103,6 +106,11 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
 
 TEST_F(goto_anything_files_display, escape_after_moving_the_preview_goes_back_to_the_start) {
     start_on_folder();
+    // Target.py opened once first: the file list is built then, so the
+    // arrows and Escape below reach rows, not a list still being made.
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+p"}));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", "target.py"}));
+    ASSERT_EQ(return_until_shown("target.py"), title("target.py"));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+p"}));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", "gen1"}));
     usleep(300000);
@@ -110,11 +118,12 @@ TEST_F(goto_anything_files_display, escape_after_moving_the_preview_goes_back_to
     ASSERT_TRUE(desktop.xdotool({"key", "Down"}));
     usleep(300000);
     ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
-    EXPECT_EQ(desktop.wait_for_active_title(title("start.txt"), 5000), title("start.txt"));
+    EXPECT_EQ(desktop.wait_for_active_title(title("target.py"), 5000), title("target.py"));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "x"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    EXPECT_EQ(wait_for_text(first, "x" + numbered), "x" + numbered) << editor->err();
-    close_window("start.txt");
+    EXPECT_EQ(wait_for_text(target, "x" + numbered), "x" + numbered) << editor->err();
+    EXPECT_EQ(read(first), numbered);
+    close_window("target.py");
 }
 
 }  // namespace
