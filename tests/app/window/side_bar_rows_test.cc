@@ -87,13 +87,14 @@ TEST_F(side_bar_rows_threads, revealing_a_file_opens_the_way_to_its_row_and_sele
     write("proj/z.txt", "z");
     ASSERT_TRUE(window->folder_list()->add_folder(folder.path() + "/proj"));
     std::string const target = folder.path() + "/proj/sub/deep/x.txt";
-    // Until the folder is scanned only its row can be revealed.
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] {
+    // Until a folder on the way is scanned the way stops at its row, so the
+    // reveal is asked again until the file's row shows.
+    std::vector<std::string> const expected{"Folders", "  proj", "  sub", "  deep", "  x.txt", "  y.txt", "  z.txt"};
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] {
         window->reveal_in_side_bar(target, true);
-        return rows().size() > 2;
+        return rows() == expected;
     }));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Folders", "  proj", "  sub", "  deep", "  x.txt", "  y.txt",
-                                                "  z.txt"}));
+    EXPECT_EQ(rows(), expected);
     for (int row = 0; row < int(rows().size()); ++row) EXPECT_EQ(tree()->source()->is_selected(row), row == 4) << row;
 }
 
