@@ -141,7 +141,20 @@ TEST_F(build_exec_threads, a_flood_of_output_arrives_whole_and_in_order) {
     ASSERT_GT(expected->output.size(), size_t(8 << 20));
     resources.touch(c_build, R"({"cmd": ["seq", "1", "1500000"]})");
     open_text("a.c", "x\n");
-    std::string const shown = build(R"({"variant": ""})");
+    // Waits on the panel's size: reading its 10 MB text at every check
+    // would cost more than the build. The sanitizer builds take up to a
+    // few 20 s rounds for it.
+    window->run_command("build", json(R"({"variant": ""})"), nullptr);
+    auto const all_shown = [&] {
+        auto* panel = dynamic_cast<output_panel*>(window->find_panel("output.exec"));
+        return panel && !addon->exec().running() &&
+               panel->output_view()->current_view()->buffer->size() > int64_t(expected->output.size());
+    };
+    bool shown_all = false;
+    for (int round = 0; round < 6 && !shown_all; ++round) shown_all = run_until(&px_main_work_queue(), all_shown);
+    EXPECT_TRUE(shown_all);
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return output().find("[Finished") != std::string::npos; }));
+    std::string const shown = output();
     ASSERT_GE(shown.size(), expected->output.size());
     EXPECT_TRUE(shown.compare(0, expected->output.size(), expected->output) == 0);
     EXPECT_EQ(shown.rfind("[Finished in "), expected->output.size());
