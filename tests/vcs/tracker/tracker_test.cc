@@ -188,7 +188,11 @@ TEST_F(tracker_threads, a_second_folder_of_one_repository_logs_nothing_and_closi
     EXPECT_EQ(repo->check_invariants(), "");
     // The inner folder's rows redraw though the outer walk passed them.
     f.append("r/src/deep/a.c", "x\n");
-    ASSERT_TRUE(run_loop_until([&] { return part.source->saw_file(f.path("r/src/deep/a.c")); }));
+    // Each folder hears of the change on its own turn.
+    EXPECT_TRUE(run_loop_until([&] {
+        return part.source->saw_file(f.path("r/src/deep/a.c")) && whole.source->saw_file(f.path("r/src/deep/a.c"));
+    }));
+    EXPECT_TRUE(part.source->saw_file(f.path("r/src/deep/a.c")));
     EXPECT_TRUE(whole.source->saw_file(f.path("r/src/deep/a.c")));
     registry->unwatch_catalogue(part.folder.get(), "");
     EXPECT_EQ(repo->catalogue_count(), 1u);
