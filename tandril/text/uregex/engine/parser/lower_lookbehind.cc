@@ -185,11 +185,7 @@ public:
 
     regex_node* node(regex_node_kind kind, regex_node* left = nullptr, regex_node* right = nullptr,
                      uint64_t value = 0) {
-        regex_node* n = cache_.new_node(kind);
-        n->left = left;
-        n->right = right;
-        n->value = value;
-        return n;
+        return cache_.new_node(kind, left, right, value);
     }
 
     regex_node* join(regex_node_kind kind, regex_node* a, regex_node* b) { return a ? node(kind, a, b) : b; }

@@ -49,8 +49,11 @@ std::vector<uint64_t> const* RegexCompileCache::find_sequence(uint64_t key) cons
     return key < sequences_.size() ? &sequences_[key] : nullptr;
 }
 
-regex_node* RegexCompileCache::new_node(regex_node_kind kind) {
+regex_node* RegexCompileCache::new_node(regex_node_kind kind, regex_node* left, regex_node* right, uint64_t value) {
     auto* node = new (arena.alloc(alignof(regex_node), sizeof(regex_node))) regex_node;
     node->kind = kind;
+    node->left = left;
+    node->right = right;
+    node->value = value;
     return node;
 }

@@ -53,7 +53,8 @@ public:
     // Null for an unknown key.
     std::vector<uint64_t> const* find_sequence(uint64_t key) const;
 
-    regex_node* new_node(regex_node_kind kind);
+    regex_node* new_node(regex_node_kind kind, regex_node* left = nullptr, regex_node* right = nullptr,
+                         uint64_t value = 0);
 
 private:
     std::unordered_map<regex_tree_key, regex_tree_entry, regex_tree_key_hash> trees_;
