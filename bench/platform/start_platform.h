@@ -1,9 +1,10 @@
 #pragma once
 // The platform layer started once, without a display, for benchmarks that
-// drive the main loop.
+// drive the main loop, and that loop run until a condition holds.
 
 #include <glib.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/px_init.h"
@@ -24,4 +25,15 @@ inline bool start_platform() {
         return px_init("Corvane Text", "org.corvane.text", &argc, &argv, true);
     }();
     return started;
+}
+
+// False when `done` still fails after a minute of the loop.
+template <class Done>
+bool run_loop_until(Done done) {
+    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
 }

@@ -57,16 +57,6 @@ bool platform_ready() {
     return start_platform();
 }
 
-template <class Done>
-bool run_loop_until(Done done) {
-    auto const give_up = clock_type::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (clock_type::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
-
 using test_support::resident_bytes;
 
 // Counts the rows it is told to redraw.

@@ -4,8 +4,6 @@
 // made) and draws it in software at 300 x 800. Per-frame median and p99
 // of 60-frame runs, against the frame budget at 60 Hz.
 
-#include <glib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,22 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/side_bar/folder_catalogue_data_source.h"
-#include "bench/platform/start_platform.h"
-#include "core/default_file_system.h"
+#include "bench/app/side_bar/tracked_folder_tree.h"
 #include "core/init_core.h"
-#include "core/main_thread_queue.h"
 #include "core/tempfile.h"
 #include "render/skia_render_context.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/control/draw_control.h"
-#include "ui/rows/flattened_tree_data_source.h"
 #include "ui/rows/tree_control.h"
-#include "ui/rows/tree_data_source.h"
-#include "ui/rows/tree_node_changes.h"
 #include "ui/scroll/scroll_area_control.h"
-#include "vcs/git_status.h"
 
 namespace {
 
@@ -41,16 +32,6 @@ constexpr int frames = 60;
 constexpr int runs = 10;
 constexpr int width = 300, height = 800;
 constexpr double frame_ms = 1000.0 / 60.0;
-
-template <class Done>
-bool run_loop_until(Done done) {
-    auto const give_up = clock_type::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (clock_type::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
 
 double at(std::vector<double> ms, size_t permille) {
     std::sort(ms.begin(), ms.end());
@@ -67,29 +48,16 @@ void bm_scroll_frames_with_badges(benchmark::State& state) {
     for (int i = 0; i < files; ++i) std::ofstream(root + "/f" + std::to_string(i) + ".txt") << "x\n";
     if (std::system(("git -C '" + root + "' init -q").c_str()) != 0) return state.SkipWithError("git init failed");
 
-    catalogue_watch_enabled = false;
-    default_file_system file_system(&px_main_work_queue(), 2);
-    SP<git_repo_registry> registry(new git_repo_registry(nullptr));
-    SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
-                                       nullptr, 1));
-    if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
-    SP<folder_catalogue_data_source> rows(new folder_catalogue_data_source(folder, nullptr, registry, "", true));
-    tree_data_source top(true);
-    top.insert_child(rows.get(), -1);
-    SP<flattened_tree_data_source> model(new flattened_tree_data_source(&top));
-    rows->set_subscriber(model.get());
-    expand_node(rows.get(), model.get(), false);
-    rows->init_repos();
-    run_loop_until([&] { return registry->pending_requests() == 0; });
-    SP<git_repo> const repo = registry->find_repo(root);
-    if (!repo) return state.SkipWithError("the repository was not tracked");
+    tracked_folder_tree tree;
+    if (char const* failure = tree.open(root)) return state.SkipWithError(failure);
+    SP<git_repo> const& repo = tree.repo;
     run_loop_until([&] { return repo->counts().untracked == files && !repo->scan_in_flight(); });
 
     double seconds = 0;
     fake_window w;
-    SP<tree_control> tree(new tree_control(model, "sidebar_tree"));
+    SP<tree_control> rows(new tree_control(tree.model, "sidebar_tree"));
     {
-        SP<scroll_area_control> area(new scroll_area_control(tree.get(), tree.get()));
+        SP<scroll_area_control> area(new scroll_area_control(rows.get(), rows.get()));
         area->clock = [&seconds] { return seconds; };
         area->set_frame({0, 0, width, height});
         w.attach_root(area.get());
@@ -129,11 +97,6 @@ void bm_scroll_frames_with_badges(benchmark::State& state) {
     // Shows that the frames drew rows, not an empty view.
     state.counters["inked_pixels"] =
         double(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
-    rows->release_repos();
-    rows->set_subscriber(nullptr);
-    top.remove_all_children();
-    registry = nullptr;
-    run_loop_until([] { return true; });
 }
 BENCHMARK(bm_scroll_frames_with_badges)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,8 +6,6 @@
 // same point, against `git status` on the same files. Median and p99 of
 // the passes.
 
-#include <glib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -18,15 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/side_bar/folder_catalogue_data_source.h"
-#include "bench/platform/start_platform.h"
-#include "core/default_file_system.h"
+#include "bench/app/side_bar/tracked_folder_tree.h"
 #include "core/init_core.h"
-#include "core/main_thread_queue.h"
 #include "core/tempfile.h"
-#include "ui/rows/flattened_tree_data_source.h"
-#include "ui/rows/tree_data_source.h"
-#include "ui/rows/tree_node_changes.h"
 #include "vcs/git_status.h"
 
 namespace {
@@ -39,16 +31,6 @@ constexpr double frame_ms = 1000.0 / 60.0;
 
 double ms_between(clock_type::time_point from, clock_type::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-template <class Done>
-bool run_loop_until(Done done) {
-    auto const give_up = clock_type::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (clock_type::now() > give_up) return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
 }
 
 void report(benchmark::State& state, std::string const& name, std::vector<double> ms) {
@@ -98,24 +80,9 @@ void bm_status_update_of_5000_rows(benchmark::State& state) {
     if (!git(root, "init -q") || !git(root, "add -A") || !git(root, "commit -q -m one"))
         return state.SkipWithError("git could not make the repository");
 
-    catalogue_watch_enabled = false;
-    default_file_system file_system(&px_main_work_queue(), 2);
-    // Nothing watched: each pass's scan is the one it asks for.
-    SP<git_repo_registry> registry(new git_repo_registry(nullptr));
-    SP<catalogue> folder(new catalogue(&file_system, root, {}, {}, {}, {}, {}, true, detect_path_functions(root, false),
-                                       nullptr, 1));
-    if (!run_loop_until([&] { return !folder->is_busy(); })) return state.SkipWithError("the catalogue never loaded");
-    SP<folder_catalogue_data_source> rows(new folder_catalogue_data_source(folder, nullptr, registry, "", true));
-    tree_data_source top(true);
-    top.insert_child(rows.get(), -1);
-    SP<flattened_tree_data_source> model(new flattened_tree_data_source(&top));
-    rows->set_subscriber(model.get());
-    expand_node(rows.get(), model.get(), false);
-    rows->init_repos();
-    run_loop_until([&] { return registry->pending_requests() == 0; });
-    SP<git_repo> const repo = registry->find_repo(root);
-    if (!repo) return state.SkipWithError("the repository was not tracked");
-    run_loop_until([&] { return repo->scans_started() > 0 && !repo->scan_in_flight(); });
+    tracked_folder_tree tree;
+    if (char const* failure = tree.open(root)) return state.SkipWithError(failure);
+    SP<git_repo> const& repo = tree.repo;
     update_times times;
     repo->add_listener(&times);
 
@@ -132,7 +99,7 @@ void bm_status_update_of_5000_rows(benchmark::State& state) {
                 return state.SkipWithError("the update never came");
             // The rows a frame draws, made again with their badges.
             for (int row = 0; row < screen_rows; ++row) {
-                SP<control> made_row = model->create_row_control(row);
+                SP<control> made_row = tree.model->create_row_control(row);
                 if (made_row) made_row->layout();
                 benchmark::DoNotOptimize(made_row.get());
             }
@@ -155,11 +122,6 @@ void bm_status_update_of_5000_rows(benchmark::State& state) {
     state.counters["rescan_per_git_status_p99"] = p99(whole) / p99(git_status);
     state.counters["longest_main_slice_ms"] = double(repo->longest_apply_slice_us()) / 1000.0;
     repo->remove_listener(&times);
-    rows->release_repos();
-    rows->set_subscriber(nullptr);
-    top.remove_all_children();
-    registry = nullptr;
-    run_loop_until([] { return true; });
 }
 BENCHMARK(bm_status_update_of_5000_rows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
