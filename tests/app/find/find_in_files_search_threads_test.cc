@@ -195,10 +195,13 @@ TEST_F(find_in_files_search_threads, cancel_search_forgets_the_search) {
     search->find_all(request(folder.path().c_str()), search_settings(), false, true);
     search->cancel_search();
     EXPECT_FALSE(search->is_searching());
-    drain();
-    std::string const text = results_sheets().at(0)->buffer()->text_utf8();
-    // Whatever was written before, the search ended as cancelled.
-    EXPECT_NE(text.find("Cancelled!\n"), std::string::npos) << text;
+    // Whatever was written before, the search ends as cancelled once its
+    // workers have stopped, which under load takes more than a few turns.
+    ASSERT_EQ(results_sheets().size(), 1u);
+    TextBuffer* const results = results_sheets()[0]->buffer();
+    EXPECT_TRUE(run_until(&px_main_work_queue(),
+                          [&] { return results->text_utf8().find("Cancelled!\n") != std::string::npos; }))
+        << results->text_utf8();
 }
 
 }  // namespace

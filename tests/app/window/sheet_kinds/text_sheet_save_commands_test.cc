@@ -104,8 +104,12 @@ TEST_F(text_sheet_save_commands_threads, save_as_moves_the_file_and_its_git_base
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->caption(value()), "Save As");
     run(*s, "prompt_save_as", R"({"encoding": "UTF-16 LE"})");
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !bytes_of(moved).empty(); }));
-    drain();
+    // The sheet takes its new name, and the base its path, once the write
+    // has come back to the main thread, which under load can be after the
+    // bytes are on disk.
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] {
+        return s->file_name() == moved && s->diff_base() && s->diff_base()->proxy()->file_path() == moved;
+    }));
     EXPECT_EQ(bytes_of(moved), std::string("o\0n\0e\0\n\0", 8));
     EXPECT_EQ(s->file_name(), moved);
     EXPECT_EQ(s->diff_base()->proxy()->file_path(), moved);
