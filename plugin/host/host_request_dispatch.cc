@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "plugin/host/runner_supervision.h"
-#include "plugin/host/view_requests.h"
+#include "plugin/host/view_command_requests.h"
+#include "plugin/host/view_edit_requests.h"
+#include "plugin/host/view_find_requests.h"
+#include "plugin/host/view_selection_requests.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
 
@@ -20,16 +23,66 @@ void host_request(tag<1>, uint64_t runner_index) { api_plugin_runner_ready(runne
 void host_request(tag<2>, uint64_t runner_index, plugin_command_list const& commands) {
     api_plugin_runner_loaded_plugins(runner_index, commands);
 }
+using optional_regions = std::optional<std::vector<SelectionRegion>>;
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
     api_view_begin_edit(view, token, name, args);
 }
 int32_t host_request(tag<84>, uint64_t, uint32_t view, int32_t token) { return api_view_end_edit(view, token); }
+bool host_request(tag<85>, uint64_t, uint32_t view) { return api_view_is_in_edit(view); }
+int32_t host_request(tag<90>, uint64_t, uint32_t view, std::string const& name, value const& args) {
+    return api_view_run_command(view, name, args);
+}
 int32_t host_request(tag<111>, uint64_t, uint32_t view) { return api_view_selection_size(view); }
+bool host_request(tag<123>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
 int64_t host_request(tag<128>, uint64_t, uint32_t view, int32_t token, int64_t point, std::string const& text) {
     return api_view_insert(view, token, point, text);
 }
+void host_request(tag<129>, uint64_t, uint32_t view, int32_t token, SelectionRegion region) {
+    api_view_erase(view, token, region);
+}
+void host_request(tag<130>, uint64_t, uint32_t view, int32_t token, SelectionRegion region, std::string const& text) {
+    api_view_replace(view, token, region, text);
+}
+SelectionRegion host_request(tag<136>, uint64_t, uint32_t view, std::string const& pattern, int64_t start,
+                             int32_t flags) {
+    return api_view_find(view, pattern, start, flags);
+}
+std::vector<SelectionRegion> host_request(tag<137>, uint64_t, uint32_t view, std::string const& pattern,
+                                          int32_t flags, optional_regions const& within) {
+    return api_view_find_all(view, pattern, flags, within);
+}
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<138>, uint64_t, uint32_t view,
+                                                                  std::string const& pattern, int32_t flags,
+                                                                  std::string const& format,
+                                                                  optional_regions const& within) {
+    return api_view_find_all_with_contents(view, pattern, flags, format, within);
+}
+std::vector<std::tuple<std::string, int32_t, int32_t>> host_request(tag<173>, uint64_t, uint32_t view) {
+    return api_view_find_all_results(view);
+}
+std::tuple<std::string, value, int32_t> host_request(tag<175>, uint64_t, uint32_t view, int32_t index,
+                                                     bool modifying_only) {
+    return api_view_command_history(view, index, modifying_only);
+}
+void host_request(tag<176>, uint64_t, uint32_t view) { api_view_selection_clear(view); }
+void host_request(tag<177>, uint64_t, uint32_t view, int64_t a, int64_t b, double xpos) {
+    api_view_selection_add_region(view, a, b, xpos);
+}
+void host_request(tag<178>, uint64_t, uint32_t view, int64_t point) { api_view_selection_add_point(view, point); }
+void host_request(tag<179>, uint64_t, uint32_t view, int64_t a, int64_t b) {
+    api_view_selection_subtract_region(view, a, b);
+}
+bool host_request(tag<180>, uint64_t, uint32_t view, int64_t a, int64_t b) {
+    return api_view_selection_contains(view, a, b);
+}
 SelectionRegion host_request(tag<181>, uint64_t, uint32_t view, int32_t index) {
     return api_view_selection_get(view, index);
+}
+void host_request(tag<182>, uint64_t, uint32_t view, int32_t index) { api_view_selection_erase(view, index); }
+bool host_request(tag<183>, uint64_t, uint32_t view) { return api_view_selection_has_empty_region(view); }
+bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
+bool host_request(tag<185>, uint64_t, uint32_t view) {
+    return api_view_selection_has_multiple_non_empty_regions(view);
 }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
