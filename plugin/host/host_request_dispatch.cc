@@ -9,6 +9,8 @@
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_selection_requests.h"
+#include "plugin/host/window_layout_requests.h"
+#include "plugin/host/window_requests.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
 
@@ -83,6 +85,46 @@ bool host_request(tag<183>, uint64_t, uint32_t view) { return api_view_selection
 bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
 bool host_request(tag<185>, uint64_t, uint32_t view) {
     return api_view_selection_has_multiple_non_empty_regions(view);
+}
+uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
+uint32_t host_request(tag<215>, uint64_t, uint32_t window) { return api_window_active_view(window); }
+uint32_t host_request(tag<216>, uint64_t) { return api_active_window(); }
+std::vector<uint32_t> host_request(tag<217>, uint64_t) { return api_windows(); }
+uint32_t host_request(tag<224>, uint64_t, uint32_t window, uint32_t flags, std::string const& syntax) {
+    return api_window_new_file(window, flags, syntax);
+}
+uint32_t host_request(tag<225>, uint64_t, uint32_t window, std::string const& path, uint32_t flags, int32_t group) {
+    return api_window_open_file(window, path, flags, group);
+}
+int32_t host_request(tag<229>, uint64_t, uint32_t window) { return api_window_num_groups(window); }
+int32_t host_request(tag<230>, uint64_t, uint32_t window) { return api_window_active_group(window); }
+int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_focus_group(window, group);
+}
+std::pair<int32_t, int32_t> host_request(tag<236>, uint64_t, uint32_t window, uint32_t sheet) {
+    return api_window_get_sheet_index(window, sheet);
+}
+int32_t host_request(tag<238>, uint64_t, uint32_t window, uint32_t sheet, int32_t group, int32_t index) {
+    return api_window_set_sheet_index(window, sheet, group, index);
+}
+int32_t host_request(tag<240>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets, int32_t group,
+                     int32_t index, bool select) {
+    return api_window_move_sheets_to_group(window, sheets, group, index, select);
+}
+std::vector<uint32_t> host_request(tag<241>, uint64_t, uint32_t window) { return api_window_sheets(window); }
+uint32_t host_request(tag<243>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_active_sheet_in_group(window, group);
+}
+std::vector<uint32_t> host_request(tag<245>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_sheets_in_group(window, group);
+}
+uint32_t host_request(tag<247>, uint64_t, uint32_t window, uint32_t group) {
+    return api_window_num_sheets_in_group(window, group);
+}
+std::vector<uint32_t> host_request(tag<252>, uint64_t, uint32_t window) { return api_window_selected_sheets(window); }
+value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_layout(window); }
+int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
+    return api_window_set_layout(window, layout);
 }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
