@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "plugin/host/buffer_sheet_requests.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
@@ -86,6 +87,19 @@ bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection
 bool host_request(tag<185>, uint64_t, uint32_t view) {
     return api_view_selection_has_multiple_non_empty_regions(view);
 }
+std::vector<uint32_t> host_request(tag<199>, uint64_t) { return api_buffers(); }
+std::vector<uint32_t> host_request(tag<200>, uint64_t, uint32_t buffer) { return api_buffer_views(buffer); }
+std::optional<uint32_t> host_request(tag<201>, uint64_t, uint32_t buffer) { return api_buffer_primary_view(buffer); }
+std::string host_request(tag<202>, uint64_t, uint32_t buffer) { return api_buffer_file_name(buffer); }
+uint32_t host_request(tag<205>, uint64_t, uint32_t sheet) { return api_sheet_window(sheet); }
+uint32_t host_request(tag<206>, uint64_t, uint32_t sheet) { return api_sheet_view(sheet); }
+std::string host_request(tag<207>, uint64_t, uint32_t sheet) { return api_sheet_file_name(sheet); }
+bool host_request(tag<208>, uint64_t, uint32_t sheet) { return api_sheet_is_semi_transient(sheet); }
+bool host_request(tag<209>, uint64_t, uint32_t sheet) { return api_sheet_is_transient(sheet); }
+bool host_request(tag<210>, uint64_t, uint32_t sheet) { return api_sheet_is_selected(sheet); }
+int32_t host_request(tag<211>, uint64_t, uint32_t sheet) { return api_sheet_group(sheet); }
+std::string host_request(tag<221>, uint64_t, uint32_t sheet) { return api_sheet_get_name(sheet); }
+bool host_request(tag<222>, uint64_t, uint32_t sheet, std::string const& name) { return api_sheet_set_name(sheet, name); }
 uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
 uint32_t host_request(tag<215>, uint64_t, uint32_t window) { return api_window_active_view(window); }
 uint32_t host_request(tag<216>, uint64_t) { return api_active_window(); }

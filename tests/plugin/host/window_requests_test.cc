@@ -2,49 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/window_layout_requests.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/plugin/host/plugin_window_fixture.h"
 #include "tests/support/json_values.h"
 
 namespace {
 
+class window_requests_threads : public host_testing::plugin_window_fixture {};
 using ids = std::vector<uint32_t>;
 using place = std::pair<int32_t, int32_t>;
-
-// The fixture's one window as the application's list.
-class window_requests_threads : public window_test::made_window_fixture, public plugin_window_source {
-protected:
-    void SetUp() override {
-        made_window_fixture::SetUp();
-        if (IsSkipped()) return;
-        set_plugin_window_source(this);
-        std::vector<uint32_t> const listed = api_windows();
-        ASSERT_EQ(listed.size(), 1u);
-        id = listed[0];
-    }
-    void TearDown() override { set_plugin_window_source(nullptr); }
-    std::vector<edit_window*> windows() const override { return {window.get()}; }
-    edit_window* current_window() const override { return window.get(); }
-
-    uint32_t sheet_of_view(uint32_t view) {
-        for (uint32_t sheet : api_window_sheets(id)) {
-            SP<::sheet> const s = find_sheet_by_id(sheet);
-            auto* text = dynamic_cast<text_sheet*>(s.get());
-            if (text && plugin_views().id_of(text->text_control()) == view) return sheet;
-        }
-        return 0;
-    }
-    // Opens a new file in the active group and answers its sheet.
-    uint32_t new_sheet() {
-        uint32_t const view = api_window_new_file(id, 0, "");
-        EXPECT_NE(view, 0u);
-        return sheet_of_view(view);
-    }
-
-    uint32_t id = 0;
-};
 
 TEST_F(window_requests_threads, a_file_opens_at_its_encoded_position_and_a_new_file_becomes_active) {
     EXPECT_EQ(api_active_window(), id);

@@ -11,18 +11,12 @@ import corvane_api
 OPEN_ENCODED_POSITION = 1
 
 
-def sheet_showing(window, view):
-    for sheet in corvane_api.window_sheets(window):
-        if corvane_api.window_get_sheet_index(window, sheet) != (-1, -1) and corvane_api.sheet_view(sheet) == view:
-            return sheet
-    return 0
-
-
 class E2eWindowsCommand(corvane.TextCommand):
     def run(self, edit):
         window = corvane_api.active_window()
         path = os.environ["E2E_WINDOWS_FILE"]
         opened = corvane_api.window_open_file(window, path + ":2:3", OPEN_ENCODED_POSITION, -1)
+        opened_sheet = corvane_api.window_active_sheet(window)
         caret = corvane_api.view_selection_get(opened, 0)
         print("e2e_windows opened caret %d active %s" % (caret.b, corvane_api.window_active_view(window) == opened),
               flush=True)
@@ -34,9 +28,10 @@ class E2eWindowsCommand(corvane.TextCommand):
         corvane_api.window_focus_group(window, 1)
         print("e2e_windows groups %d active %d" % (corvane_api.window_num_groups(window),
                                                    corvane_api.window_active_group(window)), flush=True)
-        sheet = corvane_api.window_active_sheet_in_group(window, 0)
-        corvane_api.window_move_sheets_to_group(window, [sheet], 1, 0, True)
-        corvane_api.window_move_sheets_to_group(window, [sheet], 7, 0, True)
-        print("e2e_windows moved to %s, group 1 holds %d" % (corvane_api.window_get_sheet_index(window, sheet),
+        corvane_api.window_move_sheets_to_group(window, [opened_sheet], 1, 0, True)
+        # A group that does not exist: the sheet stays.
+        corvane_api.window_move_sheets_to_group(window, [opened_sheet], 7, 0, True)
+        group, tab = corvane_api.window_get_sheet_index(window, opened_sheet)
+        print("e2e_windows moved to %d,%d group 1 holds %d" % (group, tab,
                                                              corvane_api.window_num_sheets_in_group(window, 1)),
               flush=True)
