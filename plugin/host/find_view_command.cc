@@ -2,8 +2,9 @@
 
 #include "tandril/text/control/tandril_text_control.h"
 
-command* find_view_command(tandril_text_control& control, substring name) {
-    if (command* found = control.find_command(name)) return found;
-    control* above = control.parent() ? control.parent()->parent() : nullptr;
+command* find_view_command(tandril_text_control& text_control, substring name) {
+    if (command* found = text_control.find_command(name)) return found;
+    control* parent = text_control.parent();
+    control* above = parent ? parent->parent() : nullptr;
     return above ? above->find_command(name) : nullptr;
 }

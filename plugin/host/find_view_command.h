@@ -8,4 +8,4 @@
 class command;
 class tandril_text_control;
 
-command* find_view_command(tandril_text_control& control, substring name);
+command* find_view_command(tandril_text_control& text_control, substring name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
