@@ -1,15 +1,20 @@
 #include "plugin/host/host_request_dispatch.h"
 
 #include <array>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
 #include "plugin/host/buffer_sheet_requests.h"
+#include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
+#include "plugin/python_version.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
+#include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
+#include "plugin/host/view_status_requests.h"
 #include "plugin/host/window_layout_requests.h"
 #include "plugin/host/window_requests.h"
 #include "plugin/transport/api_catalogue.h"
@@ -19,6 +24,11 @@ namespace {
 
 template <uint32_t Id>
 struct tag {};
+
+void release_plugin_objects(uint64_t runner_index, std::initializer_list<plugin_api::object_id> objects) {
+    for (plugin_api::object_id object : objects)
+        if (object) plugin_object_dec_ref(runner_python_version(runner_index), object);
+}
 
 // The handlers, by request id; every id without an overload here answers
 // its empty value.
@@ -60,6 +70,25 @@ std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<138>, uint
                                                                   optional_regions const& within) {
     return api_view_find_all_with_contents(view, pattern, flags, format, within);
 }
+void host_request(tag<155>, uint64_t runner_index, uint32_t view, std::string const& key,
+                  std::vector<SelectionRegion> const& regions, std::string const& scope, std::string const& icon,
+                  int32_t flags, std::vector<std::string> const& annotations, std::string const& color,
+                  plugin_api::object_id on_navigate, plugin_api::object_id on_close) {
+    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color});
+    // The annotations' callbacks are not held yet: the runner may let them go.
+    release_plugin_objects(runner_index, {on_navigate, on_close});
+}
+std::vector<SelectionRegion> host_request(tag<156>, uint64_t, uint32_t view, std::string const& key) {
+    return api_view_get_regions(view, key);
+}
+void host_request(tag<157>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_regions(view, key); }
+void host_request(tag<169>, uint64_t, uint32_t view, std::string const& key, std::string const& text) {
+    api_view_set_status(view, key, text);
+}
+std::string host_request(tag<170>, uint64_t, uint32_t view, std::string const& key) {
+    return api_view_get_status(view, key);
+}
+void host_request(tag<171>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_status(view, key); }
 std::vector<std::tuple<std::string, int32_t, int32_t>> host_request(tag<173>, uint64_t, uint32_t view) {
     return api_view_find_all_results(view);
 }
