@@ -12,6 +12,7 @@
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
+#include "plugin/host/view_fold_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
 #include "plugin/host/view_status_requests.h"
@@ -69,6 +70,19 @@ std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<138>, uint
                                                                   std::string const& format,
                                                                   optional_regions const& within) {
     return api_view_find_all_with_contents(view, pattern, flags, format, within);
+}
+bool host_request(tag<149>, uint64_t, uint32_t view, SelectionRegion region) { return api_view_is_folded(view, region); }
+std::vector<SelectionRegion> host_request(tag<150>, uint64_t, uint32_t view) { return api_view_folded_regions(view); }
+bool host_request(tag<151>, uint64_t, uint32_t view, SelectionRegion region) { return api_view_fold_region(view, region); }
+bool host_request(tag<152>, uint64_t, uint32_t view, std::vector<SelectionRegion> const& regions) {
+    return api_view_fold_regions(view, regions);
+}
+std::vector<SelectionRegion> host_request(tag<153>, uint64_t, uint32_t view, SelectionRegion region) {
+    return api_view_unfold_region(view, region);
+}
+std::vector<SelectionRegion> host_request(tag<154>, uint64_t, uint32_t view,
+                                          std::vector<SelectionRegion> const& regions) {
+    return api_view_unfold_regions(view, regions);
 }
 void host_request(tag<155>, uint64_t runner_index, uint32_t view, std::string const& key,
                   std::vector<SelectionRegion> const& regions, std::string const& scope, std::string const& icon,
