@@ -10,6 +10,7 @@
 #include "core/path_functions.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
+#include "plugin/host/register_plugin_view.h"
 #include "tandril/text/token/buffer/buffer_source.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -112,7 +113,7 @@ uint32_t api_sheet_window(uint32_t sheet_id) {
 uint32_t api_sheet_view(uint32_t sheet_id) {
     SP<sheet> const s = find_sheet_by_id(sheet_id);
     auto* text = dynamic_cast<text_sheet*>(s.get());
-    return text && text->text_control() ? plugin_views().register_control(text->text_control()) : 0;
+    return text ? register_plugin_view(text->text_control()) : 0;
 }
 
 std::string api_sheet_file_name(uint32_t sheet_id) {

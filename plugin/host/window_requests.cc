@@ -5,8 +5,8 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list.h"
 #include "app/window/sheets/sheet_list_group.h"
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
+#include "plugin/host/register_plugin_view.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ uint32_t sheet_id(sheet* s) { return plugin_sheet_ids().register_object(s); }
 
 uint32_t view_id(sheet* s) {
     auto* text = dynamic_cast<text_sheet*>(s);
-    return text && text->text_control() ? plugin_views().register_control(text->text_control()) : 0;
+    return text ? register_plugin_view(text->text_control()) : 0;
 }
 
 std::vector<uint32_t> sheet_ids(std::vector<SP<sheet>> const& sheets) {

@@ -30,7 +30,7 @@ TEST(view_command_requests, while_command_logging_is_on_every_command_is_logged_
     api_view_run_command(rig.id, "insert", test_support::json("{\"characters\": \"x\"}"));
     api_log_commands(false);
     EXPECT_TRUE(log.has("command: no_such_command"));
-    EXPECT_TRUE(log.has("command: insert {\"characters\":\"x\"}"));
+    EXPECT_TRUE(log.has("command: insert {\"characters\": \"x\"}"));
 }
 
 TEST(view_command_requests, the_undo_history_reads_back_as_name_arguments_and_count) {

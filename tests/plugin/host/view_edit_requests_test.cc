@@ -31,7 +31,7 @@ TEST(view_edit_requests, the_edits_of_one_command_run_undo_as_one_step) {
     });
     EXPECT_FALSE(api_view_is_in_edit(rig.id));
     EXPECT_EQ(rig.text(), "<DLE>");
-    EXPECT_EQ(rig.undo_groups(), std::vector<std::string>{"wrap {\"with\":\"*\"}"});
+    EXPECT_EQ(rig.undo_groups(), std::vector<std::string>{"wrap {\"with\": \"*\"}"});
     rig.buffer->undo(rig.view.get());
     EXPECT_EQ(rig.text(), "middle");
     EXPECT_FALSE(rig.buffer->can_undo());

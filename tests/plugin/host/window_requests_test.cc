@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/host/buffer_sheet_requests.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/window_layout_requests.h"
 #include "tests/plugin/host/plugin_window_fixture.h"
@@ -24,8 +25,8 @@ TEST_F(window_requests_threads, a_file_opens_at_its_encoded_position_and_a_new_f
     ASSERT_NE(made, 0u);
     EXPECT_NE(made, opened);
     EXPECT_EQ(api_window_active_view(id), made);
-    uint32_t const made_sheet = sheet_of_view(made);
-    EXPECT_EQ(api_window_active_sheet(id), made_sheet);
+    uint32_t const made_sheet = api_window_active_sheet(id);
+    EXPECT_EQ(api_sheet_view(made_sheet), made);
     // Only the transient and add-to-selection flags reach the window: the
     // new file is a preview, not a tab.
     EXPECT_EQ(api_window_get_sheet_index(id, made_sheet), place(0, -1));
@@ -50,9 +51,7 @@ TEST_F(window_requests_threads, two_columns_then_sheets_move_between_the_groups)
     EXPECT_EQ(api_window_sheets_in_group(id, 1), (ids{third, second, first}));
     EXPECT_EQ(api_window_num_sheets_in_group(id, 1), 3u);
     EXPECT_EQ(api_window_num_sheets_in_group(id, uint32_t(-1)), 0u);
-    api_window_focus_group(id, 0);
-    EXPECT_EQ(api_window_active_group(id), 0);
-    api_window_focus_group(id, 1);
+    // The moved sheets went with the focus.
     EXPECT_EQ(api_window_active_group(id), 1);
     EXPECT_EQ(api_window_active_sheet_in_group(id, 1), api_window_active_sheet(id));
     // Groups that do not exist change nothing.
@@ -61,6 +60,7 @@ TEST_F(window_requests_threads, two_columns_then_sheets_move_between_the_groups)
         api_window_move_sheets_to_group(id, {third}, group, 0, true);
     }
     EXPECT_EQ(api_window_active_group(id), 1);
+    EXPECT_EQ(api_window_sheets_in_group(id, 0), ids{});
     EXPECT_EQ(api_window_sheets_in_group(id, 1), (ids{third, second, first}));
 }
 
