@@ -29,11 +29,12 @@ void redraw_buffer(TextBuffer const* buffer, bool annotations) {
     });
 }
 
-SP<region_annotations> annotations_of(region_set_request const& request) {
+SP<region_annotations> annotations_of(region_set_request const& request, int64_t size) {
     SP<region_annotations> made(new region_annotations);
     size_t const count = std::min(request.regions.size(), request.annotations.size());
     for (size_t i = 0; i < count; ++i)
-        made->entries.push_back({request.regions[i].a, request.annotations[i], ++last_annotation_serial});
+        made->entries.push_back(
+            {std::clamp<int64_t>(request.regions[i].a, 0, size), request.annotations[i], ++last_annotation_serial});
     std::stable_sort(made->entries.begin(), made->entries.end(),
                      [](region_annotation const& x, region_annotation const& y) { return x.position < y.position; });
     made->color = request.annotation_color;
@@ -54,7 +55,10 @@ void api_view_add_regions(uint32_t view_id, std::string const& key, region_set_r
     TextBufferView* view = find_view_by_id(view_id);
     if (!view || key.empty()) return;
     region_entry entry;
-    for (SelectionRegion const& region : request.regions) entry.regions.add(region);
+    // Ends outside the text would reach the drawing as they are.
+    int64_t const size = view->buffer->size();
+    for (SelectionRegion const& region : request.regions)
+        entry.regions.add(SelectionRegion(std::clamp<int64_t>(region.a, 0, size), std::clamp<int64_t>(region.b, 0, size)));
     string_table& atoms = view->buffer->region_key_atoms();
     if (!request.scope.empty()) entry.scope_id = atoms.intern32(substring(request.scope));
     if (!request.icon.empty()) entry.icon_id = atoms.intern32(substring(region_icon_path(request.icon)));
@@ -62,7 +66,7 @@ void api_view_add_regions(uint32_t view_id, std::string const& key, region_set_r
     bool const annotated = !request.annotations.empty();
     if (annotated) {
         entry.flags |= region_has_annotations;
-        entry.annotations = annotations_of(request);
+        entry.annotations = annotations_of(request, size);
     }
     view->regions()[key_id(*view, key)] = std::move(entry);
     redraw_buffer(view->buffer.get(), annotated);

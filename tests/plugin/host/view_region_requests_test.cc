@@ -92,9 +92,9 @@ TEST(view_region_requests, regions_outside_the_text_and_views_that_are_gone_do_n
     {
         registered_view_rig rig("abc");
         api_view_add_regions(rig.id, "far", region_set_request{{{-5, 2}, {2, 1000}}, "s", "", 0, {"a", "b"}, ""});
-        // Kept as given: touching regions stay apart.
+        // Clamped to the text; touching regions stay apart.
         EXPECT_EQ(ends(api_view_get_regions(rig.id, "far")),
-                  (std::vector<std::pair<int64_t, int64_t>>{{-5, 2}, {2, 1000}}));
+                  (std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, 3}}));
         gone = rig.id;
     }
     api_view_add_regions(gone, "k", region_set_request{{{0, 1}}, "s", "", 0, {}, ""});
