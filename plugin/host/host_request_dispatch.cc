@@ -158,6 +158,9 @@ int32_t host_request(tag<230>, uint64_t, uint32_t window) { return api_window_ac
 int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
     return api_window_focus_group(window, group);
 }
+int32_t host_request(tag<232>, uint64_t, uint32_t window, uint32_t sheet) {
+    return api_window_focus_sheet(window, sheet);
+}
 std::pair<int32_t, int32_t> host_request(tag<236>, uint64_t, uint32_t window, uint32_t sheet) {
     return api_window_get_sheet_index(window, sheet);
 }
@@ -169,16 +172,37 @@ int32_t host_request(tag<240>, uint64_t, uint32_t window, std::vector<uint32_t> 
     return api_window_move_sheets_to_group(window, sheets, group, index, select);
 }
 std::vector<uint32_t> host_request(tag<241>, uint64_t, uint32_t window) { return api_window_sheets(window); }
+std::vector<uint32_t> host_request(tag<242>, uint64_t, uint32_t window, bool include_transient) {
+    return api_window_views(window, include_transient);
+}
 uint32_t host_request(tag<243>, uint64_t, uint32_t window, int32_t group) {
     return api_window_active_sheet_in_group(window, group);
+}
+uint32_t host_request(tag<244>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_active_view_in_group(window, group);
 }
 std::vector<uint32_t> host_request(tag<245>, uint64_t, uint32_t window, int32_t group) {
     return api_window_sheets_in_group(window, group);
 }
+std::vector<uint32_t> host_request(tag<246>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_views_in_group(window, group);
+}
 uint32_t host_request(tag<247>, uint64_t, uint32_t window, uint32_t group) {
     return api_window_num_sheets_in_group(window, group);
 }
+uint32_t host_request(tag<248>, uint64_t, uint32_t window, uint32_t group) {
+    return api_window_num_views_in_group(window, group);
+}
+uint32_t host_request(tag<249>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_transient_sheet_in_group(window, group);
+}
+uint32_t host_request(tag<250>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_transient_view_in_group(window, group);
+}
 std::vector<uint32_t> host_request(tag<252>, uint64_t, uint32_t window) { return api_window_selected_sheets(window); }
+std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_selected_sheets_in_group(window, group);
+}
 value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_layout(window); }
 int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
     return api_window_set_layout(window, layout);

@@ -28,6 +28,14 @@ std::vector<uint32_t> sheet_ids(std::vector<SP<sheet>> const& sheets) {
     return ids;
 }
 
+// The views of the text sheets among them.
+std::vector<uint32_t> view_ids(std::vector<SP<sheet>> const& sheets) {
+    std::vector<uint32_t> ids;
+    for (SP<sheet> const& s : sheets)
+        if (dynamic_cast<text_sheet*>(s.get())) ids.push_back(view_id(s.get()));
+    return ids;
+}
+
 }  // namespace
 
 uint32_t api_window_active_sheet(uint32_t window_id) {
@@ -107,6 +115,26 @@ int32_t api_window_move_sheets_to_group(uint32_t window_id, std::vector<uint32_t
     return 0;
 }
 
+int32_t api_window_focus_sheet(uint32_t window_id, uint32_t sheet) {
+    edit_window* window = find_window_by_id(window_id);
+    SP<::sheet> const found = find_sheet_by_id(sheet);
+    if (window && found) window->focus_sheet(found.get());
+    return 0;
+}
+
+std::vector<uint32_t> api_window_views(uint32_t window_id, bool include_transient) {
+    edit_window* window = find_window_by_id(window_id);
+    if (!window) return {};
+    std::vector<uint32_t> ids;
+    for (int32_t group = 0; group < window->sheet_list()->group_count(); ++group) {
+        sheet* transient = window->transient_sheet_in_group(group);
+        if (include_transient && dynamic_cast<text_sheet*>(transient)) ids.push_back(view_id(transient));
+        std::vector<uint32_t> const tabs = view_ids(window->sheets_in_group(group));
+        ids.insert(ids.end(), tabs.begin(), tabs.end());
+    }
+    return ids;
+}
+
 std::vector<uint32_t> api_window_sheets(uint32_t window_id) {
     edit_window* window = find_window_by_id(window_id);
     return window ? sheet_ids(window->sheets()) : std::vector<uint32_t>{};
@@ -115,6 +143,16 @@ std::vector<uint32_t> api_window_sheets(uint32_t window_id) {
 uint32_t api_window_active_sheet_in_group(uint32_t window_id, int32_t group) {
     edit_window* window = find_window_by_id(window_id);
     return window ? sheet_id(window->active_sheet_in_group(unsigned(group))) : 0;
+}
+
+uint32_t api_window_active_view_in_group(uint32_t window_id, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    return window ? view_id(window->active_sheet_in_group(unsigned(group))) : 0;
+}
+
+std::vector<uint32_t> api_window_views_in_group(uint32_t window_id, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    return window ? view_ids(window->sheets_in_group(group)) : std::vector<uint32_t>{};
 }
 
 std::vector<uint32_t> api_window_sheets_in_group(uint32_t window_id, int32_t group) {
@@ -131,4 +169,25 @@ uint32_t api_window_num_sheets_in_group(uint32_t window_id, uint32_t group) {
 std::vector<uint32_t> api_window_selected_sheets(uint32_t window_id) {
     edit_window* window = find_window_by_id(window_id);
     return window ? sheet_ids(window->selected_sheets()) : std::vector<uint32_t>{};
+}
+
+uint32_t api_window_num_views_in_group(uint32_t window_id, uint32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    if (!window || group >= uint32_t(window->sheet_list()->group_count())) return 0;
+    return uint32_t(view_ids(window->sheets_in_group(int32_t(group))).size());
+}
+
+uint32_t api_window_transient_sheet_in_group(uint32_t window_id, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    return window ? sheet_id(window->transient_sheet_in_group(group)) : 0;
+}
+
+uint32_t api_window_transient_view_in_group(uint32_t window_id, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    return window ? view_id(window->transient_sheet_in_group(group)) : 0;
+}
+
+std::vector<uint32_t> api_window_selected_sheets_in_group(uint32_t window_id, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    return window ? sheet_ids(window->selected_sheets_in_group(group)) : std::vector<uint32_t>{};
 }

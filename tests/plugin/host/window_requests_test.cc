@@ -31,6 +31,15 @@ TEST_F(window_requests_threads, a_file_opens_at_its_encoded_position_and_a_new_f
     // new file is a preview, not a tab.
     EXPECT_EQ(api_window_get_sheet_index(id, made_sheet), place(0, -1));
     EXPECT_EQ(api_window_sheets(id).size(), 1u);
+    EXPECT_EQ(api_window_transient_sheet_in_group(id, 0), made_sheet);
+    EXPECT_EQ(api_window_transient_view_in_group(id, 0), made);
+    EXPECT_EQ(api_window_transient_sheet_in_group(id, 5), 0u);
+    // The transient view comes first, and only when asked for.
+    EXPECT_EQ(api_window_views(id, true), (ids{made, opened}));
+    EXPECT_EQ(api_window_views(id, false), ids{opened});
+    EXPECT_EQ(api_window_views_in_group(id, 0), ids{opened});
+    EXPECT_EQ(api_window_num_views_in_group(id, 0), 1u);
+    EXPECT_EQ(api_window_num_views_in_group(id, uint32_t(-1)), 0u);
 }
 
 TEST_F(window_requests_threads, two_columns_then_sheets_move_between_the_groups) {
@@ -47,6 +56,8 @@ TEST_F(window_requests_threads, two_columns_then_sheets_move_between_the_groups)
     EXPECT_EQ(api_window_sheets_in_group(id, 0), ids{second});
     EXPECT_EQ(api_window_sheets_in_group(id, 1), (ids{third, first}));
     EXPECT_EQ(api_window_get_sheet_index(id, first), place(1, 1));
+    EXPECT_EQ(api_window_selected_sheets_in_group(id, 1), (ids{third, first}));
+    EXPECT_EQ(api_window_active_view_in_group(id, 1), api_window_active_view(id));
     api_window_set_sheet_index(id, second, 1, 1);
     EXPECT_EQ(api_window_sheets_in_group(id, 1), (ids{third, second, first}));
     EXPECT_EQ(api_window_num_sheets_in_group(id, 1), 3u);
