@@ -16,6 +16,7 @@
 #include "app/startup/app_menu_delegate.h"
 #include "app/startup/instance_requests.h"
 #include "app/startup/plugin_runner_start.h"
+#include "app/startup/plugin_window_list.h"
 #include "app/startup/project_switcher_opener.h"
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
@@ -80,6 +81,7 @@ application_window_list* start_windows(app_loader* loader) {
     auto* windows = new application_window_list(std::move(parts), loader->preferences(), loader->session_settings(),
                                                  loader->arguments()->safe_mode);
     windows->filter_opener = new project_switcher_opener(windows, parts_text);
+    set_plugin_window_source(new plugin_window_list(*windows));
     px_set_application_event_handler(new instance_requests(windows));
     px_set_menu_delegate(new app_menu_delegate([windows](substring name) { return windows->application_command(name); },
                                                loader->base()->key_bindings()));

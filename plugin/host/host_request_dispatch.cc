@@ -1,11 +1,23 @@
 #include "plugin/host/host_request_dispatch.h"
 
 #include <array>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
+#include "plugin/host/buffer_sheet_requests.h"
+#include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
-#include "plugin/host/view_requests.h"
+#include "plugin/python_version.h"
+#include "plugin/host/view_command_requests.h"
+#include "plugin/host/view_edit_requests.h"
+#include "plugin/host/view_find_requests.h"
+#include "plugin/host/view_fold_requests.h"
+#include "plugin/host/view_region_requests.h"
+#include "plugin/host/view_selection_requests.h"
+#include "plugin/host/view_status_requests.h"
+#include "plugin/host/window_layout_requests.h"
+#include "plugin/host/window_requests.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
 
@@ -14,22 +26,186 @@ namespace {
 template <uint32_t Id>
 struct tag {};
 
+void release_plugin_objects(uint64_t runner_index, std::initializer_list<plugin_api::object_id> objects) {
+    for (plugin_api::object_id object : objects)
+        if (object) plugin_object_dec_ref(runner_python_version(runner_index), object);
+}
+
 // The handlers, by request id; every id without an overload here answers
 // its empty value.
 void host_request(tag<1>, uint64_t runner_index) { api_plugin_runner_ready(runner_index); }
 void host_request(tag<2>, uint64_t runner_index, plugin_command_list const& commands) {
     api_plugin_runner_loaded_plugins(runner_index, commands);
 }
+using optional_regions = std::optional<std::vector<SelectionRegion>>;
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
     api_view_begin_edit(view, token, name, args);
 }
 int32_t host_request(tag<84>, uint64_t, uint32_t view, int32_t token) { return api_view_end_edit(view, token); }
+bool host_request(tag<85>, uint64_t, uint32_t view) { return api_view_is_in_edit(view); }
+int32_t host_request(tag<90>, uint64_t, uint32_t view, std::string const& name, value const& args) {
+    return api_view_run_command(view, name, args);
+}
 int32_t host_request(tag<111>, uint64_t, uint32_t view) { return api_view_selection_size(view); }
+bool host_request(tag<123>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
 int64_t host_request(tag<128>, uint64_t, uint32_t view, int32_t token, int64_t point, std::string const& text) {
     return api_view_insert(view, token, point, text);
 }
+void host_request(tag<129>, uint64_t, uint32_t view, int32_t token, SelectionRegion region) {
+    api_view_erase(view, token, region);
+}
+void host_request(tag<130>, uint64_t, uint32_t view, int32_t token, SelectionRegion region, std::string const& text) {
+    api_view_replace(view, token, region, text);
+}
+SelectionRegion host_request(tag<136>, uint64_t, uint32_t view, std::string const& pattern, int64_t start,
+                             int32_t flags) {
+    return api_view_find(view, pattern, start, flags);
+}
+std::vector<SelectionRegion> host_request(tag<137>, uint64_t, uint32_t view, std::string const& pattern,
+                                          int32_t flags, optional_regions const& within) {
+    return api_view_find_all(view, pattern, flags, within);
+}
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<138>, uint64_t, uint32_t view,
+                                                                  std::string const& pattern, int32_t flags,
+                                                                  std::string const& format,
+                                                                  optional_regions const& within) {
+    return api_view_find_all_with_contents(view, pattern, flags, format, within);
+}
+bool host_request(tag<149>, uint64_t, uint32_t view, SelectionRegion region) { return api_view_is_folded(view, region); }
+std::vector<SelectionRegion> host_request(tag<150>, uint64_t, uint32_t view) { return api_view_folded_regions(view); }
+bool host_request(tag<151>, uint64_t, uint32_t view, SelectionRegion region) { return api_view_fold_region(view, region); }
+bool host_request(tag<152>, uint64_t, uint32_t view, std::vector<SelectionRegion> const& regions) {
+    return api_view_fold_regions(view, regions);
+}
+std::vector<SelectionRegion> host_request(tag<153>, uint64_t, uint32_t view, SelectionRegion region) {
+    return api_view_unfold_region(view, region);
+}
+std::vector<SelectionRegion> host_request(tag<154>, uint64_t, uint32_t view,
+                                          std::vector<SelectionRegion> const& regions) {
+    return api_view_unfold_regions(view, regions);
+}
+void host_request(tag<155>, uint64_t runner_index, uint32_t view, std::string const& key,
+                  std::vector<SelectionRegion> const& regions, std::string const& scope, std::string const& icon,
+                  int32_t flags, std::vector<std::string> const& annotations, std::string const& color,
+                  plugin_api::object_id on_navigate, plugin_api::object_id on_close) {
+    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color});
+    // The annotations' callbacks are not held yet: the runner may let them go.
+    release_plugin_objects(runner_index, {on_navigate, on_close});
+}
+std::vector<SelectionRegion> host_request(tag<156>, uint64_t, uint32_t view, std::string const& key) {
+    return api_view_get_regions(view, key);
+}
+void host_request(tag<157>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_regions(view, key); }
+void host_request(tag<169>, uint64_t, uint32_t view, std::string const& key, std::string const& text) {
+    api_view_set_status(view, key, text);
+}
+std::string host_request(tag<170>, uint64_t, uint32_t view, std::string const& key) {
+    return api_view_get_status(view, key);
+}
+void host_request(tag<171>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_status(view, key); }
+std::vector<std::tuple<std::string, int32_t, int32_t>> host_request(tag<173>, uint64_t, uint32_t view) {
+    return api_view_find_all_results(view);
+}
+std::tuple<std::string, value, int32_t> host_request(tag<175>, uint64_t, uint32_t view, int32_t index,
+                                                     bool modifying_only) {
+    return api_view_command_history(view, index, modifying_only);
+}
+void host_request(tag<176>, uint64_t, uint32_t view) { api_view_selection_clear(view); }
+void host_request(tag<177>, uint64_t, uint32_t view, int64_t a, int64_t b, double xpos) {
+    api_view_selection_add_region(view, a, b, xpos);
+}
+void host_request(tag<178>, uint64_t, uint32_t view, int64_t point) { api_view_selection_add_point(view, point); }
+void host_request(tag<179>, uint64_t, uint32_t view, int64_t a, int64_t b) {
+    api_view_selection_subtract_region(view, a, b);
+}
+bool host_request(tag<180>, uint64_t, uint32_t view, int64_t a, int64_t b) {
+    return api_view_selection_contains(view, a, b);
+}
 SelectionRegion host_request(tag<181>, uint64_t, uint32_t view, int32_t index) {
     return api_view_selection_get(view, index);
+}
+void host_request(tag<182>, uint64_t, uint32_t view, int32_t index) { api_view_selection_erase(view, index); }
+bool host_request(tag<183>, uint64_t, uint32_t view) { return api_view_selection_has_empty_region(view); }
+bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
+bool host_request(tag<185>, uint64_t, uint32_t view) {
+    return api_view_selection_has_multiple_non_empty_regions(view);
+}
+std::vector<uint32_t> host_request(tag<199>, uint64_t) { return api_buffers(); }
+std::vector<uint32_t> host_request(tag<200>, uint64_t, uint32_t buffer) { return api_buffer_views(buffer); }
+std::optional<uint32_t> host_request(tag<201>, uint64_t, uint32_t buffer) { return api_buffer_primary_view(buffer); }
+std::string host_request(tag<202>, uint64_t, uint32_t buffer) { return api_buffer_file_name(buffer); }
+uint32_t host_request(tag<205>, uint64_t, uint32_t sheet) { return api_sheet_window(sheet); }
+uint32_t host_request(tag<206>, uint64_t, uint32_t sheet) { return api_sheet_view(sheet); }
+std::string host_request(tag<207>, uint64_t, uint32_t sheet) { return api_sheet_file_name(sheet); }
+bool host_request(tag<208>, uint64_t, uint32_t sheet) { return api_sheet_is_semi_transient(sheet); }
+bool host_request(tag<209>, uint64_t, uint32_t sheet) { return api_sheet_is_transient(sheet); }
+bool host_request(tag<210>, uint64_t, uint32_t sheet) { return api_sheet_is_selected(sheet); }
+int32_t host_request(tag<211>, uint64_t, uint32_t sheet) { return api_sheet_group(sheet); }
+std::string host_request(tag<221>, uint64_t, uint32_t sheet) { return api_sheet_get_name(sheet); }
+bool host_request(tag<222>, uint64_t, uint32_t sheet, std::string const& name) { return api_sheet_set_name(sheet, name); }
+uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
+uint32_t host_request(tag<215>, uint64_t, uint32_t window) { return api_window_active_view(window); }
+uint32_t host_request(tag<216>, uint64_t) { return api_active_window(); }
+std::vector<uint32_t> host_request(tag<217>, uint64_t) { return api_windows(); }
+uint32_t host_request(tag<224>, uint64_t, uint32_t window, uint32_t flags, std::string const& syntax) {
+    return api_window_new_file(window, flags, syntax);
+}
+uint32_t host_request(tag<225>, uint64_t, uint32_t window, std::string const& path, uint32_t flags, int32_t group) {
+    return api_window_open_file(window, path, flags, group);
+}
+int32_t host_request(tag<229>, uint64_t, uint32_t window) { return api_window_num_groups(window); }
+int32_t host_request(tag<230>, uint64_t, uint32_t window) { return api_window_active_group(window); }
+int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_focus_group(window, group);
+}
+int32_t host_request(tag<232>, uint64_t, uint32_t window, uint32_t sheet) {
+    return api_window_focus_sheet(window, sheet);
+}
+std::pair<int32_t, int32_t> host_request(tag<236>, uint64_t, uint32_t window, uint32_t sheet) {
+    return api_window_get_sheet_index(window, sheet);
+}
+int32_t host_request(tag<238>, uint64_t, uint32_t window, uint32_t sheet, int32_t group, int32_t index) {
+    return api_window_set_sheet_index(window, sheet, group, index);
+}
+int32_t host_request(tag<240>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets, int32_t group,
+                     int32_t index, bool select) {
+    return api_window_move_sheets_to_group(window, sheets, group, index, select);
+}
+std::vector<uint32_t> host_request(tag<241>, uint64_t, uint32_t window) { return api_window_sheets(window); }
+std::vector<uint32_t> host_request(tag<242>, uint64_t, uint32_t window, bool include_transient) {
+    return api_window_views(window, include_transient);
+}
+uint32_t host_request(tag<243>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_active_sheet_in_group(window, group);
+}
+uint32_t host_request(tag<244>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_active_view_in_group(window, group);
+}
+std::vector<uint32_t> host_request(tag<245>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_sheets_in_group(window, group);
+}
+std::vector<uint32_t> host_request(tag<246>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_views_in_group(window, group);
+}
+uint32_t host_request(tag<247>, uint64_t, uint32_t window, uint32_t group) {
+    return api_window_num_sheets_in_group(window, group);
+}
+uint32_t host_request(tag<248>, uint64_t, uint32_t window, uint32_t group) {
+    return api_window_num_views_in_group(window, group);
+}
+uint32_t host_request(tag<249>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_transient_sheet_in_group(window, group);
+}
+uint32_t host_request(tag<250>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_transient_view_in_group(window, group);
+}
+std::vector<uint32_t> host_request(tag<252>, uint64_t, uint32_t window) { return api_window_selected_sheets(window); }
+std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t group) {
+    return api_window_selected_sheets_in_group(window, group);
+}
+value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_layout(window); }
+int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
+    return api_window_set_layout(window, layout);
 }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);

@@ -23,6 +23,11 @@ public:
     // Every registered control drops its command list, so the next lookup
     // builds it again with the plug-in commands of now.
     void clear_commands();
+    // Every registered control, in id order.
+    template <typename Visit>
+    void for_each_control(Visit const& visit) const {
+        for (auto const& [id, control] : controls) visit(*control);
+    }
 
     // A token for one plug-in command's run, bound to no view yet; counts
     // from 1 and wraps after the largest u32 back to 1.

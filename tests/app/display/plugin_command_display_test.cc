@@ -5,32 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "tests/support/editor_program_test.h"
+#include "tests/app/display/plugin_program_test.h"
 
 namespace {
 
-class plugin_commands : public test_support::editor_program_test {
+class plugin_commands : public test_support::plugin_program_test {
 protected:
-    std::string packages_folder() const {
-        for (std::string const& change : rig.environment())
-            if (change.rfind("HOME=", 0) == 0) return change.substr(5) + "/.config/corvane-text/Packages";
-        return "";
-    }
-    // The test package, and the 3.3 runner off: its packages run in 3.14.
     void install_packages() {
-        std::filesystem::path const packages = packages_folder();
-        ASSERT_FALSE(packages.empty());
-        std::filesystem::create_directories(packages / "E2E");
-        std::filesystem::create_directories(packages / "User");
-        std::filesystem::copy_file(E2E_PACKAGE_DIR "/e2e.py", packages / "E2E/e2e.py",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(packages / "User/Preferences.corvane-settings") << "{\"disable_plugin_runner_3.3\": true}\n";
-        std::ofstream(packages / "User/Default.corvane-keymap")
-            << "[{\"keys\": [\"ctrl+alt+h\"], \"command\": \"e2e_insert\"}]\n";
+        plugin_program_test::install_packages({"e2e.py"},
+                                              "[{\"keys\": [\"ctrl+alt+h\"], \"command\": \"e2e_insert\"}]\n");
     }
 };
 

@@ -14,44 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/display/screen_image.h"
 #include "tests/support/editor_program_test.h"
 
 namespace {
 
-struct image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// A binary PPM as import writes it.
-image read_ppm(std::string const& path) {
-    image out;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    in >> magic >> out.width >> out.height >> max;
-    in.get();
-    if (magic != "P6" || max != 255 || out.width <= 0 || out.height <= 0) return {};
-    out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-    in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
-    return out;
-}
-
-// Pixels within 40 of that colour in each channel (the base theme's badge
-// images are antialiased), in the columns [left, right).
-int count_colour(image const& shot, unsigned colour, int left, int right) {
-    int found = 0;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = std::max(left, 0); x < right && x < shot.width; ++x) {
-            unsigned char const* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
-            bool near = true;
-            for (int c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - int((colour >> (16 - 8 * c)) & 0xff)) <= 40;
-            found += near;
-        }
-    }
-    return found;
-}
+using test_support::count_colour;
+using test_support::image;
+using test_support::read_ppm;
 
 class side_bar_program : public test_support::editor_program_test {
 protected:

@@ -1,0 +1,161 @@
+#include "plugin/host/buffer_sheet_requests.h"
+
+#include <set>
+
+#include "app/window/edit_window.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_list.h"
+#include "app/window/sheets/sheet_list_group.h"
+#include "core/path_functions.h"
+#include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/plugin_windows.h"
+#include "plugin/host/register_plugin_view.h"
+#include "tandril/text/token/buffer/buffer_source.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+
+namespace {
+
+std::vector<edit_window*> all_windows() {
+    plugin_window_source* source = current_plugin_window_source();
+    return source ? source->windows() : std::vector<edit_window*>{};
+}
+
+// Tabs and transient sheets of every window, in the list's order.
+template <typename Visit>
+void for_each_sheet(Visit const& visit) {
+    for (edit_window* window : all_windows()) {
+        for (SP<sheet> const& s : window->sheets()) visit(*window, *s);
+        for (SP<sheet> const& s : window->sheet_list()->transient_sheets()) visit(*window, *s);
+    }
+}
+
+TextBuffer* find_buffer_by_id(uint32_t buffer_id) {
+    TextBuffer* found = nullptr;
+    for_each_sheet([&](edit_window&, sheet& s) {
+        auto* text = dynamic_cast<text_sheet*>(&s);
+        if (!found && text && text->buffer() && text->buffer()->id() == buffer_id) found = text->buffer();
+    });
+    return found;
+}
+
+// Where the first window holding the sheet has it.
+struct sheet_place {
+    edit_window* window = nullptr;
+    int32_t group = -1;
+    int64_t tab = -1;
+    bool transient = false;
+};
+
+sheet_place place_of(sheet* s) {
+    sheet_place place;
+    if (!s) return place;
+    for (edit_window* window : all_windows())
+        if (window->sheet_list()->find(s, &place.group, &place.tab, &place.transient)) {
+            place.window = window;
+            return place;
+        }
+    return {};
+}
+
+// The control of a view when a text control shows it.
+uint32_t view_id_of(TextBufferView const* view) {
+    uint32_t id = 0;
+    for_each_sheet([&](edit_window&, sheet& s) {
+        auto* text = dynamic_cast<text_sheet*>(&s);
+        if (!id && text && text->text_control() && text->text_control()->current_view().get() == view)
+            id = plugin_views().id_of(text->text_control());
+    });
+    return id;
+}
+
+}  // namespace
+
+std::vector<uint32_t> api_buffers() {
+    std::set<uint32_t> seen;
+    std::vector<uint32_t> ids;
+    for_each_sheet([&](edit_window&, sheet& s) {
+        auto* text = dynamic_cast<text_sheet*>(&s);
+        if (text && text->buffer() && seen.insert(text->buffer()->id()).second) ids.push_back(text->buffer()->id());
+    });
+    return ids;
+}
+
+std::vector<uint32_t> api_buffer_views(uint32_t buffer_id) {
+    TextBuffer* buffer = find_buffer_by_id(buffer_id);
+    if (!buffer) return {};
+    std::vector<uint32_t> ids;
+    for (TextBufferView const* view : buffer->views())
+        if (uint32_t const id = view_id_of(view)) ids.push_back(id);
+    return ids;
+}
+
+std::optional<uint32_t> api_buffer_primary_view(uint32_t buffer_id) {
+    TextBuffer* buffer = find_buffer_by_id(buffer_id);
+    if (!buffer || buffer->views().empty()) return std::nullopt;
+    uint32_t const id = view_id_of(buffer->views().front());
+    return id ? std::optional<uint32_t>(id) : std::nullopt;
+}
+
+std::string api_buffer_file_name(uint32_t buffer_id) {
+    TextBuffer* buffer = find_buffer_by_id(buffer_id);
+    if (!buffer || !buffer->source() || buffer->source()->path().empty()) return "";
+    return convert_to_native_path(buffer->source()->path());
+}
+
+uint32_t api_sheet_window(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    sheet_place const place = place_of(s.get());
+    return place.window ? plugin_window_ids().id_of(place.window) : 0;
+}
+
+uint32_t api_sheet_view(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    auto* text = dynamic_cast<text_sheet*>(s.get());
+    return text ? register_plugin_view(text->text_control()) : 0;
+}
+
+std::string api_sheet_file_name(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    if (!s) return "";
+    std::string const name = s->file_name();
+    return name.empty() ? name : convert_to_native_path(name);
+}
+
+bool api_sheet_is_semi_transient(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    return s && s->is_semi_transient();
+}
+
+bool api_sheet_is_transient(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    sheet_place const place = place_of(s.get());
+    return place.window && place.transient && place.tab == -1;
+}
+
+bool api_sheet_is_selected(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    sheet_place const place = place_of(s.get());
+    if (!place.window) return false;
+    if (place.transient) return true;
+    sheet_list::group* group = place.window->sheet_list()->group_at(place.group);
+    return group && group->is_selected(place.tab);
+}
+
+int32_t api_sheet_group(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    return place_of(s.get()).group;
+}
+
+std::string api_sheet_get_name(uint32_t sheet_id) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    return s ? s->name().str() : "";
+}
+
+bool api_sheet_set_name(uint32_t sheet_id, std::string const& name) {
+    SP<sheet> const s = find_sheet_by_id(sheet_id);
+    if (!s || name.find_first_of("\r\n") != std::string::npos) return false;
+    s->set_name(substring(name));
+    return true;
+}
