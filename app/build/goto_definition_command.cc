@@ -130,7 +130,7 @@ std::vector<definition_location> find_open_definitions(edit_window& window, subs
         for (symbol_region const& d : text->symbols(1)) {
             if (substring(d.name) != symbol || (kind && int64_t(d.kind) != *kind)) continue;
             row_column const at = buffer->row_col(d.region.begin());
-            out.push_back({s, text->display_path() + ":" + std::to_string(at.row + 1) + ":" +
+            out.push_back({s, "", text->display_path() + ":" + std::to_string(at.row + 1) + ":" +
                                   std::to_string(at.column + 1),
                            at.row, at.column});
         }

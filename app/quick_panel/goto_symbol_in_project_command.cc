@@ -11,7 +11,6 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "core/main_thread_queue.h"
 #include "index/symbols/project_symbol_rows.h"
-#include "index/syntax_hash.h"
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "tandril/text/services/text_services.h"
@@ -28,12 +27,9 @@ constexpr char const frame_classes[] = "overlay_control goto_symbol_in_project k
 // How often a panel waiting for a collation looks again.
 constexpr int collation_poll_ms = 50;
 
+// The records name their syntax by the hash of its symbol name.
 syntax_name_table syntax_names_of(TextServices* text) {
-    syntax_name_table names;
-    if (!text || !text->catalogue) return names;
-    for (SyntaxCatalogue::syntax_listing const& s : text->catalogue->list_syntaxes())
-        names.emplace(syntax_hash(substring(s.name)), s.name);
-    return names;
+    return text && text->catalogue ? text->catalogue->symbol_names_by_hash() : syntax_name_table();
 }
 
 class quiet_handler final : public filter_window::handler {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/value.h"
 #include "index/symbols/symbol_index.h"
 
 class app_window;

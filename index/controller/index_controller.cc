@@ -46,7 +46,7 @@ struct builder_start {
     SP<word_index> words;
     SP<crawl_storage> storage;
     index_build_job work;
-    function<void(std::string const&)> messages;
+    std::function<void(std::string const&)> messages;
     function<void() &&> finished;
 };
 
@@ -145,7 +145,9 @@ void index_controller::start_if_possible() {
         if (job->started()) restart_pending = true;
         return;
     }
-    job = SP<crawler>(new crawler(parts.storage, parts.messages));
+    function<void(std::string const&)> lines;
+    if (parts.messages) lines = [messages = parts.messages](std::string const& line) { messages(line); };
+    job = SP<crawler>(new crawler(parts.storage, std::move(lines)));
     if (!parts.worker_command.program.empty()) job->worker_command = parts.worker_command;
     px_run_on_main_thread([self = SP<index_controller>(this), scheduled = job] { self->start_indexing(scheduled); },
                           parts.start_delay_ms);

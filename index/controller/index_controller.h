@@ -14,6 +14,7 @@
 // controller alive by count while they are pending.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,15 +53,15 @@ struct index_controller_parts {
     SP<settings> preferences;
     SP<crawl_storage> storage;
     // The window's message log: the crawler's lines, the builder's report.
-    function<void(std::string const&)> messages;
+    std::function<void(std::string const&)> messages;
     // The window's task list: the running crawler shown and taken away.
     function<void(crawler*)> task_added;
     function<void(crawler*)> task_removed;
     // The stamp of the installed syntaxes (0 when none is given).
-    function<uint64_t()> syntax_stamp;
+    std::function<uint64_t()> syntax_stamp;
     // Whether a file name selects a syntax worth indexing (plain text,
     // JSON and YAML are not); all are without it.
-    function<bool(substring)> known_extension;
+    std::function<bool(substring)> known_extension;
     // The indexing workers' program and folders; the editor's when empty.
     crawl_worker_command worker_command;
     int start_delay_ms = 1000;

@@ -177,8 +177,9 @@ TEST_F(goto_symbol_in_project_threads, the_index_and_unsaved_definitions_are_lis
 
     ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
     drain();
-    EXPECT_EQ(listed(), (strings{"Shape [Tern]", "fresh [Tern]", "helper [Tern]", "run [Tern]"}))
-        << "run is in the index and in the open document, and listed once";
+    EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "fresh [Tern Script]", "helper [Tern Script]",
+                                 "lib [Tern Script]", "main [Tern Script]", "run [Tern Script]"}))
+        << "main and run are in the index and in the open document, and listed once";
 
     // helper's file is not open: the index tells where it is.
     choose(U"helper");
@@ -194,6 +195,22 @@ TEST_F(goto_symbol_in_project_threads, the_index_and_unsaved_definitions_are_lis
     EXPECT_EQ(where(), "main.tern 3:3") << "the unsaved definition in the open document";
 }
 
+TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fills_when_it_ends) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    SP<symbol_index> index = addon->symbol_index();
+    // As the builder marks a full collation.
+    index->set_collating(true);
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    ASSERT_NE(panel(), nullptr) << "the panel opens at once";
+    EXPECT_EQ(listed(), strings{});
+    index->set_collating(false);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
+    EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
+                                 "main [Tern Script]", "run [Tern Script]"}));
+}
+
 TEST_F(goto_symbol_in_project_threads, with_indexing_off_only_the_open_documents_are_listed) {
     make_project_window(false);
     text_sheet* main_sheet = open_text(project + "/main.tern");
@@ -204,7 +221,7 @@ TEST_F(goto_symbol_in_project_threads, with_indexing_off_only_the_open_documents
     EXPECT_EQ(addon->index()->current_crawler(), nullptr);
     ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
     drain();
-    EXPECT_EQ(listed(), strings{"run [Tern]"});
+    EXPECT_EQ(listed(), (strings{"main [Tern Script]", "run [Tern Script]"}));
 }
 
 TEST(goto_definition_arguments, the_modifiers_of_the_choosing_event_become_flags) {

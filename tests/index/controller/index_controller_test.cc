@@ -23,6 +23,7 @@
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "index/controller/index_catalogue_folders.h"
+#include "index/syntax_hash.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/support/temporary_folder.h"
@@ -97,6 +98,8 @@ struct controller_rig {
         };
         parts.task_added = [this](crawler*) { ++jobs_started; };
         parts.known_extension = [](substring name) { return name.ends_with(".tern"); };
+        // A record is current only under the stamp it was made with.
+        parts.syntax_stamp = [] { return make_syntax_stamp(1, 2); };
         parts.worker_command = {program, {temp.path() + "/data", temp.path() + "/local", temp.path() + "/builtin"}};
         controller = SP<index_controller>(new index_controller(std::move(parts)));
     }
@@ -157,7 +160,7 @@ void write_project(controller_rig& rig) {
     write_bytes(rig.file("notes.txt"), "fn plain(\n");
 }
 
-TEST(index_controller, the_first_job_collates_every_indexed_file) {
+TEST(index_controller_threads, the_first_job_collates_every_indexed_file) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -173,7 +176,7 @@ TEST(index_controller, the_first_job_collates_every_indexed_file) {
     ASSERT_NE(rig.controller->word_index(), nullptr);
 }
 
-TEST(index_controller, a_saved_file_is_sent_alone_in_an_incremental_job_after_the_delay) {
+TEST(index_controller_threads, a_saved_file_is_sent_alone_in_an_incremental_job_after_the_delay) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -198,7 +201,7 @@ TEST(index_controller, a_saved_file_is_sent_alone_in_an_incremental_job_after_th
         << "the changed directory's files go to the crawler, which finds one current";
 }
 
-TEST(index_controller, a_removed_file_leaves_the_index_in_an_incremental_job) {
+TEST(index_controller_threads, a_removed_file_leaves_the_index_in_an_incremental_job) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -212,7 +215,7 @@ TEST(index_controller, a_removed_file_leaves_the_index_in_an_incremental_job) {
     EXPECT_EQ(rig.lines_containing(" with 0 new and 1 removed files").size(), 1u);
 }
 
-TEST(index_controller, a_change_while_a_job_runs_marks_a_restart_that_rebuilds_everything) {
+TEST(index_controller_threads, a_change_while_a_job_runs_marks_a_restart_that_rebuilds_everything) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -231,7 +234,7 @@ TEST(index_controller, a_change_while_a_job_runs_marks_a_restart_that_rebuilds_e
 }
 
 // Synthetic removals: the ids of files that were never on disk.
-TEST(index_controller, more_removals_than_the_bound_make_the_next_job_a_full_rebuild) {
+TEST(index_controller_threads, more_removals_than_the_bound_make_the_next_job_a_full_rebuild) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -254,7 +257,7 @@ TEST(index_controller, more_removals_than_the_bound_make_the_next_job_a_full_reb
     EXPECT_EQ(rig.definitions("alpha"), 1u);
 }
 
-TEST(index_controller, a_project_at_the_sanity_limit_indexes_nothing) {
+TEST(index_controller_threads, a_project_at_the_sanity_limit_indexes_nothing) {
     struct case_ {
         int64_t limit;
         size_t definitions;
@@ -273,7 +276,7 @@ TEST(index_controller, a_project_at_the_sanity_limit_indexes_nothing) {
     }
 }
 
-TEST(index_controller, switching_index_files_off_cancels_the_job_and_empties_the_indexes) {
+TEST(index_controller_threads, switching_index_files_off_cancels_the_job_and_empties_the_indexes) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
@@ -301,7 +304,7 @@ TEST(index_controller, switching_index_files_off_cancels_the_job_and_empties_the
     EXPECT_EQ(rig.definitions("beta_two"), 1u);
 }
 
-TEST(index_controller, an_unchanged_pattern_list_does_nothing_and_a_new_one_rebuilds) {
+TEST(index_controller_threads, an_unchanged_pattern_list_does_nothing_and_a_new_one_rebuilds) {
     controller_rig rig;
     write_project(rig);
     rig.open_project();
