@@ -23,7 +23,7 @@
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "index/controller/index_catalogue_folders.h"
-#include "index/syntax_hash.h"
+#include "index/index_records.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/support/temporary_folder.h"
@@ -98,8 +98,8 @@ struct controller_rig {
         };
         parts.task_added = [this](crawler*) { ++jobs_started; };
         parts.known_extension = [](substring name) { return name.ends_with(".tern"); };
-        // A record is current only under the stamp it was made with.
-        parts.syntax_stamp = [] { return make_syntax_stamp(1, 2); };
+        // A record is current only under the stamp the workers made it with.
+        parts.syntax_stamp = [this] { return workers_stamp; };
         parts.worker_command = {program, {temp.path() + "/data", temp.path() + "/local", temp.path() + "/builtin"}};
         controller = SP<index_controller>(new index_controller(std::move(parts)));
     }
@@ -151,6 +151,7 @@ struct controller_rig {
     std::mutex lines_lock;
     std::vector<std::string> lines;
     int jobs_started = 0;
+    uint64_t workers_stamp = 0;
 };
 
 void write_project(controller_rig& rig) {
@@ -183,6 +184,11 @@ TEST(index_controller_threads, a_saved_file_is_sent_alone_in_an_incremental_job_
     ASSERT_TRUE(rig.settle(1));
     rig.storage->take_records();
     int const jobs_before = rig.jobs_started;
+    // The stamp of the packages the workers load, as the editor's own
+    // packages give it in a real window.
+    file_record_header header;
+    ASSERT_TRUE(read_file_record_header(*rig.storage, substring(rig.file("src/b.tern")), &header));
+    rig.workers_stamp = header.stamp;
 
     write_bytes(rig.file("src/a.tern"), "module a\nfn alpha(\nfn alpha_two(\n");
     rig.folders->rescan(substring(rig.file("src")));
