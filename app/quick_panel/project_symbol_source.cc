@@ -1,6 +1,8 @@
 #include "app/quick_panel/project_symbol_source.h"
 
+#include "app/quick_panel/parallel_filter_entries.h"
 #include "app/quick_panel/symbol_kind_names.h"
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "index/symbols/project_symbol_rows.h"
 #include "ui/filter/filter_line_control.h"
@@ -14,7 +16,7 @@ constexpr size_t longest_name = 65535;
 
 project_symbol_source::project_symbol_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena,
                                              SP<::symbol_index> from, std::vector<detail> made_details)
-    : filter_source(std::move(entries), std::move(arena), "quick_panel", 0, nullptr),
+    : filter_source(std::move(entries), std::move(arena), "quick_panel", 0, global_task_pool()),
       index(std::move(from)),
       details(std::move(made_details)) {
     set_single_label(true);
@@ -59,17 +61,25 @@ SP<control> project_symbol_source::create_row_control(int row) {
 SP<project_symbol_source> make_project_symbol_source(std::vector<project_symbol_row> const& rows,
                                                      SP<::symbol_index> index) {
     auto arena = std::make_unique<memory_arena>(65536);
-    std::vector<filter_entry> entries;
+    std::vector<substring> names;
     std::vector<project_symbol_source::detail> details;
-    entries.reserve(rows.size());
+    names.reserve(rows.size());
     details.reserve(rows.size());
+    // Most rows name the same few syntaxes, as views of one table: one copy
+    // of each joined list.
+    std::vector<substring> const* joined_from = nullptr;
+    substring joined;
     for (project_symbol_row const& row : rows) {
         substring name = row.name;
         if (name.length() > longest_name) name = name.substr(0, longest_name);
-        entries.push_back(make_filter_entry(name, arena.get(), true));
-        std::string const joined = symbol_row_detail(row);
-        details.push_back({dupstr(substring(joined), arena.get()), row.kind, row.letter});
+        names.push_back(name);
+        if (!joined_from || *joined_from != row.syntaxes) {
+            joined = dupstr(substring(symbol_row_detail(row)), arena.get());
+            joined_from = &row.syntaxes;
+        }
+        details.push_back({joined, row.kind, row.letter});
     }
+    std::vector<filter_entry> entries = make_filter_entries(names, arena.get(), global_task_pool());
     return SP<project_symbol_source>(
         new project_symbol_source(std::move(entries), std::move(arena), std::move(index), std::move(details)));
 }

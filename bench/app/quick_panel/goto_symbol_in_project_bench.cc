@@ -63,7 +63,7 @@ struct built_index {
             std::vector<index_symbol_record> records;
             for (int d = 0; d < definitions_per_file; ++d) file_names.push_back(random_name(random));
             for (std::size_t d = 0; d < file_names.size(); ++d)
-                records.push_back({int32_t(d + 1), 4, substring(file_names[d]), 1, 1, 3, 'f'});
+                records.push_back({int32_t(d + 1), 4, substring(file_names[d]), 1, 0, 3, 'f'});
             std::string const path = symbol_test::project_folder::path_of(file);
             storage->put(path, symbol_test::stored_record(records, 1));
             job.files.push_back({dupstr(substring(path), &paths), id, 0, 0});
