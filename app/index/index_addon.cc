@@ -53,13 +53,12 @@ index_addon::index_addon(SP<settings> preferences, TextServices* text_services, 
       window(owner),
       file_system(files),
       make_command(std::move(maker)),
+      folder_list(owner.folder_list()),
+      progress(owner.progress_controller()),
       git(owner.git_repo_registry()) {
     parts.preferences = std::move(preferences);
     if (!parts.storage) parts.storage = shared_crawl_storage();
-    if (::progress_controller* progress = window.progress_controller()) {
-        SP<::progress_controller> log(progress);
-        parts.messages = [log](std::string const& line) { log->report_message(line); };
-    }
+    if (progress) parts.messages = [log = progress](std::string const& line) { log->report_message(line); };
     parts.task_added = [this](crawler* job) { show_task(job); };
     parts.task_removed = [this](crawler* job) { hide_task(job); };
     parts.syntax_stamp = [services = text] {
@@ -70,21 +69,21 @@ index_addon::index_addon(SP<settings> preferences, TextServices* text_services, 
     parts.known_extension = [services = text](substring name) { return indexed_syntax_for(services, name); };
     controller = SP<index_controller>(new index_controller(std::move(parts)));
     if (git) git->add_listener(this);
-    if (::folder_list* list = window.folder_list()) {
-        folder_callback = list->add_change_callback([this] { follow_folders(); });
+    if (folder_list) {
+        folder_callback = folder_list->add_change_callback([this] { follow_folders(); });
         follow_folders();
     }
 }
 
 index_addon::~index_addon() {
-    if (::folder_list* list = window.folder_list()) list->remove_change_callback(folder_callback);
+    if (folder_list) folder_list->remove_change_callback(folder_callback);
     catalogues.reset();
     controller->stop_crawler(false);
     if (git) git->remove_listener(this);
 }
 
 void index_addon::follow_folders() {
-    ::folder_list* list = window.folder_list();
+    ::folder_list* list = folder_list.get();
     std::vector<index_catalogue_folders::folder> now;
     std::vector<std::string> paths;
     for (int i = 0; list && i < list->folder_count(); ++i) {
@@ -103,14 +102,14 @@ void index_addon::follow_folders() {
 
 void index_addon::show_task(crawler* job) {
     auto made = std::make_unique<crawler_task>(job);
-    if (::progress_controller* progress = window.progress_controller()) progress->add_task(made.get());
+    if (progress) progress->add_task(made.get());
     tasks[job] = std::move(made);
 }
 
 void index_addon::hide_task(crawler* job) {
     auto const found = tasks.find(job);
     if (found == tasks.end()) return;
-    if (::progress_controller* progress = window.progress_controller()) progress->remove_task(found->second.get());
+    if (progress) progress->remove_task(found->second.get());
     tasks.erase(found);
 }
 

@@ -21,6 +21,8 @@ class TextServices;
 class async_file_system;
 class crawler_task;
 class index_catalogue_folders;
+class folder_list;
+class progress_controller;
 
 class index_addon final : public app_addon, private vcs_change_listener {
 public:
@@ -58,6 +60,9 @@ private:
     app_window& window;
     async_file_system* const file_system;
     command_maker make_command;
+    // Held, since the window lets its folders and tasks go before its add-ons.
+    SP<::folder_list> folder_list;
+    SP<::progress_controller> progress;
     SP<git_repo_registry> git;
     std::unique_ptr<index_catalogue_folders> catalogues;
     std::vector<std::string> folder_paths;
