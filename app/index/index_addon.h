@@ -63,6 +63,7 @@ private:
     // Held, since the window lets its folders and tasks go before its add-ons.
     SP<::folder_list> folder_list;
     SP<::progress_controller> progress;
+    SP<settings> window_settings;
     SP<git_repo_registry> git;
     std::unique_ptr<index_catalogue_folders> catalogues;
     std::vector<std::string> folder_paths;

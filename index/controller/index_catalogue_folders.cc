@@ -17,7 +17,8 @@ index_catalogue_folders::index_catalogue_folders(async_file_system* file_system,
     // ".git" stays in the tree, hidden, as the other catalogues of a window keep it.
     std::vector<parsed_pattern> const keep{parse_pattern(".git")};
     for (size_t i = 0; i < entries.size(); ++i) {
-        SP<catalogue> made(new catalogue(file_system, entries[i].path, {}, {}, {}, keep, keep, true,
+        SP<catalogue> made(new catalogue(file_system, entries[i].path, entries[i].files, entries[i].dirs,
+                                         entries[i].binary, keep, keep, true,
                                          detect_path_functions(substring(entries[i].path), false),
                                          new first_scan(alive), 2));
         made->tag = i;

@@ -19,6 +19,10 @@ public:
         std::string path;
         // The folder's own "index_include_patterns" and "index_exclude_patterns".
         include_exclude_filter filter;
+        // What the window's catalogues leave out or mark binary there.
+        include_exclude_filter files;
+        include_exclude_filter dirs;
+        std::vector<parsed_pattern> binary;
     };
 
     // Catalogues are made over every folder at once; `controller` must

@@ -71,7 +71,7 @@ void save_to_visible(benchmark::State& state) {
     parts.worker_command = {program, {temp.path() + "/data", temp.path() + "/local", builtin_packages}};
     SP<index_controller> controller(new index_controller(std::move(parts)));
     auto folders = std::make_unique<index_catalogue_folders>(
-        &file_system, std::vector<index_catalogue_folders::folder>{{root, {}}}, controller.get());
+        &file_system, std::vector<index_catalogue_folders::folder>{{root, {}, {}, {}, {}}}, controller.get());
     auto defined = [&](std::string const& name) {
         SP<symbol_index> index = controller->symbol_index();
         return index && index->count_definitions(substring(name)) == 1;

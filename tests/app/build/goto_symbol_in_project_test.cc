@@ -89,7 +89,7 @@ protected:
         drain();
     }
 
-    void make_project_window(bool index_files) {
+    void make_project_window(bool index_files, value_array folder_excludes = {}) {
         index_preferences->set("index_files", value::make_bool(index_files));
         window = new_window(addon_factory([this](app_window& w) {
             std::vector<SP<app_addon>> made = make_empty_addons(w);
@@ -111,6 +111,7 @@ protected:
         for (int i = 0; i < 4; ++i) drain();
         panes->add_overlays(*window, *window->pane(0));
         native.attach_root(window.get());
+        window->window_settings()->set("folder_exclude_patterns", value(std::move(folder_excludes)));
         window->folder_list()->add_folder(substring(project));
     }
 
@@ -207,6 +208,17 @@ TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fi
     EXPECT_EQ(listed(), strings{});
     index->set_collating(false);
     ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
+    EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
+                                 "main [Tern Script]", "run [Tern Script]"}));
+}
+
+TEST_F(goto_symbol_in_project_threads, folders_the_window_leaves_out_are_not_indexed) {
+    index_test::write_bytes(project + "/build/out.tern", "module out\nfn generated(\n");
+    make_project_window(true, value_array{value("build")});
+    ASSERT_TRUE(indexed());
+    EXPECT_EQ(addon->symbol_index()->count_definitions("generated"), 0u);
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
     EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
                                  "main [Tern Script]", "run [Tern Script]"}));
 }

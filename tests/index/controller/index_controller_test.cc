@@ -114,7 +114,7 @@ struct controller_rig {
 
     void open_project() {
         folders = std::make_unique<index_catalogue_folders>(
-            &file_system, std::vector<index_catalogue_folders::folder>{{temp.path() + "/proj", {}}}, controller.get());
+            &file_system, std::vector<index_catalogue_folders::folder>{{temp.path() + "/proj", {}, {}, {}, {}}}, controller.get());
     }
 
     // Waits until the controller has no job and the builder has reported.
