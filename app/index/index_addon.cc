@@ -85,6 +85,8 @@ index_addon::index_addon(SP<settings> preferences, TextServices* text_services, 
     };
     parts.known_extension = [services = text](substring name) { return indexed_syntax_for(services, name); };
     controller = SP<index_controller>(new index_controller(std::move(parts)));
+    if (text && text->catalogue) packages_changed.observe(&text->catalogue->change_value);
+    if (text && text->meta_info) packages_changed.observe(text->meta_info.get());
     if (git) git->add_listener(this);
     if (folder_list) {
         folder_callback = folder_list->add_change_callback([this] { follow_folders(); });

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "index/controller/index_controller.h"
 #include "ui/filter/filter_state.h"
+#include "ui/observe/observer.h"
 #include "vcs/git_repo_registry.h"
 
 class TextServices;
@@ -69,6 +70,8 @@ private:
     std::vector<std::string> folder_paths;
     uint64_t folder_callback = 0;
     std::unordered_map<crawler*, std::unique_ptr<crawler_task>> tasks;
+    // Other syntax packages make every stored record stale.
+    observer packages_changed{[this] { controller->restart(); }};
 };
 
 // The window's index add-on, or null when it has none of this kind.

@@ -223,6 +223,17 @@ TEST_F(goto_symbol_in_project_threads, folders_the_window_leaves_out_are_not_ind
                                  "main [Tern Script]", "run [Tern Script]"}));
 }
 
+TEST_F(goto_symbol_in_project_threads, other_syntax_packages_rebuild_the_index) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    ASSERT_EQ(addon->index()->current_crawler(), nullptr);
+    // As the catalogue announces a rescan that found other packages.
+    text->catalogue->change_value.set(text->catalogue->change_value.current() + 1, false);
+    EXPECT_NE(addon->index()->current_crawler(), nullptr);
+    EXPECT_TRUE(addon->index()->next_is_full_rebuild());
+    ASSERT_TRUE(indexed());
+}
+
 TEST_F(goto_symbol_in_project_threads, with_indexing_off_only_the_open_documents_are_listed) {
     make_project_window(false);
     text_sheet* main_sheet = open_text(project + "/main.tern");
