@@ -70,6 +70,11 @@ public:
     // waits up to 500 ms for each worker to end.
     void cancel(bool wait);
 
+    bool started() const { return state.load() != 0; }
+    bool cancelled() const { return state.load() == 2; }
+    // The job's files, paths in its arena; set by start.
+    std::vector<crawl_file> const& job_files() const { return files; }
+
     // Files handed to workers over files to index; 0 before the count.
     double progress() const;
     char const* progress_text() const { return "Indexing Files"; }

@@ -3,7 +3,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "app/index/index_addon.h"
 #include "app/quick_panel/quick_panel_overlay.h"
+#include "app/window/folders/folder_list.h"
 #include "app/window/commands/window_command.h"
 #include "app/window/edit_window.h"
 #include "app/window/panes/pane_container_control.h"
@@ -50,7 +52,7 @@ unsigned open_flags(value const& args) {
 }
 
 void open_definition(edit_window& window, definition_location const& at, unsigned flags) {
-    std::string const path = at.in->file_name();
+    std::string const path = at.in ? at.in->file_name() : at.path;
     if (!path.empty()) {
         window.open_file(path + ":" + std::to_string(at.row + 1) + ":" + std::to_string(at.column + 1), 0, -1,
                          flags);
@@ -102,6 +104,7 @@ public:
         if (symbol.empty()) symbol = symbol_at_caret(*window);
         if (symbol.empty()) return;
         std::vector<definition_location> found = find_open_definitions(*window, substring(symbol), kind_arg(args));
+        if (found.empty()) found = find_project_definitions(*window, substring(symbol), kind_arg(args));
         if (found.empty()) {
             notification_manager()->set_status("No definition of " + symbol + " found");
         } else if (found.size() == 1) {
@@ -127,10 +130,31 @@ std::vector<definition_location> find_open_definitions(edit_window& window, subs
         for (symbol_region const& d : text->symbols(1)) {
             if (substring(d.name) != symbol || (kind && int64_t(d.kind) != *kind)) continue;
             row_column const at = buffer->row_col(d.region.begin());
-            out.push_back({s, text->display_path() + ":" + std::to_string(at.row + 1) + ":" +
+            out.push_back({s, "", text->display_path() + ":" + std::to_string(at.row + 1) + ":" +
                                   std::to_string(at.column + 1),
                            at.row, at.column});
         }
+    }
+    return out;
+}
+
+std::vector<definition_location> find_project_definitions(edit_window& window, substring symbol,
+                                                          std::optional<int64_t> kind) {
+    index_addon* addon = find_index_addon(window);
+    SP<symbol_index> index = addon ? addon->symbol_index() : nullptr;
+    if (!index || !window.folder_list() || (kind && (*kind < 0 || *kind > 255))) return {};
+    excluded_paths open;
+    for (SP<sheet> const& s : window.sheets()) {
+        if (auto* text = dynamic_cast<text_sheet*>(s.get()); text && text->buffer()) open.insert(text->file_name());
+    }
+    std::vector<symbol_location> found;
+    index->find_by_name(window.folder_list()->display_names(), symbol, kind ? uint8_t(*kind) : 0, 0, {}, open,
+                        &found);
+    std::vector<definition_location> out;
+    for (symbol_location const& at : found) {
+        out.push_back({nullptr, at.path,
+                       at.display_name + ":" + std::to_string(at.row) + ":" + std::to_string(at.column),
+                       at.row - 1, at.column - 1});
     }
     return out;
 }

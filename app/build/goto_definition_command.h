@@ -2,7 +2,8 @@
 // "goto_definition": where a symbol is defined among the documents open in
 // the window. The symbol is the "symbol" argument, else the selected text
 // or the word at the caret; "kind" (a symbol kind id) narrows the
-// definitions to that kind. One definition is opened at once, several are
+// definitions to that kind. Without one in the open documents the project
+// index is asked. One definition is opened at once, several are
 // offered in the quick panel, none is said on the status bar.
 // "side_by_side", "clear_to_right" and "replace" open the file as the
 // goto-anything modifiers do.
@@ -22,11 +23,17 @@ class edit_window;
 class sheet;
 
 struct definition_location {
-    SP<sheet> in;  // the open document that defines it
+    SP<sheet> in;  // the open document that defines it; null for a project file
+    std::string path;  // the project file, when not open
     std::string caption;
     int64_t row = 0;  // from 0
     int64_t column = 0;
 };
+
+// The definitions of `symbol` in the project files the window's index
+// holds, the open documents left out.
+std::vector<definition_location> find_project_definitions(edit_window& window, substring symbol,
+                                                          std::optional<int64_t> kind);
 
 // The definitions of `symbol` in the window's open documents: the active
 // one first, then the others in tab order, each document once, in text

@@ -10,7 +10,9 @@
 #include "app/find/find_addon.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
+#include "app/index/index_addon.h"
 #include "app/quick_panel/goto_anything_addon.h"
+#include "app/quick_panel/goto_symbol_in_project_command.h"
 #include "app/quick_panel/overlay_pane_context.h"
 #include "app/window/edit_window.h"
 #include "app/startup/app_menu_delegate.h"
@@ -66,6 +68,12 @@ application_window_list* start_windows(app_loader* loader) {
     });
     addons->set_maker(addon_find, [](addon_parts const&, app_window& window, app_addon*) {
         return make_find_addon(window);
+    });
+    addons->set_maker(addon_index, [](addon_parts const& made, app_window& window, app_addon*) {
+        edit_window* w = window.as_edit_window();
+        return SP<app_addon>(new index_addon(made.preferences, made.text, window,
+                                             w ? w->services().file_system : nullptr,
+                                             &make_goto_symbol_in_project_command));
     });
     addons->set_maker(addon_goto, [](addon_parts const& made, app_window& window, app_addon* find) {
         auto* finder = dynamic_cast<find_addon*>(find);
