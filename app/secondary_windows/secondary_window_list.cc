@@ -1,6 +1,7 @@
 #include "app/secondary_windows/secondary_window_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/control/control.h"
 #include "ui/theme/palette.h"
@@ -22,9 +23,10 @@ SP<title_bar_control> secondary_window_list::wrap_secondary_content(control* con
     return root;
 }
 
-void secondary_window_list::add_secondary_window(window* native) {
+void secondary_window_list::add_secondary_window(window* native, function<void()> gone) {
     native->set_handler(this);
-    open_.push_back({SP<title_bar_control>(dynamic_cast<title_bar_control*>(native->root_control())), native});
+    open_.push_back(
+        {SP<title_bar_control>(dynamic_cast<title_bar_control*>(native->root_control())), native, std::move(gone)});
 }
 
 void secondary_window_list::set_theme(theme* t) {
@@ -63,5 +65,8 @@ void secondary_window_list::close_all() {
 
 void secondary_window_list::closed(window* gone) {
     auto found = std::find_if(open_.begin(), open_.end(), [gone](entry const& e) { return e.native == gone; });
-    if (found != open_.end()) open_.erase(found);
+    if (found == open_.end()) return;
+    function<void()> const tell = std::move(found->gone);
+    open_.erase(found);
+    if (tell) tell();
 }

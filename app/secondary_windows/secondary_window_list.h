@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
 #include "platform/interfaces/window.h"
 #include "render/color.h"
@@ -27,8 +28,9 @@ public:
     // A title bar around the content; with a theme both carry its lightness
     // and the title bar's subtree gets it.
     static SP<title_bar_control> wrap_secondary_content(control* content, theme* t);
-    // The list handles the window from now on.
-    void add_secondary_window(window* native);
+    // The list handles the window from now on; `gone` (optional) runs when
+    // the native window is gone.
+    void add_secondary_window(window* native, function<void()> gone = nullptr);
 
     void set_theme(theme* t);
     void apply_lightness(color background);
@@ -48,6 +50,7 @@ private:
     struct entry {
         SP<title_bar_control> root;
         window* native;
+        function<void()> gone;
     };
     std::vector<entry> open_;
 };

@@ -68,10 +68,6 @@ update_window::update_window(parts made)
     show_text();
 }
 
-update_window::~update_window() {
-    if (made_with.gone) made_with.gone(this);
-}
-
 void update_window::set_result(update_result const& checked) {
     checked_.emplace(checked);
     show_text();
@@ -109,14 +105,15 @@ void update_window::open_update_url(bool enabled) {
 }
 
 SP<update_window> show_update_window(window* parent, window_factory* factory, secondary_window_list* list, theme* t,
-                                     update_window::parts made_with, update_result const* checked) {
+                                     update_window::parts made_with, update_result const* checked,
+                                     function<void()> gone) {
     SP<update_window> content(new update_window(std::move(made_with)));
     if (checked) content->set_result(*checked);
     SP<title_bar_control> root = secondary_window_list::wrap_secondary_content(content.get(), t);
     window* native = factory->create_window(parent, "Update", update_window_flags, root.get(), to_device_pixels(500),
                                             to_device_pixels(190));
     if (!native) return nullptr;
-    list->add_secondary_window(native);
+    list->add_secondary_window(native, std::move(gone));
     native->show(true);
     return content;
 }

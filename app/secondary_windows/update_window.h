@@ -26,12 +26,9 @@ public:
         // The periodic-check switch as it stands, and where a toggle goes.
         bool periodic = true;
         function<void(bool)> set_periodic;
-        // Runs when the window is gone.
-        function<void(update_window*)> gone;
     };
 
     explicit update_window(parts made_with);
-    ~update_window() override;
 
     // The check's answer; until one comes the window says it is checking.
     void set_result(update_result const& checked);
@@ -61,7 +58,8 @@ private:
     SP<button_control> changelog_;
 };
 
-// Opens the window, with the answer when there is one; null when the
-// factory makes no window.
+// Opens the window, with the answer when there is one; `gone` runs when its
+// native window is gone. Null when the factory makes no window.
 SP<update_window> show_update_window(window* parent, window_factory* factory, secondary_window_list* list, theme* t,
-                                     update_window::parts made_with, update_result const* checked);
+                                     update_window::parts made_with, update_result const* checked,
+                                     function<void()> gone);

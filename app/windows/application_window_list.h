@@ -214,8 +214,6 @@ private:
     std::vector<std::unique_ptr<command>> application_commands;
     secondary_window_list secondary_windows_;
     SP<periodic_update_check> update_check_;
+    // Cleared when its native window is gone.
     update_window* update_window_ = nullptr;
-    // What outlives the list (an update window a late answer still holds)
-    // reaches it only while this lives.
-    std::shared_ptr<application_window_list*> self_ = std::make_shared<application_window_list*>(this);
 };

@@ -32,8 +32,8 @@ bool application_window_list::start_update_checks() {
 }
 
 void application_window_list::check_for_updates_now() {
-    if (::window* native = update_window_ ? update_window_->window() : nullptr) {
-        native->show(true);
+    if (update_window_) {
+        if (::window* native = update_window_->window()) native->show(true);
         return;
     }
     SP<update_window> shown = show_update(nullptr);
@@ -48,19 +48,15 @@ SP<update_window> application_window_list::show_update(update_result const* chec
     update_window::parts parts;
     parts.build = made_with.build_number;
     parts.periodic = periodic_checks_on(*preferences_);
-    std::weak_ptr<application_window_list*> owner = self_;
-    parts.set_periodic = [owner](bool on) {
-        if (auto list = owner.lock()) (*list)->set_update_check_preference(on);
-    };
-    parts.gone = [owner](update_window* going) {
-        auto list = owner.lock();
-        if (!list || (*list)->update_window_ != going) return;
-        (*list)->update_window_ = nullptr;
-        if ((*list)->update_check_) (*list)->update_check_->window_open = false;
+    parts.set_periodic = [this](bool on) { set_update_check_preference(on); };
+    // Only one is open at a time, so the one that goes is the one named here.
+    auto gone = [this] {
+        update_window_ = nullptr;
+        if (update_check_) update_check_->window_open = false;
     };
     edit_window* parent = active_window();
     SP<update_window> shown = show_update_window(parent ? parent->window() : nullptr, made_with.factory,
-                                                 &secondary_windows_, theme_.get(), std::move(parts), checked);
+                                                 &secondary_windows_, theme_.get(), std::move(parts), checked, gone);
     if (!shown) return nullptr;
     // The secondary list holds it until its native window is gone.
     update_window_ = shown.get();
