@@ -70,7 +70,7 @@ void show_document_window(async_file_system* files, window_factory* factory, sec
                           document_window_kind const& kind, std::string const& path, function<void(window*)> opened) {
     files->read_file(path, document_size_limit)
         .then(&px_main_work_queue(), [factory, list, t = std::move(t), &kind, path,
-                                      opened = std::move(opened)](std::optional<std::string> const& text) {
+                                      opened = std::move(opened)](std::optional<std::string> const& text) mutable {
             window* native = nullptr;
             if (!text) {
                 log_helper() << kind.unreadable << path;

@@ -66,7 +66,7 @@ void secondary_window_list::close_all() {
 void secondary_window_list::closed(window* gone) {
     auto found = std::find_if(open_.begin(), open_.end(), [gone](entry const& e) { return e.native == gone; });
     if (found == open_.end()) return;
-    function<void()> const tell = std::move(found->gone);
+    function<void()> tell = std::move(found->gone);
     open_.erase(found);
     if (tell) tell();
 }
