@@ -91,7 +91,7 @@ input_event escape(bool pressed) {
     return e;
 }
 
-class secondary_windows : public ::testing::Test {
+class secondary_windows_threads : public ::testing::Test {
 protected:
     void SetUp() override { SKIP_WITHOUT_PINNED_FONTS(); }
     window* open_about(theme* t = nullptr) {
@@ -102,7 +102,7 @@ protected:
     secondary_window_list list;
 };
 
-TEST_F(secondary_windows, the_list_forgets_a_closed_window_and_keeps_the_others_in_order) {
+TEST_F(secondary_windows_threads, the_list_forgets_a_closed_window_and_keeps_the_others_in_order) {
     window* first = open_about();
     window* second = open_about();
     window* third = open_about();
@@ -121,7 +121,7 @@ TEST_F(secondary_windows, the_list_forgets_a_closed_window_and_keeps_the_others_
     for (auto const& w : factory.made) EXPECT_TRUE(w->closed);
 }
 
-TEST_F(secondary_windows, the_about_window_opens_another_each_time_sized_to_its_content) {
+TEST_F(secondary_windows_threads, the_about_window_opens_another_each_time_sized_to_its_content) {
     window* first = open_about();
     window* second = open_about();
     ASSERT_TRUE(first && second);
@@ -142,13 +142,13 @@ TEST_F(secondary_windows, the_about_window_opens_another_each_time_sized_to_its_
     EXPECT_EQ(factory.made[0]->handler, &list);
 }
 
-TEST_F(secondary_windows, a_window_the_factory_does_not_make_is_not_listed) {
+TEST_F(secondary_windows_threads, a_window_the_factory_does_not_make_is_not_listed) {
     factory.refuse = true;
     EXPECT_EQ(open_about(), nullptr);
     EXPECT_TRUE(list.windows().empty());
 }
 
-TEST_F(secondary_windows, escape_closes_on_its_press_and_swallows_its_release) {
+TEST_F(secondary_windows_threads, escape_closes_on_its_press_and_swallows_its_release) {
     window* w = open_about();
     ASSERT_TRUE(w);
     control* content = content_of(w);
@@ -162,7 +162,7 @@ TEST_F(secondary_windows, escape_closes_on_its_press_and_swallows_its_release) {
     EXPECT_TRUE(list.windows().empty());
 }
 
-TEST_F(secondary_windows, each_close_command_closes_the_window) {
+TEST_F(secondary_windows_threads, each_close_command_closes_the_window) {
     for (char const* name : {"cancel", "close_window", "close"}) {
         window* w = open_about();
         ASSERT_TRUE(w);
@@ -174,7 +174,7 @@ TEST_F(secondary_windows, each_close_command_closes_the_window) {
     EXPECT_TRUE(list.windows().empty());
 }
 
-TEST_F(secondary_windows, a_theme_change_reaches_every_open_window_with_its_lightness) {
+TEST_F(secondary_windows_threads, a_theme_change_reaches_every_open_window_with_its_lightness) {
     SP<plain_theme> light(new plain_theme(0xffeeeeeeu));
     SP<plain_theme> dark(new plain_theme(0xff101010u));
     window* w = open_about(light.get());
@@ -191,14 +191,14 @@ TEST_F(secondary_windows, a_theme_change_reaches_every_open_window_with_its_ligh
     EXPECT_TRUE(w->root_control()->attributes() & attr_file_dark);
 }
 
-TEST_F(secondary_windows, the_files_come_from_the_program_folder_or_the_build_tree) {
+TEST_F(secondary_windows_threads, the_files_come_from_the_program_folder_or_the_build_tree) {
     EXPECT_EQ(attribution_path(false), get_executable_path() + "/attribution.txt");
     EXPECT_EQ(attribution_path(true), get_builtin_packages_path() + "/../third_party/attribution.html");
     EXPECT_EQ(changelog_path(false, "stable", "/../notes/"), get_executable_path() + "/changelog.txt");
     EXPECT_EQ(changelog_path(true, "stable", "/../notes/"), get_builtin_packages_path() + "/../notes/stable_release_notes.html");
 }
 
-class document_windows : public secondary_windows {
+class document_windows_threads : public secondary_windows_threads {
 protected:
     // Opens the kind over the path and waits until the read came back.
     window* open(document_window_kind const& kind, std::string const& path, SP<theme> t = nullptr) {
@@ -220,7 +220,7 @@ protected:
     default_file_system files{&px_main_work_queue(), 1};
 };
 
-TEST_F(document_windows, the_document_is_shown_in_the_themes_colours) {
+TEST_F(document_windows_threads, the_document_is_shown_in_the_themes_colours) {
     SP<plain_theme> dark(new plain_theme(0xff302010u));
     std::string const path = write("notes.html", "<h1>4216</h1><p>Fixed a crash.</p>");
     window* w = open(changelog_window_kind, path, dark);
@@ -242,7 +242,7 @@ TEST_F(document_windows, the_document_is_shown_in_the_themes_colours) {
     EXPECT_GT(content->document()->size_constraints(400, 0).preferred.y, 0);
 }
 
-TEST_F(document_windows, an_unreadable_file_is_logged_and_opens_nothing) {
+TEST_F(document_windows_threads, an_unreadable_file_is_logged_and_opens_nothing) {
     struct {
         document_window_kind const* kind;
         char const* line;
@@ -260,7 +260,7 @@ TEST_F(document_windows, an_unreadable_file_is_logged_and_opens_nothing) {
     EXPECT_TRUE(list.windows().empty());
 }
 
-TEST_F(document_windows, each_opening_makes_one_more_window) {
+TEST_F(document_windows_threads, each_opening_makes_one_more_window) {
     std::string const path = write("attribution.html", "<p>Licences</p>");
     window* first = open(attribution_window_kind, path);
     window* second = open(attribution_window_kind, path);

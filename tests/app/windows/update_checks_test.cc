@@ -165,9 +165,9 @@ TEST_F(update_checks_threads, the_box_turns_the_daily_check_off_in_the_users_pre
     EXPECT_NE(found->second.bytes.find("\"update_check\": false"), std::string::npos) << found->second.bytes;
 }
 
-class update_checks : public window_test::window_list_fixture {};
+class update_checks_no_server_threads : public window_test::window_list_fixture {};
 
-TEST_F(update_checks, without_a_server_no_daily_check_starts) {
+TEST_F(update_checks_no_server_threads, without_a_server_no_daily_check_starts) {
     make_list();
     list->next_update_check = 0;
     EXPECT_FALSE(list->start_update_checks());
