@@ -25,16 +25,16 @@ public:
     std::vector<std::string> shown;
 };
 
-class dialog_commands : public window_test::application_commands_fixture {};
+class dialog_commands_threads : public window_test::application_commands_fixture {};
 
-TEST_F(dialog_commands, paths_expand_the_packages_folder_and_the_platform) {
+TEST_F(dialog_commands_threads, paths_expand_the_packages_folder_and_the_platform) {
     EXPECT_EQ(expand_application_variables("${packages}/User/${platform}.txt"),
               get_packages_path() + "/User/Linux.txt");
     EXPECT_EQ(expand_application_variables("plain"), "plain");
     EXPECT_EQ(expand_application_variables(""), "");
 }
 
-TEST_F(dialog_commands, a_recent_folder_is_named_by_index_and_only_a_valid_one_shows) {
+TEST_F(dialog_commands_threads, a_recent_folder_is_named_by_index_and_only_a_valid_one_shows) {
     std::string const older = folder.path() + "/older";
     std::string const newer = folder.path() + "/newer";
     list->folder_history().add(std::string(older));
@@ -53,7 +53,7 @@ TEST_F(dialog_commands, a_recent_folder_is_named_by_index_and_only_a_valid_one_s
     }
 }
 
-TEST_F(dialog_commands, open_dir_hands_the_expanded_folder_to_the_file_manager) {
+TEST_F(dialog_commands_threads, open_dir_hands_the_expanded_folder_to_the_file_manager) {
     recorded_uris uris;
     command& open_dir = named("open_dir");
     EXPECT_FALSE(open_dir.is_enabled(test_support::json("{}")));
@@ -70,7 +70,7 @@ TEST_F(dialog_commands, open_dir_hands_the_expanded_folder_to_the_file_manager) 
     EXPECT_EQ(uris.shown, std::vector<std::string>{uri});
 }
 
-TEST_F(dialog_commands, the_dialog_commands_have_their_captions) {
+TEST_F(dialog_commands_threads, the_dialog_commands_have_their_captions) {
     EXPECT_EQ(named("prompt_open_file").caption(value()), "Open File");
     EXPECT_EQ(named("prompt_open_folder").caption(value()), "Open Folder");
 }

@@ -32,7 +32,7 @@ struct fixed_task final : task_progress {
 
 std::u32string text_of(tandril_widget_control* widget) { return widget->current_view()->buffer->text(); }
 
-class secondary_window_commands : public window_test::application_commands_fixture {
+class secondary_window_commands_threads : public window_test::application_commands_fixture {
 protected:
     void SetUp() override {
         application_commands_fixture::SetUp();
@@ -44,19 +44,19 @@ protected:
     }
     progress_window* open_progress() {
         named("show_progress_window").run(value());
-        window* w = list->secondary_windows().find_window_showing("progress_window");
+        ::window* w = list->secondary_windows().find_window_showing("progress_window");
         if (!w) return nullptr;
         return dynamic_cast<progress_window*>(static_cast<title_bar_control*>(w->root_control())->content());
     }
     // Every window the factory made for the secondary list, in order.
     std::vector<handled_window*> secondary() {
         std::vector<handled_window*> out;
-        for (window* w : list->secondary_windows().windows()) out.push_back(static_cast<handled_window*>(w));
+        for (::window* w : list->secondary_windows().windows()) out.push_back(static_cast<handled_window*>(w));
         return out;
     }
 };
 
-TEST_F(secondary_window_commands, the_indexing_status_window_opens_once_and_is_raised_again) {
+TEST_F(secondary_window_commands_threads, the_indexing_status_window_opens_once_and_is_raised_again) {
     progress_window* first = open_progress();
     ASSERT_NE(first, nullptr);
     progress_window* again = open_progress();
@@ -66,7 +66,7 @@ TEST_F(secondary_window_commands, the_indexing_status_window_opens_once_and_is_r
     EXPECT_EQ(factory.asked.back(), "Indexing Status 1 720x360");
 }
 
-TEST_F(secondary_window_commands, the_about_window_opens_again_on_each_run) {
+TEST_F(secondary_window_commands_threads, the_about_window_opens_again_on_each_run) {
     named("show_about_window").run(value());
     named("show_about_window").run(value());
     EXPECT_EQ(secondary().size(), 2u);
@@ -75,14 +75,14 @@ TEST_F(secondary_window_commands, the_about_window_opens_again_on_each_run) {
     EXPECT_EQ(secondary().size(), 1u);
 }
 
-TEST_F(secondary_window_commands, a_changelog_that_is_missing_opens_nothing) {
+TEST_F(secondary_window_commands_threads, a_changelog_that_is_missing_opens_nothing) {
     named("show_changelog").run(value());
     named("show_attribution").run(value());
     drain();
     EXPECT_TRUE(secondary().empty()) << "the test program has neither file";
 }
 
-TEST_F(secondary_window_commands, without_tasks_the_status_is_idle_and_nothing_animates) {
+TEST_F(secondary_window_commands_threads, without_tasks_the_status_is_idle_and_nothing_animates) {
     progress_window* w = open_progress();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->status()->text(), "Idle");
@@ -90,7 +90,7 @@ TEST_F(secondary_window_commands, without_tasks_the_status_is_idle_and_nothing_a
     EXPECT_EQ(w->find_animation(progress_window::update_animation_kind), nullptr);
 }
 
-TEST_F(secondary_window_commands, running_tasks_show_their_mean_and_animate_until_they_end) {
+TEST_F(secondary_window_commands_threads, running_tasks_show_their_mean_and_animate_until_they_end) {
     progress_window* w = open_progress();
     ASSERT_NE(w, nullptr);
     fixed_task a, b;
@@ -109,7 +109,7 @@ TEST_F(secondary_window_commands, running_tasks_show_their_mean_and_animate_unti
     EXPECT_EQ(w->status()->text(), "Idle");
 }
 
-TEST_F(secondary_window_commands, the_box_writes_index_files_and_follows_the_preference) {
+TEST_F(secondary_window_commands_threads, the_box_writes_index_files_and_follows_the_preference) {
     progress_window* w = open_progress();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->indexing_box()->is_checked()) << "indexing is on by default";
@@ -124,7 +124,7 @@ TEST_F(secondary_window_commands, the_box_writes_index_files_and_follows_the_pre
     EXPECT_FALSE(w->indexing_box()->is_checked());
 }
 
-TEST_F(secondary_window_commands, messages_kept_and_arriving_are_shown_one_a_line) {
+TEST_F(secondary_window_commands_threads, messages_kept_and_arriving_are_shown_one_a_line) {
     list->progress()->report_message("indexing: 3 files");
     drain();
     progress_window* w = open_progress();
@@ -136,7 +136,7 @@ TEST_F(secondary_window_commands, messages_kept_and_arriving_are_shown_one_a_lin
     EXPECT_TRUE(w->messages()->current_view()->buffer->read_only);
 }
 
-TEST_F(secondary_window_commands, a_closed_indexing_window_lets_go_of_the_controller) {
+TEST_F(secondary_window_commands_threads, a_closed_indexing_window_lets_go_of_the_controller) {
     progress_window* w = open_progress();
     ASSERT_NE(w, nullptr);
     secondary()[0]->close();
@@ -151,7 +151,7 @@ TEST_F(secondary_window_commands, a_closed_indexing_window_lets_go_of_the_contro
     EXPECT_EQ(list->progress()->messages().back(), "after");
 }
 
-TEST_F(secondary_window_commands, the_small_windows_close_with_the_application) {
+TEST_F(secondary_window_commands_threads, the_small_windows_close_with_the_application) {
     ASSERT_NE(list->create_window(), nullptr);
     named("show_about_window").run(value());
     ASSERT_NE(open_progress(), nullptr);
