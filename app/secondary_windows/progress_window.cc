@@ -100,7 +100,11 @@ progress_window::progress_window(SP<progress_controller> progress, settings_load
     if (update_progress()) follow_tasks();
 }
 
-progress_window::~progress_window() {
+progress_window::~progress_window() { stop_following(); }
+
+void progress_window::stop_following() {
+    if (!following_) return;
+    following_ = false;
     progress_->set_on_message(nullptr);
     progress_->set_on_change(nullptr);
     preferences_->clear_on_change(this);
@@ -138,7 +142,7 @@ window* show_progress_window(window* parent, window_factory* factory, secondary_
     window* native = factory->create_window(parent, "Indexing Status", progress_window_flags, root.get(),
                                             to_device_pixels(720), to_device_pixels(360));
     if (!native) return nullptr;
-    list->add_secondary_window(native);
+    list->add_secondary_window(native, [content] { content->stop_following(); });
     native->show(true);
     return native;
 }

@@ -32,6 +32,9 @@ public:
 
     // The status and bar from the controller; true while a task runs.
     bool update_progress();
+    // The window is closed: it no longer listens to the controller and the
+    // preferences, which a new window may listen to before this one goes.
+    void stop_following();
     checkbox_control* indexing_box() const { return box_.get(); }
     label_control* status() const { return status_.get(); }
     progress_bar_control* bar() const { return bar_.get(); }
@@ -48,6 +51,7 @@ private:
     SP<checkbox_control> box_;
     SP<progress_bar_control> bar_;
     SP<tandril_widget_control> messages_;
+    bool following_ = true;
 };
 
 // The preference "index_files", true unless set otherwise.

@@ -136,19 +136,24 @@ TEST_F(secondary_window_commands_threads, messages_kept_and_arriving_are_shown_o
     EXPECT_TRUE(w->messages()->current_view()->buffer->read_only);
 }
 
-TEST_F(secondary_window_commands_threads, a_closed_indexing_window_lets_go_of_the_controller) {
-    progress_window* w = open_progress();
-    ASSERT_NE(w, nullptr);
+TEST_F(secondary_window_commands_threads, a_closed_indexing_window_leaves_the_controller_to_the_next_one) {
+    progress_window* closed = open_progress();
+    ASSERT_NE(closed, nullptr);
+    // Closed, but not yet destroyed, as a native window goes a little later.
     secondary()[0]->close();
-    factory.made.clear();
-    drain();
-    // Messages and tasks after the window went must reach nothing of it.
+    progress_window* next = open_progress();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, closed);
     list->progress()->report_message("after");
-    fixed_task t;
-    list->progress()->add_task(&t);
-    list->progress()->remove_task(&t);
     drain();
-    EXPECT_EQ(list->progress()->messages().back(), "after");
+    EXPECT_EQ(text_of(next->messages()), U"after\n");
+    EXPECT_EQ(text_of(closed->messages()), U"") << "the closed window hears nothing more";
+    // The closed one going does not silence the open one.
+    factory.made.erase(factory.made.begin());
+    drain();
+    list->progress()->report_message("later");
+    drain();
+    EXPECT_EQ(text_of(next->messages()), U"after\nlater\n");
 }
 
 TEST_F(secondary_window_commands_threads, the_small_windows_close_with_the_application) {
