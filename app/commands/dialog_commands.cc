@@ -99,6 +99,8 @@ private:
     application_window_list& windows;
 };
 
+// The menus also pass "file", the file to pick out in the folder; the
+// desktop's file manager is handed the folder alone.
 class open_dir_command final : public command {
 public:
     char const* name() const override { return "open_dir"; }
