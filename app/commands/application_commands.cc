@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/commands/chain_command.h"
+#include "app/commands/dialog_commands.h"
+#include "app/commands/secondary_window_commands.h"
 #include "app/commands/font_size_steps.h"
 #include "app/commands/workspace_commands.h"
 #include "app/windows/application_window_list.h"
@@ -50,7 +52,7 @@ private:
     static std::string file_of(value const& args) {
         std::string file;
         args.get_member("file", &file);
-        return file;
+        return expand_application_variables(file);
     }
     application_window_list& windows;
 };
@@ -203,6 +205,8 @@ void add_application_commands(application_window_list& windows, settings_loader*
     windows.add_application_command(std::make_unique<open_url_command>());
     windows.add_application_command(make_chain_command(windows));
     add_workspace_commands(windows);
+    add_secondary_window_commands(windows);
+    add_dialog_commands(windows, settings_files);
     if (!settings_files) return;
     windows.add_application_command(std::make_unique<set_user_setting_command>(settings_files));
     windows.add_application_command(

@@ -1,7 +1,8 @@
 #pragma once
 // The application's own commands, found after every window's: new windows
 // and files, the recent files and folders, the font size of the
-// preferences, one user setting, and URLs opened with the desktop.
+// preferences, one user setting, URLs opened with the desktop, and those of
+// the dialogs, the workspaces and the small windows.
 
 #include <string>
 

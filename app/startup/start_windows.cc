@@ -7,6 +7,7 @@
 #include "app/build_info.h"
 #include "app/commands/application_commands.h"
 #include "app/commands/quit_commands.h"
+#include "app/commands/secondary_window_commands.h"
 #include "app/find/find_addon.h"
 #include "app/loader/app_loader.h"
 #include "app/opening/open_command_line.h"
@@ -44,6 +45,18 @@ SP<git_repo_registry> make_git_registry(async_file_system* file_system, settings
     return git;
 }
 
+// The update server is the "update_host" setting; a program run from its
+// build tree never checks on its own.
+http_request update_request(settings const& preferences) {
+    http_request request;
+    request.https = 1;
+    value const* host = preferences.get("update_host");
+    if (!is_development_mode() && host && host->kind() == vkSTRING) request.host = host->as_string();
+    request.path = std::string("/updates/4/") + release_channel + "_update_check?version=" + build_number +
+                   "&platform=linux&arch=" + machine_architecture;
+    return request;
+}
+
 }  // namespace
 
 application_window_list* start_windows(app_loader* loader) {
@@ -60,6 +73,7 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.plugins = current_plugin_loader();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
+    parts.update_request = update_request(*loader->preferences());
     // These live as long as the process: it ends in _exit.
     auto* addons = new corvane_text_addon_factory(parts.services.resources, parts.services.text,
                                                   parts.services.settings_files, loader->preferences());
@@ -104,6 +118,7 @@ application_window_list* start_windows(app_loader* loader) {
         if (!first) return nullptr;
         first->window()->show(true);
     }
+    show_changelog_after_update(*windows);
     open_command_line(*windows, *loader->arguments(), true);
     if (old_default_packages_installed(*loader->packages()->packages())) px_message_box(nullptr, old_packages_warning().c_str());
 
@@ -116,5 +131,6 @@ application_window_list* start_windows(app_loader* loader) {
         actions.show_notice = [](std::string const& notice) { px_show_message_box(nullptr, notice.c_str()); };
     task_poster post = [](int delay_ms, function<void() &&> task) { px_run_on_main_thread(std::move(task), delay_ms); };
     post_startup_tasks(std::move(actions), post);
+    windows->start_update_checks();
     return windows;
 }

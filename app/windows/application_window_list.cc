@@ -123,10 +123,12 @@ edit_window* application_window_list::find_window_for_file(substring path) const
 
 void application_window_list::set_theme(SP<::theme> t) {
     theme_ = std::move(t);
+    secondary_windows_.apply_lightness(theme_background(theme_.get()));
     for (entry const& e : windows_) {
         auto* root = e.native ? dynamic_cast<title_bar_control*>(e.native->root_control()) : nullptr;
         if (root) root->set_theme(theme_.get());
     }
+    secondary_windows_.set_theme(theme_.get());
 }
 
 void application_window_list::add_application_command(std::unique_ptr<command> c) {
@@ -146,6 +148,7 @@ void application_window_list::window_focused(edit_window* window) {
     entry const moved = *found;
     windows_.erase(found);
     windows_.push_back(moved);
+    start_update_checks();
 }
 
 void application_window_list::add_recent_file(std::string const& path) {
@@ -181,5 +184,9 @@ void application_window_list::closed(::window* gone) {
     auto found = std::find_if(windows_.begin(), windows_.end(), [gone](entry const& e) { return e.native == gone; });
     if (found == windows_.end()) return;
     windows_.erase(found);
-    if (windows_.empty() && !quitting_) px_quit_after_last_window();
+    if (windows_.empty() && !quitting_) {
+        // Nothing is left to edit: the small windows go with the last one.
+        secondary_windows_.close_all();
+        px_quit_after_last_window();
+    }
 }

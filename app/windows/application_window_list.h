@@ -6,16 +6,21 @@
 // ids, and closes a window only once each of its sheets with unsaved text
 // was answered for. Main thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/secondary_windows/secondary_window_list.h"
+#include "app/secondary_windows/update_window.h"
 #include "app/session/auto_save_timing.h"
 #include "app/session/session_writer.h"
+#include "app/update/periodic_update_check.h"
 #include "app/window/app_addon.h"
 #include "app/window/edit_window.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
+#include "core/http_client.h"
 #include "core/main_thread_queue.h"
 #include "core/settings.h"
 #include "platform/interfaces/window.h"
@@ -37,6 +42,9 @@ public:
         std::string state_folder;
         // This program's build, written as the session's "last_version".
         int64_t build_number = 0;
+        // The update server and the request path without the time; no
+        // periodic check without a host.
+        http_request update_request;
     };
 
     // create_window's flags.
@@ -66,8 +74,12 @@ public:
     // recent that already shows it, or null.
     edit_window* find_window_for_file(substring path) const;
 
-    // Every window's title bar subtree gets the theme.
+    // Every window's title bar subtree gets the theme; the secondary
+    // windows get its lightness too.
     void set_theme(SP<::theme> t);
+    // The about, indexing status, attribution and changelog windows; they
+    // close when the application ends.
+    secondary_window_list& secondary_windows() { return secondary_windows_; }
     // An application command ("new_window", ...) registered by the caller.
     void add_application_command(std::unique_ptr<command> c);
 
@@ -118,6 +130,9 @@ public:
     filter_window_opener* filter_opener = nullptr;
     // Null until a theme is set.
     ::theme* theme() const { return theme_.get(); }
+    window_services const& services() const { return made_with.services; }
+    // The application's tasks and messages.
+    SP<::progress_controller> const& progress() const { return progress_; }
 
     // --- window_list
     bool quitting() const override { return quitting_; }
@@ -142,6 +157,16 @@ public:
     edit_window* window_with_workspace(substring path) override { return find_window_with_workspace(path); }
     void open_project_or_workspace(std::string const& path, bool prefer_new_window) override;
 
+    // --- the update check (update_checks.cc)
+    // At the end of start-up and when a window gains focus: the daily
+    // check, when "update_check" allows it and one is due. Answers whether
+    // a check started.
+    bool start_update_checks();
+    // The "Update" window at once, saying it checks until the answer comes.
+    void check_for_updates_now();
+    // Null while no update window is open.
+    update_window* open_update_window() const { return update_window_; }
+
     // --- projects and workspaces (workspace_opening.cc); with
     // reuse_only_empty the most recent window takes the file only when it
     // is empty, else a new window does
@@ -161,6 +186,8 @@ private:
     // The windows closed one after another from `next`, most recent first.
     void close_for_shut_down(std::vector<SP<edit_window>> closing, size_t next, int mode,
                              function<void(bool) &&> done);
+    SP<update_window> show_update(update_result const* checked);
+    void set_update_check_preference(bool on);
 
     parts made_with;
     SP<settings> preferences_;
@@ -185,4 +212,8 @@ private:
     };
     std::vector<entry> windows_;
     std::vector<std::unique_ptr<command>> application_commands;
+    secondary_window_list secondary_windows_;
+    SP<periodic_update_check> update_check_;
+    // Cleared when its native window is gone.
+    update_window* update_window_ = nullptr;
 };

@@ -74,6 +74,7 @@ void application_window_list::shut_down(bool backup, int mode, function<void(boo
                             if (closed) {
                                 // Only now is the auto-save no longer needed.
                                 if (has_files && !backup) delete_file(auto_saved.c_str());
+                                secondary_windows_.close_all();
                             } else {
                                 quitting_ = false;
                                 schedule_auto_save_soon();

@@ -28,7 +28,7 @@ COMMAND_TABLES = {os.path.join("app", "find", "find_commands.cc"): re.compile(r"
 CLASS = re.compile(r"^(?:class|struct) ([A-Za-z_]+)\b(?!;)")
 LITERAL = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
 # Arguments whose values are free text, not words the command knows.
-FREE_TEXT = {"characters", "contents", "file", "text", "snippet"}
+FREE_TEXT = {"characters", "contents", "dir", "file", "text", "snippet"}
 # Arguments naming a setting.
 SETTING_NAME = {"setting"}
 # Arguments whose values a helper outside the commands' files reads: the
@@ -132,14 +132,14 @@ ARGUMENTS_PENDING = {"show_overlay"}
 
 # Bound or in a menu, built by the window and application issues still open.
 PENDING = {
-    "prompt_open_file", "reopen_last_file", "show_panel", "hide_panel",
+    "reopen_last_file", "show_panel", "hide_panel",
     "toggle_side_bar", "toggle_status_bar",
     "toggle_menu", "toggle_full_screen", "new_build_system",
     "prev_view", "next_view", "select_by_index", "set_layout", "goto_definition", "jump_back", "jump_forward",
-    "edit_settings", "show_about_window", "show_character_viewer",
+    "edit_settings", "show_character_viewer",
     "close_by_index", "close_others_by_index", "close_selected", "close_unselected", "close_to_right_by_index",
     "close_unmodified", "close_unmodified_to_right_by_index", "close_deleted_files",
-    "remove_folder", "reveal_link_source", "reveal_in_side_bar", "open_dir", "delete_file", "delete_folder",
+    "remove_folder", "reveal_link_source", "reveal_in_side_bar", "delete_file", "delete_folder",
     "open_terminal",
     # Text commands of the Default package's plug-ins, still to be written.
     "toggle_comment", "upper_case", "lower_case", "insert_best_completion", "set_mark",

@@ -17,73 +17,27 @@
 #include "core/thread.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/oracle.h"
-#include "tests/support/python_server.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/app/update/update_server.h"
 
 namespace {
-
-// Answers each path's first component with a manifest: /newer, /same,
-// /no_url, /plain_url, /damaged, /huge (4 MiB), /empty. The certificate is
-// written into the folder given, for the client to trust.
-char const server_script[] = R"(
-import http.server, os, ssl, subprocess, sys
-
-answers = {
-    'newer': b'{"latest_version": 4216, "update_url": "https://example.invalid/download"}',
-    'same': b'{"latest_version": 4215, "update_url": "https://example.invalid/download"}',
-    'hidden': b'{"latest_version": 4216, "update_url": "https://example.invalid/d", "show_linux": false}',
-    'no_url': b'{"latest_version": 4216}',
-    'plain_url': b'{"latest_version": 4216, "update_url": "http://example.invalid/download"}',
-    'damaged': b'{"latest_version": 4216, "update_url": ',
-    'huge': b'{"pad": "' + b'x' * (4 << 20) + b'"}',
-    'empty': b'',
-}
-
-class handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-    def do_GET(self):
-        body = answers.get(self.path.split('?')[0].strip('/'), b'')
-        self.send_response(200)
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-folder = sys.argv[1]
-key, cert = os.path.join(folder, 'key.pem'), os.path.join(folder, 'cert.pem')
-subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=127.0.0.1',
-                '-addext', 'subjectAltName=IP:127.0.0.1', '-days', '1', '-keyout', key, '-out', cert],
-               check=True, capture_output=True)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(cert, key)
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-server.daemon_threads = True
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-)";
 
 class update_fetch_threads : public testing::Test {
 protected:
     void SetUp() override {
         if (!test_support::have_program("openssl")) GTEST_SKIP() << "needs openssl to make a certificate";
-        server = std::make_unique<test_support::python_server>(server_script,
-                                                              std::vector<std::string>{folder.path()});
-        ASSERT_FALSE(server->port.empty());
+        server = std::make_unique<update_testing::update_server>();
+        ASSERT_FALSE(server->port().empty());
     }
     http_request request(std::string const& answer) const {
-        http_request r;
-        r.host = "127.0.0.1:" + server->port;
-        r.path = update_check_url("/" + answer + "?version=4215&platform=linux", 1700000000);
-        r.ca_file = folder.path() + "/cert.pem";
+        http_request r = server->request(answer);
+        r.path = update_check_url(r.path, 1700000000);
         return r;
     }
     update_result fetch(std::string const& answer) {
         return fetch_update_info(request(answer), "4215", platform_version{true, 2, 36});
     }
 
-    test_support::temporary_folder folder;
-    std::unique_ptr<test_support::python_server> server;
+    std::unique_ptr<update_testing::update_server> server;
 };
 
 TEST_F(update_fetch_threads, each_answer_gives_its_result_and_only_a_newer_https_build_is_worth_telling) {
@@ -156,8 +110,7 @@ TEST_F(update_fetch_threads, the_daily_check_runs_when_due_and_hands_on_only_a_n
         bool shown;
     };
     for (row const& r : {row{"newer", true}, row{"same", false}, row{"damaged", false}, row{"plain_url", false}}) {
-        http_request base = request(r.answer);
-        base.path = std::string("/") + r.answer + "?version=4215&platform=linux";
+        http_request const base = server->request(r.answer);
         SP<periodic_update_check> check(new periodic_update_check(base, 4215));
         int64_t shown_version = 0;
         check->show = [&shown_version](update_info const& info) { shown_version = info.latest_version; };

@@ -266,4 +266,34 @@ TEST_F(session_threads, unsaved_text_beyond_what_a_session_may_hold_is_asked_abo
     EXPECT_TRUE(windows->windows().empty());
 }
 
+TEST_F(session_threads, a_text_above_the_per_buffer_cap_is_asked_about_and_one_at_the_cap_is_kept_whole) {
+    test_support::scripted_dialogs dialogs;
+    application_window_list* windows = make_list();
+    edit_window* w = windows->create_window();
+    int64_t const cap = text_sheet::session_text_limit;
+    w->new_file(-1, 0);
+    type_into(w, std::u32string(size_t(cap), U'k'));
+    w->new_file(-1, 0);
+    type_into(w, std::u32string(size_t(cap) + 1, U'x'));
+    dialogs.answers = {dialog_cancel};
+    bool outcome = true;
+    windows->quit([&outcome](bool done) { outcome = done; });
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&dialogs] { return !dialogs.shown.empty(); }));
+    drain();
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "only the text above the cap is asked about";
+    EXPECT_EQ(w->sheets().size(), 2u);
+    // Python reads the session back whole: the text at the cap, every character of it.
+    std::string const lengths = test_support::run_python(
+        "import json, sys\n"
+        "s = json.load(open(sys.argv[1]))\n"
+        "for b in s['windows'][0]['buffers']:\n"
+        "    c = b.get('contents')\n"
+        "    print('-' if c is None else '%d %s' % (len(c), set(c) == {'k'}))\n",
+        "", {session_path(state, session_file)});
+    EXPECT_NE(lengths.find(std::to_string(cap) + " True\n"), std::string::npos) << lengths;
+    EXPECT_EQ(lengths.find(std::to_string(cap + 1)), std::string::npos) << lengths;
+    for (edit_window* e : windows->windows()) e->sheet_list()->clear();
+}
+
 }  // namespace

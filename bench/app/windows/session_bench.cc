@@ -1,0 +1,194 @@
+// A window of 20 sheets with unsaved text, one of them 30 MB (under the
+// per-buffer cap, so it is kept): the auto-save's part on the main thread
+// (building the session value; the writer thread writes it), against
+// Python building the same object and its JSON text; and a quit with hot
+// exit (the session written, synced and renamed, every sheet closed)
+// against Python writing the same file the same way. Each run is timed on
+// its own: median, 95th and 99th percentiles, and ours ÷ Python's.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/windows/application_window_list.h"
+#include "core/main_thread_queue.h"
+#include "core/utf_conversions.h"
+#include "tandril/text/token/buffer/text_buffer.h"
+#include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tests/app/window/window_services_fixture.h"
+#include "tests/app/windows/fake_window_factory.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/support/oracle.h"
+#include "tests/support/pinned_fonts.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+constexpr int sheets = 20;
+constexpr size_t big_bytes = 30u * 1000 * 1000;
+
+// ASCII lines of source, `bytes` of them.
+std::string const& big_text() {
+    static std::string const text = [] {
+        std::string line = "    total += values[index] * weight; // running sum of the weighted values\n";
+        std::string out;
+        out.reserve(big_bytes + line.size());
+        while (out.size() < big_bytes) out += line;
+        out.resize(big_bytes);
+        return out;
+    }();
+    return text;
+}
+
+struct percentiles {
+    double median = 0, p95 = 0, p99 = 0;
+};
+
+percentiles of(std::vector<double> seconds) {
+    percentiles p;
+    if (seconds.empty()) return p;
+    std::sort(seconds.begin(), seconds.end());
+    auto at = [&seconds](double q) { return seconds[std::min(seconds.size() - 1, size_t(q * seconds.size()))] * 1e3; };
+    p.median = at(0.5);
+    p.p95 = at(0.95);
+    p.p99 = at(0.99);
+    return p;
+}
+
+void report(benchmark::State& state, percentiles ours, percentiles peer) {
+    state.counters["median_ms"] = ours.median;
+    state.counters["p95_ms"] = ours.p95;
+    state.counters["p99_ms"] = ours.p99;
+    state.counters["python_median_ms"] = peer.median;
+    state.counters["python_p95_ms"] = peer.p95;
+    state.counters["python_p99_ms"] = peer.p99;
+    if (peer.median > 0) state.counters["ratio_median"] = ours.median / peer.median;
+    if (peer.p95 > 0) state.counters["ratio_p95"] = ours.p95 / peer.p95;
+    if (peer.p99 > 0) state.counters["ratio_p99"] = ours.p99 / peer.p99;
+}
+
+// The same sheets as Python objects, written as a session is: `work` is
+// timed once per run and printed.
+std::vector<double> python_seconds(std::string const& work, std::string const& text_file, std::string const& out,
+                                   int runs) {
+    std::string const script =
+        "import json, os, sys, time\n"
+        "big = open(sys.argv[1]).read()\n"
+        "def session():\n"
+        "    bufs = [{'contents': big, 'settings': {'name': ''}}] + [{'contents': 'sheet %d\\n' % n * 40}\n"
+        "            for n in range(" + std::to_string(sheets - 1) + ")]\n"
+        "    return {'windows': [{'buffers': bufs, 'groups': [{'sheets': [{'buffer': i} for i in range(len(bufs))]}]}]}\n"
+        "out = sys.argv[2]\n"
+        "for _ in range(" + std::to_string(runs) + "):\n"
+        "    start = time.perf_counter()\n" + work +
+        "    print(time.perf_counter() - start)\n";
+    std::istringstream lines(test_support::run_command({"python3", "-c", script, text_file, out}).out);
+    std::vector<double> seconds;
+    for (double s; lines >> s;) seconds.push_back(s);
+    return seconds;
+}
+
+// One window of unsaved sheets over fake native windows.
+struct session_rig : window_test::window_services_fixture {
+    explicit session_rig(std::string const& state) {
+        application_window_list::parts parts;
+        parts.factory = &factory;
+        parts.services.resources = &resources;
+        parts.services.settings_files = settings_files.get();
+        parts.services.plugins = &plugins;
+        parts.services.text = text.get();
+        parts.services.file_system = &file_system;
+        parts.state_folder = state;
+        list = std::make_unique<application_window_list>(std::move(parts), preferences, SP<settings>(new settings), false);
+        edit_window* w = list->create_window();
+        for (int n = 0; n < sheets; ++n) {
+            auto* s = dynamic_cast<text_sheet*>(w->new_file(-1, 0));
+            std::string const text = n == 0 ? big_text() : [n] {
+                std::string small;
+                for (int i = 0; i < 40; ++i) small += "sheet " + std::to_string(n) + "\n";
+                return small;
+            }();
+            s->buffer()->begin_edit("insert");
+            s->buffer()->insert(0, convert_utf8_to_utf32(text), true, true);
+            s->buffer()->end_edit(s->view().get(), false, false);
+        }
+    }
+    ~session_rig() {
+        for (edit_window* w : list->windows()) w->sheet_list()->clear();
+        // What the closed sheets posted runs before their services go.
+        for (int round = 0; round < 4; ++round) {
+            bool ran = false;
+            px_run_on_main_thread([&ran] { ran = true; }, 0);
+            run_until(&px_main_work_queue(), [&ran] { return ran; });
+        }
+        factory.made.clear();
+        list.reset();
+    }
+    window_list_test::fake_window_factory factory;
+    std::unique_ptr<application_window_list> list;
+};
+
+void auto_save_main_thread(benchmark::State& state) {
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    test_support::temporary_folder folder;
+    session_rig rig(folder.path() + "/Local");
+    std::vector<double> ours;
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        value const session = rig.list->build_session(2);
+        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        ours.push_back(took.count());
+        benchmark::DoNotOptimize(session);
+    }
+    std::string const text_file = folder.path() + "/big.txt";
+    std::ofstream(text_file, std::ios::binary) << big_text();
+    std::vector<double> const peer = python_seconds("    json.dumps(session())\n", text_file, folder.path() + "/py", 20);
+    report(state, of(ours), of(peer));
+}
+
+void quit_with_hot_exit(benchmark::State& state) {
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    test_support::temporary_folder folder;
+    std::vector<double> ours;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<session_rig>(folder.path() + "/Local");
+        state.ResumeTiming();
+        auto const start = std::chrono::steady_clock::now();
+        bool quit = false;
+        rig->list->quit([&quit](bool done) { quit = done; });
+        rig->list->stop_background_work(false);
+        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
+        if (!quit) state.SkipWithError("the quit did not finish");
+        state.SetIterationTime(took.count());
+        ours.push_back(took.count());
+        state.PauseTiming();
+        for (auto const& native : rig->factory.made) rig->list->closed(native.get());
+        rig.reset();
+        state.ResumeTiming();
+    }
+    std::string const text_file = folder.path() + "/big.txt";
+    std::ofstream(text_file, std::ios::binary) << big_text();
+    std::vector<double> const peer = python_seconds(
+        "    with open(out + '.tmp', 'w') as f:\n"
+        "        json.dump(session(), f)\n"
+        "        f.flush(); os.fsync(f.fileno())\n"
+        "    os.rename(out + '.tmp', out)\n"
+        "    d = os.open(os.path.dirname(out), os.O_RDONLY); os.fsync(d); os.close(d)\n",
+        text_file, folder.path() + "/py.json", 10);
+    report(state, of(ours), of(peer));
+}
+
+}  // namespace
+
+BENCHMARK(auto_save_main_thread)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(quit_with_hot_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
