@@ -32,7 +32,7 @@ size_t indentation(std::u32string const& line) {
 
 // Indentation guides, fold buttons and the blank lines around read a line's
 // indentation and whether it is blank: both must be as before the change.
-bool indentation_kept(TextBuffer const& buffer, text_change const& change) {
+bool indentation_kept(TextBuffer const& buffer, changed_rows::edit const& change) {
     int64_t const start = buffer.text_point(change.a_row, 0, true);
     std::u32string line = buffer.substr(SelectionRegion(start, buffer.line_end(start)));
     while (!line.empty() && (line.back() == U'\n' || line.back() == U'\r')) line.pop_back();
@@ -42,8 +42,8 @@ bool indentation_kept(TextBuffer const& buffer, text_change const& change) {
     // space, so before and after the line starts alike.
     if (column > indent) return true;
     // What an insertion leaves is the line without the inserted text.
-    if (change.b != change.a) return false;
-    size_t const inserted = convert_utf8_to_utf32(substring(change.text)).size();
+    if (!change.insertion) return false;
+    size_t const inserted = change.inserted_characters;
     if (column + inserted > line.size()) return false;
     std::u32string before = line;
     before.erase(column, inserted);
@@ -84,7 +84,16 @@ void include_span(std::array<changed_rows::mark, n> const& a, std::array<changed
 }  // namespace
 
 void changed_rows::add_changes(std::vector<text_change> const& changes) {
-    pending.insert(pending.end(), changes.begin(), changes.end());
+    for (text_change const& change : changes) {
+        edit e;
+        e.a_row = change.a_row;
+        e.a_col = change.a_col;
+        e.b_row = change.b_row;
+        e.insertion = change.b == change.a;
+        e.inserts_line_break = change.text.find('\n') != std::string::npos;
+        if (e.insertion) e.inserted_characters = convert_utf8_to_utf32(substring(change.text)).size();
+        pending.push_back(e);
+    }
 }
 
 changed_rows::state changed_rows::read(TextBufferView& view) const {
@@ -157,8 +166,8 @@ std::optional<layout_band> changed_rows::compare(TextBufferView& view, state con
     TextBuffer& buffer = *view.buffer;
     int64_t low = after.caret.row, high = after.caret.row;
     if (!pending.empty()) {
-        text_change const& change = pending.front();
-        if (change.a_row != change.b_row || change.text.find('\n') != std::string::npos) return std::nullopt;
+        edit const& change = pending.front();
+        if (change.a_row != change.b_row || change.inserts_line_break) return std::nullopt;
         if (change.a_row != after.caret.row || !indentation_kept(buffer, change)) return std::nullopt;
     }
     // Lexing on from the edit (or back, from a branch point) recoloured
