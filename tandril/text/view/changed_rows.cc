@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/storage/storage_token_walk.h"
@@ -22,6 +21,13 @@ constexpr size_t most_region_ends = 2000;
 
 changed_rows::mark mark_of(TextBuffer const& buffer, int64_t position) {
     return position < 0 ? changed_rows::mark{-1, -1} : buffer.row_col(position);
+}
+
+// The UTF-8 bytes that start a character, counted without widening a large
+// paste.
+size_t characters_in(std::string const& utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 size_t indentation(std::u32string const& line) {
@@ -91,7 +97,7 @@ void changed_rows::add_changes(std::vector<text_change> const& changes) {
         e.b_row = change.b_row;
         e.insertion = change.b == change.a;
         e.inserts_line_break = change.text.find('\n') != std::string::npos;
-        if (e.insertion) e.inserted_characters = convert_utf8_to_utf32(substring(change.text)).size();
+        if (e.insertion) e.inserted_characters = characters_in(change.text);
         pending.push_back(e);
     }
 }
