@@ -70,7 +70,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
         mark_dirty(dirty_carets);
         detect_indentation_on_load();
     });
-    buffer.add_text_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
+    buffer.add_edit_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
     buffer.add_modified_listener(this, [this] { on_text_changed(); });
     buffer.add_view_selection_listener(this, view.get(), [this] { on_selection_changed(); });
     buffer.add_reference_listener(this, [this] { invalidate(); });

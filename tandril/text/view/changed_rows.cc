@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/token/storage/storage_token_walk.h"
@@ -24,6 +23,13 @@ changed_rows::mark mark_of(TextBuffer const& buffer, int64_t position) {
     return position < 0 ? changed_rows::mark{-1, -1} : buffer.row_col(position);
 }
 
+// The UTF-8 bytes that start a character, counted without widening a large
+// paste.
+size_t characters_in(std::string const& utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 size_t indentation(std::u32string const& line) {
     size_t n = 0;
     while (n < line.size() && (line[n] == U' ' || line[n] == U'\t')) ++n;
@@ -32,7 +38,7 @@ size_t indentation(std::u32string const& line) {
 
 // Indentation guides, fold buttons and the blank lines around read a line's
 // indentation and whether it is blank: both must be as before the change.
-bool indentation_kept(TextBuffer const& buffer, text_change const& change) {
+bool indentation_kept(TextBuffer const& buffer, changed_rows::edit const& change) {
     int64_t const start = buffer.text_point(change.a_row, 0, true);
     std::u32string line = buffer.substr(SelectionRegion(start, buffer.line_end(start)));
     while (!line.empty() && (line.back() == U'\n' || line.back() == U'\r')) line.pop_back();
@@ -42,8 +48,8 @@ bool indentation_kept(TextBuffer const& buffer, text_change const& change) {
     // space, so before and after the line starts alike.
     if (column > indent) return true;
     // What an insertion leaves is the line without the inserted text.
-    if (change.b != change.a) return false;
-    size_t const inserted = convert_utf8_to_utf32(substring(change.text)).size();
+    if (!change.insertion) return false;
+    size_t const inserted = change.inserted_characters;
     if (column + inserted > line.size()) return false;
     std::u32string before = line;
     before.erase(column, inserted);
@@ -84,7 +90,16 @@ void include_span(std::array<changed_rows::mark, n> const& a, std::array<changed
 }  // namespace
 
 void changed_rows::add_changes(std::vector<text_change> const& changes) {
-    pending.insert(pending.end(), changes.begin(), changes.end());
+    for (text_change const& change : changes) {
+        edit e;
+        e.a_row = change.a_row;
+        e.a_col = change.a_col;
+        e.b_row = change.b_row;
+        e.insertion = change.b == change.a;
+        e.inserts_line_break = change.text.find('\n') != std::string::npos;
+        if (e.insertion) e.inserted_characters = characters_in(change.text);
+        pending.push_back(e);
+    }
 }
 
 changed_rows::state changed_rows::read(TextBufferView& view) const {
@@ -157,8 +172,8 @@ std::optional<layout_band> changed_rows::compare(TextBufferView& view, state con
     TextBuffer& buffer = *view.buffer;
     int64_t low = after.caret.row, high = after.caret.row;
     if (!pending.empty()) {
-        text_change const& change = pending.front();
-        if (change.a_row != change.b_row || change.text.find('\n') != std::string::npos) return std::nullopt;
+        edit const& change = pending.front();
+        if (change.a_row != change.b_row || change.inserts_line_break) return std::nullopt;
         if (change.a_row != after.caret.row || !indentation_kept(buffer, change)) return std::nullopt;
     }
     // Lexing on from the edit (or back, from a branch point) recoloured

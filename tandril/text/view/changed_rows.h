@@ -32,11 +32,21 @@ public:
     // `with_diff_markers`: the view's paint shows the mini-diff markers.
     explicit changed_rows(bool with_diff_markers) : diff_markers(with_diff_markers) {}
 
-    // From the buffer's text listener.
+    // From the buffer's edit listener.
     void add_changes(std::vector<text_change> const& changes);
     // After the buffer's listeners ran: the band to redraw, or none for the
     // whole view. Remembers the view as it is now for the next answer.
     std::optional<layout_band> band_to_redraw(TextBufferView& view);
+
+    // What a comparison reads of one change, without its text.
+    struct edit {
+        int32_t a_row = 0;
+        int32_t a_col = 0;
+        int32_t b_row = 0;
+        bool insertion = false;
+        bool inserts_line_break = false;
+        size_t inserted_characters = 0;
+    };
 
     // Positions as rows and columns, which stay put on the rows an edit of
     // another line leaves alone; row -1 for none.
@@ -70,7 +80,7 @@ private:
 
     bool diff_markers;
     std::optional<state> last;
-    std::vector<text_change> pending;
+    std::vector<edit> pending;
 };
 
 // Invalidates the band on the control that shows the view, whose y is the

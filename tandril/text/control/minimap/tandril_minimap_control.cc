@@ -58,7 +58,7 @@ tandril_minimap_control::tandril_minimap_control(SP<TextBufferView> shown, SP<se
     set_theme_class("minimap_control");
     TextBuffer& buffer = *main->buffer;
     buffer.add_load_listener(this, [this] { invalidate(); });
-    buffer.add_text_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
+    buffer.add_edit_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
     buffer.add_modified_listener(this, [this] { redraw_changed_rows(); });
     buffer.add_view_selection_listener(this, main.get(), [this] { redraw_changed_rows(); });
     buffer.add_phantom_listener(this, [this] { invalidate(); });

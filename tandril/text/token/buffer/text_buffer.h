@@ -218,6 +218,10 @@ public:
     void add_selection_modified_listener(void const* owner, function<void()>&& callback);
     void add_view_selection_listener(void const* owner, TextBufferView* view, function<void()>&& callback);
     void add_text_listener(void const* owner, function<void(std::vector<text_change> const&)>&& callback);
+    // As a text listener, for those that read where edits went and never the
+    // whole text a load puts in: that change may be left out (they hear of a
+    // load from the load listeners), so a large file is not copied for them.
+    void add_edit_listener(void const* owner, function<void(std::vector<text_change> const&)>&& callback);
     void add_source_changed_listener(void const* owner, function<void()>&& callback);
     void add_load_start_listener(void const* owner, function<void()>&& callback);
     void add_info_listener(void const* owner, function<void()>&& callback);
@@ -694,6 +698,8 @@ private:
     bool rewriting = false;
     ChangeTracker change_tracker_;
     std::vector<text_change> text_changes;
+    // Whether any text or edit listener hears of the changes.
+    bool records_changes() const { return !listeners.text.empty() || !listeners.edit.empty(); }
     uint32_t change_counter = 0;
     int32_t phantom_id_counter = 0;
     bool batching = false;

@@ -157,7 +157,7 @@ void TextBuffer::apply_edit(text_edit const& edit) {
     shift(edit.start, edit.delta(), edit.stay);
     // While reverting the listeners hear of no edit: the loaded text replaces
     // the whole text they knew.
-    if (!listeners.text.empty() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
+    if (records_changes() && !reverting) text_changes.push_back(make_change_record(*storage_, edit));
 
     // The storage's replace needs text on both sides.
     if (edit.removed.empty()) {
@@ -317,6 +317,11 @@ void TextBuffer::add_text_listener(void const* owner,
     listeners.text.add(owner, std::move(callback));
 }
 
+void TextBuffer::add_edit_listener(void const* owner,
+                                   function<void(std::vector<text_change> const&)>&& callback) {
+    listeners.edit.add(owner, std::move(callback));
+}
+
 void TextBuffer::add_source_changed_listener(void const* owner, function<void()>&& callback) {
     listeners.source_changed.add(owner, std::move(callback));
 }
@@ -355,6 +360,7 @@ void TextBuffer::fire_text_listeners() {
     std::vector<text_change> const changes = std::move(text_changes);
     text_changes.clear();
     listeners.text.call(changes);
+    listeners.edit.call(changes);
 }
 
 void TextBuffer::fire_source_changed_listeners() { listeners.source_changed.call(); }

@@ -130,6 +130,7 @@ struct text_buffer_listener_lists {
     listener_list<> selection_modified;
     listener_list<> view_selection;
     listener_list<std::vector<text_change> const&> text;
+    listener_list<std::vector<text_change> const&> edit;
     listener_list<> source_changed;
     listener_list<> load_start;
     listener_list<> info;
@@ -150,6 +151,7 @@ struct text_buffer_listener_lists {
         visit(selection_modified);
         visit(view_selection);
         visit(text);
+        visit(edit);
         visit(source_changed);
         visit(load_start);
         visit(info);
@@ -163,4 +165,4 @@ struct text_buffer_listener_lists {
 };
 
 // A list added above must be added to for_each_list too; then this count.
-static_assert(sizeof(text_buffer_listener_lists) == 17 * sizeof(listener_list<>));
+static_assert(sizeof(text_buffer_listener_lists) == 18 * sizeof(listener_list<>));

@@ -85,7 +85,7 @@ void TextBuffer::take_loaded_text_into_revert_group() {
 void TextBuffer::keep_text_of_failed_revert() {
     // The listeners never heard of the erase; they hear of it now, before the
     // undo puts the text back.
-    if (!listeners.text.empty() && revert_removal.b > 0) text_changes.push_back(revert_removal);
+    if (records_changes() && revert_removal.b > 0) text_changes.push_back(revert_removal);
     if (history.undo_top_is(revert_group_id)) {
         undo_step(undo_step_kind::forgetting_undo, nullptr);
     } else {
@@ -128,7 +128,8 @@ void TextBuffer::finish_load(std::unique_ptr<TokenStorage> storage) {
     if (source_ && source_->path().empty()) source_.reset();
 
     // A mirror of the text resyncs here: a load follows the clear's removal
-    // with the whole text, a revert replaces the text it erased.
+    // with the whole text, a revert replaces the text it erased. Edit
+    // listeners do without it.
     if (loaded && !listeners.text.empty()) {
         text_change change = was_revert ? revert_removal : text_change();
         change.text = text_utf8();
@@ -195,7 +196,7 @@ void TextBuffer::clear(bool notify) {
     inline_diff_regions_by_key.clear();
 
     bool const had_text = size() > 0;
-    if (had_text && !listeners.text.empty()) text_changes.push_back(whole_text_removal(*storage_));
+    if (had_text && records_changes()) text_changes.push_back(whole_text_removal(*storage_));
     lexer_scratch scratch;
     storage_->erase(SelectionRegion(0, size()), &scratch);
     change_tracker_.reset(0);

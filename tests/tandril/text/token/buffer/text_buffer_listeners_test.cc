@@ -62,6 +62,11 @@ std::vector<list_case> all_lists() {
              b.add_text_listener(o, [c](std::vector<text_change> const&) { c(); });
          },
          [](TextBuffer& b) { b.insert(0, U"t", true, true); }},
+        {"edit",
+         [](TextBuffer& b, void const* o, callback c) {
+             b.add_edit_listener(o, [c](std::vector<text_change> const&) { c(); });
+         },
+         [](TextBuffer& b) { b.insert(0, U"t", true, true); }},
         {"source_changed",
          [](TextBuffer& b, void const* o, callback c) { b.add_source_changed_listener(o, c); },
          [](TextBuffer& b) { b.fire_source_changed_listeners(); }},

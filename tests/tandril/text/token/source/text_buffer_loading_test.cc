@@ -75,6 +75,30 @@ TEST_F(LoadingTest, loading_replaces_the_text_and_history_and_a_mirror_follows) 
     EXPECT_EQ(mirror.text, f.text());
 }
 
+TEST_F(LoadingTest, edit_listeners_hear_each_edit_as_the_text_listeners_do_and_no_loaded_text) {
+    std::vector<text_change> edits;
+    f.buffer->add_edit_listener(&edits, [&](std::vector<text_change> const& changes) {
+        edits.insert(edits.end(), changes.begin(), changes.end());
+    });
+    load_file("from disk\n");
+    EXPECT_TRUE(edits.empty());
+    std::vector<text_change> heard;
+    f.buffer->add_text_listener(&heard, [&](std::vector<text_change> const& changes) {
+        heard.insert(heard.end(), changes.begin(), changes.end());
+    });
+    type(5, " a\nb");
+    SelectionRegion erased(1, 3);
+    f.buffer->erase(erased);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(edits, heard);
+    // With a text listener the load's text reaches it, whoever else listens.
+    text_mirror mirror(*f.buffer);
+    load_file("read again\n");
+    EXPECT_EQ(mirror.text, U"read again\n");
+    f.buffer->remove_listeners(&edits);
+    f.buffer->remove_listeners(&heard);
+}
+
 TEST_F(LoadingTest, a_missing_file_opens_empty_and_clean_with_the_load_lists) {
     list_counts counts(*f.buffer);
     f.buffer->load(std::make_unique<file_source>(path));
