@@ -7,7 +7,9 @@
 //     damage of at least 100 x 100 pixels before a second without one), on
 //     the 47 MB file, against gvim and geany;
 //   - typing: an XTEST key to the damage it causes, in the full window
-//     with the file's folder open, 200 keys.
+//     with the file's folder open, 200 keys; the row of ours or gvim that
+//     runs second shows ours divided by gvim's (median and 95th
+//     percentile).
 // Repetitions of every program are interleaved. A peer that is not
 // installed is skipped.
 
@@ -91,12 +93,35 @@ void bm_start(benchmark::State& state, std::string const& file, std::vector<std:
     }
 }
 
+struct typing_figures {
+    double median = 0;
+    double p95 = 0;
+};
+
+// Keeps the typing figures of each file, ours and gvim's: whichever of the
+// two runs second shows ours divided by gvim's.
+void show_ratio_to_gvim(benchmark::State& state, std::string const& file, bool is_ours) {
+    static std::map<std::string, typing_figures> ours_figures, gvim_figures;
+    auto const median = state.counters.find("median_ms");
+    auto const p95 = state.counters.find("p95_ms");
+    if (median == state.counters.end() || p95 == state.counters.end()) return;
+    (is_ours ? ours_figures : gvim_figures)[file] = {median->second, p95->second};
+    auto const ours_found = ours_figures.find(file);
+    auto const gvim_found = gvim_figures.find(file);
+    if (ours_found == ours_figures.end() || gvim_found == gvim_figures.end()) return;
+    state.counters["ours_over_gvim_median"] = ours_found->second.median / gvim_found->second.median;
+    state.counters["ours_over_gvim_p95"] = ours_found->second.p95 / gvim_found->second.p95;
+}
+
 void bm_keys(benchmark::State& state, std::string const& file, std::vector<std::string> program) {
     if (!usable(state, file, program)) return;
+    bool const is_ours = program[0] == CORVANE_TEXT;
     // Ours opens the file's folder beside it, as a project would.
-    if (program[0] == CORVANE_TEXT) program.push_back(file.substr(0, file.rfind('/')));
+    if (is_ours) program.push_back(file.substr(0, file.rfind('/')));
+    bool const is_gvim = program[0] == "gvim";
     program.push_back(file);
     test_support::time_by_damage(state, window_rig(), DAMAGE_TIMING, "keys", 200, in_own_home(program));
+    if (is_ours || is_gvim) show_ratio_to_gvim(state, file, is_ours);
 }
 
 void starts(benchmark::internal::Benchmark* b) {

@@ -2,7 +2,7 @@
 // Benchmarks timed by what reaches the screen: runs the XDamage harness
 // (bench/platform/window/peers/damage_timing.c), or a program that times
 // itself, on a rig's display, and reports the median and 90th percentile
-// of the timings. A peer that is not installed, a rig that did not start
+// of the timings (and the 95th and 99th). A peer that is not installed, a rig that did not start
 // or a failing program skips the benchmark with the reason.
 
 #include <benchmark/benchmark.h>
@@ -39,8 +39,11 @@ inline void time_by_child_lines(benchmark::State& state, display_rig* rig, std::
         return;
     }
     std::sort(times.begin(), times.end());
+    auto at = [&](size_t percent) { return times[std::min(times.size() - 1, times.size() * percent / 100)]; };
     state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+    state.counters["p90_ms"] = at(90);
+    state.counters["p95_ms"] = at(95);
+    state.counters["p99_ms"] = at(99);
 }
 
 // `mode` and `count` are the harness's ("start", "keys" or "drag"), with

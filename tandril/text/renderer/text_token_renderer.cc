@@ -80,8 +80,20 @@ double text_token_renderer::line_number_column_width(bool line_numbers) {
 
 SelectionRegion text_token_renderer::text_region(rect const& layout_rect) {
     if (!is_usable(layout_rect)) return SelectionRegion(0, 0);
-    return SelectionRegion(hit_test({layout_rect.x0, layout_rect.y0}, hit_test_mode::nearest),
-                           hit_test({layout_rect.x1, layout_rect.y1}, hit_test_mode::nearest));
+    // Laid out first, so that the storage's counters include this layout.
+    ensure_layout();
+    uint64_t const blocks_version = storage.blocks().index.version();
+    unsigned long const measured = storage.layout_recomputations();
+    for (known_region const& known : known_regions) {
+        if (known.valid && known.blocks_version == blocks_version && known.measured == measured &&
+            known.area == layout_rect)
+            return known.region;
+    }
+    SelectionRegion const region(hit_test({layout_rect.x0, layout_rect.y0}, hit_test_mode::nearest),
+                                 hit_test({layout_rect.x1, layout_rect.y1}, hit_test_mode::nearest));
+    known_regions[next_known] = {blocks_version, measured, layout_rect, region, true};
+    next_known = (next_known + 1) % known_regions.size();
+    return region;
 }
 
 SelectionRegion text_token_renderer::visible_text_range(rect const& r) {

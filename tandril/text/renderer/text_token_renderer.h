@@ -5,6 +5,7 @@
 // walks only the blocks its clip meets and paints in a fixed order of
 // passes, later ones over earlier ones.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ private:
     FontSet fonts;
     // Registered on first use.
     LayoutItem item;
+    // The last text_region answers: a keystroke asks for the same visible
+    // rectangles (the view's and its miniature's) several times, each two
+    // hit tests that lay out a screen of rows. An answer holds while the
+    // storage neither changed its blocks nor measured a layout again.
+    struct known_region {
+        uint64_t blocks_version = 0;
+        unsigned long measured = 0;
+        rect area;
+        SelectionRegion region;
+        bool valid = false;
+    };
+    std::array<known_region, 2> known_regions;
+    size_t next_known = 0;
     std::vector<gutter_line> highlight_lines;
 };
 

@@ -32,11 +32,27 @@ SelectionSet split_by_newlines(TokenStorage const& storage, SelectionRegion cons
     int64_t const begin = std::clamp<int64_t>(region.begin(), 0, size);
     int64_t const end = std::clamp<int64_t>(region.end(), 0, size);
     if (begin == end) return SelectionSet(SelectionRegion(begin, end));
+    // One walk over the runs: line_end finds each next row's start from its
+    // block's beginning, a block's runs for every line.
     SelectionSet lines;
-    for (int64_t start = begin; start < end;) {
-        int64_t const stop = std::min(line_end(storage, start), end);
-        lines.add({start, stop});
-        start = stop + 1;
+    RunPosition const at = storage.locate(begin);
+    TokenBlock const* block = at.block;
+    uint32_t i = at.run;
+    int64_t run_start = begin - at.offset;
+    int64_t start = begin;
+    while (start < end && block) {
+        if (i == block->run_count) {
+            block = block->next;
+            i = 0;
+            continue;
+        }
+        TokenRun const* run = block->runs[i++];
+        run_start += run->length;
+        if (!run->is_line_break()) continue;
+        // A line ends before the last character of its break's run.
+        lines.add({start, std::min(run_start - 1, end)});
+        start = run_start;
     }
+    if (start < end) lines.add({start, end});
     return lines;
 }

@@ -334,3 +334,46 @@ TEST_F(renderer_test, a_misspelled_word_gets_a_squiggle_under_itself_alone) {
 }
 
 }  // namespace
+
+// text_region keeps its last answers; after every change of the text or
+// the layout they must equal the two hit tests it stands for.
+TEST_F(renderer_test, text_region_answers_as_its_hit_tests_after_every_edit) {
+    std::u32string text;
+    for (int i = 0; i < 3000; ++i) text += U"line " + std::u32string(static_cast<size_t>(i % 37), U'x') + U"\n";
+    auto storage = storage_with_text(text);
+    SP<text_token_renderer> renderer = renderer_for(*storage, nullptr, 300);
+    ASSERT_NE(storage->blocks().first->next, nullptr) << "the text should fill several blocks";
+    // Two areas asked again and again, as a view and its miniature do, and
+    // a third, one more than the renderer keeps.
+    rect const view{0, 0, 300, 400}, miniature{0, 2000, 300, 2400}, third{0, 0, 150, 200};
+    rect const asked[] = {view, miniature, view, miniature, third, view};
+    auto expect_hit_tests = [&](char const* after) {
+        for (rect const& area : asked) {
+            SelectionRegion const region = renderer->text_region(area);
+            int64_t const a = renderer->hit_test({area.x0, area.y0}, hit_test_mode::nearest);
+            int64_t const b = renderer->hit_test({area.x1, area.y1}, hit_test_mode::nearest);
+            EXPECT_EQ(region.a, a) << after << ", area at " << area.y0 << " wide " << area.x1;
+            EXPECT_EQ(region.b, b) << after << ", area at " << area.y0 << " wide " << area.x1;
+        }
+    };
+    expect_hit_tests("the first layout");
+    TokenBlock const* second = storage->blocks().first->next;
+    int64_t const start = storage->text_node_offset(second);
+    storage->erase(SelectionRegion(start, start + second->own.characters), &scratch);
+    ASSERT_EQ(token_storage_check::check(*storage), "");
+    expect_hit_tests("a whole block erased");
+    storage->insert(3, U"wider than the rest of the line by far and wrapping\n", &scratch);
+    expect_hit_tests("a line inserted at the top");
+    storage->erase(SelectionRegion(0, 200), &scratch);
+    expect_hit_tests("the first lines erased");
+    storage->replace(SelectionRegion(10, 11), U"y", &scratch);
+    expect_hit_tests("one character replaced");
+    // A tall phantom below the first row moves every row under it.
+    storage->add_phantom(7, 1, SelectionRegion(2, 2), SP<PhantomObject>(new layout_test::fixed_phantom(30, 300)), 1);
+    expect_hit_tests("a phantom added");
+    storage->erase_phantoms(7);
+    expect_hit_tests("the phantom erased");
+    SP<text_token_renderer> other = renderer_for(*storage, nullptr, 120);
+    other->ensure_layout();
+    expect_hit_tests("another layout registered");
+}

@@ -80,6 +80,21 @@ TEST_F(line_helpers_test, AgreeWithModelOnRandomTexts) {
     }
 }
 
+// A text of many blocks, so that lines are read on across block ends.
+TEST_F(line_helpers_test, SplitAgreesWithModelAcrossBlocks) {
+    std::mt19937 rng(78);
+    std::u32string text;
+    for (int i = 0; i < 20000; ++i) text += U"ab\n \n"[rng() % 5];
+    auto storage = fresh_storage(toy.handle, text);
+    ASSERT_NE(storage->blocks().first->next, nullptr);
+    line_model const model{text};
+    for (int probe = 0; probe < property_iterations(200); ++probe) {
+        int64_t const a = static_cast<int64_t>(rng() % (text.size() + 3)) - 1;
+        int64_t const b = a + static_cast<int64_t>(rng() % 3000);
+        EXPECT_EQ(split_by_newlines(*storage, {a, b}), model.split(a, b)) << "region " << a << "," << b;
+    }
+}
+
 TEST_F(line_helpers_test, SplitEnds) {
     auto storage = fresh_storage(toy.handle, u32("ab\ncd\n\nef"));
     struct split_case {
