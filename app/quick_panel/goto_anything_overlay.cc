@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/quick_panel/goto_line_plugin.h"
 #include "app/quick_panel/goto_symbol_plugin.h"
@@ -83,6 +84,13 @@ TextBufferView* text_view(sheet* s) {
     return text ? text->view().get() : nullptr;
 }
 
+// The file part and the location part, which starts at the first trigger.
+std::pair<std::string, std::string> split_at_trigger(std::string const& text) {
+    std::size_t const at = text.find_first_of(":@#");
+    if (at == std::string::npos) return {text, std::string()};
+    return {text.substr(0, at), text.substr(at)};
+}
+
 }  // namespace
 
 goto_anything_overlay::goto_anything_overlay(TextServices* services, SP<settings> window_settings,
@@ -101,6 +109,7 @@ goto_anything_overlay::goto_anything_overlay(TextServices* services, SP<settings
 goto_anything_overlay::~goto_anything_overlay() {
     if (input_line_) input_line_->widget()->current_view()->buffer->remove_listeners(this);
     if (waiting_on_ && waiting_on_->buffer()) waiting_on_->buffer()->remove_listeners(this);
+    drop_pending_choice();
     if (file_table_) file_table_->set_handler(nullptr);
 }
 
@@ -133,6 +142,7 @@ void goto_anything_overlay::update() { flush(); }
 
 void goto_anything_overlay::show(sheet* active, value const& args) {
     make_input_line();
+    drop_pending_choice();
     starting_sheet_ = active;
     TextBufferView* view = text_view(active);
     starting_selection_ = view ? view->selection() : SelectionSet();
@@ -248,9 +258,7 @@ void goto_anything_overlay::run_update(bool sheet_change) {
         remembered = file_source_->entry_of_row(file_source_->selected_row());
 
     std::string const text = input()->current_view()->buffer->text_utf8();
-    std::size_t const at = text.find_first_of(":@#");
-    std::string const file = at == std::string::npos ? text : text.substr(0, at);
-    std::string const location = at == std::string::npos ? std::string() : text.substr(at);
+    auto const [file, location] = split_at_trigger(text);
     char const trigger = location.empty() ? 0 : location[0];
     bool const F = file != previous_file_;
     bool const L = location != previous_location_;
@@ -319,12 +327,7 @@ void goto_anything_overlay::run_update(bool sheet_change) {
             if (trigger != trigger_ || (K && (file.empty() || R))) {
                 drop_location();
                 location_target_ = target_;
-                if (trigger == ':') location_ = std::make_unique<goto_line_plugin>(target_.get());
-                if (trigger == '#')
-                    location_ = std::make_unique<goto_word_plugin>(target_.get(), [this] { location_done(); },
-                                                                   file_handler);
-                if (trigger == '@')
-                    location_ = std::make_unique<goto_symbol_plugin>(target_.get(), [this] { location_done(); });
+                location_ = make_location(trigger, target_.get(), [this] { location_done(); });
                 if (location_) trigger_ = trigger;
             }
             if (location_ && location_->control())
@@ -394,6 +397,32 @@ void goto_anything_overlay::location_done() {
     hide_later();
 }
 
+std::unique_ptr<location_plugin> goto_anything_overlay::make_location(char trigger, sheet* s,
+                                                                     std::function<void()> done) {
+    if (trigger == ':') return std::make_unique<goto_line_plugin>(s);
+    if (trigger == '#') return std::make_unique<goto_word_plugin>(s, std::move(done), file_handler);
+    if (trigger == '@') return std::make_unique<goto_symbol_plugin>(s, std::move(done));
+    return nullptr;
+}
+
+void goto_anything_overlay::choose_once_loaded(text_sheet* s, std::string const& location) {
+    drop_pending_choice();
+    if (location.empty() || !s->is_loading() || !s->buffer()) return;
+    choosing_in_ = weak_ref<text_sheet>(s);
+    s->buffer()->add_load_listener(&choosing_in_, [this, location] {
+        SP<text_sheet> const loaded = std::exchange(choosing_in_, weak_ref<text_sheet>()).resolve();
+        if (!loaded) return;
+        // Its own list, unseen: setting the text makes the choice.
+        if (std::unique_ptr<location_plugin> chosen = make_location(location[0], loaded.get(), [] {}))
+            chosen->set_text(substring(location.data() + 1, location.data() + location.size()));
+    });
+}
+
+void goto_anything_overlay::drop_pending_choice() {
+    SP<text_sheet> const s = std::exchange(choosing_in_, weak_ref<text_sheet>()).resolve();
+    if (s && s->buffer()) s->buffer()->remove_listeners(&choosing_in_);
+}
+
 void goto_anything_overlay::on_sheet_activated(sheet* s) {
     if (!guard_) {
         if (self_activated_) {
@@ -457,6 +486,9 @@ void goto_anything_overlay::complete() {
 void goto_anything_overlay::select(bool extend, bool replace, bool clear_to_right) {
     flush();
     SP<goto_anything_overlay> keep(this);
+    // Return came before the file the location works on has loaded.
+    SP<text_sheet> const loading = waiting_on_;
+    std::string const location = split_at_trigger(input()->current_view()->buffer->text_utf8()).second;
     if (file_source_) {
         int row = file_source_->selected_row();
         if (!location_) {
@@ -472,6 +504,7 @@ void goto_anything_overlay::select(bool extend, bool replace, bool clear_to_righ
         }
     }
     if (host) host->hide_overlay();
+    if (loading) choose_once_loaded(loading.get(), location);
 }
 
 void goto_anything_overlay::cancel() {
@@ -543,11 +576,14 @@ size_constraints_answer goto_anything_overlay::size_constraints(double available
     double rows = 0;
     if (file_table_ && !location_) rows = file_table_->row_height();
     if (location_) rows = location_->row_height(available_width, available_height);
-    // A list not measured yet still gets a bounded height, never its whole length.
+    // The list gets a bounded height, never its whole length, measured or
+    // not. The column's minimum is its children's preferred length, the
+    // list's whole length among them, so only the input is a floor.
     if (shown_list_) {
         rect const insets = frame_->content_margin();
         double const header = insets.y0 + insets.y1 + (input_line_ ? input_line_->size_constraints(0, 0).minimum.y : 0);
         bool const tall = !file_source_ || location_ || file_source_->single_label_rows();
+        answer.minimum.y = std::min(answer.minimum.y, header);
         answer.preferred.y = panel_height(tall, available_height, answer.minimum.y, answer.preferred.y, header, rows);
     }
     return answer;

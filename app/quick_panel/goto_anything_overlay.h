@@ -91,6 +91,11 @@ private:
     void hide_later();
     // A symbol or word row was clicked.
     void location_done();
+    std::unique_ptr<location_plugin> make_location(char trigger, sheet* s, std::function<void()> done);
+    // A symbol or word chosen while its file still loads is chosen in it
+    // once it has loaded.
+    void choose_once_loaded(text_sheet* s, std::string const& location);
+    void drop_pending_choice();
     void show_list(::control* list);
 
     TextServices* services_;
@@ -120,5 +125,7 @@ private:
     // Kept alive while its handler works on it.
     SP<sheet> location_target_;
     std::string previous_location_;
+    // The loading sheet a choice waits for; its address owns the listener.
+    weak_ref<text_sheet> choosing_in_;
     int builds_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "app/window/folders/folder_list.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
+#include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -314,6 +315,79 @@ TEST_F(goto_anything_files_threads, a_file_and_a_symbol_typed_at_once_list_the_f
         EXPECT_EQ(*previewed->view()->selection().begin(), SelectionRegion(at, at + int64_t(name.size())));
     }
     EXPECT_EQ(caret(start).first, 0) << "the starting sheet stays";
+}
+
+TEST_F(goto_anything_files_threads, return_before_the_file_loaded_chooses_the_symbol_or_word_once_it_has) {
+    resources.touch("Packages/Python/Symbols.tmPreferences", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>scope</key><string>source.python word.fixture</string>
+<key>settings</key><dict><key>showInSymbolList</key><string>1</string></dict></dict></plist>)");
+    text->meta_info->load();
+    struct choice {
+        bool file_open_first;  // else the file part names it
+        std::u32string typed;
+        char const* file;
+        char const* found;  // the text selected once loaded, as a whole word
+    };
+    choice const cases[] = {
+        {false, U"f.py@120", "f.py", "120"},
+        {false, U"guide#more", "docs/guide.txt", "more"},
+        {true, U"@137", "f.py", "137"},
+    };
+    for (choice const& c : cases) {
+        SCOPED_TRACE(convert_utf32_to_utf8(c.typed));
+        std::string const path = project + "/" + c.file;
+        if (c.file_open_first) window->open_file(substring(path), -1, 0);
+        int64_t const tabs = group().tab_count();
+        ASSERT_TRUE(window->show_overlay("goto", value()));
+        // Typed and chosen in one go: the main queue, which ends loads, does
+        // not run in between.
+        TextBuffer& input = *overlay->input()->current_view()->buffer;
+        input.insert(0, c.typed, true, true);
+        overlay->flush();
+        auto* chosen = dynamic_cast<text_sheet*>(overlay->target());
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_EQ(chosen->file_name(), path);
+        ASSERT_TRUE(chosen->is_loading());
+        overlay->select(false, false, false);
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(group().tab_count(), tabs + (c.file_open_first ? 0 : 1)) << "the file is opened as a tab";
+
+        ASSERT_TRUE(wait_loaded(chosen));
+        drain();
+        EXPECT_EQ(active_text(), chosen);
+        std::string const loaded = chosen->buffer()->text_utf8();
+        std::smatch first;
+        ASSERT_TRUE(std::regex_search(loaded, first, std::regex(std::string("\\b") + c.found + "\\b")));
+        ASSERT_EQ(chosen->view()->selection().size(), 1u);
+        EXPECT_EQ(*chosen->view()->selection().begin(),
+                  SelectionRegion(int64_t(first.position(0)), int64_t(first.position(0) + first.length(0))));
+        window->sheet_list()->close_sheet(chosen, 0);
+        drain();
+    }
+    ASSERT_FALSE(find_texts.empty());
+    EXPECT_EQ(find_texts.back(), "more") << "the word chosen is the find pattern";
+}
+
+TEST_F(goto_anything_files_threads, a_long_list_is_shown_in_a_bounded_height_once_its_rows_are_measured) {
+    constexpr int generated = 2000;
+    fs::create_directories(folder.path() + "/many");
+    for (int i = 0; i < generated; ++i) write("many/gen" + std::to_string(i) + ".txt", "");
+    add_folder(folder.path() + "/many");
+    window->set_frame({0, 0, 1000, 700});
+    ASSERT_TRUE(window->show_overlay("goto", value()));
+    type(U"gen");
+    ASSERT_GE(overlay->files()->row_count(), generated);
+    // Laid out twice: the first pass measures the rows, the second sizes
+    // the list by them.
+    for (int pass = 0; pass < 2; ++pass) {
+        window->layout_if_needed();
+        drain();
+    }
+    rect const f = overlay->frame();
+    EXPECT_GT(f.y1 - f.y0, 0);
+    EXPECT_LE(f.y1 - f.y0, 700) << "the overlay is never longer than the window";
+    EXPECT_LE(overlay->size_constraints(800, 500).preferred.y, 500);
+    overlay->cancel();
 }
 
 TEST_F(goto_anything_files_threads, odd_file_names_are_listed_and_filtered_without_harm) {

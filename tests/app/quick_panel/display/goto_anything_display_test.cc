@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "core/sanitizers.h"
 #include "tests/support/editor_program_test.h"
 
 namespace {
@@ -54,9 +53,6 @@ TEST_F(goto_anything_display, escape_goes_back_to_where_the_caret_was) {
 }
 
 TEST_F(goto_anything_display, ctrl_r_and_a_symbol_name_select_the_symbol) {
-#ifdef CORVANE_ADDRESS_SANITIZER
-    GTEST_SKIP() << "under the address sanitizer the list comes after the keys typed into it, which then go astray";
-#endif
     std::string const before = "def alpha():\n    pass\n\n\ndef beta():\n    pass\n";
     std::string const file = write("f.py", before);
     start(file);

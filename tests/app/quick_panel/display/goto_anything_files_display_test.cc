@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/sanitizers.h"
 #include "tests/support/editor_program_test.h"
 
 namespace {
@@ -106,9 +105,6 @@ TEST_F(goto_anything_files_display, a_file_line_and_column_open_there_as_a_tab) 
 }
 
 TEST_F(goto_anything_files_display, escape_after_moving_the_preview_goes_back_to_the_start) {
-#ifdef CORVANE_ADDRESS_SANITIZER
-    GTEST_SKIP() << "under the address sanitizer the list comes after the keys typed into it, which then go astray";
-#endif
     start_on_folder();
     // Target.py opened once first: the file list is built then, so the
     // arrows and Escape below reach rows, not a list still being made.
