@@ -7,6 +7,7 @@
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "plugin/host/host_plugin_loader.h"
+#include "plugin/host/plugin_host_services.h"
 #include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
@@ -42,6 +43,7 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     // Online, the controls build their commands again, the plug-ins' among them.
     modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
     set_current_plugin_loader(new host_plugin_loader());
+    plugin_services() = plugin_host_services{catalogue->packages(), loader->settings_files()};
     modules->read_python_version_files(catalogue->package_files());
     bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
     px_run_on_main_thread(

@@ -4,7 +4,8 @@
 // the strings of a list joined by ","), with the time it came, and answers
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
-// as id 0 with its reply id and the size of its result.
+// as id 0 with its reply id and the size of its result, the result's bytes
+// kept beside; events 47 and 64 note their object id.
 
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ struct noted_event {
     uint32_t id;
     std::string argument;
     int64_t at_ms;
+    std::string result;  // of a reply
 };
 
 class fake_runners {
@@ -94,10 +96,14 @@ private:
             uint32_t reply_id = 0;
             if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
             std::string argument;
+            std::string result;
             if (id == 0) {
                 // A reply to a request: its reply id and result bytes.
                 uint32_t const answered = read_primitive<uint32_t>(in);
                 argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
+                result.assign(in.cur, in.end);
+            } else if (id == 47 || id == 64) {
+                argument = std::to_string(read_primitive<uint64_t>(in));
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
@@ -108,7 +114,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                noted[index].push_back({id, argument, time_now_milliseconds()});
+                noted[index].push_back({id, argument, time_now_milliseconds(), result});
             }
             if (reply_id) {
                 char storage[64];

@@ -1,0 +1,24 @@
+#include "plugin/host/application_requests.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "core/main_thread_queue.h"
+#include "plugin/host/plugin_callback.h"
+#include "plugin/host/runner_events.h"
+#include "tandril/text/lexer/scope_selector.h"
+
+void api_log_message(std::string const& text) { log_partial_message(text.data(), text.size()); }
+
+void api_set_timeout(int version, plugin_api::object_id callback, int32_t delay_ms) {
+    px_run_on_main_thread(
+        [version, callback]() {
+            plugin_call_void(version, callback);
+            plugin_object_dec_ref(version, callback);
+        },
+        std::max(delay_ms, 0));
+}
+
+uint64_t api_score_selector(std::string const& scope, std::string const& selector) {
+    return score_selector(substring(selector), substring(scope));
+}

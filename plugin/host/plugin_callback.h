@@ -1,0 +1,28 @@
+#pragma once
+// A plug-in's callback object as the editor holds it: the runner that sent
+// it (by version number) and its object id. Calling sends event 64
+// `plugin_call_void` or 67 `plugin_call_string`; the last reference going
+// away lets the runner drop the object (event 47). Main thread only.
+
+#include <string>
+
+#include "core/ref_counted.h"
+#include "plugin/transport/api_records.h"
+
+class plugin_callback : public ref_counted {
+public:
+    plugin_callback(int version, plugin_api::object_id object) : version(version), object(object) {}
+    ~plugin_callback() override;
+    plugin_callback(plugin_callback const&) = delete;
+    plugin_callback& operator=(plugin_callback const&) = delete;
+
+    void call_void() const;
+    void call_string(std::string const& text) const;
+
+    int const version;
+    plugin_api::object_id const object;
+};
+
+// The events by themselves, for callbacks the runner drops on its own side.
+void plugin_call_void(int version, plugin_api::object_id object);
+void plugin_call_string(int version, plugin_api::object_id object, std::string const& text);
