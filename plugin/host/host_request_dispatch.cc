@@ -6,9 +6,12 @@
 
 #include "plugin/api_log.h"
 #include "plugin/host/application_requests.h"
+#include "plugin/host/clipboard_requests.h"
+#include "plugin/host/dialog_requests.h"
 #include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/settings_requests.h"
+#include "plugin/host/syntax_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_requests.h"
 #include "plugin/host/view_state_requests.h"
@@ -42,6 +45,17 @@ SelectionRegion host_request(tag<181>, uint64_t, uint32_t view, int32_t index) {
 // The application and view services.
 void host_request(tag<3>, uint64_t, std::string const& a0) { api_log_message(a0); }
 void host_request(tag<4>, uint64_t runner, plugin_api::object_id a0, int32_t a1) { api_set_timeout(runner_python_version(runner), a0, a1); }
+void host_request(tag<5>, uint64_t, std::string const& a0) { api_status_message(a0); }
+void host_request(tag<6>, uint64_t, std::string const& a0) { api_error_message(a0); }
+int32_t host_request(tag<7>, uint64_t, std::string const& a0) { return api_message_dialog(a0); }
+bool host_request(tag<8>, uint64_t, std::string const& a0, std::string const& a1, std::string const& a2) { return api_ok_cancel_dialog(a0, a1, a2); }
+int32_t host_request(tag<9>, uint64_t, std::string const& a0, std::string const& a1, std::string const& a2, std::string const& a3) { return api_yes_no_cancel_dialog(a0, a1, a2, a3); }
+void host_request(tag<10>, uint64_t runner, value const& a0, std::string const& a1, uint32_t a2, plugin_api::object_id a3) { api_open_dialog(runner_python_version(runner), a0, a1, a2, a3); }
+void host_request(tag<11>, uint64_t runner, value const& a0, std::string const& a1, std::string const& a2, std::string const& a3, plugin_api::object_id a4) { api_save_dialog(runner_python_version(runner), a0, a1, a2, a3, a4); }
+void host_request(tag<12>, uint64_t runner, std::string const& a0, bool a1, plugin_api::object_id a2) { api_select_folder_dialog(runner_python_version(runner), a0, a1, a2); }
+void host_request(tag<16>, uint64_t, std::string const& a0) { api_set_clipboard(a0); }
+void host_request(tag<17>, uint64_t runner, plugin_api::object_id a0, int64_t a1) { api_get_clipboard_async(runner_python_version(runner), a0, a1); }
+std::string host_request(tag<18>, uint64_t, int64_t a0) { return api_get_clipboard(a0); }
 void host_request(tag<19>, uint64_t, bool a0) { api_log_commands(a0); }
 void host_request(tag<20>, uint64_t, bool a0) { api_log_input(a0); }
 void host_request(tag<21>, uint64_t, bool a0) { api_log_fps(a0); }
@@ -58,6 +72,10 @@ uint64_t host_request(tag<34>, uint64_t, std::string const& a0, std::string cons
 plugin_api::python_result<std::string> host_request(tag<37>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_resource(a0, a1); }
 plugin_api::python_result<std::vector<unsigned char>> host_request(tag<38>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_binary_resource(a0, a1); }
 std::vector<std::string> host_request(tag<39>, uint64_t, std::string const& a0) { return api_find_resources(a0); }
+value host_request(tag<40>, uint64_t, value const& a0, std::map<std::string, std::string> const& a1) { return api_expand_variables(a0, a1); }
+std::vector<plugin_api::api_syntax_summary> host_request(tag<44>, uint64_t) { return api_list_syntaxes(); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<45>, uint64_t, std::string const& a0) { return api_get_syntax(a0); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<46>, uint64_t, std::string const& a0, std::string const& a1) { return api_find_syntax_for_file(a0, a1); }
 uint32_t host_request(tag<52>, uint64_t, std::string const& a0) { return api_load_settings(a0); }
 void host_request(tag<53>, uint64_t, std::string const& a0) { api_save_settings(a0); }
 value host_request(tag<54>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_get(a0, a1); }
@@ -133,6 +151,7 @@ std::pair<double, double> host_request(tag<145>, uint64_t, uint32_t a0, std::pai
 std::pair<double, double> host_request(tag<146>, uint64_t, uint32_t a0, std::pair<double, double> const& a1) { return api_view_layout_to_window(a0, a1); }
 double host_request(tag<147>, uint64_t, uint32_t a0) { return api_view_line_height(a0); }
 double host_request(tag<148>, uint64_t, uint32_t a0) { return api_view_em_width(a0); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<163>, uint64_t, uint32_t a0) { return api_view_syntax(a0); }
 std::vector<std::string> host_request(tag<172>, uint64_t, uint32_t a0, std::string const& a1, int64_t a2) { return api_view_extract_completions(a0, a1, a2); }
 uint32_t host_request(tag<186>, uint64_t, uint32_t a0) { return api_view_settings(a0); }
 bool host_request(tag<187>, uint64_t, uint32_t a0) { return api_view_get_overwrite_status(a0); }

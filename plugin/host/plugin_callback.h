@@ -1,10 +1,12 @@
 #pragma once
 // A plug-in's callback object as the editor holds it: the runner that sent
-// it (by version number) and its object id. Calling sends event 64
-// `plugin_call_void` or 67 `plugin_call_string`; the last reference going
-// away lets the runner drop the object (event 47). Main thread only.
+// it (by version number) and its object id. Calling sends one of the events
+// 64 to 67; the last reference going away lets the runner drop the object
+// (event 47). Main thread only.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ref_counted.h"
 #include "plugin/transport/api_records.h"
@@ -18,6 +20,8 @@ public:
 
     void call_void() const;
     void call_string(std::string const& text) const;
+    void call_optional_string(std::optional<std::string> const& text) const;
+    void call_optional_strings(std::optional<std::vector<std::string>> const& texts) const;
 
     int const version;
     plugin_api::object_id const object;

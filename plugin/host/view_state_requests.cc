@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/text_encoding.h"
 #include "core/utf_conversions.h"
+#include "plugin/host/line_feeds.h"
 #include "plugin/host/plugin_view_lookup.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/buffer_source.h"
@@ -29,20 +30,6 @@ bool same_ignoring_ascii_case(std::string const& x, char const* y) {
         if (lower(x[i]) != lower(y[i])) return false;
     }
     return i == x.size() && !y[i];
-}
-
-std::u32string with_line_feeds(std::u32string const& text) {
-    std::u32string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != U'\r') {
-            result += text[i];
-            continue;
-        }
-        result += U'\n';
-        if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-    }
-    return result;
 }
 
 }  // namespace
@@ -87,7 +74,8 @@ void api_view_reset_reference_document(uint32_t view_id) {
 void api_view_set_reference_document(uint32_t view_id, std::string const& text) {
     TextBuffer* buffer = buffer_of(view_id);
     if (!buffer) return;
-    std::u32string const reference = with_line_feeds(convert_utf8_to_utf32(substring(text)));
+    // Line breaks are ASCII, so they are the same in UTF-8.
+    std::u32string const reference = convert_utf8_to_utf32(substring(with_line_feeds(text)));
     buffer->set_reference_document(u32substring(reference));
 }
 
