@@ -112,8 +112,10 @@ std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<93>, uint6
 SelectionRegion host_request(tag<94>, uint64_t, uint32_t a0, int64_t a1) { return api_view_extract_scope(a0, a1); }
 std::optional<SelectionRegion> host_request(tag<95>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_expand_to_scope(a0, a1, a2); }
 std::string host_request(tag<96>, uint64_t, uint32_t a0, int64_t a1) { return api_view_scope_name(a0, a1); }
+std::vector<plugin_api::context_stack_frame> host_request(tag<97>, uint64_t, uint32_t a0, int64_t a1) { return api_view_context_backtrace(a0, a1); }
 bool host_request(tag<98>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_match_selector(a0, a1, a2); }
 uint64_t host_request(tag<99>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_score_selector(a0, a1, a2); }
+std::vector<SelectionRegion> host_request(tag<100>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_find_by_selector(a0, a1); }
 value host_request(tag<102>, uint64_t, uint32_t a0) { return api_view_style(a0); }
 std::pair<int32_t, int32_t> host_request(tag<103>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col(a0, a1); }
 std::pair<int32_t, int32_t> host_request(tag<104>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col_utf16(a0, a1); }

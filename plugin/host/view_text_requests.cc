@@ -4,6 +4,8 @@
 
 #include "core/utf_conversions.h"
 #include "plugin/host/plugin_view_lookup.h"
+#include "tandril/text/lexer/context_frame.h"
+#include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/syntax/scheme_globals.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -72,7 +74,7 @@ std::vector<std::pair<SelectionRegion, std::string>> api_view_extract_tokens_wit
 
 SelectionRegion api_view_extract_scope(uint32_t view_id, int64_t point) {
     TextBufferView* view = plugin_view(view_id);
-    return view ? view->buffer->extract_scope(clamp_point(*view->buffer, point), false) : SelectionRegion();
+    return view ? view->buffer->extract_scope(clamp_point(*view->buffer, point), true) : SelectionRegion();
 }
 
 std::optional<SelectionRegion> api_view_expand_to_scope(uint32_t view_id, int64_t point, std::string const& selector) {
@@ -88,6 +90,15 @@ std::string api_view_scope_name(uint32_t view_id, int64_t point) {
     return view ? view->buffer->scope_name(clamp_point(*view->buffer, point)).str() : std::string();
 }
 
+std::vector<plugin_api::context_stack_frame> api_view_context_backtrace(uint32_t view_id, int64_t point) {
+    std::vector<plugin_api::context_stack_frame> result;
+    TextBufferView* view = plugin_view(view_id);
+    if (!view) return result;
+    for (context_stack_frame const& frame : view->buffer->storage().context_backtrace(clamp_point(*view->buffer, point)))
+        result.push_back({frame.context_name, frame.source_file, {frame.location.row, frame.location.column}});
+    return result;
+}
+
 bool api_view_match_selector(uint32_t view_id, int64_t point, std::string const& selector) {
     return api_view_score_selector(view_id, point, selector) != 0;
 }
@@ -95,6 +106,16 @@ bool api_view_match_selector(uint32_t view_id, int64_t point, std::string const&
 uint64_t api_view_score_selector(uint32_t view_id, int64_t point, std::string const& selector) {
     TextBufferView* view = plugin_view(view_id);
     return view ? view->buffer->score_selector(clamp_point(*view->buffer, point), substring(selector)) : 0;
+}
+
+std::vector<SelectionRegion> api_view_find_by_selector(uint32_t view_id, std::string const& selector) {
+    std::vector<SelectionRegion> result;
+    TextBufferView* view = plugin_view(view_id);
+    if (!view) return result;
+    std::vector<selector_region> found;
+    view->buffer->find_by_selector(SelectorSet({selector}), nullptr, &found);
+    for (selector_region const& r : found) result.emplace_back(r.region.a, r.region.b);
+    return result;
 }
 
 value api_view_style(uint32_t view_id) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@
 #include "plugin/host/plugin_host_services.h"
 #include "plugin/host/plugin_settings_registry.h"
 #include "tandril/text/token/buffer/text_buffer.h"
-#include "tests/plugin/host/memory_packages.h"
 #include "tests/plugin/host/registered_view_rig.h"
 #include "tests/plugin/host/runner_answers.h"
+#include "tests/support/empty_resource_loader.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ TEST_F(settings_requests_threads, values_of_every_kind_come_back_as_they_were_se
     std::vector<value> const values = {
         value(),
         value::make_bool(true),
-        value(std::numeric_limits<int64_t>::min()),
-        value(std::numeric_limits<int64_t>::max()),
+        value::make_int(std::numeric_limits<int64_t>::min()),
+        value::make_int(std::numeric_limits<int64_t>::max()),
         value::make_double(-0.125),
         value::make_double(1e308),
         value(std::string()),
@@ -66,10 +67,10 @@ TEST_F(settings_requests_threads, values_of_every_kind_come_back_as_they_were_se
         EXPECT_EQ(ask.answer<54>(id, std::string("key")), v);
         EXPECT_TRUE(ask.answer<56>(id, std::string("key")));
     }
-    EXPECT_EQ(ask.answer<55>(id, std::string("missing"), value(int64_t(7))), value(int64_t(7)));
+    EXPECT_EQ(ask.answer<55>(id, std::string("missing"), value::make_int(7)), value::make_int(7));
     EXPECT_EQ(ask.answer<54>(id, std::string("missing")), value());
     // An empty key is never stored.
-    ask.answer<57>(id, std::string(), value(int64_t(1)));
+    ask.answer<57>(id, std::string(), value::make_int(1));
     EXPECT_FALSE(ask.answer<56>(id, std::string()));
 }
 
@@ -77,30 +78,33 @@ TEST_F(settings_requests_threads, a_listener_hears_each_change_and_lets_go_when_
     ask.answer<59>(id, std::string("watch"), plugin_api::object_id(21));
     ask.answer<59>(id, std::string("watch"), plugin_api::object_id(22));
     ask.answer<59>(id, std::string("other"), plugin_api::object_id(23));
-    ask.answer<57>(id, std::string("tab_size"), value(int64_t(4)));
-    ask.answer<57>(id, std::string("tab_size"), value(int64_t(4)));  // no change: nobody hears
+    ask.answer<57>(id, std::string("tab_size"), value::make_int(4));
+    ask.answer<57>(id, std::string("tab_size"), value::make_int(4));  // no change: nobody hears
     ask.answer<58>(id, std::string("absent"));                       // nothing erased
     ask.answer<58>(id, std::string("tab_size"));
     ask.answer<60>(id, std::string("watch"));
-    ask.answer<57>(id, std::string("tab_size"), value(int64_t(2)));
+    ask.answer<57>(id, std::string("tab_size"), value::make_int(2));
     settle();
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "64 21", "64 22", "64 23",  // set
-                            "64 21", "64 22", "64 23",  // erase
-                            "47 21", "47 22",           // cleared
-                            "64 23",
-                        }));
-    EXPECT_EQ(ask.answer<54>(id, std::string("tab_size")), value(int64_t(2)));
+    std::vector<std::string> got = events();
+    // The cleared callbacks go in no promised order.
+    if (got.size() > 7) std::sort(got.begin() + 6, got.begin() + 8);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "64 21", "64 22", "64 23",  // set
+                       "64 21", "64 22", "64 23",  // erase
+                       "47 21", "47 22",           // cleared
+                       "64 23",
+                   }));
+    EXPECT_EQ(ask.answer<54>(id, std::string("tab_size")), value::make_int(2));
 }
 
 TEST_F(settings_requests_threads, the_dictionary_holds_what_the_parents_give_too) {
     SP<settings> parent(new settings);
-    parent->set("from_parent", value(int64_t(1)));
-    parent->set("both", value(int64_t(1)));
+    parent->set("from_parent", value::make_int(1));
+    parent->set("both", value::make_int(1));
     layer->add_parent(parent);
-    layer->set("both", value(int64_t(2)));
+    layer->set("both", value::make_int(2));
     std::map<std::string, value> const dict = ask.answer<61>(id);
-    EXPECT_EQ(dict, (std::map<std::string, value>{{"both", value(int64_t(2))}, {"from_parent", value(int64_t(1))}}));
+    EXPECT_EQ(dict, (std::map<std::string, value>{{"both", value::make_int(2)}, {"from_parent", value::make_int(1)}}));
     EXPECT_TRUE(ask.answer<56>(id, std::string("from_parent")));
 }
 
@@ -109,16 +113,22 @@ TEST_F(settings_requests_threads, erasing_from_a_view_also_erases_from_its_buffe
     uint32_t const view_settings = ask.answer<186>(rig.id);
     ASSERT_NE(view_settings, 0u);
     EXPECT_EQ(ask.answer<186>(rig.id), view_settings);
-    rig.view().get_settings()->set("tab_size", value(int64_t(3)));
-    rig.buffer().get_settings()->set("tab_size", value(int64_t(5)));
-    EXPECT_EQ(ask.answer<54>(view_settings, std::string("tab_size")), value(int64_t(3)));
+    rig.view().get_settings()->set("tab_size", value::make_int(3));
+    rig.buffer().get_settings()->set("tab_size", value::make_int(5));
+    EXPECT_EQ(ask.answer<54>(view_settings, std::string("tab_size")), value::make_int(3));
     ask.answer<58>(view_settings, std::string("tab_size"));
     EXPECT_EQ(rig.view().get_settings()->get_own("tab_size"), nullptr);
     EXPECT_EQ(rig.buffer().get_settings()->get_own("tab_size"), nullptr);
 }
 
+// Packages without files; the settings loader stays its own listener.
+class no_packages final : public test_support::empty_resource_loader {
+public:
+    void add_listener(void*, resource_change_listener*) override {}
+};
+
 TEST_F(settings_requests_threads, the_global_settings_files_are_the_preferences) {
-    host_testing::memory_packages packages;
+    no_packages packages;
     settings_loader loader(&packages, nullptr);
     plugin_services().settings = &loader;
     uint32_t const preferences = ask.answer<52>(std::string("Preferences.corvane-settings"));
