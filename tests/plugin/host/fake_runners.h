@@ -36,6 +36,9 @@ struct noted_event {
 class fake_runners {
 public:
     fake_runners() : side(&dispatch_host_request, nullptr) {
+        // A fresh host when the program runs every test in one process.
+        runner_host() = runner_host_state();
+        g_stopping_plugin_runners = false;
         shm_bundle::config(plugin_runner_count);
         char const* const suffixes[] = {"-3.3", "-3.14"};
         for (uint64_t i = 0; i < plugin_runner_count; ++i) {
