@@ -1,7 +1,8 @@
 // The editor program with the real plug-in runner: a plug-in command reads,
 // writes, erases and watches a settings object (its callback heard once per
-// real change and not after clearing), reads its view's text and rows, and
-// a timer it sets calls it back.
+// real change and not after clearing), reads its view's text and rows,
+// reads resources of a folder package and of a zipped one (a name climbing
+// out with ".." refused), and a timer it sets calls it back.
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,18 @@ protected:
         std::filesystem::copy_file(E2E_PACKAGE_DIR "/e2e_services.py", packages / "E2E/e2e_services.py",
                                    std::filesystem::copy_options::overwrite_existing);
         std::ofstream(packages / "User/Preferences.corvane-settings") << "{\"disable_plugin_runner_3.3\": true}\n";
+        // A zipped package beside the folders, written by Python's own zip writer.
+        std::filesystem::path const installed = packages.parent_path() / "Installed Packages";
+        std::filesystem::create_directories(installed);
+        ASSERT_EQ(rig.run({"python3", "-c",
+                           "import sys, zipfile\n"
+                           "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.writestr('zipped.txt', 'from the zip')",
+                           (installed / "Zipped.corvane-package").string()}),
+                  0);
     }
 };
 
-TEST_F(plugin_services, settings_view_text_and_timers_through_the_real_runner) {
+TEST_F(plugin_services, settings_resources_view_text_and_a_timer_through_the_real_runner) {
     install_packages();
     std::string const file = write("f.txt", "one\ntwo é\n");
     editor = std::make_unique<test_support::child_process>(
@@ -45,6 +54,10 @@ TEST_F(plugin_services, settings_view_text_and_timers_through_the_real_runner) {
               std::string::npos)
         << out << editor->err();
     EXPECT_NE(out.find("e2e view: size=10 text='one\\ntwo é\\n' rowcol=(2, 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("e2e resources: zipped='from the zip' found=['Packages/Zipped/zipped.txt'] plain=True "
+                       "climbed=FileNotFoundError"),
+              std::string::npos)
+        << out;
     size_t const view_line = out.find("e2e view:");
     size_t const timer = out.find("e2e timer fired");
     ASSERT_NE(timer, std::string::npos) << out;

@@ -1,6 +1,7 @@
 """The end-to-end test's plug-in for the editor's services: a text command
 that reads, writes, erases and watches a settings object, reads its view's
-text and a timer's call, and prints what it saw on one line each."""
+text, reads resources of a folder package and a zipped one, sets a timer,
+and prints what it saw on one line each."""
 
 import corvane
 import corvane_api
@@ -29,4 +30,12 @@ class E2eServicesCommand(corvane.TextCommand):
         size = corvane_api.view_size(view_id)
         print("e2e view: size=%d text=%r rowcol=%r" % (size, corvane_api.view_substr(view_id, 0, size),
                                                         tuple(corvane_api.view_row_col(view_id, size))), flush=True)
+        # A failed read answers the exception's class.
+        climbed = corvane_api.load_resource("Packages/Zipped/../E2E/e2e_services.py", 1 << 20)
+        climbed = climbed.__name__ if isinstance(climbed, type) else "read"
+        print("e2e resources: zipped=%r found=%r plain=%r climbed=%s" % (
+            corvane_api.load_resource("Packages/Zipped/zipped.txt", 1 << 20),
+            sorted(corvane_api.find_resources("zipped.txt")),
+            corvane_api.load_resource("Packages/E2E/e2e_services.py", 1 << 20).startswith('"""'), climbed),
+            flush=True)
         corvane_api.set_timeout(lambda: print("e2e timer fired", flush=True), 0)
