@@ -1,16 +1,19 @@
 #include "app/startup/plugin_runner_start.h"
 
 #include "app/loader/app_loader.h"
+#include "app/base_app_loader.h"
 #include "core/application_paths.h"
 #include "core/crash_reporting.h"
 #include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "plugin/host/host_plugin_loader.h"
+#include "plugin/host/plugin_host_services.h"
 #include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
+#include "tandril/text/services/text_services.h"
 
 namespace {
 
@@ -42,6 +45,9 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     // Online, the controls build their commands again, the plug-ins' among them.
     modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
     set_current_plugin_loader(new host_plugin_loader());
+    TextServices* text = loader->base()->text_services();
+    plugin_services() =
+        plugin_host_services{catalogue->packages(), loader->settings_files(), text ? text->catalogue.get() : nullptr};
     modules->read_python_version_files(catalogue->package_files());
     bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
     px_run_on_main_thread(

@@ -5,19 +5,29 @@
 #include <type_traits>
 #include <utility>
 
+#include "plugin/api_log.h"
+#include "plugin/host/application_requests.h"
 #include "plugin/host/buffer_sheet_requests.h"
+#include "plugin/host/clipboard_requests.h"
+#include "plugin/host/dialog_requests.h"
+#include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
-#include "plugin/python_version.h"
+#include "plugin/host/settings_requests.h"
+#include "plugin/host/syntax_requests.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
+#include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
+#include "plugin/host/view_state_requests.h"
 #include "plugin/host/view_status_requests.h"
+#include "plugin/host/view_text_requests.h"
 #include "plugin/host/window_layout_requests.h"
 #include "plugin/host/window_requests.h"
+#include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
 
@@ -207,6 +217,123 @@ value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_
 int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
     return api_window_set_layout(window, layout);
 }
+// The application and view services.
+void host_request(tag<3>, uint64_t, std::string const& a0) { api_log_message(a0); }
+void host_request(tag<4>, uint64_t runner, plugin_api::object_id a0, int32_t a1) { api_set_timeout(runner_python_version(runner), a0, a1); }
+void host_request(tag<5>, uint64_t, std::string const& a0) { api_status_message(a0); }
+void host_request(tag<6>, uint64_t, std::string const& a0) { api_error_message(a0); }
+int32_t host_request(tag<7>, uint64_t, std::string const& a0) { return api_message_dialog(a0); }
+bool host_request(tag<8>, uint64_t, std::string const& a0, std::string const& a1, std::string const& a2) { return api_ok_cancel_dialog(a0, a1, a2); }
+int32_t host_request(tag<9>, uint64_t, std::string const& a0, std::string const& a1, std::string const& a2, std::string const& a3) { return api_yes_no_cancel_dialog(a0, a1, a2, a3); }
+void host_request(tag<10>, uint64_t runner, value const& a0, std::string const& a1, uint32_t a2, plugin_api::object_id a3) { api_open_dialog(runner_python_version(runner), a0, a1, a2, a3); }
+void host_request(tag<11>, uint64_t runner, value const& a0, std::string const& a1, std::string const& a2, std::string const& a3, plugin_api::object_id a4) { api_save_dialog(runner_python_version(runner), a0, a1, a2, a3, a4); }
+void host_request(tag<12>, uint64_t runner, std::string const& a0, bool a1, plugin_api::object_id a2) { api_select_folder_dialog(runner_python_version(runner), a0, a1, a2); }
+void host_request(tag<16>, uint64_t, std::string const& a0) { api_set_clipboard(a0); }
+void host_request(tag<17>, uint64_t runner, plugin_api::object_id a0, int64_t a1) { api_get_clipboard_async(runner_python_version(runner), a0, a1); }
+std::string host_request(tag<18>, uint64_t, int64_t a0) { return api_get_clipboard(a0); }
+void host_request(tag<19>, uint64_t, bool a0) { api_log_commands(a0); }
+void host_request(tag<20>, uint64_t, bool a0) { api_log_input(a0); }
+void host_request(tag<21>, uint64_t, bool a0) { api_log_fps(a0); }
+void host_request(tag<22>, uint64_t, bool a0) { api_log_result_regex(a0); }
+void host_request(tag<24>, uint64_t, bool a0) { api_log_build_systems(a0); }
+void host_request(tag<25>, uint64_t, bool a0) { api_log_control_tree(a0); }
+bool host_request(tag<26>, uint64_t) { return api_get_log_commands(); }
+bool host_request(tag<27>, uint64_t) { return api_log_input_flag.load(std::memory_order_relaxed); }
+bool host_request(tag<28>, uint64_t) { return api_get_log_fps(); }
+bool host_request(tag<29>, uint64_t) { return api_get_log_result_regex(); }
+bool host_request(tag<31>, uint64_t) { return api_get_log_build_systems(); }
+bool host_request(tag<32>, uint64_t) { return api_log_control_tree_flag.load(std::memory_order_relaxed); }
+uint64_t host_request(tag<34>, uint64_t, std::string const& a0, std::string const& a1) { return api_score_selector(a0, a1); }
+plugin_api::python_result<std::string> host_request(tag<37>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_resource(a0, a1); }
+plugin_api::python_result<std::vector<unsigned char>> host_request(tag<38>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_binary_resource(a0, a1); }
+std::vector<std::string> host_request(tag<39>, uint64_t, std::string const& a0) { return api_find_resources(a0); }
+value host_request(tag<40>, uint64_t, value const& a0, std::map<std::string, std::string> const& a1) { return api_expand_variables(a0, a1); }
+std::vector<plugin_api::api_syntax_summary> host_request(tag<44>, uint64_t) { return api_list_syntaxes(); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<45>, uint64_t, std::string const& a0) { return api_get_syntax(a0); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<46>, uint64_t, std::string const& a0, std::string const& a1) { return api_find_syntax_for_file(a0, a1); }
+uint32_t host_request(tag<52>, uint64_t, std::string const& a0) { return api_load_settings(a0); }
+void host_request(tag<53>, uint64_t, std::string const& a0) { api_save_settings(a0); }
+value host_request(tag<54>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_get(a0, a1); }
+value host_request(tag<55>, uint64_t, uint32_t a0, std::string const& a1, value const& a2) { return api_settings_get_default(a0, a1, a2); }
+bool host_request(tag<56>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_has(a0, a1); }
+int32_t host_request(tag<57>, uint64_t, uint32_t a0, std::string const& a1, value const& a2) { return api_settings_set(a0, a1, a2); }
+int32_t host_request(tag<58>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_erase(a0, a1); }
+int32_t host_request(tag<59>, uint64_t runner, uint32_t a0, std::string const& a1, plugin_api::object_id a2) { return api_settings_add_on_change(runner_python_version(runner), a0, a1, a2); }
+int32_t host_request(tag<60>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_clear_on_change(a0, a1); }
+std::map<std::string, value> host_request(tag<61>, uint64_t, uint32_t a0) { return api_settings_to_dict(a0); }
+uint32_t host_request(tag<62>, uint64_t, uint32_t a0) { return api_view_buffer_id(a0); }
+bool host_request(tag<65>, uint64_t, uint32_t a0) { return api_view_is_primary(a0); }
+std::string host_request(tag<66>, uint64_t, uint32_t a0) { return api_view_file_name(a0); }
+std::string host_request(tag<68>, uint64_t, uint32_t a0) { return api_view_get_name(a0); }
+int32_t host_request(tag<69>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_set_name(a0, a1); }
+void host_request(tag<70>, uint64_t, uint32_t a0) { api_view_reset_reference_document(a0); }
+void host_request(tag<71>, uint64_t, uint32_t a0, std::string const& a1) { api_view_set_reference_document(a0, a1); }
+bool host_request(tag<72>, uint64_t, uint32_t a0) { return api_view_is_loading(a0); }
+bool host_request(tag<73>, uint64_t, uint32_t a0) { return api_view_is_dirty(a0); }
+bool host_request(tag<74>, uint64_t, uint32_t a0) { return api_view_is_read_only(a0); }
+void host_request(tag<75>, uint64_t, uint32_t a0, bool a1) { api_view_set_read_only(a0, a1); }
+bool host_request(tag<76>, uint64_t, uint32_t a0) { return api_view_is_scratch(a0); }
+int32_t host_request(tag<77>, uint64_t, uint32_t a0, bool a1) { return api_view_set_scratch(a0, a1); }
+std::string host_request(tag<78>, uint64_t, uint32_t a0) { return api_view_encoding(a0); }
+int32_t host_request(tag<79>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_set_encoding(a0, a1); }
+std::string host_request(tag<80>, uint64_t, uint32_t a0) { return api_view_line_endings(a0); }
+int32_t host_request(tag<81>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_set_line_endings(a0, a1); }
+int64_t host_request(tag<82>, uint64_t, uint32_t a0) { return api_view_size(a0); }
+std::string host_request(tag<86>, uint64_t, uint32_t a0, int64_t a1, int64_t a2) { return api_view_substr(a0, a1, a2); }
+uint32_t host_request(tag<87>, uint64_t, uint32_t a0, int64_t a1) { return api_view_classify(a0, a1); }
+uint64_t host_request(tag<88>, uint64_t, uint32_t a0, int64_t a1, bool a2, uint32_t a3, std::string const& a4, std::string const& a5) { return api_view_find_by_class(a0, a1, a2, a3, a4, a5); }
+SelectionRegion host_request(tag<89>, uint64_t, uint32_t a0, int64_t a1, int64_t a2, uint32_t a3, std::string const& a4, std::string const& a5) { return api_view_expand_by_class(a0, a1, a2, a3, a4, a5); }
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<93>, uint64_t, uint32_t a0, int64_t a1, int64_t a2) { return api_view_extract_tokens_with_scopes(a0, a1, a2); }
+SelectionRegion host_request(tag<94>, uint64_t, uint32_t a0, int64_t a1) { return api_view_extract_scope(a0, a1); }
+std::optional<SelectionRegion> host_request(tag<95>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_expand_to_scope(a0, a1, a2); }
+std::string host_request(tag<96>, uint64_t, uint32_t a0, int64_t a1) { return api_view_scope_name(a0, a1); }
+std::vector<plugin_api::context_stack_frame> host_request(tag<97>, uint64_t, uint32_t a0, int64_t a1) { return api_view_context_backtrace(a0, a1); }
+bool host_request(tag<98>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_match_selector(a0, a1, a2); }
+uint64_t host_request(tag<99>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_score_selector(a0, a1, a2); }
+std::vector<SelectionRegion> host_request(tag<100>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_find_by_selector(a0, a1); }
+value host_request(tag<102>, uint64_t, uint32_t a0) { return api_view_style(a0); }
+std::pair<int32_t, int32_t> host_request(tag<103>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col(a0, a1); }
+std::pair<int32_t, int32_t> host_request(tag<104>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col_utf16(a0, a1); }
+std::pair<int32_t, int32_t> host_request(tag<105>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col_utf8(a0, a1); }
+int64_t host_request(tag<106>, uint64_t, uint32_t a0, int32_t a1, int32_t a2, bool a3) { return api_view_text_point(a0, a1, a2, a3); }
+int64_t host_request(tag<107>, uint64_t, uint32_t a0, int32_t a1, int32_t a2, bool a3) { return api_view_text_point_utf16(a0, a1, a2, a3); }
+int64_t host_request(tag<108>, uint64_t, uint32_t a0, int32_t a1, int32_t a2, bool a3) { return api_view_text_point_utf8(a0, a1, a2, a3); }
+std::pair<int64_t, int64_t> host_request(tag<109>, uint64_t, uint32_t a0, int64_t a1) { return api_view_code_units_at(a0, a1); }
+std::pair<int64_t, int64_t> host_request(tag<110>, uint64_t, uint32_t a0) { return api_view_total_code_units(a0); }
+std::vector<SelectionRegion> host_request(tag<112>, uint64_t, uint32_t a0, SelectionRegion const& a1) { return api_view_lines(a0, a1); }
+std::vector<SelectionRegion> host_request(tag<113>, uint64_t, uint32_t a0, SelectionRegion const& a1) { return api_view_split_by_newlines(a0, a1); }
+SelectionRegion host_request(tag<114>, uint64_t, uint32_t a0, int64_t a1) { return api_view_line_from_point(a0, a1); }
+SelectionRegion host_request(tag<115>, uint64_t, uint32_t a0, SelectionRegion const& a1) { return api_view_line_from_region(a0, a1); }
+SelectionRegion host_request(tag<116>, uint64_t, uint32_t a0, int64_t a1) { return api_view_full_line_from_point(a0, a1); }
+SelectionRegion host_request(tag<117>, uint64_t, uint32_t a0, SelectionRegion const& a1) { return api_view_full_line_from_region(a0, a1); }
+SelectionRegion host_request(tag<118>, uint64_t, uint32_t a0, int64_t a1) { return api_view_word_from_point(a0, a1); }
+SelectionRegion host_request(tag<119>, uint64_t, uint32_t a0, SelectionRegion const& a1) { return api_view_word_from_region(a0, a1); }
+SelectionRegion host_request(tag<120>, uint64_t, uint32_t a0) { return api_view_visible_region(a0); }
+SelectionRegion host_request(tag<121>, uint64_t, uint32_t a0, int64_t a1) { return api_view_indented_region(a0, a1); }
+int32_t host_request(tag<122>, uint64_t, uint32_t a0, int64_t a1) { return api_view_indentation_level(a0, a1); }
+void host_request(tag<124>, uint64_t, uint32_t a0, int64_t a1, bool a2, bool a3, bool a4) { api_view_show_point(a0, a1, a2, a3, a4); }
+void host_request(tag<125>, uint64_t, uint32_t a0, SelectionRegion const& a1, bool a2, bool a3, bool a4) { api_view_show_region(a0, a1, a2, a3, a4); }
+void host_request(tag<126>, uint64_t, uint32_t a0, int64_t a1, bool a2) { api_view_show_point_at_center(a0, a1, a2); }
+void host_request(tag<127>, uint64_t, uint32_t a0, SelectionRegion const& a1, bool a2) { api_view_show_region_at_center(a0, a1, a2); }
+uint32_t host_request(tag<131>, uint64_t, uint32_t a0) { return api_view_change_count(a0); }
+std::tuple<uint64_t, uint32_t, uint64_t> host_request(tag<132>, uint64_t, uint32_t a0) { return api_view_change_id(a0); }
+SelectionRegion host_request(tag<133>, uint64_t, uint32_t a0, SelectionRegion const& a1, std::tuple<uint64_t, uint32_t, uint64_t> const& a2) { return api_view_transform_region_from(a0, a1, a2); }
+std::pair<double, double> host_request(tag<139>, uint64_t, uint32_t a0) { return api_view_viewport_position(a0); }
+void host_request(tag<140>, uint64_t, uint32_t a0, std::pair<double, double> const& a1, bool a2) { api_view_set_viewport_position(a0, a1, a2); }
+std::pair<double, double> host_request(tag<141>, uint64_t, uint32_t a0) { return api_view_viewport_extents(a0); }
+std::pair<double, double> host_request(tag<142>, uint64_t, uint32_t a0) { return api_view_layout_extents(a0); }
+std::pair<double, double> host_request(tag<143>, uint64_t, uint32_t a0, int64_t a1) { return api_view_text_to_layout(a0, a1); }
+int64_t host_request(tag<144>, uint64_t, uint32_t a0, std::pair<double, double> const& a1) { return api_view_layout_to_text(a0, a1); }
+std::pair<double, double> host_request(tag<145>, uint64_t, uint32_t a0, std::pair<double, double> const& a1) { return api_view_window_to_layout(a0, a1); }
+std::pair<double, double> host_request(tag<146>, uint64_t, uint32_t a0, std::pair<double, double> const& a1) { return api_view_layout_to_window(a0, a1); }
+double host_request(tag<147>, uint64_t, uint32_t a0) { return api_view_line_height(a0); }
+double host_request(tag<148>, uint64_t, uint32_t a0) { return api_view_em_width(a0); }
+std::optional<plugin_api::api_syntax_summary> host_request(tag<163>, uint64_t, uint32_t a0) { return api_view_syntax(a0); }
+std::vector<std::string> host_request(tag<172>, uint64_t, uint32_t a0, std::string const& a1, int64_t a2) { return api_view_extract_completions(a0, a1, a2); }
+uint32_t host_request(tag<186>, uint64_t, uint32_t a0) { return api_view_settings(a0); }
+bool host_request(tag<187>, uint64_t, uint32_t a0) { return api_view_get_overwrite_status(a0); }
+void host_request(tag<188>, uint64_t, uint32_t a0, bool a1) { api_view_set_overwrite_status(a0, a1); }
+void host_request(tag<194>, uint64_t, uint32_t a0) { api_view_clear_undo_stack(a0); }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
 }

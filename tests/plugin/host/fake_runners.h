@@ -4,7 +4,8 @@
 // the strings of a list joined by ","), with the time it came, and answers
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
-// as id 0 with its reply id and the size of its result.
+// as id 0 with its reply id and the size of its result, the result's bytes
+// kept beside; events 47 and 64 note their object id.
 
 #include <mutex>
 #include <string>
@@ -29,11 +30,15 @@ struct noted_event {
     uint32_t id;
     std::string argument;
     int64_t at_ms;
+    std::string result;  // of a reply
 };
 
 class fake_runners {
 public:
     fake_runners() : side(&dispatch_host_request, nullptr) {
+        // A fresh host when the program runs every test in one process.
+        runner_host() = runner_host_state();
+        g_stopping_plugin_runners = false;
         shm_bundle::config(plugin_runner_count);
         char const* const suffixes[] = {"-3.3", "-3.14"};
         for (uint64_t i = 0; i < plugin_runner_count; ++i) {
@@ -94,10 +99,14 @@ private:
             uint32_t reply_id = 0;
             if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
             std::string argument;
+            std::string result;
             if (id == 0) {
                 // A reply to a request: its reply id and result bytes.
                 uint32_t const answered = read_primitive<uint32_t>(in);
                 argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
+                result.assign(in.cur, in.end);
+            } else if (id == 47 || id == 64) {
+                argument = std::to_string(read_primitive<uint64_t>(in));
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
@@ -108,7 +117,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                noted[index].push_back({id, argument, time_now_milliseconds()});
+                noted[index].push_back({id, argument, time_now_milliseconds(), result});
             }
             if (reply_id) {
                 char storage[64];

@@ -1,0 +1,79 @@
+#include "plugin/host/resource_requests.h"
+
+#include <limits>
+
+#include "core/memory_arena.h"
+#include "core/resource_loader.h"
+#include "core/string_buffer.h"
+#include "core/url_protocol.h"
+#include "plugin/host/plugin_host_services.h"
+
+using plugin_api::python_exception;
+using plugin_api::python_result;
+
+namespace {
+
+// Resource names are package paths; a ".." component would reach outside
+// the mounted packages.
+bool climbs_out(std::string const& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The resource's bytes, or the exception kind of the failure.
+python_exception read_resource(std::string const& name, uint64_t size_limit, string_buffer* out) {
+    if (climbs_out(name) || name.find('\0') != std::string::npos) return python_exception::file_not_found;
+    unsigned long const limit = size_limit > std::numeric_limits<unsigned long>::max()
+                                    ? std::numeric_limits<unsigned long>::max()
+                                    : static_cast<unsigned long>(size_limit);
+    read_file_error error = read_file_error::not_found;
+    std::string const url = "res://" + name;
+    if (read_url(substring(url), out, limit, &error)) return python_exception::none;
+    return read_error_to_python_exception(error);
+}
+
+}  // namespace
+
+python_exception read_error_to_python_exception(read_file_error error) {
+    switch (error) {
+    case read_file_error::access_denied: return python_exception::permission;
+    case read_file_error::is_directory: return python_exception::is_a_directory;
+    case read_file_error::too_large: return python_exception::file_too_large;
+    case read_file_error::not_found:
+    case read_file_error::io_error: break;
+    }
+    return python_exception::file_not_found;
+}
+
+python_result<std::string> api_load_resource(std::string const& name, uint64_t size_limit) {
+    string_buffer data;
+    python_result<std::string> result;
+    result.error = read_resource(name, size_limit, &data);
+    if (result.error == python_exception::none) result.value.assign(data.data, data.length);
+    return result;
+}
+
+python_result<std::vector<unsigned char>> api_load_binary_resource(std::string const& name, uint64_t size_limit) {
+    string_buffer data;
+    python_result<std::vector<unsigned char>> result;
+    result.error = read_resource(name, size_limit, &data);
+    if (result.error == python_exception::none) result.value.assign(data.data, data.data + data.length);
+    return result;
+}
+
+std::vector<std::string> api_find_resources(std::string const& pattern) {
+    std::vector<std::string> result;
+    resource_loader* resources = plugin_services().resources;
+    if (!resources) return result;
+    std::vector<file_info> found;
+    memory_arena arena;
+    resources->find_resources(substring(pattern), &found, &arena);
+    for (file_info const& file : found) result.push_back(file.path.str());
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The package resources plug-ins read: a resource's text or bytes under a
+// size limit, and the resources whose file names match a pattern. Names
+// that climb out of the packages ("..") read nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/read_file.h"
+#include "plugin/transport/api_records.h"
+
+plugin_api::python_exception read_error_to_python_exception(read_file_error error);
+
+plugin_api::python_result<std::string> api_load_resource(std::string const& name, uint64_t size_limit);
+plugin_api::python_result<std::vector<unsigned char>> api_load_binary_resource(std::string const& name,
+                                                                               uint64_t size_limit);
+std::vector<std::string> api_find_resources(std::string const& pattern);
