@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "plugin/host/runner_supervision.h"
+#include "plugin/host/signature_requests.h"
 #include "plugin/host/view_requests.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -19,6 +20,10 @@ struct tag {};
 void host_request(tag<1>, uint64_t runner_index) { api_plugin_runner_ready(runner_index); }
 void host_request(tag<2>, uint64_t runner_index, plugin_command_list const& commands) {
     api_plugin_runner_loaded_plugins(runner_index, commands);
+}
+bool host_request(tag<47>, uint64_t, std::vector<unsigned char> const& data, std::vector<unsigned char> const& signature,
+                  std::vector<unsigned char> const& public_key) {
+    return api_verify_pc_signature(data, signature, public_key);
 }
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
     api_view_begin_edit(view, token, name, args);
