@@ -4,6 +4,7 @@
 
 #include "plugin/host/api_text_command.h"
 #include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/view_plugin_handler.h"
 #include "plugin/python_version.h"
 #include "plugin/runner_broadcast.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -11,21 +12,6 @@
 namespace {
 
 constexpr uint32_t event_create_text_commands = 46;
-
-// Lives and dies with its control, and so tells the registry when the
-// control is gone.
-class registered_control_handler : public plugin_handler {
-public:
-    explicit registered_control_handler(tandril_text_control* control) : control(control) {}
-    ~registered_control_handler() override { plugin_views().unregister_control(control); }
-    bool on_query_completions(substring, substring, std::vector<int64_t> const&, bool,
-                              function<void(completion_data&&) &&>&&) override {
-        return false;
-    }
-
-private:
-    tandril_text_control* const control;
-};
 
 }  // namespace
 
@@ -37,7 +23,7 @@ void host_plugin_loader::create_text_commands(text_control_interface& control, s
         // A control with a handler of its own has no way to tell the
         // registry that it went, so it never gets an id.
         if (text_control->handler()) return;
-        text_control->set_handler(std::make_unique<registered_control_handler>(text_control));
+        text_control->set_handler(std::make_unique<view_plugin_handler>(text_control));
     }
     uint32_t const view_id = views.register_control(text_control);
     auto const [first, second] = broadcast_command_event(event_create_text_commands, view_id);

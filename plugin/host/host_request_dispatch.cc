@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "plugin/host/completion_requests.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/signature_requests.h"
 #include "plugin/host/view_requests.h"
@@ -35,6 +36,10 @@ int64_t host_request(tag<128>, uint64_t, uint32_t view, int32_t token, int64_t p
 }
 SelectionRegion host_request(tag<181>, uint64_t, uint32_t view, int32_t index) {
     return api_view_selection_get(view, index);
+}
+int32_t host_request(tag<197>, uint64_t runner_index, uint32_t view, uint32_t query,
+                     plugin_api::completion_result_t const& list) {
+    return api_view_set_completions(runner_index, view, query, list);
 }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
