@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,12 @@ TEST_F(runner_python33, serves_a_python33_package_with_its_start_up_rules) {
 // plug-ins see: a certifi module on the path fills it only when it is unset
 // or empty.
 struct certificate_case {
+    std::string name;
     std::optional<std::string> before;
     std::string seen;
 };
+
+void PrintTo(certificate_case const& c, std::ostream* out) { *out << c.name; }
 
 class runner_python33_certificates : public runner_python33,
                                      public ::testing::WithParamInterface<certificate_case> {
@@ -185,8 +189,9 @@ TEST_P(runner_python33_certificates, certificate_file_from_certifi_only_when_uns
 }
 
 INSTANTIATE_TEST_SUITE_P(rows, runner_python33_certificates,
-                         ::testing::Values(certificate_case{std::nullopt, "cert '/bundle/from/certifi.pem'"},
-                                           certificate_case{"", "cert '/bundle/from/certifi.pem'"},
-                                           certificate_case{"/etc/own.pem", "cert '/etc/own.pem'"}));
+                         ::testing::Values(certificate_case{"unset", std::nullopt, "cert '/bundle/from/certifi.pem'"},
+                                           certificate_case{"empty", "", "cert '/bundle/from/certifi.pem'"},
+                                           certificate_case{"set", "/etc/own.pem", "cert '/etc/own.pem'"}),
+                         [](::testing::TestParamInfo<certificate_case> const& info) { return info.param.name; });
 
 }  // namespace
