@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* bytes, size_t size) {
     std::string_view const input(reinterpret_cast<char const*>(bytes) + 1, size - 1);
     if (bytes[0] & 1) {
         bool const verified = check_pc_signature(data, genuine_signature, input);
-        if (verified && (input.size() < 65 || input.substr(input.size() - 65) != genuine_key.substr(26))) __builtin_trap();
+        // Bytes after the key's SEQUENCE are not read, so the point may sit
+        // anywhere before them.
+        if (verified && input.find(genuine_key.substr(26)) == std::string_view::npos) __builtin_trap();
     } else {
         check_pc_signature(data, input, genuine_key);
     }
