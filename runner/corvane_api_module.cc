@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -215,7 +216,10 @@ std::vector<PyMethodDef>& method_table() {
             {"view_cached_substr", &view_cached_substr, METH_VARARGS, nullptr},
             {"set_timeout_async", &set_timeout_async, METH_VARARGS, nullptr},
         };
-        t.insert(t.end(), std::begin(locals), std::end(locals));
+        for (PyMethodDef const& local : locals) {
+            if (runner_is_python33() && std::string_view(local.ml_name) == "lib_path") continue;
+            t.push_back(local);
+        }
         t.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
         return t;
     }();

@@ -92,6 +92,8 @@ void find_completion_item_type(PyObject* module) {
     runner_py::completion_item_type = type.get();
 }
 
+}  // namespace
+
 void import_corvane() {
     PyRun_SimpleStringFlags("import corvane\n", nullptr);
     if (PyErr_Occurred()) PyErr_Print();
@@ -103,8 +105,6 @@ void import_corvane() {
     runner_py::py_file_too_large_error = PyObject_GetAttrString(module.get(), "FileTooLargeError");
     if (PyErr_Occurred()) PyErr_Print();
 }
-
-}  // namespace
 
 bool init_python(bool python33_disabled) {
     PyConfig config;

@@ -10,6 +10,10 @@
 // return the calling thread no longer holds the interpreter lock.
 bool init_python(bool python33_disabled);
 
+// Runs "import corvane", then finds its CompletionItem slots and its
+// FileTooLargeError; each error is printed. Holds the interpreter lock.
+void import_corvane();
+
 // A new block from the C allocator holding the text as wide characters and
 // a terminating 0; aborts when memory runs out.
 wchar_t* dupwcstr(std::string const& text);

@@ -37,6 +37,26 @@ std::vector<std::string> python_search_path(bool python33_disabled) {
     return entries;
 }
 
+std::vector<std::string> python33_search_path() {
+    std::string const root = python_installation_root();
+    std::vector<std::string> raw;
+    if (is_development_mode()) {
+        raw.push_back(root + "/third_party/python33/stdlib/python3.3.zip");
+        raw.push_back(root + "/third_party/python3/packages");
+        raw.push_back(root + "/src/corvane_text/plugin_runner_33");
+    } else {
+        raw.push_back(root + "/Lib/python3.3.zip");
+        raw.push_back(root + "/Lib/python33");
+        raw.push_back(root + "/Lib/python3");
+    }
+    raw.push_back(get_lib_path() + "/python33");
+    raw.push_back(get_builtin_packages_path());
+    raw.push_back(get_packages_path());
+    std::vector<std::string> entries;
+    for (std::string const& path : raw) entries.push_back(normalized_native_path(path));
+    return entries;
+}
+
 std::vector<std::string> python_path_labels() {
     return {normalized_native_path(python_installation_root()), "install", normalized_native_path(get_data_path()),
             "data"};

@@ -14,6 +14,10 @@ std::string python_installation_root();
 // ("/python33" only when the Python 3.3 runner is disabled), the built-in
 // packages and the packages.
 std::vector<std::string> python_search_path(bool python33_disabled);
+// plugin_runner-3.3's six entries: the runner's 3.3 zip and folders (in
+// the development layout the packages folder before the runner's source
+// folder), the lib path's "/python33", the built-in packages, the packages.
+std::vector<std::string> python33_search_path();
 // Folder and label pairs: the installation root "install", the data path
 // "data".
 std::vector<std::string> python_path_labels();

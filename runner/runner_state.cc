@@ -1,13 +1,17 @@
 #include "runner/runner_state.h"
 
+#include <string_view>
+
 #include "core/thread_queue_runner.h"
 #include "core/work_queue.h"
 #include "plugin/transport/shm_bundle.h"
 
 std::atomic<bool> g_alive{true};
 std::atomic<bool> g_shutting_down{false};
-char const* const g_runner_version = "3.14";
+char const* g_runner_version = "3.14";
 std::string g_editor_executable_path;
+
+bool runner_is_python33() { return std::string_view(g_runner_version) == "3.3"; }
 
 namespace {
 

@@ -13,8 +13,11 @@ extern std::atomic<bool> g_alive;
 // Set once the message loop has ended: from then on every corvane_api call
 // returns None without sending.
 extern std::atomic<bool> g_shutting_down;
-// "3.14": the channel names end in "-3.14".
-extern char const* const g_runner_version;
+// "3.14", or "3.3" in plugin_runner-3.3 (set by its main before anything
+// else): the channel names end in "-" and this.
+extern char const* g_runner_version;
+// plugin_runner-3.3: its corvane_api has no "lib_path".
+bool runner_is_python33();
 // As the editor passed it on our command line.
 extern std::string g_editor_executable_path;
 

@@ -9,11 +9,13 @@
 #include "plugin/host/application_requests.h"
 #include "plugin/host/buffer_sheet_requests.h"
 #include "plugin/host/clipboard_requests.h"
+#include "plugin/host/completion_requests.h"
 #include "plugin/host/dialog_requests.h"
 #include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/settings_requests.h"
+#include "plugin/host/signature_requests.h"
 #include "plugin/host/syntax_requests.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
@@ -46,6 +48,10 @@ void release_plugin_objects(uint64_t runner_index, std::initializer_list<plugin_
 void host_request(tag<1>, uint64_t runner_index) { api_plugin_runner_ready(runner_index); }
 void host_request(tag<2>, uint64_t runner_index, plugin_command_list const& commands) {
     api_plugin_runner_loaded_plugins(runner_index, commands);
+}
+bool host_request(tag<47>, uint64_t, std::vector<unsigned char> const& data, std::vector<unsigned char> const& signature,
+                  std::vector<unsigned char> const& public_key) {
+    return api_verify_pc_signature(data, signature, public_key);
 }
 using optional_regions = std::optional<std::vector<SelectionRegion>>;
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
@@ -139,6 +145,10 @@ bool host_request(tag<183>, uint64_t, uint32_t view) { return api_view_selection
 bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection_has_non_empty_region(view); }
 bool host_request(tag<185>, uint64_t, uint32_t view) {
     return api_view_selection_has_multiple_non_empty_regions(view);
+}
+int32_t host_request(tag<197>, uint64_t runner_index, uint32_t view, uint32_t query,
+                     plugin_api::completion_result_t const& list) {
+    return api_view_set_completions(runner_index, view, query, list);
 }
 std::vector<uint32_t> host_request(tag<199>, uint64_t) { return api_buffers(); }
 std::vector<uint32_t> host_request(tag<200>, uint64_t, uint32_t buffer) { return api_buffer_views(buffer); }

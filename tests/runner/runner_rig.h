@@ -1,5 +1,6 @@
 #pragma once
-// The real plugin_runner-3.14 against the test process, which plays the
+// The real plugin_runner-3.14 (or, with the members below changed before
+// SetUp, plugin_runner-3.3) against the test process, which plays the
 // editor over real channels. A probe rides on the runner's import of
 // corvane: a copy of the runner whose corvane package ends by running a
 // probe script.
@@ -59,7 +60,7 @@ protected:
         for (char const* folder : {"data", "local", "builtin", "bin"}) fs::create_directories(root / folder);
         shm_bundle::config(1);
         bundle = shm_bundle::init(0);
-        ASSERT_TRUE(create_runner_channels(bundle, unsigned(getpid()), "-3.14", &error)) << error;
+        ASSERT_TRUE(create_runner_channels(bundle, unsigned(getpid()), "-" + version, &error)) << error;
         set_transport_side(&side);
     }
     void TearDown() override {
@@ -67,7 +68,7 @@ protected:
             kill(runner, SIGKILL);
             finish();
         }
-        destroy_runner_channels(bundle, unsigned(getpid()), "-3.14");
+        destroy_runner_channels(bundle, unsigned(getpid()), "-" + version);
         set_transport_side(nullptr);
         fs::remove_all(root);
     }
@@ -76,15 +77,16 @@ protected:
     // packages go to `packages` (by default where the release layout has
     // them).
     fs::path probed_runner(std::string const& probe, fs::path const& bin, fs::path packages = {}) {
-        if (packages.empty()) packages = bin / "Lib/python314";
+        if (packages.empty()) packages = bin / "Lib" / package_folder;
         fs::create_directories(bin);
         fs::create_directories(packages);
-        fs::copy_file(RUNNER_PATH, bin / "plugin_runner-3.14");
-        fs::copy(fs::path(RUNNER_PATH).parent_path() / "Lib/python314", packages, fs::copy_options::recursive);
+        fs::path const copy = bin / program.filename();
+        fs::copy_file(program, copy);
+        fs::copy(program.parent_path() / "Lib" / package_folder, packages, fs::copy_options::recursive);
         std::ofstream(root / "probe.py") << probe;
         std::ofstream(packages / "corvane/__init__.py", std::ios::app)
             << "\nexec(compile(open('" << (root / "probe.py").string() << "').read(), 'probe', 'exec'))\n";
-        return bin / "plugin_runner-3.14";
+        return copy;
     }
     fs::path probed_runner(std::string const& probe) { return probed_runner(probe, root / "bin"); }
 
@@ -136,6 +138,12 @@ protected:
         send_shutdown();
         EXPECT_EQ(finish(), 0) << read_text(root / "stdout");
     }
+
+    // The runner under test, its channel suffix without the "-", and its
+    // folder of Python packages under "Lib".
+    fs::path program = RUNNER_PATH;
+    std::string version = "3.14";
+    std::string package_folder = "python314";
 
     fs::path root;
     shm_bundle* bundle = nullptr;

@@ -24,6 +24,10 @@ _listeners = []
 # View id -> the ViewEventListener instances attached to that view.
 _view_listeners = {}
 _api_ready = False
+# The packages folder, from the Python 3.3 runner's start-up: its loose
+# packages stand before zipped ones of the same name (the path finder,
+# ahead of the zip finder, already finds them first).
+_override_path = None
 
 
 class _ZippedPackageFinder:
@@ -65,6 +69,11 @@ def update_compressed_packages(paths):
             name = name[: -len(_ZIP_SUFFIX)]
         _zipped_packages[name] = path
     importlib.invalidate_caches()
+
+
+def set_override_path(path):
+    global _override_path
+    _override_path = path
 
 
 def _call_hook(module, name):

@@ -5,8 +5,11 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id.
+// kept beside; events 47 and 64 note their object id. `answer`, when set
+// before the first event, writes the result of a blocking event instead
+// (false: the usual 0).
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +34,8 @@ struct noted_event {
     std::string argument;
     int64_t at_ms;
     std::string result;  // of a reply
+    // Counts the events of both runners in the order they came.
+    uint64_t order = 0;
 };
 
 class fake_runners {
@@ -88,6 +93,7 @@ public:
 
     bool created = true;
     std::string error;
+    std::function<bool(uint64_t index, uint32_t id, binary_output_stream& out)> answer;
 
 private:
     void serve(uint64_t index) {
@@ -117,7 +123,15 @@ private:
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                noted[index].push_back({id, argument, time_now_milliseconds(), result});
+                noted[index].push_back({id, argument, time_now_milliseconds(), result, ++arrivals});
+            }
+            if (reply_id && answer) {
+                binary_output_stream out;
+                out << uint32_t(0) << reply_id;
+                if (answer(index, id, out)) {
+                    write_encoded(bundle->read_channel, out);
+                    continue;
+                }
             }
             if (reply_id) {
                 char storage[64];
@@ -131,6 +145,7 @@ private:
     editor_transport_side side;
     std::mutex lock;
     std::vector<noted_event> noted[plugin_runner_count];
+    uint64_t arrivals = 0;
     std::vector<std::thread> servers;
 };
 

@@ -1,0 +1,154 @@
+// The real plugin_runner-3.3 as the editor's supervision starts it, beside
+// the real 3.14 runner: it goes online with a package made for Python 3.3,
+// whose plug-in checks signatures through the editor (request 47) with
+// vectors the openssl program makes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
+#include "plugin/editor_transport_side.h"
+#include "plugin/host/host_request_dispatch.h"
+#include "plugin/host/plugin_module_loader.h"
+#include "plugin/host/runner_host_state.h"
+#include "plugin/host/runner_supervision.h"
+#include "plugin/python_version.h"
+#include "plugin/transport/runner_channels.h"
+#include "plugin/transport/shm_bundle.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/plugin/host/memory_packages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads the vectors, asks the editor about each and writes the verdicts
+// (renamed into place, so a reader never sees half of them).
+std::string const signing_plugin = R"(
+import os, corvane_api
+
+def read(name):
+    with open(os.path.join(VECTORS, name), 'rb') as f:
+        return f.read()
+
+def raw_r_and_s(der):
+    at, out = 2, b''
+    for _ in range(2):
+        length = der[at + 1]
+        value = der[at + 2:at + 2 + length][-32:]
+        out += b'\0' * (32 - len(value)) + value
+        at += 2 + length
+    return out
+
+data = read('data')
+signature = read('data.sig')
+key = read('p256.pub')
+flipped = bytes([data[0] ^ 1]) + data[1:]
+verdicts = [
+    corvane_api.verify_pc_signature(data, signature, key),
+    corvane_api.verify_pc_signature(flipped, signature, key),
+    corvane_api.verify_pc_signature(data, read('p384.sig'), read('p384.pub')),
+    corvane_api.verify_pc_signature(data, raw_r_and_s(signature), key),
+    corvane_api.verify_pc_signature(data, signature, read('p256c.pub')),
+]
+with open(OUT + '.part', 'w') as f:
+    f.write(' '.join(repr(v) for v in verdicts) + ' debug=%r lib_path=%r' % (__debug__, hasattr(corvane_api, 'lib_path')))
+os.rename(OUT + '.part', OUT)
+)";
+
+class python33_runner_threads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runner_host() = runner_host_state();
+        g_stopping_plugin_runners = false;
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            plugin_runner(i).state = runner_none;
+            plugin_runner(i).flags = 0;
+            plugin_runner(i).process.close();
+        }
+        root = fs::temp_directory_path() / ("python33_runner_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        for (char const* folder : {"bin", "data/Packages/Old", "local", "builtin", "vectors"})
+            fs::create_directories(root / folder);
+        fs::create_symlink(RUNNER_PATH, root / "bin/plugin_runner-3.14");
+        fs::create_symlink(RUNNER33_PATH, root / "bin/plugin_runner-3.3");
+        shm_bundle::config(plugin_runner_count);
+        char const* const suffixes[] = {"-3.3", "-3.14"};
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            plugin_runner_entry& runner = plugin_runner(i);
+            runner.suffix = suffixes[i];
+            runner.bundle = shm_bundle::init(i);
+            ASSERT_TRUE(create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error)) << error;
+        }
+        set_transport_side(&side);
+        set_notification_manager(new NotificationManager(false, [](std::string const&) {}));
+    }
+    void TearDown() override {
+        stop_and_reap_plugin_runners();
+        destroy_notification_manager();
+        set_transport_side(nullptr);
+        fs::remove_all(root);
+    }
+
+    void openssl(std::string const& arguments) {
+        std::string const command =
+            "cd '" + (root / "vectors").string() + "' && /usr/bin/openssl " + arguments + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    runner_launch_config config() const {
+        runner_launch_config c;
+        c.program_folder = (root / "bin").string();
+        c.editor_path = "/opt/editor/corvane_text";
+        c.root_paths = {(root / "data").string(), (root / "local").string(), (root / "builtin").string()};
+        return c;
+    }
+
+    fs::path root;
+    std::string error;
+    editor_transport_side side{&dispatch_host_request, nullptr};
+    host_testing::memory_packages packages;
+    plugin_module_loader loader{&packages, nullptr};
+};
+
+TEST_F(python33_runner_threads, a_python33_plugin_checks_signatures_through_the_editor) {
+    std::ofstream(root / "vectors/data") << "package payload";
+    openssl("ecparam -name prime256v1 -genkey -noout -out p256.pem");
+    openssl("ec -in p256.pem -pubout -outform DER -out p256.pub");
+    openssl("ec -in p256.pem -pubout -outform DER -conv_form compressed -out p256c.pub");
+    openssl("dgst -sha256 -sign p256.pem -out data.sig data");
+    openssl("ecparam -name secp384r1 -genkey -noout -out p384.pem");
+    openssl("ec -in p384.pem -pubout -outform DER -out p384.pub");
+    openssl("dgst -sha256 -sign p384.pem -out p384.sig data");
+
+    fs::path const out = root / "verdicts";
+    std::ofstream(root / "data/Packages/Old/.python-version") << "3.3\n";
+    std::ofstream(root / "data/Packages/Old/old.py")
+        << "VECTORS = '" << (root / "vectors").string() << "'\nOUT = '" << out.string() << "'\n" << signing_plugin;
+    packages.files["Packages/Old/.python-version"] = "3.3";
+    packages.files["Packages/Old/old.py"] = "";
+    loader.set_default_versions(python_3_3, python_3_14);
+    loader.read_python_version_files({});
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return loader.initial_versions_read(); }));
+
+    start_plugin_runners(&loader, config(), true);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return plugin_runners_online() && fs::exists(out); }))
+        << "states " << int(plugin_runner_state_of(python_3_3)) << " " << int(plugin_runner_state_of(python_3_14));
+    EXPECT_EQ(plugin_runner_state_of(python_3_3), runner_online);
+    EXPECT_TRUE(loader.is_module_loaded("Old.old"));
+    std::ifstream in(out);
+    std::stringstream verdicts;
+    verdicts << in.rdbuf();
+    EXPECT_EQ(verdicts.str(), "True False False False False debug=True lib_path=False");
+    // No compiled file beside the plug-in.
+    for (auto const& entry : fs::recursive_directory_iterator(root / "data"))
+        EXPECT_NE(entry.path().extension(), ".pyc") << entry.path();
+}
+
+}  // namespace
