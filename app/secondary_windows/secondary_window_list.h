@@ -11,10 +11,10 @@
 #include "core/ref_counted.h"
 #include "platform/interfaces/window.h"
 #include "render/color.h"
+#include "ui/title_bar/title_bar_control.h"
 
 class control;
 class theme;
-class title_bar_control;
 
 // The theme palette's background colour; black without a theme.
 color theme_background(theme const* t);
