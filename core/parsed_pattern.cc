@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/string_buffer.h"
+#include "core/value.h"
 #include "core/wildcard_match.h"
 
 namespace {
@@ -127,4 +128,13 @@ std::ostream& operator<<(std::ostream& out, std::vector<parsed_pattern> const& p
     out << '[';
     for (size_t i = 0; i < patterns.size(); ++i) out << (i ? ", " : "") << patterns[i];
     return out << ']';
+}
+
+std::vector<parsed_pattern> parse_patterns(value const* list) {
+    std::vector<parsed_pattern> out;
+    if (!list || list->kind() != vkARRAY) return out;
+    for (value const& item : list->as_array()) {
+        if (item.kind() == vkSTRING) out.push_back(parse_pattern(substring(item.as_string())));
+    }
+    return out;
 }

@@ -9,6 +9,8 @@
 
 #include "core/substring.h"
 
+class value;
+
 enum pattern_classification {
     pcSUFFIX = 0,             // '*' and a literal: a suffix test
     pcPATTERN = 1,            // any other pattern without '/': matched against the name
@@ -27,6 +29,9 @@ struct parsed_pattern {
 };
 
 parsed_pattern parse_pattern(substring text);
+// The strings of a settings array parsed as patterns; anything else in it,
+// or a value that is no array, gives none.
+std::vector<parsed_pattern> parse_patterns(value const* list);
 
 // pcSUFFIX: the text ends with the pattern after its '*'; any other kind:
 // wildcard_match(pattern, text, false).

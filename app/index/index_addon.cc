@@ -2,6 +2,7 @@
 
 #include "app/window/app_window.h"
 #include "app/window/edit_window.h"
+#include "app/window/folders/folder_filters.h"
 #include "app/window/folders/folder_list.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "index/controller/index_catalogue_folders.h"
@@ -23,27 +24,6 @@ private:
 };
 
 namespace {
-
-std::vector<parsed_pattern> patterns_of(std::vector<std::string> const& texts) {
-    std::vector<parsed_pattern> out;
-    for (std::string const& text : texts) out.push_back(parse_pattern(substring(text)));
-    return out;
-}
-
-// A setting's array of pattern strings; anything else reads as none.
-std::vector<parsed_pattern> setting_patterns(settings const* layer, char const* key) {
-    std::vector<parsed_pattern> out;
-    value const* v = layer ? layer->get(substring(key)) : nullptr;
-    if (!v || v->kind() != vkARRAY) return out;
-    for (value const& element : v->as_array()) {
-        if (element.kind() == vkSTRING) out.push_back(parse_pattern(substring(element.as_string())));
-    }
-    return out;
-}
-
-void append_patterns(std::vector<parsed_pattern>* to, std::vector<std::string> const& texts) {
-    for (std::string const& text : texts) to->push_back(parse_pattern(substring(text)));
-}
 
 std::vector<std::string> const& own_list(folder_options const& options, char const* key) {
     for (size_t i = 0; i < folder_pattern_keys.size(); ++i) {
@@ -111,14 +91,10 @@ void index_addon::follow_folders() {
                                    patterns_of(own_list(f.options, "index_exclude_patterns"))};
         index_catalogue_folders::folder entry{f.path, std::move(own), {}, {}, {}};
         // The folders' files as the window's other catalogues list them.
-        entry.files.exclude = setting_patterns(window_settings.get(), "file_exclude_patterns");
-        append_patterns(&entry.files.include, own_list(f.options, "file_include_patterns"));
-        append_patterns(&entry.files.exclude, own_list(f.options, "file_exclude_patterns"));
-        entry.dirs.exclude = setting_patterns(window_settings.get(), "folder_exclude_patterns");
-        append_patterns(&entry.dirs.include, own_list(f.options, "folder_include_patterns"));
-        append_patterns(&entry.dirs.exclude, own_list(f.options, "folder_exclude_patterns"));
-        entry.binary = setting_patterns(window_settings.get(), "binary_file_patterns");
-        append_patterns(&entry.binary, own_list(f.options, "binary_file_patterns"));
+        folder_filters filters = folder_filters_of(window_settings.get(), f.options);
+        entry.files = std::move(filters.files);
+        entry.dirs = std::move(filters.folders);
+        entry.binary = std::move(filters.binary);
         now.push_back(std::move(entry));
         paths.push_back(f.path);
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/window/folders/folder_filters.h"
 #include "app/window/folders/folder_list.h"
 #include "catalogue/catalogue.h"
 #include "core/parallel_for.h"
@@ -21,44 +22,12 @@ struct converted_file {
     int64_t open_entry = -1;
 };
 
-// A setting's array of pattern strings; anything else reads as none.
-std::vector<parsed_pattern> setting_patterns(settings const* layer, char const* key) {
-    std::vector<parsed_pattern> out;
-    value const* v = layer ? layer->get(substring(key)) : nullptr;
-    if (!v || v->kind() != vkARRAY) return out;
-    for (value const& element : v->as_array()) {
-        if (element.kind() == vkSTRING) out.push_back(parse_pattern(substring(element.as_string())));
-    }
-    return out;
-}
-
-void append_patterns(std::vector<parsed_pattern>* to, std::vector<std::string> const& texts) {
-    for (std::string const& text : texts) to->push_back(parse_pattern(substring(text)));
-}
-
-// The position of a folder's pattern list among folder_pattern_keys.
-std::vector<std::string> const& own_list(folder_options const& options, substring key) {
-    for (size_t i = 0; i < folder_pattern_keys.size(); ++i) {
-        if (key == substring(folder_pattern_keys[i])) return options.patterns[i];
-    }
-    return options.patterns[0];
-}
-
 SP<catalogue> make_folder_catalogue(async_file_system* file_system, settings const* window_settings,
                                     folder_list::folder const& folder) {
-    include_exclude_filter files;
-    files.exclude = setting_patterns(window_settings, "file_exclude_patterns");
-    append_patterns(&files.include, own_list(folder.options, "file_include_patterns"));
-    append_patterns(&files.exclude, own_list(folder.options, "file_exclude_patterns"));
-    include_exclude_filter dirs;
-    dirs.exclude = setting_patterns(window_settings, "folder_exclude_patterns");
-    append_patterns(&dirs.include, own_list(folder.options, "folder_include_patterns"));
-    append_patterns(&dirs.exclude, own_list(folder.options, "folder_exclude_patterns"));
-    std::vector<parsed_pattern> binary = setting_patterns(window_settings, "binary_file_patterns");
-    append_patterns(&binary, own_list(folder.options, "binary_file_patterns"));
+    folder_filters filters = folder_filters_of(window_settings, folder.options);
     // ".git" stays in the tree, hidden, for the git status.
     std::vector<parsed_pattern> const keep{parse_pattern(".git")};
-    return SP<catalogue>(new catalogue(file_system, folder.path, files, dirs, std::move(binary), keep, keep,
+    return SP<catalogue>(new catalogue(file_system, folder.path, filters.files, filters.folders, std::move(filters.binary), keep, keep,
                                        folder.options.follow_symlinks,
                                        detect_path_functions(substring(folder.path), false), nullptr, 1));
 }

@@ -3,29 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/window/folders/folder_filters.h"
 #include "app/window/folders/folder_list.h"
 #include "core/path_functions.h"
 
 namespace {
-
-std::vector<parsed_pattern> patterns_of(value const* list) {
-    std::vector<parsed_pattern> out;
-    if (!list || list->kind() != vkARRAY) return out;
-    for (value const& item : list->as_array()) {
-        if (item.kind() == vkSTRING) out.push_back(parse_pattern(substring(item.as_string())));
-    }
-    return out;
-}
-
-std::vector<parsed_pattern> patterns_of(std::vector<std::string> const& list) {
-    std::vector<parsed_pattern> out;
-    for (std::string const& item : list) out.push_back(parse_pattern(substring(item)));
-    return out;
-}
-
-void append(std::vector<parsed_pattern>* to, std::vector<parsed_pattern> more) {
-    to->insert(to->end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
 
 // The repositories inside a folder are known once its first scan is done.
 class repos_after_first_scan final : public catalogue_loaded_callback {
@@ -39,9 +21,6 @@ public:
     weak_ref<folder_catalogue_data_source> rows;
     std::function<void(std::string const&)> status;
 };
-
-// Where each list sits in folder_pattern_keys.
-enum { file_include, file_exclude, folder_include, folder_exclude, index_include, index_exclude, binary_files };
 
 }  // namespace
 
@@ -61,19 +40,12 @@ side_bar_folders::~side_bar_folders() {
 folder_contents::folder_node side_bar_folders::make_folder_node(folder_list const& list, int index) {
     if (!file_system) return {};
     folder_list::folder const& f = list.folder_at(index);
-    auto const& own = f.options.patterns;
-    include_exclude_filter files{patterns_of(own[file_include]), patterns_of(layer->get("file_exclude_patterns"))};
-    append(&files.exclude, patterns_of(own[file_exclude]));
-    include_exclude_filter folders{patterns_of(own[folder_include]),
-                                   patterns_of(layer->get("folder_exclude_patterns"))};
-    append(&folders.exclude, patterns_of(own[folder_exclude]));
-    std::vector<parsed_pattern> binary = patterns_of(layer->get("binary_file_patterns"));
-    append(&binary, patterns_of(own[binary_files]));
+    folder_filters filters = folder_filters_of(layer.get(), f.options);
     std::vector<parsed_pattern> const keep{parse_pattern(substring(".git"))};
     if (status) status("Adding folder " + display_path(substring(f.path)) + "...");
     auto* first_scan = new repos_after_first_scan;
     first_scan->status = status;
-    SP<catalogue> scanned(new catalogue(file_system, f.path, files, folders, std::move(binary), keep, keep,
+    SP<catalogue> scanned(new catalogue(file_system, f.path, filters.files, filters.folders, std::move(filters.binary), keep, keep,
                                         f.options.follow_symlinks, detect_path_functions(substring(f.path), false),
                                         first_scan, 1));
     scanned->tag = static_cast<uint64_t>(index);

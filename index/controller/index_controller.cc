@@ -27,13 +27,7 @@ int64_t setting_integer(settings const* layer, char const* key, int64_t fallback
 }
 
 std::vector<parsed_pattern> setting_patterns(settings const* layer, char const* key) {
-    std::vector<parsed_pattern> out;
-    value const* v = layer ? layer->get(substring(key)) : nullptr;
-    if (!v || v->kind() != vkARRAY) return out;
-    for (value const& element : v->as_array()) {
-        if (element.kind() == vkSTRING) out.push_back(parse_pattern(substring(element.as_string())));
-    }
-    return out;
+    return parse_patterns(layer ? layer->get(substring(key)) : nullptr);
 }
 
 // The catalogue's binary and kept-but-hidden entries are never indexed.
