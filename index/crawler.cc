@@ -82,7 +82,7 @@ void crawler::start(std::vector<crawl_file> job_files, memory_arena&& job_arena,
     arena = std::move(job_arena);
     state.store(1);
     if (files.empty()) {
-        if (done) done();
+        run_done();
         return;
     }
     retain();
@@ -125,10 +125,18 @@ double crawler::progress() const {
     return total == 0 ? 0.0 : static_cast<double>(handed_out.load()) / static_cast<double>(total);
 }
 
+// Once: what `done` holds (often the crawler itself, through its owner's
+// references) goes with it.
+void crawler::run_done() {
+    function<void()> finished = std::move(done);
+    done = nullptr;
+    if (finished) finished();
+}
+
 void crawler::post_finish() {
     px_run_on_main_thread(
         [self = SP<crawler>(this)] {
-            if (self->done) self->done();
+            self->run_done();
             // The job's own reference, taken by start.
             self->release();
         },

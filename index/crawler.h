@@ -103,6 +103,7 @@ private:
     void end_worker(int slot);
     void store(crawl_file const& file, substring section1, substring section2);
     void post_finish();
+    void run_done();
     void log_line(bool important, char const* function, std::string const& text);
 
     SP<crawl_storage> const storage;

@@ -41,6 +41,8 @@ public:
 
 // The rows a panel shows, shared by its completion.
 struct shown_rows {
+    // The rows' syntax names point into it.
+    syntax_name_table syntax_names;
     std::vector<project_symbol_row> rows;
     memory_arena names{65536};
 };
@@ -71,7 +73,8 @@ private:
             return;
         }
         auto shown = std::make_shared<shown_rows>();
-        shown->rows = project_symbol_rows(*w, index.get(), syntax_names_of(text), &shown->names);
+        shown->syntax_names = syntax_names_of(text);
+        shown->rows = project_symbol_rows(*w, index.get(), shown->syntax_names, &shown->names);
         if (shown->rows.empty()) return;
         quick_panel_overlay* overlay = free_overlay();
         if (!overlay) return;
@@ -109,7 +112,8 @@ private:
     void fill(quick_panel_overlay* overlay, SP<symbol_index> const& index) {
         edit_window* w = window.as_edit_window();
         auto shown = std::make_shared<shown_rows>();
-        shown->rows = project_symbol_rows(*w, index.get(), syntax_names_of(text), &shown->names);
+        shown->syntax_names = syntax_names_of(text);
+        shown->rows = project_symbol_rows(*w, index.get(), shown->syntax_names, &shown->names);
         if (shown->rows.empty()) {
             w->hide_overlay();
             return;
