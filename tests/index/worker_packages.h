@@ -35,16 +35,7 @@ inline std::string unindexed_syntax(char const* name, char const* extension) {
 
 // Resource path to bytes.
 inline std::map<std::string, std::string> worker_package_files() {
-    std::map<std::string, std::string> files;
-    std::string const tern = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-    for (auto const& entry : std::filesystem::directory_iterator(tern)) {
-        std::string bytes = tern_test::read_file(entry.path());
-        if (entry.path().filename() == "Tern.corvane-syntax") {
-            std::string const scope = "scope: source.tern\n";
-            bytes.replace(bytes.find(scope), scope.size(), scope + "file_extensions:\n  - tern\n");
-        }
-        files["Packages/Tern/" + entry.path().filename().string()] = bytes;
-    }
+    std::map<std::string, std::string> files = tern_test::tern_package_files(true);
     files["Packages/JavaScript/JSON.corvane-syntax"] = unindexed_syntax("JSON", "json");
     files["Packages/YAML/YAML.corvane-syntax"] = unindexed_syntax("YAML", "yaml");
     return files;

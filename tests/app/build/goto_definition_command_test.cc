@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/buffer/tern_buffer.h"
 #include "ui/commands/command.h"
 #include "ui/filter/filter_source.h"
 
@@ -32,11 +30,6 @@ namespace {
 
 using strings = std::vector<std::string>;
 using test_support::json;
-
-std::string read_bytes(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The row and column (from 1) where `part` starts on the first line of
 // `text` that begins with `line`.
@@ -59,14 +52,7 @@ protected:
         overlay_window_fixture::SetUp();
         if (IsSkipped()) return;
         // The fixture language, assigned to ".tern" files.
-        std::filesystem::path const package =
-            test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-        for (auto const& entry : std::filesystem::directory_iterator(package)) {
-            std::string bytes = read_bytes(entry.path());
-            if (entry.path().extension() == ".corvane-syntax")
-                bytes.replace(bytes.find("scope:"), 0, "file_extensions: [tern]\n");
-            resources.touch("Packages/Tern/" + entry.path().filename().string(), bytes);
-        }
+        for (auto const& [path, bytes] : tern_test::tern_package_files(true)) resources.touch(path, bytes);
         // At once, not after the reload delay.
         text->catalogue->rescan();
         text->meta_info->load();

@@ -11,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +32,7 @@
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/buffer/tern_buffer.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
 
@@ -43,11 +41,6 @@ namespace {
 using strings = std::vector<std::string>;
 
 std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
-
-std::string read_bytes(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Offers "goto_definition" as the build add-on does.
 class definition_addon final : public app_addon {
@@ -68,14 +61,7 @@ protected:
         window_fixture::SetUp();
         if (IsSkipped()) return;
         crawler::worker_count(2);
-        std::filesystem::path const package =
-            test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-        for (auto const& entry : std::filesystem::directory_iterator(package)) {
-            std::string bytes = read_bytes(entry.path());
-            if (entry.path().extension() == ".corvane-syntax")
-                bytes.replace(bytes.find("scope:"), 0, "file_extensions: [tern]\n");
-            resources.touch("Packages/Tern/" + entry.path().filename().string(), bytes);
-        }
+        for (auto const& [path, bytes] : tern_test::tern_package_files(true)) resources.touch(path, bytes);
         text->catalogue->rescan();
         text->meta_info->load();
         for (int i = 0; i < 4; ++i) drain();

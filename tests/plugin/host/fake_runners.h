@@ -26,6 +26,7 @@
 #include "plugin/transport/runner_channels.h"
 #include "plugin/transport/send_helper.h"
 #include "plugin/transport/shm_bundle.h"
+#include "tests/plugin/host/runner_host_rig.h"
 
 namespace host_testing {
 
@@ -41,16 +42,9 @@ struct noted_event {
 class fake_runners {
 public:
     fake_runners() : side(&dispatch_host_request, nullptr) {
-        // A fresh host when the program runs every test in one process.
-        runner_host() = runner_host_state();
-        g_stopping_plugin_runners = false;
-        shm_bundle::config(plugin_runner_count);
-        char const* const suffixes[] = {"-3.3", "-3.14"};
+        created = fresh_host_with_runner_channels(&error);
         for (uint64_t i = 0; i < plugin_runner_count; ++i) {
             plugin_runner_entry& runner = plugin_runner(i);
-            runner.suffix = suffixes[i];
-            runner.bundle = shm_bundle::init(i);
-            created &= create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error);
             runner.running = 1;
             runner.state = runner_started;
         }

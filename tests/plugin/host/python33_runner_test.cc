@@ -16,13 +16,11 @@
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/plugin_module_loader.h"
-#include "plugin/host/runner_host_state.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
-#include "plugin/transport/runner_channels.h"
-#include "plugin/transport/shm_bundle.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/plugin/host/memory_packages.h"
+#include "tests/plugin/host/runner_host_rig.h"
 
 namespace {
 
@@ -65,27 +63,13 @@ os.rename(OUT + '.part', OUT)
 class python33_runner_threads : public ::testing::Test {
 protected:
     void SetUp() override {
-        runner_host() = runner_host_state();
-        g_stopping_plugin_runners = false;
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            plugin_runner(i).state = runner_none;
-            plugin_runner(i).flags = 0;
-            plugin_runner(i).process.close();
-        }
         root = fs::temp_directory_path() / ("python33_runner_" + std::to_string(getpid()));
         fs::remove_all(root);
         for (char const* folder : {"bin", "data/Packages/Old", "local", "builtin", "vectors"})
             fs::create_directories(root / folder);
         fs::create_symlink(RUNNER_PATH, root / "bin/plugin_runner-3.14");
         fs::create_symlink(RUNNER33_PATH, root / "bin/plugin_runner-3.3");
-        shm_bundle::config(plugin_runner_count);
-        char const* const suffixes[] = {"-3.3", "-3.14"};
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            plugin_runner_entry& runner = plugin_runner(i);
-            runner.suffix = suffixes[i];
-            runner.bundle = shm_bundle::init(i);
-            ASSERT_TRUE(create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error)) << error;
-        }
+        ASSERT_TRUE(host_testing::fresh_host_with_runner_channels(&error)) << error;
         set_transport_side(&side);
         set_notification_manager(new NotificationManager(false, [](std::string const&) {}));
     }
@@ -100,14 +84,6 @@ protected:
         std::string const command =
             "cd '" + (root / "vectors").string() + "' && /usr/bin/openssl " + arguments + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    runner_launch_config config() const {
-        runner_launch_config c;
-        c.program_folder = (root / "bin").string();
-        c.editor_path = "/opt/editor/corvane_text";
-        c.root_paths = {(root / "data").string(), (root / "local").string(), (root / "builtin").string()};
-        return c;
     }
 
     fs::path root;
@@ -137,7 +113,7 @@ TEST_F(python33_runner_threads, a_python33_plugin_checks_signatures_through_the_
     loader.read_python_version_files({});
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return loader.initial_versions_read(); }));
 
-    start_plugin_runners(&loader, config(), true);
+    start_plugin_runners(&loader, host_testing::launch_config_in(root), true);
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return plugin_runners_online() && fs::exists(out); }))
         << "states " << int(plugin_runner_state_of(python_3_3)) << " " << int(plugin_runner_state_of(python_3_14));
     EXPECT_EQ(plugin_runner_state_of(python_3_3), runner_online);

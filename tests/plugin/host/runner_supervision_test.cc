@@ -14,12 +14,10 @@
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/plugin_module_loader.h"
-#include "plugin/host/runner_host_state.h"
 #include "plugin/python_version.h"
-#include "plugin/transport/runner_channels.h"
-#include "plugin/transport/shm_bundle.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/plugin/host/memory_packages.h"
+#include "tests/plugin/host/runner_host_rig.h"
 #include "tests/plugin/transport/process_pair.h"
 #include "tests/support/log_lines.h"
 
@@ -49,14 +47,6 @@ class runner_supervision_threads : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(shm_names_of_this_process().empty());
-        // A fresh host when the program runs every test in one process.
-        runner_host() = runner_host_state();
-        g_stopping_plugin_runners = false;
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            plugin_runner(i).state = runner_none;
-            plugin_runner(i).flags = 0;
-            plugin_runner(i).process.close();
-        }
         root = fs::temp_directory_path() / ("runner_supervision_" + std::to_string(getpid()));
         fs::remove_all(root);
         for (char const* folder : {"bin", "data/Packages/Probe", "local", "builtin"})
@@ -65,14 +55,7 @@ protected:
         std::ofstream(root / "data/Packages/Probe/probe.py") << "import corvane\n";
         packages.files["Packages/Probe/.python-version"] = "3.14";
         packages.files["Packages/Probe/probe.py"] = "";
-        shm_bundle::config(plugin_runner_count);
-        char const* const suffixes[] = {"-3.3", "-3.14"};
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            plugin_runner_entry& runner = plugin_runner(i);
-            runner.suffix = suffixes[i];
-            runner.bundle = shm_bundle::init(i);
-            ASSERT_TRUE(create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error)) << error;
-        }
+        ASSERT_TRUE(host_testing::fresh_host_with_runner_channels(&error)) << error;
         set_transport_side(&side);
         shown_errors.clear();
         set_notification_manager(new NotificationManager(false, record_error));
@@ -93,13 +76,7 @@ protected:
         fs::remove_all(root);
     }
 
-    runner_launch_config config() const {
-        runner_launch_config c;
-        c.program_folder = (root / "bin").string();
-        c.editor_path = "/opt/editor/corvane_text";
-        c.root_paths = {(root / "data").string(), (root / "local").string(), (root / "builtin").string()};
-        return c;
-    }
+    runner_launch_config config() const { return host_testing::launch_config_in(root); }
 
     fs::path root;
     std::string error;

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/utf_conversions.h"
 #include "tests/app/window/sheet_kinds/text_sheet_fixture.h"
 #include "tests/support/oracle.h"
+#include "tests/tandril/text/token/buffer/tern_buffer.h"
 
 namespace {
 
@@ -85,13 +86,9 @@ TEST_F(text_sheet_go_to_threads, a_view_without_a_size_moves_on_a_later_turn) {
 class text_sheet_symbols_threads : public text_sheet_test::text_sheet_fixture {
 protected:
     text_sheet_symbols_threads() {
-        std::string const package = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-        for (auto const& entry : std::filesystem::directory_iterator(package)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string const bytes((std::istreambuf_iterator<char>(in)), {});
-            resources.touch("Packages/Tern/" + entry.path().filename().string(), bytes);
-            if (entry.path().filename() == "sample.tern") sample = bytes;
-        }
+        std::map<std::string, std::string> const files = tern_test::tern_package_files(false);
+        for (auto const& [path, bytes] : files) resources.touch(path, bytes);
+        sample = files.at("Packages/Tern/sample.tern");
         start("{}");
     }
     static std::vector<std::string> names(std::vector<symbol_region> const& list) {

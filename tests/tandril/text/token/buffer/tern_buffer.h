@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,13 +29,27 @@ inline std::string read_file(std::filesystem::path const& path) {
     return bytes.str();
 }
 
+// The Tern package's files by resource path ("Packages/Tern/..."); with
+// `tern_extension` its syntax also claims ".tern" files.
+inline std::map<std::string, std::string> tern_package_files(bool tern_extension) {
+    std::map<std::string, std::string> files;
+    std::string const package = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
+    for (auto const& entry : std::filesystem::directory_iterator(package)) {
+        std::string bytes = read_file(entry.path());
+        if (tern_extension && entry.path().filename() == "Tern.corvane-syntax") {
+            std::string const scope = "scope: source.tern\n";
+            bytes.replace(bytes.find(scope), scope.size(), scope + "file_extensions:\n  - tern\n");
+        }
+        files["Packages/Tern/" + entry.path().filename().string()] = bytes;
+    }
+    return files;
+}
+
 struct tern_buffer {
     static constexpr char const syntax_path[] = "Packages/Tern/Tern.corvane-syntax";
 
     tern_buffer() {
-        std::string const package = test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-        for (auto const& entry : std::filesystem::directory_iterator(package))
-            resources.files["Packages/Tern/" + entry.path().filename().string()] = {read_file(entry.path()), 1};
+        for (auto const& [path, bytes] : tern_package_files(false)) resources.files[path] = {bytes, 1};
         sample = resources.files["Packages/Tern/sample.tern"].bytes;
         store = std::make_unique<MetaInfoStore>(&resources);
         catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
