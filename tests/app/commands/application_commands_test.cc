@@ -20,6 +20,7 @@
 #include "tests/support/json_values.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/commands/command.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ TEST(user_settings_file_name, only_a_plain_name_in_the_users_package) {
     for (char const* refused : {"", ".", "..", "../x", "a/b", "/etc/passwd", "x/../../y"})
         EXPECT_FALSE(is_user_settings_file_name(refused)) << refused;
 }
-
-class recorded_uris : public uri_backend {
-public:
-    recorded_uris() { px_set_uri_backend(this); }
-    ~recorded_uris() override { px_set_uri_backend(nullptr); }
-    void show_uri(char const* uri) override { shown.push_back(uri); }
-    std::vector<std::string> shown;
-};
 
 class application_commands_threads : public window_test::application_commands_fixture {
 protected:
@@ -131,11 +124,11 @@ TEST_F(application_commands_threads, recent_lists_new_windows_and_urls) {
     EXPECT_TRUE(list->folder_history().empty());
     EXPECT_TRUE(list->recent_workspaces().empty());
 
-    recorded_uris uris;
+    recording_uri_backend uris;
     named("open_url").run(test_support::json(R"({"url": "https://example.org/a?b=1"})"));
     named("open_url").run(test_support::json(R"({"url": ""})"));
     named("open_url").run(value());
-    EXPECT_EQ(uris.shown, std::vector<std::string>{"https://example.org/a?b=1"});
+    EXPECT_EQ(uris.opened, std::vector<std::string>{"https://example.org/a?b=1"});
 }
 
 // Writes down each run with its arguments.

@@ -14,16 +14,9 @@
 #include "tests/app/commands/application_commands_fixture.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace {
-
-class recorded_uris final : public uri_backend {
-public:
-    recorded_uris() { px_set_uri_backend(this); }
-    ~recorded_uris() override { px_set_uri_backend(nullptr); }
-    void show_uri(char const* uri) override { shown.push_back(uri); }
-    std::vector<std::string> shown;
-};
 
 class dialog_commands_threads : public window_test::application_commands_fixture {};
 
@@ -54,12 +47,12 @@ TEST_F(dialog_commands_threads, a_recent_folder_is_named_by_index_and_only_a_val
 }
 
 TEST_F(dialog_commands_threads, open_dir_hands_the_expanded_folder_to_the_file_manager) {
-    recorded_uris uris;
+    recording_uri_backend uris;
     command& open_dir = named("open_dir");
     EXPECT_FALSE(open_dir.is_enabled(test_support::json("{}")));
     EXPECT_FALSE(open_dir.is_enabled(test_support::json(R"({"dir": ""})")));
     open_dir.run(test_support::json("{}"));
-    EXPECT_TRUE(uris.shown.empty());
+    EXPECT_TRUE(uris.opened.empty());
     value const args = test_support::json(R"({"dir": "${packages}/User", "file": "x"})");
     EXPECT_TRUE(open_dir.is_enabled(args));
     open_dir.run(args);
@@ -67,7 +60,7 @@ TEST_F(dialog_commands_threads, open_dir_hands_the_expanded_folder_to_the_file_m
     std::string uri = test_support::run_python("import pathlib, sys\nprint(pathlib.Path(sys.argv[1]).as_uri())\n", "",
                                                {get_packages_path() + "/User"});
     while (!uri.empty() && uri.back() == '\n') uri.pop_back();
-    EXPECT_EQ(uris.shown, std::vector<std::string>{uri});
+    EXPECT_EQ(uris.opened, std::vector<std::string>{uri});
 }
 
 TEST_F(dialog_commands_threads, the_dialog_commands_have_their_captions) {

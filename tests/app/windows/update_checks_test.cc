@@ -21,16 +21,9 @@
 #include "tests/support/oracle.h"
 #include "ui/checkbox/checkbox_control.h"
 #include "ui/title_bar/title_bar_control.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace {
-
-class recorded_uris final : public uri_backend {
-public:
-    recorded_uris() { px_set_uri_backend(this); }
-    ~recorded_uris() override { px_set_uri_backend(nullptr); }
-    void show_uri(char const* uri) override { shown.push_back(uri); }
-    std::vector<std::string> shown;
-};
 
 class update_checks_threads : public window_test::window_list_fixture {
 protected:
@@ -74,7 +67,7 @@ protected:
         }));
     }
 
-    recorded_uris uris;
+    recording_uri_backend uris;
     test_support::log_lines log;
     std::unique_ptr<update_testing::update_server> server;
 };
@@ -91,7 +84,7 @@ TEST_F(update_checks_threads, asked_for_the_window_says_it_checks_then_tells_of_
     EXPECT_EQ(w->shown().second_line, "Latest version: 4216");
     w->download();
     w->open_changelog();
-    EXPECT_EQ(uris.shown, (std::vector<std::string>{"https://example.invalid/download",
+    EXPECT_EQ(uris.opened, (std::vector<std::string>{"https://example.invalid/download",
                                                      "https://example.invalid/download"}));
 }
 
@@ -109,7 +102,7 @@ TEST_F(update_checks_threads, an_address_that_is_not_https_is_never_opened) {
     EXPECT_TRUE(w->pre_handle_input(enter));
     w->download();
     w->open_changelog();
-    EXPECT_TRUE(uris.shown.empty());
+    EXPECT_TRUE(uris.opened.empty());
 }
 
 TEST_F(update_checks_threads, a_second_request_raises_the_one_window) {

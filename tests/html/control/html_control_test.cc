@@ -22,6 +22,7 @@
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/support/toolkit/recording_render_context.h"
 #include "ui/scroll/scroll_area_control.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(html_control_threads, the_same_text_twice_builds_once) {
 TEST_F(html_control_threads, a_corv_link_runs_through_the_delegate_with_the_click_then_navigates) {
     SKIP_WITHOUT_PINNED_FONTS();
     test_support::recording_menu_delegate delegate;
-    test_support::recording_uris uris;
+    recording_uri_backend uris;
     std::vector<std::string> navigated;
     control->on_navigate = [&](substring target) { navigated.push_back(target.str()); };
     control->set_html("<html><body><div>see <a href='corv:show_panel {\"panel\": \"console\"}'>the link</a></div></body></html>");
@@ -107,30 +108,30 @@ TEST_F(html_control_threads, a_corv_link_runs_through_the_delegate_with_the_clic
     EXPECT_NE(command.find("\"event\""), std::string::npos);
     EXPECT_EQ(delegate.runs[0], command + " 1 0");
     EXPECT_EQ(navigated, std::vector<std::string>{"corv:show_panel {\"panel\": \"console\"}"});
-    EXPECT_TRUE(uris.shown.empty());
+    EXPECT_TRUE(uris.opened.empty());
 }
 
 TEST_F(html_control_threads, https_opens_the_uri_and_ftp_does_nothing) {
     SKIP_WITHOUT_PINNED_FONTS();
     test_support::recording_menu_delegate delegate;
-    test_support::recording_uris uris;
+    recording_uri_backend uris;
     click_first_link("https://example.org/a");
-    EXPECT_EQ(uris.shown, std::vector<std::string>{"https://example.org/a"});
+    EXPECT_EQ(uris.opened, std::vector<std::string>{"https://example.org/a"});
     click_first_link("ftp://example.org/b");
-    EXPECT_EQ(uris.shown.size(), 1u);
+    EXPECT_EQ(uris.opened.size(), 1u);
     EXPECT_TRUE(delegate.runs.empty());
     // Beside the link the click is taken and does nothing.
     EXPECT_TRUE(control->on_input(release(390, 290)));
-    EXPECT_EQ(uris.shown.size(), 1u);
+    EXPECT_EQ(uris.opened.size(), 1u);
 }
 
 TEST_F(html_control_threads, an_unparsable_command_runs_nothing) {
     SKIP_WITHOUT_PINNED_FONTS();
     test_support::recording_menu_delegate delegate;
-    test_support::recording_uris uris;
+    recording_uri_backend uris;
     click_first_link("corv:show_panel {\"panel\": ");
     EXPECT_TRUE(delegate.runs.empty());
-    EXPECT_TRUE(uris.shown.empty());
+    EXPECT_TRUE(uris.opened.empty());
 }
 
 TEST_F(html_control_threads, sizes_reuse_a_wider_answer_that_already_fitted) {

@@ -16,6 +16,7 @@
 #include "tests/support/toolkit/recording_render_context.h"
 #include "tests/support/toolkit/test_theme.h"
 #include "ui/commands/event_arguments.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(html_line_label_threads, links_pass_the_click_position_and_open_web_pages
     fake_window window;
     window.attach_root(label.get());
     test_support::recording_menu_delegate delegate;
-    test_support::recording_uris uris;
+    recording_uri_backend uris;
     label->set_html("go <a href='corv:show_panel {\"panel\": \"console\"}'>there</a> or <a href=\"https://e.org\">web</a>");
     label->size_to_minimum();
     EXPECT_EQ(label->first_link_target(), "corv:show_panel {\"panel\": \"console\"}");
@@ -129,10 +130,10 @@ TEST_F(html_line_label_threads, links_pass_the_click_position_and_open_web_pages
                                                       std::to_string(int(y))});
     rect const web = label->run_rects().back();
     EXPECT_TRUE(label->on_input(release(web.x0 + 1, y)));
-    EXPECT_EQ(uris.shown, std::vector<std::string>{"https://e.org"});
+    EXPECT_EQ(uris.opened, std::vector<std::string>{"https://e.org"});
     EXPECT_TRUE(label->on_input(release(1, y)));
     EXPECT_EQ(delegate.runs.size(), 1u);
-    EXPECT_EQ(uris.shown.size(), 1u);
+    EXPECT_EQ(uris.opened.size(), 1u);
     window.root = nullptr;
 }
 

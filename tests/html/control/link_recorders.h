@@ -1,13 +1,13 @@
 #pragma once
 // What clicked links would have done: the commands a menu delegate was
-// asked to run and the URIs the desktop was asked to open, each installed
-// while the recorder lives.
+// asked to run (the URIs the desktop was asked to open are kept by
+// recording_uri_backend), installed while the recorder lives.
 
 #include <string>
 #include <vector>
 
-#include "platform/desktop_integration/uris.h"
 #include "platform/menu_delegate.h"
+#include "tests/platform/desktop_integration/recording_uri_backend.h"
 
 namespace test_support {
 
@@ -30,14 +30,6 @@ public:
 
 private:
     px_menu_delegate* previous;
-};
-
-class recording_uris : public uri_backend {
-public:
-    recording_uris() { px_set_uri_backend(this); }
-    ~recording_uris() override { px_set_uri_backend(nullptr); }
-    void show_uri(char const* uri) override { shown.push_back(uri); }
-    std::vector<std::string> shown;
 };
 
 }  // namespace test_support
