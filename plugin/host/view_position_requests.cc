@@ -132,13 +132,6 @@ std::vector<SelectionRegion> api_view_split_by_newlines(uint32_t view_id, Select
     return regions_of(view->buffer->split_by_newlines(clamp_region(*view->buffer, region)));
 }
 
-SelectionRegion api_view_line_from_point(uint32_t view_id, int64_t point) {
-    TextBufferView* view = find_view_by_id(view_id);
-    if (!view) return SelectionRegion(point, point);
-    int64_t const at = clamp_point(*view->buffer, point);
-    return SelectionRegion(line_begin(*view, at), line_end(*view, at));
-}
-
 SelectionRegion api_view_line_from_region(uint32_t view_id, SelectionRegion region) {
     TextBufferView* view = find_view_by_id(view_id);
     if (!view) return region;
@@ -146,18 +139,19 @@ SelectionRegion api_view_line_from_region(uint32_t view_id, SelectionRegion regi
     return SelectionRegion(line_begin(*view, r.begin()), line_end(*view, r.end()));
 }
 
-SelectionRegion api_view_full_line_from_point(uint32_t view_id, int64_t point) {
-    TextBufferView* view = find_view_by_id(view_id);
-    if (!view) return SelectionRegion(point, point);
-    int64_t const at = clamp_point(*view->buffer, point);
-    return SelectionRegion(line_begin(*view, at), full_line_end(*view, at));
-}
-
 SelectionRegion api_view_full_line_from_region(uint32_t view_id, SelectionRegion region) {
     TextBufferView* view = find_view_by_id(view_id);
     if (!view) return region;
     SelectionRegion const r = clamp_region(*view->buffer, region);
     return SelectionRegion(line_begin(*view, r.begin()), full_line_end(*view, r.end()));
+}
+
+SelectionRegion api_view_line_from_point(uint32_t view_id, int64_t point) {
+    return api_view_line_from_region(view_id, SelectionRegion(point, point));
+}
+
+SelectionRegion api_view_full_line_from_point(uint32_t view_id, int64_t point) {
+    return api_view_full_line_from_region(view_id, SelectionRegion(point, point));
 }
 
 SelectionRegion api_view_word_from_point(uint32_t view_id, int64_t point) {
