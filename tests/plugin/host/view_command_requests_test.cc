@@ -23,6 +23,8 @@ TEST(view_command_requests, a_command_runs_on_the_view_with_its_arguments) {
 TEST(view_command_requests, while_command_logging_is_on_every_command_is_logged_found_or_not) {
     registered_view_rig rig("abc");
     test_support::log_lines log;
+    // The switch is the process's: another test may have left it on.
+    api_log_commands(false);
     api_view_run_command(rig.id, "no_such_command", value());
     EXPECT_TRUE(log.containing("command: ").empty()) << "logging off";
     api_log_commands(true);
