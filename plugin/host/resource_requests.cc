@@ -27,12 +27,9 @@ bool climbs_out(std::string const& name) {
     return false;
 }
 
-// Also a NUL, which would cut the name short below.
-bool refused_name(std::string const& name) { return climbs_out(name) || name.find('\0') != std::string::npos; }
-
 // The resource's bytes, or the exception kind of the failure.
 python_exception read_resource(std::string const& name, uint64_t size_limit, string_buffer* out) {
-    if (refused_name(name)) return python_exception::file_not_found;
+    if (refused_resource_name(name)) return python_exception::file_not_found;
     unsigned long const limit = size_limit > std::numeric_limits<unsigned long>::max()
                                     ? std::numeric_limits<unsigned long>::max()
                                     : static_cast<unsigned long>(size_limit);
@@ -49,7 +46,7 @@ using stat_call = bool (resource_loader::*)(substring, file_info*, string_buffer
 std::optional<resource_status> stat_with(std::string const& path, stat_call stat) {
     resource_loader* resources = plugin_services().resources;
     std::string const internal = convert_from_native_path(path);
-    if (!resources || refused_name(internal)) return std::nullopt;
+    if (!resources || refused_resource_name(internal)) return std::nullopt;
     file_info info;
     string_buffer full_path;
     if (!(resources->*stat)(substring(internal), &info, &full_path)) return std::nullopt;
@@ -58,6 +55,11 @@ std::optional<resource_status> stat_with(std::string const& path, stat_call stat
 }
 
 }  // namespace
+
+// A NUL would cut the name short below.
+bool refused_resource_name(std::string const& name) {
+    return climbs_out(name) || name.find('\0') != std::string::npos;
+}
 
 python_exception read_error_to_python_exception(read_file_error error) {
     switch (error) {

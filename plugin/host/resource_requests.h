@@ -12,6 +12,9 @@
 #include "core/read_file.h"
 #include "plugin/transport/api_records.h"
 
+// A name with a ".." component or a NUL, which is never read.
+bool refused_resource_name(std::string const& name);
+
 plugin_api::python_exception read_error_to_python_exception(read_file_error error);
 
 plugin_api::python_result<std::string> api_load_resource(std::string const& name, uint64_t size_limit);

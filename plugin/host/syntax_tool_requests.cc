@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "plugin/host/plugin_host_services.h"
+#include "plugin/host/resource_requests.h"
 #include "render/mock_fonts.h"
 #include "tandril/text/lexer/compiler/incompatible_syntax_patterns.h"
 #include "tandril/text/services/run_syntax_test_resource.h"
@@ -22,7 +23,7 @@ constexpr uint64_t syntax_detection_limit = 16777216;
 
 std::pair<int32_t, std::vector<std::string>> api_run_syntax_test(std::string const& path) {
     TextServices* text = plugin_services().text;
-    if (!text || !text->resource_loader || path.find('\0') != std::string::npos)
+    if (!text || !text->resource_loader || refused_resource_name(path))
         return {1, {path + ": unable to read file"}};
     SymbolSettings symbols(*text->meta_info, *text->catalogue);
     syntax_test_result result = run_syntax_test_resource(*text->resource_loader, path, *text->meta_info,
