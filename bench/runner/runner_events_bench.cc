@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/runner/runner_bench_editor.h"
+#include "bench/plugin/transport/runner_bench_editor.h"
 #include "core/clock.h"
 
 namespace {

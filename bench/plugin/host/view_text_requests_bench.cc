@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/runner/runner_bench_editor.h"
+#include "bench/plugin/transport/runner_bench_editor.h"
 #include "core/init_core.h"
 #include "core/utf_conversions.h"
 #include "plugin/host/host_request_dispatch.h"
