@@ -19,6 +19,7 @@
 #include "plugin/host/signature_requests.h"
 #include "plugin/host/syntax_requests.h"
 #include "plugin/host/syntax_tool_requests.h"
+#include "plugin/host/ui_info_request.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
@@ -260,6 +261,7 @@ bool host_request(tag<28>, uint64_t) { return api_get_log_fps(); }
 bool host_request(tag<29>, uint64_t) { return api_get_log_result_regex(); }
 bool host_request(tag<31>, uint64_t) { return api_get_log_build_systems(); }
 bool host_request(tag<32>, uint64_t) { return api_log_control_tree_flag.load(std::memory_order_relaxed); }
+value host_request(tag<33>, uint64_t) { return api_ui_info(); }
 uint64_t host_request(tag<34>, uint64_t, std::string const& a0, std::string const& a1) { return api_score_selector(a0, a1); }
 std::optional<resource_status> host_request(tag<35>, uint64_t, std::string const& a0) { return api_stat_resource_dir(a0); }
 std::optional<resource_status> host_request(tag<36>, uint64_t, std::string const& a0) { return api_stat_resource_file(a0); }

@@ -50,8 +50,9 @@ std::optional<resource_status> stat_with(std::string const& path, stat_call stat
     file_info info;
     string_buffer full_path;
     if (!(resources->*stat)(substring(internal), &info, &full_path)) return std::nullopt;
-    return resource_status{convert_to_native_path(full_path.str()), known_or_zero(info.size),
-                           known_or_zero(info.write_time)};
+    // A folder mount names the place in the record rather than the buffer.
+    std::string const place = full_path.length ? full_path.str() : info.path.str();
+    return resource_status{convert_to_native_path(place), known_or_zero(info.size), known_or_zero(info.write_time)};
 }
 
 }  // namespace

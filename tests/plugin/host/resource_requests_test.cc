@@ -55,7 +55,7 @@ private:
 
 // Stats answer where the files would lie under one mount folder, the size
 // of the content and a write time made from it; a folder is a prefix of a
-// file's path. Every path asked is noted.
+// file's path, whose place comes in the record. Every path asked is noted.
 class stat_packages final : public host_testing::memory_packages {
 public:
     static constexpr char const mount[] = "/mnt/packages/";
@@ -68,17 +68,20 @@ public:
         if (full_path) *full_path = substring(mount + path.str());
         return true;
     }
-    bool stat_resource_dir(substring path, file_info* out, string_buffer* full_path) override {
+    bool stat_resource_dir(substring path, file_info* out, string_buffer*) override {
         stats.push_back(path.str());
         for (auto const& [file, content] : files)
             if (file.rfind(path.str() + "/", 0) == 0) {
+                // As a folder mount does: the place in the record, not the buffer.
+                dir_place = mount + path.str();
+                out->path = substring(dir_place);
                 out->size = 4096;
-                if (full_path) *full_path = substring(mount + path.str());
                 return true;
             }
         return false;
     }
     std::vector<std::string> stats;
+    std::string dir_place;
 };
 
 class resource_requests_threads : public ::testing::Test {
