@@ -32,6 +32,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ask.runners.created) << ask.runners.error;
         plugin_services().text = text.get();
+        // In place of the fixture's manager, one that records what it shows.
+        destroy_notification_manager();
         set_notification_manager(new NotificationManager(false, &record_error));
         shown_errors.clear();
     }
