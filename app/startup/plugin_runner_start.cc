@@ -47,7 +47,7 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     set_current_plugin_loader(new host_plugin_loader());
     TextServices* text = loader->base()->text_services();
     plugin_services() =
-        plugin_host_services{catalogue->packages(), loader->settings_files(), text ? text->catalogue.get() : nullptr};
+        plugin_host_services{catalogue->packages(), loader->settings_files(), text ? text->catalogue.get() : nullptr, text};
     modules->read_python_version_files(catalogue->package_files());
     bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
     px_run_on_main_thread(

@@ -5,3 +5,5 @@
 std::vector<edit_window*> plugin_window_list::windows() const { return list.windows(); }
 
 edit_window* plugin_window_list::current_window() const { return list.active_window(); }
+
+window_list* plugin_window_list::application_list() const { return &list; }

@@ -10,6 +10,7 @@ public:
     explicit plugin_window_list(application_window_list& windows) : list(windows) {}
     std::vector<edit_window*> windows() const override;
     edit_window* current_window() const override;
+    window_list* application_list() const override;
 
 private:
     application_window_list& list;

@@ -1,8 +1,10 @@
 #pragma once
-// Where the confirmation and save dialogs go: the desktop's own dialogs
+// Where the confirmation, save and font dialogs go: the desktop's own dialogs
 // unless a backend is installed, as tests do to answer them from a script.
 // Main thread only.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/function.h"
@@ -27,6 +29,11 @@ public:
                                char const* no_label, function<void(dialog_answer) &&> done) = 0;
     // In place of the blocking message box: returns at once.
     virtual void message_box(px_window_t* window, char const* message) = 0;
+    // A backend that does not script it answers that nothing was chosen.
+    virtual void choose_font(px_window_t*, char const*, std::optional<int32_t>,
+                             function<void(font_result const&) &&> done) {
+        std::move(done)(font_result{});
+    }
 };
 
 // Null (the start) means the desktop's dialogs. The backend is not owned and

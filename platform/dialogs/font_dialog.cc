@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/dialogs/dialog_backend.h"
 #include "platform/dialogs/dialog_parent.h"
 #include "platform/dialogs/font_size.h"
 #include "platform/dialogs/message_dialogs.h"
@@ -64,6 +65,8 @@ gboolean first_face_only(PangoFontFamily const* family, PangoFontFace const*, gp
 
 void px_choose_font(px_window_t* window, char const* family, std::optional<int32_t> size,
                     function<void(font_result const&) &&> done) {
+    if (dialog_backend* backend = installed_dialog_backend())
+        return backend->choose_font(window, family, size, std::move(done));
     if (!gtk_api.gtk_font_chooser_dialog_new) {
         px_message_box(window, "Font Chooser Dialog requires GTK 3.2");
         std::move(done)(font_result{});

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/command_string.h"
 #include "core/expand_variables.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
+#include "platform/menu_delegate.h"
 #include "plugin/host/plugin_callback.h"
 #include "plugin/host/runner_events.h"
 #include "tandril/text/lexer/scope_selector.h"
@@ -18,6 +20,13 @@ void api_set_timeout(int version, plugin_api::object_id callback, int32_t delay_
             plugin_object_dec_ref(version, callback);
         },
         std::max(delay_ms, 0));
+}
+
+int32_t api_run_command(std::string const& name, value const& args) {
+    if (px_menu_delegate* delegate = px_get_menu_delegate())
+        delegate->run_menu_command(substring(format_command_string(substring(name), args)), nullptr, nullptr, false,
+                                   true);
+    return 0;
 }
 
 value api_expand_variables(value const& v, std::map<std::string, std::string> const& variables) {

@@ -9,6 +9,7 @@
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
 #include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/plugin_sheet_walk.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/register_plugin_view.h"
 #include "tandril/text/token/buffer/buffer_source.h"
@@ -17,23 +18,9 @@
 
 namespace {
 
-std::vector<edit_window*> all_windows() {
-    plugin_window_source* source = current_plugin_window_source();
-    return source ? source->windows() : std::vector<edit_window*>{};
-}
-
-// Tabs and transient sheets of every window, in the list's order.
-template <typename Visit>
-void for_each_sheet(Visit const& visit) {
-    for (edit_window* window : all_windows()) {
-        for (SP<sheet> const& s : window->sheets()) visit(*window, *s);
-        for (SP<sheet> const& s : window->sheet_list()->transient_sheets()) visit(*window, *s);
-    }
-}
-
 TextBuffer* find_buffer_by_id(uint32_t buffer_id) {
     TextBuffer* found = nullptr;
-    for_each_sheet([&](edit_window&, sheet& s) {
+    for_each_plugin_sheet([&](edit_window&, sheet& s, bool) {
         auto* text = dynamic_cast<text_sheet*>(&s);
         if (!found && text && text->buffer() && text->buffer()->id() == buffer_id) found = text->buffer();
     });
@@ -51,7 +38,7 @@ struct sheet_place {
 sheet_place place_of(sheet* s) {
     sheet_place place;
     if (!s) return place;
-    for (edit_window* window : all_windows())
+    for (edit_window* window : plugin_source_windows())
         if (window->sheet_list()->find(s, &place.group, &place.tab, &place.transient)) {
             place.window = window;
             return place;
@@ -62,7 +49,7 @@ sheet_place place_of(sheet* s) {
 // The control of a view when a text control shows it.
 uint32_t view_id_of(TextBufferView const* view) {
     uint32_t id = 0;
-    for_each_sheet([&](edit_window&, sheet& s) {
+    for_each_plugin_sheet([&](edit_window&, sheet& s, bool) {
         auto* text = dynamic_cast<text_sheet*>(&s);
         if (!id && text && text->text_control() && text->text_control()->current_view().get() == view)
             id = plugin_views().id_of(text->text_control());
@@ -75,7 +62,7 @@ uint32_t view_id_of(TextBufferView const* view) {
 std::vector<uint32_t> api_buffers() {
     std::set<uint32_t> seen;
     std::vector<uint32_t> ids;
-    for_each_sheet([&](edit_window&, sheet& s) {
+    for_each_plugin_sheet([&](edit_window&, sheet& s, bool) {
         auto* text = dynamic_cast<text_sheet*>(&s);
         if (text && text->buffer() && seen.insert(text->buffer()->id()).second) ids.push_back(text->buffer()->id());
     });

@@ -4,19 +4,30 @@
 
 #include "core/notification_manager.h"
 #include "core/path_functions.h"
+#include "core/value_map.h"
 #include "platform/dialogs/dialog_wrappers.h"
+#include "platform/dialogs/font_dialog.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "plugin/host/plugin_callback.h"
 
 namespace {
 
-char const* label_or_default(std::string const& label) { return label.empty() ? nullptr : label.c_str(); }
+// An empty text asks for the dialog's own default.
+char const* null_when_empty(std::string const& label) { return label.empty() ? nullptr : label.c_str(); }
 
 std::optional<std::vector<std::string>> native_paths(path_list_result const& result) {
     if (!result.has_value) return std::nullopt;
     std::vector<std::string> paths;
     for (std::string const& path : result.paths) paths.push_back(convert_to_native_path(path));
     return paths;
+}
+
+value chosen_font(font_result const& result) {
+    if (!result.has_value) return value();
+    value_map chosen;
+    chosen["font_face"] = value(result.family);
+    if (result.has_size) chosen["font_size"] = value::make_int(result.size);
+    return value(std::move(chosen));
 }
 
 }  // namespace
@@ -35,13 +46,13 @@ int32_t api_message_dialog(std::string const& text) {
 }
 
 bool api_ok_cancel_dialog(std::string const& message, std::string const&, std::string const& ok_label) {
-    return px_ok_cancel_dialog_sync(nullptr, message.c_str(), nullptr, label_or_default(ok_label));
+    return px_ok_cancel_dialog_sync(nullptr, message.c_str(), nullptr, null_when_empty(ok_label));
 }
 
 int32_t api_yes_no_cancel_dialog(std::string const& message, std::string const&, std::string const& yes_label,
                                  std::string const& no_label) {
-    return px_yes_no_cancel_dialog_sync(nullptr, message.c_str(), nullptr, label_or_default(yes_label),
-                                        label_or_default(no_label));
+    return px_yes_no_cancel_dialog_sync(nullptr, message.c_str(), nullptr, null_when_empty(yes_label),
+                                        null_when_empty(no_label));
 }
 
 std::vector<px_file_type> dialog_file_types(value const& types) {
@@ -84,4 +95,11 @@ void api_select_folder_dialog(int version, std::string const& folder, bool allow
     SP<plugin_callback> held(new plugin_callback(version, callback));
     select_folder_dialog(nullptr, substring(folder), allow_several,
                          [held](path_list_result const& result) { held->call_optional_strings(native_paths(result)); });
+}
+
+void api_choose_font_dialog(int version, plugin_api::object_id callback, std::string const& face,
+                            std::optional<int32_t> size) {
+    SP<plugin_callback> held(new plugin_callback(version, callback));
+    px_choose_font(nullptr, null_when_empty(face), size,
+                   [held](font_result const& result) { held->call_value(chosen_font(result)); });
 }

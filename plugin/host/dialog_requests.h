@@ -5,6 +5,7 @@
 // result when cancelled).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,7 @@ void api_save_dialog(int version, value const& types, std::string const& folder,
                      std::string const& extension, plugin_api::object_id callback);
 void api_select_folder_dialog(int version, std::string const& folder, bool allow_several,
                               plugin_api::object_id callback);
+// Calls back with null when nothing was chosen, else {"font_face"} and,
+// when the dialog gave a size, "font_size".
+void api_choose_font_dialog(int version, plugin_api::object_id callback, std::string const& face,
+                            std::optional<int32_t> size);

@@ -11,27 +11,33 @@
 #include "plugin/host/clipboard_requests.h"
 #include "plugin/host/completion_requests.h"
 #include "plugin/host/dialog_requests.h"
+#include "plugin/host/history_requests.h"
 #include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/settings_requests.h"
 #include "plugin/host/signature_requests.h"
 #include "plugin/host/syntax_requests.h"
+#include "plugin/host/syntax_tool_requests.h"
+#include "plugin/host/ui_info_request.h"
 #include "plugin/host/view_command_requests.h"
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
+#include "plugin/host/view_identity_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
 #include "plugin/host/view_state_requests.h"
 #include "plugin/host/view_status_requests.h"
+#include "plugin/host/view_syntax_requests.h"
 #include "plugin/host/view_text_requests.h"
 #include "plugin/host/window_layout_requests.h"
 #include "plugin/host/window_requests.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
+#include "tandril/text/view/macro_store.h"
 
 namespace {
 
@@ -238,6 +244,8 @@ int32_t host_request(tag<9>, uint64_t, std::string const& a0, std::string const&
 void host_request(tag<10>, uint64_t runner, value const& a0, std::string const& a1, uint32_t a2, plugin_api::object_id a3) { api_open_dialog(runner_python_version(runner), a0, a1, a2, a3); }
 void host_request(tag<11>, uint64_t runner, value const& a0, std::string const& a1, std::string const& a2, std::string const& a3, plugin_api::object_id a4) { api_save_dialog(runner_python_version(runner), a0, a1, a2, a3, a4); }
 void host_request(tag<12>, uint64_t runner, std::string const& a0, bool a1, plugin_api::object_id a2) { api_select_folder_dialog(runner_python_version(runner), a0, a1, a2); }
+void host_request(tag<13>, uint64_t runner, plugin_api::object_id a0, std::string const& a1, std::optional<int32_t> const& a2) { api_choose_font_dialog(runner_python_version(runner), a0, a1, a2); }
+int32_t host_request(tag<14>, uint64_t, std::string const& a0, value const& a1) { return api_run_command(a0, a1); }
 void host_request(tag<16>, uint64_t, std::string const& a0) { api_set_clipboard(a0); }
 void host_request(tag<17>, uint64_t runner, plugin_api::object_id a0, int64_t a1) { api_get_clipboard_async(runner_python_version(runner), a0, a1); }
 std::string host_request(tag<18>, uint64_t, int64_t a0) { return api_get_clipboard(a0); }
@@ -253,14 +261,24 @@ bool host_request(tag<28>, uint64_t) { return api_get_log_fps(); }
 bool host_request(tag<29>, uint64_t) { return api_get_log_result_regex(); }
 bool host_request(tag<31>, uint64_t) { return api_get_log_build_systems(); }
 bool host_request(tag<32>, uint64_t) { return api_log_control_tree_flag.load(std::memory_order_relaxed); }
+value host_request(tag<33>, uint64_t) { return api_ui_info(); }
 uint64_t host_request(tag<34>, uint64_t, std::string const& a0, std::string const& a1) { return api_score_selector(a0, a1); }
+std::optional<resource_status> host_request(tag<35>, uint64_t, std::string const& a0) { return api_stat_resource_dir(a0); }
+std::optional<resource_status> host_request(tag<36>, uint64_t, std::string const& a0) { return api_stat_resource_file(a0); }
 plugin_api::python_result<std::string> host_request(tag<37>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_resource(a0, a1); }
 plugin_api::python_result<std::vector<unsigned char>> host_request(tag<38>, uint64_t, std::string const& a0, uint64_t a1) { return api_load_binary_resource(a0, a1); }
 std::vector<std::string> host_request(tag<39>, uint64_t, std::string const& a0) { return api_find_resources(a0); }
 value host_request(tag<40>, uint64_t, value const& a0, std::map<std::string, std::string> const& a1) { return api_expand_variables(a0, a1); }
+value host_request(tag<41>, uint64_t) { return api_get_macro(); }
+std::vector<std::string> host_request(tag<42>, uint64_t) { return api_folder_history(); }
+std::vector<std::string> host_request(tag<43>, uint64_t) { return api_project_history(); }
 std::vector<plugin_api::api_syntax_summary> host_request(tag<44>, uint64_t) { return api_list_syntaxes(); }
 std::optional<plugin_api::api_syntax_summary> host_request(tag<45>, uint64_t, std::string const& a0) { return api_get_syntax(a0); }
 std::optional<plugin_api::api_syntax_summary> host_request(tag<46>, uint64_t, std::string const& a0, std::string const& a1) { return api_find_syntax_for_file(a0, a1); }
+std::pair<int32_t, std::vector<std::string>> host_request(tag<48>, uint64_t, std::string const& a0) { return api_run_syntax_test(a0); }
+double host_request(tag<49>, uint64_t, std::string const& a0, std::string const& a1) { return api_profile_syntax_definition(a0, a1); }
+std::vector<pattern_incompatibility> host_request(tag<50>, uint64_t, std::string const& a0) { return api_incompatible_syntax_patterns(a0); }
+std::vector<plugin_api::profile_data_t> host_request(tag<51>, uint64_t) { return plugin_get_profiling_data(); }
 uint32_t host_request(tag<52>, uint64_t, std::string const& a0) { return api_load_settings(a0); }
 void host_request(tag<53>, uint64_t, std::string const& a0) { api_save_settings(a0); }
 value host_request(tag<54>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_get(a0, a1); }
@@ -272,6 +290,7 @@ int32_t host_request(tag<59>, uint64_t runner, uint32_t a0, std::string const& a
 int32_t host_request(tag<60>, uint64_t, uint32_t a0, std::string const& a1) { return api_settings_clear_on_change(a0, a1); }
 std::map<std::string, value> host_request(tag<61>, uint64_t, uint32_t a0) { return api_settings_to_dict(a0); }
 uint32_t host_request(tag<62>, uint64_t, uint32_t a0) { return api_view_buffer_id(a0); }
+uint32_t host_request(tag<63>, uint64_t, uint32_t a0) { return api_view_sheet_id(a0); }
 bool host_request(tag<65>, uint64_t, uint32_t a0) { return api_view_is_primary(a0); }
 std::string host_request(tag<66>, uint64_t, uint32_t a0) { return api_view_file_name(a0); }
 std::string host_request(tag<68>, uint64_t, uint32_t a0) { return api_view_get_name(a0); }
@@ -293,6 +312,7 @@ std::string host_request(tag<86>, uint64_t, uint32_t a0, int64_t a1, int64_t a2)
 uint32_t host_request(tag<87>, uint64_t, uint32_t a0, int64_t a1) { return api_view_classify(a0, a1); }
 uint64_t host_request(tag<88>, uint64_t, uint32_t a0, int64_t a1, bool a2, uint32_t a3, std::string const& a4, std::string const& a5) { return api_view_find_by_class(a0, a1, a2, a3, a4, a5); }
 SelectionRegion host_request(tag<89>, uint64_t, uint32_t a0, int64_t a1, int64_t a2, uint32_t a3, std::string const& a4, std::string const& a5) { return api_view_expand_by_class(a0, a1, a2, a3, a4, a5); }
+value host_request(tag<92>, uint64_t, uint32_t a0, std::string const& a1, int64_t a2) { return api_view_meta_info(a0, a1, a2); }
 std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<93>, uint64_t, uint32_t a0, int64_t a1, int64_t a2) { return api_view_extract_tokens_with_scopes(a0, a1, a2); }
 SelectionRegion host_request(tag<94>, uint64_t, uint32_t a0, int64_t a1) { return api_view_extract_scope(a0, a1); }
 std::optional<SelectionRegion> host_request(tag<95>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_expand_to_scope(a0, a1, a2); }
@@ -301,6 +321,7 @@ std::vector<plugin_api::context_stack_frame> host_request(tag<97>, uint64_t, uin
 bool host_request(tag<98>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_match_selector(a0, a1, a2); }
 uint64_t host_request(tag<99>, uint64_t, uint32_t a0, int64_t a1, std::string const& a2) { return api_view_score_selector(a0, a1, a2); }
 std::vector<SelectionRegion> host_request(tag<100>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_find_by_selector(a0, a1); }
+value host_request(tag<101>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_style_for_scope(a0, a1); }
 value host_request(tag<102>, uint64_t, uint32_t a0) { return api_view_style(a0); }
 std::pair<int32_t, int32_t> host_request(tag<103>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col(a0, a1); }
 std::pair<int32_t, int32_t> host_request(tag<104>, uint64_t, uint32_t a0, int64_t a1) { return api_view_row_col_utf16(a0, a1); }
@@ -328,6 +349,8 @@ void host_request(tag<127>, uint64_t, uint32_t a0, SelectionRegion const& a1, bo
 uint32_t host_request(tag<131>, uint64_t, uint32_t a0) { return api_view_change_count(a0); }
 std::tuple<uint64_t, uint32_t, uint64_t> host_request(tag<132>, uint64_t, uint32_t a0) { return api_view_change_id(a0); }
 SelectionRegion host_request(tag<133>, uint64_t, uint32_t a0, SelectionRegion const& a1, std::tuple<uint64_t, uint32_t, uint64_t> const& a2) { return api_view_transform_region_from(a0, a1, a2); }
+uint32_t host_request(tag<134>, uint64_t, uint32_t a0) { return api_view_window(a0); }
+std::vector<uint32_t> host_request(tag<135>, uint64_t, uint32_t a0) { return api_view_clones(a0); }
 std::pair<double, double> host_request(tag<139>, uint64_t, uint32_t a0) { return api_view_viewport_position(a0); }
 void host_request(tag<140>, uint64_t, uint32_t a0, std::pair<double, double> const& a1, bool a2) { api_view_set_viewport_position(a0, a1, a2); }
 std::pair<double, double> host_request(tag<141>, uint64_t, uint32_t a0) { return api_view_viewport_extents(a0); }
@@ -338,7 +361,13 @@ std::pair<double, double> host_request(tag<145>, uint64_t, uint32_t a0, std::pai
 std::pair<double, double> host_request(tag<146>, uint64_t, uint32_t a0, std::pair<double, double> const& a1) { return api_view_layout_to_window(a0, a1); }
 double host_request(tag<147>, uint64_t, uint32_t a0) { return api_view_line_height(a0); }
 double host_request(tag<148>, uint64_t, uint32_t a0) { return api_view_em_width(a0); }
+int32_t host_request(tag<162>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_assign_syntax(a0, a1); }
 std::optional<plugin_api::api_syntax_summary> host_request(tag<163>, uint64_t, uint32_t a0) { return api_view_syntax(a0); }
+std::vector<plugin_api::symbol_region> host_request(tag<164>, uint64_t, uint32_t a0) { return api_view_symbol_regions(a0); }
+std::vector<plugin_api::symbol_region> host_request(tag<165>, uint64_t, uint32_t a0, uint32_t a1) { return api_view_indexed_symbol_regions(a0, a1); }
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<166>, uint64_t, uint32_t a0) { return api_view_symbols(a0); }
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<167>, uint64_t, uint32_t a0) { return api_view_indexed_symbols(a0); }
+std::vector<std::pair<SelectionRegion, std::string>> host_request(tag<168>, uint64_t, uint32_t a0) { return api_view_indexed_references(a0); }
 std::vector<std::string> host_request(tag<172>, uint64_t, uint32_t a0, std::string const& a1, int64_t a2) { return api_view_extract_completions(a0, a1, a2); }
 uint32_t host_request(tag<186>, uint64_t, uint32_t a0) { return api_view_settings(a0); }
 bool host_request(tag<187>, uint64_t, uint32_t a0) { return api_view_get_overwrite_status(a0); }

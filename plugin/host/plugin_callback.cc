@@ -12,6 +12,7 @@ enum : uint32_t {
     event_call_optional_string = 65,
     event_call_optional_strings = 66,
     event_call_string = 67,
+    event_call_value = 70,
 };
 
 // The runner of `version` while it runs and is online, else -1: these
@@ -44,6 +45,8 @@ void plugin_callback::call_optional_string(std::optional<std::string> const& tex
 void plugin_callback::call_optional_strings(std::optional<std::vector<std::string>> const& texts) const {
     call(version, event_call_optional_strings, object, texts);
 }
+
+void plugin_callback::call_value(value const& v) const { call(version, event_call_value, object, v); }
 
 void plugin_call_void(int version, plugin_api::object_id object) { call(version, event_call_void, object); }
 

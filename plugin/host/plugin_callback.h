@@ -1,7 +1,7 @@
 #pragma once
 // A plug-in's callback object as the editor holds it: the runner that sent
 // it (by version number) and its object id. Calling sends one of the events
-// 64 to 67; the last reference going away lets the runner drop the object
+// 64 to 67 or 70; the last reference going away lets the runner drop the object
 // (event 47). Main thread only.
 
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ref_counted.h"
+#include "core/value.h"
 #include "plugin/transport/api_records.h"
 
 class plugin_callback : public ref_counted {
@@ -22,6 +23,7 @@ public:
     void call_string(std::string const& text) const;
     void call_optional_string(std::optional<std::string> const& text) const;
     void call_optional_strings(std::optional<std::vector<std::string>> const& texts) const;
+    void call_value(value const& v) const;
 
     int const version;
     plugin_api::object_id const object;

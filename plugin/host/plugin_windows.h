@@ -10,6 +10,7 @@
 
 class edit_window;
 class sheet;
+class window_list;
 
 class plugin_window_source {
 public:
@@ -18,6 +19,8 @@ public:
     virtual std::vector<edit_window*> windows() const = 0;
     // The window plug-ins call active: the last shown one, or null.
     virtual edit_window* current_window() const = 0;
+    // The application's list with its histories; null in a host without one.
+    virtual window_list* application_list() const { return nullptr; }
 };
 
 // Null until set, and after it is set to null at shutdown.

@@ -12,6 +12,7 @@ enum : uint32_t {
     event_shutdown = 1,
     event_load_finished = 3,
     event_on_api_ready = 4,
+    event_get_profiling_data = 5,
     event_reload_plugin = 40,
     event_reload_plugin_blocking = 41,
     event_unload_plugin = 42,
@@ -59,6 +60,17 @@ void plugin_on_api_ready() {
         if (plugin_runner(index).running.load() != 1) continue;
         send_helper<int32_t>(event_on_api_ready, index).send_message();
     }
+}
+
+std::vector<plugin_api::profile_data_t> plugin_get_profiling_data() {
+    std::vector<plugin_api::profile_data_t> records;
+    for (uint64_t index = 0; index < plugin_runner_count; ++index) {
+        if (plugin_runner(index).running.load() != 1) continue;
+        std::optional<std::vector<plugin_api::profile_data_t>> answer =
+            send_helper<std::vector<plugin_api::profile_data_t>>(event_get_profiling_data, index).send_message();
+        if (answer) records.insert(records.end(), answer->begin(), answer->end());
+    }
+    return records;
 }
 
 void plugin_reload_plugin(int version, std::string const& module_name) {

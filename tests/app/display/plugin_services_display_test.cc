@@ -1,8 +1,9 @@
 // The editor program with the real plug-in runner: a plug-in command reads,
 // writes, erases and watches a settings object (its callback heard once per
-// real change and not after clearing), reads its view's text and rows,
-// reads resources of a folder package and of a zipped one (a name climbing
-// out with ".." refused), and a timer it sets calls it back.
+// real change and not after clearing), reads its view's text and rows and
+// the window and sheet that hold it, reads resources of a folder package
+// and of a zipped one (a name climbing out with ".." refused) and where a
+// file and a folder lie, and a timer it sets calls it back.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ TEST_F(plugin_services, settings_resources_view_text_and_a_timer_through_the_rea
               std::string::npos)
         << out << editor->err();
     EXPECT_NE(out.find("e2e view: size=10 text='one\\ntwo é\\n' rowcol=(2, 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("e2e identity: window=True sheet=True clones=[] file=True size=True folder=True missing=None"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("e2e resources: zipped='from the zip' found=['Packages/Zipped/zipped.txt'] plain=True "
                        "climbed=FileNotFoundError"),
               std::string::npos)

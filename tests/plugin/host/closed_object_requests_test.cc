@@ -57,10 +57,17 @@ TEST(closed_object_requests_threads, each_request_answers_its_fallback) {
     std::string const none;
     region const given(7, -3, 2.5);
     value const object_fallback = value(value_map());
+    std::string const unreadable = "Packages/../Nothing.syntax_test";
     std::vector<row> const rows = {
+        ask<35>(std::nullopt, std::string("Packages/../..")),
+        ask<36>(std::nullopt, std::string("Packages/Nothing/here.txt")),
         ask<37>({plugin_api::python_exception::file_not_found, ""}, std::string("Packages/Nothing/here.txt"),
                 uint64_t(0)),
         ask<38>({plugin_api::python_exception::file_not_found, {}}, std::string("../../etc/passwd"), uint64_t(0)),
+        ask<42>({}),
+        ask<43>({}),
+        ask<48>({1, {unreadable + ": unable to read file"}}, unreadable),
+        ask<50>({}, std::string("Packages/Nothing/None.corvane-syntax")),
         ask<54>(value(), unknown_settings, std::string("tab_size")),
         ask<55>(value::make_int(3), unknown_settings, std::string("tab_size"), value::make_int(3)),
         ask<56>(false, unknown_settings, std::string("tab_size")),
@@ -100,6 +107,7 @@ TEST(closed_object_requests_threads, each_request_answers_its_fallback) {
         ask<98>(false, v, int64_t(0), std::string("source")),
         ask<99>(0, v, int64_t(0), std::string("source")),
         ask<100>({}, v, std::string("source")),
+        ask<101>(object_fallback, v, std::string("keyword")),
         ask<102>(object_fallback, v),
         ask<103>({0, 0}, v, far),
         ask<104>({0, 0}, v, far),

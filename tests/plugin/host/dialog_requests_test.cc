@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ public:
         std::move(done)(dialog_cancel);
     }
     void message_box(px_window_t*, char const* message) override { asked.push_back(message); }
+    void choose_font(px_window_t*, char const* family, std::optional<int32_t> size,
+                     function<void(font_result const&) &&> done) override {
+        asked.push_back(std::string(family ? family : "(none)") + " " + (size ? std::to_string(*size) : "-"));
+        std::move(done)(font);
+    }
 
     path_result answer;
+    font_result font;
     std::vector<std::string> asked;
 };
 
@@ -79,6 +86,32 @@ TEST_F(dialog_requests_threads, a_save_dialog_calls_back_once_then_lets_the_call
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return events().size() >= 4; }));
     EXPECT_EQ(events(), (std::vector<std::string>{"65", "47 41", "65", "47 42"}));
     EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"/tmp|out|txt|1", "|||0"}));
+}
+
+TEST_F(dialog_requests_threads, a_chosen_font_calls_back_with_its_face_and_only_a_given_size) {
+    struct chosen {
+        std::string face;
+        std::optional<int32_t> start_size;
+        font_result answer;
+        char const* asked;
+        char const* called;
+    } const cases[] = {
+        {"Mono", 12, {true, "Noto Mono", true, 14}, "Mono 12", R"({"font_face": "Noto Mono", "font_size": 14})"},
+        {"", std::nullopt, {true, "Serif", false, 0}, "(none) -", R"({"font_face": "Serif"})"},
+        {"Mono", std::nullopt, {}, "Mono -", "null"},
+    };
+    plugin_api::object_id callback = 70;
+    std::vector<std::string> expected;
+    for (chosen const& c : cases) {
+        dialogs.font = c.answer;
+        serve_request(1, 13, 0, callback, c.face, c.start_size);
+        expected.push_back("70 " + std::to_string(callback) + " " + c.called);
+        expected.push_back("47 " + std::to_string(callback));
+        ++callback;
+    }
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return events().size() >= expected.size(); }));
+    EXPECT_EQ(events(), expected);
+    EXPECT_EQ(dialogs.asked, (std::vector<std::string>{cases[0].asked, cases[1].asked, cases[2].asked}));
 }
 
 TEST(dialog_file_types, only_pairs_of_a_name_and_a_list_give_filters) {

@@ -5,7 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id. `answer`, when set
+// kept beside; events 47 and 64 note their object id, 70 its object id and
+// the value's JSON text. `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include "core/clock.h"
+#include "core/json_writer.h"
+#include "core/value.h"
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/runner_host_state.h"
@@ -107,6 +110,13 @@ private:
                 result.assign(in.cur, in.end);
             } else if (id == 47 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
+            } else if (id == 70) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                value v;
+                in >> v;
+                string_buffer json;
+                write_value(v, &json);
+                argument = std::to_string(object) + " " + json.str();
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {

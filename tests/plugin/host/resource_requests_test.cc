@@ -1,7 +1,8 @@
 // Plug-ins read package resources through "res://" URLs: the text or the
 // bytes within the size limit, each read failure as its Python exception
 // kind, names that climb out of the packages refused before any read, and
-// the resources whose file names match a pattern.
+// the resources whose file names match a pattern; where a resource file or
+// folder lies on disk with its size and write time.
 
 #include "plugin/host/resource_requests.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,37 @@ private:
     std::vector<std::string>* asked;
 };
 
+// Stats answer where the files would lie under one mount folder, the size
+// of the content and a write time made from it; a folder is a prefix of a
+// file's path, whose place comes in the record. Every path asked is noted.
+class stat_packages final : public host_testing::memory_packages {
+public:
+    static constexpr char const mount[] = "/mnt/packages/";
+    bool stat_resource(substring path, file_info* out, string_buffer* full_path) override {
+        stats.push_back(path.str());
+        auto const found = files.find(path.str());
+        if (found == files.end()) return false;
+        out->size = int64_t(found->second.size());
+        out->write_time = 1000 * int64_t(found->second.size()) + 7;
+        if (full_path) *full_path = substring(mount + path.str());
+        return true;
+    }
+    bool stat_resource_dir(substring path, file_info* out, string_buffer*) override {
+        stats.push_back(path.str());
+        for (auto const& [file, content] : files)
+            if (file.rfind(path.str() + "/", 0) == 0) {
+                // As a folder mount does: the place in the record, not the buffer.
+                dir_place = mount + path.str();
+                out->path = substring(dir_place);
+                out->size = 4096;
+                return true;
+            }
+        return false;
+    }
+    std::vector<std::string> stats;
+    std::string dir_place;
+};
+
 class resource_requests_threads : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +100,7 @@ protected:
         plugin_services().resources = nullptr;
     }
     runner_answers ask;
-    host_testing::memory_packages packages;
+    stat_packages packages;
     std::vector<std::string> asked;
 };
 
@@ -125,6 +158,30 @@ TEST_F(resource_requests_threads, found_resources_are_those_whose_file_names_mat
     EXPECT_EQ(found, (std::vector<std::string>{"Packages/Default/Main.corvane-keymap",
                                                 "Packages/User/Main.corvane-keymap"}));
     EXPECT_TRUE(ask.answer<39>(std::string("*.nothing")).empty());
+}
+
+using status = std::optional<resource_status>;
+
+TEST_F(resource_requests_threads, a_status_tells_where_a_file_or_folder_is_its_size_and_write_time) {
+    std::string const keymap = "Packages/User/Main.corvane-keymap";
+    uint64_t const size = packages.files[keymap].size();
+    EXPECT_EQ(ask.answer<36>(keymap), status({std::string(stat_packages::mount) + keymap, size, 1000 * size + 7}));
+    // A folder's write time is unknown here: 0, not a wrapped -1.
+    EXPECT_EQ(ask.answer<35>(std::string("Packages/Default")),
+              status({std::string(stat_packages::mount) + "Packages/Default", uint64_t(4096), uint64_t(0)}));
+    // A file is no folder and a folder no file.
+    EXPECT_EQ(ask.answer<35>(keymap), std::nullopt);
+    EXPECT_EQ(ask.answer<36>(std::string("Packages/Default")), std::nullopt);
+    EXPECT_EQ(ask.answer<36>(std::string("Packages/Default/none.txt")), std::nullopt);
+}
+
+TEST_F(resource_requests_threads, statuses_of_names_climbing_out_are_never_asked) {
+    for (char const* name : {"Packages/../..", "../etc", "Packages/User/../../x"}) {
+        EXPECT_EQ(ask.answer<35>(std::string(name)), std::nullopt) << name;
+        EXPECT_EQ(ask.answer<36>(std::string(name)), std::nullopt) << name;
+    }
+    EXPECT_EQ(ask.answer<36>(std::string("Packages/User/Main.corvane-keymap\0x", 35)), std::nullopt);
+    EXPECT_TRUE(packages.stats.empty()) << packages.stats.front();
 }
 
 }  // namespace

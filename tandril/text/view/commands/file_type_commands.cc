@@ -12,16 +12,6 @@ namespace {
 
 constexpr char const scope_prefix[] = "scope:";
 
-// The catalogued syntax path of a "scope:" name; any other name, or a scope
-// the catalogue lacks, as given.
-std::string resolve_syntax_name(text_control_interface& control, std::string const& syntax) {
-    SyntaxCatalogue* catalogue = control.syntax_catalogue();
-    if (!catalogue || !substring(syntax).begins_with(scope_prefix)) return syntax;
-    syntax_scope_table const paths = catalogue->scope_paths();
-    unsigned const found = paths.find(syntax.substr(sizeof scope_prefix - 1));
-    return found != paths.end().position() ? paths.at(found).second : syntax;
-}
-
 void assign_resolved_syntax(text_control_interface& control, std::string const& syntax) {
     control.assign_syntax(resolve_syntax_name(control, syntax), true);
 }
@@ -36,6 +26,14 @@ substring file_type_key(TextBufferView const& view) {
 }
 
 }  // namespace
+
+std::string resolve_syntax_name(text_control_interface& control, std::string const& syntax) {
+    SyntaxCatalogue* catalogue = control.syntax_catalogue();
+    if (!catalogue || !substring(syntax).begins_with(scope_prefix)) return syntax;
+    syntax_scope_table const paths = catalogue->scope_paths();
+    unsigned const found = paths.find(syntax.substr(sizeof scope_prefix - 1));
+    return found != paths.end().position() ? paths.at(found).second : syntax;
+}
 
 void set_file_type_command::run(value const& args) {
     std::string syntax;

@@ -3,7 +3,13 @@
 // every file with the same extension through the syntax catalogue. A
 // "syntax" of the form "scope:source.json" names the syntax by its scope.
 
+#include <string>
+
 #include "tandril/text/view/commands/control_command.h"
+
+// The catalogued syntax path of a "scope:" name; any other name, or a scope
+// the catalogue lacks, as given.
+std::string resolve_syntax_name(text_control_interface& control, std::string const& syntax);
 
 // set_file_type: checked while the buffer's "syntax" setting is "syntax"
 // exactly as given.

@@ -1,7 +1,10 @@
 """The end-to-end test's plug-in for the editor's services: a text command
 that reads, writes, erases and watches a settings object, reads its view's
-text, reads resources of a folder package and a zipped one, sets a timer,
-and prints what it saw on one line each."""
+text and what holds it, reads resources of a folder package and a zipped
+one and where they lie, sets a timer, and prints what it saw on one line
+each."""
+
+import os
 
 import corvane
 import corvane_api
@@ -30,6 +33,17 @@ class E2eServicesCommand(corvane.TextCommand):
         size = corvane_api.view_size(view_id)
         print("e2e view: size=%d text=%r rowcol=%r" % (size, corvane_api.view_substr(view_id, 0, size),
                                                         tuple(corvane_api.view_row_col(view_id, size))), flush=True)
+        window_id = corvane_api.view_window(view_id)
+        status = corvane_api.stat_resource_file("Packages/E2E/e2e_services.py")
+        folder = corvane_api.stat_resource_dir("Packages/E2E")
+        print("e2e identity: window=%r sheet=%r clones=%r file=%r size=%r folder=%r missing=%r" % (
+            window_id != 0 and window_id == corvane_api.active_window(),
+            corvane_api.view_sheet_id(view_id) == corvane_api.window_active_sheet(window_id),
+            list(corvane_api.view_clones(view_id)),
+            status is not None and status[0].endswith("/E2E/e2e_services.py") and os.path.isfile(status[0]),
+            status is not None and status[1] == os.path.getsize(status[0]),
+            folder is not None and os.path.isdir(folder[0]),
+            corvane_api.stat_resource_file("Packages/E2E/none.py")), flush=True)
         # A failed read answers the exception's class.
         climbed = corvane_api.load_resource("Packages/Zipped/../E2E/e2e_services.py", 1 << 20)
         climbed = climbed.__name__ if isinstance(climbed, type) else "read"
