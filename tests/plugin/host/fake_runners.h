@@ -5,7 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id. `answer`, when set
+// kept beside; events 47 and 64 note their object id, events 7 to 39 the
+// id they carry first. `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -36,6 +37,8 @@ struct noted_event {
     std::string result;  // of a reply
     // Counts the events of both runners in the order they came.
     uint64_t order = 0;
+    // The view, buffer or window id that events 7 to 39 carry first.
+    uint32_t object = 0;
 };
 
 class fake_runners {
@@ -106,6 +109,8 @@ private:
             if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
             std::string argument;
             std::string result;
+            uint32_t object = 0;
+            if (id >= 7 && id <= 39) object = read_primitive<uint32_t>(in);
             if (id == 0) {
                 // A reply to a request: its reply id and result bytes.
                 uint32_t const answered = read_primitive<uint32_t>(in);
@@ -123,7 +128,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                noted[index].push_back({id, argument, time_now_milliseconds(), result, ++arrivals});
+                noted[index].push_back({id, argument, time_now_milliseconds(), result, ++arrivals, object});
             }
             if (reply_id && answer) {
                 binary_output_stream out;

@@ -1,0 +1,289 @@
+// Keystroke to completion popup in a text control whose plug-in handler
+// asks both real runners (3.3 and 3.14), each with a plug-in offering 200
+// completions, and merges their answers with the buffer's ranked words:
+// - keystroke_to_popup/ours: the plug-ins answering;
+// - keystroke_to_popup/plugins_off: the same control, runners and typing
+//   with "auto_complete_enable_plugins" false, so the words alone.
+// Each keystroke is timed from the key event to the popup's state turning
+// visible; the typing delay before the query (the same fixed wait for both)
+// is skipped by moving the main queue's clock past it. Counters give the
+// median and the 99th percentile; the program ends by printing ours over
+// the peer's for both.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/main_thread_queue.h"
+#include "core/notification_manager.h"
+#include "core/task_pool.h"
+#include "plugin/editor_transport_side.h"
+#include "plugin/host/host_request_dispatch.h"
+#include "plugin/host/plugin_module_loader.h"
+#include "plugin/host/runner_host_state.h"
+#include "plugin/host/runner_supervision.h"
+#include "plugin/host/view_plugin_handler.h"
+#include "plugin/python_version.h"
+#include "plugin/transport/runner_channels.h"
+#include "plugin/transport/shm_bundle.h"
+#include "platform/interfaces/input_event.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/view/auto_complete/auto_complete_handler.h"
+#include "tests/core/run_queue_until.h"
+#include "tests/plugin/host/memory_packages.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "tests/tandril/text/view/demo_syntax_view.h"
+#include "tests/tandril/text/view/recording_popup_parts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same listener in both runners: 200 completions for any prefix.
+std::string const completing_plugin = R"(
+import corvane
+
+ENTRIES = [corvane.CompletionItem('plugin_entry_%d' % i, 'bench') for i in range(200)]
+
+class Completing(corvane.EventListener):
+    def on_query_completions(self, view, prefix, locations):
+        return ENTRIES
+)";
+
+constexpr int buffer_words = 5000;
+constexpr int typing_delay_ms = 10;
+
+// The main queue's clock: real time, moved on by the skipped delays.
+int64_t clock_skew_ms = 0;
+int64_t skewed_clock() { return time_now_milliseconds() + clock_skew_ms; }
+
+// Words of the buffer, many sharing the typed prefix.
+std::u32string buffer_text() {
+    std::u32string text;
+    for (int i = 0; i < buffer_words; ++i) {
+        std::string const w = (i % 3 ? "paint" : "other") + std::to_string(i);
+        text.append(w.begin(), w.end());
+        text += i % 10 == 9 ? U'\n' : U' ';
+    }
+    return text + U"\n";
+}
+
+// Runs what the main queue has due, as its loop would, until `done`; false
+// after 20 s. Unlike a queue runner's slices this wakes at once.
+template <typename Done>
+bool spin_until(Done const& done) {
+    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        if (run_due_items(&px_main_work_queue()) == 0) std::this_thread::yield();
+    }
+    return true;
+}
+
+// The recorded list parts stand in for the drawn ones, which need the
+// desktop's fonts; the rest of the path is the control's own.
+class bench_control : public tandril_text_control {
+public:
+    using tandril_text_control::tandril_text_control;
+    SP<list_control_interface> make_completion_list(table_data_source*) override {
+        return SP<popup_testing::recording_list>(new popup_testing::recording_list);
+    }
+    SP<text_control_popup_window> make_completion_popup(double, int64_t) override {
+        return SP<popup_testing::recording_popup_window>(new popup_testing::recording_popup_window);
+    }
+};
+
+// Both runners started by the editor's supervision with the packages
+// "Old" (3.3) and "New" (3.14), and the control over the demo syntax.
+class completion_bench_rig : public demo_syntax_view {
+public:
+    completion_bench_rig() : demo_syntax_view(buffer_text()) {
+        set_notification_manager(new NotificationManager(false, [](std::string const&) {}));
+        if (!global_task_pool()) init_task_pool();
+        start_runners();
+        if (!ready) return;
+        set("auto_complete_selector", value("source - comment"));
+        set("auto_complete_delay", value::make_int(0));
+        root->set_frame({0, 0, 600, 400});
+        window.attach_root(root.get());
+        control = SP<tandril_text_control>(new bench_control(view, TextServicesContext{}));
+        root->add_child(control.get());
+        control->set_frame({0, 0, 400, 200});
+        control->set_viewport({0, 0, 400, 200});
+        control->set_handler(std::make_unique<view_plugin_handler>(control.get()));
+        control->focus(control.get());
+        control->send_focus_gained();
+        px_main_work_queue().set_clock(skewed_clock);
+    }
+    ~completion_bench_rig() {
+        if (control) {
+            control->hide_auto_complete();
+            control->set_handler(nullptr);
+        }
+        control = nullptr;
+        window.root = nullptr;
+        root->set_window(nullptr);
+        px_main_work_queue().set_clock(time_now_milliseconds);
+        stop_and_reap_plugin_runners();
+        destroy_notification_manager();
+        set_transport_side(nullptr);
+        fs::remove_all(folder);
+    }
+
+    // Types one letter at the end of the buffer and waits for the popup;
+    // the seconds it took, or a negative value when it never showed. The
+    // letter and the list go again outside the timing.
+    double keystroke_to_popup() {
+        int64_t const end = buffer->size();
+        view->edit_selection() = SelectionSet(SelectionRegion(end, end));
+        input_event key;
+        key.kind = input_event_kind::character;
+        key.data.character.code_point = U'p';
+        auto const started = std::chrono::steady_clock::now();
+        control->on_input(key);
+        clock_skew_ms += typing_delay_ms;
+        bool const shown = spin_until([this] { return control->auto_complete_state() == auto_complete_handler::visible; });
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        control->hide_auto_complete();
+        SelectionRegion typed(buffer->size() - 1, buffer->size());
+        buffer->erase(typed);
+        while (run_due_items(&px_main_work_queue()) > 0) {
+        }
+        return shown ? seconds : -1;
+    }
+
+    void enable_plugins(bool enabled) {
+        set("auto_complete_enable_plugins", value::make_bool(enabled));
+    }
+
+    bool ready = false;
+    std::string error;
+
+private:
+    void start_runners() {
+        folder = fs::temp_directory_path() / ("completion_bench_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        for (char const* sub : {"bin", "data/Packages/Old", "data/Packages/New", "local", "builtin"})
+            fs::create_directories(folder / sub);
+        fs::create_symlink(RUNNER_PATH, folder / "bin/plugin_runner-3.14");
+        fs::create_symlink(RUNNER33_PATH, folder / "bin/plugin_runner-3.3");
+        std::ofstream(folder / "data/Packages/Old/.python-version") << "3.3\n";
+        std::ofstream(folder / "data/Packages/Old/old.py") << completing_plugin;
+        std::ofstream(folder / "data/Packages/New/.python-version") << "3.14\n";
+        std::ofstream(folder / "data/Packages/New/new.py") << completing_plugin;
+        packages.files["Packages/Old/.python-version"] = "3.3";
+        packages.files["Packages/Old/old.py"] = "";
+        packages.files["Packages/New/.python-version"] = "3.14";
+        packages.files["Packages/New/new.py"] = "";
+
+        runner_host() = runner_host_state();
+        shm_bundle::config(plugin_runner_count);
+        char const* const suffixes[] = {"-3.3", "-3.14"};
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            plugin_runner_entry& runner = plugin_runner(i);
+            runner.suffix = suffixes[i];
+            runner.bundle = shm_bundle::init(i);
+            if (!create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error)) return;
+        }
+        set_transport_side(&side);
+        loader.set_default_versions(python_3_3, python_3_14);
+        loader.read_python_version_files({});
+        if (!run_until(&px_main_work_queue(), [this] { return loader.initial_versions_read(); })) return;
+        runner_launch_config config;
+        config.program_folder = (folder / "bin").string();
+        config.editor_path = "/opt/editor/corvane_text";
+        config.root_paths = {(folder / "data").string(), (folder / "local").string(), (folder / "builtin").string()};
+        start_plugin_runners(&loader, config, true);
+        ready = run_until(&px_main_work_queue(), [this] {
+            return plugin_runners_online() && loader.is_module_loaded("Old.old") && loader.is_module_loaded("New.new");
+        });
+        if (!ready) error = "the runners did not come online with both plug-ins";
+    }
+
+    fs::path folder;
+    editor_transport_side side{&dispatch_host_request, nullptr};
+    host_testing::memory_packages packages;
+    plugin_module_loader loader{&packages, nullptr};
+    SP<::control> root{new ::control};
+    fake_window window;
+    SP<tandril_text_control> control;
+};
+
+completion_bench_rig* rig = nullptr;
+// Every keystroke's seconds by implementation, across the repetitions.
+std::map<std::string, std::vector<double>> all_seconds;
+
+double percentile(std::vector<double> seconds, double fraction) {
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[std::min(seconds.size() - 1, size_t(double(seconds.size()) * fraction))];
+}
+
+void bm_keystroke_to_popup(benchmark::State& state, bool plugins, char const* impl) {
+    if (!rig->ready) {
+        state.SkipWithError(rig->error.c_str());
+        return;
+    }
+    rig->enable_plugins(plugins);
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        double const taken = rig->keystroke_to_popup();
+        if (taken < 0) {
+            state.SkipWithError("the popup never showed");
+            return;
+        }
+        state.SetIterationTime(taken);
+        seconds.push_back(taken);
+    }
+    state.counters["median_ms"] = percentile(seconds, 0.5) * 1e3;
+    state.counters["p99_ms"] = percentile(seconds, 0.99) * 1e3;
+    std::vector<double>& kept = all_seconds[impl];
+    kept.insert(kept.end(), seconds.begin(), seconds.end());
+}
+
+void bm_ours(benchmark::State& state) { bm_keystroke_to_popup(state, true, "ours"); }
+void bm_plugins_off(benchmark::State& state) { bm_keystroke_to_popup(state, false, "plugins_off"); }
+
+BENCHMARK(bm_ours)->Name("keystroke_to_popup/ours")->UseManualTime()->Iterations(100)->Repetitions(5)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(bm_plugins_off)
+    ->Name("keystroke_to_popup/plugins_off")
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    rig = new completion_bench_rig();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::vector<double> const& ours = all_seconds["ours"];
+    std::vector<double> const& peer = all_seconds["plugins_off"];
+    if (!ours.empty() && !peer.empty()) {
+        std::fprintf(stderr, "keystroke_to_popup ours/plugins_off: median %.2f (%.3f ms / %.3f ms), p99 %.2f (%.3f ms / %.3f ms)\n",
+                     percentile(ours, 0.5) / percentile(peer, 0.5), percentile(ours, 0.5) * 1e3,
+                     percentile(peer, 0.5) * 1e3, percentile(ours, 0.99) / percentile(peer, 0.99),
+                     percentile(ours, 0.99) * 1e3, percentile(peer, 0.99) * 1e3);
+    }
+    delete rig;
+    return 0;
+}
