@@ -103,8 +103,6 @@ void rank_words(word_task_input& input) {
 view_plugin_handler::view_plugin_handler(tandril_text_control* control, index_provider provider)
     : provider(std::move(provider)), control(control), buffer(control->current_view()->buffer.get()) {
     plugin_views().register_control(control);
-    // The next lookup builds the table again, with this view's plug-in commands.
-    control->clear_commands();
     plugin_buffers().add_view(buffer, buffer->id());
 }
 

@@ -11,13 +11,10 @@
 // the peer's for both.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,29 +23,18 @@
 
 #include "core/clock.h"
 #include "core/main_thread_queue.h"
-#include "core/notification_manager.h"
 #include "core/task_pool.h"
-#include "plugin/editor_transport_side.h"
-#include "plugin/host/host_request_dispatch.h"
-#include "plugin/host/plugin_module_loader.h"
-#include "plugin/host/runner_host_state.h"
-#include "plugin/host/runner_supervision.h"
 #include "plugin/host/view_plugin_handler.h"
-#include "plugin/python_version.h"
-#include "plugin/transport/runner_channels.h"
-#include "plugin/transport/shm_bundle.h"
 #include "platform/interfaces/input_event.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/view/auto_complete/auto_complete_handler.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/plugin/host/memory_packages.h"
+#include "tests/plugin/host/real_runners.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The same listener in both runners: 200 completions for any prefix.
 std::string const completing_plugin = R"(
@@ -109,10 +95,7 @@ public:
 class completion_bench_rig : public demo_syntax_view {
 public:
     completion_bench_rig() : demo_syntax_view(buffer_text()) {
-        set_notification_manager(new NotificationManager(false, [](std::string const&) {}));
-        if (!global_task_pool()) init_task_pool();
-        start_runners();
-        if (!ready) return;
+        if (!runners.ready) return;
         set("auto_complete_selector", value("source - comment"));
         set("auto_complete_delay", value::make_int(0));
         root->set_frame({0, 0, 600, 400});
@@ -135,10 +118,6 @@ public:
         window.root = nullptr;
         root->set_window(nullptr);
         px_main_work_queue().set_clock(time_now_milliseconds);
-        stop_and_reap_plugin_runners();
-        destroy_notification_manager();
-        set_transport_side(nullptr);
-        fs::remove_all(folder);
     }
 
     // Types one letter at the end of the buffer and waits for the popup;
@@ -167,54 +146,9 @@ public:
         set("auto_complete_enable_plugins", value::make_bool(enabled));
     }
 
-    bool ready = false;
-    std::string error;
+    host_testing::real_runners runners{{{"Old", "3.3", completing_plugin}, {"New", "3.14", completing_plugin}}};
 
 private:
-    void start_runners() {
-        folder = fs::temp_directory_path() / ("completion_bench_" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        for (char const* sub : {"bin", "data/Packages/Old", "data/Packages/New", "local", "builtin"})
-            fs::create_directories(folder / sub);
-        fs::create_symlink(RUNNER_PATH, folder / "bin/plugin_runner-3.14");
-        fs::create_symlink(RUNNER33_PATH, folder / "bin/plugin_runner-3.3");
-        std::ofstream(folder / "data/Packages/Old/.python-version") << "3.3\n";
-        std::ofstream(folder / "data/Packages/Old/old.py") << completing_plugin;
-        std::ofstream(folder / "data/Packages/New/.python-version") << "3.14\n";
-        std::ofstream(folder / "data/Packages/New/new.py") << completing_plugin;
-        packages.files["Packages/Old/.python-version"] = "3.3";
-        packages.files["Packages/Old/old.py"] = "";
-        packages.files["Packages/New/.python-version"] = "3.14";
-        packages.files["Packages/New/new.py"] = "";
-
-        runner_host() = runner_host_state();
-        shm_bundle::config(plugin_runner_count);
-        char const* const suffixes[] = {"-3.3", "-3.14"};
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            plugin_runner_entry& runner = plugin_runner(i);
-            runner.suffix = suffixes[i];
-            runner.bundle = shm_bundle::init(i);
-            if (!create_runner_channels(runner.bundle, unsigned(getpid()), runner.suffix, &error)) return;
-        }
-        set_transport_side(&side);
-        loader.set_default_versions(python_3_3, python_3_14);
-        loader.read_python_version_files({});
-        if (!run_until(&px_main_work_queue(), [this] { return loader.initial_versions_read(); })) return;
-        runner_launch_config config;
-        config.program_folder = (folder / "bin").string();
-        config.editor_path = "/opt/editor/corvane_text";
-        config.root_paths = {(folder / "data").string(), (folder / "local").string(), (folder / "builtin").string()};
-        start_plugin_runners(&loader, config, true);
-        ready = run_until(&px_main_work_queue(), [this] {
-            return plugin_runners_online() && loader.is_module_loaded("Old.old") && loader.is_module_loaded("New.new");
-        });
-        if (!ready) error = "the runners did not come online with both plug-ins";
-    }
-
-    fs::path folder;
-    editor_transport_side side{&dispatch_host_request, nullptr};
-    host_testing::memory_packages packages;
-    plugin_module_loader loader{&packages, nullptr};
     SP<::control> root{new ::control};
     fake_window window;
     SP<tandril_text_control> control;
@@ -230,8 +164,8 @@ double percentile(std::vector<double> seconds, double fraction) {
 }
 
 void bm_keystroke_to_popup(benchmark::State& state, bool plugins, char const* impl) {
-    if (!rig->ready) {
-        state.SkipWithError(rig->error.c_str());
+    if (!rig->runners.ready) {
+        state.SkipWithError(rig->runners.error.c_str());
         return;
     }
     rig->enable_plugins(plugins);
@@ -273,6 +207,8 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    // The words rank on the task pool, as in the editor.
+    init_task_pool();
     rig = new completion_bench_rig();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -60,13 +60,17 @@ texts joined(std::vector<texts> const& parts) {
     return out;
 }
 
-// The host's loader, counting the command lists it was asked for.
+// The host's loader, counting the command lists it was asked for and
+// those of a control that had no plug-in handler yet.
 struct counting_loader : host_plugin_loader {
     void create_text_commands(text_control_interface& control, std::vector<command*>* out) override {
         ++command_lists;
+        auto* text = dynamic_cast<tandril_text_control*>(&control);
+        if (!text || !dynamic_cast<view_plugin_handler*>(text->handler())) ++lists_without_handler;
         host_plugin_loader::create_text_commands(control, out);
     }
     int command_lists = 0;
+    int lists_without_handler = 0;
 };
 
 class view_plugin_handler_threads : public ::testing::Test {
@@ -120,6 +124,19 @@ TEST_F(view_plugin_handler_threads, each_slot_sends_its_event_with_the_view_id_t
         r.call();
         EXPECT_EQ(arrivals(runners), both(r.event, id)) << "event " << r.event;
     }
+}
+
+// The buffer's edits reach the runners through the control's subscription,
+// though the control never built a command list.
+TEST_F(view_plugin_handler_threads, an_edit_reaches_both_runners_without_a_command_list) {
+    tandril_text_control& control = *rig.text_control;
+    control.set_handler(plugins.make_view_handler(control));
+    uint32_t const id = plugin_views().id_of(&control);
+    runners.forget();
+    rig.buffer->insert(0, U"typed ", true, true);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return arrivals(runners, {7}).size() >= 2; }));
+    EXPECT_EQ(arrivals(runners, {7}), both(7, id));
+    EXPECT_EQ(plugins.command_lists, 0);
 }
 
 // Closing one of two views on a buffer announces only that view; closing
@@ -190,7 +207,7 @@ protected:
     fake_runners runners;
 };
 
-TEST_F(handler_in_window_threads, a_new_sheet_reports_its_edits_before_it_builds_any_command_list) {
+TEST_F(handler_in_window_threads, a_new_sheet_has_its_handler_before_any_command_list) {
     auto* made = dynamic_cast<text_sheet*>(window->new_file(-1, 0));
     ASSERT_NE(made, nullptr);
     sheet_text_control* const control = made->text_control();
@@ -201,7 +218,9 @@ TEST_F(handler_in_window_threads, a_new_sheet_reports_its_edits_before_it_builds
     made->buffer()->insert(0, U"typed", true, true);
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return arrivals(runners, {7}).size() >= 2; }));
     EXPECT_EQ(arrivals(runners, {7}), both(7, id));
-    EXPECT_EQ(plugins.command_lists, 0);
+    // The window builds command lists as it goes; the handler was there
+    // before each.
+    EXPECT_EQ(plugins.lists_without_handler, 0);
 }
 
 // The sheet's completions ask for the index of the window that holds it,
