@@ -6,22 +6,21 @@
 //   with "auto_complete_enable_plugins" false, so the words alone.
 // Each keystroke is timed from the key event to the popup's state turning
 // visible; the typing delay before the query (the same fixed wait for both)
-// is skipped by moving the main queue's clock past it. Counters give the
-// median and the 99th percentile; the program ends by printing ours over
-// the peer's for both.
+// is skipped by moving the main queue's clock past it. The "_p50" and
+// "_p99" cases count as the median and the 99th percentile of 100
+// keystrokes.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/clock.h"
+#include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "core/task_pool.h"
 #include "plugin/host/view_plugin_handler.h"
@@ -30,6 +29,7 @@
 #include "tandril/text/view/auto_complete/auto_complete_handler.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/plugin/host/real_runners.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "tests/tandril/text/view/demo_syntax_view.h"
 #include "tests/tandril/text/view/recording_popup_parts.h"
@@ -155,15 +155,17 @@ private:
 };
 
 completion_bench_rig* rig = nullptr;
-// Every keystroke's seconds by implementation, across the repetitions.
-std::map<std::string, std::vector<double>> all_seconds;
+
+constexpr int keystrokes = 100;
 
 double percentile(std::vector<double> seconds, double fraction) {
     std::sort(seconds.begin(), seconds.end());
     return seconds[std::min(seconds.size() - 1, size_t(double(seconds.size()) * fraction))];
 }
 
-void bm_keystroke_to_popup(benchmark::State& state, bool plugins, char const* impl) {
+// One iteration types `keystrokes` letters and counts as their median or
+// 99th percentile, so the ratios the benchmark runner prints are of those.
+void bm_keystroke_to_popup(benchmark::State& state, bool plugins, double fraction) {
     if (!rig->runners.ready) {
         state.SkipWithError(rig->runners.error.c_str());
         return;
@@ -171,55 +173,39 @@ void bm_keystroke_to_popup(benchmark::State& state, bool plugins, char const* im
     rig->enable_plugins(plugins);
     std::vector<double> seconds;
     for (auto _ : state) {
-        double const taken = rig->keystroke_to_popup();
-        if (taken < 0) {
-            state.SkipWithError("the popup never showed");
-            return;
+        seconds.clear();
+        for (int i = 0; i < keystrokes; ++i) {
+            double const taken = rig->keystroke_to_popup();
+            if (taken < 0) {
+                state.SkipWithError("the popup never showed");
+                return;
+            }
+            seconds.push_back(taken);
         }
-        state.SetIterationTime(taken);
-        seconds.push_back(taken);
+        state.SetIterationTime(percentile(seconds, fraction));
     }
     state.counters["median_ms"] = percentile(seconds, 0.5) * 1e3;
     state.counters["p99_ms"] = percentile(seconds, 0.99) * 1e3;
-    std::vector<double>& kept = all_seconds[impl];
-    kept.insert(kept.end(), seconds.begin(), seconds.end());
 }
 
-void bm_ours(benchmark::State& state) { bm_keystroke_to_popup(state, true, "ours"); }
-void bm_plugins_off(benchmark::State& state) { bm_keystroke_to_popup(state, false, "plugins_off"); }
-
-BENCHMARK(bm_ours)->Name("keystroke_to_popup/ours")->UseManualTime()->Iterations(100)->Repetitions(5)->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(bm_plugins_off)
-    ->Name("keystroke_to_popup/plugins_off")
-    ->UseManualTime()
-    ->Iterations(100)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
+void register_case(char const* name, bool plugins, double fraction) {
+    benchmark::RegisterBenchmark(name, [plugins, fraction](benchmark::State& state) {
+        bm_keystroke_to_popup(state, plugins, fraction);
+    })->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    init_core();
     // The words rank on the task pool, as in the editor.
     init_task_pool();
     rig = new completion_bench_rig();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::vector<double> const& ours = all_seconds["ours"];
-    std::vector<double> const& peer = all_seconds["plugins_off"];
-    if (!ours.empty() && !peer.empty()) {
-        std::fprintf(stderr, "keystroke_to_popup ours/plugins_off: median %.2f (%.3f ms / %.3f ms), p99 %.2f (%.3f ms / %.3f ms)\n",
-                     percentile(ours, 0.5) / percentile(peer, 0.5), percentile(ours, 0.5) * 1e3,
-                     percentile(peer, 0.5) * 1e3, percentile(ours, 0.99) / percentile(peer, 0.99),
-                     percentile(ours, 0.99) * 1e3, percentile(peer, 0.99) * 1e3);
-    }
+    register_case("keystroke_to_popup_p50/ours", true, 0.5);
+    register_case("keystroke_to_popup_p50/plugins_off", false, 0.5);
+    register_case("keystroke_to_popup_p99/ours", true, 0.99);
+    register_case("keystroke_to_popup_p99/plugins_off", false, 0.99);
+    int const status = run_benchmarks_interleaved(argc, argv);
     delete rig;
-    return 0;
+    return status;
 }
