@@ -1,7 +1,7 @@
 #include "plugin/host/plugin_buffer_registry.h"
 
 uint32_t plugin_buffer_registry::add_view(TextBuffer const* buffer, uint32_t buffer_id) {
-    auto const [found, added] = buffers.try_emplace(buffer, entry{buffer_id, 0});
+    auto const found = buffers.try_emplace(buffer, entry{buffer_id, 0}).first;
     ++found->second.views;
     return found->second.id;
 }

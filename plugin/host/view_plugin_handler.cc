@@ -110,7 +110,8 @@ view_plugin_handler::~view_plugin_handler() {
     uint32_t const id = view_id();
     // The control is going: no request served during the sends may find it.
     plugin_views().unregister_control(control);
-    if (uint32_t const buffer_id = plugin_buffers().remove_view(buffer)) plugin_on_view_event(event_close_buffer, buffer_id);
+    if (uint32_t const buffer_id = plugin_buffers().remove_view(buffer))
+        plugin_on_view_event(event_close_buffer, buffer_id);
     if (id) plugin_on_view_event(event_deregister, id);
 }
 

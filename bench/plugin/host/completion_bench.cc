@@ -132,7 +132,8 @@ public:
         auto const started = std::chrono::steady_clock::now();
         control->on_input(key);
         clock_skew_ms += typing_delay_ms;
-        bool const shown = spin_until([this] { return control->auto_complete_state() == auto_complete_handler::visible; });
+        bool const shown =
+            spin_until([this] { return control->auto_complete_state() == auto_complete_handler::visible; });
         double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         control->hide_auto_complete();
         SelectionRegion typed(buffer->size() - 1, buffer->size());

@@ -1,8 +1,9 @@
 // A text control's plug-in handler, installed as the control is made: its
-// slots reach both runners with the view's id, the 3.3 runner first; the
-// buffer is announced closed (event 25) only when its last view goes, before
-// that view's own event 18; and a text sheet's control hears its edits
-// before it ever builds a command list.
+// slots reach both runners with the view's id, the 3.3 runner first, and
+// hand back what their answers combine to; the buffer is announced closed
+// (event 25) only when its last view goes, before that view's own event
+// 18; a text sheet's control has its handler before any command list and
+// asks its window for the project's words.
 
 #include "plugin/host/view_plugin_handler.h"
 
@@ -51,7 +52,8 @@ texts arrivals(fake_runners& runners, std::vector<uint32_t> const& only = {}) {
 
 // The event on both runners, the 3.3 runner first.
 texts both(uint32_t event, uint32_t id) {
-    return {"0:" + std::to_string(event) + ":" + std::to_string(id), "1:" + std::to_string(event) + ":" + std::to_string(id)};
+    std::string const rest = ":" + std::to_string(event) + ":" + std::to_string(id);
+    return {"0" + rest, "1" + rest};
 }
 
 texts joined(std::vector<texts> const& parts) {
@@ -124,6 +126,29 @@ TEST_F(view_plugin_handler_threads, each_slot_sends_its_event_with_the_view_id_t
         r.call();
         EXPECT_EQ(arrivals(runners), both(r.event, id)) << "event " << r.event;
     }
+}
+
+// The handler answers what the runners' answers combine to: the 3.14
+// runner's rewrite when the 3.3 runner has none, and a true context from
+// the 3.3 runner without asking the other.
+TEST_F(view_plugin_handler_threads, the_combined_answers_come_back_through_the_handler) {
+    runners.answer = [](uint64_t index, uint32_t id, binary_output_stream& out) {
+        if (id == 33) out << std::make_pair(std::string(index == 1 ? "swap" : ""), value::make_int(int64_t(index)));
+        else if (id == 37) out << (index == 0);
+        else return false;
+        return true;
+    };
+    tandril_text_control& control = *rig.text_control;
+    control.set_handler(plugins.make_view_handler(control));
+    uint32_t const id = plugin_views().id_of(&control);
+    runners.forget();
+    rewritten_command const rewrite = control.handler()->on_text_command(substring("insert"), value());
+    EXPECT_EQ(rewrite.name, "swap");
+    EXPECT_EQ(rewrite.args.as_int(), 1);
+    EXPECT_EQ(arrivals(runners), both(33, id));
+    runners.forget();
+    EXPECT_TRUE(control.handler()->on_query_context(context_query{substring("key"), 0, value(), false}));
+    EXPECT_EQ(arrivals(runners), texts{"0:37:" + std::to_string(id)});
 }
 
 // The buffer's edits reach the runners through the control's subscription,
