@@ -100,6 +100,10 @@ public:
     real_runners(real_runners const&) = delete;
     real_runners& operator=(real_runners const&) = delete;
 
+    // The data folder that holds "Packages".
+    std::filesystem::path data_folder() const { return root / "data"; }
+    bool module_loaded(std::string const& name) const { return loader.is_module_loaded(name); }
+
     bool ready = false;
     std::string error;
 
