@@ -2,6 +2,7 @@
 
 #include "app/index/index_addon.h"
 #include "app/loader/app_loader.h"
+#include "app/window/edit_window.h"
 #include "app/base_app_loader.h"
 #include "core/application_paths.h"
 #include "core/crash_reporting.h"
