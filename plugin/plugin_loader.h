@@ -6,6 +6,7 @@
 // their sheets and take part in the windows' commands. Every window hook
 // has a default that does nothing, so a host overrides only what it serves.
 
+#include <memory>
 #include <vector>
 
 #include "core/substring.h"
@@ -16,6 +17,7 @@ class command;
 class edit_window;
 class settings;
 class sheet;
+class tandril_text_control;
 class text_control_interface;
 
 // The kinds a sheet is registered as.
@@ -30,6 +32,13 @@ public:
     // Appends the text commands of both plug-in runners for `control`; the
     // list's consumer owns them.
     virtual void create_text_commands(text_control_interface& control, std::vector<command*>* out) = 0;
+
+    // The handler a text control installs right after its construction, so
+    // plug-ins hear of its view from the start; null gives it none.
+    virtual std::unique_ptr<plugin_handler> make_view_handler(tandril_text_control& control) {
+        (void)control;
+        return nullptr;
+    }
 
     // --- windows and what plug-ins may address in them
     virtual void register_window(edit_window* window, int window_id) {

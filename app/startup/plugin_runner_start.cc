@@ -1,6 +1,8 @@
 #include "app/startup/plugin_runner_start.h"
 
+#include "app/index/index_addon.h"
 #include "app/loader/app_loader.h"
+#include "app/window/edit_window.h"
 #include "app/base_app_loader.h"
 #include "core/application_paths.h"
 #include "core/crash_reporting.h"
@@ -12,8 +14,10 @@
 #include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
+#include "plugin/host/sheet_word_index.h"
 #include "plugin/python_version.h"
 #include "tandril/text/services/text_services.h"
+#include "tandril/text/widget/plugin_text_widget_control.h"
 
 namespace {
 
@@ -44,7 +48,14 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     modules->set_default_versions(python_3_3, python_3_14);
     // Online, the controls build their commands again, the plug-ins' among them.
     modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
-    set_current_plugin_loader(new host_plugin_loader());
+    auto* plugins = new host_plugin_loader();
+    set_current_plugin_loader(plugins);
+    set_plugin_widget_handler_factory(
+        [plugins](tandril_text_control& control) { return plugins->make_view_handler(control); });
+    set_window_word_index([](edit_window& window) -> SP<word_index> {
+        index_addon* index = find_index_addon(window);
+        return index ? index->word_index() : nullptr;
+    });
     TextServices* text = loader->base()->text_services();
     plugin_services() =
         plugin_host_services{catalogue->packages(), loader->settings_files(), text ? text->catalogue.get() : nullptr, text};

@@ -1,7 +1,10 @@
 #include "plugin/host/host_plugin_loader.h"
 
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "plugin/host/api_text_command.h"
 #include "plugin/host/register_plugin_view.h"
+#include "plugin/host/sheet_word_index.h"
+#include "plugin/host/view_plugin_handler.h"
 #include "plugin/python_version.h"
 #include "plugin/runner_broadcast.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -20,4 +23,11 @@ void host_plugin_loader::create_text_commands(text_control_interface& control, s
     auto const [first, second] = broadcast_command_event(event_create_text_commands, view_id);
     for (auto const& [object, name] : first) out->push_back(new api_text_command(control, python_3_3, object, name));
     for (auto const& [object, name] : second) out->push_back(new api_text_command(control, python_3_14, object, name));
+}
+
+std::unique_ptr<plugin_handler> host_plugin_loader::make_view_handler(tandril_text_control& control) {
+    // A sheet's control draws on its window's project words.
+    if (auto* sheet_control = dynamic_cast<sheet_text_control*>(&control))
+        return std::make_unique<view_plugin_handler>(&control, sheet_word_index_provider(sheet_control));
+    return std::make_unique<view_plugin_handler>(&control);
 }

@@ -10,6 +10,7 @@
 #include "index/syntax_hash.h"
 #include "index/words/word_index.h"
 #include "plugin/host/completion_request.h"
+#include "plugin/host/plugin_buffer_registry.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/view_events.h"
@@ -34,6 +35,7 @@ enum : uint32_t {
     event_activated = 14,
     event_deactivated = 15,
     event_deregister = 18,
+    event_close_buffer = 25,
 };
 
 // Buffers this long get no word table of their own.
@@ -99,13 +101,18 @@ void rank_words(word_task_input& input) {
 }  // namespace
 
 view_plugin_handler::view_plugin_handler(tandril_text_control* control, index_provider provider)
-    : provider(std::move(provider)), control(control) {
+    : provider(std::move(provider)), control(control), buffer(control->current_view()->buffer.get()) {
     plugin_views().register_control(control);
+    plugin_buffers().add_view(buffer, buffer->id());
 }
 
 view_plugin_handler::~view_plugin_handler() {
-    if (uint32_t const id = view_id()) plugin_on_view_event(event_deregister, id);
+    uint32_t const id = view_id();
+    // The control is going: no request served during the sends may find it.
     plugin_views().unregister_control(control);
+    if (uint32_t const buffer_id = plugin_buffers().remove_view(buffer))
+        plugin_on_view_event(event_close_buffer, buffer_id);
+    if (id) plugin_on_view_event(event_deregister, id);
 }
 
 uint32_t view_plugin_handler::view_id() const { return plugin_views().id_of(control); }

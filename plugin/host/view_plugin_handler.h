@@ -10,6 +10,7 @@
 #include "core/ref_counted.h"
 #include "plugin/plugin_handler.h"
 
+class TextBuffer;
 class tandril_text_control;
 class word_index;
 
@@ -50,5 +51,7 @@ private:
 
     index_provider provider;
     tandril_text_control* const control;
+    // Only the key of its registration: the control may let it go first.
+    TextBuffer const* const buffer;
     uint32_t completion_query_counter = 0;
 };

@@ -187,7 +187,10 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
     control_->sheet = this;
-    control_->set_plugin_loader(current_plugin_loader());
+    if (plugin_loader* plugins = current_plugin_loader()) {
+        control_->set_plugin_loader(plugins);
+        control_->set_handler(plugins->make_view_handler(*control_));
+    }
     control_->set_window_layers(project_settings, mode_settings);
     SP<settings> minimap_settings =
         services->settings_loader ? services->settings_loader->load("Minimap.corvane-settings") : nullptr;

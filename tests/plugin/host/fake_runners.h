@@ -6,7 +6,7 @@
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
 // kept beside; events 47 and 64 note their object id, 70 its object id and
-// the value's JSON text. `answer`, when set
+// the value's JSON text, events 7 to 39 the id they carry first. `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -40,6 +40,8 @@ struct noted_event {
     std::string result;  // of a reply
     // Counts the events of both runners in the order they came.
     uint64_t order = 0;
+    // The view, buffer or window id that events 7 to 39 carry first.
+    uint32_t object = 0;
 };
 
 class fake_runners {
@@ -103,6 +105,8 @@ private:
             if (plugin_api::api_event_has_result(id)) reply_id = read_primitive<uint32_t>(in);
             std::string argument;
             std::string result;
+            uint32_t object = 0;
+            if (id >= 7 && id <= 39) object = read_primitive<uint32_t>(in);
             if (id == 0) {
                 // A reply to a request: its reply id and result bytes.
                 uint32_t const answered = read_primitive<uint32_t>(in);
@@ -111,12 +115,12 @@ private:
             } else if (id == 47 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
             } else if (id == 70) {
-                uint64_t const object = read_primitive<uint64_t>(in);
+                uint64_t const callback = read_primitive<uint64_t>(in);
                 value v;
                 in >> v;
                 string_buffer json;
                 write_value(v, &json);
-                argument = std::to_string(object) + " " + json.str();
+                argument = std::to_string(callback) + " " + json.str();
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
@@ -127,7 +131,7 @@ private:
             }
             {
                 std::lock_guard<std::mutex> hold(lock);
-                noted[index].push_back({id, argument, time_now_milliseconds(), result, ++arrivals});
+                noted[index].push_back({id, argument, time_now_milliseconds(), result, ++arrivals, object});
             }
             if (reply_id && answer) {
                 binary_output_stream out;

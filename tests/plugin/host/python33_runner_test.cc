@@ -4,7 +4,6 @@
 // vectors the openssl program makes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,15 +11,11 @@
 #include <sstream>
 
 #include "core/main_thread_queue.h"
-#include "core/notification_manager.h"
-#include "plugin/editor_transport_side.h"
-#include "plugin/host/host_request_dispatch.h"
-#include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/plugin/host/memory_packages.h"
-#include "tests/plugin/host/runner_host_rig.h"
+#include "tests/plugin/host/real_runners.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -62,39 +57,16 @@ os.rename(OUT + '.part', OUT)
 
 class python33_runner_threads : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("python33_runner_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        for (char const* folder : {"bin", "data/Packages/Old", "local", "builtin", "vectors"})
-            fs::create_directories(root / folder);
-        fs::create_symlink(RUNNER_PATH, root / "bin/plugin_runner-3.14");
-        fs::create_symlink(RUNNER33_PATH, root / "bin/plugin_runner-3.3");
-        ASSERT_TRUE(host_testing::fresh_host_with_runner_channels(&error)) << error;
-        set_transport_side(&side);
-        set_notification_manager(new NotificationManager(false, [](std::string const&) {}));
-    }
-    void TearDown() override {
-        stop_and_reap_plugin_runners();
-        destroy_notification_manager();
-        set_transport_side(nullptr);
-        fs::remove_all(root);
-    }
-
     void openssl(std::string const& arguments) {
-        std::string const command =
-            "cd '" + (root / "vectors").string() + "' && /usr/bin/openssl " + arguments + " 2>/dev/null";
+        std::string const command = "cd '" + vectors.path() + "' && /usr/bin/openssl " + arguments + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    fs::path root;
-    std::string error;
-    editor_transport_side side{&dispatch_host_request, nullptr};
-    host_testing::memory_packages packages;
-    plugin_module_loader loader{&packages, nullptr};
+    test_support::temporary_folder vectors;
 };
 
 TEST_F(python33_runner_threads, a_python33_plugin_checks_signatures_through_the_editor) {
-    std::ofstream(root / "vectors/data") << "package payload";
+    std::ofstream(vectors.path() + "/data") << "package payload";
     openssl("ecparam -name prime256v1 -genkey -noout -out p256.pem");
     openssl("ec -in p256.pem -pubout -outform DER -out p256.pub");
     openssl("ec -in p256.pem -pubout -outform DER -conv_form compressed -out p256c.pub");
@@ -103,27 +75,21 @@ TEST_F(python33_runner_threads, a_python33_plugin_checks_signatures_through_the_
     openssl("ec -in p384.pem -pubout -outform DER -out p384.pub");
     openssl("dgst -sha256 -sign p384.pem -out p384.sig data");
 
-    fs::path const out = root / "verdicts";
-    std::ofstream(root / "data/Packages/Old/.python-version") << "3.3\n";
-    std::ofstream(root / "data/Packages/Old/old.py")
-        << "VECTORS = '" << (root / "vectors").string() << "'\nOUT = '" << out.string() << "'\n" << signing_plugin;
-    packages.files["Packages/Old/.python-version"] = "3.3";
-    packages.files["Packages/Old/old.py"] = "";
-    loader.set_default_versions(python_3_3, python_3_14);
-    loader.read_python_version_files({});
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return loader.initial_versions_read(); }));
-
-    start_plugin_runners(&loader, host_testing::launch_config_in(root), true);
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return plugin_runners_online() && fs::exists(out); }))
-        << "states " << int(plugin_runner_state_of(python_3_3)) << " " << int(plugin_runner_state_of(python_3_14));
+    fs::path const out = fs::path(vectors.path()) / "verdicts";
+    std::string const source =
+        "VECTORS = '" + vectors.path() + "'\nOUT = '" + out.string() + "'\n" + signing_plugin;
+    host_testing::real_runners runners({{"Old", "3.3", source}});
+    ASSERT_TRUE(runners.ready) << runners.error << "; states " << int(plugin_runner_state_of(python_3_3)) << " "
+                               << int(plugin_runner_state_of(python_3_14));
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return fs::exists(out); }));
     EXPECT_EQ(plugin_runner_state_of(python_3_3), runner_online);
-    EXPECT_TRUE(loader.is_module_loaded("Old.old"));
+    EXPECT_TRUE(runners.module_loaded("Old.old"));
     std::ifstream in(out);
     std::stringstream verdicts;
     verdicts << in.rdbuf();
     EXPECT_EQ(verdicts.str(), "True False False False False debug=True lib_path=False");
     // No compiled file beside the plug-in.
-    for (auto const& entry : fs::recursive_directory_iterator(root / "data"))
+    for (auto const& entry : fs::recursive_directory_iterator(runners.data_folder()))
         EXPECT_NE(entry.path().extension(), ".pyc") << entry.path();
 }
 
