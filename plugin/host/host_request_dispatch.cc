@@ -1,7 +1,6 @@
 #include "plugin/host/host_request_dispatch.h"
 
 #include <array>
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
+#include "plugin/host/view_phantom_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
@@ -37,11 +37,6 @@ namespace {
 
 template <uint32_t Id>
 struct tag {};
-
-void release_plugin_objects(uint64_t runner_index, std::initializer_list<plugin_api::object_id> objects) {
-    for (plugin_api::object_id object : objects)
-        if (object) plugin_object_dec_ref(runner_python_version(runner_index), object);
-}
 
 // The handlers, by request id; every id without an overload here answers
 // its empty value.
@@ -104,14 +99,30 @@ void host_request(tag<155>, uint64_t runner_index, uint32_t view, std::string co
                   std::vector<SelectionRegion> const& regions, std::string const& scope, std::string const& icon,
                   int32_t flags, std::vector<std::string> const& annotations, std::string const& color,
                   plugin_api::object_id on_navigate, plugin_api::object_id on_close) {
-    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color});
-    // The annotations' callbacks are not held yet: the runner may let them go.
-    release_plugin_objects(runner_index, {on_navigate, on_close});
+    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color},
+                         plugin_annotation_callbacks(runner_python_version(runner_index), on_navigate, on_close));
 }
 std::vector<SelectionRegion> host_request(tag<156>, uint64_t, uint32_t view, std::string const& key) {
     return api_view_get_regions(view, key);
 }
 void host_request(tag<157>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_regions(view, key); }
+int64_t host_request(tag<158>, uint64_t runner_index, uint32_t view, std::string const& key, SelectionRegion region,
+                     std::string const& content, int32_t layout, plugin_api::object_id on_navigate) {
+    SP<plugin_callback> navigate;
+    if (on_navigate) navigate = SP<plugin_callback>(new plugin_callback(runner_python_version(runner_index), on_navigate));
+    return api_view_add_phantom(view, key, region, content, layout, std::move(navigate));
+}
+int32_t host_request(tag<159>, uint64_t, uint32_t view, std::string const& key) {
+    api_view_erase_phantoms(view, key);
+    return 0;
+}
+int32_t host_request(tag<160>, uint64_t, uint32_t view, int64_t id) {
+    api_view_erase_phantom(view, id);
+    return 0;
+}
+std::vector<SelectionRegion> host_request(tag<161>, uint64_t, uint32_t view, std::vector<int64_t> const& ids) {
+    return api_view_query_phantoms(view, ids);
+}
 void host_request(tag<169>, uint64_t, uint32_t view, std::string const& key, std::string const& text) {
     api_view_set_status(view, key, text);
 }

@@ -5,7 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id. `answer`, when set
+// kept beside; events 47 and 64 note their object id, 67 its object id and
+// text. `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -113,6 +114,11 @@ private:
                 result.assign(in.cur, in.end);
             } else if (id == 47 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
+            } else if (id == 67) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                std::string text;
+                in >> text;
+                argument = std::to_string(object) + " " + text;
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
