@@ -29,6 +29,7 @@
 #include "plugin/host/view_text_requests.h"
 #include "plugin/host/window_layout_requests.h"
 #include "plugin/host/window_requests.h"
+#include "plugin/host/window_sheet_requests.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -48,6 +49,11 @@ bool host_request(tag<47>, uint64_t, std::vector<unsigned char> const& data, std
                   std::vector<unsigned char> const& public_key) {
     return api_verify_pc_signature(data, signature, public_key);
 }
+// A runner's callback object as the editor holds it; null for id 0.
+SP<plugin_callback> runner_callback(uint64_t runner_index, plugin_api::object_id object) {
+    return object ? SP<plugin_callback>(new plugin_callback(runner_python_version(runner_index), object)) : nullptr;
+}
+
 using optional_regions = std::optional<std::vector<SelectionRegion>>;
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
     api_view_begin_edit(view, token, name, args);
@@ -108,9 +114,7 @@ std::vector<SelectionRegion> host_request(tag<156>, uint64_t, uint32_t view, std
 void host_request(tag<157>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_regions(view, key); }
 int64_t host_request(tag<158>, uint64_t runner_index, uint32_t view, std::string const& key, SelectionRegion region,
                      std::string const& content, int32_t layout, plugin_api::object_id on_navigate) {
-    SP<plugin_callback> navigate;
-    if (on_navigate) navigate = SP<plugin_callback>(new plugin_callback(runner_python_version(runner_index), on_navigate));
-    return api_view_add_phantom(view, key, region, content, layout, std::move(navigate));
+    return api_view_add_phantom(view, key, region, content, layout, runner_callback(runner_index, on_navigate));
 }
 int32_t host_request(tag<159>, uint64_t, uint32_t view, std::string const& key) {
     api_view_erase_phantoms(view, key);
@@ -172,6 +176,9 @@ bool host_request(tag<208>, uint64_t, uint32_t sheet) { return api_sheet_is_semi
 bool host_request(tag<209>, uint64_t, uint32_t sheet) { return api_sheet_is_transient(sheet); }
 bool host_request(tag<210>, uint64_t, uint32_t sheet) { return api_sheet_is_selected(sheet); }
 int32_t host_request(tag<211>, uint64_t, uint32_t sheet) { return api_sheet_group(sheet); }
+void host_request(tag<212>, uint64_t runner_index, uint32_t sheet, plugin_api::object_id done) {
+    api_sheet_close(sheet, runner_callback(runner_index, done));
+}
 std::string host_request(tag<221>, uint64_t, uint32_t sheet) { return api_sheet_get_name(sheet); }
 bool host_request(tag<222>, uint64_t, uint32_t sheet, std::string const& name) { return api_sheet_set_name(sheet, name); }
 uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
@@ -184,6 +191,13 @@ uint32_t host_request(tag<224>, uint64_t, uint32_t window, uint32_t flags, std::
 uint32_t host_request(tag<225>, uint64_t, uint32_t window, std::string const& path, uint32_t flags, int32_t group) {
     return api_window_open_file(window, path, flags, group);
 }
+uint32_t host_request(tag<226>, uint64_t, uint32_t window, std::string const& path, int32_t group) {
+    return api_window_find_open_file(window, path, group);
+}
+bool host_request(tag<227>, uint64_t runner_index, uint32_t window, uint32_t view, plugin_api::object_id done) {
+    return api_window_close_file(window, view, runner_callback(runner_index, done));
+}
+std::vector<std::string> host_request(tag<228>, uint64_t, uint32_t window) { return api_window_file_history(window); }
 int32_t host_request(tag<229>, uint64_t, uint32_t window) { return api_window_num_groups(window); }
 int32_t host_request(tag<230>, uint64_t, uint32_t window) { return api_window_active_group(window); }
 int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
@@ -192,11 +206,22 @@ int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
 int32_t host_request(tag<232>, uint64_t, uint32_t window, uint32_t sheet) {
     return api_window_focus_sheet(window, sheet);
 }
+int32_t host_request(tag<233>, uint64_t, uint32_t window, uint32_t view) { return api_window_focus_view(window, view); }
+int32_t host_request(tag<234>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets) {
+    return api_window_select_sheets(window, sheets);
+}
+int32_t host_request(tag<235>, uint64_t, uint32_t window) { return api_window_bring_to_front(window); }
 std::pair<int32_t, int32_t> host_request(tag<236>, uint64_t, uint32_t window, uint32_t sheet) {
     return api_window_get_sheet_index(window, sheet);
 }
+std::pair<int32_t, int32_t> host_request(tag<237>, uint64_t, uint32_t window, uint32_t view) {
+    return api_window_get_view_index(window, view);
+}
 int32_t host_request(tag<238>, uint64_t, uint32_t window, uint32_t sheet, int32_t group, int32_t index) {
     return api_window_set_sheet_index(window, sheet, group, index);
+}
+int32_t host_request(tag<239>, uint64_t, uint32_t window, uint32_t view, int32_t group, int32_t index) {
+    return api_window_set_view_index(window, view, group, index);
 }
 int32_t host_request(tag<240>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets, int32_t group,
                      int32_t index, bool select) {
@@ -230,6 +255,7 @@ uint32_t host_request(tag<249>, uint64_t, uint32_t window, int32_t group) {
 uint32_t host_request(tag<250>, uint64_t, uint32_t window, int32_t group) {
     return api_window_transient_view_in_group(window, group);
 }
+uint32_t host_request(tag<251>, uint64_t, uint32_t window, uint32_t sheet) { return api_window_promote_sheet(window, sheet); }
 std::vector<uint32_t> host_request(tag<252>, uint64_t, uint32_t window) { return api_window_selected_sheets(window); }
 std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t group) {
     return api_window_selected_sheets_in_group(window, group);

@@ -12,6 +12,8 @@ enum : uint32_t {
     event_call_optional_string = 65,
     event_call_optional_strings = 66,
     event_call_string = 67,
+    event_call_bool = 68,
+    event_call_int = 69,
 };
 
 // The runner of `version` while it runs and is online, else -1: these
@@ -44,6 +46,10 @@ void plugin_callback::call_optional_string(std::optional<std::string> const& tex
 void plugin_callback::call_optional_strings(std::optional<std::vector<std::string>> const& texts) const {
     call(version, event_call_optional_strings, object, texts);
 }
+
+void plugin_callback::call_bool(bool flag) const { call(version, event_call_bool, object, flag); }
+
+void plugin_callback::call_int(int32_t number) const { call(version, event_call_int, object, number); }
 
 void plugin_call_void(int version, plugin_api::object_id object) { call(version, event_call_void, object); }
 

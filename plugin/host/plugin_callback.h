@@ -1,9 +1,10 @@
 #pragma once
 // A plug-in's callback object as the editor holds it: the runner that sent
 // it (by version number) and its object id. Calling sends one of the events
-// 64 to 67; the last reference going away lets the runner drop the object
+// 64 to 69; the last reference going away lets the runner drop the object
 // (event 47). Main thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     void call_string(std::string const& text) const;
     void call_optional_string(std::optional<std::string> const& text) const;
     void call_optional_strings(std::optional<std::vector<std::string>> const& texts) const;
+    void call_bool(bool flag) const;
+    void call_int(int32_t number) const;
 
     int const version;
     plugin_api::object_id const object;

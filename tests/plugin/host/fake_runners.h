@@ -5,8 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id, 67 its object id and
-// text. `answer`, when set
+// kept beside; events 47 and 64 note their object id, 67 and 68 their
+// object id and text or flag (0 or 1). `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -119,6 +119,9 @@ private:
                 std::string text;
                 in >> text;
                 argument = std::to_string(object) + " " + text;
+            } else if (id == 68) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                argument = std::to_string(object) + " " + std::to_string(int(read_primitive<bool>(in)));
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
