@@ -28,8 +28,10 @@
 #include "plugin/host/view_status_requests.h"
 #include "plugin/host/view_text_requests.h"
 #include "plugin/host/window_layout_requests.h"
+#include "plugin/host/window_panel_requests.h"
 #include "plugin/host/window_requests.h"
 #include "plugin/host/window_sheet_requests.h"
+#include "plugin/host/window_symbol_requests.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -263,6 +265,35 @@ std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t 
 value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_layout(window); }
 int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
     return api_window_set_layout(window, layout);
+}
+uint32_t host_request(tag<261>, uint64_t runner_index, uint32_t window, std::string const& caption,
+                      std::string const& initial_text, plugin_api::object_id done, plugin_api::object_id change,
+                      plugin_api::object_id cancel) {
+    return api_window_show_input_panel(window, caption, initial_text, runner_callback(runner_index, done),
+                                       runner_callback(runner_index, change), runner_callback(runner_index, cancel));
+}
+int32_t host_request(tag<262>, uint64_t runner_index, uint32_t window, std::vector<plugin_api::overlay_item> const& items,
+                     plugin_api::object_id select, plugin_api::object_id highlight, uint32_t flags, int32_t selected,
+                     std::string const& placeholder) {
+    return api_window_show_quick_panel(window, items, runner_callback(runner_index, select),
+                                       runner_callback(runner_index, highlight), flags, selected, placeholder);
+}
+std::vector<plugin_api::symbol_location> host_request(tag<272>, uint64_t, uint32_t window, std::string const& name,
+                                                      uint32_t source, uint32_t type, uint32_t kind_id,
+                                                      uint32_t kind_letter) {
+    return api_window_symbol_locations(window, name, source, type, kind_id, kind_letter);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<273>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_symbol(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<274>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_references(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<275>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_symbol_in_open_files(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<276>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_references_in_open_files(window, name);
 }
 // The application and view services.
 void host_request(tag<3>, uint64_t, std::string const& a0) { api_log_message(a0); }

@@ -14,6 +14,7 @@ enum : uint32_t {
     event_call_string = 67,
     event_call_bool = 68,
     event_call_int = 69,
+    event_call_int_value = 71,
 };
 
 // The runner of `version` while it runs and is online, else -1: these
@@ -50,6 +51,10 @@ void plugin_callback::call_optional_strings(std::optional<std::vector<std::strin
 void plugin_callback::call_bool(bool flag) const { call(version, event_call_bool, object, flag); }
 
 void plugin_callback::call_int(int32_t number) const { call(version, event_call_int, object, number); }
+
+void plugin_callback::call_int_value(int32_t number, value const& data) const {
+    call(version, event_call_int_value, object, number, data);
+}
 
 void plugin_call_void(int version, plugin_api::object_id object) { call(version, event_call_void, object); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A plug-in's callback object as the editor holds it: the runner that sent
 // it (by version number) and its object id. Calling sends one of the events
-// 64 to 69; the last reference going away lets the runner drop the object
+// 64 to 69 or 71; the last reference going away lets the runner drop the object
 // (event 47). Main thread only.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ref_counted.h"
+#include "core/value.h"
 #include "plugin/transport/api_records.h"
 
 class plugin_callback : public ref_counted {
@@ -25,6 +26,7 @@ public:
     void call_optional_strings(std::optional<std::vector<std::string>> const& texts) const;
     void call_bool(bool flag) const;
     void call_int(int32_t number) const;
+    void call_int_value(int32_t number, value const& data) const;
 
     int const version;
     plugin_api::object_id const object;

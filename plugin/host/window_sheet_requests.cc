@@ -11,6 +11,7 @@
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/history_list.h"
 #include "core/path_functions.h"
+#include "platform/interfaces/window.h"
 #include "platform/native_window.h"
 #include "plugin/host/find_view_by_id.h"
 #include "plugin/host/plugin_windows.h"
@@ -87,18 +88,22 @@ int32_t api_window_focus_view(uint32_t window_id, uint32_t view_id) {
 }
 
 int32_t api_window_select_sheets(uint32_t window_id, std::vector<uint32_t> const& sheet_ids) {
-    std::set<SP<sheet>> wanted;
-    for (uint32_t id : sheet_ids)
-        if (SP<sheet> found = find_sheet_by_id(id)) wanted.insert(std::move(found));
+    // Held while the selection changes; ordered by identity.
+    std::vector<SP<sheet>> held;
+    std::set<sheet*> wanted;
+    for (uint32_t id : sheet_ids) {
+        SP<sheet> found = find_sheet_by_id(id);
+        if (found && wanted.insert(found.get()).second) held.push_back(std::move(found));
+    }
     edit_window* window = find_window_by_id(window_id);
     if (!window) return 0;
     sheet_list& list = *window->sheet_list();
     std::map<int32_t, std::vector<int64_t>> add, drop;
-    for (SP<sheet> const& s : wanted) {
+    for (sheet* s : wanted) {
         int32_t group = -1;
         int64_t tab = -1;
         bool transient = false;
-        if (!list.find(s.get(), &group, &tab, &transient)) continue;
+        if (!list.find(s, &group, &tab, &transient)) continue;
         std::vector<int64_t>& adding = add[group];
         if (!transient && !list.group_at(group)->is_selected(tab)) adding.push_back(tab);
     }
@@ -107,7 +112,7 @@ int32_t api_window_select_sheets(uint32_t window_id, std::vector<uint32_t> const
             int32_t g = -1;
             int64_t tab = -1;
             bool transient = false;
-            if (!wanted.count(selected) && list.find(selected.get(), &g, &tab, &transient) && tab >= 0)
+            if (!wanted.count(selected.get()) && list.find(selected.get(), &g, &tab, &transient) && tab >= 0)
                 drop[group].push_back(tab);
         }
     }

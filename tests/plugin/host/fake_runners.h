@@ -5,8 +5,9 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id, 67 and 68 their
-// object id and text or flag (0 or 1). `answer`, when set
+// kept beside; events 47 and 64 note their object id, 67 to 69 their
+// object id and text, flag (0 or 1) or number, 71 its object id, number and
+// value as JSON. `answer`, when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include "core/clock.h"
+#include "core/json_writer.h"
+#include "core/value_binary.h"
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/runner_host_state.h"
@@ -122,6 +125,16 @@ private:
             } else if (id == 68) {
                 uint64_t const object = read_primitive<uint64_t>(in);
                 argument = std::to_string(object) + " " + std::to_string(int(read_primitive<bool>(in)));
+            } else if (id == 69 || id == 71) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                argument = std::to_string(object) + " " + std::to_string(read_primitive<int32_t>(in));
+                if (id == 71) {
+                    value data;
+                    in >> data;
+                    string_buffer json;
+                    write_value(data, &json);
+                    argument += " " + std::string(json.data, json.length);
+                }
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ using host_testing::serve_request;
 using object_id = plugin_api::object_id;
 
 using ends_list = std::vector<std::pair<int64_t, int64_t>>;
+
+// For objects let go together, in no fixed order.
+std::vector<std::string> sorted(std::vector<std::string> list) {
+    std::sort(list.begin(), list.end());
+    return list;
+}
 
 ends_list ends(std::vector<SelectionRegion> const& regions) {
     ends_list out;
@@ -159,12 +166,12 @@ TEST_F(view_phantom_requests_threads, annotation_links_and_closes_call_the_plugi
     ask.runners.forget();
     callbacks = nullptr;
     ASSERT_TRUE(wait_for_events(2));
-    EXPECT_EQ(events(), (std::vector<std::string>{"47 5", "47 6"}));
+    EXPECT_EQ(sorted(events()), (std::vector<std::string>{"47 5", "47 6"}));
     // Without annotations nothing holds the callbacks.
     ask.runners.forget();
     add_regions({}, 9, 0);
     ASSERT_TRUE(wait_for_events(2));
-    EXPECT_EQ(events(), (std::vector<std::string>{"47 8", "47 9"}));
+    EXPECT_EQ(sorted(events()), (std::vector<std::string>{"47 8", "47 9"}));
 }
 
 TEST_F(view_phantom_requests_threads, the_style_follows_the_first_view_and_clears_the_sizes) {

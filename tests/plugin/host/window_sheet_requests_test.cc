@@ -33,10 +33,12 @@ protected:
         EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return where() != "none"; }));
         return view;
     }
+    // The callback calls and releases, as "id argument".
     std::vector<std::string> events() {
         std::vector<std::string> result;
+        // The window's own view and sheet events go by too.
         for (auto const& e : ask.runners.events(1))
-            if (e.id != 0) result.push_back(std::to_string(e.id) + " " + e.argument);
+            if (e.id == 47 || e.id == 68) result.push_back(std::to_string(e.id) + " " + e.argument);
         return result;
     }
     void two_columns() {
