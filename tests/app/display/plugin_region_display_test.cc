@@ -64,7 +64,7 @@ TEST_F(plugin_regions, an_annotated_region_from_a_plugin_is_drawn) {
         after = screenshot("plugin_region_display");
     EXPECT_GE(test_support::count_colour(after, magenta, 0, after.width), 100) << "no annotation drawn";
     EXPECT_GE(test_support::count_colour(after, cyan, 0, after.width), 100) << "no phantom drawn";
-    EXPECT_TRUE(editor->wait_for_output("e2e_regions phantom at [(4, 4)]", start_timeout_ms)) << editor->out();
+    EXPECT_TRUE(editor->wait_for_output("e2e_regions phantom at [Region(4, 4)]", start_timeout_ms)) << editor->out();
     // The links' text starts at the left of each block.
     struct link_case {
         unsigned colour;
