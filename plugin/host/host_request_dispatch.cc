@@ -21,6 +21,7 @@
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
 #include "plugin/host/view_phantom_requests.h"
+#include "plugin/host/view_popup_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
@@ -163,6 +164,19 @@ bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection
 bool host_request(tag<185>, uint64_t, uint32_t view) {
     return api_view_selection_has_multiple_non_empty_regions(view);
 }
+int32_t host_request(tag<190>, uint64_t runner_index, uint32_t view, int64_t location, std::string const& content,
+                     uint32_t flags, int32_t max_width, int32_t max_height, plugin_api::object_id on_navigate,
+                     plugin_api::object_id on_hide) {
+    return api_view_show_popup(view, location, content, flags, max_width, max_height,
+                               runner_callback(runner_index, on_navigate), runner_callback(runner_index, on_hide));
+}
+int32_t host_request(tag<191>, uint64_t, uint32_t view, std::string const& content) {
+    return api_view_update_popup_content(view, content);
+}
+bool host_request(tag<192>, uint64_t, uint32_t view) { return api_view_is_popup_visible(view); }
+int32_t host_request(tag<193>, uint64_t, uint32_t view) { return api_view_hide_popup(view); }
+bool host_request(tag<195>, uint64_t, uint32_t view) { return api_view_is_auto_complete_visible(view); }
+int32_t host_request(tag<196>, uint64_t, uint32_t view) { return api_view_preserve_auto_complete_on_focus_lost(view); }
 int32_t host_request(tag<197>, uint64_t runner_index, uint32_t view, uint32_t query,
                      plugin_api::completion_result_t const& list) {
     return api_view_set_completions(runner_index, view, query, list);

@@ -1,10 +1,9 @@
 #include "plugin/host/view_phantom_requests.h"
 
-#include "core/settings.h"
 #include "html/popup/html_phantom.h"
 #include "html/popup/html_phantom_css.h"
 #include "plugin/host/find_view_by_id.h"
-#include "render/font_options.h"
+#include "plugin/host/view_font_render_flags.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 
@@ -12,15 +11,6 @@ namespace {
 
 uint32_t key_id(TextBufferView& view, std::string const& key) {
     return view.buffer->region_key_atoms().intern32(substring(key));
-}
-
-uint32_t font_render_flags(TextBufferView const& view) {
-    value const* options = view.get_settings() ? view.get_settings()->get("font_options") : nullptr;
-    if (!options || options->kind() != vkARRAY) return 0;
-    uint32_t bits = 0;
-    for (value const& word : options->as_array())
-        if (word.kind() == vkSTRING) bits |= parse_font_render_option(word.as_string()).bits;
-    return bits;
 }
 
 // Inline layouts sit in the line and get room at the sides; the others
@@ -36,7 +26,7 @@ html_stylesheet plugin_phantom_style(TextBuffer const& buffer) {
     TextBufferView const& view = *buffer.views().front();
     html_stylesheet style;
     style.css = html_phantom_css(view);
-    style.font_flags = font_render_flags(view);
+    style.font_flags = view_font_render_flags(view);
     return style;
 }
 
