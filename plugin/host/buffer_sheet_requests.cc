@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/window/edit_window.h"
+#include "app/window/sheet_kinds/html_sheet.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list.h"
@@ -157,5 +158,12 @@ bool api_sheet_set_name(uint32_t sheet_id, std::string const& name) {
     SP<sheet> const s = find_sheet_by_id(sheet_id);
     if (!s || name.find_first_of("\r\n") != std::string::npos) return false;
     s->set_name(substring(name));
+    return true;
+}
+
+bool api_html_sheet_set_contents(uint32_t sheet_id, std::string const& contents) {
+    auto* html = dynamic_cast<html_sheet*>(find_sheet_by_id(sheet_id).get());
+    if (!html) return false;
+    html->set_contents(contents);
     return true;
 }

@@ -30,3 +30,5 @@ int32_t api_sheet_group(uint32_t sheet_id);
 std::string api_sheet_get_name(uint32_t sheet_id);
 // False, changing nothing, for a name holding a line break.
 bool api_sheet_set_name(uint32_t sheet_id, std::string const& name);
+// False for a sheet that is not an HTML sheet.
+bool api_html_sheet_set_contents(uint32_t sheet_id, std::string const& contents);

@@ -28,6 +28,7 @@
 #include "plugin/host/view_state_requests.h"
 #include "plugin/host/view_status_requests.h"
 #include "plugin/host/view_text_requests.h"
+#include "plugin/host/window_command_requests.h"
 #include "plugin/host/window_layout_requests.h"
 #include "plugin/host/window_panel_requests.h"
 #include "plugin/host/window_requests.h"
@@ -197,10 +198,20 @@ void host_request(tag<212>, uint64_t runner_index, uint32_t sheet, plugin_api::o
 }
 std::string host_request(tag<221>, uint64_t, uint32_t sheet) { return api_sheet_get_name(sheet); }
 bool host_request(tag<222>, uint64_t, uint32_t sheet, std::string const& name) { return api_sheet_set_name(sheet, name); }
+bool host_request(tag<223>, uint64_t, uint32_t sheet, std::string const& contents) {
+    return api_html_sheet_set_contents(sheet, contents);
+}
 uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
 uint32_t host_request(tag<215>, uint64_t, uint32_t window) { return api_window_active_view(window); }
 uint32_t host_request(tag<216>, uint64_t) { return api_active_window(); }
 std::vector<uint32_t> host_request(tag<217>, uint64_t) { return api_windows(); }
+int32_t host_request(tag<218>, uint64_t, uint32_t window, std::string const& name, value const& args) {
+    return api_window_run_command(window, name, args);
+}
+uint32_t host_request(tag<220>, uint64_t, uint32_t window, std::string const& name, std::string const& contents,
+                      uint32_t flags, int32_t group) {
+    return api_window_new_html_sheet(window, name, contents, flags, group);
+}
 uint32_t host_request(tag<224>, uint64_t, uint32_t window, uint32_t flags, std::string const& syntax) {
     return api_window_new_file(window, flags, syntax);
 }

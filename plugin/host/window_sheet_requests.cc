@@ -59,6 +59,14 @@ bool close(edit_window* window, sheet* s, SP<plugin_callback> done) {
 
 }  // namespace
 
+uint32_t api_window_new_html_sheet(uint32_t window_id, std::string const& name, std::string const& contents,
+                                   uint32_t flags, int32_t group) {
+    edit_window* window = find_window_by_id(window_id);
+    if (!window) return 0;
+    sheet* made = window->new_html_sheet(substring(name), substring(contents), flags & (open_transient | open_add_to_selection), group);
+    return made ? plugin_sheet_ids().register_object(made) : 0;
+}
+
 uint32_t api_window_find_open_file(uint32_t window_id, std::string const& path, int32_t group) {
     edit_window* window = find_window_by_id(window_id);
     if (!window) return 0;

@@ -12,6 +12,10 @@
 #include "core/ref_counted.h"
 #include "plugin/host/plugin_callback.h"
 
+// The new HTML sheet's id; only the transient and add-to-selection flags
+// reach the window.
+uint32_t api_window_new_html_sheet(uint32_t window_id, std::string const& name, std::string const& contents,
+                                   uint32_t flags, int32_t group);
 // The view of the open text sheet of the path, else 0.
 uint32_t api_window_find_open_file(uint32_t window_id, std::string const& path, int32_t group);
 std::vector<std::string> api_window_file_history(uint32_t window_id);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/sheet_kinds/html_sheet.h"
 #include "app/window/sheets/sheet_list.h"
 #include "core/path_functions.h"
 #include "plugin/host/window_layout_requests.h"
@@ -141,6 +142,30 @@ TEST_F(window_sheet_requests_threads, closing_calls_back_with_the_outcome_and_th
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return events().size() >= 2; }));
     EXPECT_EQ(events(), (std::vector<std::string>{"68 73 1", "47 73"}));
     EXPECT_EQ(ask.answer<237>(id, b), place(-1, -1));
+}
+
+TEST_F(window_sheet_requests_threads, an_html_sheet_is_made_and_refilled_and_a_command_runs_in_the_window) {
+    uint32_t const text = new_sheet();
+    uint32_t const html = ask.answer<220>(id, std::string("Report"), std::string("<p>one</p>"), uint32_t(0xFF),
+                                          int32_t(-1));
+    ASSERT_NE(html, 0u);
+    auto* made = dynamic_cast<html_sheet*>(find_sheet_by_id(html).get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name().str(), "Report");
+    EXPECT_EQ(api_window_get_sheet_index(id, html).first, 0);
+    EXPECT_TRUE(ask.answer<223>(html, std::string("<p>two</p>")));
+    EXPECT_EQ(made->control()->html(), "<p>two</p>");
+    EXPECT_FALSE(ask.answer<223>(text, std::string("<p>x</p>"))) << "not an HTML sheet";
+    EXPECT_FALSE(ask.answer<223>(uint32_t(999999), std::string("<p>x</p>")));
+    // A window command by name, as a key binding runs it.
+    EXPECT_EQ(api_window_num_groups(id), 1);
+    EXPECT_EQ(ask.answer<218>(id, std::string("set_layout"),
+                              test_support::json(R"({"cols": [0.0, 0.5, 1.0], "rows": [0.0, 1.0],
+                                                     "cells": [[0, 0, 1, 1], [1, 0, 2, 1]]})")),
+              0);
+    EXPECT_EQ(api_window_num_groups(id), 2);
+    EXPECT_EQ(ask.answer<218>(id, std::string("no_such_command"), value()), 0);
+    EXPECT_EQ(ask.answer<218>(uint32_t(424242), std::string("set_layout"), value()), 0);
 }
 
 }  // namespace
