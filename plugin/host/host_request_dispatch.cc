@@ -186,6 +186,10 @@ std::vector<uint32_t> host_request(tag<199>, uint64_t) { return api_buffers(); }
 std::vector<uint32_t> host_request(tag<200>, uint64_t, uint32_t buffer) { return api_buffer_views(buffer); }
 std::optional<uint32_t> host_request(tag<201>, uint64_t, uint32_t buffer) { return api_buffer_primary_view(buffer); }
 std::string host_request(tag<202>, uint64_t, uint32_t buffer) { return api_buffer_file_name(buffer); }
+uint64_t host_request(tag<203>, uint64_t runner_index, uint32_t buffer, plugin_api::object_id listener) {
+    return api_buffer_add_text_listener(buffer, runner_callback(runner_index, listener));
+}
+void host_request(tag<204>, uint64_t, uint32_t buffer, uint64_t handle) { api_buffer_clear_text_listener(buffer, handle); }
 uint32_t host_request(tag<205>, uint64_t, uint32_t sheet) { return api_sheet_window(sheet); }
 uint32_t host_request(tag<206>, uint64_t, uint32_t sheet) { return api_sheet_view(sheet); }
 std::string host_request(tag<207>, uint64_t, uint32_t sheet) { return api_sheet_file_name(sheet); }

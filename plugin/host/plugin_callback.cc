@@ -8,6 +8,9 @@
 namespace {
 
 enum : uint32_t {
+    event_on_text_changed = 61,
+    event_on_revert = 62,
+    event_on_reload = 63,
     event_call_void = 64,
     event_call_optional_string = 65,
     event_call_optional_strings = 66,
@@ -55,6 +58,14 @@ void plugin_callback::call_int(int32_t number) const { call(version, event_call_
 void plugin_callback::call_int_value(int32_t number, value const& data) const {
     call(version, event_call_int_value, object, number, data);
 }
+
+void plugin_callback::on_text_changed(std::vector<plugin_api::text_change> const& changes) const {
+    call(version, event_on_text_changed, object, changes);
+}
+
+void plugin_callback::on_revert() const { call(version, event_on_revert, object); }
+
+void plugin_callback::on_reload() const { call(version, event_on_reload, object); }
 
 void plugin_call_void(int version, plugin_api::object_id object) { call(version, event_call_void, object); }
 

@@ -5,7 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id, 67 to 69 their
+// kept beside; events 47 and 62 to 64 note their object id, 61 its object
+// id and each change as " a-b:text", 67 to 69 their
 // object id and text, flag (0 or 1) or number, 71 its object id, number and
 // value as JSON. `answer`, when set
 // before the first event, writes the result of a blocking event instead
@@ -115,8 +116,14 @@ private:
                 uint32_t const answered = read_primitive<uint32_t>(in);
                 argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
                 result.assign(in.cur, in.end);
-            } else if (id == 47 || id == 64) {
+            } else if (id == 47 || id == 62 || id == 63 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
+            } else if (id == 61) {
+                argument = std::to_string(read_primitive<uint64_t>(in));
+                std::vector<plugin_api::text_change> changes;
+                in >> changes;
+                for (plugin_api::text_change const& c : changes)
+                    argument += " " + std::to_string(c.a.pt) + "-" + std::to_string(c.b.pt) + ":" + c.text;
             } else if (id == 67) {
                 uint64_t const object = read_primitive<uint64_t>(in);
                 std::string text;
