@@ -193,4 +193,21 @@ TEST_F(view_phantom_requests_threads, the_style_follows_the_first_view_and_clear
     EXPECT_FALSE(phantom->refresh_style());
 }
 
+TEST_F(view_phantom_requests_threads, huge_and_deeply_nested_html_is_measured_without_harm) {
+    registered_view_rig rig("some text");
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    deep += "deep";
+    std::string const wide(4 << 20, 'w');
+    for (std::string const& content : {deep, wide, std::string("<b><i>unclosed")}) {
+        int64_t const id = ask.answer<158>(rig.id, std::string("k"), SelectionRegion(0, 0), content, int32_t(1),
+                                           object_id(0));
+        html_phantom* phantom = phantom_of(rig, id);
+        ASSERT_TRUE(phantom) << content.size();
+        auto const [width, height] = phantom->measure(nullptr, 400, 0);
+        EXPECT_GE(width, 0);
+        EXPECT_GE(height, 0);
+    }
+}
+
 }  // namespace
