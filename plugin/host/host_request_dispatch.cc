@@ -141,6 +141,9 @@ void host_request(tag<171>, uint64_t, uint32_t view, std::string const& key) { a
 std::vector<std::tuple<std::string, int32_t, int32_t>> host_request(tag<173>, uint64_t, uint32_t view) {
     return api_view_find_all_results(view);
 }
+std::vector<plugin_api::result_with_text_t> host_request(tag<174>, uint64_t, uint32_t view) {
+    return api_view_find_all_results_with_text(view);
+}
 std::tuple<std::string, value, int32_t> host_request(tag<175>, uint64_t, uint32_t view, int32_t index,
                                                      bool modifying_only) {
     return api_view_command_history(view, index, modifying_only);
