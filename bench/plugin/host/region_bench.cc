@@ -89,7 +89,7 @@ void regions_to_the_frame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(regions_to_the_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(regions_to_the_frame)->Unit(benchmark::kMillisecond)->MinTime(8.0);
 
 }  // namespace
 
