@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/window/edit_window.h"
+#include "app/window/sheet_kinds/html_sheet.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list.h"
@@ -145,4 +146,45 @@ bool api_sheet_set_name(uint32_t sheet_id, std::string const& name) {
     if (!s || name.find_first_of("\r\n") != std::string::npos) return false;
     s->set_name(substring(name));
     return true;
+}
+
+bool api_html_sheet_set_contents(uint32_t sheet_id, std::string const& contents) {
+    auto* html = dynamic_cast<html_sheet*>(find_sheet_by_id(sheet_id).get());
+    if (!html) return false;
+    html->set_contents(contents);
+    return true;
+}
+
+namespace {
+
+plugin_api::text_change wire_change(text_change const& c) {
+    return {{c.a, c.a_row, c.a_col, c.a_col_utf16, c.a_col_utf8},
+            {c.b, c.b_row, c.b_col, c.b_col_utf16, c.b_col_utf8},
+            c.len_utf16,
+            c.len_utf8,
+            c.text};
+}
+
+}  // namespace
+
+uint64_t api_buffer_add_text_listener(uint32_t buffer_id, SP<plugin_callback> listener) {
+    TextBuffer* buffer = find_buffer_by_id(buffer_id);
+    if (!buffer || !listener) return 0;
+    // The listener's own address names the registration; each of the three
+    // lists holds it.
+    void const* owner = listener.get();
+    buffer->add_text_listener(owner, [listener](std::vector<text_change> const& changes) {
+        std::vector<plugin_api::text_change> sent;
+        sent.reserve(changes.size());
+        for (text_change const& c : changes) sent.push_back(wire_change(c));
+        listener->on_text_changed(sent);
+    });
+    buffer->add_revert_listener(owner, [listener] { listener->on_revert(); });
+    buffer->add_reload_listener(owner, [listener] { listener->on_reload(); });
+    return uint64_t(reinterpret_cast<uintptr_t>(owner));
+}
+
+void api_buffer_clear_text_listener(uint32_t buffer_id, uint64_t handle) {
+    if (TextBuffer* buffer = find_buffer_by_id(buffer_id); buffer && handle)
+        buffer->remove_listeners(reinterpret_cast<void const*>(uintptr_t(handle)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The buffer and sheet requests that read a buffer's views and file, and a
-// sheet's window, view, file, group, preview state and name. Buffers are
+// sheet's window, view, file, group, preview state and name, and hold a
+// plug-in's text listeners. Buffers are
 // those shown by the text sheets of the application's windows. An id that
 // names nothing gives the empty answer.
 
@@ -8,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/ref_counted.h"
+#include "plugin/host/plugin_callback.h"
 
 std::vector<uint32_t> api_buffers();
 std::vector<uint32_t> api_buffer_views(uint32_t buffer_id);
@@ -30,3 +34,10 @@ int32_t api_sheet_group(uint32_t sheet_id);
 std::string api_sheet_get_name(uint32_t sheet_id);
 // False, changing nothing, for a name holding a line break.
 bool api_sheet_set_name(uint32_t sheet_id, std::string const& name);
+// The listener hears every edit, revert and reload of the buffer until its
+// handle clears it; 0, with nothing registered, for an unknown buffer.
+uint64_t api_buffer_add_text_listener(uint32_t buffer_id, SP<plugin_callback> listener);
+// A handle this buffer did not give removes nothing.
+void api_buffer_clear_text_listener(uint32_t buffer_id, uint64_t handle);
+// False for a sheet that is not an HTML sheet.
+bool api_html_sheet_set_contents(uint32_t sheet_id, std::string const& contents);

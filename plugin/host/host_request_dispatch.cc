@@ -1,7 +1,6 @@
 #include "plugin/host/host_request_dispatch.h"
 
 #include <array>
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +24,8 @@
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
 #include "plugin/host/view_identity_requests.h"
+#include "plugin/host/view_phantom_requests.h"
+#include "plugin/host/view_popup_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
 #include "plugin/host/view_selection_requests.h"
@@ -32,8 +33,12 @@
 #include "plugin/host/view_status_requests.h"
 #include "plugin/host/view_syntax_requests.h"
 #include "plugin/host/view_text_requests.h"
+#include "plugin/host/window_command_requests.h"
 #include "plugin/host/window_layout_requests.h"
+#include "plugin/host/window_panel_requests.h"
 #include "plugin/host/window_requests.h"
+#include "plugin/host/window_sheet_requests.h"
+#include "plugin/host/window_symbol_requests.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -43,11 +48,6 @@ namespace {
 
 template <uint32_t Id>
 struct tag {};
-
-void release_plugin_objects(uint64_t runner_index, std::initializer_list<plugin_api::object_id> objects) {
-    for (plugin_api::object_id object : objects)
-        if (object) plugin_object_dec_ref(runner_python_version(runner_index), object);
-}
 
 // The handlers, by request id; every id without an overload here answers
 // its empty value.
@@ -59,6 +59,11 @@ bool host_request(tag<47>, uint64_t, std::vector<unsigned char> const& data, std
                   std::vector<unsigned char> const& public_key) {
     return api_verify_pc_signature(data, signature, public_key);
 }
+// A runner's callback object as the editor holds it; null for id 0.
+SP<plugin_callback> runner_callback(uint64_t runner_index, plugin_api::object_id object) {
+    return object ? SP<plugin_callback>(new plugin_callback(runner_python_version(runner_index), object)) : nullptr;
+}
+
 using optional_regions = std::optional<std::vector<SelectionRegion>>;
 void host_request(tag<83>, uint64_t, uint32_t view, int32_t token, std::string const& name, value const& args) {
     api_view_begin_edit(view, token, name, args);
@@ -110,14 +115,28 @@ void host_request(tag<155>, uint64_t runner_index, uint32_t view, std::string co
                   std::vector<SelectionRegion> const& regions, std::string const& scope, std::string const& icon,
                   int32_t flags, std::vector<std::string> const& annotations, std::string const& color,
                   plugin_api::object_id on_navigate, plugin_api::object_id on_close) {
-    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color});
-    // The annotations' callbacks are not held yet: the runner may let them go.
-    release_plugin_objects(runner_index, {on_navigate, on_close});
+    api_view_add_regions(view, key, {regions, scope, icon, uint32_t(flags), annotations, color},
+                         plugin_annotation_callbacks(runner_python_version(runner_index), on_navigate, on_close));
 }
 std::vector<SelectionRegion> host_request(tag<156>, uint64_t, uint32_t view, std::string const& key) {
     return api_view_get_regions(view, key);
 }
 void host_request(tag<157>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_regions(view, key); }
+int64_t host_request(tag<158>, uint64_t runner_index, uint32_t view, std::string const& key, SelectionRegion region,
+                     std::string const& content, int32_t layout, plugin_api::object_id on_navigate) {
+    return api_view_add_phantom(view, key, region, content, layout, runner_callback(runner_index, on_navigate));
+}
+int32_t host_request(tag<159>, uint64_t, uint32_t view, std::string const& key) {
+    api_view_erase_phantoms(view, key);
+    return 0;
+}
+int32_t host_request(tag<160>, uint64_t, uint32_t view, int64_t id) {
+    api_view_erase_phantom(view, id);
+    return 0;
+}
+std::vector<SelectionRegion> host_request(tag<161>, uint64_t, uint32_t view, std::vector<int64_t> const& ids) {
+    return api_view_query_phantoms(view, ids);
+}
 void host_request(tag<169>, uint64_t, uint32_t view, std::string const& key, std::string const& text) {
     api_view_set_status(view, key, text);
 }
@@ -127,6 +146,9 @@ std::string host_request(tag<170>, uint64_t, uint32_t view, std::string const& k
 void host_request(tag<171>, uint64_t, uint32_t view, std::string const& key) { api_view_erase_status(view, key); }
 std::vector<std::tuple<std::string, int32_t, int32_t>> host_request(tag<173>, uint64_t, uint32_t view) {
     return api_view_find_all_results(view);
+}
+std::vector<plugin_api::result_with_text_t> host_request(tag<174>, uint64_t, uint32_t view) {
+    return api_view_find_all_results_with_text(view);
 }
 std::tuple<std::string, value, int32_t> host_request(tag<175>, uint64_t, uint32_t view, int32_t index,
                                                      bool modifying_only) {
@@ -152,6 +174,19 @@ bool host_request(tag<184>, uint64_t, uint32_t view) { return api_view_selection
 bool host_request(tag<185>, uint64_t, uint32_t view) {
     return api_view_selection_has_multiple_non_empty_regions(view);
 }
+int32_t host_request(tag<190>, uint64_t runner_index, uint32_t view, int64_t location, std::string const& content,
+                     uint32_t flags, int32_t max_width, int32_t max_height, plugin_api::object_id on_navigate,
+                     plugin_api::object_id on_hide) {
+    return api_view_show_popup(view, location, content, flags, max_width, max_height,
+                               runner_callback(runner_index, on_navigate), runner_callback(runner_index, on_hide));
+}
+int32_t host_request(tag<191>, uint64_t, uint32_t view, std::string const& content) {
+    return api_view_update_popup_content(view, content);
+}
+bool host_request(tag<192>, uint64_t, uint32_t view) { return api_view_is_popup_visible(view); }
+int32_t host_request(tag<193>, uint64_t, uint32_t view) { return api_view_hide_popup(view); }
+bool host_request(tag<195>, uint64_t, uint32_t view) { return api_view_is_auto_complete_visible(view); }
+int32_t host_request(tag<196>, uint64_t, uint32_t view) { return api_view_preserve_auto_complete_on_focus_lost(view); }
 int32_t host_request(tag<197>, uint64_t runner_index, uint32_t view, uint32_t query,
                      plugin_api::completion_result_t const& list) {
     return api_view_set_completions(runner_index, view, query, list);
@@ -160,6 +195,10 @@ std::vector<uint32_t> host_request(tag<199>, uint64_t) { return api_buffers(); }
 std::vector<uint32_t> host_request(tag<200>, uint64_t, uint32_t buffer) { return api_buffer_views(buffer); }
 std::optional<uint32_t> host_request(tag<201>, uint64_t, uint32_t buffer) { return api_buffer_primary_view(buffer); }
 std::string host_request(tag<202>, uint64_t, uint32_t buffer) { return api_buffer_file_name(buffer); }
+uint64_t host_request(tag<203>, uint64_t runner_index, uint32_t buffer, plugin_api::object_id listener) {
+    return api_buffer_add_text_listener(buffer, runner_callback(runner_index, listener));
+}
+void host_request(tag<204>, uint64_t, uint32_t buffer, uint64_t handle) { api_buffer_clear_text_listener(buffer, handle); }
 uint32_t host_request(tag<205>, uint64_t, uint32_t sheet) { return api_sheet_window(sheet); }
 uint32_t host_request(tag<206>, uint64_t, uint32_t sheet) { return api_sheet_view(sheet); }
 std::string host_request(tag<207>, uint64_t, uint32_t sheet) { return api_sheet_file_name(sheet); }
@@ -167,18 +206,38 @@ bool host_request(tag<208>, uint64_t, uint32_t sheet) { return api_sheet_is_semi
 bool host_request(tag<209>, uint64_t, uint32_t sheet) { return api_sheet_is_transient(sheet); }
 bool host_request(tag<210>, uint64_t, uint32_t sheet) { return api_sheet_is_selected(sheet); }
 int32_t host_request(tag<211>, uint64_t, uint32_t sheet) { return api_sheet_group(sheet); }
+void host_request(tag<212>, uint64_t runner_index, uint32_t sheet, plugin_api::object_id done) {
+    api_sheet_close(sheet, runner_callback(runner_index, done));
+}
 std::string host_request(tag<221>, uint64_t, uint32_t sheet) { return api_sheet_get_name(sheet); }
 bool host_request(tag<222>, uint64_t, uint32_t sheet, std::string const& name) { return api_sheet_set_name(sheet, name); }
+bool host_request(tag<223>, uint64_t, uint32_t sheet, std::string const& contents) {
+    return api_html_sheet_set_contents(sheet, contents);
+}
 uint32_t host_request(tag<214>, uint64_t, uint32_t window) { return api_window_active_sheet(window); }
 uint32_t host_request(tag<215>, uint64_t, uint32_t window) { return api_window_active_view(window); }
 uint32_t host_request(tag<216>, uint64_t) { return api_active_window(); }
 std::vector<uint32_t> host_request(tag<217>, uint64_t) { return api_windows(); }
+int32_t host_request(tag<218>, uint64_t, uint32_t window, std::string const& name, value const& args) {
+    return api_window_run_command(window, name, args);
+}
+uint32_t host_request(tag<220>, uint64_t, uint32_t window, std::string const& name, std::string const& contents,
+                      uint32_t flags, int32_t group) {
+    return api_window_new_html_sheet(window, name, contents, flags, group);
+}
 uint32_t host_request(tag<224>, uint64_t, uint32_t window, uint32_t flags, std::string const& syntax) {
     return api_window_new_file(window, flags, syntax);
 }
 uint32_t host_request(tag<225>, uint64_t, uint32_t window, std::string const& path, uint32_t flags, int32_t group) {
     return api_window_open_file(window, path, flags, group);
 }
+uint32_t host_request(tag<226>, uint64_t, uint32_t window, std::string const& path, int32_t group) {
+    return api_window_find_open_file(window, path, group);
+}
+bool host_request(tag<227>, uint64_t runner_index, uint32_t window, uint32_t view, plugin_api::object_id done) {
+    return api_window_close_file(window, view, runner_callback(runner_index, done));
+}
+std::vector<std::string> host_request(tag<228>, uint64_t, uint32_t window) { return api_window_file_history(window); }
 int32_t host_request(tag<229>, uint64_t, uint32_t window) { return api_window_num_groups(window); }
 int32_t host_request(tag<230>, uint64_t, uint32_t window) { return api_window_active_group(window); }
 int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
@@ -187,11 +246,22 @@ int32_t host_request(tag<231>, uint64_t, uint32_t window, int32_t group) {
 int32_t host_request(tag<232>, uint64_t, uint32_t window, uint32_t sheet) {
     return api_window_focus_sheet(window, sheet);
 }
+int32_t host_request(tag<233>, uint64_t, uint32_t window, uint32_t view) { return api_window_focus_view(window, view); }
+int32_t host_request(tag<234>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets) {
+    return api_window_select_sheets(window, sheets);
+}
+int32_t host_request(tag<235>, uint64_t, uint32_t window) { return api_window_bring_to_front(window); }
 std::pair<int32_t, int32_t> host_request(tag<236>, uint64_t, uint32_t window, uint32_t sheet) {
     return api_window_get_sheet_index(window, sheet);
 }
+std::pair<int32_t, int32_t> host_request(tag<237>, uint64_t, uint32_t window, uint32_t view) {
+    return api_window_get_view_index(window, view);
+}
 int32_t host_request(tag<238>, uint64_t, uint32_t window, uint32_t sheet, int32_t group, int32_t index) {
     return api_window_set_sheet_index(window, sheet, group, index);
+}
+int32_t host_request(tag<239>, uint64_t, uint32_t window, uint32_t view, int32_t group, int32_t index) {
+    return api_window_set_view_index(window, view, group, index);
 }
 int32_t host_request(tag<240>, uint64_t, uint32_t window, std::vector<uint32_t> const& sheets, int32_t group,
                      int32_t index, bool select) {
@@ -225,6 +295,7 @@ uint32_t host_request(tag<249>, uint64_t, uint32_t window, int32_t group) {
 uint32_t host_request(tag<250>, uint64_t, uint32_t window, int32_t group) {
     return api_window_transient_view_in_group(window, group);
 }
+uint32_t host_request(tag<251>, uint64_t, uint32_t window, uint32_t sheet) { return api_window_promote_sheet(window, sheet); }
 std::vector<uint32_t> host_request(tag<252>, uint64_t, uint32_t window) { return api_window_selected_sheets(window); }
 std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t group) {
     return api_window_selected_sheets_in_group(window, group);
@@ -232,6 +303,35 @@ std::vector<uint32_t> host_request(tag<253>, uint64_t, uint32_t window, int32_t 
 value host_request(tag<254>, uint64_t, uint32_t window) { return api_window_get_layout(window); }
 int32_t host_request(tag<255>, uint64_t, uint32_t window, value const& layout) {
     return api_window_set_layout(window, layout);
+}
+uint32_t host_request(tag<261>, uint64_t runner_index, uint32_t window, std::string const& caption,
+                      std::string const& initial_text, plugin_api::object_id done, plugin_api::object_id change,
+                      plugin_api::object_id cancel) {
+    return api_window_show_input_panel(window, caption, initial_text, runner_callback(runner_index, done),
+                                       runner_callback(runner_index, change), runner_callback(runner_index, cancel));
+}
+int32_t host_request(tag<262>, uint64_t runner_index, uint32_t window, std::vector<plugin_api::overlay_item> const& items,
+                     plugin_api::object_id select, plugin_api::object_id highlight, uint32_t flags, int32_t selected,
+                     std::string const& placeholder) {
+    return api_window_show_quick_panel(window, items, runner_callback(runner_index, select),
+                                       runner_callback(runner_index, highlight), flags, selected, placeholder);
+}
+std::vector<plugin_api::symbol_location> host_request(tag<272>, uint64_t, uint32_t window, std::string const& name,
+                                                      uint32_t source, uint32_t type, uint32_t kind_id,
+                                                      uint32_t kind_letter) {
+    return api_window_symbol_locations(window, name, source, type, kind_id, kind_letter);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<273>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_symbol(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<274>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_references(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<275>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_symbol_in_open_files(window, name);
+}
+std::vector<plugin_api::symbol_location_t> host_request(tag<276>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_lookup_references_in_open_files(window, name);
 }
 // The application and view services.
 void host_request(tag<3>, uint64_t, std::string const& a0) { api_log_message(a0); }

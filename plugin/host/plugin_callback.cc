@@ -8,11 +8,17 @@
 namespace {
 
 enum : uint32_t {
+    event_on_text_changed = 61,
+    event_on_revert = 62,
+    event_on_reload = 63,
     event_call_void = 64,
     event_call_optional_string = 65,
     event_call_optional_strings = 66,
     event_call_string = 67,
+    event_call_bool = 68,
+    event_call_int = 69,
     event_call_value = 70,
+    event_call_int_value = 71,
 };
 
 // The runner of `version` while it runs and is online, else -1: these
@@ -47,6 +53,22 @@ void plugin_callback::call_optional_strings(std::optional<std::vector<std::strin
 }
 
 void plugin_callback::call_value(value const& v) const { call(version, event_call_value, object, v); }
+
+void plugin_callback::call_bool(bool flag) const { call(version, event_call_bool, object, flag); }
+
+void plugin_callback::call_int(int32_t number) const { call(version, event_call_int, object, number); }
+
+void plugin_callback::call_int_value(int32_t number, value const& data) const {
+    call(version, event_call_int_value, object, number, data);
+}
+
+void plugin_callback::on_text_changed(std::vector<plugin_api::text_change> const& changes) const {
+    call(version, event_on_text_changed, object, changes);
+}
+
+void plugin_callback::on_revert() const { call(version, event_on_revert, object); }
+
+void plugin_callback::on_reload() const { call(version, event_on_reload, object); }
 
 void plugin_call_void(int version, plugin_api::object_id object) { call(version, event_call_void, object); }
 

@@ -80,6 +80,15 @@ std::vector<std::pair<SelectionRegion, std::string>> api_view_find_all_with_cont
     return answer;
 }
 
+std::vector<plugin_api::result_with_text_t> api_view_find_all_results_with_text(uint32_t view_id) {
+    TextBufferView* view = find_view_by_id(view_id);
+    if (!view) return {};
+    std::vector<plugin_api::result_with_text_t> answer;
+    for (result_location const& found : find_all_results(*view, true))
+        answer.push_back({found.path, found.row, found.column, convert_utf32_to_utf8(u32substring(found.message))});
+    return answer;
+}
+
 std::vector<std::tuple<std::string, int32_t, int32_t>> api_view_find_all_results(uint32_t view_id) {
     TextBufferView* view = find_view_by_id(view_id);
     if (!view) return {};

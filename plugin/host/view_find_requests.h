@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugin/transport/api_records.h"
 #include "tandril/text/token/selection/selection_region.h"
 
 namespace view_find_flags {
@@ -29,3 +30,5 @@ std::vector<std::pair<SelectionRegion, std::string>> api_view_find_all_with_cont
     uint32_t view_id, std::string const& pattern, int32_t flags, std::string const& format,
     std::optional<std::vector<SelectionRegion>> const& within);
 std::vector<std::tuple<std::string, int32_t, int32_t>> api_view_find_all_results(uint32_t view_id);
+// The same with each result's text, repeated places kept.
+std::vector<plugin_api::result_with_text_t> api_view_find_all_results_with_text(uint32_t view_id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugin/host/find_view_by_id.h"
+#include "plugin/host/plugin_callback.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/region_entry.h"
@@ -29,7 +30,8 @@ void redraw_buffer(TextBuffer const* buffer, bool annotations) {
     });
 }
 
-SP<region_annotations> annotations_of(region_set_request const& request, int64_t size) {
+SP<region_annotations> annotations_of(region_set_request const& request, int64_t size,
+                                      SP<region_annotation_callbacks> callbacks) {
     SP<region_annotations> made(new region_annotations);
     size_t const count = std::min(request.regions.size(), request.annotations.size());
     for (size_t i = 0; i < count; ++i)
@@ -38,6 +40,7 @@ SP<region_annotations> annotations_of(region_set_request const& request, int64_t
     std::stable_sort(made->entries.begin(), made->entries.end(),
                      [](region_annotation const& x, region_annotation const& y) { return x.position < y.position; });
     made->color = request.annotation_color;
+    made->callbacks = std::move(callbacks);
     return made;
 }
 
@@ -51,7 +54,23 @@ std::string region_icon_path(std::string const& icon) {
     return icon;
 }
 
-void api_view_add_regions(uint32_t view_id, std::string const& key, region_set_request const& request) {
+SP<region_annotation_callbacks> plugin_annotation_callbacks(int version, plugin_api::object_id on_navigate,
+                                                            plugin_api::object_id on_close) {
+    if (!on_navigate && !on_close) return nullptr;
+    SP<region_annotation_callbacks> made(new region_annotation_callbacks);
+    if (on_navigate) {
+        SP<plugin_callback> held(new plugin_callback(version, on_navigate));
+        made->on_navigate = [held](std::string const& href) { held->call_string(href); };
+    }
+    if (on_close) {
+        SP<plugin_callback> held(new plugin_callback(version, on_close));
+        made->on_close = [held] { held->call_void(); };
+    }
+    return made;
+}
+
+void api_view_add_regions(uint32_t view_id, std::string const& key, region_set_request const& request,
+                          SP<region_annotation_callbacks> callbacks) {
     TextBufferView* view = find_view_by_id(view_id);
     if (!view || key.empty()) return;
     region_entry entry;
@@ -66,7 +85,7 @@ void api_view_add_regions(uint32_t view_id, std::string const& key, region_set_r
     bool const annotated = !request.annotations.empty();
     if (annotated) {
         entry.flags |= region_has_annotations;
-        entry.annotations = annotations_of(request, size);
+        entry.annotations = annotations_of(request, size, std::move(callbacks));
     }
     view->regions()[key_id(*view, key)] = std::move(entry);
     redraw_buffer(view->buffer.get(), annotated);

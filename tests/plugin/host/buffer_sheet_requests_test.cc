@@ -5,6 +5,7 @@
 #include "app/window/sheets/sheet_list.h"
 #include "plugin/host/plugin_windows.h"
 #include "tests/plugin/host/plugin_window_fixture.h"
+#include "tests/plugin/host/runner_answers.h"
 
 namespace {
 
@@ -73,6 +74,61 @@ TEST_F(buffer_sheet_requests_threads, ids_that_name_nothing_give_the_empty_answe
     window->sheet_list()->clear();
     EXPECT_EQ(api_sheet_group(sheet), -1);
     EXPECT_EQ(api_sheet_window(sheet), 0u);
+}
+
+class buffer_text_listener_threads : public host_testing::plugin_window_fixture {
+protected:
+    void SetUp() override {
+        plugin_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ask.runners.created) << ask.runners.error;
+        plugin_runner(1).online = 1;
+    }
+    std::vector<std::string> events() {
+        std::vector<std::string> result;
+        for (auto const& e : ask.runners.events(1))
+            if (e.id == 47 || (e.id >= 61 && e.id <= 63)) result.push_back(std::to_string(e.id) + " " + e.argument);
+        return result;
+    }
+    bool wait_for_events(size_t count) {
+        return run_until(&px_main_work_queue(), [&] { return events().size() >= count; });
+    }
+    host_testing::runner_answers ask;
+};
+
+TEST_F(buffer_text_listener_threads, a_listener_hears_edits_reverts_and_reloads_until_cleared) {
+    text_sheet* sheet = open_text("a.txt", "abc");
+    ASSERT_TRUE(sheet);
+    uint32_t const buffer = uint32_t(sheet->buffer()->id());
+    uint64_t const first = ask.answer<203>(buffer, plugin_api::object_id(31));
+    uint64_t const second = ask.answer<203>(buffer, plugin_api::object_id(32));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    sheet->buffer()->insert(1, U"xé", true, true);
+    drain();
+    ASSERT_TRUE(wait_for_events(2));
+    EXPECT_EQ(events(), (std::vector<std::string>{"61 31 1-1:xé", "61 32 1-1:xé"}));
+    ask.runners.forget();
+    sheet->buffer()->fire_revert_listeners();
+    sheet->buffer()->fire_reload_listeners();
+    ASSERT_TRUE(wait_for_events(4));
+    EXPECT_EQ(events(), (std::vector<std::string>{"62 31", "62 32", "63 31", "63 32"}));
+    // A handle of another buffer, or none, clears nothing.
+    ask.runners.forget();
+    host_testing::serve_request(1, 204, 0, buffer + 1000, first);
+    host_testing::serve_request(1, 204, 0, buffer, uint64_t(12345));
+    host_testing::serve_request(1, 204, 0, buffer, first);
+    ASSERT_TRUE(wait_for_events(1));
+    EXPECT_EQ(events(), std::vector<std::string>{"47 31"}) << "let go once cleared";
+    ask.runners.forget();
+    SelectionRegion first_character(0, 1);
+    sheet->buffer()->erase(first_character);
+    drain();
+    ASSERT_TRUE(wait_for_events(1));
+    EXPECT_EQ(events(), std::vector<std::string>{"61 32 0-1:"});
+    // Unknown buffers register nothing.
+    EXPECT_EQ(ask.answer<203>(uint32_t(999999), plugin_api::object_id(33)), 0u);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 47 and 64 note their object id, 70 its object id and
-// the value's JSON text, events 7 to 39 the id they carry first. `answer`, when set
+// kept beside; events 7 to 39 note the id they carry first; events 47 and
+// 62 to 64 their object id, 61 its object id and each change as " a-b:text",
+// 67 to 69 their object id and text, flag (0 or 1) or number, 70 its object
+// id and value as JSON, 71 its object id, number and value as JSON. `answer`,
+// when set
 // before the first event, writes the result of a blocking event instead
 // (false: the usual 0).
 
@@ -21,6 +24,7 @@
 #include "core/clock.h"
 #include "core/json_writer.h"
 #include "core/value.h"
+#include "core/value_binary.h"
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/runner_host_state.h"
@@ -112,7 +116,7 @@ private:
                 uint32_t const answered = read_primitive<uint32_t>(in);
                 argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
                 result.assign(in.cur, in.end);
-            } else if (id == 47 || id == 64) {
+            } else if (id == 47 || id == 62 || id == 63 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
             } else if (id == 70) {
                 uint64_t const callback = read_primitive<uint64_t>(in);
@@ -121,6 +125,30 @@ private:
                 string_buffer json;
                 write_value(v, &json);
                 argument = std::to_string(callback) + " " + json.str();
+            } else if (id == 61) {
+                argument = std::to_string(read_primitive<uint64_t>(in));
+                std::vector<plugin_api::text_change> changes;
+                in >> changes;
+                for (plugin_api::text_change const& c : changes)
+                    argument += " " + std::to_string(c.a.pt) + "-" + std::to_string(c.b.pt) + ":" + c.text;
+            } else if (id == 67) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                std::string text;
+                in >> text;
+                argument = std::to_string(object) + " " + text;
+            } else if (id == 68) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                argument = std::to_string(object) + " " + std::to_string(int(read_primitive<bool>(in)));
+            } else if (id == 69 || id == 71) {
+                uint64_t const object = read_primitive<uint64_t>(in);
+                argument = std::to_string(object) + " " + std::to_string(read_primitive<int32_t>(in));
+                if (id == 71) {
+                    value data;
+                    in >> data;
+                    string_buffer json;
+                    write_value(data, &json);
+                    argument += " " + std::string(json.data, json.length);
+                }
             } else if (id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {

@@ -104,6 +104,13 @@ TEST(view_find_requests, result_lines_are_listed_by_the_views_result_patterns) {
     using row = std::tuple<std::string, int32_t, int32_t>;
     // The repeat at the same place is listed once.
     EXPECT_EQ(api_view_find_all_results(rig.id), (std::vector<row>{{"src/a.cc", 3, 7}, {"lib/b.h", 10, 2}}));
+    // With their lines, repeats kept.
+    using line = plugin_api::result_with_text_t;
+    EXPECT_EQ(api_view_find_all_results_with_text(rig.id),
+              (std::vector<line>{{"src/a.cc", 3, 7, "src/a.cc:3:7: error"},
+                                 {"src/a.cc", 3, 7, "src/a.cc:3:7: again"},
+                                 {"lib/b.h", 10, 2, "lib/b.h:10:2: note"}}));
+    EXPECT_TRUE(api_view_find_all_results_with_text(0).empty());
 }
 
 }  // namespace
