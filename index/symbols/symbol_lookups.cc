@@ -3,6 +3,7 @@
 // name has and what kind of symbol it is.
 
 #include <algorithm>
+#include <map>
 
 #include "catalogue/catalogue.h"
 #include "core/path_functions.h"
@@ -120,6 +121,63 @@ void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_na
         if (!syntax.empty()) row.syntaxes.push_back(syntax);
         rows->push_back(std::move(row));
     }
+}
+
+SP<symbol_listing> symbol_index::listing() {
+    std::lock_guard<std::mutex> held(guard);
+    if (!listed || listed_changes != changes) {
+        listed = make_listing();
+        listed_changes = changes;
+    }
+    return listed;
+}
+
+void symbol_index::refresh_listing() {
+    uint64_t made_at = 0;
+    {
+        std::lock_guard<std::mutex> held(guard);
+        if (listed && listed_changes == changes) return;
+        made_at = changes;
+    }
+    SP<symbol_listing> made = make_listing();
+    std::lock_guard<std::mutex> held(guard);
+    listed = std::move(made);
+    listed_changes = made_at;
+}
+
+// The walk of list_symbols, with syntax hashes for names.
+SP<symbol_listing> symbol_index::make_listing() const {
+    SP<symbol_listing> made(new symbol_listing);
+    made->rows.reserve(entries.size());
+    std::vector<uint32_t> hashes;
+    std::map<std::vector<uint32_t>, uint32_t> list_ids;
+    auto const close_row = [&] {
+        if (made->rows.empty()) return;
+        uint32_t& id = made->rows.back().syntaxes;
+        // Neighbours mostly share their syntaxes.
+        if (made->rows.size() >= 2 && made->syntax_lists[made->rows[made->rows.size() - 2].syntaxes] == hashes) {
+            id = made->rows[made->rows.size() - 2].syntaxes;
+            return;
+        }
+        auto const [found, added] = list_ids.emplace(hashes, uint32_t(made->syntax_lists.size()));
+        if (added) made->syntax_lists.push_back(hashes);
+        id = found->second;
+    };
+    for (auto const& [key, entry] : entries) {
+        if (entry->definitions == 0) continue;
+        if (!made->rows.empty() && made->name(made->rows.size() - 1) == entry->name() &&
+            made->rows.back().kind == entry->kind) {
+            made->rows.back().letter = default_letter(entry->kind);
+            if (std::find(hashes.begin(), hashes.end(), entry->syntax_hash) == hashes.end())
+                hashes.push_back(entry->syntax_hash);
+            continue;
+        }
+        close_row();
+        hashes.assign(1, entry->syntax_hash);
+        made->rows.push_back({make_filter_entry(entry->name(), &made->names, true), 0, entry->kind, entry->letter});
+    }
+    close_row();
+    return made;
 }
 
 uint64_t symbol_index::count_definitions(substring name) {

@@ -1,8 +1,10 @@
 // Goto symbol in project over an index of 500,000 symbols (5,000 files of
 // 100 definitions each, collated by the index builder from stored
-// records): opening the list to its first screen of 20 rows (the index's
-// rows listed and copied, merged with the open files' none, the panel's
-// entries and details, the rows made and measured), and each keystroke of
+// records): opening the list to its first screen of 20 rows (the listing
+// the builder made after its job, merged with the open files' none, the
+// panel's entries and details, the rows made and measured); making that
+// listing again after a change, which the builder thread does once per
+// job while lookups go on; and each keystroke of
 // "alloc", "bufnd" and "initdev" typed one character at a time (scoring,
 // sorting and the first screen), median, 90th and 99th percentile.
 // `fzy -e` filters the same names from scratch for each prefix, its
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +23,6 @@
 #include "bench/ui/filter/filter_bench_support.h"
 #include "core/task_pool.h"
 #include "index/builder/index_build.h"
-#include "index/symbols/project_symbol_rows.h"
 #include "tests/index/symbols/symbol_fixture.h"
 #include "tests/support/pinned_fonts.h"
 
@@ -87,11 +89,7 @@ built_index* the_index(benchmark::State& state, bool needs_fonts) {
 }
 
 SP<project_symbol_source> make_panel_source(built_index& built) {
-    memory_arena names(65536);
-    std::vector<project_symbol_row> rows;
-    built.index->list_symbols(&rows, {{1, "C"}}, &names);
-    rows = merge_symbol_rows(std::move(rows), {});
-    return make_project_symbol_source(rows, built.index);
+    return make_project_symbol_source(built.index->listing(), {}, {{1, "C"}}, built.index);
 }
 
 void first_rows(filter_source& source) {
@@ -143,6 +141,25 @@ void open_to_first_rows(benchmark::State& state) {
     report_with_p99(state, std::move(seconds));
 }
 
+void listing_after_a_change(benchmark::State& state) {
+    built_index* built = the_index(state, false);
+    if (!built) return;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        {
+            // A change that leaves every symbol as it was.
+            auto held = built->index->lock();
+            built->index->remove_file(std::numeric_limits<uint32_t>::max());
+        }
+        auto const start = std::chrono::steady_clock::now();
+        built->index->refresh_listing();
+        double const s = seconds_since(start);
+        seconds.push_back(s);
+        state.SetIterationTime(s);
+    }
+    report_with_p99(state, std::move(seconds));
+}
+
 void keystrokes_ours(benchmark::State& state) {
     built_index* built = the_index(state, true);
     if (!built) return;
@@ -172,6 +189,7 @@ void keystrokes_fzy(benchmark::State& state) {
 }
 
 BENCHMARK(open_to_first_rows)->Name("goto_symbol_open_to_first_rows/ours")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(listing_after_a_change)->Name("goto_symbol_listing_after_a_change/ours")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(keystrokes_ours)->Name("goto_symbol_per_key/ours")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(keystrokes_fzy)->Name("goto_symbol_per_key/fzy")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

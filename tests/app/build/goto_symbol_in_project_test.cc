@@ -248,9 +248,6 @@ TEST_F(goto_symbol_in_project_threads, with_indexing_off_only_the_open_documents
 }
 
 TEST(goto_definition_arguments, the_modifiers_of_the_choosing_event_become_flags) {
-    project_symbol_row row;
-    row.name = substring("helper");
-    row.kind = 3;
     struct case_ {
         int kind;  // of the event; -1 for none
         uint32_t modifiers;
@@ -279,7 +276,7 @@ TEST(goto_definition_arguments, the_modifiers_of_the_choosing_event_become_flags
                 event.data.character.code_point = c.modifiers;
             }
         }
-        value const args = goto_definition_arguments(row, c.kind >= 0 ? &event : nullptr);
+        value const args = goto_definition_arguments("helper", 3, c.kind >= 0 ? &event : nullptr);
         std::string text = "{";
         for (auto const& [key, v] : args.as_object()) {
             if (text.size() > 1) text += ",";
