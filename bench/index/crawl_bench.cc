@@ -9,7 +9,9 @@
 // Before the warm reopen is measured, the database is checked against
 // ctags: of the kinds the C syntax lists, function definitions and macros,
 // the share of ctags's tags that the index holds by name and line, in the
-// files of at most 4 MiB (larger ones are left unindexed).
+// files of at most 4 MiB (larger ones are left unindexed). The symbol index
+// collated from it is checked the same way through find_by_name, and the
+// listing goto symbol in project opens from is timed over it.
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -25,15 +28,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/basic_queue_runner.h"
 #include "core/file_info.h"
 #include "core/init_core.h"
-#include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "index/crawler.h"
 #include "index/file_indexer.h"
 #include "index/index_records.h"
+#include "index/builder/index_build.h"
 #include "index/leveldb_crawl_storage.h"
+#include "tests/index/linux_crawl.h"
+#include "tests/index/symbols/symbol_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
@@ -51,32 +55,10 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-std::string linux_root() {
-    char const* dir = std::getenv("CORVANE_BENCH_REPOS");
-    return std::string(dir && *dir ? dir : "build/bench-repos") + "/linux";
-}
+using index_test::crawl_run;
+using index_test::linux_root;
 
-// The tree's C files, relative to the root, without following links.
-std::vector<std::string> const& c_files() {
-    static std::vector<std::string> const files = [] {
-        std::vector<std::string> found;
-        std::error_code error;
-        fs::path const root = linux_root();
-        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-            if (it->is_directory() && it->path().filename() == ".git") {
-                it.disable_recursion_pending();
-                continue;
-            }
-            std::string const ext = it->path().extension().string();
-            if (it->is_regular_file() && !it->is_symlink() && (ext == ".c" || ext == ".h")) {
-                found.push_back(it->path().lexically_relative(root).string());
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }();
-    return files;
-}
+std::vector<std::string> const& c_files() { return index_test::linux_c_files(); }
 
 uint64_t folder_bytes(std::string const& folder) {
     uint64_t bytes = 0;
@@ -93,45 +75,8 @@ bool run_peer(std::vector<std::string> const& argv) {
     return peer.started() && peer.finish(30 * 60 * 1000) == 0;
 }
 
-// One crawl job over every C file into the storage, with its lines.
-struct crawl_run {
-    double seconds = 0;
-    std::vector<std::string> lines;
-
-    bool any_line_contains(char const* text) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [text](std::string const& line) { return line.find(text) != std::string::npos; });
-    }
-};
-
 crawl_run crawl(SP<crawl_storage> storage, std::string const& scratch, uint64_t stamp) {
-    crawl_run run;
-    std::mutex lines_lock;
-    // The catalogue holds sizes and times already: their stats are not timed.
-    std::vector<crawl_file> files;
-    memory_arena arena;
-    std::string const root = linux_root();
-    for (std::string const& name : c_files()) {
-        std::string const path = root + "/" + name;
-        file_info info;
-        if (!stat_file(path.c_str(), &info)) continue;
-        files.push_back({dupstr(substring(path), &arena), 0, static_cast<uint64_t>(info.size),
-                         static_cast<uint64_t>(info.write_time)});
-    }
-    auto const start = clock_type::now();
-    {
-        SP<crawler> job(new crawler(std::move(storage), [&](std::string const& line) {
-            std::lock_guard<std::mutex> hold(lines_lock);
-            run.lines.push_back(line);
-        }));
-        job->worker_command = {program, {scratch + "/data", scratch + "/local", builtin_packages}};
-        basic_queue_runner runner(&px_main_work_queue());
-        job->done = [&runner] { runner.shutdown(); };
-        job->start(std::move(files), std::move(arena), stamp);
-        runner.run();
-    }
-    run.seconds = seconds_since(start);
-    return run;
+    return index_test::crawl_linux_c_files(std::move(storage), program, scratch, builtin_packages, stamp);
 }
 
 // The stamp the workers stored, which makes every record current.
@@ -307,6 +252,101 @@ void bm_symbol_kinds_against_ctags(benchmark::State& state) {
     if (macro_share < 0.95) return state.SkipWithError("macros are missing from the index");
 }
 
+// The symbol index of the database, as the builder collates it after the
+// crawl, over catalogue entries of the crawled files.
+struct linux_symbol_index {
+    symbol_test::project_folder folder{linux_root()};
+    SP<file_id_table> file_ids{new file_id_table};
+    SP<symbol_index> symbols;
+    SP<word_index> words{new word_index};
+    double collation_seconds = 0;
+
+    explicit linux_symbol_index(SP<crawl_storage> const& storage)
+        : symbols(new symbol_index(storage, file_ids)) {
+        index_build_job job{true, 0, "linux", {}, {}};
+        memory_arena paths;
+        for (std::string const& name : c_files()) {
+            catalogue_file const* file = folder.add(name);
+            std::string const path = symbol_test::project_folder::path_of(file);
+            job.files.push_back({dupstr(substring(path), &paths), file_ids->add(file, 0), 0, 0});
+        }
+        job.stamp = file_ids->counter();
+        auto const start = clock_type::now();
+        run_index_build(*storage, *symbols, *words, job);
+        collation_seconds = seconds_since(start);
+    }
+};
+
+// ctags's function definitions that find_by_name returns at their file and
+// line, of the files small enough to be indexed; one lookup per name.
+double share_found_by_name(symbol_index& symbols, std::set<tag> const& tags) {
+    std::string const root = linux_root() + "/";
+    std::map<std::string, std::vector<std::pair<std::string, int>>> by_name;
+    for (auto const& [path, name, line] : tags) {
+        file_info info;
+        if (stat_file((root + path).c_str(), &info) && static_cast<uint64_t>(info.size) <= max_indexed_file_size)
+            by_name[name].push_back({root + path, line});
+    }
+    size_t found = 0;
+    size_t counted = 0;
+    std::vector<symbol_location> results;
+    for (auto const& [name, places] : by_name) {
+        results.clear();
+        symbols.find_by_name({"linux"}, substring(name), 0, 0, {}, {}, &results);
+        std::set<std::pair<std::string, int>> defined;
+        for (symbol_location const& r : results) defined.insert({r.path, r.row});
+        for (auto const& place : places) {
+            ++counted;
+            if (defined.count(place)) ++found;
+        }
+    }
+    return counted ? static_cast<double>(found) / static_cast<double>(counted) : 0;
+}
+
+// The index over the kernel: its collation and size, the listing goto
+// symbol in project opens from, and the share of ctags's functions that
+// find_by_name returns. Fails the run when that share is low.
+void bm_symbol_index_against_ctags(benchmark::State& state) {
+    if (char const* problem = setup_problem()) return state.SkipWithError(problem);
+    if (!is_universal_ctags()) return state.SkipWithError(CORVANE_CTAGS " is not universal-ctags");
+    kept_database& database = kept();
+    if (!database.problem.empty()) return state.SkipWithError(database.problem.c_str());
+    test_support::temporary_folder temp;
+    if (!run_ctags(temp.path() + "/tags")) return state.SkipWithError("ctags failed");
+    std::set<tag> const functions = ctags_tags(temp.path() + "/tags", 'f');
+    linux_symbol_index made(database.storage);
+    double share = 0;
+    std::vector<double> listing_seconds;
+    for (auto _ : state) {
+        auto const start = clock_type::now();
+        share = share_found_by_name(*made.symbols, functions);
+        state.SetIterationTime(seconds_since(start));
+        for (int i = 0; i < 5; ++i) {
+            {
+                // A change that leaves every symbol as it was.
+                auto held = made.symbols->lock();
+                made.symbols->remove_file(std::numeric_limits<uint32_t>::max());
+            }
+            auto const listing_start = clock_type::now();
+            made.symbols->refresh_listing();
+            listing_seconds.push_back(seconds_since(listing_start));
+        }
+    }
+    {
+        auto held = made.symbols->lock();
+        state.counters["symbols"] = static_cast<double>(made.symbols->symbol_count());
+        state.counters["locations"] = static_cast<double>(made.symbols->location_count());
+        state.counters["memory_bytes"] = static_cast<double>(made.symbols->memory_bytes());
+    }
+    state.counters["listed_rows"] = static_cast<double>(made.symbols->listing()->rows.size());
+    state.counters["collation_s"] = made.collation_seconds;
+    std::sort(listing_seconds.begin(), listing_seconds.end());
+    state.counters["listing_median_ms"] = 1000 * listing_seconds[listing_seconds.size() / 2];
+    state.counters["ctags_functions"] = static_cast<double>(functions.size());
+    state.counters["functions_found_by_name_share"] = share;
+    if (share < 0.95) return state.SkipWithError("find_by_name misses ctags's function definitions");
+}
+
 void bm_warm_reopen(benchmark::State& state) {
     if (char const* problem = setup_problem()) return state.SkipWithError(problem);
     kept_database& database = kept();
@@ -342,4 +382,5 @@ BENCHMARK(bm_full_crawl_ctags)->Name("full_crawl_linux_c/ctags")->Apply([](auto*
 BENCHMARK(bm_full_crawl_gtags)->Name("full_crawl_linux_c/gtags")->Apply([](auto* b) { timed_passes(b, 3); });
 #endif
 BENCHMARK(bm_symbol_kinds_against_ctags)->Name("full_crawl_linux_c/symbol_kinds_against_ctags")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_symbol_index_against_ctags)->Name("symbol_index_linux_c/found_by_name_against_ctags")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_warm_reopen)->Name("warm_reopen_linux_c/to_index_ready")->Apply([](auto* b) { timed_passes(b, 5); });

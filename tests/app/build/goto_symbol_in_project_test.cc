@@ -149,7 +149,11 @@ protected:
     void choose(std::u32string const& typed) {
         quick_panel_overlay* shown = panel();
         ASSERT_NE(shown, nullptr);
-        shown->list()->input()->current_view()->buffer->insert(0, typed, true, true);
+        // Typing replaces the text last chosen with, which starts selected.
+        TextBuffer* buffer = shown->list()->input()->current_view()->buffer.get();
+        SelectionRegion all(0, buffer->size());
+        if (!all.empty()) buffer->erase(all);
+        buffer->insert(0, typed, true, true);
         drain();
         input_event enter;
         enter.kind = input_event_kind::key;
@@ -194,6 +198,44 @@ TEST_F(goto_symbol_in_project_threads, the_index_and_unsaved_definitions_are_lis
     drain();
     choose(U"fresh");
     EXPECT_EQ(where(), "main.tern 3:3") << "the unsaved definition in the open document";
+}
+
+TEST_F(goto_symbol_in_project_threads, a_restored_window_reopens_the_panel_with_its_text_and_choice) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    quick_panel_overlay* shown = panel();
+    ASSERT_NE(shown, nullptr);
+    // "e" finds "Shape" and "helper": the second row is chosen.
+    shown->list()->input()->current_view()->buffer->insert(0, U"e", true, true);
+    drain();
+    filter_source* source = shown->list()->source();
+    ASSERT_EQ(source->row_count(), 2);
+    shown->list()->move_selection(true);
+    std::string const chosen = source->entry_display_text(source->entry_of_row(source->selected_row())).str();
+    input_event enter;
+    enter.kind = input_event_kind::key;
+    enter.data.key = {1, key_codes::enter, 0};
+    ASSERT_TRUE(shown->list()->pre_handle_input(enter));
+    for (int i = 0; i < 3; ++i) drain();
+
+    // As the session keeps it, and a window restored from it.
+    value session;
+    addon->save_state(&session);
+    *addon->symbol_panel_state() = filter_state();
+    addon->load_state(session);
+
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    shown = panel();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->list()->input()->current_view()->buffer->text_utf8(), "e");
+    source = shown->list()->source();
+    ASSERT_EQ(source->row_count(), 2);
+    ASSERT_GE(source->selected_row(), 0);
+    EXPECT_EQ(source->entry_display_text(source->entry_of_row(source->selected_row())).str(), chosen)
+        << "the row chosen with that text is selected again";
 }
 
 TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fills_when_it_ends) {
