@@ -60,7 +60,7 @@ private:
         edit_window* w = window.as_edit_window();
         if (!w) return;
         SP<symbol_index> index = addon->symbol_index();
-        if (index && index->is_collating()) {
+        if (index && updating(*index)) {
             wait_for_collation(index);
             return;
         }
@@ -78,8 +78,11 @@ private:
                                           syntax_names_of(text), index);
     }
 
-    // An empty panel that says so, filled when the collation ends unless
-    // it was closed or replaced meanwhile.
+    // A collation, or the builder still making the listing after its job.
+    static bool updating(symbol_index& index) { return index.is_collating() || !index.listing_current(); }
+
+    // An empty panel that says so, filled when the update ends unless it
+    // was closed or replaced meanwhile.
     void wait_for_collation(SP<symbol_index> const& index) {
         quick_panel_overlay* overlay = free_overlay();
         if (!overlay) return;
@@ -95,7 +98,7 @@ private:
         px_run_on_main_thread(
             [this, ref, index, waiting, overlay] {
                 if (!*waiting || !ref->window) return;
-                if (index->is_collating()) {
+                if (updating(*index)) {
                     poll(ref, index, waiting, overlay);
                     return;
                 }

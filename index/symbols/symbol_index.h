@@ -96,6 +96,10 @@ public:
     // The rows of list_symbols, prepared: made again when the index has
     // changed since the last one. Takes the lock.
     SP<symbol_listing> listing();
+    // False from the writer's first change until it has made the listing
+    // again: goto symbol in project waits meanwhile instead of making it on
+    // the main thread. Takes the lock.
+    bool listing_current();
     uint64_t count_definitions(substring name);
     std::optional<symbol_kind_answer> kind_of_name(substring name);
 

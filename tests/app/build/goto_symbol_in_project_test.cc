@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,26 @@ TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fi
     ASSERT_NE(panel(), nullptr) << "the panel opens at once";
     EXPECT_EQ(listed(), strings{});
     index->set_collating(false);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
+    EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
+                                 "main [Tern Script]", "run [Tern Script]"}));
+}
+
+TEST_F(goto_symbol_in_project_threads, after_a_change_the_panel_waits_for_the_builders_listing) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    SP<symbol_index> index = addon->symbol_index();
+    {
+        // As the builder's writes before it makes the listing again.
+        auto held = index->lock();
+        index->remove_file(std::numeric_limits<uint32_t>::max());
+    }
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    ASSERT_NE(panel(), nullptr) << "the panel opens at once";
+    EXPECT_EQ(listed(), strings{});
+    EXPECT_FALSE(index->listing_current()) << "the main thread left the listing to the builder";
+    index->refresh_listing();
     ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
     EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
                                  "main [Tern Script]", "run [Tern Script]"}));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/task_pool.h"
 #include "index/symbols/symbol_index.h"
 #include "tests/index/symbols/symbol_fixture.h"
 
@@ -129,6 +130,18 @@ TEST(symbol_listing, gives_the_rows_of_list_symbols_through_random_changes) {
     }
 }
 
+TEST(symbol_listing_threads, names_prepared_on_the_task_pool_are_the_rows_of_list_symbols) {
+    if (!global_task_pool()) init_task_pool();
+    random_project project(5);
+    // Enough rows for the pool to split them.
+    for (int i = 0; i < 20000; ++i) project.names.push_back("n" + std::to_string(i * 7919 % 20011));
+    project.collate(4000);
+    SP<symbol_listing> const listing = project.index->listing();
+    ASSERT_GT(listing->rows.size(), 8192u);
+    EXPECT_EQ(listing_rows(*listing), listed_rows(*project.index));
+    expect_prepared_as_the_filter_does(*listing);
+}
+
 TEST(symbol_listing, a_listing_lives_until_the_index_changes) {
     random_project project(7);
     project.collate(8);
@@ -138,8 +151,11 @@ TEST(symbol_listing, a_listing_lives_until_the_index_changes) {
     EXPECT_EQ(project.index->listing(), first) << "still current";
 
     std::vector<std::string> const before = listing_rows(*first);
+    EXPECT_TRUE(project.index->listing_current());
     project.change();
+    EXPECT_FALSE(project.index->listing_current()) << "changed, not made again yet";
     project.index->refresh_listing();
+    EXPECT_TRUE(project.index->listing_current());
     SP<symbol_listing> const remade = project.index->listing();
     EXPECT_NE(remade, first) << "the builder made it again after its change";
     EXPECT_EQ(listing_rows(*remade), listed_rows(*project.index));
