@@ -39,14 +39,6 @@ public:
     void closed() override {}
 };
 
-// The rows a panel shows, shared by its completion.
-struct shown_rows {
-    // The rows' syntax names point into it.
-    syntax_name_table syntax_names;
-    std::vector<project_symbol_row> rows;
-    memory_arena names{65536};
-};
-
 class goto_symbol_in_project_command final : public command {
 public:
     goto_symbol_in_project_command(index_addon* addon, app_window& window, TextServices* text)
@@ -68,27 +60,35 @@ private:
         edit_window* w = window.as_edit_window();
         if (!w) return;
         SP<symbol_index> index = addon->symbol_index();
-        if (index && index->is_collating()) {
+        if (index && updating(*index)) {
             wait_for_collation(index);
             return;
         }
-        auto shown = std::make_shared<shown_rows>();
-        shown->syntax_names = syntax_names_of(text);
-        shown->rows = project_symbol_rows(*w, index.get(), shown->syntax_names, &shown->names);
-        if (shown->rows.empty()) return;
+        SP<project_symbol_source> source = project_symbols(*w, index);
+        if (source->entry_count() == 0) return;
         quick_panel_overlay* overlay = free_overlay();
         if (!overlay) return;
-        show(overlay, make_project_symbol_source(shown->rows, index), shown, placeholder);
+        prepare(overlay, source, placeholder);
+        w->show_quick_panel(overlay, value());
     }
 
-    // An empty panel that says so, filled when the collation ends unless
-    // it was closed or replaced meanwhile.
+    SP<project_symbol_source> project_symbols(edit_window& w, SP<symbol_index> const& index) {
+        memory_arena names(65536);
+        return make_project_symbol_source(index ? index->listing() : nullptr, open_file_rows(w, &names),
+                                          syntax_names_of(text), index);
+    }
+
+    // A collation, or the builder still making the listing after its job.
+    static bool updating(symbol_index& index) { return index.is_collating() || !index.listing_current(); }
+
+    // An empty panel that says so, filled when the update ends unless it
+    // was closed or replaced meanwhile.
     void wait_for_collation(SP<symbol_index> const& index) {
         quick_panel_overlay* overlay = free_overlay();
         if (!overlay) return;
         auto waiting = std::make_shared<bool>(true);
-        SP<project_symbol_source> empty = make_project_symbol_source({}, index);
-        prepare(overlay, empty, std::make_shared<shown_rows>(), indexing_placeholder, waiting);
+        SP<project_symbol_source> empty = make_project_symbol_source(nullptr, {}, {}, index);
+        prepare(overlay, empty, indexing_placeholder, waiting);
         window.as_edit_window()->show_quick_panel(overlay, value());
         poll(SP<edit_window::reference>(window.as_edit_window()->back_reference()), index, waiting, overlay);
     }
@@ -98,7 +98,7 @@ private:
         px_run_on_main_thread(
             [this, ref, index, waiting, overlay] {
                 if (!*waiting || !ref->window) return;
-                if (index->is_collating()) {
+                if (updating(*index)) {
                     poll(ref, index, waiting, overlay);
                     return;
                 }
@@ -111,26 +111,28 @@ private:
     // The waiting panel, still shown, takes the rows in place.
     void fill(quick_panel_overlay* overlay, SP<symbol_index> const& index) {
         edit_window* w = window.as_edit_window();
-        auto shown = std::make_shared<shown_rows>();
-        shown->syntax_names = syntax_names_of(text);
-        shown->rows = project_symbol_rows(*w, index.get(), shown->syntax_names, &shown->names);
-        if (shown->rows.empty()) {
+        SP<project_symbol_source> source = project_symbols(*w, index);
+        if (source->entry_count() == 0) {
             w->hide_overlay();
             return;
         }
-        prepare(overlay, make_project_symbol_source(shown->rows, index), shown, placeholder);
+        prepare(overlay, source, placeholder);
         overlay->show(nullptr, value());
     }
 
-    void prepare(quick_panel_overlay* overlay, SP<project_symbol_source> source, std::shared_ptr<shown_rows> shown,
-                 char const* text_shown, std::shared_ptr<bool> waiting = nullptr) {
+    void prepare(quick_panel_overlay* overlay, SP<project_symbol_source> source, char const* text_shown,
+                 std::shared_ptr<bool> waiting = nullptr) {
         SP<edit_window::reference> ref = window.as_edit_window()->back_reference();
+        // The panel starts with the text it was last chosen with, also in a
+        // window restored from its session.
         overlay->prepare(
-            std::make_unique<quiet_handler>(), source, addon->symbol_panel_state(), text, -1, 0,
-            [ref, shown, waiting](int entry, input_event const& event) {
+            std::make_unique<quiet_handler>(), source, addon->symbol_panel_state(), text, -1,
+            quick_panel_overlay::restore_filter_text,
+            [ref, source, waiting](int entry, input_event const& event) {
                 if (waiting) *waiting = false;
-                if (entry < 0 || size_t(entry) >= shown->rows.size()) return;
-                value args = goto_definition_arguments(shown->rows[size_t(entry)], &event);
+                if (entry < 0 || entry >= source->entry_count()) return;
+                value args =
+                    goto_definition_arguments(source->entry_display_text(entry), source->detail_of(entry).kind, &event);
                 // After the panel closed, so that the focused view runs it.
                 px_run_on_main_thread(
                     [ref, args = std::move(args)] {
@@ -143,12 +145,6 @@ private:
             text_shown, frame_classes);
     }
 
-    void show(quick_panel_overlay* overlay, SP<project_symbol_source> source, std::shared_ptr<shown_rows> shown,
-              char const* text_shown) {
-        prepare(overlay, std::move(source), std::move(shown), text_shown);
-        window.as_edit_window()->show_quick_panel(overlay, value());
-    }
-
     index_addon* const addon;
     app_window& window;
     TextServices* const text;
@@ -156,26 +152,22 @@ private:
 
 }  // namespace
 
-std::vector<project_symbol_row> project_symbol_rows(edit_window& window, symbol_index* index,
-                                                    syntax_name_table const& syntax_names, memory_arena* arena) {
-    std::vector<project_symbol_row> index_rows;
-    if (index) index->list_symbols(&index_rows, syntax_names, arena);
+std::vector<project_symbol_row> open_file_rows(edit_window& window, memory_arena* arena) {
     std::unordered_set<TextBuffer*> seen;
-    std::vector<project_symbol_row> open_rows;
+    std::vector<project_symbol_row> rows;
     for (SP<sheet> const& s : window.sheets()) {
         auto* text = dynamic_cast<text_sheet*>(s.get());
         TextBuffer* buffer = text ? text->buffer() : nullptr;
         if (!buffer || !seen.insert(buffer).second) continue;
         for (symbol_region const& d : text->symbols(1)) {
-            add_open_file_definition(&open_rows, substring(d.name), substring(d.syntax), uint8_t(d.kind), d.letter,
-                                     arena);
+            add_open_file_definition(&rows, substring(d.name), substring(d.syntax), uint8_t(d.kind), d.letter, arena);
         }
     }
-    sort_open_file_rows(&open_rows);
-    return merge_symbol_rows(std::move(index_rows), open_rows);
+    sort_open_file_rows(&rows);
+    return rows;
 }
 
-value goto_definition_arguments(project_symbol_row const& row, input_event const* event) {
+value goto_definition_arguments(substring name, uint8_t kind, input_event const* event) {
     uint32_t modifiers = 0;
     if (event && event->kind == input_event_kind::key) modifiers = event->data.key.modifiers;
     if (event && event->kind == input_event_kind::mouse_button) modifiers = event->data.mouse_button.modifiers;
@@ -184,8 +176,8 @@ value goto_definition_arguments(project_symbol_row const& row, input_event const
     bool const alt = modifiers & key_modifier::alt;
     value args;
     args.set_object();
-    args.as_object()["symbol"] = value(row.name);
-    args.as_object()["kind"] = value::make_int(row.kind);
+    args.as_object()["symbol"] = value(name);
+    args.as_object()["kind"] = value::make_int(kind);
     if (shift || ctrl) args.as_object()["side_by_side"] = value::make_bool(true);
     if (ctrl) args.as_object()["clear_to_right"] = value::make_bool(true);
     if (alt && !shift && !ctrl) args.as_object()["replace"] = value::make_bool(true);

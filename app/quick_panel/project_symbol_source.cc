@@ -1,23 +1,19 @@
 #include "app/quick_panel/project_symbol_source.h"
 
-#include "app/quick_panel/parallel_filter_entries.h"
+#include <algorithm>
+
 #include "app/quick_panel/symbol_kind_names.h"
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "index/symbols/project_symbol_rows.h"
 #include "ui/filter/filter_line_control.h"
 
-namespace {
-
-// Names longer than a filter entry holds are cut.
-constexpr size_t longest_name = 65535;
-
-}  // namespace
-
 project_symbol_source::project_symbol_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena,
-                                             SP<::symbol_index> from, std::vector<detail> made_details)
+                                             SP<::symbol_index> from, SP<symbol_listing> listed,
+                                             std::vector<detail> made_details)
     : filter_source(std::move(entries), std::move(arena), "quick_panel", 0, global_task_pool()),
       index(std::move(from)),
+      listing(std::move(listed)),
       details(std::move(made_details)) {
     set_single_label(true);
 }
@@ -58,28 +54,82 @@ SP<control> project_symbol_source::create_row_control(int row) {
     return line;
 }
 
-SP<project_symbol_source> make_project_symbol_source(std::vector<project_symbol_row> const& rows,
-                                                     SP<::symbol_index> index) {
-    auto arena = std::make_unique<memory_arena>(65536);
+namespace {
+
+// The names of a list of syntax hashes as list_symbols gives them: each
+// once, unknown hashes left out.
+std::vector<substring> named_syntaxes(std::vector<uint32_t> const& hashes, syntax_name_table const& syntax_names) {
     std::vector<substring> names;
-    std::vector<project_symbol_source::detail> details;
-    names.reserve(rows.size());
-    details.reserve(rows.size());
-    // Most rows name the same few syntaxes, as views of one table: one copy
-    // of each joined list.
-    std::vector<substring> const* joined_from = nullptr;
-    substring joined;
-    for (project_symbol_row const& row : rows) {
-        substring name = row.name;
-        if (name.length() > longest_name) name = name.substr(0, longest_name);
-        names.push_back(name);
-        if (!joined_from || *joined_from != row.syntaxes) {
-            joined = dupstr(substring(symbol_row_detail(row)), arena.get());
-            joined_from = &row.syntaxes;
-        }
-        details.push_back({joined, row.kind, row.letter});
+    for (uint32_t hash : hashes) {
+        auto const found = syntax_names.find(hash);
+        if (found == syntax_names.end() || found->second.empty()) continue;
+        substring const name(found->second);
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
-    std::vector<filter_entry> entries = make_filter_entries(names, arena.get(), global_task_pool());
-    return SP<project_symbol_source>(
-        new project_symbol_source(std::move(entries), std::move(arena), std::move(index), std::move(details)));
+    return names;
+}
+
+struct panel_rows {
+    std::vector<filter_entry> entries;
+    std::vector<project_symbol_source::detail> details;
+    std::unique_ptr<memory_arena> arena = std::make_unique<memory_arena>(65536);
+
+    void add(project_symbol_row const& row) {
+        entries.push_back(make_filter_entry(row.name, arena.get(), true));
+        details.push_back({dupstr(substring(symbol_row_detail(row)), arena.get()), row.kind, row.letter});
+    }
+};
+
+}  // namespace
+
+SP<project_symbol_source> make_project_symbol_source(SP<symbol_listing> listing,
+                                                     std::vector<project_symbol_row> const& open_rows,
+                                                     syntax_name_table const& syntax_names,
+                                                     SP<::symbol_index> index) {
+    panel_rows made;
+    // Each list of syntaxes, named and joined once.
+    std::vector<std::vector<substring>> list_names;
+    std::vector<substring> list_details;
+    std::size_t const listed = listing ? listing->rows.size() : 0;
+    if (listing) {
+        for (std::vector<uint32_t> const& hashes : listing->syntax_lists) {
+            project_symbol_row named;
+            named.syntaxes = named_syntaxes(hashes, syntax_names);
+            list_details.push_back(dupstr(substring(symbol_row_detail(named)), made.arena.get()));
+            list_names.push_back(std::move(named.syntaxes));
+        }
+    }
+    made.entries.reserve(listed + open_rows.size());
+    made.details.reserve(listed + open_rows.size());
+    auto const listed_row = [&](std::size_t i) {
+        symbol_listing::row const& r = listing->rows[i];
+        return project_symbol_row{listing->name(i), list_names[r.syntaxes], r.kind, r.letter, 1};
+    };
+    std::size_t next = 0;
+    auto const take_listed_until = [&](std::size_t end) {
+        for (; next < end; ++next) {
+            symbol_listing::row const& r = listing->rows[next];
+            made.entries.push_back(r.entry);
+            made.details.push_back({list_details[r.syntaxes], r.kind, r.letter});
+        }
+    };
+    // Only the names the open documents define are merged row by row.
+    for (std::size_t o = 0; o < open_rows.size();) {
+        substring const name = open_rows[o].name;
+        std::size_t named_end = o;
+        while (named_end < open_rows.size() && open_rows[named_end].name == name) ++named_end;
+        auto const [first, last] = listing ? listing->rows_named(name) : std::pair<std::size_t, std::size_t>(0, 0);
+        take_listed_until(first);
+        std::vector<project_symbol_row> index_rows;
+        for (std::size_t i = first; i < last; ++i) index_rows.push_back(listed_row(i));
+        std::vector<project_symbol_row> const opened(open_rows.begin() + std::ptrdiff_t(o),
+                                                     open_rows.begin() + std::ptrdiff_t(named_end));
+        for (project_symbol_row const& row : merge_symbol_rows(std::move(index_rows), opened)) made.add(row);
+        next = last;
+        o = named_end;
+    }
+    take_listed_until(listed);
+    return SP<project_symbol_source>(new project_symbol_source(std::move(made.entries), std::move(made.arena),
+                                                               std::move(index), std::move(listing),
+                                                               std::move(made.details)));
 }

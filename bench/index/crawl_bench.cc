@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -25,15 +24,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/basic_queue_runner.h"
 #include "core/file_info.h"
 #include "core/init_core.h"
-#include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "index/crawler.h"
 #include "index/file_indexer.h"
 #include "index/index_records.h"
 #include "index/leveldb_crawl_storage.h"
+#include "tests/index/linux_crawl.h"
+#include "tests/index/linux_ctags.h"
 #include "tests/support/child_process.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
@@ -51,32 +50,14 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-std::string linux_root() {
-    char const* dir = std::getenv("CORVANE_BENCH_REPOS");
-    return std::string(dir && *dir ? dir : "build/bench-repos") + "/linux";
-}
+using index_test::crawl_run;
+using index_test::ctags_tags;
+using index_test::is_universal_ctags;
+using index_test::linux_root;
+using index_test::run_ctags;
+using index_test::tag;
 
-// The tree's C files, relative to the root, without following links.
-std::vector<std::string> const& c_files() {
-    static std::vector<std::string> const files = [] {
-        std::vector<std::string> found;
-        std::error_code error;
-        fs::path const root = linux_root();
-        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-            if (it->is_directory() && it->path().filename() == ".git") {
-                it.disable_recursion_pending();
-                continue;
-            }
-            std::string const ext = it->path().extension().string();
-            if (it->is_regular_file() && !it->is_symlink() && (ext == ".c" || ext == ".h")) {
-                found.push_back(it->path().lexically_relative(root).string());
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }();
-    return files;
-}
+std::vector<std::string> const& c_files() { return index_test::linux_c_files(); }
 
 uint64_t folder_bytes(std::string const& folder) {
     uint64_t bytes = 0;
@@ -93,45 +74,8 @@ bool run_peer(std::vector<std::string> const& argv) {
     return peer.started() && peer.finish(30 * 60 * 1000) == 0;
 }
 
-// One crawl job over every C file into the storage, with its lines.
-struct crawl_run {
-    double seconds = 0;
-    std::vector<std::string> lines;
-
-    bool any_line_contains(char const* text) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [text](std::string const& line) { return line.find(text) != std::string::npos; });
-    }
-};
-
 crawl_run crawl(SP<crawl_storage> storage, std::string const& scratch, uint64_t stamp) {
-    crawl_run run;
-    std::mutex lines_lock;
-    // The catalogue holds sizes and times already: their stats are not timed.
-    std::vector<crawl_file> files;
-    memory_arena arena;
-    std::string const root = linux_root();
-    for (std::string const& name : c_files()) {
-        std::string const path = root + "/" + name;
-        file_info info;
-        if (!stat_file(path.c_str(), &info)) continue;
-        files.push_back({dupstr(substring(path), &arena), 0, static_cast<uint64_t>(info.size),
-                         static_cast<uint64_t>(info.write_time)});
-    }
-    auto const start = clock_type::now();
-    {
-        SP<crawler> job(new crawler(std::move(storage), [&](std::string const& line) {
-            std::lock_guard<std::mutex> hold(lines_lock);
-            run.lines.push_back(line);
-        }));
-        job->worker_command = {program, {scratch + "/data", scratch + "/local", builtin_packages}};
-        basic_queue_runner runner(&px_main_work_queue());
-        job->done = [&runner] { runner.shutdown(); };
-        job->start(std::move(files), std::move(arena), stamp);
-        runner.run();
-    }
-    run.seconds = seconds_since(start);
-    return run;
+    return index_test::crawl_linux_c_files(std::move(storage), program, scratch, builtin_packages, stamp);
 }
 
 // The stamp the workers stored, which makes every record current.
@@ -184,19 +128,6 @@ void bm_full_crawl_ours(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(c_files().size());
 }
 
-// Whether the ctags found is universal-ctags.
-bool is_universal_ctags() {
-    test_support::child_process version({CORVANE_CTAGS, "--version"}, {});
-    return version.started() && version.finish(10000) == 0 &&
-           version.out().find("Universal Ctags") != std::string::npos;
-}
-
-// Only C, .h included, links not followed: the files the crawl gets.
-bool run_ctags(std::string const& tags_file) {
-    return run_peer({CORVANE_CTAGS, "-R", "--languages=C", "--langmap=C:.c.h", "--links=no", "--excmd=number",
-                     "-f", tags_file, linux_root()});
-}
-
 void bm_full_crawl_ctags(benchmark::State& state) {
     if (char const* problem = setup_problem()) return state.SkipWithError(problem);
     if (!is_universal_ctags()) return state.SkipWithError(CORVANE_CTAGS " is not universal-ctags");
@@ -229,27 +160,6 @@ void bm_full_crawl_gtags(benchmark::State& state) {
     }
 }
 #endif
-
-// ctags's tags of one kind letter as (file, name, line), relative paths.
-using tag = std::tuple<std::string, std::string, int>;
-
-std::set<tag> ctags_tags(std::string const& tags_file, char kind) {
-    std::set<tag> tags;
-    std::ifstream in(tags_file);
-    std::string const root = linux_root() + "/";
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '!') continue;
-        size_t const name_end = line.find('\t');
-        size_t const file_end = line.find('\t', name_end + 1);
-        size_t const address_end = line.find(";\"\t", file_end + 1);
-        if (address_end == std::string::npos || address_end + 3 >= line.size()) continue;
-        if (line[address_end + 3] != kind) continue;
-        std::string file = line.substr(name_end + 1, file_end - name_end - 1);
-        if (file.rfind(root, 0) == 0) file.erase(0, root.size());
-        tags.insert({file, line.substr(0, name_end), std::atoi(line.c_str() + file_end + 1)});
-    }
-    return tags;
-}
 
 // The share of the tags whose file's record has a definition of that name
 // on that line, of the files small enough to be indexed.

@@ -61,6 +61,8 @@ index_build_report run_index_build(crawl_storage& storage, symbol_index& symbols
             }
         }
     }
+    // Goto symbol in project opens from it: made here, not on the main thread.
+    symbols.refresh_listing();
     {
         auto held = words.keys_lock();
         uint64_t work = 0;

@@ -24,6 +24,7 @@ symbol_index::~symbol_index() {
 }
 
 void symbol_index::begin_collation(uint64_t value) {
+    ++changes;
     stamp = value;
     for (auto const& [key, entry] : entries) symbol_entry::free(entry);
     entries.clear();
@@ -35,16 +36,19 @@ void symbol_index::begin_collation(uint64_t value) {
 
 void symbol_index::add_file_collating(uint32_t file, std::vector<index_symbol_record> const& records,
                                       scratch_set* scratch) {
+    ++changes;
     add_records(file, records, scratch);
     if (!records.empty()) ++files_with_records;
 }
 
 void symbol_index::replace_file(uint32_t file, std::vector<index_symbol_record> const& records) {
+    ++changes;
     remove_contribution(file);
     add_records(file, records, nullptr);
 }
 
 void symbol_index::remove_file(uint32_t file) {
+    ++changes;
     remove_contribution(file);
     if (file < per_file.size()) per_file[file] = {};
 }

@@ -26,6 +26,7 @@
 #include "index/file_ids/file_id_table.h"
 #include "index/index_records.h"
 #include "index/symbols/symbol_entry.h"
+#include "index/symbols/symbol_listing.h"
 #include "index/symbols/symbol_location.h"
 
 class crawl_storage;
@@ -69,6 +70,10 @@ public:
     void replace_file(uint32_t file, std::vector<index_symbol_record> const& records);
     void remove_file(uint32_t file);
     void set_stamp(uint64_t value) { stamp = value; }
+    // The writer, without the lock held, after its changes: makes the
+    // listing for the next goto symbol in project. Lookups go on
+    // meanwhile, since only the writer changes the entries.
+    void refresh_listing();
 
     // Counters, with the lock held.
     uint64_t memory_bytes() const;
@@ -88,6 +93,13 @@ public:
     // builder may free the entries right after.
     void list_symbols(std::vector<project_symbol_row>* rows, syntax_name_table const& syntax_names,
                       memory_arena* names);
+    // The rows of list_symbols, prepared: made again when the index has
+    // changed since the last one. Takes the lock.
+    SP<symbol_listing> listing();
+    // False from the writer's first change until it has made the listing
+    // again: goto symbol in project waits meanwhile instead of making it on
+    // the main thread. Takes the lock.
+    bool listing_current();
     uint64_t count_definitions(substring name);
     std::optional<symbol_kind_answer> kind_of_name(substring name);
 
@@ -104,6 +116,7 @@ private:
     void add_records(uint32_t file, std::vector<index_symbol_record> const& records, scratch_set* scratch);
     void remove_contribution(uint32_t file);
     entry_map::const_iterator first_named(substring name) const;
+    SP<symbol_listing> make_listing() const;
     void scan_entry_files(symbol_entry const& entry, std::vector<std::string> const& folder_names,
                           uint8_t wanted_type, uint8_t kind_filter, uint8_t letter_filter, substring syntax,
                           excluded_paths const& excluded, std::vector<symbol_location>* results);
@@ -118,4 +131,8 @@ private:
     uint64_t files_with_records = 0;
     uint64_t bytes = 0;
     std::atomic<bool> collating{false};
+    // Every write counts; the listing is current while it has the count.
+    uint64_t changes = 0;
+    SP<symbol_listing> listed;
+    uint64_t listed_changes = 0;
 };

@@ -3,10 +3,14 @@
 // name has and what kind of symbol it is.
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "catalogue/catalogue.h"
+#include "core/parallel_for.h"
 #include "core/path_functions.h"
 #include "core/string_buffer.h"
+#include "core/task_pool.h"
 #include "index/crawl_storage.h"
 #include "index/symbols/symbol_index.h"
 #include "ui/theme/symbol_kind.h"
@@ -120,6 +124,83 @@ void symbol_index::list_symbols(std::vector<project_symbol_row>* rows, syntax_na
         if (!syntax.empty()) row.syntaxes.push_back(syntax);
         rows->push_back(std::move(row));
     }
+}
+
+SP<symbol_listing> symbol_index::listing() {
+    std::lock_guard<std::mutex> held(guard);
+    if (!listed || listed_changes != changes) {
+        listed = make_listing();
+        listed_changes = changes;
+    }
+    return listed;
+}
+
+bool symbol_index::listing_current() {
+    std::lock_guard<std::mutex> held(guard);
+    return listed_changes == changes;
+}
+
+void symbol_index::refresh_listing() {
+    uint64_t made_at = 0;
+    {
+        std::lock_guard<std::mutex> held(guard);
+        if (listed && listed_changes == changes) return;
+        made_at = changes;
+    }
+    SP<symbol_listing> made = make_listing();
+    std::lock_guard<std::mutex> held(guard);
+    listed = std::move(made);
+    listed_changes = made_at;
+}
+
+// The walk of list_symbols, with syntax hashes for names; the names are
+// prepared on the task pool.
+SP<symbol_listing> symbol_index::make_listing() const {
+    SP<symbol_listing> made(new symbol_listing);
+    made->rows.reserve(entries.size());
+    std::vector<symbol_entry const*> named;  // the entry that gives each row its name
+    named.reserve(entries.size());
+    std::vector<uint32_t> hashes;
+    std::map<std::vector<uint32_t>, uint32_t> list_ids;
+    auto const close_row = [&] {
+        if (made->rows.empty()) return;
+        uint32_t& id = made->rows.back().syntaxes;
+        // Neighbours mostly share their syntaxes.
+        if (made->rows.size() >= 2 && made->syntax_lists[made->rows[made->rows.size() - 2].syntaxes] == hashes) {
+            id = made->rows[made->rows.size() - 2].syntaxes;
+            return;
+        }
+        auto const [found, added] = list_ids.emplace(hashes, uint32_t(made->syntax_lists.size()));
+        if (added) made->syntax_lists.push_back(hashes);
+        id = found->second;
+    };
+    for (auto const& [key, entry] : entries) {
+        if (entry->definitions == 0) continue;
+        if (!named.empty() && named.back()->name() == entry->name() && made->rows.back().kind == entry->kind) {
+            made->rows.back().letter = default_letter(entry->kind);
+            if (std::find(hashes.begin(), hashes.end(), entry->syntax_hash) == hashes.end())
+                hashes.push_back(entry->syntax_hash);
+            continue;
+        }
+        close_row();
+        hashes.assign(1, entry->syntax_hash);
+        made->rows.push_back({filter_entry(), 0, entry->kind, entry->letter});
+        named.push_back(entry);
+    }
+    close_row();
+    task_pool* const pool = global_task_pool();
+    if (!pool) {
+        for (std::size_t i = 0; i < named.size(); ++i)
+            made->rows[i].entry = make_filter_entry(named[i]->name(), &made->names, true);
+        return made;
+    }
+    std::vector<std::unique_ptr<memory_arena>> arenas;
+    for (uint64_t i = 0; i < pool->worker_count(); ++i) arenas.push_back(std::make_unique<memory_arena>(65536));
+    parallel_for<4096>(pool, std::size_t(0), named.size(), [&](std::size_t i) {
+        made->rows[i].entry = make_filter_entry(named[i]->name(), arenas[current_worker_index()].get(), true);
+    });
+    for (auto& arena : arenas) made->names.attach(std::move(*arena));
+    return made;
 }
 
 uint64_t symbol_index::count_definitions(substring name) {

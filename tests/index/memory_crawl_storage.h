@@ -2,6 +2,7 @@
 // A crawl storage in memory, counting its reads, for the index tests that
 // store records as a worker's reply holds them.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@ public:
     substring path() const override { return "memory"; }
     bool is_available() override { return true; }
     bool get(substring key, string_buffer* value) override {
+        if (before_get) before_get();
         ++reads;
         auto const found = values.find(key.str());
         if (found == values.end()) return false;
@@ -29,6 +31,8 @@ public:
 
     std::map<std::string, std::string> values;
     int reads = 0;
+    // Called at every read, on the reading thread.
+    std::function<void()> before_get;
 };
 
 }  // namespace index_test

@@ -1,9 +1,10 @@
-// A saved file's new symbol, from the save to the symbol index answering
-// for it, through the index controller: the folder's rescan (as its watch
-// would start it), the 1,000 ms delay, the incremental crawl with the built
-// program as the workers over the shipped C syntax, and the builder's
-// update. A project of 200 C files; the delay is the floor. No other program updates an index this
-// way, so there is no peer: the figures are the median, p95 and p99.
+// A saved file's new symbol, from the save to goto symbol in project
+// listing it, through the index controller: the folder's rescan (as its
+// watch would start it), the 1,000 ms delay, the incremental crawl with the
+// built program as the workers over the shipped C syntax, and the builder's
+// update and its listing. A project of 200 C files; the delay is the floor.
+// No other program updates an index this way, so there is no peer: the
+// figures are the median, p95 and p99.
 
 #include <benchmark/benchmark.h>
 
@@ -72,9 +73,13 @@ void save_to_visible(benchmark::State& state) {
     SP<index_controller> controller(new index_controller(std::move(parts)));
     auto folders = std::make_unique<index_catalogue_folders>(
         &file_system, std::vector<index_catalogue_folders::folder>{{root, {}, {}, {}, {}}}, controller.get());
+    // Listed where goto symbol in project opens from, once the builder has
+    // made the listing again after its job.
     auto defined = [&](std::string const& name) {
         SP<symbol_index> index = controller->symbol_index();
-        return index && index->count_definitions(substring(name)) == 1;
+        if (!index || !index->listing_current()) return false;
+        auto const [first, last] = index->listing()->rows_named(substring(name));
+        return first != last;
     };
     if (!run_main_until([&] { return !controller->current_crawler() && defined("f0_v0"); })) {
         state.SkipWithError("the first crawl did not finish");

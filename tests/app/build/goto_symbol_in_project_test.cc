@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,7 +136,11 @@ protected:
     void choose(std::u32string const& typed) {
         quick_panel_overlay* shown = panel();
         ASSERT_NE(shown, nullptr);
-        shown->list()->input()->current_view()->buffer->insert(0, typed, true, true);
+        // Typing replaces the text last chosen with, which starts selected.
+        TextBuffer* buffer = shown->list()->input()->current_view()->buffer.get();
+        SelectionRegion all(0, buffer->size());
+        if (!all.empty()) buffer->erase(all);
+        buffer->insert(0, typed, true, true);
         drain();
         input_event enter;
         enter.kind = input_event_kind::key;
@@ -182,6 +187,44 @@ TEST_F(goto_symbol_in_project_threads, the_index_and_unsaved_definitions_are_lis
     EXPECT_EQ(where(), "main.tern 3:3") << "the unsaved definition in the open document";
 }
 
+TEST_F(goto_symbol_in_project_threads, a_restored_window_reopens_the_panel_with_its_text_and_choice) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    quick_panel_overlay* shown = panel();
+    ASSERT_NE(shown, nullptr);
+    // "e" finds "Shape" and "helper": the second row is chosen.
+    shown->list()->input()->current_view()->buffer->insert(0, U"e", true, true);
+    drain();
+    filter_source* source = shown->list()->source();
+    ASSERT_EQ(source->row_count(), 2);
+    shown->list()->move_selection(true);
+    std::string const chosen = source->entry_display_text(source->entry_of_row(source->selected_row())).str();
+    input_event enter;
+    enter.kind = input_event_kind::key;
+    enter.data.key = {1, key_codes::enter, 0};
+    ASSERT_TRUE(shown->list()->pre_handle_input(enter));
+    for (int i = 0; i < 3; ++i) drain();
+
+    // As the session keeps it, and a window restored from it.
+    value session;
+    addon->save_state(&session);
+    *addon->symbol_panel_state() = filter_state();
+    addon->load_state(session);
+
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    shown = panel();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->list()->input()->current_view()->buffer->text_utf8(), "e");
+    source = shown->list()->source();
+    ASSERT_EQ(source->row_count(), 2);
+    ASSERT_GE(source->selected_row(), 0);
+    EXPECT_EQ(source->entry_display_text(source->entry_of_row(source->selected_row())).str(), chosen)
+        << "the row chosen with that text is selected again";
+}
+
 TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fills_when_it_ends) {
     make_project_window(true);
     ASSERT_TRUE(indexed());
@@ -193,6 +236,26 @@ TEST_F(goto_symbol_in_project_threads, during_a_collation_the_panel_waits_and_fi
     ASSERT_NE(panel(), nullptr) << "the panel opens at once";
     EXPECT_EQ(listed(), strings{});
     index->set_collating(false);
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
+    EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
+                                 "main [Tern Script]", "run [Tern Script]"}));
+}
+
+TEST_F(goto_symbol_in_project_threads, after_a_change_the_panel_waits_for_the_builders_listing) {
+    make_project_window(true);
+    ASSERT_TRUE(indexed());
+    SP<symbol_index> index = addon->symbol_index();
+    {
+        // As the builder's writes before it makes the listing again.
+        auto held = index->lock();
+        index->remove_file(std::numeric_limits<uint32_t>::max());
+    }
+    ASSERT_TRUE(window->run_command("goto_symbol_in_project", value(), nullptr));
+    drain();
+    ASSERT_NE(panel(), nullptr) << "the panel opens at once";
+    EXPECT_EQ(listed(), strings{});
+    EXPECT_FALSE(index->listing_current()) << "the main thread left the listing to the builder";
+    index->refresh_listing();
     ASSERT_TRUE(run_until(&px_main_work_queue(), [this] { return !listed().empty(); }));
     EXPECT_EQ(listed(), (strings{"Shape [Tern Script]", "helper [Tern Script]", "lib [Tern Script]",
                                  "main [Tern Script]", "run [Tern Script]"}));
@@ -234,9 +297,6 @@ TEST_F(goto_symbol_in_project_threads, with_indexing_off_only_the_open_documents
 }
 
 TEST(goto_definition_arguments, the_modifiers_of_the_choosing_event_become_flags) {
-    project_symbol_row row;
-    row.name = substring("helper");
-    row.kind = 3;
     struct case_ {
         int kind;  // of the event; -1 for none
         uint32_t modifiers;
@@ -265,7 +325,7 @@ TEST(goto_definition_arguments, the_modifiers_of_the_choosing_event_become_flags
                 event.data.character.code_point = c.modifiers;
             }
         }
-        value const args = goto_definition_arguments(row, c.kind >= 0 ? &event : nullptr);
+        value const args = goto_definition_arguments("helper", 3, c.kind >= 0 ? &event : nullptr);
         std::string text = "{";
         for (auto const& [key, v] : args.as_object()) {
             if (text.size() > 1) text += ",";

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <future>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "tests/index/words/word_fixture.h"
 
@@ -228,6 +231,41 @@ TEST(completion_ranking, a_call_only_in_a_sibling_file_is_offered_with_its_brack
         EXPECT_GT(ranking::score_of(ranked, c.offered), 0) << "missing " << c.offered;
         EXPECT_LT(ranking::score_of(ranked, c.not_offered), 0);
     }
+}
+
+TEST(completion_ranking_threads, the_main_threads_part_answers_while_a_ranking_holds_the_index) {
+    ranking r(typed_line);
+    r.sibling("sibling.c", call_line);
+    std::promise<void> reading;
+    std::promise<void> go_on;
+    std::shared_future<void> const gate = go_on.get_future().share();
+    bool first = true;
+    // The ranking's first read of a stored table stops until let go.
+    r.p.storage->before_get = [&] {
+        if (!first) return;
+        first = false;
+        reading.set_value();
+        gate.wait();
+    };
+    std::vector<ranked_completion> ranked;
+    std::thread ranker([&] { ranked = r.rank(trailing_symbols | trailing_open_bracket, true, "foo_b"); });
+    reading.get_future().wait();
+    // What the main thread asks, and the builder's writes, while the
+    // ranking is under way on its pool thread.
+    auto main_part = std::async(std::launch::async, [&] {
+        memory_arena arena;
+        std::size_t const chosen = r.p.index->choose_files("/p/current.c", c_hash, &arena).size();
+        auto held = r.p.index->keys_lock();
+        r.p.index->set_file_syntax_hash(0, c_hash);
+        return chosen;
+    });
+    // Only a guard against a hang: a waiting main part would never end.
+    bool const answered = main_part.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    go_on.set_value();
+    ranker.join();
+    EXPECT_TRUE(answered) << "the main thread waited for the ranking";
+    EXPECT_EQ(main_part.get(), 2u);
+    EXPECT_GT(ranking::score_of(ranked, "foo_bar("), 0) << "the ranking went on after the wait";
 }
 
 TEST(completion_ranking, more_files_after_the_same_context_rank_higher_and_a_second_occurrence_adds_nothing) {

@@ -1,0 +1,3 @@
+#include "tests/support/median_and_tail.h"
+
+int main(int argc, char** argv) { return run_benchmarks_interleaved(argc, argv); }
