@@ -59,7 +59,7 @@ TEST(changed_rows_after_load, a_load_redraws_everything_and_lays_nothing_out_unt
     // Once the view's layout pass laid the text out, the tracker reads it
     // again, and compares the next edit with it.
     v.view->layout_extents();
-    v.select({SelectionRegion(2, 2)});
+    v.select({SelectionRegion(5, 5)});
     EXPECT_FALSE(v.rows.band_to_redraw(*v.view));
     v.type_at(5, "y");
     EXPECT_TRUE(v.rows.band_to_redraw(*v.view)) << "and typing redraws a band again";

@@ -68,8 +68,8 @@ TEST(renderer_sharing, a_trial_width_renderer_stays_only_until_a_width_is_given)
     // Another width given than the one tried: the trial goes with its layout.
     v.view->layout_extents_for_width(150);
     v.view->set_layout_width(300);
-    EXPECT_EQ(storage.layout_count(), layouts);
     EXPECT_EQ(v.view->layout_extents().y, wide.y);
+    EXPECT_EQ(storage.layout_count(), layouts);
 }
 
 }  // namespace
