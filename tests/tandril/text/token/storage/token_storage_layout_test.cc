@@ -218,17 +218,18 @@ TEST_F(storage_layout, one_keystroke_in_a_million_lines_measures_only_the_block_
 TEST_F(storage_layout, runs_with_tabs_among_other_characters_lay_out_as_a_walk_reading_every_character) {
     // The walk skips reading a run's characters when the run is known to hold
     // no tab and no line break; these tabs sit inside longer runs.
-    static std::u32string const pieces[] = {U"x\ty", U"\t", U"ab\t\tcd", U"  \t", U"\n", U"w\t",
-                                            U"plain", U"\n", U"\tq", U"  ", U"sp ace"};
+    static std::u32string const texts[] = {U"x\ty",  U"\t", U"ab\t\tcd", U"  \t", U"\n",     U"w\t",
+                                           U"plain", U"\n", U"\tq",     U"  ",   U"sp ace"};
     std::vector<LexedToken> tokens;
-    for (int i = 0; i < 1500; ++i) tokens.push_back(token(pieces[i % std::size(pieces)]));
+    for (int i = 0; i < 1500; ++i) tokens.push_back(token(texts[i % std::size(texts)]));
     TokenStorage storage(syntax, tokens.data(), tokens.size());
     ASSERT_GT(storage.blocks().block_count, 1u);
     bool tab_among_others = false;
     for (TokenBlock const* b = storage.blocks().first; b; b = b->next)
         for (uint32_t i = 0; i < b->run_count; ++i) {
             u32substring const t = b->runs[i]->text();
-            tab_among_others |= std::count(t.begin, t.end, U'\t') > 0 && std::count(t.begin, t.end, U'\t') < t.length();
+            auto const tabs = std::count(t.begin, t.end, U'\t');
+            tab_among_others |= tabs > 0 && tabs < t.end - t.begin;
         }
     ASSERT_TRUE(tab_among_others) << "the storage split the tabs off";
     layout const layouts[] = {layout(40, FLT_MAX), layout(25, 130, true, 1, 0), layout(12.5, 60, false)};
