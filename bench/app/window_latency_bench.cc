@@ -4,7 +4,7 @@
 //     pixels (the mapped window), on a small C file and a 47 MB Python
 //     file; each program has a fresh HOME of its own for all its runs;
 //   - opening: process start to the window at rest with its text (the last
-//     damage of at least 100 x 100 pixels before a second without one), on
+//     damage of at least 100 x 100 pixels before three seconds without one), on
 //     the 47 MB file, against gvim and geany;
 //   - typing: an XTEST key to the damage it causes, in the full window
 //     with the file's folder open, 200 keys; the row of ours or gvim that
@@ -128,7 +128,7 @@ void starts(benchmark::internal::Benchmark* b) {
     with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 20);
 }
 
-// Each opening waits a second of quiet after the text.
+// Each opening waits three seconds of quiet after the text.
 void openings(benchmark::internal::Benchmark* b) {
     with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 10);
 }

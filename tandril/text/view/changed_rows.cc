@@ -201,6 +201,14 @@ std::optional<layout_band> changed_rows::compare(TextBufferView& view, state con
 }
 
 std::optional<layout_band> changed_rows::band_to_redraw(TextBufferView& view) {
+    // Nothing laid the text out yet (a load just put it in): reading the state
+    // would lay it out now, for a width the view may be about to leave. The
+    // whole view is redrawn, and the state is read next time.
+    if (view.buffer->storage().layout_count() == 0) {
+        last.reset();
+        pending.clear();
+        return std::nullopt;
+    }
     state now = read(view);
     std::optional<layout_band> band = last ? compare(view, *last, now) : std::nullopt;
     last = std::move(now);

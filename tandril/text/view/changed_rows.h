@@ -35,7 +35,9 @@ public:
     // From the buffer's edit listener.
     void add_changes(std::vector<text_change> const& changes);
     // After the buffer's listeners ran: the band to redraw, or none for the
-    // whole view. Remembers the view as it is now for the next answer.
+    // whole view. Remembers the view as it is now for the next answer; while
+    // nothing has laid the text out (after a load) it remembers nothing, and
+    // reads nothing of the view, so the next answer is the whole view too.
     std::optional<layout_band> band_to_redraw(TextBufferView& view);
 
     // What a comparison reads of one change, without its text.

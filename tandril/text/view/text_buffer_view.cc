@@ -35,7 +35,7 @@ TextBufferView::~TextBufferView() {
         buffer->remove_listeners(this);
         buffer->remove_view(this);
     }
-    renderer = nullptr;
+    release_renderer();
     if (settings_) settings_->clear_on_change(this);
 }
 

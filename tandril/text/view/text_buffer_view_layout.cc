@@ -6,9 +6,14 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/layout_token_renderer.h"
 
-void TextBufferView::release_renderer() { renderer = nullptr; }
+void TextBufferView::release_renderer() {
+    renderer = nullptr;
+    width_probe = nullptr;
+}
 
-void TextBufferView::acquire_renderer() {
+void TextBufferView::acquire_renderer() { acquire_renderer_preferring(nullptr); }
+
+void TextBufferView::acquire_renderer_preferring(SP<TokenRenderer> candidate) {
     float const diff = mini_diff_width();
     FoldData const* folds = view_selection->folds.get();
     for (TextBufferView* other : buffer->views()) {
@@ -19,6 +24,11 @@ void TextBufferView::acquire_renderer() {
             renderer = other->renderer;
             return;
         }
+    }
+    if (candidate && candidate->layout_width() == effective_layout_width() && candidate->folds() == folds &&
+        candidate->mini_diff_width() == diff) {
+        renderer = std::move(candidate);
+        return;
     }
     renderer = make_token_renderer(buffer->storage(), style, view_selection->folds, effective_layout_width(), diff);
 }
@@ -36,7 +46,10 @@ static bool wraps_to_offered_width(ViewStyle const& style) {
 void TextBufferView::set_layout_width(float width) {
     if (width == layout_width) return;
     layout_width = width;
-    if (wraps_to_offered_width(style)) rebuild_renderer();
+    if (!wraps_to_offered_width(style)) return;
+    SP<TokenRenderer> probe = std::move(width_probe);
+    release_renderer();
+    acquire_renderer_preferring(std::move(probe));
 }
 
 float TextBufferView::effective_layout_width(float width) const {
@@ -95,10 +108,12 @@ vec2 TextBufferView::layout_extents() const { return renderer ? renderer->conten
 
 vec2 TextBufferView::layout_extents_for_width(float width) const {
     if (!wraps_to_offered_width(style) || std::fabs(width - layout_width) < 1e-10) return layout_extents();
-    SP<TokenRenderer> measuring =
-        make_token_renderer(buffer->storage(), style, view_selection->folds, effective_layout_width(width),
-                            mini_diff_width());
-    return measuring->content_extents(style);
+    float const effective = effective_layout_width(width);
+    if (!width_probe || width_probe->layout_width() != effective) {
+        width_probe = make_token_renderer(buffer->storage(), style, view_selection->folds, effective,
+                                          mini_diff_width());
+    }
+    return width_probe->content_extents(style);
 }
 
 // Two character widths of room right of the widest line.

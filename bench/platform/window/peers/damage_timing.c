@@ -20,10 +20,12 @@
  *         times turns the wheel one notch down and waits for the next damage
  *         of at least 100 x 100 pixels (the scrolled text, not the cursor).
  *     damage_timing settled COUNT PROGRAM [ARGS...]
- *         COUNT times: starts the program and waits until a second passes
- *         without damage of at least 100 x 100 pixels (the cursor's is
+ *         COUNT times: starts the program and waits until three seconds
+ *         pass without damage of at least 100 x 100 pixels (the cursor's is
  *         smaller), then ends it; the time is that of the last such damage,
- *         when the window shows its text as it stays.
+ *         when the window shows its text as it stays. The wait is long so
+ *         that a program busy for more than a second before it shows the
+ *         text does not pass for one at rest.
  *     damage_timing pages COUNT PROGRAM [ARGS...]
  *         as keys, with Page Down instead of "a" and damage of at least
  *         100 x 100 pixels.
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
             int seen = wait_for_damage(display, damage, 100, 20000);
             double last = now_ms();
             while (seen == 0 && last - began < 20000) {
-                if (wait_for_damage(display, damage, 100, 1000) != 0) break;
+                if (wait_for_damage(display, damage, 100, 3000) != 0) break;
                 last = now_ms();
             }
             stop(pid);

@@ -144,11 +144,19 @@ private:
     // The keys that live on the buffer's settings move there; true when any
     // did.
     bool move_buffer_settings();
+    // The renderer to use: another view's equal one, else `candidate` when
+    // it fits, else a new one.
+    void acquire_renderer_preferring(SP<TokenRenderer> candidate);
 
     std::map<std::string, std::string> status;
     SP<settings> settings_;
     // Completed reads of the settings.
     uint64_t settings_reads = 0;
+    // The renderer that last answered layout_extents_for_width for another
+    // width than the view's: a scroll area asks for the width it is about to
+    // give, and the view then takes this one over instead of laying the whole
+    // text out again. Dropped with the renderer.
+    mutable SP<TokenRenderer> width_probe;
     listener_list<> activated_listeners;
     listener_list<> settings_listeners;
     listener_list<> folds_listeners;

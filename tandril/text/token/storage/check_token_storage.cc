@@ -39,13 +39,14 @@ run_counts recount_run(TokenRun const* r) {
     c.utf8_extra = static_cast<uint16_t>(utf8);
     c.utf16_extra = static_cast<uint8_t>(utf16);
     c.line_break = r->length == 1 && r->characters()[0] == U'\n';
+    c.has_tab = std::find(r->characters(), r->characters() + r->length, U'\t') != r->characters() + r->length;
     c.misspelled = static_cast<uint8_t>(__builtin_popcount(r->misspellings));
     return c;
 }
 
 bool same_counts(run_counts const& a, run_counts const& b) {
     return a.utf8_extra == b.utf8_extra && a.utf16_extra == b.utf16_extra && a.line_break == b.line_break &&
-           a.misspelled == b.misspelled;
+           a.has_tab == b.has_tab && a.misspelled == b.misspelled;
 }
 
 // Black height of a subtree; the first problem found goes to *problem.

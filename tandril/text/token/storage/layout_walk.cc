@@ -46,7 +46,8 @@ layout_params::layout_params(LayoutItem const& item)
       indent_wrapped_lines(item.indent_wrapped_lines),
       folds(nullptr),
       base_line_height(double(item.font->size) + item.padding_top + item.padding_bottom),
-      fold_marker_width(marker_width_for(item.font->size)) {
+      fold_marker_width(marker_width_for(item.font->size)),
+      line_break_width(item.font->cached_char_width(U'\n')) {
     // The item holds the folds as a plain counted object; anything else folds nothing.
     auto const* fold_data = dynamic_cast<FoldData const*>(item.folds.get());
     if (fold_data && !fold_data->folded.empty()) folds = &fold_data->folded;
@@ -186,7 +187,7 @@ void layout_walker::phantom(layout_run const& run) {
 
 void layout_walker::piece(layout_run const& run, u32substring text, double width, int64_t position) {
     if (text.empty()) return;
-    if (!has_tab_or_break(text)) {
+    if (run.no_tab_or_break || !has_tab_or_break(text)) {
         text_piece(run, text, width, position);
         return;
     }
@@ -267,7 +268,7 @@ void layout_walker::fold_marker(int64_t begin, int64_t end) {
 }
 
 void layout_walker::newline(layout_run const& run, int64_t position) {
-    double const width = font_.cached_char_width(U'\n');
+    double const width = params_.line_break_width;
     if (observer_) {
         if (!indent_done_) observer_->blank_row(y_);
         char32_t const* const at = run.text.begin + (position - position_);

@@ -35,6 +35,9 @@ struct layout_run {
     // The run's width in the layout's font, or negative when not known (the
     // walk then measures it).
     float width = -1;
+    // Known to hold neither a tab nor a line break, so that the walk need not
+    // read the characters to find out.
+    bool no_tab_or_break = false;
     // Phantoms: the object that tells their size, and their layout kind.
     PhantomObject* phantom = nullptr;
     uint8_t phantom_kind = 0;
@@ -61,6 +64,9 @@ struct layout_params {
     // Font line height plus both paddings.
     double base_line_height;
     double fold_marker_width;
+    // The font's width of a line break, looked up once rather than at every
+    // line.
+    double line_break_width;
 };
 
 // The state the first block of a text starts from.

@@ -10,11 +10,13 @@ float tab_advance(double x, double tab_width) {
 
 double leading_whitespace_width(u32substring text, double x, UnicodeFont& font, double tab_width) {
     double width = 0;
+    float space = -1;
     for (char32_t const* p = text.begin; p != text.end; ++p) {
         if (*p == U'\t') {
             width += tab_advance(x + width, tab_width);
         } else if (*p == U' ') {
-            width += font.cached_char_width(U' ');
+            if (space < 0) space = font.cached_char_width(U' ');
+            width += space;
         } else {
             break;
         }

@@ -39,7 +39,8 @@ struct run_counts {
     uint8_t utf16_extra = 0;   // UTF-16 units beyond one per character
     uint8_t line_break = 0;    // 1 for a line-break run
     uint8_t misspelled = 0;    // words marked in the misspelling mask
-    uint8_t unused[3] = {};
+    uint8_t has_tab = 0;       // 1 when a tab is among the characters
+    uint8_t unused[2] = {};
 };
 static_assert(sizeof(run_counts) == 8);
 

@@ -145,6 +145,7 @@ void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
         is_code_run(const_cast<TokenRun*>(run));
         out.flags = run->flags;
         out.width = widths ? widths->width(run) : run->width;
+        out.no_tab_or_break = !run->counts().line_break && !run->counts().has_tab;
     }
 }
 

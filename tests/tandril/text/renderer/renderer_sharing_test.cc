@@ -1,7 +1,7 @@
 // Views with equal layout parameters share one text_token_renderer and so
 // one layout of their storage; other folds or another wrap width make a new
-// one; the renderer asked for the extents at a trial width goes at once and
-// takes its layout with it.
+// one; the renderer asked for the extents at a trial width stays, with its
+// layout, only until the view is given a width.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(renderer_sharing, equal_views_share_one_renderer_and_one_layout) {
     EXPECT_EQ(storage.layout_count(), 2u);
 }
 
-TEST(renderer_sharing, a_trial_width_renderer_goes_at_once_with_its_layout) {
+TEST(renderer_sharing, a_trial_width_renderer_stays_only_until_a_width_is_given) {
     installed_renderer installed;
     drawing_view v("alpha beta gamma delta epsilon zeta eta theta iota kappa");
     v.view->get_settings()->set("word_wrap", value::make_bool(true));
@@ -59,6 +59,16 @@ TEST(renderer_sharing, a_trial_width_renderer_goes_at_once_with_its_layout) {
     unsigned long const layouts = storage.layout_count();
     vec2 const narrow = v.view->layout_extents_for_width(120);
     EXPECT_GT(narrow.y, wide.y) << "a narrower width wraps into more rows";
+    vec2 const narrower = v.view->layout_extents_for_width(100);
+    EXPECT_EQ(storage.layout_count(), layouts + 1) << "one trial renderer at a time";
+    // Given, the trial width's layout becomes the view's.
+    v.view->set_layout_width(100);
+    EXPECT_EQ(storage.layout_count(), layouts);
+    EXPECT_EQ(v.view->layout_extents().y, narrower.y);
+    // Another width given than the one tried: the trial goes with its layout.
+    v.view->layout_extents_for_width(150);
+    v.view->set_layout_width(300);
+    EXPECT_EQ(v.view->layout_extents().y, wide.y);
     EXPECT_EQ(storage.layout_count(), layouts);
 }
 

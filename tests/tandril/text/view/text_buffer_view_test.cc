@@ -444,6 +444,54 @@ TEST_F(view_fixture, extents_for_another_width_lay_out_wrapped_rows_for_it) {
     EXPECT_DOUBLE_EQ(view->layout_extents().x, length * advance);
 }
 
+// A scroll area asks for the extents at the width it is about to give; the
+// view then lays the text out once for that width, not twice.
+TEST_F(view_fixture, a_width_asked_about_and_then_given_is_laid_out_once) {
+    // Lines of 5 to 59 characters, each wrapped at 300 pixels.
+    std::string text;
+    std::vector<int> lengths;
+    for (int i = 0; i < 400; ++i) {
+        lengths.push_back(5 + (i * 37) % 55);
+        text += std::string(static_cast<size_t>(lengths.back()), 'w') + "\n";
+    }
+    type(text);
+    auto wrapped_height = [&](double width, double row) {
+        double const per_row = std::floor((width - advance) / advance);
+        double rows = 1;  // the empty last line
+        for (int n : lengths) rows += std::ceil(n / per_row);
+        return rows * row;
+    };
+    struct case_ {
+        char const* name;
+        double asked;
+        double given;
+        // A setting changed between the question and the new width.
+        bool padding_changed;
+        bool measured_again;
+    } const cases[] = {
+        {"the width asked about", 300, 300, false, false},
+        {"another width", 300, 420, false, true},
+        {"the style changed in between", 300, 300, true, true},
+    };
+    for (case_ const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SP<TextBufferView> view = make_view(true);
+        view->set_layout_width(1000);
+        TokenStorage const& storage = buffer->storage();
+        EXPECT_DOUBLE_EQ(view->layout_extents_for_width(static_cast<float>(c.asked)).y, wrapped_height(c.asked, line));
+        if (c.padding_changed) set_view(*view, "line_padding_top", value::make_int(3));
+        double const row = line + (c.padding_changed ? 3 : 0);
+        unsigned long const measured = storage.layout_recomputations();
+        view->set_layout_width(static_cast<float>(c.given));
+        EXPECT_DOUBLE_EQ(view->layout_extents().y, wrapped_height(c.given, row));
+        EXPECT_EQ(storage.layout_recomputations() != measured, c.measured_again);
+        EXPECT_EQ(storage.layout_count(), 1u) << "no second layout stays behind";
+        for (int64_t point : {int64_t(0), int64_t(1000), buffer->size()})
+            EXPECT_EQ(view->layout_to_text(view->text_to_layout(point)), point);
+        view = nullptr;
+    }
+}
+
 TEST_F(view_fixture, draw_records_its_request) {
     type("text");
     SP<TextBufferView> view = make_view();

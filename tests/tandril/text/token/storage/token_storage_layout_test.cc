@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <random>
@@ -211,6 +212,37 @@ TEST_F(storage_layout, one_keystroke_in_a_million_lines_measures_only_the_block_
         EXPECT_EQ(extent.width, k.widest);
         layout_point const typed_at = storage.text_to_point(index, 3 * k.line + k.column + 1);
         EXPECT_EQ(typed_at.y, 10.0 * k.line);
+    }
+}
+
+TEST_F(storage_layout, runs_with_tabs_among_other_characters_lay_out_as_a_walk_reading_every_character) {
+    // The walk skips reading a run's characters when the run is known to hold
+    // no tab and no line break; these tabs sit inside longer runs.
+    static std::u32string const texts[] = {U"x\ty",  U"\t", U"ab\t\tcd", U"  \t", U"\n",     U"w\t",
+                                           U"plain", U"\n", U"\tq",     U"  ",   U"sp ace"};
+    std::vector<LexedToken> tokens;
+    for (int i = 0; i < 1500; ++i) tokens.push_back(token(texts[i % std::size(texts)]));
+    TokenStorage storage(syntax, tokens.data(), tokens.size());
+    ASSERT_GT(storage.blocks().block_count, 1u);
+    bool tab_among_others = false;
+    for (TokenBlock const* b = storage.blocks().first; b; b = b->next)
+        for (uint32_t i = 0; i < b->run_count; ++i) {
+            u32substring const t = b->runs[i]->text();
+            auto const tabs = std::count(t.begin, t.end, U'\t');
+            tab_among_others |= tabs > 0 && tabs < t.end - t.begin;
+        }
+    ASSERT_TRUE(tab_among_others) << "the storage split the tabs off";
+    layout const layouts[] = {layout(40, FLT_MAX), layout(25, 130, true, 1, 0), layout(12.5, 60, false)};
+    for (layout const& l : layouts) {
+        uint32_t const index = *storage.insert_item(l.item).index;
+        EXPECT_EQ(check_records(storage, index, l.item), "") << "tab " << l.item.tab_width;
+        for (int64_t p = 0; p < storage.size(); p += 7) {
+            layout_point const at = storage.text_to_point(index, p);
+            EXPECT_EQ(storage.point_to_text(index, at, hit_test::any_row),
+                      layout_tracking::hit_test_everything(storage, l.item, at, hit_test::any_row))
+                << "position " << p;
+        }
+        storage.erase_item(index);
     }
 }
 
