@@ -322,9 +322,13 @@ TEST_F(corvane_text_editing, what_typing_redraws_equals_a_paint_of_the_whole_win
     // A caret that never blinks, so that two shots can agree.
     std::ofstream(user_package() + "/Preferences.corvane-settings") << R"({"caret_style": "solid"})";
     std::string text = "#include <stdio.h>\n\n";
+    // Lines wider than the view between the functions: a sideways scroll
+    // uncovers text, not only the background.
+    std::string wide = "//";
+    for (int i = 0; i < 40; ++i) wide += " wide" + std::to_string(i);
     for (int i = 0; i < 12; ++i)
         text += "static int twice_" + std::to_string(i) + "(int x) {\n    return 2 * x + " + std::to_string(i) +
-                ";\n}\n\n";
+                ";\n}\n" + wide + "\n";
     std::string const file = write("typed.c", text);
     start(file);
     screenshot const first = capture_until([](screenshot const& shot) { return rows_mostly(shot, 0) == 0; });
@@ -348,6 +352,13 @@ TEST_F(corvane_text_editing, what_typing_redraws_equals_a_paint_of_the_whole_win
         {"off the brace", {"key", "--delay", "30", "Left", "Left"}},
         {"a comment that runs on", {"key", "--delay", "30", "Home", "type", "--delay", "30", "/* "}},
         {"undoing it", {"key", "--delay", "30", "ctrl+z", "ctrl+z"}},
+        // Past the right edge every key scrolls sideways; then back, and
+        // down and up the file.
+        {"typing past the right edge", {"key", "--delay", "30", "End", "type", "--delay", "20", std::string(130, 'w')}},
+        {"deleting back from the right edge", {"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace"}},
+        {"back to the line's start", {"key", "--delay", "30", "Home", "Home"}},
+        {"to the end of the file", {"key", "--delay", "30", "ctrl+End"}},
+        {"back to its start", {"key", "--delay", "30", "ctrl+Home"}},
     };
     screenshot before = first;
     for (step const& s : steps) {
