@@ -5,19 +5,21 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "tests/app/display/screen_image.h"
 #include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/oracle.h"
 
 namespace test_support {
 
-// Distinct colours of the active window between a third of its height and
-// just above the middle (where a loading bar may go), in the columns from
-// `left` to `right`, given as fractions of the width; 0 without a picture.
+// Distinct colours of the active window from below its menu and tabs
+// (120 px down) to just above the middle, where a loading bar may go, in
+// the columns from `left` to `right`, given as fractions of the width; 0
+// without a picture.
 inline size_t colours_in_band(display_rig& rig, desktop_actions& desktop, std::string const& folder, double left,
                               double right) {
     std::string id;
@@ -25,11 +27,18 @@ inline size_t colours_in_band(display_rig& rig, desktop_actions& desktop, std::s
     while (!id.empty() && id.back() == '\n') id.pop_back();
     std::string const ppm = folder + "/window.ppm";
     if (rig.run({"import", "-window", id, "-depth", "8", "ppm:" + ppm}) != 0) return 0;
-    image const shot = read_ppm(ppm);
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    if (magic != "P6" || depth != 255 || width <= 0 || height <= 0) return 0;
+    std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
+    if (!in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()))) return 0;
     std::set<unsigned> seen;
-    for (int y = shot.height / 3; y < shot.height / 2 - 8; ++y) {
-        for (int x = int(shot.width * left); x < int(shot.width * right); ++x) {
-            unsigned char const* p = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+    for (int y = 120; y < height / 2 - 8; ++y) {
+        for (int x = int(width * left); x < int(width * right); ++x) {
+            unsigned char const* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
             seen.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
         }
     }
