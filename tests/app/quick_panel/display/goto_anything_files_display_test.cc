@@ -74,9 +74,10 @@ protected:
         }
         // Its text drawn, so what is typed next is taken: the right half of
         // the window, beside the side bar's names, where the minimap is.
-        if (shown == title(relative) && !test_support::find_program("import").empty())
+        if (shown == title(relative) && !test_support::find_program("import").empty()) {
             EXPECT_TRUE(test_support::wait_for_drawn_text(rig, desktop, folder.path(), 0.5, 1, start_timeout_ms))
                 << "the text of " << relative << " was never drawn";
+        }
         return shown;
     }
     // Once the title has caught up with the save.
