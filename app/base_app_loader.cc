@@ -117,6 +117,11 @@ public:
             case input_resource::scroll_bar_mousemap: parse_pointer_bindings(&loader->scroll_bar, combined); break;
             case input_resource::main_menu: loader->menu_tree.set_main_menu(combined); break;
         }
+        if (!reload && --loader->first_loads_left == 0 && loader->first_loads_done) {
+            function<void()> done = std::move(loader->first_loads_done);
+            loader->first_loads_done = {};
+            done();
+        }
     }
 
 private:
@@ -215,7 +220,9 @@ void base_app_loader::load_global_settings(settings const& preferences) {
     windows.extra_flags = opengl ? windows.extra_flags | px_window_opengl : windows.extra_flags & ~px_window_opengl;
 }
 
-void base_app_loader::load_bindings_and_menus() {
+void base_app_loader::load_bindings_and_menus(function<void()> first_loaded) {
+    first_loads_done = std::move(first_loaded);
+    first_loads_left = int(std::size(input_resource_files));
     for (input_resource_file const& file : input_resource_files)
         load_value_async(file.name, file.merge, resources, new load_callback(self, file.kind, false));
     watch_input_resources();

@@ -57,8 +57,10 @@ public:
     // "Default.corvane-mousemap", "Scroll Bar.corvane-mousemap" and
     // "Main.corvane-menu" (merged by id), and reads them again when they
     // change. Parse errors are logged and shown; a reload that reports any
-    // keeps the bindings there were.
-    void load_bindings_and_menus();
+    // keeps the bindings there were. `first_loaded` runs once every file's
+    // first load is in: a window shown before then would lose the keys its
+    // user presses meanwhile.
+    void load_bindings_and_menus(function<void()> first_loaded = {});
     // The menus of colour schemes, dictionaries, macros and build systems,
     // in one update of the menus; built again after each batch of changes
     // to such files.
@@ -129,6 +131,8 @@ private:
     // Cleared when the loader goes, so that loads still running find it gone.
     std::shared_ptr<base_app_loader*> self;
     bool watching = false;
+    int first_loads_left = 0;
+    function<void()> first_loads_done;
     bool watching_resource_menus = false;
     SP<loaded_theme> installed_theme;
     SP<loaded_theme> loading_theme;

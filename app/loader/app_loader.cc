@@ -90,7 +90,9 @@ void app_loader::packages_mounted() {
         create_notification_manager([](std::string const& text) { px_message_box(nullptr, text.c_str()); });
     settings_files_ = std::make_unique<settings_loader>(catalogue.packages(), notices);
     preferences_ = settings_files_->load("Preferences.corvane-settings");
-    base_loader.load_bindings_and_menus();
+    // The first window waits for its key bindings too.
+    ++pending_loads;
+    base_loader.load_bindings_and_menus([this] { release_load(); });
     base_loader.create_text_services(settings_files_.get(), base_loader.menus());
     base_loader.build_resource_menus();
     base_loader.load_global_settings(*preferences_);

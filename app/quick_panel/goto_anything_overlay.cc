@@ -510,6 +510,10 @@ void goto_anything_overlay::select(bool extend, bool replace, bool clear_to_righ
 void goto_anything_overlay::cancel() {
     flush();
     SP<goto_anything_overlay> keep(this);
+    // A line typed while its file loads is moved to once it has: Escape
+    // takes that move back too.
+    for (sheet* s : {starting_sheet_.get(), location_target_.get()})
+        if (auto* text = dynamic_cast<text_sheet*>(s)) text->drop_pending_go_to();
     TextBufferView* view = text_view(starting_sheet_.get());
     if (view && !(view->selection() == starting_selection_)) {
         edit_scope edit(*view, substring(""));

@@ -74,6 +74,24 @@ TEST(base_app_loader_bindings_threads, the_default_files_load_into_the_tables_an
     EXPECT_EQ(f.menus_shown[0], 8u);
 }
 
+// Start-up shows the first window from this call: every table must be in by
+// then, and a later reload must not call it again.
+TEST(base_app_loader_bindings_threads, the_first_loads_are_told_once_with_every_table_in) {
+    loader_fixture f;
+    int told = 0;
+    f.loader.load_bindings_and_menus([&] {
+        ++told;
+        EXPECT_NE(f.loader.key_bindings()->find_binding_for_command("toggle_side_bar"), nullptr);
+        EXPECT_FALSE(f.loader.mouse_bindings()->bindings.empty());
+        EXPECT_FALSE(f.loader.scroll_bar_bindings()->bindings.empty());
+        EXPECT_EQ(f.menus_shown.size(), 1u);
+    });
+    EXPECT_EQ(told, 1);
+    f.packages.save("Packages/User/Default.corvane-keymap", R"([{"keys": ["ctrl+n"], "command": "mine"}])");
+    EXPECT_EQ(f.loader.key_bindings()->bindings().back().command, "mine");
+    EXPECT_EQ(told, 1);
+}
+
 TEST(base_app_loader_bindings_threads, a_broken_save_keeps_the_old_bindings_and_shows_the_error_once) {
     loader_fixture f;
     test_support::log_lines logs;

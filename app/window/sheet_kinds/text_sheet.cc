@@ -475,14 +475,20 @@ void text_sheet::from_session(value const& entry, sheet_session_reader const& re
 void text_sheet::go_to(int64_t row, int64_t column, bool animate, bool record) {
     TextBuffer* b = buffer();
     if (!b) return;
+    // Only the newest move is made: one asked earlier and still waiting
+    // must not land after it, nor after a cancel.
+    uint64_t const ticket = ++go_to_ticket_;
     if (b->is_loading()) {
-        b->add_load_listener(this, [this, row, column, record] { move_caret_to(row, column, false, record); });
+        b->add_load_listener(this, [this, ticket, row, column, record] {
+            if (go_to_ticket_ == ticket) move_caret_to(row, column, false, record);
+        });
         return;
     }
     if (view()->viewport_size.x == 0 && view()->viewport_size.y == 0) {
         px_run_on_main_thread(
-            [sheet = weak_ref<text_sheet>(this), row, column, animate, record] {
-                if (SP<text_sheet> alive = sheet.resolve()) alive->move_caret_to(row, column, animate, record);
+            [sheet = weak_ref<text_sheet>(this), ticket, row, column, animate, record] {
+                SP<text_sheet> alive = sheet.resolve();
+                if (alive && alive->go_to_ticket_ == ticket) alive->move_caret_to(row, column, animate, record);
             },
             0);
         return;
@@ -490,8 +496,8 @@ void text_sheet::go_to(int64_t row, int64_t column, bool animate, bool record) {
     if (change_listener_ && change_listener_->has_pending()) {
         // Once, at the reload the focused window makes of the held change.
         auto done = std::make_shared<bool>(false);
-        b->add_reload_listener(this, [this, done, row, column, animate, record] {
-            if (std::exchange(*done, true)) return;
+        b->add_reload_listener(this, [this, done, ticket, row, column, animate, record] {
+            if (std::exchange(*done, true) || go_to_ticket_ != ticket) return;
             move_caret_to(row, column, animate, record);
         });
         return;

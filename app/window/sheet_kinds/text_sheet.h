@@ -72,6 +72,8 @@ public:
     // made when the caret was there already; without, the point is the
     // view's jump target.
     void go_to(int64_t row, int64_t column, bool animate, bool record);
+    // A move go_to left waiting is not made; a later go_to works as ever.
+    void drop_pending_go_to() { ++go_to_ticket_; }
     // Kind 1 the buffer's indexed definitions, kind 2 its references,
     // worked out again after each status refresh; other kinds none.
     std::vector<symbol_region> const& symbols(int kind);
@@ -147,6 +149,8 @@ private:
     packed_color colors[3] = {{0xffffffff}, {0xff000000}, {0}};
     bool promote_on_modify = true;
     bool symbols_stale = true;
+    // Which go_to is the newest; a waiting move holds the one it was.
+    uint64_t go_to_ticket_ = 0;
     std::vector<symbol_region> symbol_lists[2];
     bool symbols_filled[2] = {false, false};
     std::vector<function<void()>> on_close;

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "core/read_file.h"
-#include "core/sanitizers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
@@ -268,19 +267,24 @@ TEST_F(corvane_text_sessions, after_a_kill_the_auto_save_brings_the_text_back) {
 }
 
 TEST_F(corvane_text_sessions, kills_during_auto_saves_never_leave_an_unreadable_session) {
-#ifdef CORVANE_ADDRESS_SANITIZER
-    // Alone it passes there; beside other display tests, from the second
-    // start on the window shows one untitled sheet, not the restored file.
-    GTEST_SKIP() << "under the address sanitizer and load the restored file is replaced by an untitled sheet: not "
-                    "yet understood";
-#endif
     std::string const file = write("f.txt", std::string(200000, 'a') + "\n");
     std::mt19937 random(85);
     std::string const auto_saved = state_file("Auto Save Session.corvane_session");
     for (int round = 0; round < 20; ++round) {
         // The restored session reopens the file; each new unsaved change
-        // asks for a save within half a second, and the kill lands anywhere.
-        round == 0 ? start({file}) : start();
+        // asks for a save within half a second, and the kill lands anywhere,
+        // also before the first save is written: then the next start has
+        // no session to restore and is given the file again.
+        bool const restoring = exists(auto_saved);
+        restoring ? start() : start({file});
+        if (restoring) {
+            std::string title = desktop.active_title();
+            for (int waited = 0; title.find("f.txt") == std::string::npos && waited < start_timeout_ms; waited += 50) {
+                usleep(50000);
+                title = desktop.active_title();
+            }
+            EXPECT_NE(title.find("f.txt"), std::string::npos) << round << " " << title;
+        }
         type("x");
         key("ctrl+s");
         type("y");

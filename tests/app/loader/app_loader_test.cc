@@ -91,6 +91,7 @@ TEST(app_loader_threads, loads_packages_sessions_and_preferences_then_says_so_on
     package_tree tree;
     catalogue_watch_enabled = false;
     tree.write("shipped/Default/Preferences.corvane-settings", R"({"tab_size": 4, "font_size": 10})");
+    tree.write("shipped/Default/Default.corvane-keymap", R"([{"keys": ["ctrl+p"], "command": "show_overlay"}])");
     tree.write("data/Packages/User/Preferences.corvane-settings", R"({"tab_size": 2})");
     tree.write("data/Local/Session.corvane_session", R"({"last_window_id": 7})");
     tree.write("data/Local/Auto Save Session.corvane_session", "{broken");
@@ -110,6 +111,9 @@ TEST(app_loader_threads, loads_packages_sessions_and_preferences_then_says_so_on
         EXPECT_NE(l->preferences(), nullptr);
         // The session's layer stands apart from the preferences.
         EXPECT_EQ(l->session_settings()->get("tab_size"), nullptr);
+        // The first window is shown from here: a key pressed as it appears
+        // must find its binding.
+        EXPECT_NE(l->base()->key_bindings()->find_binding_for_command("show_overlay"), nullptr);
     };
     ASSERT_TRUE(loader->start());
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&loaded] { return loaded > 0; }));

@@ -96,6 +96,44 @@ TEST_F(goto_anything_overlay_threads, escape_puts_the_starting_selection_back) {
     EXPECT_EQ(overlay->location(), nullptr);
 }
 
+// A line typed while the file still loads is moved to once it has loaded:
+// after Return, and never after Escape.
+TEST_F(goto_anything_overlay_threads, a_line_typed_during_the_load_lands_after_return_and_never_after_escape) {
+    std::string lines;
+    for (int i = 1; i <= 200; ++i) lines += std::to_string(i) + "\n";
+    struct {
+        bool escape;
+        int64_t row;
+    } const cases[] = {{false, 49}, {true, 0}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.escape ? "escape" : "return");
+        std::string const name = c.escape ? "escape.txt" : "return.txt";
+        auto* loading = dynamic_cast<text_sheet*>(window->open_file(write(name, lines), -1, 0));
+        ASSERT_NE(loading, nullptr);
+        ASSERT_TRUE(loading->is_loading());
+        ASSERT_TRUE(window->show_overlay("goto", test_support::json(R"({"overlay": "goto", "text": ":"})")));
+        TextBuffer& input = *overlay->input()->current_view()->buffer;
+        for (char32_t const digit : {U'5', U'0'}) {
+            input.insert(input.size(), std::u32string(1, digit), true, true);
+            overlay->update();
+        }
+        ASSERT_TRUE(loading->is_loading()) << "the case needs the keys before the load";
+        if (c.escape) {
+            ASSERT_TRUE(window->pane(0)->run_command(substring("hide_overlay"), value(), nullptr));
+        } else {
+            input_event enter;
+            enter.kind = input_event_kind::key;
+            enter.data.key.pressed = 1;
+            enter.data.key.key = key_codes::enter;
+            EXPECT_TRUE(overlay->pre_handle_input(enter));
+        }
+        EXPECT_FALSE(shown());
+        ASSERT_TRUE(run_until(&px_main_work_queue(), [loading] { return !loading->is_loading(); }));
+        drain();
+        EXPECT_EQ(loading->buffer()->row_col(loading->view()->selection().begin()->b).row, c.row);
+    }
+}
+
 class goto_location_list_threads : public overlay_testing::overlay_window_fixture {
 protected:
     void SetUp() override {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/app/quick_panel/display/drawn_text.h"
 #include "tests/support/editor_program_test.h"
 
 namespace {
@@ -70,6 +71,12 @@ protected:
         for (int tries = 0; tries < start_timeout_ms / 3000 && shown != title(relative); ++tries) {
             if (!desktop.xdotool({"key", "Return"})) return "xdotool failed";
             shown = desktop.wait_for_active_title(title(relative), 3000);
+        }
+        // Its text drawn, so what is typed next is taken: the right half of
+        // the window, beside the side bar's names, where the minimap is.
+        if (shown == title(relative) && !test_support::find_program("import").empty()) {
+            EXPECT_TRUE(test_support::wait_for_drawn_text(rig, desktop, folder.path(), 0.5, 1, start_timeout_ms))
+                << "the text of " << relative << " was never drawn";
         }
         return shown;
     }

@@ -83,6 +83,35 @@ TEST_F(text_sheet_go_to_threads, a_view_without_a_size_moves_on_a_later_turn) {
     drain();
 }
 
+// A move left waiting (for the load, or for a size) gives way to a newer
+// one and to a drop: an Escape after a line typed during the load must not
+// see the caret land there afterwards.
+TEST_F(text_sheet_go_to_threads, only_the_newest_waiting_move_is_made_and_a_dropped_one_never) {
+    SP<text_sheet> s = make_sheet();
+    s->load_file(write("f.txt", lines), 0);
+    ASSERT_TRUE(s->is_loading());
+    give_size(*s);
+    s->go_to(2, 4, false, false);
+    s->drop_pending_go_to();
+    ASSERT_TRUE(loaded(*s));
+    drain();
+    EXPECT_EQ(selection(*s)[0], SelectionRegion(0, 0)) << "dropped during the load";
+
+    SP<text_sheet> t = opened(write("g.txt", lines));
+    t->go_to(1, 2, false, false);
+    give_size(*t);
+    t->go_to(2, 2, false, false);
+    EXPECT_EQ(selection(*t)[0], SelectionRegion(16, 16));
+    drain();
+    EXPECT_EQ(selection(*t)[0], SelectionRegion(16, 16)) << "the older move waiting for a size came after";
+
+    t->view()->viewport_size = {0, 0};
+    t->go_to(1, 2, false, false);
+    t->drop_pending_go_to();
+    drain();
+    EXPECT_EQ(selection(*t)[0], SelectionRegion(16, 16)) << "dropped while waiting for a size";
+}
+
 class text_sheet_symbols_threads : public text_sheet_test::text_sheet_fixture {
 protected:
     text_sheet_symbols_threads() {
