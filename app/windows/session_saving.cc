@@ -8,6 +8,7 @@
 
 #include "app/session/session_files.h"
 #include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_session.h"
 #include "app/windows/application_window_list.h"
 #include "core/clock.h"
@@ -15,6 +16,7 @@
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/window.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 
 namespace {
 
@@ -42,6 +44,18 @@ void read_history(value const& session, char const* key, history_list& history) 
     history.from_value(*v);
 }
 
+// The most bytes the windows' unsaved texts can take in a session (every
+// text counted, at its largest JSON form): when that fits, a session that
+// snapshots its texts keeps every one, as a session built at once does.
+int64_t largest_contents(std::vector<edit_window*> const& windows) {
+    int64_t total = 0;
+    for (edit_window* w : windows)
+        for (SP<sheet> const& s : w->sheets())
+            if (auto* text = dynamic_cast<text_sheet*>(s.get()); text && text->buffer())
+                total += text_sheet::largest_session_text(text->buffer()->size());
+    return total;
+}
+
 bool file_exists(std::string const& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -56,6 +70,8 @@ bool holds_windows(value const& v) {
 }  // namespace
 
 value application_window_list::build_session(int mode, std::vector<deferred_contents>* deferred) {
+    // Near the limit the texts are measured here, so that the same ones fit.
+    if (deferred && largest_contents(windows()) > session_contents_limit) deferred = nullptr;
     value_map session;
     value_array windows;
     int64_t budget = session_contents_limit;

@@ -50,10 +50,6 @@ int64_t json_text_size(std::string const& text) {
     return size;
 }
 
-// The most bytes a text of `characters` can take as a JSON string: six for
-// a control character, at most four for any other.
-int64_t json_text_bound(int64_t characters) { return 2 + 6 * characters; }
-
 constexpr char binary_syntax_path[] = "Packages/Binary/Binary.corvane-syntax";
 
 
@@ -390,10 +386,10 @@ bool text_sheet::to_session(value* entry, sheet_session_writer& writer) {
     std::optional<std::string> kept;
     std::optional<text_snapshot> snapshot;
     if (may_store_text && new_buffer && (modified_state() != 0 || b->is_scratch())) {
-        if (writer.defer_contents && !b->is_loading() && json_text_bound(b->size()) <= writer.contents_budget) {
+        if (writer.defer_contents && !b->is_loading() && largest_session_text(b->size()) <= writer.contents_budget) {
             // Taken in a moment however long the text; encoded elsewhere.
             snapshot.emplace(b->storage());
-            writer.contents_budget -= json_text_bound(b->size());
+            writer.contents_budget -= largest_session_text(b->size());
         } else {
             if (!b->is_loading()) {
                 kept = b->text_utf8();
