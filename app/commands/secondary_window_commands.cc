@@ -8,6 +8,7 @@
 #include "app/secondary_windows/document_window.h"
 #include "app/secondary_windows/progress_window.h"
 #include "app/windows/application_window_list.h"
+#include "platform/native_window.h"
 #include "ui/commands/bound_command.h"
 
 namespace {
@@ -22,6 +23,8 @@ window* active_native_window(application_window_list& windows) {
 void show_progress(application_window_list& windows) {
     if (window* open = windows.secondary_windows().find_window_showing("progress_window")) {
         open->show(true);
+        // Showing a shown window leaves it where it is; it comes to the front.
+        px_window_present(open->native_window());
         return;
     }
     window_services const& services = windows.services();

@@ -49,7 +49,9 @@ window* show_about_window(window* parent, window_factory* factory, theme* t, sec
     double const width = to_device_pixels(325);
     double const height =
         content->size_constraints(width, std::numeric_limits<double>::infinity()).preferred.y + to_device_pixels(16);
-    window* native = factory->create_window(parent, "Corvane Text", about_window_flags, root.get(), width, height);
+    // The platform puts the application's name after a title: an empty one
+    // leaves just "Corvane Text".
+    window* native = factory->create_window(parent, "", about_window_flags, root.get(), width, height);
     if (!native) return nullptr;
     list->add_secondary_window(native);
     native->show(true);

@@ -60,12 +60,14 @@ session_write_outcome write_session_file(std::string const& path, value const& s
 struct session_writer::job {
     std::string path;
     value session;
+    std::vector<deferred_contents> texts;
     session_write_continuation done;
     int64_t t0 = 0;
     int64_t t1 = 0;
     std::atomic<bool> finished{false};
 
     void work() {
+        fill_deferred_contents(&session, std::move(texts));
         session_write_outcome const outcome = write_session_file(path, session, t0, t1);
         session = value();
         if (done) {
@@ -83,12 +85,13 @@ void* session_writer::run(void* argument) {
     return nullptr;
 }
 
-void session_writer::start(std::string path, value session, session_write_continuation done, int64_t t0,
-                           int64_t t1) {
+void session_writer::start(std::string path, value session, session_write_continuation done, int64_t t0, int64_t t1,
+                           std::vector<deferred_contents> texts) {
     join();
     auto* j = new job;
     j->path = std::move(path);
     j->session = std::move(session);
+    j->texts = std::move(texts);
     j->done = std::move(done);
     j->t0 = t0;
     j->t1 = t1;

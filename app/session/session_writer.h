@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/session/deferred_contents.h"
 #include "core/function.h"
 #include "core/thread.h"
 #include "core/value.h"
@@ -31,9 +33,11 @@ public:
     session_writer(session_writer const&) = delete;
     session_writer& operator=(session_writer const&) = delete;
 
-    // Joins the running write, then starts this one. Without a thread the
-    // write runs here, so a session is never dropped.
-    void start(std::string path, value session, session_write_continuation done, int64_t t0, int64_t t1);
+    // Joins the running write, then starts this one, which first puts the
+    // texts into the session. Without a thread the write runs here, so a
+    // session is never dropped.
+    void start(std::string path, value session, session_write_continuation done, int64_t t0, int64_t t1,
+               std::vector<deferred_contents> texts = {});
     // Waits for the running write, if any.
     void join();
     // A write is still running (it may have just finished).

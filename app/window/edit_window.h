@@ -31,6 +31,7 @@
 #include "vcs/git_repo_registry.h"
 
 class TextServices;
+struct deferred_text;
 class async_file_system;
 class file_watcher;
 class filter_window_opener;
@@ -318,8 +319,10 @@ public:
     // its open files, 1: with them, 2: with their unsaved text too
     // The kept texts take at most *contents_budget bytes (less afterwards);
     // sheets whose unsaved text did not fit are asked about when the
-    // window closes in mode 2.
-    void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr);
+    // window closes in mode 2. With `deferred`, texts that surely fit are
+    // snapshotted there instead of written into the state.
+    void save_session(value_map* state, int mode, int64_t* contents_budget = nullptr,
+                      std::vector<deferred_text>* deferred = nullptr);
     void load_session(value const& state);
     // The state a new window starts from (mode 0, without its layout,
     // settings and build system) as "new_window_settings" in the layer,

@@ -4,6 +4,7 @@
 // what the session cannot keep.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "app/window/edit_window.h"
@@ -93,7 +94,8 @@ void replace_own_values(value const& state, char const* key, settings& layer) {
 
 }  // namespace
 
-void edit_window::save_session(value_map* state, int mode, int64_t* contents_budget) {
+void edit_window::save_session(value_map* state, int mode, int64_t* contents_budget,
+                               std::vector<deferred_text>* deferred) {
     value_map& out = *state;
     if (mode != 0 || bool_setting(*preferences_, "remember_layout", false)) out["layout"] = saved_layout().to_value();
     write_flags(normal_flags_, &out);
@@ -106,8 +108,10 @@ void edit_window::save_session(value_map* state, int mode, int64_t* contents_bud
         writer.base_folder = base;
         writer.with_contents = mode == 2;
         if (contents_budget) writer.contents_budget = *contents_budget;
+        writer.defer_contents = deferred != nullptr;
         write_sheet_groups(*sheets_, writer, state);
         if (contents_budget) *contents_budget = writer.contents_budget;
+        if (deferred) std::move(writer.deferred.begin(), writer.deferred.end(), std::back_inserter(*deferred));
         for (SP<sheet> const& s : sheets_->all_sheets()) {
             if (std::find(writer.left_out.begin(), writer.left_out.end(), s.get()) != writer.left_out.end())
                 left_out_of_session_.push_back(s);

@@ -91,10 +91,13 @@ public:
 
     // --- the session (session_saving.cc): mode 0 the windows without
     // their open files, 1 with them, 2 with their unsaved text too
-    value build_session(int mode);
+    // With `deferred`, the unsaved texts that surely fit are only
+    // snapshotted there, for fill_deferred_contents to put in later.
+    value build_session(int mode, std::vector<deferred_contents>* deferred = nullptr);
     // Builds the value here and writes it on the writer thread, into the
     // state folder's file of that name; `done` hears the outcome there.
-    void save_session(char const* file_name, int mode, session_write_continuation done);
+    // `deferring` leaves the texts that surely fit to the writer thread.
+    void save_session(char const* file_name, int mode, session_write_continuation done, bool deferring = false);
     // At start: the auto-save when it holds windows, else the session.
     // True when a window exists afterwards.
     bool restore_session(value const& auto_save, value const& session);

@@ -8,18 +8,24 @@
 
 #include "app/session/session_files.h"
 #include "app/window/sheet_kinds/setting_values.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/sheet_session.h"
 #include "app/windows/application_window_list.h"
 #include "core/clock.h"
 #include "core/file_operations.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/window.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 
 namespace {
 
-value window_entry(edit_window& w, int mode, bool with_workspace, int64_t* contents_budget) {
+value window_entry(edit_window& w, int mode, bool with_workspace, int64_t* contents_budget,
+                   std::vector<deferred_contents>* deferred, size_t index) {
     value_map entry;
-    w.save_session(&entry, mode, contents_budget);
+    std::vector<deferred_text> texts;
+    w.save_session(&entry, mode, contents_budget, deferred ? &texts : nullptr);
+    for (deferred_text& t : texts) deferred->push_back({index, t.buffer, std::move(t.text)});
     entry["window_id"] = value::make_int(w.window_id());
     if (with_workspace) entry["workspace_name"] = value(w.workspace_path());
     return value(std::move(entry));
@@ -38,6 +44,18 @@ void read_history(value const& session, char const* key, history_list& history) 
     history.from_value(*v);
 }
 
+// The most bytes the windows' unsaved texts can take in a session (every
+// text counted, at its largest JSON form): when that fits, a session that
+// snapshots its texts keeps every one, as a session built at once does.
+int64_t largest_contents(std::vector<edit_window*> const& windows) {
+    int64_t total = 0;
+    for (edit_window* w : windows)
+        for (SP<sheet> const& s : w->sheets())
+            if (auto* text = dynamic_cast<text_sheet*>(s.get()); text && text->buffer())
+                total += text_sheet::largest_session_text(text->buffer()->size());
+    return total;
+}
+
 bool file_exists(std::string const& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
@@ -51,18 +69,21 @@ bool holds_windows(value const& v) {
 
 }  // namespace
 
-value application_window_list::build_session(int mode) {
+value application_window_list::build_session(int mode, std::vector<deferred_contents>* deferred) {
+    // Near the limit the texts are measured here, so that the same ones fit.
+    if (deferred && largest_contents(windows()) > session_contents_limit) deferred = nullptr;
     value_map session;
     value_array windows;
     int64_t budget = session_contents_limit;
     if (mode == 0) {
         edit_window* shown = last_shown_window();
         if (shown && bool_setting(*preferences_, "create_window_at_startup", true))
-            windows.push_back(window_entry(*shown, 0, false, nullptr));
+            windows.push_back(window_entry(*shown, 0, false, nullptr, nullptr, 0));
     } else {
         for (entry const& e : windows_) {
             edit_window& w = *e.editor;
-            windows.push_back(window_entry(w, w.workspace_keeps_unsaved_text() ? 2 : mode, true, &budget));
+            windows.push_back(window_entry(w, w.workspace_keeps_unsaved_text() ? 2 : mode, true, &budget, deferred,
+                                           windows.size()));
         }
     }
     session["windows"] = value(std::move(windows));
@@ -88,16 +109,19 @@ value application_window_list::build_session(int mode) {
     return value(std::move(session));
 }
 
-void application_window_list::save_session(char const* file_name, int mode, session_write_continuation done) {
+void application_window_list::save_session(char const* file_name, int mode, session_write_continuation done,
+                                            bool deferring) {
     // A list without a state folder (a host for tests) keeps no session.
     if (made_with.state_folder.empty()) {
         if (done) std::move(done)(session_write_outcome{});
         return;
     }
     int64_t const t0 = timestamp_now();
-    value session = build_session(mode);
+    std::vector<deferred_contents> texts;
+    value session = build_session(mode, deferring ? &texts : nullptr);
     int64_t const t1 = timestamp_now();
-    writer_.start(session_path(made_with.state_folder, file_name), std::move(session), std::move(done), t0, t1);
+    writer_.start(session_path(made_with.state_folder, file_name), std::move(session), std::move(done), t0, t1,
+                  std::move(texts));
 }
 
 void application_window_list::schedule_auto_save() {
@@ -127,13 +151,18 @@ void application_window_list::auto_save(uint64_t generation) {
     if (writer_.busy()) return schedule_auto_save_soon();
     std::string const temporary = session_path(made_with.state_folder, auto_save_temp_session_file);
     std::string const target = session_path(made_with.state_folder, auto_save_session_file);
-    save_session(auto_save_temp_session_file, 2, [temporary, target](session_write_outcome const& outcome) {
-        if (!outcome.ok) {
-            CORVANE_LOG_HERE << outcome.error;
-        } else if (!rename_file(temporary.c_str(), target.c_str())) {
-            CORVANE_LOG_HERE << "Unable to replace session file: " << target;
-        }
-    });
+    // The main thread only snapshots the unsaved texts: typing goes on
+    // while the writer encodes them.
+    save_session(
+        auto_save_temp_session_file, 2,
+        [temporary, target](session_write_outcome const& outcome) {
+            if (!outcome.ok) {
+                CORVANE_LOG_HERE << outcome.error;
+            } else if (!rename_file(temporary.c_str(), target.c_str())) {
+                CORVANE_LOG_HERE << "Unable to replace session file: " << target;
+            }
+        },
+        true);
 }
 
 void application_window_list::read_session_members(value const& session) {

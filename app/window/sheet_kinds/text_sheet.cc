@@ -27,6 +27,7 @@
 #include "tandril/text/token/buffer/undo_history_value.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tandril/text/token/source/syntax_chooser.h"
+#include "tandril/text/token/storage/text_snapshot.h"
 #include "tandril/text/view/buffer_settings_layers.h"
 #include "tandril/text/view/mark_jump_region.h"
 #include "tandril/text/view/scrolling.h"
@@ -386,19 +387,26 @@ bool text_sheet::to_session(value* entry, sheet_session_writer& writer) {
     bool const new_buffer = !writer.buffer_indices.count(b);
     auto* file = dynamic_cast<FileBufferSource*>(b->source());
     std::optional<std::string> kept;
+    std::optional<text_snapshot> snapshot;
     if (may_store_text && new_buffer && (modified_state() != 0 || b->is_scratch())) {
-        if (!b->is_loading()) {
-            kept = b->text_utf8();
-        } else if (file) {
-            kept = file->pending_contents();
-        }
-        int64_t const cost = kept ? json_text_size(*kept) : 0;
-        if (cost > writer.contents_budget) {
-            writer.left_out.push_back(this);
-            kept.reset();
-            may_store_text = false;
+        if (writer.defer_contents && !b->is_loading() && largest_session_text(b->size()) <= writer.contents_budget) {
+            // Taken in a moment however long the text; encoded elsewhere.
+            snapshot.emplace(b->storage());
+            writer.contents_budget -= largest_session_text(b->size());
         } else {
-            writer.contents_budget -= cost;
+            if (!b->is_loading()) {
+                kept = b->text_utf8();
+            } else if (file) {
+                kept = file->pending_contents();
+            }
+            int64_t const cost = kept ? json_text_size(*kept) : 0;
+            if (cost > writer.contents_budget) {
+                writer.left_out.push_back(this);
+                kept.reset();
+                may_store_text = false;
+            } else {
+                writer.contents_budget -= cost;
+            }
         }
     }
     if (!has_file && !may_store_text) return false;
@@ -414,6 +422,8 @@ bool text_sheet::to_session(value* entry, sheet_session_writer& writer) {
         value_map& buffer_entry = stored.set_object();
         if (has_file) buffer_entry["file"] = value(relative);
         if (kept) buffer_entry["contents"] = value(std::move(*kept));
+        if (snapshot)
+            writer.deferred.push_back({found->second, [taken = std::move(*snapshot)] { return taken.utf8(); }});
         if (has_file && file) {
             buffer_entry["file_size"] = value::make_int(file->file_info().size);
             buffer_entry["file_write_time"] = value::make_int(file->file_info().write_time);

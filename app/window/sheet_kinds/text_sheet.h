@@ -119,6 +119,9 @@ public:
 
     // Texts longer than this are never kept in a session.
     static constexpr int64_t session_text_limit = 0x2000000;
+    // The most bytes a text of that many characters takes in a session: its
+    // quotes, and six for a control character, at most four for another.
+    static constexpr int64_t largest_session_text(int64_t characters) { return 2 + 6 * characters; }
     // Loaded files with this many characters a line or more lose word wrap.
     static constexpr int64_t long_line_average = 0x20001;
     static constexpr uint64_t default_detection_limit = 0x1000000;

@@ -8,8 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/function.h"
 #include "core/ref_counted.h"
 #include "core/value.h"
+
+// A buffer's kept text taken as a snapshot: `text` makes it on any thread,
+// and it becomes the "contents" of entry `buffer` of the window's "buffers".
+struct deferred_text {
+    int64_t buffer = 0;
+    function<std::string() &&> text;
+};
 
 struct sheet_session_writer {
     std::string base_folder;
@@ -22,6 +30,11 @@ struct sheet_session_writer {
     // does not fit keeps none and adds itself to `left_out`.
     int64_t contents_budget = INT64_MAX;
     std::vector<void const*> left_out;
+    // With `defer_contents`, a text whose largest JSON form fits the budget
+    // is not copied out here but snapshotted into `deferred`, and costs that
+    // bound; other texts are measured as they are.
+    bool defer_contents = false;
+    std::vector<deferred_text> deferred;
 };
 
 struct sheet_session_reader {

@@ -1,6 +1,7 @@
 // A window of 20 sheets with unsaved text, one of them 30 MB (under the
 // per-buffer cap, so it is kept): the auto-save's part on the main thread
-// (building the session value; the writer thread writes it), against
+// (building the session value with the texts snapshotted; the writer
+// thread encodes and writes them), against
 // Python building the same object and its JSON text; and a quit with hot
 // exit (the session written, synced and renamed, every sheet closed)
 // against Python writing the same file the same way. Each run is timed on
@@ -19,6 +20,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/windows/application_window_list.h"
 #include "core/main_thread_queue.h"
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -98,6 +100,8 @@ std::vector<double> python_seconds(std::string const& work, std::string const& t
 // One window of unsaved sheets over fake native windows.
 struct session_rig : window_test::window_services_fixture {
     explicit session_rig(std::string const& state) {
+        // The program's pool, which the snapshots of large texts use.
+        if (!global_task_pool()) init_task_pool();
         application_window_list::parts parts;
         parts.factory = &factory;
         parts.services.resources = &resources;
@@ -142,10 +146,13 @@ void auto_save_main_thread(benchmark::State& state) {
     std::vector<double> ours;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
-        value const session = rig.list->build_session(2);
+        std::vector<deferred_contents> texts;
+        value session = rig.list->build_session(2, &texts);
         std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         ours.push_back(took.count());
+        // The writer thread's part, untimed.
+        fill_deferred_contents(&session, std::move(texts));
         benchmark::DoNotOptimize(session);
     }
     std::string const text_file = folder.path() + "/big.txt";

@@ -129,7 +129,7 @@ TEST_F(secondary_windows_threads, the_about_window_opens_another_each_time_sized
     ASSERT_EQ(factory.asked.size(), 2u);
     asked_window const& a = factory.asked[0];
     EXPECT_TRUE(a.with_parent);
-    EXPECT_EQ(a.title, "Corvane Text");
+    EXPECT_EQ(a.title, "") << "the platform's title is then the application's name alone";
     EXPECT_EQ(a.flags, 7u);
     EXPECT_EQ(a.width, to_device_pixels(325));
     control* content = content_of(first);

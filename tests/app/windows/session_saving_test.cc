@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/deferred_contents.h"
 #include "app/session/session_files.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/windows/application_window_list.h"
@@ -294,6 +295,71 @@ TEST_F(session_threads, a_text_above_the_per_buffer_cap_is_asked_about_and_one_a
     EXPECT_NE(lengths.find(std::to_string(cap) + " True\n"), std::string::npos) << lengths;
     EXPECT_EQ(lengths.find(std::to_string(cap + 1)), std::string::npos) << lengths;
     for (edit_window* e : windows->windows()) e->sheet_list()->clear();
+}
+
+// The auto-save only snapshots the texts on the main thread: what it writes
+// is what the buffers held when it began, however they change or close
+// before the writer encodes them, and equals the session built at once.
+TEST_F(session_threads, an_auto_save_writes_the_texts_as_they_were_when_it_began) {
+    application_window_list* windows = make_list();
+    std::u32string const texts[] = {U"h\u00e9llo \u4e2d\U0001F600\n\t\"q\"\\", std::u32string(3000, U'w') + U"\n", U"\x01 ctl"};
+    edit_window* first = windows->create_window();
+    for (std::u32string const& t : {texts[0], texts[1]}) {
+        first->new_file(-1, 0);
+        type_into(first, t);
+    }
+    edit_window* second = windows->create_window();
+    second->new_file(-1, 0);
+    type_into(second, texts[2]);
+    value const at_once = windows->build_session(2);
+
+    std::vector<deferred_contents> deferred;
+    value later = windows->build_session(2, &deferred);
+    EXPECT_EQ(deferred.size(), 3u) << "every text is left to the writer";
+    // Typed into, and one closed, before the writer gets to them.
+    type_into(first, U"typed after ");
+    type_into(second, U"more ");
+    second->sheet_list()->clear();
+    fill_deferred_contents(&later, std::move(deferred));
+    EXPECT_EQ(later, at_once);
+
+    // Through the writer thread, the edits right after it started.
+    first->new_file(-1, 0);
+    type_into(first, U"kept");
+    value const before = windows->build_session(2);
+    windows->save_session(auto_save_temp_session_file, 2, nullptr, true);
+    type_into(first, U"not yet ");
+    windows->stop_background_work(false);
+    EXPECT_EQ(test_support::json(session_text(auto_save_temp_session_file).c_str()), before);
+    for (edit_window* w : windows->windows()) w->sheet_list()->clear();
+}
+
+// Near the session's limit the texts are measured at once, so that an
+// auto-save keeps the same texts as a session built at once, and leaves out
+// the same.
+TEST_F(session_threads, an_auto_save_near_the_session_limit_keeps_what_a_session_built_at_once_keeps) {
+    application_window_list* windows = make_list();
+    edit_window* w = windows->create_window();
+    for (char32_t c : {U'a', U'b', U'c'}) {
+        w->new_file(-1, 0);
+        type_into(w, std::u32string(20, c));
+    }
+    struct limit_case {
+        int64_t limit;
+        size_t deferred;
+    };
+    // 20 characters take 22 bytes, at most 122.
+    for (limit_case const c : {limit_case{50, 0}, limit_case{122 + 2 * 22, 0}, limit_case{3 * 122 - 1, 0},
+                               limit_case{3 * 122, 3}, limit_case{0, 0}}) {
+        windows->session_contents_limit = c.limit;
+        value const at_once = windows->build_session(2);
+        std::vector<deferred_contents> deferred;
+        value later = windows->build_session(2, &deferred);
+        EXPECT_EQ(deferred.size(), c.deferred) << c.limit;
+        fill_deferred_contents(&later, std::move(deferred));
+        EXPECT_EQ(later, at_once) << c.limit;
+    }
+    w->sheet_list()->clear();
 }
 
 }  // namespace

@@ -73,14 +73,28 @@ TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, un
     add_tokens(tree.first, 0, tokens, count);
 }
 
-TokenStorage::~TokenStorage() = default;
+TokenStorage::~TokenStorage() { retire_runs(std::move(runs_arena)); }
+
+std::shared_ptr<memory_arena> TokenStorage::keep_runs() {
+    std::shared_ptr<memory_arena> keeper = run_keeper.lock();
+    if (!keeper) {
+        keeper = std::make_shared<memory_arena>();
+        run_keeper = keeper;
+    }
+    return keeper;
+}
+
+void TokenStorage::retire_runs(memory_arena&& arena) {
+    if (std::shared_ptr<memory_arena> keeper = run_keeper.lock()) keeper->attach(std::move(arena));
+    arena.clear();
+}
 
 void TokenStorage::clear() {
     tree.reset();
     prepare_block(tree.first);
     run_set.clear();
     layouts.forget_run_widths();
-    runs_arena.clear();
+    retire_runs(std::move(runs_arena));
     loading_arenas.clear();
     loading_recent.clear();
     cursor.valid = false;

@@ -107,6 +107,10 @@ public:
 
     // Back to one empty block without runs; the syntax stays.
     void clear();
+    // Keeps the runs there are now alive for as long as the result lives:
+    // runs this storage lets go of meanwhile move into it (text_snapshot).
+    std::shared_ptr<memory_arena> keep_runs();
+    bool has_phantoms() const { return !phantoms.empty(); }
 
     // Characters of the text.
     int64_t size() const { return tree.totals().characters; }
@@ -545,6 +549,9 @@ private:
     SP<SyntaxHandle> syntax;
     token_run_set run_set;
     memory_arena runs_arena{8192};
+    // Where runs go instead of being freed while a snapshot holds them.
+    std::weak_ptr<memory_arena> run_keeper;
+    void retire_runs(memory_arena&& arena);
     mutable token_block_tree tree{this};
     spelling_state spelling{substring(default_spelling_selector)};
     template <class Visit>

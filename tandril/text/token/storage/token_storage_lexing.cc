@@ -898,4 +898,5 @@ void TokenStorage::relex_all() {
     }
     flush();
     restore_phantoms(std::move(kept));
+    retire_runs(std::move(old_arena));
 }

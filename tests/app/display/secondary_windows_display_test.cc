@@ -1,0 +1,110 @@
+// The about and indexing status windows with the real program on a private
+// display: opened by commands handed over from a second start, raised
+// rather than doubled, closed by Escape, and gone with the program.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/editor_program_test.h"
+
+namespace {
+
+class secondary_windows : public test_support::editor_program_test {
+protected:
+    // The platform puts the application's name after a window's title; the
+    // editor windows alone add their marks.
+    static std::string indexing_title() { return "Indexing Status - Corvane Text"; }
+    static std::string about_title() { return "Corvane Text"; }
+    std::string home() const {
+        for (std::string const& change : rig.environment())
+            if (change.rfind("HOME=", 0) == 0) return change.substr(5);
+        return "";
+    }
+    void set_preferences(std::string const& json) {
+        std::string const user = home() + "/.config/corvane-text/Packages/User";
+        test_support::run_command({"mkdir", "-p", user});
+        std::ofstream(user + "/Preferences.corvane-settings") << json;
+    }
+    void hand_over(std::string const& command) {
+        test_support::child_result const handed =
+            test_support::run_child({program(), "--command", command}, rig.environment());
+        EXPECT_EQ(handed.status, 0) << handed.out << handed.err;
+    }
+    // What the window manager lists, for a failure's message.
+    std::string listing() const {
+        std::string listed;
+        rig.run({"wmctrl", "-l"}, &listed);
+        return listed;
+    }
+    // The ids of the windows whose whole title is `name`.
+    std::vector<std::string> windows_named(std::string const& name) const {
+        std::string listed;
+        rig.run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, &listed);
+        std::vector<std::string> ids;
+        for (size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+            ids.push_back(listed.substr(at, end - at));
+        return ids;
+    }
+    // The ids once there are `count` of them, or what there is after about
+    // `timeout_ms`.
+    std::vector<std::string> wait_for_windows(std::string const& name, size_t count, int timeout_ms = 20000) const {
+        std::vector<std::string> ids = windows_named(name);
+        for (int waited = 0; ids.size() != count && waited < timeout_ms; waited += 50) {
+            usleep(50000);
+            ids = windows_named(name);
+        }
+        return ids;
+    }
+};
+
+TEST_F(secondary_windows, a_handed_over_command_opens_the_about_window_and_escape_closes_it) {
+    std::string const file = write("notes.txt", "notes\n");
+    start(file);
+    hand_over("show_about_window");
+    std::vector<std::string> const about = wait_for_windows(about_title(), 1);
+    ASSERT_EQ(about.size(), 1u) << listing() << editor->out() << editor->err();
+    // Opened again it is another window, as the menu item does.
+    hand_over("show_about_window");
+    ASSERT_EQ(wait_for_windows(about_title(), 2).size(), 2u);
+
+    for (size_t open = 2; open > 0; --open) {
+        std::string const id = windows_named(about_title()).front();
+        ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", id}));
+        ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
+        EXPECT_EQ(wait_for_windows(about_title(), open - 1).size(), open - 1);
+    }
+    EXPECT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file))
+        << "the editor window stays";
+}
+
+TEST_F(secondary_windows, the_indexing_status_window_is_raised_rather_than_doubled_and_goes_with_the_program) {
+    set_preferences(R"({"index_files": false})");
+    std::string const file = write("notes.txt", "notes\n");
+    start(file);
+    hand_over("show_progress_window");
+    std::vector<std::string> const first = wait_for_windows(indexing_title(), 1);
+    ASSERT_EQ(first.size(), 1u) << listing() << editor->out() << editor->err();
+
+    // The editor takes the focus; the command again raises the same window.
+    std::string editor_window;
+    ASSERT_EQ(rig.run({"xdotool", "search", "--name", "notes\\.txt"}, &editor_window), 0);
+    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", editor_window.substr(0, editor_window.find('\n'))}));
+    ASSERT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
+    hand_over("show_progress_window");
+    EXPECT_EQ(desktop.wait_for_active_title(indexing_title(), start_timeout_ms), indexing_title());
+    EXPECT_EQ(wait_for_windows(indexing_title(), 1), first);
+
+    // Closing the last editor window ends the program, and the status window
+    // goes with it.
+    ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(file)}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
+    EXPECT_TRUE(windows_named(indexing_title()).empty());
+}
+
+}  // namespace
