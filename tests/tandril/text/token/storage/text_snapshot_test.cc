@@ -149,11 +149,11 @@ TEST_F(text_snapshot_threads, is_read_on_another_thread_while_the_storage_is_edi
     EXPECT_EQ(read, before);
 }
 
-using text_snapshot_of_runs = storage_text_fixture::storage_text_test;
+using text_snapshot_of_runs_threads = storage_text_fixture::storage_text_test;
 
 // Phantom runs in the blocks are no text, and short runs make many blocks,
 // copied apart on the pool.
-TEST_F(text_snapshot_of_runs, leaves_out_phantom_runs) {
+TEST_F(text_snapshot_of_runs_threads, leaves_out_phantom_runs) {
     if (!global_task_pool()) init_task_pool();
     std::mt19937 rng(7);
     for (bool phantoms : {false, true}) {
