@@ -29,7 +29,7 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/quick_panel/indexed_project_fixture.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/support/oracle.h"
@@ -41,8 +41,6 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
-
 // Offers "goto_definition" as the build add-on does.
 class definition_addon final : public app_addon {
 public:
@@ -53,47 +51,16 @@ private:
     edit_window* const window;
 };
 
-constexpr char library[] = "module lib\nfn helper(\ntype Shape\n";
 constexpr char main_file[] = "module main\nfn run(\ncall helper(x)\n";
 
-class goto_symbol_in_project_threads : public window_test::window_fixture {
+class goto_symbol_in_project_threads : public window_test::indexed_project_fixture {
 protected:
-    void SetUp() override {
-        window_fixture::SetUp();
-        if (IsSkipped()) return;
-        crawler::worker_count(2);
-        for (auto const& [path, bytes] : tern_test::tern_package_files(true)) resources.touch(path, bytes);
-        text->catalogue->rescan();
-        text->meta_info->load();
-        for (int i = 0; i < 4; ++i) drain();
-        index_test::write_worker_packages(folder.path() + "/builtin");
-        project = folder.path() + "/proj";
-        index_test::write_bytes(project + "/src/lib.tern", library);
-        index_test::write_bytes(project + "/main.tern", main_file);
-    }
-    void TearDown() override {
-        if (addon) addon->stop_background_work(true);
-        drain();
-    }
+    goto_symbol_in_project_threads() : indexed_project_fixture(main_file) {}
 
     void make_project_window(bool index_files, value_array folder_excludes = {}) {
-        index_preferences->set("index_files", value::make_bool(index_files));
-        window = new_window(addon_factory([this](app_window& w) {
-            std::vector<SP<app_addon>> made = make_empty_addons(w);
-            for (SP<app_addon>& a : made) {
-                if (a->order() == addon_build) a = new definition_addon(w.as_edit_window());
-                if (a->order() != addon_index) continue;
-                index_controller_parts parts;
-                parts.storage = storage;
-                parts.worker_command = {program,
-                                        {folder.path() + "/data", folder.path() + "/local", folder.path() + "/builtin"}};
-                a = new index_addon(index_preferences, text.get(), w, &file_system,
-                                    &make_goto_symbol_in_project_command, std::move(parts));
-                addon = static_cast<index_addon*>(a.get());
-            }
-            return made;
-        }));
-        drain();
+        make_indexed_window(index_files, [](SP<app_addon>& a, app_window& w) {
+            if (a->order() == addon_build) a = new definition_addon(w.as_edit_window());
+        });
         panes = std::make_unique<overlay_pane_context>(&resources, text.get());
         for (int i = 0; i < 4; ++i) drain();
         panes->add_overlays(*window, *window->pane(0));
@@ -102,20 +69,7 @@ protected:
         window->folder_list()->add_folder(substring(project));
     }
 
-    // Until the first job's symbols are in the index.
-    bool indexed() {
-        return run_until(&px_main_work_queue(), [this] {
-            SP<symbol_index> index = addon->symbol_index();
-            return index && !addon->index()->current_crawler() && index->count_definitions("helper") == 1;
-        });
-    }
-
-    text_sheet* open_text(std::string const& path) {
-        auto* sheet = dynamic_cast<text_sheet*>(window->open_file(path, -1, 0));
-        EXPECT_TRUE(sheet && run_until(&px_main_work_queue(), [sheet] { return !sheet->is_loading(); }));
-        drain();
-        return sheet;
-    }
+    bool indexed() { return indexed_project_fixture::indexed(1); }
 
     quick_panel_overlay* panel() {
         auto* shown = dynamic_cast<quick_panel_overlay*>(window->pane(0)->find_overlay("quick_panel"));
@@ -149,10 +103,6 @@ protected:
         for (int i = 0; i < 3; ++i) drain();
     }
 
-    std::string project;
-    SP<settings> index_preferences{new settings};
-    SP<index_test::memory_crawl_storage> storage{new index_test::memory_crawl_storage};
-    index_addon* addon = nullptr;
     fake_window native;
     std::unique_ptr<overlay_pane_context> panes;
 };

@@ -9,9 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +21,7 @@
 #include "plugin/host/window_requests.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/token/buffer/text_buffer.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/app/quick_panel/indexed_project_fixture.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/plugin/host/runner_answers.h"
@@ -36,15 +33,7 @@ using plugin_api::symbol_location;
 using plugin_api::symbol_location_t;
 using locations = std::vector<symbol_location>;
 
-std::string const program = CORVANE_BINARY_DIR "/bin/corvane_text";
-
-constexpr char library[] = "module lib\nfn helper(\ntype Shape\n";
 constexpr char main_file[] = "module main\nfn run(\ncall helper(x)\nfn helper(\n";
-
-std::string read_bytes(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // "path row:column type kind letter" of each answer, for messages.
 std::vector<std::string> texts(locations const& found) {
@@ -56,70 +45,29 @@ std::vector<std::string> texts(locations const& found) {
     return out;
 }
 
-class window_symbol_requests_threads : public window_test::window_fixture, public plugin_window_source {
+class window_symbol_requests_threads : public window_test::indexed_project_fixture, public plugin_window_source {
 protected:
+    window_symbol_requests_threads() : indexed_project_fixture(main_file) {}
+
     void SetUp() override {
-        window_fixture::SetUp();
+        indexed_project_fixture::SetUp();
         if (IsSkipped()) return;
-        crawler::worker_count(2);
-        std::filesystem::path const package =
-            test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/symbols/Tern";
-        for (auto const& entry : std::filesystem::directory_iterator(package)) {
-            std::string bytes = read_bytes(entry.path());
-            if (entry.path().extension() == ".corvane-syntax")
-                bytes.replace(bytes.find("scope:"), 0, "file_extensions: [tern]\n");
-            resources.touch("Packages/Tern/" + entry.path().filename().string(), bytes);
-        }
-        text->catalogue->rescan();
-        text->meta_info->load();
-        for (int i = 0; i < 4; ++i) drain();
-        index_test::write_worker_packages(folder.path() + "/builtin");
-        project = folder.path() + "/proj";
-        index_test::write_bytes(project + "/src/lib.tern", library);
-        index_test::write_bytes(project + "/main.tern", main_file);
         ASSERT_TRUE(ask.runners.created) << ask.runners.error;
     }
     void TearDown() override {
-        if (addon) addon->stop_background_work(true);
-        drain();
+        indexed_project_fixture::TearDown();
         set_plugin_window_source(nullptr);
     }
     std::vector<edit_window*> windows() const override { return {window.get()}; }
     edit_window* current_window() const override { return window.get(); }
 
     void make_project_window(bool index_files) {
-        index_preferences->set("index_files", value::make_bool(index_files));
-        window = new_window(addon_factory([this](app_window& w) {
-            std::vector<SP<app_addon>> made = make_empty_addons(w);
-            for (SP<app_addon>& a : made) {
-                if (a->order() != addon_index) continue;
-                index_controller_parts parts;
-                parts.storage = storage;
-                parts.worker_command = {program,
-                                        {folder.path() + "/data", folder.path() + "/local", folder.path() + "/builtin"}};
-                a = new index_addon(index_preferences, text.get(), w, &file_system,
-                                    &make_goto_symbol_in_project_command, std::move(parts));
-                addon = static_cast<index_addon*>(a.get());
-            }
-            return made;
-        }));
-        drain();
+        make_indexed_window(index_files);
         window->folder_list()->add_folder(substring(project));
         set_plugin_window_source(this);
         id = api_windows().at(0);
     }
-    bool indexed() {
-        return run_until(&px_main_work_queue(), [this] {
-            SP<symbol_index> index = addon->symbol_index();
-            return index && !addon->index()->current_crawler() && index->count_definitions("helper") == 2;
-        });
-    }
-    text_sheet* open_text(std::string const& path) {
-        auto* sheet = dynamic_cast<text_sheet*>(window->open_file(path, -1, 0));
-        EXPECT_TRUE(sheet && run_until(&px_main_work_queue(), [sheet] { return !sheet->is_loading(); }));
-        drain();
-        return sheet;
-    }
+    bool indexed() { return indexed_project_fixture::indexed(2); }
     locations ask_272(std::string const& name, uint32_t source, uint32_t type, uint32_t kind = 0, uint32_t letter = 0) {
         return ask.answer<272>(id, name, source, type, kind, letter);
     }
@@ -152,10 +100,6 @@ protected:
         return out;
     }
 
-    std::string project;
-    SP<settings> index_preferences{new settings};
-    SP<index_test::memory_crawl_storage> storage{new index_test::memory_crawl_storage};
-    index_addon* addon = nullptr;
     host_testing::runner_answers ask;
     uint32_t id = 0;
 };
