@@ -25,7 +25,7 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_services_fixture.h"
-#include "tests/app/windows/fake_window_factory.h"
+#include "tests/app/windows/window_list_parts.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/support/oracle.h"
 #include "tests/support/pinned_fonts.h"
@@ -102,12 +102,7 @@ struct session_rig : window_test::window_services_fixture {
     explicit session_rig(std::string const& state) {
         // The program's pool, which the snapshots of large texts use.
         if (!global_task_pool()) init_task_pool();
-        application_window_list::parts parts;
-        parts.factory = &factory;
-        parts.services.resources = &resources;
-        parts.services.settings_files = settings_files.get();
-        parts.services.plugins = &plugins;
-        parts.services.text = text.get();
+        application_window_list::parts parts = window_test::window_list_parts(*this, &factory);
         parts.services.file_system = &file_system;
         parts.state_folder = state;
         list = std::make_unique<application_window_list>(std::move(parts), preferences, SP<settings>(new settings), false);

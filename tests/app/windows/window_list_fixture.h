@@ -9,6 +9,7 @@
 #include "app/windows/application_window_list.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/app/windows/fake_window_factory.h"
+#include "tests/app/windows/window_list_parts.h"
 #include "tests/support/json_values.h"
 
 namespace window_test {
@@ -27,15 +28,7 @@ protected:
     }
 
     // The fixture's services over the fake factory, for a test to add to.
-    application_window_list::parts list_parts() {
-        application_window_list::parts parts;
-        parts.factory = &factory;
-        parts.services.resources = &resources;
-        parts.services.settings_files = settings_files.get();
-        parts.services.plugins = &plugins;
-        parts.services.text = text.get();
-        return parts;
-    }
+    application_window_list::parts list_parts() { return window_list_parts(*this, &factory); }
     application_window_list* make_list_from(application_window_list::parts parts, SP<settings> session) {
         list = std::make_unique<application_window_list>(std::move(parts), preferences, std::move(session), false);
         return list.get();
