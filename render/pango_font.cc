@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,8 +21,9 @@
 
 namespace {
 
-// Pango units to whole pixels, halves up.
-int to_pixels(int v) { return (v + 512) >> 10; }
+// Pango units to whole pixels, halves up; a run of megabytes is wider than
+// an int of Pango units holds.
+int64_t to_pixels(int64_t v) { return (v + 512) >> 10; }
 
 constexpr uint32_t feature_flags_mask = 0x1fff800;  // 2048 ... 0x1000000
 
@@ -81,9 +83,9 @@ private:
     glyph_run* shape_with_layout(char const* text, unsigned long length);
     glyph_run* shape_items(char const* text, unsigned long length);
     PangoItem const* latin_item();
-    void shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count, int& pen);
-    void add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item, PangoGlyphString const* glyphs);
-    glyph_run* finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length);
+    void shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count, int64_t& pen);
+    void add_glyphs(glyph_run*& run, uint32_t& count, int64_t& pen, PangoItem const* item, PangoGlyphString const* glyphs);
+    glyph_run* finish_run(glyph_run* run, uint32_t count, int64_t pen, char const* text, unsigned long length);
 
     PangoContext* context = nullptr;
     PangoFontDescription* description;
@@ -189,7 +191,7 @@ glyph_run* pango_font::shape(char const* text, unsigned long length) {
     return run;
 }
 
-void pango_font::add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoItem const* item,
+void pango_font::add_glyphs(glyph_run*& run, uint32_t& count, int64_t& pen, PangoItem const* item,
                             PangoGlyphString const* glyphs) {
     uint32_t const font_index = index_of_font(item->analysis.font);
     run = static_cast<glyph_run*>(
@@ -208,7 +210,7 @@ void pango_font::add_glyphs(glyph_run*& run, uint32_t& count, int& pen, PangoIte
     }
 }
 
-glyph_run* pango_font::finish_run(glyph_run* run, uint32_t count, int pen, char const* text, unsigned long length) {
+glyph_run* pango_font::finish_run(glyph_run* run, uint32_t count, int64_t pen, char const* text, unsigned long length) {
     run->width = static_cast<float>(to_pixels(pen));
     run->height = metrics().height;
     run->count = count;
@@ -232,7 +234,7 @@ glyph_run* pango_font::shape_with_layout(char const* text, unsigned long length)
 
     glyph_run* run = allocate_glyph_run(0);
     uint32_t count = 0;
-    int pen = 0;
+    int64_t pen = 0;
     PangoLayoutIter* iter = pango_api.pango_layout_get_iter(layout);
     do {
         PangoLayoutRun* layout_run = pango_api.pango_layout_iter_get_run_readonly(iter);
@@ -262,7 +264,7 @@ PangoItem const* pango_font::latin_item() {
 }
 
 void pango_font::shape_item(char const* text, int bytes, PangoItem const* item, glyph_run*& run, uint32_t& count,
-                            int& pen) {
+                            int64_t& pen) {
     pango_api.pango_shape_with_flags(text + item->offset, item->length, text, bytes, &item->analysis, item_glyphs,
                                      PANGO_SHAPE_ROUND_POSITIONS);
     add_glyphs(run, count, pen, item, item_glyphs);
@@ -274,7 +276,7 @@ glyph_run* pango_font::shape_items(char const* text, unsigned long length) {
     int const bytes = static_cast<int>(length);
     glyph_run* run = allocate_glyph_run(0);
     uint32_t count = 0;
-    int pen = 0;
+    int64_t pen = 0;
     PangoItem const* whole = is_latin_line(text, length) ? latin_item() : nullptr;
     if (whole) {
         PangoItem item = *whole;
