@@ -201,11 +201,15 @@ px_window_t* px_create_window(px_window_event_handler* handler, px_window_t* par
         g_object_unref(group);
     }
     if (flags & px_window_modal) gtk_api.gtk_window_set_modal(gtk_window, TRUE);
-    if (flags & px_window_fixed_size) gtk_api.gtk_window_set_resizable(gtk_window, FALSE);
+    window->fixed_size = flags & px_window_fixed_size;
+    if (window->fixed_size) gtk_api.gtk_window_set_resizable(gtk_window, FALSE);
 
     GtkWidget* area = gtk_api.gtk_drawing_area_new();
     window->drawing_area = area;
     gtk_api.gtk_window_set_default_size(gtk_window, window->content_width, window->content_height);
+    // A window that cannot be resized takes its size from what its content
+    // asks for, not from the default size.
+    if (window->fixed_size) gtk_api.gtk_widget_set_size_request(area, window->content_width, window->content_height);
     gtk_api.gtk_widget_add_events(widget, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
                                               GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
     connect(widget, "configure-event", G_CALLBACK(on_configure), window);
@@ -358,6 +362,10 @@ void px_window_set_event_handler(px_window_t* window, px_window_event_handler* h
 
 void px_window_set_size(px_window_t* window, double width, double height) {
     if (!window) return;
+    if (window->fixed_size) {
+        gtk_api.gtk_widget_set_size_request(static_cast<GtkWidget*>(window->drawing_area), static_cast<int>(width),
+                                            static_cast<int>(height));
+    }
     if (!window->realised) {
         window->has_pending_size = true;
         window->pending_width = width;

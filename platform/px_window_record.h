@@ -44,6 +44,8 @@ struct px_window_t {
     void* gl_context = nullptr;  // GdkGLContext, owned; made when the drawing area is realised
     struct px_window_gl_state* gl_state = nullptr;  // owned; made and freed with the GL context
     bool realised = false;
+    // Not resizable: the content asks for its size (px_window_fixed_size).
+    bool fixed_size = false;
     bool shown = false;
     bool has_focus = false;
     // The menu bar auto-hides; Alt has revealed it; a menu or popup is open;

@@ -68,6 +68,13 @@ TEST_F(secondary_windows, a_handed_over_command_opens_the_about_window_and_escap
     hand_over("show_about_window");
     std::vector<std::string> const about = wait_for_windows(about_title(), 1);
     ASSERT_EQ(about.size(), 1u) << listing() << editor->out() << editor->err();
+    // Its three lines and title bar, not the toolkit's default height for a
+    // window that cannot be resized.
+    std::string geometry;
+    rig.run({"xdotool", "getwindowgeometry", "--shell", about.front()}, &geometry);
+    size_t const height_at = geometry.find("HEIGHT=");
+    ASSERT_NE(height_at, std::string::npos) << geometry;
+    EXPECT_LT(std::stoi(geometry.substr(height_at + 7)), 200) << geometry;
     // Opened again it is another window, as the menu item does.
     hand_over("show_about_window");
     ASSERT_EQ(wait_for_windows(about_title(), 2).size(), 2u);
