@@ -71,9 +71,9 @@ private:
         while (at < text.size() && (bracket_is_member || text[at] != ']') &&
                !(text[at] == '&' && at + 1 < text.size() && text[at + 1] == '&')) {
             bracket_is_member = false;
-            if (text[at] == '[' && at + 1 < text.size() && text[at + 1] == ':') {
-                size_t const close = text.find(U":]", at + 2);
-                if (!top || close == std::u32string::npos) return std::nullopt;
+            if (text[at] == '[' && posix_bracket_close(text, at) != std::u32string::npos) {
+                size_t const close = posix_bracket_close(text, at);
+                if (!top) return std::nullopt;
                 value.kept.append(text, at, close + 2 - at);
                 at = close + 2;
                 continue;
@@ -218,14 +218,27 @@ std::u32string flat_text(class_value const& value, bool negated) {
 
 }  // namespace
 
+size_t posix_bracket_close(std::u32string const& pattern, size_t at) {
+    if (at + 1 >= pattern.size() || pattern[at] != '[' || pattern[at + 1] != ':') return std::u32string::npos;
+    for (size_t i = at + 2; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;
+        } else if (pattern[i] == ':' && i + 1 < pattern.size() && pattern[i + 1] == ']') {
+            return i;
+        } else if (pattern[i] == ']') {
+            return std::u32string::npos;
+        }
+    }
+    return std::u32string::npos;
+}
+
 size_t written_class_end(std::u32string const& pattern, size_t at) {
     int depth = 0;
     size_t i = at;
     while (i < pattern.size()) {
         char32_t const c = pattern[i];
-        if (c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' && depth > 0) {
-            size_t const close = pattern.find(U":]", i + 2);
-            if (close != std::u32string::npos) {
+        if (c == '[' && depth > 0) {
+            if (size_t const close = posix_bracket_close(pattern, i); close != std::u32string::npos) {
                 i = close + 2;
                 continue;
             }

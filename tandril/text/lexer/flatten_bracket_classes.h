@@ -26,3 +26,8 @@ std::u32string flatten_bracket_classes(std::u32string const& pattern);
 // its "]", nested classes and POSIX brackets included, a "]" first in a
 // class being a member; the pattern's size when it does not end.
 size_t written_class_end(std::u32string const& pattern, size_t at);
+
+// Where the POSIX bracket opening at `at` ("[:") has its ":]", as the library
+// reads one: the ":]" must come before the next unescaped "]", else the "["
+// opens a nested class ("[[:]:]" holds the class "[:]"); npos then.
+size_t posix_bracket_close(std::u32string const& pattern, size_t at);

@@ -59,6 +59,31 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(flattened(pattern), expected) << pattern;
 }
 
+// "[:" opens a POSIX bracket only when its ":]" comes before the next "]";
+// else the "[" opens a nested class, whose end the class's end follows.
+TEST(flatten_bracket_classes, a_colon_bracket_closed_later_opens_a_nested_class) {
+    EXPECT_EQ(written_class_end(U"[[:]:]|", 0), 6u);
+    EXPECT_EQ(written_class_end(U"[[:alpha:]]x", 0), 11u);
+    EXPECT_EQ(posix_bracket_close(U"[:a\\]:]", 0), 5u);
+    EXPECT_EQ(posix_bracket_close(U"[:]:]", 0), std::u32string::npos);
+    struct row {
+        char const* pattern;
+        char const* text;
+    };
+    for (row const& r : {row{"0|0[[:]:]|", ""}, row{"a[[:]:]|b", "a:"}, row{"a[[:]:]|b", "a]"}}) {
+        result<onig_regex> regex = compile_onig_regex(r.pattern, 0);
+        ASSERT_TRUE(regex.ok()) << r.pattern;
+        std::string const utf8 = r.text;
+        onig_twin::twin_result const twin = onig_twin::search_utf8_twin(r.pattern, 256, &utf8, 0);
+        std::u32string const text = convert_utf8_to_utf32(utf8);
+        onig_match match;
+        result<bool> found = search_onig_regex(text.data(), text.data() + text.size(), text.data(),
+                                               text.data() + text.size(), &match, regex.value());
+        ASSERT_TRUE(found.ok()) << r.pattern;
+        EXPECT_EQ(found.value(), twin.found) << r.pattern << " on \"" << r.text << "\"";
+    }
+}
+
 TEST(flatten_bracket_classes, a_negated_class_beside_a_member_matches_neither_outside_them) {
     result<onig_regex> regex = compile_onig_regex("[a[^\\x{00}-\\x{7F}]]", 0);
     ASSERT_TRUE(regex.ok());
