@@ -76,17 +76,19 @@ TokenStorage::TokenStorage(SP<SyntaxHandle> syntax, LexedToken const* tokens, un
 TokenStorage::~TokenStorage() { retire_runs(std::move(runs_arena)); }
 
 std::shared_ptr<memory_arena> TokenStorage::keep_runs() {
-    std::shared_ptr<memory_arena> keeper = run_keeper.lock();
-    if (!keeper) {
-        keeper = std::make_shared<memory_arena>();
-        run_keeper = keeper;
-    }
-    return keeper;
+    if (!run_keeper) run_keeper = std::make_shared<memory_arena>();
+    return run_keeper;
 }
 
 void TokenStorage::retire_runs(memory_arena&& arena) {
-    if (std::shared_ptr<memory_arena> keeper = run_keeper.lock()) keeper->attach(std::move(arena));
-    arena.clear();
+    if (!run_keeper) {
+        arena.clear();
+        return;
+    }
+    // Whoever lets go of the keeper last frees the runs, after every
+    // snapshot, on whatever thread, has let go of it.
+    run_keeper->attach(std::move(arena));
+    if (run_keeper.use_count() == 1) run_keeper.reset();
 }
 
 void TokenStorage::clear() {

@@ -549,8 +549,9 @@ private:
     SP<SyntaxHandle> syntax;
     token_run_set run_set;
     memory_arena runs_arena{8192};
-    // Where runs go instead of being freed while a snapshot holds them.
-    std::weak_ptr<memory_arena> run_keeper;
+    // Where runs go instead of being freed while a snapshot may hold them;
+    // shared with the snapshots, dropped once none does.
+    std::shared_ptr<memory_arena> run_keeper;
     void retire_runs(memory_arena&& arena);
     mutable token_block_tree tree{this};
     spelling_state spelling{substring(default_spelling_selector)};
