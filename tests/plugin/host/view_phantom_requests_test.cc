@@ -132,13 +132,13 @@ TEST_F(view_phantom_requests_threads, a_phantom_link_calls_the_plugin_and_erasin
     SP<control> made = phantom->create_control();
     html_control* content = dynamic_cast<html_control*>(made->first_child());
     ASSERT_TRUE(content && content->on_navigate);
-    content->on_navigate(substring("subl:go é"));
+    content->on_navigate(substring("note:go é"));
     ASSERT_TRUE(wait_for_events(1));
-    EXPECT_EQ(events(), (std::vector<std::string>{"67 77 subl:go é"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"67 77 note:go é"}));
     made = nullptr;
     ask.answer<160>(rig.id, id);
     ASSERT_TRUE(wait_for_events(2));
-    EXPECT_EQ(events(), (std::vector<std::string>{"67 77 subl:go é", "47 77"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"67 77 note:go é", "47 77"}));
 }
 
 TEST_F(view_phantom_requests_threads, annotation_links_and_closes_call_the_plugin_until_the_record_is_replaced) {
