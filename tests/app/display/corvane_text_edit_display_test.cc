@@ -459,6 +459,8 @@ TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_s
     for (int tries = 0; tries < 100 && read(repo + "/.git/COMMIT_EDITMSG").rfind("Typed message", 0) != 0; ++tries)
         usleep(50000);
     EXPECT_TRUE(still_running_after(commit, 100)) << "git went on before the editor closed";
+    // The title loses its unsaved mark only once the save is heard of.
+    EXPECT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file);
     ASSERT_EQ(rig.run({"wmctrl", "-c", message_file}), 0);
     EXPECT_EQ(commit.finish(start_timeout_ms), 0) << commit.err();
     test_support::child_result const log =
