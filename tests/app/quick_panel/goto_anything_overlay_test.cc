@@ -46,10 +46,26 @@ protected:
         ASSERT_NE(overlay, nullptr);
     }
 
-    void type(std::u32string const& t) {
+    void insert_typed(std::u32string const& t) {
         TextBuffer& b = *overlay->input()->current_view()->buffer;
         b.insert(b.size(), t, true, true);
+    }
+    void type(std::u32string const& t) {
+        insert_typed(t);
         drain();
+    }
+    // Types without running the main queue, which would let a loading file
+    // finish.
+    void type_while_loading(std::u32string const& t) {
+        insert_typed(t);
+        overlay->update();
+    }
+    bool press_enter() {
+        input_event enter;
+        enter.kind = input_event_kind::key;
+        enter.data.key.pressed = 1;
+        enter.data.key.key = key_codes::enter;
+        return overlay->pre_handle_input(enter);
     }
     int64_t caret_row() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).row; }
     int64_t caret_column() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).column; }
@@ -69,11 +85,7 @@ TEST_F(goto_anything_overlay_threads, a_colon_and_a_number_move_the_caret_and_re
     EXPECT_EQ(caret_row(), 119);
     EXPECT_EQ(caret_column(), 2);
 
-    input_event enter;
-    enter.kind = input_event_kind::key;
-    enter.data.key.pressed = 1;
-    enter.data.key.key = key_codes::enter;
-    EXPECT_TRUE(overlay->pre_handle_input(enter));
+    EXPECT_TRUE(press_enter());
     EXPECT_FALSE(shown());
     EXPECT_EQ(caret_row(), 119);
 }
@@ -112,20 +124,13 @@ TEST_F(goto_anything_overlay_threads, a_line_typed_during_the_load_lands_after_r
         ASSERT_NE(loading, nullptr);
         ASSERT_TRUE(loading->is_loading());
         ASSERT_TRUE(window->show_overlay("goto", test_support::json(R"({"overlay": "goto", "text": ":"})")));
-        TextBuffer& input = *overlay->input()->current_view()->buffer;
-        for (char32_t const digit : {U'5', U'0'}) {
-            input.insert(input.size(), std::u32string(1, digit), true, true);
-            overlay->update();
-        }
+        type_while_loading(U"5");
+        type_while_loading(U"0");
         ASSERT_TRUE(loading->is_loading()) << "the case needs the keys before the load";
         if (c.escape) {
             ASSERT_TRUE(window->pane(0)->run_command(substring("hide_overlay"), value(), nullptr));
         } else {
-            input_event enter;
-            enter.kind = input_event_kind::key;
-            enter.data.key.pressed = 1;
-            enter.data.key.key = key_codes::enter;
-            EXPECT_TRUE(overlay->pre_handle_input(enter));
+            EXPECT_TRUE(press_enter());
         }
         EXPECT_FALSE(shown());
         ASSERT_TRUE(run_until(&px_main_work_queue(), [loading] { return !loading->is_loading(); }));
@@ -144,10 +149,26 @@ protected:
         overlay = find<goto_anything_overlay>("goto");
         ASSERT_TRUE(window->show_overlay("goto", value()));
     }
-    void type(std::u32string const& t) {
+    void insert_typed(std::u32string const& t) {
         TextBuffer& b = *overlay->input()->current_view()->buffer;
         b.insert(b.size(), t, true, true);
+    }
+    void type(std::u32string const& t) {
+        insert_typed(t);
         drain();
+    }
+    // Types without running the main queue, which would let a loading file
+    // finish.
+    void type_while_loading(std::u32string const& t) {
+        insert_typed(t);
+        overlay->update();
+    }
+    bool press_enter() {
+        input_event enter;
+        enter.kind = input_event_kind::key;
+        enter.data.key.pressed = 1;
+        enter.data.key.key = key_codes::enter;
+        return overlay->pre_handle_input(enter);
     }
     std::string selected_text() {
         SelectionRegion const r = *sheet->view()->selection().begin();
