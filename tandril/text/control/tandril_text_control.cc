@@ -357,27 +357,32 @@ void tandril_text_control::draw_loading_bar(px_render_context* context) {
         timing_load = true;
     }
     if (ui_now_seconds() - load_start > loading_bar_delay_seconds) {
-        rect const box = shown_rect();
-        double const width = std::floor((box.x1 - box.x0) * 0.75);
-        double const x0 = std::floor(box.x0 + ((box.x1 - box.x0) - width) / 2);
-        double const y0 = std::floor(box.y0 + (box.y1 - box.y0) / 2);
-        double const height = to_device_pixels(2);
+        rect const bar = loading_bar_rect();
         color const selection = view->style.globals.selection.background;
         color const background = color::from_rgba32(view->style.background_color());
         color const track = lerp(background, selection, 0.2f);
-        context->fill_rect(rect_style(track.to_rgba32()), {x0, y0, x0 + width, y0 + height});
-        double const filled = width * std::clamp<double>(view->buffer->load_progress(), 0, 1);
-        context->fill_rect(rect_style(selection.to_rgba32()), {x0, y0, x0 + filled, y0 + height});
+        context->fill_rect(rect_style(track.to_rgba32()), bar);
+        double const filled = (bar.x1 - bar.x0) * std::clamp<double>(view->buffer->load_progress(), 0, 1);
+        context->fill_rect(rect_style(selection.to_rgba32()), {bar.x0, bar.y0, bar.x0 + filled, bar.y1});
     }
     // One redraw waits at a time; it keeps the control alive until it ran.
+    // Only the bar changes while the text loads, so only it is redrawn.
     if (loading_redraw && !loading_redraw->cancelled) return;
     SP<tandril_text_control> self(this);
     loading_redraw = px_set_timeout(
         [self] {
             self->loading_redraw = nullptr;
-            self->invalidate();
+            self->invalidate_rect(self->loading_bar_rect());
         },
         loading_redraw_ms);
+}
+
+rect tandril_text_control::loading_bar_rect() const {
+    rect const box = shown_rect();
+    double const width = std::floor((box.x1 - box.x0) * 0.75);
+    double const x0 = std::floor(box.x0 + ((box.x1 - box.x0) - width) / 2);
+    double const y0 = std::floor(box.y0 + (box.y1 - box.y0) / 2);
+    return {x0, y0, x0 + width, y0 + to_device_pixels(2)};
 }
 
 void tandril_text_control::draw_overlay(px_render_context* context, rect) {

@@ -352,6 +352,7 @@ private:
     // Unless the view fixes its indentation, the loaded text decides it.
     void detect_indentation_on_load();
     void draw_loading_bar(px_render_context* context);
+    rect loading_bar_rect() const;
     // The control point's text point, the gutter left out.
     int64_t text_point_at(vec2 control_point) const;
     vec2 layout_origin() const;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,13 +302,21 @@ TEST(TandrilTextControlTest, a_loading_buffer_shows_its_bar_only_after_half_a_se
     EXPECT_EQ(fills_at(0.4), background);
     // The track and its filled part.
     EXPECT_EQ(fills_at(0.5001), background + 2);
+    recording_render_context shown;
+    rig.control->draw(&shown, rig.control->bounds());
+    std::string const track = shown.lines_starting("fill")[background];
     set_ui_clock(nullptr);
 
-    // While the buffer loads the control asks to be drawn again.
+    // While the buffer loads the control asks for the track to be drawn
+    // again, and for nothing else.
     fake_window window;
     window.attach_root(rig.control.get());
     window.invalidations.clear();
-    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return !window.invalidations.empty(); }));
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !window.invalidations.empty(); }));
+    rect const asked = window.invalidations.front();
+    std::ostringstream track_area;
+    track_area << asked.x0 << ' ' << asked.y0 << ' ' << asked.x1 << ' ' << asked.y1;
+    EXPECT_TRUE(track.ends_with(" " + track_area.str())) << track << " against " << track_area.str();
     window.root = nullptr;
     rig.control->set_window(nullptr);
 }
