@@ -26,6 +26,7 @@
 #include "plugin/host/view_html_export_request.h"
 #include "plugin/host/view_identity_requests.h"
 #include "plugin/host/view_phantom_requests.h"
+#include "plugin/host/view_popup_menu_request.h"
 #include "plugin/host/view_popup_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
@@ -340,6 +341,10 @@ std::vector<plugin_api::symbol_location_t> host_request(tag<276>, uint64_t, uint
 }
 // Popup menus, HTML export, output panels, UI elements, project data,
 // settings ids, variables, status messages and dragging.
+int32_t host_request(tag<189>, uint64_t runner_index, uint32_t view, std::vector<std::string> const& items,
+                     plugin_api::object_id on_select, uint32_t flags, int32_t selected) {
+    return api_view_show_popup_table(view, items, runner_callback(runner_index, on_select), flags, selected);
+}
 std::string host_request(tag<198>, uint64_t, uint32_t view, std::vector<SelectionRegion> const& regions,
                          uint32_t flags) {
     return api_view_export_to_html(view, regions, flags);
