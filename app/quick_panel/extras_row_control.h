@@ -10,10 +10,10 @@
 #include "core/filter_entry.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
+#include "ui/control/control.h"
+#include "ui/filter/faux_filter_label_control.h"
 #include "ui/theme/quick_panel_row_extras.h"
 
-class control;
-class faux_filter_label_control;
 class filter_source;
 
 // A plain label of a row with the theme classes.

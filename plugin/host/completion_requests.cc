@@ -1,5 +1,6 @@
 #include "plugin/host/completion_requests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -15,7 +16,9 @@ namespace {
 // The first code point of UTF-8 text; 0 for empty or broken text.
 char32_t first_code_point(substring text) {
     if (text.empty()) return 0;
-    std::u32string const decoded = convert_utf8_to_utf32(substring(text.begin, text.begin + std::min(4L, text.length())));
+    unsigned long const longest = 4;
+    std::u32string const decoded =
+        convert_utf8_to_utf32(substring(text.begin, text.begin + std::min(longest, text.length())));
     return decoded.empty() || decoded[0] == 0xFFFD ? 0 : decoded[0];
 }
 

@@ -154,7 +154,9 @@ TEST(completion_requests_threads, a_list_of_many_pieces_converts_whole_and_in_or
 
 TEST(completion_requests_threads, request_197_reaches_the_waiting_query_whole) {
     std::string error;
-    if (!global_task_pool()) ASSERT_TRUE(init_task_pool(&error)) << error;
+    if (!global_task_pool()) {
+        ASSERT_TRUE(init_task_pool(&error)) << error;
+    }
     host_testing::fake_runners runners;
     ASSERT_TRUE(runners.created) << runners.error;
     host_testing::registered_view_rig rig(std::string("text"));
