@@ -41,11 +41,8 @@ public:
         quick_panel_row_extras const& details = extras.rows[size_t(entry)];
         if (extras.max_detail_lines == 0 && !extras.has_kind_info && !quick_panel_row_has_extras(details))
             return filter_source::create_row_control(row);
-        SP<control> made = make_extras_row_control(*this, 0, entry_at(entry), &details, extras.max_detail_lines,
-                                                   extras.has_kind_info, nullptr);
-        vec2 const size = made->size_constraints(0, 0).preferred;
-        made->set_frame({0, 0, size.x, size.y});
-        return made;
+        return make_extras_row_control(*this, 0, entry_at(entry), &details, extras.max_detail_lines,
+                                       extras.has_kind_info, nullptr);
     }
 
     quick_panel_extras const extras;
