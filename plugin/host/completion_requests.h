@@ -9,7 +9,7 @@
 class task_pool;
 
 // The entries of one runner's answer in its order, their texts copied into
-// the list's arena, converted on the pool in pieces of 4096 items (on the
+// the list's arena, converted on the pool in chunks of 4096 items (on the
 // calling thread alone without a pool). An item whose lengths do not add
 // up to its text is left out. The kind letter falls back on the kind's
 // letter, then on the first character of the kind description.

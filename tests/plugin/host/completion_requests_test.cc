@@ -1,6 +1,6 @@
 // A runner's completion list converted for the completion UI: each item's
-// texts cut from one copy in the list's arena, absent pieces left null, the
-// kind letter filled in; a list of many pieces of 4096 items converted on
+// texts cut from one copy in the list's arena, absent texts left null, the
+// kind letter filled in; a list of many chunks of 4096 items converted on
 // the task pool comes out as the same list in the same order, and request
 // 197 hands it whole to the view's waiting query.
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-// The pieces of one item, as a plug-in hands them over.
+// The texts of one item, as a plug-in hands them over.
 struct item_texts {
     std::string trigger, annotation, details, completion, kind_description;
     uint32_t kind_letter = 0;
@@ -56,21 +56,21 @@ struct wire_list {
     }
 };
 
-// Every field of an entry that the UI reads, pieces as "-" when absent.
+// Every field of an entry that the UI reads, texts as "-" when absent.
 std::string shown(completion_entry const& e) {
-    auto piece = [](char const* p, substring text) { return p ? "[" + text.str() + "]" : std::string("-"); };
-    return piece(e.trigger, e.trigger_text()) + piece(e.annotation, e.annotation_text()) +
-           piece(e.details, e.details_text()) + piece(e.completion, e.completion_text()) +
-           piece(e.kind_description, e.kind_description_text()) + " " + std::to_string(e.kind_letter) + " " +
+    auto shown_text = [](char const* p, substring text) { return p ? "[" + text.str() + "]" : std::string("-"); };
+    return shown_text(e.trigger, e.trigger_text()) + shown_text(e.annotation, e.annotation_text()) +
+           shown_text(e.details, e.details_text()) + shown_text(e.completion, e.completion_text()) +
+           shown_text(e.kind_description, e.kind_description_text()) + " " + std::to_string(e.kind_letter) + " " +
            std::to_string(e.kind) + " " + std::to_string(e.format) + " " + std::to_string(e.flags) + " " +
            std::to_string(e.origin);
 }
 
-// What the UI must see for an item, built from its pieces alone.
+// What the UI must see for an item, built from its texts alone.
 std::string expected(item_texts const& t, uint32_t letter) {
-    auto piece = [](std::string const& s) { return s.empty() ? std::string("-") : "[" + s + "]"; };
-    return "[" + t.trigger + "]" + piece(t.annotation) + piece(t.details) + piece(t.completion) +
-           piece(t.kind_description) + " " + std::to_string(letter) + " " + std::to_string(t.kind_id) + " " +
+    auto shown_text = [](std::string const& s) { return s.empty() ? std::string("-") : "[" + s + "]"; };
+    return "[" + t.trigger + "]" + shown_text(t.annotation) + shown_text(t.details) + shown_text(t.completion) +
+           shown_text(t.kind_description) + " " + std::to_string(letter) + " " + std::to_string(t.kind_id) + " " +
            std::to_string(t.format) + " " + std::to_string(t.flags) + " 2";
 }
 
@@ -106,7 +106,7 @@ uint32_t letter_of(item_texts const& t) {
     return t.kind_description.empty() ? 0 : uint32_t(t.kind_description[0]);
 }
 
-TEST(completion_requests_threads, pieces_and_kind_letters) {
+TEST(completion_requests_threads, texts_and_kind_letters) {
     struct row {
         item_texts item;
         uint32_t letter;
@@ -137,8 +137,8 @@ TEST(completion_requests_threads, pieces_and_kind_letters) {
     }
 }
 
-TEST(completion_requests_threads, a_list_of_many_pieces_converts_whole_and_in_order) {
-    // Five pieces of 4096 and a short one.
+TEST(completion_requests_threads, a_list_of_many_chunks_converts_whole_and_in_order) {
+    // Five chunks of 4096 and a short one.
     std::vector<item_texts> const items = many_items(5 * 4096 + 77);
     wire_list wire(items, 0x20);
     std::vector<std::string> want;
