@@ -12,7 +12,23 @@
 
 namespace {
 
-class plugin_quick_panel : public test_support::plugin_program_test {};
+class plugin_quick_panel : public test_support::plugin_program_test {
+protected:
+    // The panel draws on the main loop's next turns: the screen is kept
+    // once two shots in a row agree.
+    void keep_settled_screen(std::string const& name) {
+        if (test_support::find_program("import").empty()) return;
+        std::string const ppm = folder.path() + "/" + name + ".ppm";
+        test_support::image last;
+        for (int tries = 0; tries < 40; ++tries) {
+            ASSERT_EQ(rig.run({"import", "-window", "root", "-depth", "8", ppm}), 0);
+            test_support::image now = test_support::read_ppm(ppm);
+            if (tries > 0 && now.rgb == last.rgb) break;
+            last = std::move(now);
+        }
+        rig.run({"import", "-window", "root", std::string(CORVANE_BINARY_DIR) + "/" + name + ".png"});
+    }
+};
 
 TEST_F(plugin_quick_panel, rows_show_their_extras_and_return_chooses) {
     install_packages({"e2e_quick_panel.py"}, "[{\"keys\": [\"ctrl+alt+q\"], \"command\": \"e2e_quick_panel\"}]\n");
@@ -24,20 +40,9 @@ TEST_F(plugin_quick_panel, rows_show_their_extras_and_return_chooses) {
     ASSERT_TRUE(editor->wait_for_output("plugins loaded", start_timeout_ms)) << editor->out();
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+alt+q"}));
     ASSERT_TRUE(editor->wait_for_output("e2e_quick_panel shown", start_timeout_ms)) << editor->out() << editor->err();
-    if (!test_support::find_program("import").empty()) {
-        // The panel draws on the main loop's next turns: wait until the
-        // screen changes no more before keeping it.
-        std::string const ppm = folder.path() + "/panel.ppm";
-        test_support::image last;
-        for (int tries = 0; tries < 40; ++tries) {
-            ASSERT_EQ(rig.run({"import", "-window", "root", "-depth", "8", ppm}), 0);
-            test_support::image now = test_support::read_ppm(ppm);
-            if (tries > 0 && now.rgb == last.rgb) break;
-            last = std::move(now);
-        }
-        rig.run({"import", "-window", "root", std::string(CORVANE_BINARY_DIR) + "/plugin_quick_panel_display.png"});
-    }
+    keep_settled_screen("plugin_quick_panel_display");
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "beta"}));
+    keep_settled_screen("plugin_quick_panel_filtered");
     ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
     EXPECT_TRUE(editor->wait_for_output("e2e_quick_panel chose 1", start_timeout_ms)) << editor->out()
                                                                                         << editor->err();
