@@ -23,8 +23,10 @@
 #include "plugin/host/view_edit_requests.h"
 #include "plugin/host/view_find_requests.h"
 #include "plugin/host/view_fold_requests.h"
+#include "plugin/host/view_html_export_request.h"
 #include "plugin/host/view_identity_requests.h"
 #include "plugin/host/view_phantom_requests.h"
+#include "plugin/host/view_popup_menu_request.h"
 #include "plugin/host/view_popup_requests.h"
 #include "plugin/host/view_position_requests.h"
 #include "plugin/host/view_region_requests.h"
@@ -35,10 +37,14 @@
 #include "plugin/host/view_text_requests.h"
 #include "plugin/host/window_command_requests.h"
 #include "plugin/host/window_layout_requests.h"
+#include "plugin/host/window_output_panel_requests.h"
 #include "plugin/host/window_panel_requests.h"
+#include "plugin/host/window_project_requests.h"
 #include "plugin/host/window_requests.h"
 #include "plugin/host/window_sheet_requests.h"
+#include "plugin/host/window_state_requests.h"
 #include "plugin/host/window_symbol_requests.h"
+#include "plugin/host/window_ui_element_requests.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
@@ -333,6 +339,50 @@ std::vector<plugin_api::symbol_location_t> host_request(tag<275>, uint64_t, uint
 std::vector<plugin_api::symbol_location_t> host_request(tag<276>, uint64_t, uint32_t window, std::string const& name) {
     return api_window_lookup_references_in_open_files(window, name);
 }
+// Popup menus, HTML export, output panels, UI elements, project data,
+// settings ids, variables, status messages and dragging.
+int32_t host_request(tag<189>, uint64_t runner_index, uint32_t view, std::vector<std::string> const& items,
+                     plugin_api::object_id on_select, uint32_t flags, int32_t selected) {
+    return api_view_show_popup_table(view, items, runner_callback(runner_index, on_select), flags, selected);
+}
+std::string host_request(tag<198>, uint64_t, uint32_t view, std::vector<SelectionRegion> const& regions,
+                         uint32_t flags) {
+    return api_view_export_to_html(view, regions, flags);
+}
+std::pair<uint32_t, uint32_t> host_request(tag<256>, uint64_t runner_index, uint32_t window, std::string const& name,
+                                          bool unlisted, plugin_api::object_id on_input) {
+    return api_window_create_output_panel(window, name, unlisted, runner_callback(runner_index, on_input));
+}
+std::pair<uint32_t, uint32_t> host_request(tag<257>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_find_output_panel(window, name);
+}
+int32_t host_request(tag<258>, uint64_t, uint32_t window, std::string const& name) {
+    return api_window_destroy_output_panel(window, name);
+}
+std::string host_request(tag<259>, uint64_t, uint32_t window) { return api_window_active_panel(window); }
+std::vector<std::string> host_request(tag<260>, uint64_t, uint32_t window) { return api_window_panels(window); }
+bool host_request(tag<263>, uint64_t, uint32_t window, uint32_t element) {
+    return api_window_is_ui_element_visible(window, element);
+}
+int32_t host_request(tag<264>, uint64_t, uint32_t window, uint32_t element, bool visible, bool animate) {
+    return api_window_set_ui_element_visible(window, element, visible, animate);
+}
+std::vector<std::string> host_request(tag<265>, uint64_t, uint32_t window) { return api_window_folders(window); }
+std::string host_request(tag<266>, uint64_t, uint32_t window) { return api_window_project_file_name(window); }
+value host_request(tag<267>, uint64_t, uint32_t window) { return api_window_get_project_data(window); }
+int32_t host_request(tag<268>, uint64_t, uint32_t window, value const& data) {
+    return api_window_set_project_data(window, data);
+}
+std::string host_request(tag<269>, uint64_t, uint32_t window) { return api_window_workspace_file_name(window); }
+uint32_t host_request(tag<270>, uint64_t, uint32_t window) { return api_window_settings(window); }
+uint32_t host_request(tag<271>, uint64_t, uint32_t window) { return api_window_template_settings(window); }
+std::map<std::string, std::string> host_request(tag<277>, uint64_t, uint32_t window) {
+    return api_window_extract_variables(window);
+}
+void host_request(tag<278>, uint64_t, uint32_t window, std::string const& text) {
+    api_window_status_message(window, text);
+}
+bool host_request(tag<279>, uint64_t, uint32_t window) { return api_window_is_dragging(window); }
 // The application and view services.
 void host_request(tag<3>, uint64_t, std::string const& a0) { api_log_message(a0); }
 void host_request(tag<4>, uint64_t runner, plugin_api::object_id a0, int32_t a1) { api_set_timeout(runner_python_version(runner), a0, a1); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/quick_panel/extras_row_control.h"
 #include "app/quick_panel/quick_panel_overlay.h"
 #include "app/window/edit_window.h"
 #include "app/window/panels/input_panel.h"
@@ -31,6 +32,18 @@ public:
         : filter_source(std::move(entries), std::move(arena), "quick_panel", 0, nullptr), extras(std::move(extras)) {}
 
     bool single_label_rows() const override { return extras.max_detail_lines == 0; }
+
+    // Rows with details, an annotation or a badge column are drawn as the
+    // command palette draws its rows; the others as plain filter rows.
+    SP<control> create_row_control(int row) override {
+        int const entry = entry_of_row(row);
+        if (entry < 0 || size_t(entry) >= extras.rows.size()) return filter_source::create_row_control(row);
+        quick_panel_row_extras const& details = extras.rows[size_t(entry)];
+        if (extras.max_detail_lines == 0 && !extras.has_kind_info && !quick_panel_row_has_extras(details))
+            return filter_source::create_row_control(row);
+        return make_extras_row_control(*this, 0, entry_at(entry), &details, extras.max_detail_lines,
+                                       extras.has_kind_info, nullptr);
+    }
 
     quick_panel_extras const extras;
 };

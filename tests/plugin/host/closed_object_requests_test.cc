@@ -1,5 +1,6 @@
-// Every application and view service request that names an object the
-// editor no longer has (a view that was closed, a settings id never given)
+// Every application, view and window request that names an object the
+// editor no longer has (a view that was closed, a settings id never given,
+// a window that is gone)
 // answers its fallback under its reply id, and the void ones answer nothing
 // and change nothing; none of them may touch freed memory.
 
@@ -47,6 +48,8 @@ uint32_t closed_view_id() {
 }
 
 constexpr uint32_t unknown_settings = 4000000;
+// No window list is handed over: every window id names a window that is gone.
+constexpr uint32_t gone_window = 3;
 constexpr int64_t far = std::numeric_limits<int64_t>::max();
 
 TEST(closed_object_requests_threads, each_request_answers_its_fallback) {
@@ -152,6 +155,35 @@ TEST(closed_object_requests_threads, each_request_answers_its_fallback) {
         ask<172>({}, v, std::string("pre"), int64_t(0)),
         ask<186>(0, v),
         ask<187>(false, v),
+        ask<189>(0, v, std::vector<std::string>{"a"}, plugin_api::object_id(0), uint32_t(0), int32_t(0)),
+        ask<190>(0, v, int64_t(-1), std::string("<b>x</b>"), uint32_t(0), int32_t(100), int32_t(100),
+                 plugin_api::object_id(0), plugin_api::object_id(0)),
+        ask<191>(0, v, std::string("<i>y</i>")),
+        ask<192>(false, v),
+        ask<193>(0, v),
+        ask<195>(false, v),
+        ask<196>(0, v),
+        // The list holds an arena, which the other rows' copies cannot.
+        {197, [v](uint32_t reply_id) { serve_request(1, 197, reply_id, v, uint32_t(1), plugin_api::completion_result_t{}); },
+         wire_bytes(int32_t(0))},
+        ask<198>(none, v, std::vector<region>{given}, uint32_t(1)),
+        ask<213>(0, gone_window),
+        ask<256>({0, 0}, gone_window, std::string("out"), false, plugin_api::object_id(0)),
+        ask<257>({0, 0}, gone_window, std::string("out")),
+        ask<258>(0, gone_window, std::string("out")),
+        ask<259>(none, gone_window),
+        ask<260>({}, gone_window),
+        ask<263>(false, gone_window, uint32_t(1)),
+        ask<264>(0, gone_window, uint32_t(1), false, true),
+        ask<265>({}, gone_window),
+        ask<266>(none, gone_window),
+        ask<267>(value(), gone_window),
+        ask<268>(0, gone_window, value(value_map())),
+        ask<269>(none, gone_window),
+        ask<270>(0, gone_window),
+        ask<271>(0, gone_window),
+        ask<277>({}, gone_window),
+        ask<279>(false, gone_window),
     };
     // The void requests first: they must neither answer nor fail.
     serve_request(1, 70, 0, v);
@@ -164,6 +196,8 @@ TEST(closed_object_requests_threads, each_request_answers_its_fallback) {
     serve_request(1, 140, 0, v, point{10, 10}, false);
     serve_request(1, 188, 0, v, true);
     serve_request(1, 194, 0, v);
+    serve_request(1, 278, 0, gone_window, std::string("status"));
+    serve_request(1, 281, 0, gone_window, std::vector<value>{value(value_map())});
     uint32_t reply_id = 100;
     for (row const& r : rows) r.serve(reply_id++);
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return runners.events(1).size() >= rows.size(); }));

@@ -226,7 +226,7 @@ TEST(decode_plugin_completions, items_whose_lengths_disagree_are_left_out) {
     item(4, 4, 4, 4, 16);
     item(4, 4, 4, 4, 15);
     item(4, 0, 0, 0, 4);
-    completion_data const data = decode_plugin_completions(list);
+    completion_data const data = decode_plugin_completions(list, nullptr);
     EXPECT_EQ(data.flags, 0x88u);
     ASSERT_EQ(data.entries.size(), 2u);
     EXPECT_EQ(data.entries[0].trigger_text().str(), "trig");

@@ -13,10 +13,14 @@
 
 #include "app/quick_panel/quick_panel_overlay.h"
 #include "app/window/panels/input_panel.h"
+#include "html/control/html_faux_filter_label_control.h"
 #include "platform/interfaces/key_codes.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/window_requests.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
+#include "ui/filter/faux_filter_label_control.h"
+#include "ui/filter/filter_label_control.h"
+#include "ui/label/label_control.h"
 #include "tests/app/quick_panel/overlay_window_fixture.h"
 #include "tests/plugin/host/runner_answers.h"
 
@@ -166,6 +170,55 @@ TEST_F(window_panel_requests_threads, items_with_details_make_tall_rows) {
     EXPECT_EQ(show(triggers({"a", "b"}), 0, 0), 0);
     ASSERT_TRUE(panel->parent());
     EXPECT_TRUE(panel->list()->source()->single_label_rows());
+}
+
+// The texts a row shows, in the order of its controls, each as
+// "classes: text"; a badge with its tool tip, HTML lines as "html".
+void row_texts(control* c, strings* out) {
+    for (control* child = c->first_child(); child; child = child->next_sibling()) {
+        std::string const classes = child->theme_classes().to_string();
+        if (auto* label = dynamic_cast<filter_label_control*>(child)) {
+            out->push_back(classes + ": " + label->text());
+        } else if (auto* faux = dynamic_cast<faux_filter_label_control*>(child)) {
+            out->push_back(classes + ": " + faux->text());
+        } else if (dynamic_cast<html_faux_filter_label_control*>(child)) {
+            out->push_back(classes + ": html");
+        } else if (auto* plain = dynamic_cast<label_control*>(child)) {
+            out->push_back(classes + ": " + plain->text() + " tip " + plain->tool_tip());
+        }
+        row_texts(child, out);
+    }
+}
+
+TEST_F(window_panel_requests_threads, rows_show_annotations_details_and_kind_badges) {
+    items list = triggers({"plain", "full", "described"});
+    list[1].form = plugin_api::overlay_full;
+    list[1].details = "line one\x1fline two";
+    list[1].annotation = "note";
+    list[1].kind_id = 3;
+    list[2].form = plugin_api::overlay_full;
+    list[2].kind_letter = U'\u03bb';
+    list[2].kind_description = "Lambda";
+    EXPECT_EQ(show(list, 0, 0), 0);
+    ASSERT_TRUE(panel->parent());
+    filter_source* source = panel->list()->source();
+    char const detail[] = "quick_panel_path_label quick_panel_detail_label: ";
+    std::vector<strings> const want = {
+        // A row without extras still makes room for the badge column and the lines.
+        {"kind_label:  tip ", "quick_panel_label: plain", detail, detail},
+        // The full form's details are HTML.
+        {"kind_label: f tip Function", "quick_panel_label: full", "quick_panel_path_label quick_panel_label hint: note",
+         std::string(detail) + "html", std::string(detail) + "html"},
+        {"kind_label: \u03bb tip Lambda", "quick_panel_label: described", detail, detail},
+    };
+    ASSERT_EQ(source->row_count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SP<control> made = source->create_row_control(row);
+        ASSERT_NE(made, nullptr);
+        strings texts;
+        row_texts(made.get(), &texts);
+        EXPECT_EQ(texts, want[size_t(source->entry_of_row(row))]) << "row " << row;
+    }
 }
 
 TEST_F(window_panel_requests_threads, the_input_panel_calls_back_and_a_second_request_cancels_the_first) {

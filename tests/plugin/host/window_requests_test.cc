@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plugin/host/buffer_sheet_requests.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/window_layout_requests.h"
@@ -87,6 +89,32 @@ TEST_F(window_requests_threads, layouts_that_do_not_read_leave_the_grid_and_zero
     }
     api_window_set_layout(id, test_support::json(R"({"cols": [0.0, 1.0], "rows": [0.0, 1.0], "cells": []})"));
     EXPECT_EQ(api_window_num_groups(id), 1);
+}
+
+TEST_F(window_requests_threads, a_thousand_columns_make_a_thousand_groups_and_one_cell_gathers_the_sheets_again) {
+    uint32_t const first = new_sheet();
+    uint32_t const second = new_sheet();
+    value_map grid;
+    value_array cols, rows{value::make_double(0.0), value::make_double(1.0)}, cells;
+    for (int i = 0; i <= 1000; ++i) cols.push_back(value::make_double(i / 1000.0));
+    for (int i = 0; i < 1000; ++i)
+        cells.push_back(value(value_array{value::make_int(i), value::make_int(0), value::make_int(i + 1),
+                                          value::make_int(1)}));
+    grid["cols"] = value(cols);
+    grid["rows"] = value(rows);
+    grid["cells"] = value(cells);
+    EXPECT_EQ(api_window_set_layout(id, value(grid)), 0);
+    drain();
+    EXPECT_EQ(api_window_num_groups(id), 1000);
+    EXPECT_EQ(api_window_get_layout(id), value(grid));
+    api_window_move_sheets_to_group(id, {second}, 999, 0, true);
+    EXPECT_EQ(api_window_sheets_in_group(id, 999), ids{second});
+    api_window_set_layout(id, test_support::json(R"({"cols": [0.0, 1.0], "rows": [0.0, 1.0], "cells": [[0, 0, 1, 1]]})"));
+    drain();
+    EXPECT_EQ(api_window_num_groups(id), 1);
+    ids in_one = api_window_sheets_in_group(id, 0);
+    std::sort(in_one.begin(), in_one.end());
+    EXPECT_EQ(in_one, (ids{first, second}));
 }
 
 TEST_F(window_requests_threads, a_window_or_sheet_that_is_gone_gives_the_empty_answers) {
