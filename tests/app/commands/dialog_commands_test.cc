@@ -77,7 +77,7 @@ TEST_F(dialog_commands_threads, the_dialogs_start_in_the_given_folder_else_the_r
         named("prompt_open_file").run(args);
         named("prompt_open_folder").run(args);
     };
-    both(test_support::json(R"({"initial_directory": ")" + given + R"("})"));
+    both(test_support::json((R"({"initial_directory": ")" + given + R"("})").c_str()));
     both(value());
     edit_window* recent = list->create_window();
     ASSERT_NE(recent, nullptr);

@@ -99,8 +99,9 @@ TEST_F(corvane_text_opening, the_desktops_open_reaches_the_instance_with_its_act
     start(first);
     int const windows = desktop.window_count();
     // The launcher hands its token on in the environment.
+    std::string const token = "corvane-open_TIME4242";
     std::vector<std::string> environment = rig.environment();
-    environment.push_back("XDG_ACTIVATION_TOKEN=corvane-open_TIME4242");
+    environment.push_back("XDG_ACTIVATION_TOKEN=" + token);
     test_support::child_result const launched = test_support::run_child({"gio", "open", opened}, environment);
     EXPECT_EQ(launched.status, 0) << launched.out << launched.err;
     EXPECT_EQ(desktop.wait_for_active_title(title_of(opened), start_timeout_ms), title_of(opened));
@@ -113,10 +114,10 @@ TEST_F(corvane_text_opening, the_desktops_open_reaches_the_instance_with_its_act
     test_support::child_result property;
     for (int tries = 0; tries < 100; ++tries) {
         property = test_support::run_child({"xprop", "-id", id, "_NET_STARTUP_ID"}, rig.environment());
-        if (property.out.find("corvane-open_TIME4242") != std::string::npos) break;
+        if (property.out.find(token) != std::string::npos) break;
         usleep(50000);
     }
-    EXPECT_EQ(property.out, "_NET_STARTUP_ID(UTF8_STRING) = \"corvane-open_TIME4242\"\n");
+    EXPECT_EQ(property.out, "_NET_STARTUP_ID(UTF8_STRING) = \"" + token + "\"\n");
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(opened)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();

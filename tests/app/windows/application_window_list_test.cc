@@ -113,10 +113,16 @@ public:
 
 class new_window_state_threads : public window_list_threads {
 protected:
+    // A list of its own for each case: the one before goes as the
+    // fixture's would, its native windows first.
     application_window_list* make_recording_list(char const* session_json) {
+        if (list) {
+            factory.made.clear();
+            list.reset();
+        }
         SP<settings> session(new settings);
-        for (auto const& [key, member] : test_support::json(session_json).as_object())
-            session->set(substring(key), value(member));
+        value const stored = test_support::json(session_json);
+        for (auto const& [key, member] : stored.as_object()) session->set(substring(key), value(member));
         application_window_list::parts parts = list_parts();
         parts.make_addons = addon_factory([this](app_window&) {
             return std::vector<SP<app_addon>>{SP<app_addon>(new state_recording_addon(&loaded))};
