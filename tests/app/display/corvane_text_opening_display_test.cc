@@ -2,8 +2,9 @@
 // desktop: the saved session's windows come back before the command line's
 // files and folders go to the window the target rules pick, and a file the
 // desktop opens through our desktop entry reaches the running instance,
-// whose window takes the launcher's activation token.
+// whose window is handed the launcher's activation token.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -98,26 +99,27 @@ TEST_F(corvane_text_opening, the_desktops_open_reaches_the_instance_with_its_act
     std::string const opened = write("g.txt", "two\n");
     start(first);
     int const windows = desktop.window_count();
+    std::string id;
+    ASSERT_TRUE(desktop.xdotool({"getactivewindow"}, &id));
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    // The window's property as it changes: presenting the window right
+    // after sets its user time, and the toolkit then drops the token.
+    test_support::child_process property({test_support::find_program("xprop"), "-spy", "-id", id, "_NET_STARTUP_ID"},
+                                         rig.environment());
+    ASSERT_TRUE(property.wait_for_output("_NET_STARTUP_ID", start_timeout_ms)) << property.err();
     // The launcher hands its token on in the environment.
     std::string const token = "corvane-open_TIME4242";
     std::vector<std::string> environment = rig.environment();
     environment.push_back("XDG_ACTIVATION_TOKEN=" + token);
-    test_support::child_result const launched = test_support::run_child({"gio", "open", opened}, environment);
+    test_support::child_result const launched =
+        test_support::run_child({test_support::find_program("gio"), "open", opened}, environment);
     EXPECT_EQ(launched.status, 0) << launched.out << launched.err;
     EXPECT_EQ(desktop.wait_for_active_title(title_of(opened), start_timeout_ms), title_of(opened));
     EXPECT_EQ(desktop.window_count(), windows) << "the running window took the file";
-    std::string id;
-    ASSERT_TRUE(desktop.xdotool({"getactivewindow"}, &id));
-    while (!id.empty() && id.back() == '\n') id.pop_back();
-    // The hand-over is answered before the window is asked; the property
-    // may come a moment after the title.
-    test_support::child_result property;
-    for (int tries = 0; tries < 100; ++tries) {
-        property = test_support::run_child({"xprop", "-id", id, "_NET_STARTUP_ID"}, rig.environment());
-        if (property.out.find(token) != std::string::npos) break;
-        usleep(50000);
-    }
-    EXPECT_EQ(property.out, "_NET_STARTUP_ID(UTF8_STRING) = \"" + token + "\"\n");
+    EXPECT_TRUE(property.wait_for_output("_NET_STARTUP_ID(UTF8_STRING) = \"" + token + "\"", start_timeout_ms))
+        << property.out();
+    kill(property.process_id(), SIGTERM);
+    property.finish(start_timeout_ms);
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(opened)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
     editor.reset();
