@@ -150,7 +150,9 @@ void add_workspace_commands(application_window_list& windows) {
         [list] {
             if (!has_project(*list)) return;
             std::string const project = list->last_shown_window()->project_path();
-            if (edit_window* w = list->create_window()) {
+            // The project's window keeps its find histories.
+            if (edit_window* w = list->create_window(application_window_list::keep_find_histories, 0,
+                                                     std::string(), nullptr)) {
                 w->set_project_path(project);
                 if (w->window()) w->window()->show(true);
             }

@@ -6,7 +6,7 @@
 #include "app/base_app_loader.h"
 #include "core/application_paths.h"
 #include "core/crash_reporting.h"
-#include "core/main_thread_queue.h"
+#include "core/log.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "plugin/host/host_plugin_loader.h"
@@ -20,8 +20,6 @@
 #include "tandril/text/widget/plugin_text_widget_control.h"
 
 namespace {
-
-constexpr int runner_start_delay_ms = 200;
 
 runner_launch_config launch_config() {
     runner_launch_config config;
@@ -60,8 +58,11 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     plugin_services() =
         plugin_host_services{catalogue->packages(), loader->settings_files(), text ? text->catalogue.get() : nullptr, text};
     modules->read_python_version_files(catalogue->package_files());
-    bool const enable_3_3 = !runner_3_3_disabled(*loader->preferences());
-    px_run_on_main_thread(
-        [modules, enable_3_3] { start_plugin_runners(modules, launch_config(), enable_3_3); }, runner_start_delay_ms);
     return modules;
+}
+
+void start_runners(plugin_module_loader* modules, settings const& preferences) {
+    bool const disable_3_3 = runner_3_3_disabled(preferences);
+    if (disable_3_3) log_helper() << "plugin runner 3.3 is disabled";
+    start_plugin_runners(modules, launch_config(), !disable_3_3);
 }

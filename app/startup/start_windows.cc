@@ -69,7 +69,7 @@ application_window_list* start_windows(app_loader* loader) {
     parts.services.menus = loader->base()->menus();
     parts.services.text = loader->base()->text_services();
     parts.services.log_router = loader->log_router();
-    start_plugin_host(loader);
+    plugin_module_loader* const modules = start_plugin_host(loader);
     parts.services.plugins = current_plugin_loader();
     parts.state_folder = get_state_path();
     parts.build_number = std::stoll(build_number);
@@ -124,6 +124,7 @@ application_window_list* start_windows(app_loader* loader) {
 
     startup_actions actions;
     actions.open_file_reading = [] { open_file_read_gate(); };
+    actions.start_plugin_runners = [modules, preferences = loader->preferences()] { start_runners(modules, *preferences); };
     actions.load_snippets = [text = base->text_services()] {
         if (text && text->snippets) text->snippets->load_all();
     };

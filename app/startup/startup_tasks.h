@@ -1,8 +1,9 @@
 #pragma once
 // What start-up leaves to the main loop once the first window is up, each
 // after its delay: file reading opens at once (loads queued by the session
-// and the command line start then), the notice of safe mode comes after
-// 250 ms and the snippets load after 500 ms.
+// and the command line start then), the plug-in runners start after
+// 200 ms, the notice of safe mode comes after 250 ms and the snippets load
+// after 500 ms.
 
 #include <string>
 
@@ -12,6 +13,7 @@ class resource_loader;
 
 struct startup_actions {
     function<void() &&> open_file_reading;
+    function<void() &&> start_plugin_runners;
     function<void() &&> load_snippets;
     // Shows a message; empty outside safe mode.
     function<void(std::string const& message) &&> show_notice;

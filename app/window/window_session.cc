@@ -29,7 +29,8 @@ namespace {
 // rebuilt from their entries.
 class window_sheet_maker final : public state_sheet_maker {
 public:
-    explicit window_sheet_maker(edit_window* window) : window(window) {}
+    window_sheet_maker(edit_window* window, bool fills_empty_groups)
+        : window(window), fills_empty_groups(fills_empty_groups) {}
 
     SP<sheet> make_sheet(substring type, value const& entry, sheet_session_reader const& reader) override {
         if (type != "text") return nullptr;
@@ -38,10 +39,13 @@ public:
         return s;
     }
 
-    void fill_empty_group(int32_t group) override { window->new_file(group, 0, {}); }
+    void fill_empty_group(int32_t group) override {
+        if (fills_empty_groups) window->new_file(group, 0, {});
+    }
 
 private:
     edit_window* const window;
+    bool const fills_empty_groups;
 };
 
 }  // namespace
@@ -170,7 +174,10 @@ void edit_window::load_session(value const& state) {
                 buffer_from_session(*services_.text, entry, base, text_sheet::default_detection_limit, true));
         }
     }
-    window_sheet_maker maker(this);
+    // A new window's state names no sheets and leaves the window empty;
+    // a restored window's empty group gets a new file.
+    value const* groups = nullptr;
+    window_sheet_maker maker(this, state.find_member("groups", &groups));
     sheets_->begin_change();
     restored_groups restored = read_sheet_groups(state, sheets_->group_count(), maker, reader);
     insert_restored_groups(state, std::move(restored), *sheets_, maker);

@@ -26,6 +26,26 @@ bool preference(settings const& preferences, char const* key, bool fallback) {
     return v && v->kind() == vkBOOL ? v->as_bool() : fallback;
 }
 
+void erase_member(value_map& state, char const* part, char const* key) {
+    auto const found = state.find(substring(part));
+    if (found != state.end() && found->second.kind() == vkOBJECT) found->second.as_object().erase(substring(key));
+}
+
+// The state a new window starts from, a copy: the session's own stays whole.
+// Without the find, replace and find-in-files location histories unless
+// they are to be kept.
+value new_window_state(settings const& session, bool keep_find_histories) {
+    value const* stored = session.get("new_window_settings");
+    if (!stored || stored->kind() != vkOBJECT) return value();
+    value state(*stored);
+    if (keep_find_histories) return state;
+    value_map& members = state.as_object();
+    erase_member(members, "find_state", "find_history");
+    erase_member(members, "find_state", "replace_history");
+    erase_member(members, "find_in_files", "where_history");
+    return state;
+}
+
 }  // namespace
 
 application_window_list::application_window_list(parts made, SP<settings> preferences, SP<settings> session,
@@ -57,6 +77,11 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
         if (edit_window* recent = last_shown_window()) recent->store_new_window_settings(session_settings_.get());
     }
     new_window_plan const plan = plan_new_window(*session_settings_, preference(*preferences_, "remember_full_screen", false));
+    value const state =
+        flags & restoring
+            ? value()
+            : new_window_state(*session_settings_,
+                               (flags & keep_find_histories) || preference(*preferences_, "inherit_find_history", false));
 
     if (id == 0) id = ++last_window_id_;
     SP<edit_window> w(new edit_window(this, id, workspace_path, made_with.services, preferences_, addon_factory([this](app_window& window) { return made_with.make_addons(window); }),
@@ -75,6 +100,7 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
     w->set_filter_window_opener(filter_opener);
     windows_.push_back({w, native});
     if (flags & restoring) return w.get();
+    if (state.kind() == vkOBJECT) w->load_session(state);
     px_window_t* shown = native->native_window();
     if (shown && (windows_.size() == 1 || plan.full_screen)) {
         if (plan.has_position) px_window_set_position(shown, plan.x, plan.y);

@@ -49,6 +49,8 @@ public:
 
     // create_window's flags.
     static constexpr int restoring = 1;
+    // The new window keeps the find histories of the state it starts from.
+    static constexpr int keep_find_histories = 2;
     static constexpr int transient_child = 4;
 
     application_window_list(parts made_with, SP<settings> preferences, SP<settings> session_settings,

@@ -1,5 +1,5 @@
 #pragma once
-// Where the confirmation, save and font dialogs go: the desktop's own dialogs
+// Where the confirmation, open, save and font dialogs go: the desktop's own dialogs
 // unless a backend is installed, as tests do to answer them from a script.
 // Main thread only.
 
@@ -33,6 +33,13 @@ public:
     virtual void choose_font(px_window_t*, char const*, std::optional<int32_t>,
                              function<void(font_result const&) &&> done) {
         std::move(done)(font_result{});
+    }
+    virtual void open_files(px_window_t*, std::vector<px_file_type> const&, substring, bool,
+                            function<void(path_list_result const&) &&> done) {
+        std::move(done)(path_list_result{});
+    }
+    virtual void select_folders(px_window_t*, substring, bool, function<void(path_list_result const&) &&> done) {
+        std::move(done)(path_list_result{});
     }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/panels/dialog_panel_control.h"
 #include "tests/app/window/window_fixture.h"
 
 namespace {
@@ -18,7 +19,22 @@ std::vector<std::string>* heard = nullptr;
 addon_parts const* parts_seen = nullptr;
 app_addon* find_seen = nullptr;
 
-// Writes down each slot the window calls, under its kind's name.
+// A bottom panel an add-on contributes.
+class addon_panel final : public dialog_panel_control {
+public:
+    explicit addon_panel(std::string name) : name_(std::move(name)) {}
+    substring name() const override { return name_; }
+    substring type() const override { return "addon"; }
+    void show(sheet*, value const&) override {}
+    void on_hidden() override {}
+    void on_sheet_activated(sheet*) override {}
+
+private:
+    std::string name_;
+};
+
+// Writes down each slot the window calls, under its kind's name. Its part
+// of the window's state is the member "<name>_state".
 class recording_addon final : public app_addon {
 public:
     recording_addon(int order, char const* name) : app_addon(order), name(name) {}
@@ -26,6 +42,24 @@ public:
     void on_sheet_activated(sheet*) override { heard->push_back(name + " on_sheet_activated"); }
     void stop_background_work(bool wait) override {
         heard->push_back(name + " stop_background_work " + (wait ? "wait" : "pause"));
+    }
+    void create_panels(std::vector<named_control>* out) override {
+        heard->push_back(name + " create_panels");
+        out->push_back({name + "_panel", SP<control>(new addon_panel(name + "_panel"))});
+    }
+    void on_project_data(value const& data) override {
+        std::string build;
+        data.get_member("build", &build);
+        heard->push_back(name + " on_project_data " + build);
+    }
+    void save_state(value* state) override {
+        heard->push_back(name + " save_state");
+        state->as_object()[name + "_state"] = value(name + " kept");
+    }
+    void load_state(value const& state) override {
+        std::string kept;
+        state.get_member(substring(name + "_state"), &kept);
+        heard->push_back(name + " load_state " + kept);
     }
 
     std::string const name;
@@ -125,6 +159,41 @@ TEST_F(addon_factory_threads, the_window_calls_each_addon_in_order) {
         "find on_sheet_activated", "build on_sheet_activated", "goto on_sheet_activated",
         "find stop_background_work pause", "build stop_background_work pause", "goto stop_background_work pause"};
     EXPECT_EQ(calls, expected);
+}
+
+TEST_F(addon_factory_threads, panels_project_data_and_state_reach_each_addon_in_order) {
+    factory.set_maker(addon_find, &make_find);
+    factory.set_maker(addon_build, &make_build);
+    factory.set_maker(addon_goto, &make_goto);
+    SP<edit_window> w = window_with_addons();
+    // The panels are made on first use, once.
+    dialog_panel_control* panel = w->find_panel("build_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->type(), substring("addon"));
+    EXPECT_NE(w->find_panel("goto_panel"), nullptr);
+    std::vector<std::string> const made = {"find create_panels", "build create_panels", "goto create_panels"};
+    EXPECT_EQ(calls, made);
+
+    calls.clear();
+    w->set_project_path(write("p.corvane-project", R"({"build": "make", "folders": []})"));
+    std::vector<std::string> const project = {"find on_project_data make", "build on_project_data make",
+                                              "goto on_project_data make"};
+    EXPECT_EQ(calls, project);
+
+    calls.clear();
+    value_map state;
+    w->save_session(&state, 0);
+    for (char const* name : {"find", "build", "goto"}) {
+        auto const kept = state.find(substring(std::string(name) + "_state"));
+        ASSERT_NE(kept, state.end()) << name;
+        EXPECT_EQ(kept->second.as_string(), std::string(name) + " kept");
+    }
+    SP<edit_window> restored = window_with_addons();
+    restored->load_session(value(state));
+    std::vector<std::string> const saved_and_read = {"find save_state", "build save_state", "goto save_state",
+                                                     "find load_state find kept", "build load_state build kept",
+                                                     "goto load_state goto kept"};
+    EXPECT_EQ(calls, saved_and_read);
 }
 
 }  // namespace

@@ -103,6 +103,108 @@ TEST_F(window_list_threads, no_native_window_gives_null_and_says_so) {
     EXPECT_TRUE(list->windows().empty());
 }
 
+// Writes down the state each window's add-on is given.
+class state_recording_addon final : public app_addon {
+public:
+    explicit state_recording_addon(std::vector<value>* loaded) : app_addon(addon_find), loaded(loaded) {}
+    void load_state(value const& state) override { loaded->push_back(state); }
+    std::vector<value>* loaded;
+};
+
+class new_window_state_threads : public window_list_threads {
+protected:
+    // A list of its own for each case: the one before goes as the
+    // fixture's would, its native windows first.
+    application_window_list* make_recording_list(char const* session_json) {
+        if (list) {
+            factory.made.clear();
+            list.reset();
+        }
+        SP<settings> session(new settings);
+        value const stored = test_support::json(session_json);
+        for (auto const& [key, member] : stored.as_object()) session->set(substring(key), value(member));
+        application_window_list::parts parts = list_parts();
+        parts.make_addons = addon_factory([this](app_window&) {
+            return std::vector<SP<app_addon>>{SP<app_addon>(new state_recording_addon(&loaded))};
+        });
+        return make_list_from(std::move(parts), session);
+    }
+    // The member's keys, or "-" when it is not an object.
+    static std::string keys_of(value const& state, char const* member) {
+        value const* part = nullptr;
+        if (!state.get_object_member(member, &part)) return "-";
+        std::string keys;
+        for (auto const& entry : part->as_object()) keys += entry.first + " ";
+        return keys;
+    }
+    std::vector<value> loaded;
+};
+
+TEST_F(new_window_state_threads, a_new_window_starts_from_the_stored_state_with_find_histories_only_when_asked) {
+    char const* const session = R"({"new_window_settings": {
+        "file_history": ["/x/a.txt"],
+        "find_state": {"find_history": ["f"], "replace_history": ["r"], "case_sensitive": true},
+        "find_in_files": {"where_history": ["/w"], "height": 3}}})";
+    struct row {
+        bool inherit;
+        int flags;
+        char const* find_keys;
+        char const* find_in_files_keys;
+    };
+    for (row const& r : {row{false, 0, "case_sensitive ", "height "},
+                         row{true, 0, "case_sensitive find_history replace_history ", "height where_history "},
+                         row{false, application_window_list::keep_find_histories,
+                             "case_sensitive find_history replace_history ", "height where_history "}}) {
+        SCOPED_TRACE(std::to_string(r.inherit) + " " + std::to_string(r.flags));
+        preferences->set("inherit_find_history", value::make_bool(r.inherit));
+        loaded.clear();
+        application_window_list* list = make_recording_list(session);
+        edit_window* made = list->create_window(r.flags, 0, "", nullptr);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(keys_of(loaded[0], "find_state"), r.find_keys);
+        EXPECT_EQ(keys_of(loaded[0], "find_in_files"), r.find_in_files_keys);
+        // The window itself read the state too.
+        EXPECT_EQ(made->file_history().to_value().as_array().size(), 1u);
+        // The session's copy keeps every history for the next window.
+        EXPECT_EQ(keys_of(*list->session_settings().get("new_window_settings"), "find_state"),
+                  "case_sensitive find_history replace_history ");
+    }
+}
+
+TEST_F(new_window_state_threads, a_restored_window_loads_nothing_and_a_new_one_only_a_stored_object) {
+    struct row {
+        char const* session;
+        bool new_window_loads;
+    };
+    for (row const& r : {row{R"({"new_window_settings": {"file_history": ["/x/a.txt"]}})", true}, row{"{}", false},
+                         row{R"({"new_window_settings": [1]})", false}}) {
+        loaded.clear();
+        application_window_list* made = make_recording_list(r.session);
+        ASSERT_NE(made->create_window(), nullptr);
+        EXPECT_EQ(loaded.size(), r.new_window_loads ? 1u : 0u) << r.session;
+        loaded.clear();
+        ASSERT_NE(made->create_window(application_window_list::restoring, 40, "", nullptr), nullptr);
+        EXPECT_TRUE(loaded.empty()) << r.session;
+    }
+}
+
+TEST_F(new_window_state_threads, a_window_made_while_another_is_focused_starts_from_that_ones_state) {
+    application_window_list* list = make_recording_list("{}");
+    edit_window* first = list->create_window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(loaded.empty());
+    std::string const path = write("open.txt", "text\n");
+    ASSERT_NE(first->open_file(path, -1, 0), nullptr);
+    edit_window* second = list->create_window();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(loaded.size(), 1u);
+    // The first window's open file is in the history the second starts with.
+    value const history = second->file_history().to_value();
+    ASSERT_EQ(history.as_array().size(), 1u);
+    EXPECT_EQ(history.as_array()[0].as_string(), path);
+}
+
 TEST_F(window_list_threads, a_window_with_unsaved_text_may_not_close_unasked_and_leaves_once_gone) {
     application_window_list* list = make_list();
     edit_window* kept = list->create_window();

@@ -63,6 +63,20 @@ public:
         answer_next(std::move(done));
     }
 
+    // The open-file and folder dialogs take the next chosen list; the
+    // dialog's start folder is recorded as `folder`, "multiple" as its
+    // ok label.
+    void open_files(px_window_t* window, std::vector<px_file_type> const&, substring folder, bool multiple,
+                    function<void(path_list_result const&) &&> done) override {
+        shown.push_back({window, "open", {}, multiple ? "multiple" : "", {}, folder.str(), {}, {}});
+        answer_paths(std::move(done));
+    }
+    void select_folders(px_window_t* window, substring folder, bool multiple,
+                        function<void(path_list_result const&) &&> done) override {
+        shown.push_back({window, "folder", {}, multiple ? "multiple" : "", {}, folder.str(), {}, {}});
+        answer_paths(std::move(done));
+    }
+
     void message_box(px_window_t* window, char const* message) override {
         shown.push_back({window, text_of(message), {}, {}, {}, {}, {}, {}});
     }
@@ -71,6 +85,7 @@ public:
     std::deque<bool> confirmations;
     std::deque<dialog_answer> answers;
     std::deque<std::string> saved_paths;
+    std::deque<std::vector<std::string>> chosen_paths;
 
     std::vector<shown_dialog> shown;
 
@@ -80,6 +95,14 @@ private:
         if (!answers.empty()) {
             answer = answers.front();
             answers.pop_front();
+        }
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
+    void answer_paths(function<void(path_list_result const&) &&> done) {
+        path_list_result answer;
+        if (!chosen_paths.empty()) {
+            answer = {true, chosen_paths.front()};
+            chosen_paths.pop_front();
         }
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
     }
