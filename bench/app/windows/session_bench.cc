@@ -227,20 +227,22 @@ void typing_during_auto_save_write(benchmark::State& state) {
     std::vector<double> idle, writing;
     int writes = 0;
     for (auto _ : state) {
-        while (idle.size() < keys) {
-            double const seconds = type_one(big);
-            if (seconds == 0) return state.SkipWithError("the typed character did not reach the text");
-            idle.push_back(seconds);
-        }
-        // Keys count only when the write ran from before they were typed
-        // until after their text was there.
-        while (writing.size() < keys) {
+        // The first keys lay the text out and fill caches; they count for
+        // neither.
+        for (int warm = 0; warm < 50; ++warm)
+            if (type_one(big) == 0) return state.SkipWithError("the typed character did not reach the text");
+        // Quiet keys and keys during a write take turns, so that both meet
+        // the same text and the same load of the machine.
+        while (idle.size() < keys || writing.size() < keys) {
+            for (int quiet = 0; quiet < 100; ++quiet) idle.push_back(type_one(big));
             auto written = std::make_shared<std::atomic<bool>>(false);
             rig.list->save_session(
                 auto_save_temp_session_file, 2,
                 [written](session_write_outcome const&) { written->store(true); }, true);
             ++writes;
-            while (!written->load() && writing.size() < keys) {
+            // Keys count only when the write ran from before they were
+            // typed until after their text was there.
+            while (!written->load()) {
                 double const seconds = type_one(big);
                 if (!written->load()) writing.push_back(seconds);
             }
