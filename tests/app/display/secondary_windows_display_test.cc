@@ -98,6 +98,16 @@ protected:
         }
         return found;
     }
+    // True once the window has the focus. A window just mapped may not be
+    // managed yet, and activating it then fails: it is asked again for about
+    // 20 s.
+    bool activate(std::string const& id) const {
+        for (int waited = 0; waited < 20000; waited += 100) {
+            if (desktop.xdotool({"windowactivate", "--sync", id})) return true;
+            usleep(100000);
+        }
+        return false;
+    }
     // The ids once there are `count` of them, or what there is after about
     // `timeout_ms`.
     std::vector<std::string> wait_for_windows(std::string const& name, size_t count, int timeout_ms = 20000) const {
@@ -129,7 +139,7 @@ TEST_F(secondary_windows, a_handed_over_command_opens_the_about_window_and_escap
 
     for (size_t open = 2; open > 0; --open) {
         std::string const id = windows_named(about_title()).front();
-        ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", id}));
+        ASSERT_TRUE(activate(id)) << listing();
         ASSERT_TRUE(desktop.xdotool({"key", "Escape"}));
         EXPECT_EQ(wait_for_windows(about_title(), open - 1).size(), open - 1);
     }
@@ -146,9 +156,9 @@ TEST_F(secondary_windows, the_indexing_status_window_is_raised_rather_than_doubl
     ASSERT_EQ(first.size(), 1u) << listing() << editor->out() << editor->err();
 
     // The editor takes the focus; the command again raises the same window.
-    std::string editor_window;
-    ASSERT_EQ(rig.run({"xdotool", "search", "--name", "notes\\.txt"}, &editor_window), 0);
-    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", editor_window.substr(0, editor_window.find('\n'))}));
+    std::vector<std::string> const editors = windows_named(title_of(file));
+    ASSERT_EQ(editors.size(), 1u) << listing();
+    ASSERT_TRUE(activate(editors.front()));
     ASSERT_EQ(desktop.wait_for_active_title(title_of(file), start_timeout_ms), title_of(file));
     hand_over("show_progress_window");
     EXPECT_EQ(desktop.wait_for_active_title(indexing_title(), start_timeout_ms), indexing_title());
