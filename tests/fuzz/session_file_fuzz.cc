@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,12 +35,16 @@ namespace {
 
 using fuzz_windows::services;
 
+// Kept as plain characters, which outlive every object the exit destroys.
+char own_folder_name[] = "/tmp/session_file_fuzz.XXXXXX";
+
 std::string const& own_folder() {
     static std::string const made = [] {
-        char name[] = "/tmp/session_file_fuzz.XXXXXX";
-        std::string folder = mkdtemp(name) ? name : "/nonexistent";
-        std::ofstream(folder + "/present.corvane-workspace") << "{}";
-        return folder;
+        if (!mkdtemp(own_folder_name)) return std::string("/nonexistent");
+        std::ofstream(std::string(own_folder_name) + "/present.corvane-workspace") << "{}";
+        // Gone with the process; nothing else is written there.
+        std::atexit([] { std::filesystem::remove_all(own_folder_name); });
+        return std::string(own_folder_name);
     }();
     return made;
 }
