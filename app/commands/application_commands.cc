@@ -197,11 +197,17 @@ void add_application_commands(application_window_list& windows, settings_loader*
         for (std::string const& folder : missing) list->folder_history().remove(folder);
     }));
     // The file history too: a user who clears the recent files expects them gone.
-    windows.add_application_command(std::make_unique<bound_command>("clear_recent_files", [list] {
-        list->file_history().clear();
-        list->folder_history().clear();
-        list->recent_workspaces().clear();
-    }));
+    windows.add_application_command(std::make_unique<bound_command>(
+        "clear_recent_files",
+        [list] {
+            list->file_history().clear();
+            list->folder_history().clear();
+            list->recent_workspaces().clear();
+        },
+        [list] {
+            return !list->file_history().empty() || !list->folder_history().empty() ||
+                   !list->recent_workspaces().empty();
+        }));
     windows.add_application_command(std::make_unique<open_url_command>());
     windows.add_application_command(make_chain_command(windows));
     add_workspace_commands(windows);

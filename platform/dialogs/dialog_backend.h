@@ -29,17 +29,17 @@ public:
                                char const* no_label, function<void(dialog_answer) &&> done) = 0;
     // In place of the blocking message box: returns at once.
     virtual void message_box(px_window_t* window, char const* message) = 0;
-    // A backend that does not script it answers that nothing was chosen.
+    // A backend that does not script these answers that nothing was chosen.
+    virtual void open_file(px_window_t*, std::vector<px_file_type> const&, substring, bool,
+                           function<void(path_list_result const&) &&> done) {
+        std::move(done)(path_list_result{});
+    }
+    virtual void select_folder(px_window_t*, substring, bool, function<void(path_list_result const&) &&> done) {
+        std::move(done)(path_list_result{});
+    }
     virtual void choose_font(px_window_t*, char const*, std::optional<int32_t>,
                              function<void(font_result const&) &&> done) {
         std::move(done)(font_result{});
-    }
-    virtual void open_files(px_window_t*, std::vector<px_file_type> const&, substring, bool,
-                            function<void(path_list_result const&) &&> done) {
-        std::move(done)(path_list_result{});
-    }
-    virtual void select_folders(px_window_t*, substring, bool, function<void(path_list_result const&) &&> done) {
-        std::move(done)(path_list_result{});
     }
 };
 

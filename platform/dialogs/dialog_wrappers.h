@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs with a move-only callable in place of a callback and its user
 // data: the callable is moved into a heap record that the dialog's single
-// call back runs and then frees. The open, folder, save, OK/cancel, unsaved-changes and
-// yes/no/cancel dialogs and the message box go to the installed dialog
-// backend when there is one.
+// call back runs and then frees. The open, folder, save, OK/cancel,
+// unsaved-changes and yes/no/cancel dialogs and the message box go to the
+// installed dialog backend when there is one.
 
 #include <utility>
 #include <vector>
@@ -37,7 +37,7 @@ using confirmation_callable = dialog_callable<bool>;
 inline void open_file_dialog(px_window_t* window, std::vector<px_file_type> const& file_types, substring folder,
                              bool multiple, path_list_callable::callable done) {
     if (dialog_backend* backend = installed_dialog_backend())
-        return backend->open_files(window, file_types, folder, multiple, std::move(done));
+        return backend->open_file(window, file_types, folder, multiple, std::move(done));
     px_open_file_dialog(window, file_types, folder, multiple, path_list_callable::trampoline,
                         path_list_callable::record(std::move(done)));
 }
@@ -53,7 +53,7 @@ inline void save_file_dialog(px_window_t* window, std::vector<px_file_type> cons
 inline void select_folder_dialog(px_window_t* window, substring folder, bool multiple,
                                  path_list_callable::callable done) {
     if (dialog_backend* backend = installed_dialog_backend())
-        return backend->select_folders(window, folder, multiple, std::move(done));
+        return backend->select_folder(window, folder, multiple, std::move(done));
     px_select_folder_dialog(window, folder, multiple, path_list_callable::trampoline,
                             path_list_callable::record(std::move(done)));
 }

@@ -5,23 +5,31 @@
 // Python building the same object and its JSON text; and a quit with hot
 // exit (the session written, synced and renamed, every sheet closed)
 // against Python writing the same file the same way. Each run is timed on
-// its own: median, 95th and 99th percentiles, and ours ÷ Python's.
+// its own: median, 95th and 99th percentiles, and ours ÷ Python's. And
+// typing into the 30 MB sheet, a typed character to the text holding it,
+// while the auto-save's writer thread encodes and writes the session,
+// against the same typing with no write running (the goal: under twice).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/session/session_files.h"
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/windows/application_window_list.h"
 #include "core/main_thread_queue.h"
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
+#include "platform/interfaces/input_event.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/window_services_fixture.h"
@@ -189,8 +197,75 @@ void quit_with_hot_exit(benchmark::State& state) {
     report(state, of(ours), of(peer));
 }
 
+// The seconds from handing the sheet's text control a typed character
+// to its buffer holding it; the main queue's due work runs after each, as
+// the main loop does between events, and a short pause. Zero when the
+// character went nowhere.
+double type_one(text_sheet* s) {
+    input_event typed{};
+    typed.kind = character;
+    typed.data.character.code_point = 'x';
+    int64_t const before = s->buffer()->size();
+    auto const start = std::chrono::steady_clock::now();
+    s->text_control()->on_input(typed);
+    if (s->buffer()->size() != before + 1) return 0;
+    std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
+    run_due_items(&px_main_work_queue());
+    // Spread over the whole write, not only its start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return took.count();
+}
+
+void typing_during_auto_save_write(benchmark::State& state) {
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
+    test_support::temporary_folder folder;
+    session_rig rig(folder.path() + "/Local");
+    edit_window* w = rig.list->windows().front();
+    auto* big = dynamic_cast<text_sheet*>(w->sheets().front().get());
+    w->focus_sheet(big);
+    constexpr size_t keys = 400;
+    std::vector<double> idle, writing;
+    int writes = 0;
+    for (auto _ : state) {
+        // The first keys lay the text out and fill caches; they count for
+        // neither.
+        for (int warm = 0; warm < 50; ++warm)
+            if (type_one(big) == 0) return state.SkipWithError("the typed character did not reach the text");
+        // Quiet keys and keys during a write take turns, so that both meet
+        // the same text and the same load of the machine.
+        while (idle.size() < keys || writing.size() < keys) {
+            for (int quiet = 0; quiet < 100; ++quiet) idle.push_back(type_one(big));
+            auto written = std::make_shared<std::atomic<bool>>(false);
+            rig.list->save_session(
+                auto_save_temp_session_file, 2,
+                [written](session_write_outcome const&) { written->store(true); }, true);
+            ++writes;
+            // Keys count only when the write ran from before they were
+            // typed until after their text was there.
+            while (!written->load()) {
+                double const seconds = type_one(big);
+                if (!written->load()) writing.push_back(seconds);
+            }
+            rig.list->stop_background_work(false);
+        }
+    }
+    percentiles const quiet = of(idle);
+    percentiles const busy = of(writing);
+    state.counters["idle_median_ms"] = quiet.median;
+    state.counters["idle_p95_ms"] = quiet.p95;
+    state.counters["idle_p99_ms"] = quiet.p99;
+    state.counters["writing_median_ms"] = busy.median;
+    state.counters["writing_p95_ms"] = busy.p95;
+    state.counters["writing_p99_ms"] = busy.p99;
+    state.counters["ratio_median"] = busy.median / quiet.median;
+    state.counters["ratio_p95"] = busy.p95 / quiet.p95;
+    state.counters["ratio_p99"] = busy.p99 / quiet.p99;
+    state.counters["writes"] = writes;
+}
+
 }  // namespace
 
 BENCHMARK(auto_save_main_thread)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(quit_with_hot_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(typing_during_auto_save_write)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -119,10 +119,16 @@ TEST_F(application_commands_threads, recent_lists_new_windows_and_urls) {
     EXPECT_EQ(list->windows().size(), 2u);
 
     list->recent_workspaces().add(folder.path() + "/w.corvane-workspace");
-    named("clear_recent_files").run(value());
+    command& clear = named("clear_recent_files");
+    EXPECT_TRUE(clear.is_enabled(value()));
+    clear.run(value());
     EXPECT_TRUE(list->file_history().empty());
     EXPECT_TRUE(list->folder_history().empty());
     EXPECT_TRUE(list->recent_workspaces().empty());
+    EXPECT_FALSE(clear.is_enabled(value())) << "nothing left to clear";
+    // Any one list with an entry is enough.
+    list->file_history().add(folder.path() + "/f.txt");
+    EXPECT_TRUE(clear.is_enabled(value()));
 
     recording_uri_backend uris;
     named("open_url").run(test_support::json(R"({"url": "https://example.org/a?b=1"})"));

@@ -1,9 +1,11 @@
-// The confirmation and save wrappers reach an installed backend, which
-// answers later, and stop reaching it once it is gone.
+// The confirmation, open, folder and save wrappers reach an installed
+// backend, which answers later, and stop reaching it once it is gone.
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog_wrappers.h"
 #include "tests/core/run_main_queue.h"
@@ -42,6 +44,32 @@ TEST(dialog_backend, save_dialogs_answer_with_the_scripted_path_or_cancel) {
     EXPECT_EQ(dialogs.shown[0].default_name, "notes");
     EXPECT_EQ(dialogs.shown[0].folder, "/tmp");
     EXPECT_EQ(dialogs.shown[0].extension, "txt");
+}
+
+TEST(dialog_backend, open_and_folder_dialogs_answer_with_the_scripted_paths_or_cancel) {
+    test_support::scripted_dialogs dialogs;
+    dialogs.chosen_paths = {{"/tmp/a.txt", "/tmp/b.txt"}, {"/tmp"}};
+    std::vector<path_list_result> answers;
+    auto keep = [&answers](path_list_result const& result) { answers.push_back(result); };
+    open_file_dialog(nullptr, {{"Text", {"txt"}}}, "/home", true, keep);
+    select_folder_dialog(nullptr, "/srv", false, keep);
+    open_file_dialog(nullptr, {}, "", false, keep);
+    EXPECT_TRUE(answers.empty()) << "answered before the queue ran";
+    run_main_queue();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[0].has_value);
+    EXPECT_EQ(answers[0].paths, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b.txt"}));
+    EXPECT_EQ(answers[1].paths, (std::vector<std::string>{"/tmp"}));
+    EXPECT_FALSE(answers[2].has_value);
+    ASSERT_EQ(dialogs.path_dialogs.size(), 3u);
+    EXPECT_FALSE(dialogs.path_dialogs[0].folders);
+    EXPECT_EQ(dialogs.path_dialogs[0].folder, "/home");
+    ASSERT_EQ(dialogs.path_dialogs[0].file_types.size(), 1u);
+    EXPECT_EQ(dialogs.path_dialogs[0].file_types[0].extensions, (std::vector<std::string>{"txt"}));
+    EXPECT_TRUE(dialogs.path_dialogs[0].multiple);
+    EXPECT_TRUE(dialogs.path_dialogs[1].folders);
+    EXPECT_EQ(dialogs.path_dialogs[1].folder, "/srv");
+    EXPECT_FALSE(dialogs.path_dialogs[1].multiple);
 }
 
 TEST(dialog_backend, a_removed_backend_is_no_longer_installed) {

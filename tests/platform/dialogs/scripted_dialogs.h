@@ -25,6 +25,15 @@ struct shown_dialog {
     std::string no_label;
 };
 
+// An open-file or folder dialog as it was asked for.
+struct shown_path_dialog {
+    px_window_t* window = nullptr;  // the parent
+    bool folders = false;  // the folder dialog, else the open-file one
+    std::string folder;
+    std::vector<px_file_type> file_types;
+    bool multiple = false;
+};
+
 class scripted_dialogs : public dialog_backend {
 public:
     scripted_dialogs() { install_dialog_backend(this); }
@@ -51,6 +60,18 @@ public:
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
     }
 
+    void open_file(px_window_t* window, std::vector<px_file_type> const& file_types, substring folder, bool multiple,
+                   function<void(path_list_result const&) &&> done) override {
+        path_dialogs.push_back({window, false, folder.str(), file_types, multiple});
+        answer_paths(std::move(done));
+    }
+
+    void select_folder(px_window_t* window, substring folder, bool multiple,
+                       function<void(path_list_result const&) &&> done) override {
+        path_dialogs.push_back({window, true, folder.str(), {}, multiple});
+        answer_paths(std::move(done));
+    }
+
     void unsaved_changes(px_window_t* window, char const* message, char const* title, char const* save_label,
                          function<void(dialog_answer) &&> done) override {
         shown.push_back({window, text_of(message), text_of(title), text_of(save_label), {}, {}, {}, {}});
@@ -63,20 +84,6 @@ public:
         answer_next(std::move(done));
     }
 
-    // The open-file and folder dialogs take the next chosen list; the
-    // dialog's start folder is recorded as `folder`, "multiple" as its
-    // ok label.
-    void open_files(px_window_t* window, std::vector<px_file_type> const&, substring folder, bool multiple,
-                    function<void(path_list_result const&) &&> done) override {
-        shown.push_back({window, "open", {}, multiple ? "multiple" : "", {}, folder.str(), {}, {}});
-        answer_paths(std::move(done));
-    }
-    void select_folders(px_window_t* window, substring folder, bool multiple,
-                        function<void(path_list_result const&) &&> done) override {
-        shown.push_back({window, "folder", {}, multiple ? "multiple" : "", {}, folder.str(), {}, {}});
-        answer_paths(std::move(done));
-    }
-
     void message_box(px_window_t* window, char const* message) override {
         shown.push_back({window, text_of(message), {}, {}, {}, {}, {}, {}});
     }
@@ -85,24 +92,26 @@ public:
     std::deque<bool> confirmations;
     std::deque<dialog_answer> answers;
     std::deque<std::string> saved_paths;
+    // One entry a path dialog; none left: cancelled.
     std::deque<std::vector<std::string>> chosen_paths;
 
     std::vector<shown_dialog> shown;
+    std::vector<shown_path_dialog> path_dialogs;
 
 private:
-    void answer_next(function<void(dialog_answer) &&> done) {
-        dialog_answer answer = dialog_cancel;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
-    }
     void answer_paths(function<void(path_list_result const&) &&> done) {
         path_list_result answer;
         if (!chosen_paths.empty()) {
             answer = {true, chosen_paths.front()};
             chosen_paths.pop_front();
+        }
+        px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
+    }
+    void answer_next(function<void(dialog_answer) &&> done) {
+        dialog_answer answer = dialog_cancel;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
         }
         px_run_on_main_thread([done = std::move(done), answer]() mutable { std::move(done)(answer); }, 0);
     }
