@@ -19,6 +19,7 @@
 #include "platform/dialogs/dialog_wrappers.h"
 #include "platform/dialogs/font_dialog.h"
 #include "platform/interfaces/window.h"
+#include "tandril/text/services/text_services.h"
 #include "ui/commands/bound_command.h"
 
 namespace {
@@ -34,6 +35,16 @@ std::string start_folder(application_window_list& windows, value const& args) {
     return w ? w->default_directory() : get_default_directory();
 }
 
+// One filter per visible syntax, with its file extensions.
+std::vector<px_file_type> syntax_file_types(application_window_list const& windows) {
+    std::vector<px_file_type> types;
+    TextServices const* text = windows.services().text;
+    if (!text) return types;
+    for (SyntaxCatalogue::file_filter& filter : text->catalogue->file_filters())
+        types.push_back({std::move(filter.name), std::move(filter.extensions)});
+    return types;
+}
+
 class prompt_open_file_command final : public command {
 public:
     explicit prompt_open_file_command(application_window_list& windows) : windows(windows) {}
@@ -43,7 +54,8 @@ public:
     std::string caption(value const&) override { return "Open File"; }
     void run(value const& args) override {
         application_window_list* list = &windows;
-        open_file_dialog(nullptr, {}, substring(start_folder(windows, args)), true, [list](path_list_result const& chosen) {
+        open_file_dialog(nullptr, syntax_file_types(windows), substring(start_folder(windows, args)), true,
+                         [list](path_list_result const& chosen) {
             if (!chosen.has_value || chosen.paths.empty()) return;
             edit_window* w = list->create_window();
             if (!w) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <strings.h>
 
 #include "core/binary_stream.h"
 #include "core/log.h"
@@ -205,7 +207,7 @@ void SyntaxCatalogue::add_summary(SyntaxSummary const& summary) {
 }
 
 // Hidden extensions find their syntax like visible ones.
-void SyntaxCatalogue::add_extension(substring path, substring extension, bool /*hidden*/) {
+void SyntaxCatalogue::add_extension(substring path, substring extension, bool hidden) {
     unsigned const found = syntaxes.find(path);
     if (found == syntaxes.end().position()) {
         path = copy(path);
@@ -221,13 +223,13 @@ void SyntaxCatalogue::add_extension(substring path, substring extension, bool /*
     }
     extension_entry& entry = extensions.at(slot).second;
     entry.any_spelling_path = path;
-    for (auto& [written, written_path] : entry.as_written) {
-        if (written == extension) {
-            written_path = path;
+    for (written_extension& written : entry.as_written) {
+        if (written.spelling == extension) {
+            written = {written.spelling, path, hidden};
             return;
         }
     }
-    entry.as_written.push_back({copy(extension), path});
+    entry.as_written.push_back({copy(extension), path, hidden});
 }
 
 uint64_t SyntaxCatalogue::add_settings_file_types(std::vector<file_info> const& files) {
@@ -260,6 +262,28 @@ void SyntaxCatalogue::build_file_types_menu() {
     menus->set_named_menu("file_types", std::move(tree), std::move(tree_arena));
 }
 
+std::vector<SyntaxCatalogue::file_filter> SyntaxCatalogue::file_filters() const {
+    std::map<substring, std::vector<std::string>> extensions_by_path;
+    for (auto const& [path, entry] : syntaxes)
+        if (!entry.hidden) extensions_by_path[path];
+    for (auto const& [lower, entry] : extensions) {
+        for (written_extension const& written : entry.as_written) {
+            auto const syntax = extensions_by_path.find(written.path);
+            if (!written.hidden && syntax != extensions_by_path.end()) syntax->second.push_back(written.spelling.str());
+        }
+    }
+    std::vector<file_filter> filters;
+    for (auto& [path, listed] : extensions_by_path) {
+        std::sort(listed.begin(), listed.end());
+        filters.push_back({name_for_path(path), std::move(listed)});
+    }
+    // Paths sort first, so names that sort alike keep their paths' order.
+    std::stable_sort(filters.begin(), filters.end(), [](file_filter const& a, file_filter const& b) {
+        return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+    });
+    return filters;
+}
+
 std::string SyntaxCatalogue::name_for_path(substring path) const {
     if (auto const* name = find_in(name_by_path, path)) return name->str();
     return base_name(path).str();
@@ -288,10 +312,10 @@ substring SyntaxCatalogue::lookup_extension(substring key) const {
     extension_entry const* entry = find_in(extensions, lowered);
     if (!entry) return {};
     // The key as written, then its lower-case spelling as written, then any.
-    for (auto const& [written, path] : entry->as_written)
-        if (written == key) return path;
-    for (auto const& [written, path] : entry->as_written)
-        if (written == lowered) return path;
+    for (written_extension const& written : entry->as_written)
+        if (written.spelling == key) return written.path;
+    for (written_extension const& written : entry->as_written)
+        if (written.spelling == lowered) return written.path;
     return entry->any_spelling_path;
 }
 
@@ -410,7 +434,7 @@ std::string check_syntax_catalogue(SyntaxCatalogue const& catalogue) {
         if (entry.as_written.empty()) return "extension \"" + lower.str() + "\" has no spelling";
         if (!known(entry.any_spelling_path)) return "extension \"" + lower.str() + "\" names an uncatalogued syntax";
         bool listed = false;
-        for (auto const& [written, path] : entry.as_written) {
+        for (auto const& [written, path, hidden] : entry.as_written) {
             if (ascii_lower(written) != lower.str())
                 return "spelling \"" + written.str() + "\" is filed under \"" + lower.str() + "\"";
             if (!known(path)) return "spelling \"" + written.str() + "\" names an uncatalogued syntax";

@@ -56,6 +56,11 @@ public:
         bool hidden = false;
         std::string scope;
     };
+    // An open dialog's filter: a syntax's name and file extensions.
+    struct file_filter {
+        std::string name;
+        std::vector<std::string> extensions;
+    };
     // A path as the loader asks for it: resolved, with its display name.
     struct resolved_syntax {
         std::string path;
@@ -97,6 +102,11 @@ public:
     std::optional<syntax_listing> describe_syntax(substring path);
     void assign_extension(substring extension, substring syntax_path);
 
+    // Main thread, no lock: one open-dialog filter per visible syntax, by
+    // name, with the extensions that choose it as written, hidden ones left
+    // out.
+    std::vector<file_filter> file_filters() const;
+
 private:
     friend std::string check_syntax_catalogue(SyntaxCatalogue const& catalogue);
 
@@ -117,8 +127,13 @@ private:
     // Extensions by their ASCII lower-case form: each spelling as written
     // with the syntax that listed it last, and the syntax that listed any
     // spelling last. One probe serves every step of a lookup.
+    struct written_extension {
+        substring spelling;
+        substring path;
+        bool hidden;  // listed among the syntax's hidden extensions
+    };
     struct extension_entry {
-        std::vector<std::pair<substring, substring>> as_written;
+        std::vector<written_extension> as_written;
         substring any_spelling_path;
     };
     basic_hash_map<substring, extension_entry> extensions;

@@ -12,6 +12,7 @@
 #include "app/window/folders/folder_list.h"
 #include "app/windows/application_window_list.h"
 #include "core/default_directory.h"
+#include "tandril/text/services/text_services.h"
 #include "core/path_functions.h"
 #include "tests/app/commands/application_commands_fixture.h"
 #include "tests/platform/dialogs/scripted_dialogs.h"
@@ -54,6 +55,11 @@ TEST_F(dialog_prompts_threads, each_prompt_asks_its_own_dialog_and_a_cancel_chan
     std::string const given = folder.path() + "/given";
     std::string const project = "Corvane Text Project:corvane-project";
     std::string const workspace = "Corvane Text workspace:corvane-workspace";
+    // The open-file dialog offers each visible syntax with its extensions.
+    strings syntax_filters;
+    for (SyntaxCatalogue::file_filter const& f : text->catalogue->file_filters())
+        for (std::string const& extension : f.extensions) syntax_filters.push_back(f.name + ":" + extension);
+    ASSERT_FALSE(syntax_filters.empty());
     struct row {
         char const* name;
         bool with_initial_directory;
@@ -62,8 +68,8 @@ TEST_F(dialog_prompts_threads, each_prompt_asks_its_own_dialog_and_a_cancel_chan
         strings filters;
     };
     row const rows[] = {
-        {"prompt_open_file", true, false, true, {}},
-        {"prompt_open_file", false, false, true, {}},
+        {"prompt_open_file", true, false, true, syntax_filters},
+        {"prompt_open_file", false, false, true, syntax_filters},
         {"prompt_open_folder", true, true, true, {}},
         {"prompt_open_folder", false, true, true, {}},
         {"prompt_open_project", false, false, false, {project}},

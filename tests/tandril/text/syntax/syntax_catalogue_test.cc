@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/utf_conversions.h"
 #include "tests/support/log_lines.h"
@@ -130,6 +134,45 @@ TEST_F(catalogue_fixture, paths_resolve_to_what_is_catalogued) {
     EXPECT_EQ(c.symbol_names_by_scope().at("source.shell.bash"), "Shell");
     auto const by_hash = c.symbol_names_by_hash();
     EXPECT_EQ(by_hash.at(static_cast<uint32_t>(hash_value(substring("Shell")))), "Shell");
+}
+
+TEST_F(catalogue_fixture, each_visible_syntax_is_an_open_dialog_filter_of_the_extensions_that_choose_it) {
+    SyntaxCatalogue& c = start();
+    std::vector<SyntaxCatalogue::file_filter> const filters = c.file_filters();
+    std::vector<std::string> visible;
+    for (auto const& s : c.list_syntaxes())
+        if (!s.hidden) visible.push_back(s.name);
+    std::vector<std::string> names;
+    for (SyntaxCatalogue::file_filter const& f : filters) names.push_back(f.name);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](std::string const& a, std::string const& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }));
+    std::sort(names.begin(), names.end());
+    std::sort(visible.begin(), visible.end());
+    EXPECT_EQ(names, visible);
+    // Every extension offered chooses the syntax it is offered for.
+    for (SyntaxCatalogue::file_filter const& f : filters)
+        for (std::string const& extension : f.extensions)
+            EXPECT_EQ(c.name_for_path(c.find_syntax_for_file(substring("x." + extension))), f.name) << extension;
+
+    auto offered = [&](std::string const& name) {
+        for (SyntaxCatalogue::file_filter const& f : filters)
+            if (f.name == name) return f.extensions;
+        ADD_FAILURE() << "no filter " << name;
+        return std::vector<std::string>{};
+    };
+    auto has = [](std::vector<std::string> const& list, char const* extension) {
+        return std::find(list.begin(), list.end(), extension) != list.end();
+    };
+    std::vector<std::string> const bash_extensions = offered(c.name_for_path(bash));
+    EXPECT_TRUE(has(bash_extensions, "bashrc"));
+    EXPECT_FALSE(has(bash_extensions, "bash_aliases")) << "a hidden extension";
+    std::vector<std::string> const beta_extensions = offered(c.name_for_path(beta));
+    EXPECT_TRUE(has(beta_extensions, "dup"));
+    EXPECT_FALSE(has(beta_extensions, "hid")) << "a hidden extension from the settings";
+    EXPECT_FALSE(has(offered(c.name_for_path(alpha)), "dup")) << "taken by Beta";
+    EXPECT_TRUE(has(offered(c.name_for_path(alpha)), "pyw"));
+    EXPECT_FALSE(has(offered(c.name_for_path(python)), "pyw")) << "taken by Alpha's settings";
 }
 
 TEST(catalogue_empty, with_no_syntax_files_every_lookup_is_empty) {
