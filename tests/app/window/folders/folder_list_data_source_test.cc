@@ -160,11 +160,12 @@ TEST_F(folder_section_test, dragging_a_folder_row_reorders_the_list_with_one_cha
         int from_row;
         int to_row;
         strings order;
+        int changes;
     } const cases[] = {
-        {1, 3, {"b", "c", "a"}},  // the first one to the end
-        {3, 1, {"c", "a", "b"}},  // the last one to the top
-        {1, 2, {"b", "a", "c"}},
-        {2, 2, {"a", "b", "c"}},  // onto its own place
+        {1, 3, {"b", "c", "a"}, 1},  // the first one to the end
+        {3, 1, {"c", "a", "b"}, 1},  // the last one to the top
+        {1, 2, {"b", "a", "c"}, 1},
+        {2, 2, {"a", "b", "c"}, 0},  // onto its own place
     };
     for (drag_case const& k : cases) {
         list->remove_all_folders();
@@ -175,7 +176,7 @@ TEST_F(folder_section_test, dragging_a_folder_row_reorders_the_list_with_one_cha
         drag_and_drop(table, k.from_row, k.to_row);
         list->remove_change_callback(id);
         EXPECT_EQ(folder_names(*list), k.order) << k.from_row << " to " << k.to_row;
-        EXPECT_EQ(changes, k.order == strings{"a", "b", "c"} ? 0 : 1) << k.from_row << " to " << k.to_row;
+        EXPECT_EQ(changes, k.changes) << k.from_row << " to " << k.to_row;
         EXPECT_EQ(row_texts(), (strings{"Folders", k.order[0], k.order[1], k.order[2]}));
         // The written entries follow the new order.
         value const saved = list->save_folders("/w");
