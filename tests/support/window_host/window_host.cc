@@ -1,7 +1,7 @@
 // Editor windows in native windows, for end-to-end tests, until the
 // application's own start-up makes them:
 //
-//     window_host PACKAGES [--auto-hide-menu] FILE...
+//     window_host PACKAGES [--auto-hide-menu] [--no-status-bar] FILE...
 //
 // PACKAGES is a folder of packages whose "Default" package gives the
 // preferences and the key and mouse bindings. One editor window inside a
@@ -20,7 +20,7 @@
 // (the mode, the native window's full screen and the status bar shown, each
 // 0 or 1); with --auto-hide-menu the window has a menu bar that hides as
 // "auto_hide_menu" says, and ctrl+alt+shift+h prints "menu N: shown S
-// height H"; and "loop ended" when
+// height H"; --no-status-bar hides the status bar; and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -327,16 +327,24 @@ int main(int argc, char** argv) {
     services.text = &text;
     SP<settings> preferences(new settings);
     int first_file = 2;
-    if (argc > 2 && std::string(argv[2]) == "--auto-hide-menu") {
-        ++first_file;
-        preferences->set("auto_hide_menu", value::make_bool(true));
-        px_set_main_menu({px_menu_entry{"File", "", std::nullopt, false, {px_menu_entry{"Save", "save"}}}});
+    bool status_bar = true;
+    for (; first_file < argc && std::string(argv[first_file]).starts_with("--"); ++first_file) {
+        std::string const option = argv[first_file];
+        if (option == "--no-status-bar") {
+            status_bar = false;
+        } else if (option == "--auto-hide-menu") {
+            preferences->set("auto_hide_menu", value::make_bool(true));
+            px_set_main_menu({px_menu_entry{"File", "", std::nullopt, false, {px_menu_entry{"Save", "save"}}}});
+        } else {
+            return 2;
+        }
     }
     {
         host_list windows(services, preferences, &factory);
         SP<edit_window> first = windows.make_window();
         if (!first) return 4;
         for (int i = first_file; i < argc; ++i) first->open_file(argv[i], -1, open_encoded_position);
+        if (!status_bar && first->status_bar_shown()) first->toggle_status_bar();
         first->window()->show(true);
         px_run_main_loop();
     }
