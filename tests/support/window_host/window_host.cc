@@ -334,7 +334,13 @@ int main(int argc, char** argv) {
             status_bar = false;
         } else if (option == "--auto-hide-menu") {
             preferences->set("auto_hide_menu", value::make_bool(true));
-            px_set_main_menu({px_menu_entry{"File", "", std::nullopt, false, {px_menu_entry{"Save", "save"}}}});
+            px_menu_entry save;
+            save.caption = "Save";
+            save.command = "save";
+            px_menu_entry file;
+            file.caption = "File";
+            file.children.push_back(save);
+            px_set_main_menu({file});
         } else {
             return 2;
         }

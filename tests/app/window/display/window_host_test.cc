@@ -315,7 +315,12 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
     // The pointer rests over the text; a key pressed a quarter second after
     // the last motion hides the menu bar.
     xdotool({"getactivewindow", "mousemove", "--window", "%1", "450", "300"});
-    int const y_shown = top();
+    // The viewport settles once the text is laid out in the window.
+    int y_shown = top();
+    for (int tries = 0, last = -1; tries < 50 && y_shown != last; ++tries) {
+        last = y_shown;
+        y_shown = top();
+    }
     ASSERT_GT(y_shown, height) << "the text is scrolled down far enough to move up";
     std::vector<uint32_t> before, after;
     int32_t width = 0, window_height = 0, w2 = 0, h2 = 0;
@@ -330,12 +335,13 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
     ASSERT_TRUE(screenshot("hidden.png", &after, &w2, &h2));
     ASSERT_EQ(w2, width);
     ASSERT_EQ(h2, window_height);
-    // The share of pixels that differ in the middle third of the window,
-    // where only the caret may have changed.
+    // The share of pixels that differ in the middle third of the text's
+    // rows, where only the caret may have changed (the minimap at the right
+    // shows the taller view).
     auto differing = [&] {
         size_t count = 0, all = 0;
         for (int32_t y = window_height / 3; y < 2 * window_height / 3; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
+            for (int32_t x = 0; x < width * 3 / 4; ++x) {
                 size_t const i = size_t(y) * size_t(width) + size_t(x);
                 count += before[i] != after[i];
                 ++all;
