@@ -1,5 +1,5 @@
 // Arrow-key caret moves timed from the XTEST key to the damage it causes
-// (bench/platform/window's harness), 200 moves a run, runs interleaved:
+// (bench/platform/window's harness), 100 moves a run, three runs interleaved:
 // an editor window with the status bar and its elements shown, the same
 // window with the status bar hidden, and gedit on the same file. Prints
 // each one's median and tail and ours with the status bar divided by the
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int moves = 200;
-constexpr int runs = 5;
+constexpr int moves = 100;
+constexpr int runs = 3;
 
 double at(std::vector<double> sorted, size_t percent) {
     std::sort(sorted.begin(), sorted.end());
