@@ -312,29 +312,29 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
         size_t const at = v.rfind(" y ");
         return at == std::string::npos ? -1 : std::stoi(v.substr(at + 3));
     };
-    // The pointer rests over the text; a key pressed a quarter second after
-    // the last motion hides the menu bar.
-    xdotool({"getactivewindow", "mousemove", "--window", "%1", "450", "300"});
-    // The viewport settles once the text is laid out in the window.
-    int y_shown = top();
-    for (int tries = 0, last = -1; tries < 50 && y_shown != last; ++tries) {
-        last = y_shown;
-        y_shown = top();
-    }
+    // A key pressed a quarter second after the last motion hides the menu
+    // bar; motion shows it again.
+    auto set_menu_shown = [&](bool on) {
+        std::string now = menu();
+        for (int tries = 0; tries < 50 && now.rfind(on ? "shown 1" : "shown 0", 0) != 0; ++tries) {
+            if (on) {
+                xdotool({"getactivewindow", "mousemove", "--window", "%1", std::to_string(400 + tries), "300"});
+            } else {
+                xdotool({"key", "Right"});
+            }
+            now = menu();
+        }
+        return now.rfind(on ? "shown 1" : "shown 0", 0) == 0;
+    };
+    // The text opens scrolled to line 200; one hide and show lets the
+    // window lay it out as it stays.
+    ASSERT_TRUE(set_menu_shown(false));
+    ASSERT_TRUE(set_menu_shown(true));
+    int const y_shown = top();
     ASSERT_GT(y_shown, height) << "the text is scrolled down far enough to move up";
     std::vector<uint32_t> before, after;
     int32_t width = 0, window_height = 0, w2 = 0, h2 = 0;
     ASSERT_TRUE(screenshot("shown.png", &before, &width, &window_height));
-    std::string now = shown;
-    for (int tries = 0; tries < 50 && now.rfind("shown 0", 0) != 0; ++tries) {
-        xdotool({"key", "Right"});
-        now = menu();
-    }
-    ASSERT_EQ(now.rfind("shown 0", 0), 0u) << now;
-    EXPECT_EQ(top(), y_shown - height);
-    ASSERT_TRUE(screenshot("hidden.png", &after, &w2, &h2));
-    ASSERT_EQ(w2, width);
-    ASSERT_EQ(h2, window_height);
     // The share of pixels that differ in the middle third of the text's
     // rows, where only the caret may have changed (the minimap at the right
     // shows the taller view).
@@ -349,15 +349,15 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
         }
         return double(count) / double(all);
     };
+
+    ASSERT_TRUE(set_menu_shown(false));
+    EXPECT_EQ(top(), y_shown - height);
+    ASSERT_TRUE(screenshot("hidden.png", &after, &w2, &h2));
+    ASSERT_EQ(w2, width);
+    ASSERT_EQ(h2, window_height);
     EXPECT_LT(differing(), 0.02);
 
-    // Motion shows the menu bar again and the text goes back.
-    xdotool({"getactivewindow", "mousemove", "--window", "%1", "460", "310"});
-    for (int tries = 0; tries < 50 && now.rfind("shown 1", 0) != 0; ++tries) {
-        if (tries) xdotool({"mousemove_relative", "--", "1", "1"});
-        now = menu();
-    }
-    ASSERT_EQ(now.rfind("shown 1", 0), 0u) << now;
+    ASSERT_TRUE(set_menu_shown(true));
     EXPECT_EQ(top(), y_shown);
     ASSERT_TRUE(screenshot("shown_again.png", &after, &w2, &h2));
     EXPECT_LT(differing(), 0.02);
