@@ -1,5 +1,7 @@
 #include "app/side_bar/open_files_tree.h"
 
+#include <algorithm>
+
 #include "app/side_bar/side_bar_menu.h"
 #include "app/side_bar/side_bar_vcs_row.h"
 #include "app/side_bar/vcs_status_badge.h"
@@ -89,6 +91,40 @@ public:
         return false;
     }
 
+    // Dragging a row moves its sheet within its group or to another one.
+    value create_drag_data(int row_index) override {
+        sheet* const s = sheet_at(row_index);
+        if (!s) return value();
+        if (owner->sheets->is_transient(s)) owner->sheets->promote_transient_sheet(s);
+        owner->dragged = SP<sheet>(s);
+        value data;
+        data.set_object()["type"] = value(std::string(open_file_drag_type));
+        return data;
+    }
+    bool accepts_drop(value const& data) override {
+        std::string type;
+        return data.get_member("type", &type) && type == open_file_drag_type;
+    }
+    void drop(int listed, value const& data) override {
+        SP<sheet> const s = owner->dragged;
+        int32_t from = -1;
+        int64_t tab = -1;
+        bool transient = false;
+        sheet_list* const list = owner->sheets;
+        sheet_list::group* const target = group();
+        if (!s || !target || !accepts_drop(data) || !list->find(s.get(), &from, &tab, &transient) || transient)
+            return;
+        sheet_list::group& source = *list->group_at(from);
+        target->begin_change();
+        list->begin_change();
+        source.remove_tab(tab, remove_reselect_from_stack);
+        target->insert_sheet(s, true, tab_of_listed(*target, listed), true);
+        list->end_change();
+        target->end_change();
+    }
+    void drag_finished(int) override { owner->dragged = nullptr; }
+    void drag_cancelled() override { owner->dragged = nullptr; }
+
 private:
     sheet_list::group* group() const { return owner->sheets->group_at(index); }
     sheet* sheet_at(int row_index) const {
@@ -127,6 +163,16 @@ std::string open_files_tree::row_text(sheet* s) {
     std::string text = s->name().str();
     if (!s->label_suffix().empty()) text += " \u2014 " + s->label_suffix().str();
     return text;
+}
+
+int64_t open_files_tree::tab_of_listed(sheet_list::group const& group, int64_t listed) {
+    int64_t seen = 0;
+    for (int64_t tab = 0; tab < group.tab_count(); ++tab) {
+        if (group.tabs()[size_t(tab)]->is_unlisted()) continue;
+        if (seen++ == std::max<int64_t>(listed, 0)) return tab;
+    }
+    if (listed == seen) return group.tab_count();
+    return std::max<int64_t>(group.tab_count() - 1, 0);
 }
 
 void open_files_tree::refresh() {

@@ -38,6 +38,11 @@ public:
         show_menu = std::move(show);
     }
 
+    // Where a drop among a group's listed rows lands among all its tabs:
+    // the tab of that listed sheet, the end just past the last, the last
+    // tab beyond.
+    static int64_t tab_of_listed(sheet_list::group const& group, int64_t listed);
+
     // Group nodes made or dropped to match the sheet list, and every row
     // drawn again.
     void refresh();
@@ -60,4 +65,9 @@ private:
     resource_loader* menus = nullptr;
     std::function<void(value const&, double, double)> show_menu;
     std::vector<std::unique_ptr<group_node>> groups;
+    // The sheet a row drag carries, held while the drag lasts.
+    SP<sheet> dragged;
 };
+
+// The type a dragged open file's row offers; the tree holds the sheet.
+inline constexpr char open_file_drag_type[] = "corvane_text/open_file";

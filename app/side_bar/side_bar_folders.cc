@@ -71,6 +71,13 @@ void side_bar_folders::folder_going(tree_node_data_source* node) {
     made.erase(at);
 }
 
+void side_bar_folders::folder_moved(int from, int to) {
+    if (from < 0 || to < 0 || from >= std::ssize(made) || to >= std::ssize(made)) return;
+    SP<folder_catalogue_data_source> moved = std::move(made[static_cast<size_t>(from)]);
+    made.erase(made.begin() + from);
+    made.insert(made.begin() + to, std::move(moved));
+}
+
 void side_bar_folders::collect_files(std::vector<catalogue_file*>* out, file_enumeration_filter const& filter) const {
     out->reserve(out->size() + static_cast<size_t>(file_count()));
     for (SP<folder_catalogue_data_source> const& f : made)

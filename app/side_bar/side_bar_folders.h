@@ -34,6 +34,7 @@ public:
 
     folder_node make_folder_node(folder_list const& list, int index) override;
     void folder_going(tree_node_data_source* node) override;
+    void folder_moved(int from, int to) override;
 
     // Told when the user selects a row of a folder made from now on.
     void set_user_selection_callback(std::function<void()> callback) { user_selected = std::move(callback); }

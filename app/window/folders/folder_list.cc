@@ -35,6 +35,17 @@ bool folder_list::remove_folder(substring path) {
     return true;
 }
 
+bool folder_list::move_folder(int from, int to) {
+    if (from == to || from < 0 || to < 0 || from >= folder_count() || to >= folder_count()) return false;
+    folder moved = std::move(folders[static_cast<size_t>(from)]);
+    folders.erase(folders.begin() + from);
+    folders.insert(folders.begin() + to, std::move(moved));
+    section->folder_moved(from, to);
+    CORVANE_DCHECK(check_folder_list(*this));
+    changed();
+    return true;
+}
+
 void folder_list::remove_all_folders() {
     if (folders.empty()) return;
     folders.clear();

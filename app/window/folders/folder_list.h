@@ -45,6 +45,10 @@ public:
     // False when no folder has that path.
     bool remove_folder(substring path);
     void remove_all_folders();
+    // The folder at `from` now stands at `to`, the others keeping their
+    // order: one change. False, changing nothing, for a position outside
+    // the list or the same one.
+    bool move_folder(int from, int to);
 
     int folder_count() const { return static_cast<int>(folders.size()); }
     folder const& folder_at(int index) const { return folders[static_cast<size_t>(index)]; }

@@ -1,5 +1,7 @@
 #include "app/window/folders/folder_list_data_source.h"
 
+#include <algorithm>
+
 #include "app/window/folders/folder_list.h"
 #include "core/interval_set.h"
 #include "platform/interfaces/input_event.h"
@@ -74,6 +76,58 @@ void folder_list_data_source::folder_expanded(int index) {
     } else {
         tell_changed(index, index + 1);
     }
+}
+
+void folder_list_data_source::folder_moved(int from, int to) {
+    tree_node_data_source* const node = rows[static_cast<size_t>(from)].node();
+    shown_folder shown = std::move(rows[static_cast<size_t>(from)]);
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + to, std::move(shown));
+    // The moved folder's row leaves the selection; the others keep theirs.
+    selection.rows_removed(from, 1);
+    selection.rows_inserted(to, 1);
+    subscriber* const s = node_subscriber();
+    if (s) s->begin_changes(this);
+    remove_child(from, true);
+    insert_child(node, to);
+    if (s) s->end_changes(this);
+    if (contents) contents->folder_moved(from, to);
+    if (collapsed_for_drag == from) collapsed_for_drag = to;
+}
+
+value folder_list_data_source::create_drag_data(int index) {
+    if (index < 0 || index >= child_count()) return value();
+    tree_node_data_source* const node = child(index);
+    if (node->is_expandable() && node->expanded) {
+        collapsed_for_drag = index;
+        collapse_node(node, node_subscriber(), false);
+    }
+    value data;
+    value_map& members = data.set_object();
+    members["type"] = value(std::string(catalogue_dir_drag_type));
+    members["path"] = value(list->folder_at(index).path);
+    return data;
+}
+
+bool folder_list_data_source::accepts_drop(value const& data) {
+    std::string type;
+    return data.get_member("type", &type) && type == catalogue_dir_drag_type;
+}
+
+void folder_list_data_source::drop(int index, value const& data) {
+    std::string path;
+    if (drag_source < 0 || !accepts_drop(data) || !data.get_member("path", &path)) return;
+    // Only the folder this section's drag began with moves.
+    if (drag_source >= list->folder_count() || list->folder_at(drag_source).path != path) return;
+    list->move_folder(drag_source, std::clamp(index, 0, list->folder_count() - 1));
+}
+
+void folder_list_data_source::end_drag() {
+    if (collapsed_for_drag >= 0 && collapsed_for_drag < child_count()) {
+        tree_node_data_source* const node = child(collapsed_for_drag);
+        if (node->is_expandable() && !node->expanded) expand_node(node, node_subscriber(), false);
+    }
+    drag_source = collapsed_for_drag = -1;
 }
 
 int folder_list_data_source::folder_of_row(int row, int* within) {

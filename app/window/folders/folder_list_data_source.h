@@ -27,7 +27,12 @@ public:
     virtual folder_node make_folder_node(folder_list const& list, int index) = 0;
     // The folder at that position goes.
     virtual void folder_going(tree_node_data_source* node) = 0;
+    // The folder at `from` now stands at `to`.
+    virtual void folder_moved(int from, int to) = 0;
 };
+
+// The type a dragged folder row offers: its member "path" is the folder's.
+inline constexpr char catalogue_dir_drag_type[] = "corvane_text/catalogue::dir";
 
 class folder_list_data_source final : public tree_data_source, private table_selection::handler {
 public:
@@ -40,6 +45,7 @@ public:
     void folder_removed(int index);
     void folders_cleared();
     void folder_expanded(int index);
+    void folder_moved(int from, int to);
 
     // Folders listed from now on show their contents through it; without
     // one a folder is a single row.
@@ -75,6 +81,16 @@ public:
     bool is_selected(int row) override;
     bool is_current(int row) override;
 
+    // Dragging a folder's own row reorders the folders: an open folder
+    // closes while it is dragged and opens again where it lands; the list
+    // changes once, on the drop.
+    value create_drag_data(int index) override;
+    bool accepts_drop(value const& data) override;
+    void drag_row_moved(int index) override { drag_source = index; }
+    void drop(int index, value const& data) override;
+    void drag_finished(int) override { end_drag(); }
+    void drag_cancelled() override { end_drag(); }
+
     // Empty when there is one row node per folder of the list, in order,
     // and the row counts are right; else the first that is not.
     std::string check_rows();
@@ -99,9 +115,12 @@ private:
     int folder_of_row(int row, int* within);
     int row_of_folder(int index) const;
     void forget(shown_folder& shown);
+    void end_drag();
 
     folder_contents* contents = nullptr;
     std::vector<shown_folder> rows;
     table_selection selection;
     bool armed = true;
+    int drag_source = -1;
+    int collapsed_for_drag = -1;
 };

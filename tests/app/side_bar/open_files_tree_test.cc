@@ -141,4 +141,83 @@ TEST_F(open_files_tree_threads, a_middle_click_on_unsaved_text_selects_the_sheet
     EXPECT_EQ(selected(0), std::vector<int64_t>{4});
 }
 
+// The names of each group's tabs in tab order.
+std::vector<std::vector<std::string>> tab_names(sheet_list& list) {
+    std::vector<std::vector<std::string>> out;
+    for (int g = 0; g < list.group_count(); ++g) {
+        out.emplace_back();
+        for (SP<sheet> const& s : list.group_at(g)->tabs()) out.back().push_back(s->name().str());
+    }
+    return out;
+}
+
+TEST_F(open_files_tree_threads, dragging_a_row_moves_its_sheet_within_and_between_groups) {
+    using groups = std::vector<std::vector<std::string>>;
+    struct drag_case {
+        char const* what;
+        int from_row;
+        int to_row;
+        groups after;
+    };
+    // Rows: "Group 1" 0, a.c to d.c 1-4, "Group 2" 5, e.c 6; each case
+    // starts afresh.
+    drag_case const cases[] = {
+        {"onto the other group's heading: its first tab", 1, 5, {{"b.c", "c.c", "d.c"}, {"a.c", "e.c"}}},
+        {"onto a row below: after it", 1, 6, {{"b.c", "c.c", "d.c"}, {"e.c", "a.c"}}},
+        {"up into the first group", 6, 2, {{"a.c", "e.c", "b.c", "c.c", "d.c"}, {}}},
+        {"within the group, to its top", 4, 1, {{"d.c", "a.c", "b.c", "c.c"}, {"e.c"}}},
+    };
+    for (drag_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->set_group_count(1);
+        while (list->group_at(0)->tab_count() > 0) list->group_at(0)->remove_tab(0, 0);
+        for (char const* name : {"a.c", "b.c", "c.c", "d.c"})
+            list->group_at(0)->insert_sheet(SP<sheet>(new fake_sheet(name, std::string("/p/") + name)), true, -1, false);
+        list->set_group_count(2);
+        list->group_at(1)->insert_sheet(SP<sheet>(new fake_sheet("e.c", "/p/e.c")), true, -1, false);
+        tree->refresh();
+        ASSERT_EQ(model->row_count(), 7);
+
+        value const data = model->create_drag_data(c.from_row);
+        ASSERT_FALSE(data.is_null());
+        model->drag_row_moved();
+        model->drop(c.to_row, data);
+        model->drag_finished(0);
+        EXPECT_EQ(tab_names(*list), c.after);
+    }
+}
+
+TEST_F(open_files_tree_threads, a_drop_lands_among_listed_rows_only) {
+    sheet_list::group& g = *list->group_at(0);
+    // b.c is unlisted: listed rows are a.c, c.c, d.c.
+    g.tab(1)->set_flags(sheet_unlisted);
+    struct case_row {
+        int64_t listed;
+        int64_t tab;
+    } const cases[] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {9, 3}, {-1, 0}};
+    for (case_row const& c : cases) EXPECT_EQ(open_files_tree::tab_of_listed(g, c.listed), c.tab) << c.listed;
+    g.tab(1)->set_flags(0);
+}
+
+TEST_F(open_files_tree_threads, drops_of_other_types_or_gone_sheets_change_nothing) {
+    list->set_group_count(2);
+    tree->refresh();
+    auto const before = tab_names(*list);
+    value other;
+    other.set_object()["type"] = value(std::string("corvane_text/catalogue::dir"));
+    model->create_drag_data(1);
+    model->drag_row_moved();
+    model->drop(5, other);
+    model->drag_cancelled();
+    EXPECT_EQ(tab_names(*list), before);
+    // The sheet was closed while it was dragged.
+    value const data = model->create_drag_data(2);
+    list->group_at(0)->remove_tab(1, 0);
+    model->drag_row_moved();
+    model->drop(5, data);
+    model->drag_finished(0);
+    EXPECT_EQ(tab_names(*list), (std::vector<std::vector<std::string>>{{"a.c", "c.c", "d.c"}, {}}));
+    EXPECT_TRUE(model->create_drag_data(0).is_null()) << "a heading is not dragged";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/window/folders/folder_list.h"
+#include "app/window/folders/folder_list_data_source.h"
 #include "core/json_reader.h"
 #include "core/named_notifications.h"
 #include "core/path_functions.h"
@@ -76,6 +77,26 @@ TEST_F(window_project_threads, adding_a_folder_rewrites_only_the_folders_and_kee
     struct stat info;
     ASSERT_EQ(stat(project.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(window_project_threads, dragging_a_folder_row_rewrites_the_project_in_the_new_order) {
+    for (char const* sub : {"/a", "/b", "/c"}) mkdir((folder.path() + sub).c_str(), 0700);
+    std::string const project =
+        write("p.corvane-project", "// ours\n{\"folders\": [{\"path\": \"a\"}, {\"path\": \"b\"}, {\"path\": \"c\"}]}\n");
+    window->set_project_path(project);
+    folder_list_data_source& section = *window->folder_list()->data_source();
+    value const data = section.create_drag_data(2);
+    section.drag_row_moved(2);
+    section.drop(0, data);
+    section.drag_finished(0);
+    EXPECT_EQ(folder_paths(), (strings{folder.path() + "/c", folder.path() + "/a", folder.path() + "/b"}));
+    value expected;
+    ASSERT_TRUE(parse_value(R"([{"path": "c"}, {"path": "a"}, {"path": "b"}])", &expected, nullptr, nullptr, nullptr));
+    value const* folders = nullptr;
+    value const v = parsed("p.corvane-project");
+    ASSERT_TRUE(v.find_member("folders", &folders));
+    EXPECT_EQ(*folders, expected);
+    EXPECT_EQ(read_back("p.corvane-project").rfind("// ours\n", 0), 0u);
 }
 
 TEST_F(window_project_threads, a_project_that_does_not_parse_is_reported_and_never_written_over) {

@@ -1,7 +1,7 @@
 // Editor windows in native windows, for end-to-end tests, until the
 // application's own start-up makes them:
 //
-//     window_host PACKAGES FILE...
+//     window_host PACKAGES [--auto-hide-menu] [--no-status-bar] FILE...
 //
 // PACKAGES is a folder of packages whose "Default" package gives the
 // preferences and the key and mouse bindings. One editor window inside a
@@ -18,7 +18,9 @@
 // N: shown"; ctrl+alt+shift+d enters distraction-free mode and full
 // screen and ctrl+alt+shift+m prints "mode N: free F full U status S"
 // (the mode, the native window's full screen and the status bar shown, each
-// 0 or 1); and "loop ended" when
+// 0 or 1); with --auto-hide-menu the window has a menu bar that hides as
+// "auto_hide_menu" says, and ctrl+alt+shift+h prints "menu N: shown S
+// height H"; --no-status-bar hides the status bar; and "loop ended" when
 // the last window went, the status then being 0.
 
 #include <cstdio>
@@ -43,6 +45,7 @@
 #include "platform/main_loop.h"
 #include "platform/px_init.h"
 #include "platform/window/default_window_factory.h"
+#include "platform/window_menu_bar.h"
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/services/text_services.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -78,6 +81,7 @@ public:
         if (std::string(name_) == "host_panels") return show_panels();
         if (std::string(name_) == "host_free") return enter_distraction_free();
         if (std::string(name_) == "host_mode") return report_mode();
+        if (std::string(name_) == "host_menu") return report_menu();
         SP<edit_window> w(*shown_);
         sheet* s = w->active_sheet();
         if (!s) return;
@@ -136,6 +140,13 @@ private:
             bit(px_window_is_fullscreen(w.px_window())) + " status " + bit(w.status_bar_shown()));
     }
 
+    void report_menu() {
+        edit_window& w = **shown_;
+        ++reports;
+        say("menu " + std::to_string(reports) + ": shown " + std::string(w.is_menu_visible() ? "1" : "0") +
+            " height " + std::to_string(int64_t(w.menu_bar_height())));
+    }
+
     char const* name_;
     edit_window** shown_;
     int reports = 0;
@@ -176,6 +187,7 @@ public:
         if (name == substring("host_panels")) return &panels;
         if (name == substring("host_free")) return &free;
         if (name == substring("host_mode")) return &mode;
+        if (name == substring("host_menu")) return &menu;
         return nullptr;
     }
     void window_focused(edit_window* w) override {
@@ -241,6 +253,7 @@ private:
     sheet_command panels{"host_panels", &shown};
     sheet_command free{"host_free", &shown};
     sheet_command mode{"host_mode", &shown};
+    sheet_command menu{"host_menu", &shown};
     history_list workspaces{history_list::remove_duplicates};
     history_list files{history_list::remove_duplicates};
     history_list folders;
@@ -295,7 +308,7 @@ int main(int argc, char** argv) {
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
     for (auto [key, command] :
          {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"},
-          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}}) {
+          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}, std::pair{'h', "host_menu"}}) {
         key_binding report;
         report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
         report.command = command;
@@ -313,11 +326,31 @@ int main(int argc, char** argv) {
     services.settings_files = &settings_files;
     services.text = &text;
     SP<settings> preferences(new settings);
+    int first_file = 2;
+    bool status_bar = true;
+    for (; first_file < argc && std::string(argv[first_file]).starts_with("--"); ++first_file) {
+        std::string const option = argv[first_file];
+        if (option == "--no-status-bar") {
+            status_bar = false;
+        } else if (option == "--auto-hide-menu") {
+            preferences->set("auto_hide_menu", value::make_bool(true));
+            px_menu_entry save;
+            save.caption = "Save";
+            save.command = "save";
+            px_menu_entry file;
+            file.caption = "File";
+            file.children.push_back(save);
+            px_set_main_menu({file});
+        } else {
+            return 2;
+        }
+    }
     {
         host_list windows(services, preferences, &factory);
         SP<edit_window> first = windows.make_window();
         if (!first) return 4;
-        for (int i = 2; i < argc; ++i) first->open_file(argv[i], -1, open_encoded_position);
+        for (int i = first_file; i < argc; ++i) first->open_file(argv[i], -1, open_encoded_position);
+        if (!status_bar && first->status_bar_shown()) first->toggle_status_bar();
         first->window()->show(true);
         px_run_main_loop();
     }

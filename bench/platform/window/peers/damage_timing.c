@@ -29,6 +29,8 @@
  *     damage_timing pages COUNT PROGRAM [ARGS...]
  *         as keys, with Page Down instead of "a" and damage of at least
  *         100 x 100 pixels.
+ *     damage_timing arrows COUNT PROGRAM [ARGS...]
+ *         as keys, with the Right arrow instead of "a".
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -255,6 +257,7 @@ int main(int argc, char** argv) {
         return time_actions(display, damage, count, argv + 5, &wheel);
     }
     int const pages = strcmp(argv[1], "pages") == 0;
-    struct action key = {XKeysymToKeycode(display, pages ? XK_Next : XK_a), 0, -1, -1, pages ? 100 : 0};
+    KeySym const pressed = pages ? XK_Next : strcmp(argv[1], "arrows") == 0 ? XK_Right : XK_a;
+    struct action key = {XKeysymToKeycode(display, pressed), 0, -1, -1, pages ? 100 : 0};
     return time_actions(display, damage, count, argv + 3, &key);
 }

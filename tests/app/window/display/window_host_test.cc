@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -290,6 +291,76 @@ TEST_F(window_host_rig, leaving_full_screen_through_the_window_manager_leaves_di
         now = mode();
     }
     EXPECT_EQ(now, "free 0 full 0 status 1");
+}
+
+// The menu bar hiding and showing again moves the panes by its height;
+// the text scrolls by as much, so its lines stay where they were on screen.
+TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hides_and_shows) {
+    if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
+    std::string text;
+    for (int line = 1; line <= 400; ++line) text += "line " + std::to_string(line) + " of the text\n";
+    start({"--auto-hide-menu", write("long.txt", text) + ":200"});
+    int menus = 0;
+    auto menu = [&] { return answer("ctrl+alt+shift+h", "menu", &menus); };
+    std::string const shown = menu();
+    int height = 0;
+    ASSERT_EQ(std::sscanf(shown.c_str(), "shown 1 height %d", &height), 1) << shown;
+    ASSERT_GT(height, 0);
+    // The viewport's top in the "view" answer: "... y Y".
+    auto top = [&] {
+        std::string const v = view();
+        size_t const at = v.rfind(" y ");
+        return at == std::string::npos ? -1 : std::stoi(v.substr(at + 3));
+    };
+    // A key pressed a quarter second after the last motion hides the menu
+    // bar; motion shows it again.
+    auto set_menu_shown = [&](bool on) {
+        std::string now = menu();
+        for (int tries = 0; tries < 50 && now.rfind(on ? "shown 1" : "shown 0", 0) != 0; ++tries) {
+            if (on) {
+                xdotool({"getactivewindow", "mousemove", "--window", "%1", std::to_string(400 + tries), "300"});
+            } else {
+                xdotool({"key", "Right"});
+            }
+            now = menu();
+        }
+        return now.rfind(on ? "shown 1" : "shown 0", 0) == 0;
+    };
+    // The text opens scrolled to line 200; one hide and show lets the
+    // window lay it out as it stays.
+    ASSERT_TRUE(set_menu_shown(false));
+    ASSERT_TRUE(set_menu_shown(true));
+    int const y_shown = top();
+    ASSERT_GT(y_shown, height) << "the text is scrolled down far enough to move up";
+    std::vector<uint32_t> before, after;
+    int32_t width = 0, window_height = 0, w2 = 0, h2 = 0;
+    ASSERT_TRUE(screenshot("shown.png", &before, &width, &window_height));
+    // The share of pixels that differ in the middle third of the text's
+    // rows, where only the caret may have changed (the minimap at the right
+    // shows the taller view).
+    auto differing = [&] {
+        size_t count = 0, all = 0;
+        for (int32_t y = window_height / 3; y < 2 * window_height / 3; ++y) {
+            for (int32_t x = 0; x < width * 3 / 4; ++x) {
+                size_t const i = size_t(y) * size_t(width) + size_t(x);
+                count += before[i] != after[i];
+                ++all;
+            }
+        }
+        return double(count) / double(all);
+    };
+
+    ASSERT_TRUE(set_menu_shown(false));
+    EXPECT_EQ(top(), y_shown - height);
+    ASSERT_TRUE(screenshot("hidden.png", &after, &w2, &h2));
+    ASSERT_EQ(w2, width);
+    ASSERT_EQ(h2, window_height);
+    EXPECT_LT(differing(), 0.02);
+
+    ASSERT_TRUE(set_menu_shown(true));
+    EXPECT_EQ(top(), y_shown);
+    ASSERT_TRUE(screenshot("shown_again.png", &after, &w2, &h2));
+    EXPECT_LT(differing(), 0.02);
 }
 
 }  // namespace
