@@ -29,6 +29,7 @@
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/draw_gutter.h"
 #include "tandril/text/view/draw_text_area.h"
+#include "tandril/text/view/redraw_batch.h"
 #include "ui/commands/command.h"
 #include "ui/theme/color_modifier_text.h"
 #include "ui/control/ui_clock.h"
@@ -90,6 +91,7 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
 }
 
 tandril_text_control::~tandril_text_control() {
+    redraw_batch::forget(this);
     if (deleted_texture != 0) px_release_texture(deleted_texture);
     px_cancel_timeout(loading_redraw);
     px_cancel_timeout(blink_timer);
@@ -205,7 +207,7 @@ void tandril_text_control::layout() {
 }
 
 void tandril_text_control::redraw_changed_rows() {
-    redraw_band(*this, rows.band_to_redraw(*view), 1, layout_origin().y);
+    redraw_batch::request(this, [this] { redraw_band(*this, rows.band_to_redraw(*view), 1, layout_origin().y); });
 }
 
 void tandril_text_control::on_text_changed() {

@@ -17,6 +17,7 @@
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/edit_scope.h"
 #include "tandril/text/view/paste_request.h"
+#include "tandril/text/view/redraw_batch.h"
 #include "ui/control/ui_clock.h"
 
 namespace {
@@ -80,8 +81,12 @@ bool tandril_text_control::type_character(uint32_t code_point) {
     if (popups_) popups_->character_typed();
     value args;
     args.set_object()["characters"] = value(text);
-    // Through the command table, so that plug-ins see and may rewrite it.
-    run_command(view->overwrite ? "overwrite" : "insert", args, nullptr);
+    {
+        // The edit and the caret's move are compared with the shown text once.
+        redraw_batch batch;
+        // Through the command table, so that plug-ins see and may rewrite it.
+        run_command(view->overwrite ? "overwrite" : "insert", args, nullptr);
+    }
     completion().on_typed(static_cast<char32_t>(code_point));
     return true;
 }

@@ -19,6 +19,7 @@
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/commands/command_arguments.h"
 #include "tandril/text/view/draw_text_area.h"
+#include "tandril/text/view/redraw_batch.h"
 #include "tandril/text/view/scrolling.h"
 #include "ui/theme/color_modifier_text.h"
 
@@ -80,13 +81,15 @@ tandril_minimap_control::tandril_minimap_control(SP<TextBufferView> shown, SP<se
 }
 
 tandril_minimap_control::~tandril_minimap_control() {
+    redraw_batch::forget(this);
     main->buffer->remove_listeners(this);
     main->remove_listeners(this);
     mini->remove_listeners(this);
 }
 
 void tandril_minimap_control::redraw_changed_rows() {
-    redraw_band(*this, rows.band_to_redraw(*mini), scale_divisor(), -mini->viewport_displayed.y);
+    redraw_batch::request(
+        this, [this] { redraw_band(*this, rows.band_to_redraw(*mini), scale_divisor(), -mini->viewport_displayed.y); });
 }
 
 void tandril_minimap_control::read_settings() {
