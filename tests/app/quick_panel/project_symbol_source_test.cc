@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,7 +96,8 @@ TEST(project_symbol_source, the_listing_and_the_open_rows_make_the_rows_of_the_p
             substring const name = source->entry_display_text(i);
             bool const opened = std::any_of(open.begin(), open.end(), [&](auto const& r) { return r.name == name; });
             filter_entry const* const at = &source->entry_at(i);
-            bool const shared = at >= listing->entries.data() && at < listing->entries.data() + listing->entries.size();
+            filter_entry const* const listed = listing->entries.data();
+            bool const shared = !std::less<>()(at, listed) && std::less<>()(at, listed + listing->entries.size());
             EXPECT_EQ(shared, !opened) << "seed " << seed << " " << name.str();
         }
     }
