@@ -33,7 +33,7 @@ public:
 
     std::vector<row> rows;
     // Each row's name as text and as match text, folded for matching
-    // without regard to case; apart from the rows, so that filter lists
+    // without regard to case; kept beside the rows, so that filter lists
     // share them as they are.
     std::vector<filter_entry> entries;
     // The distinct lists of syntax hashes the rows name, each without
