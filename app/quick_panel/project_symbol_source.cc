@@ -8,21 +8,29 @@
 #include "index/symbols/project_symbol_rows.h"
 #include "ui/filter/filter_line_control.h"
 
-project_symbol_source::project_symbol_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena,
+project_symbol_source::project_symbol_source(filter_entry_list entries, std::unique_ptr<memory_arena> arena,
                                              SP<::symbol_index> from, SP<symbol_listing> listed,
-                                             std::vector<detail> made_details)
+                                             std::vector<substring> syntax_details, std::vector<detail> owned)
     : filter_source(std::move(entries), std::move(arena), "quick_panel", 0, global_task_pool()),
       index(std::move(from)),
       listing(std::move(listed)),
-      details(std::move(made_details)) {
+      list_details(std::move(syntax_details)),
+      own_details(std::move(owned)) {
     set_single_label(true);
 }
 
 project_symbol_source::~project_symbol_source() = default;
 
+project_symbol_source::detail project_symbol_source::detail_of(int entry) const {
+    filter_entry_list::origin const at = entries().origin_of(entry);
+    if (!at.shared) return own_details[at.index];
+    symbol_listing::row const& r = listing->rows[at.index];
+    return {list_details[r.syntaxes], r.kind, r.letter};
+}
+
 SP<control> project_symbol_source::create_row_control(int row) {
     int const entry = entry_of_row(row);
-    detail const d = entry >= 0 && size_t(entry) < details.size() ? details[size_t(entry)] : detail();
+    detail const d = entry >= 0 && entry < entry_count() ? detail_of(entry) : detail();
     auto const kind = static_cast<symbol_kind>(d.kind);
 
     std::string letter;
@@ -70,12 +78,12 @@ std::vector<substring> named_syntaxes(std::vector<uint32_t> const& hashes, synta
 }
 
 struct panel_rows {
-    std::vector<filter_entry> entries;
+    filter_entry_list entries;
     std::vector<project_symbol_source::detail> details;
     std::unique_ptr<memory_arena> arena = std::make_unique<memory_arena>(65536);
 
     void add(project_symbol_row const& row) {
-        entries.push_back(make_filter_entry(row.name, arena.get(), true));
+        entries.append_owned(make_filter_entry(row.name, arena.get(), true));
         details.push_back({dupstr(substring(symbol_row_detail(row)), arena.get()), row.kind, row.letter});
     }
 };
@@ -92,6 +100,7 @@ SP<project_symbol_source> make_project_symbol_source(SP<symbol_listing> listing,
     std::vector<substring> list_details;
     std::size_t const listed = listing ? listing->rows.size() : 0;
     if (listing) {
+        made.entries = filter_entry_list(listing, listing->entries.data(), listing->entries.size());
         for (std::vector<uint32_t> const& hashes : listing->syntax_lists) {
             project_symbol_row named;
             named.syntaxes = named_syntaxes(hashes, syntax_names);
@@ -99,19 +108,15 @@ SP<project_symbol_source> make_project_symbol_source(SP<symbol_listing> listing,
             list_names.push_back(std::move(named.syntaxes));
         }
     }
-    made.entries.reserve(listed + open_rows.size());
-    made.details.reserve(listed + open_rows.size());
     auto const listed_row = [&](std::size_t i) {
         symbol_listing::row const& r = listing->rows[i];
         return project_symbol_row{listing->name(i), list_names[r.syntaxes], r.kind, r.letter, 1};
     };
     std::size_t next = 0;
     auto const take_listed_until = [&](std::size_t end) {
-        for (; next < end; ++next) {
-            symbol_listing::row const& r = listing->rows[next];
-            made.entries.push_back(r.entry);
-            made.details.push_back({list_details[r.syntaxes], r.kind, r.letter});
-        }
+        if (end <= next) return;
+        made.entries.append_shared(next, end - next);
+        next = end;
     };
     // Only the names the open documents define are merged row by row.
     for (std::size_t o = 0; o < open_rows.size();) {
@@ -131,5 +136,5 @@ SP<project_symbol_source> make_project_symbol_source(SP<symbol_listing> listing,
     take_listed_until(listed);
     return SP<project_symbol_source>(new project_symbol_source(std::move(made.entries), std::move(made.arena),
                                                                std::move(index), std::move(listing),
-                                                               std::move(made.details)));
+                                                               std::move(list_details), std::move(made.details)));
 }

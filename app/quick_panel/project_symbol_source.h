@@ -2,8 +2,9 @@
 // The rows of "Symbols in project": each symbol's name with the typed
 // text's matches marked, behind its kind's badge, and the syntaxes that
 // define it on the right. The source keeps the symbol index its rows came
-// from, and the listing whose prepared names most rows point into, alive
-// while the panel shows them; other names are copies in its arena.
+// from alive while the panel shows them, and shares the listing's
+// prepared names and rows instead of copying them; only the names merged
+// with the open documents' are its own, copied in its arena.
 
 #include <memory>
 #include <vector>
@@ -20,19 +21,23 @@ public:
         uint8_t letter = 0;
     };
 
-    // One detail per entry, in the entries' order; `index` and `listing`
+    // Entries shared from `listing` take their details from its rows,
+    // with `list_details` naming each of its syntax lists; `own_details`
+    // holds one detail per owned entry, in order. `index` and `listing`
     // may be null.
-    project_symbol_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena,
-                          SP<::symbol_index> index, SP<symbol_listing> listing, std::vector<detail> details);
+    project_symbol_source(filter_entry_list entries, std::unique_ptr<memory_arena> arena, SP<::symbol_index> index,
+                          SP<symbol_listing> listing, std::vector<substring> list_details,
+                          std::vector<detail> own_details);
     ~project_symbol_source() override;
 
-    detail const& detail_of(int entry) const { return details[static_cast<size_t>(entry)]; }
+    detail detail_of(int entry) const;
     SP<control> create_row_control(int row) override;
 
 private:
     SP<::symbol_index> index;
     SP<symbol_listing> listing;
-    std::vector<detail> details;
+    std::vector<substring> list_details;
+    std::vector<detail> own_details;
 };
 
 // The index's rows (the listing's; none without it) merged with the open

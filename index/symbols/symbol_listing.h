@@ -18,9 +18,6 @@
 class symbol_listing : public ref_counted {
 public:
     struct row {
-        // The name as text and as match text, folded for matching without
-        // regard to case.
-        filter_entry entry;
         // Its syntaxes' hashes: an index into syntax_lists.
         uint32_t syntaxes = 0;
         uint8_t kind = 0;
@@ -28,13 +25,17 @@ public:
     };
 
     substring name(std::size_t row) const {
-        filter_entry const& e = rows[row].entry;
+        filter_entry const& e = entries[row];
         return substring(e.text, e.text + e.text_length);
     }
     // The rows of one name: [first, last).
     std::pair<std::size_t, std::size_t> rows_named(substring name) const;
 
     std::vector<row> rows;
+    // Each row's name as text and as match text, folded for matching
+    // without regard to case; kept beside the rows, so that filter lists
+    // share them as they are.
+    std::vector<filter_entry> entries;
     // The distinct lists of syntax hashes the rows name, each without
     // repeats, in the order the entries gave them.
     std::vector<std::vector<uint32_t>> syntax_lists;

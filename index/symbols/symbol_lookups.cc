@@ -184,20 +184,21 @@ SP<symbol_listing> symbol_index::make_listing() const {
         }
         close_row();
         hashes.assign(1, entry->syntax_hash);
-        made->rows.push_back({filter_entry(), 0, entry->kind, entry->letter});
+        made->rows.push_back({0, entry->kind, entry->letter});
         named.push_back(entry);
     }
     close_row();
+    made->entries.resize(named.size());
     task_pool* const pool = global_task_pool();
     if (!pool) {
         for (std::size_t i = 0; i < named.size(); ++i)
-            made->rows[i].entry = make_filter_entry(named[i]->name(), &made->names, true);
+            made->entries[i] = make_filter_entry(named[i]->name(), &made->names, true);
         return made;
     }
     std::vector<std::unique_ptr<memory_arena>> arenas;
     for (uint64_t i = 0; i < pool->worker_count(); ++i) arenas.push_back(std::make_unique<memory_arena>(65536));
     parallel_for<4096>(pool, std::size_t(0), named.size(), [&](std::size_t i) {
-        made->rows[i].entry = make_filter_entry(named[i]->name(), arenas[current_worker_index()].get(), true);
+        made->entries[i] = make_filter_entry(named[i]->name(), arenas[current_worker_index()].get(), true);
     });
     for (auto& arena : arenas) made->names.attach(std::move(*arena));
     return made;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-filter_ranking::filter_ranking(std::vector<filter_entry> entries)
-    : entries_(std::move(entries)), ranked_(entries_.size()), scratch_(entries_.size()) {
-    if (entries_.size() < variant_entry_limit) {
-        for (filter_entry const& e : entries_) variant_length_limit = std::max<unsigned long>(variant_length_limit, e.match_length);
+#include "core/dcheck.h"
+
+filter_ranking::filter_ranking(filter_entry_list entries) : entries_(std::move(entries)) {
+    CORVANE_DCHECK(check_filter_entry_list(entries_));
+    if (size_t(entries_.size()) < variant_entry_limit) {
+        for (int i = 0; i < entries_.size(); ++i)
+            variant_length_limit = std::max<unsigned long>(variant_length_limit, entries_[i].match_length);
     }
     recalculate(nullptr);
 }
@@ -20,17 +23,25 @@ filter_ranking::outcome filter_ranking::set_filter(substring text, task_pool* po
         recalculate(pool);
         return outcome::recalculated;
     }
-    score_and_sort(match_count_, pool);
+    // In entry order every entry is a row, all scored anew.
+    if (in_entry_order_) {
+        recalculate(pool);
+    } else {
+        score_and_sort(match_count_, pool);
+    }
     return outcome::refined;
 }
 
 void filter_ranking::recalculate(task_pool* pool) {
     int const n = entry_count();
-    for (int i = 0; i < n; ++i) ranked_[i] = {0, i};
-    if (query_.terms.empty()) {
+    in_entry_order_ = query_.terms.empty();
+    if (in_entry_order_) {
         match_count_ = n;
         return;
     }
+    ranked_.resize(size_t(n));
+    scratch_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) ranked_[i] = {0, i};
     score_and_sort(n, pool);
 }
 
@@ -47,6 +58,7 @@ void filter_ranking::score_and_sort(int count, task_pool* pool) {
 }
 
 int filter_ranking::row_of_entry(int entry_index) const {
+    if (in_entry_order_) return entry_index >= 0 && entry_index < match_count_ ? entry_index : -1;
     for (int row = 0; row < match_count_; ++row) {
         if (ranked_[row].entry_index == entry_index) return row;
     }

@@ -16,8 +16,8 @@ match_positions shift_positions_down(match_positions const& positions, unsigned 
     return out;
 }
 
-filter_source::filter_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena,
-                             substring class_prefix, int options, task_pool* pool)
+filter_source::filter_source(filter_entry_list entries, std::unique_ptr<memory_arena> arena, substring class_prefix,
+                             int options, task_pool* pool)
     : label_class(class_prefix.str() + "_label"), path_label_class(class_prefix.str() + "_path_label"),
       entry_class(class_prefix.str() + "_entry"), options(options), arena(std::move(arena)),
       ranking(std::move(entries)), pool(pool), row_count_(ranking.match_count()) {}

@@ -25,7 +25,12 @@ public:
     // followed by "_label", "_path_label" and "_entry". Scoring runs on
     // `pool` (on the calling thread without one).
     filter_source(std::vector<filter_entry> entries, std::unique_ptr<memory_arena> arena, substring class_prefix,
-                  int options, task_pool* pool);
+                  int options, task_pool* pool)
+        : filter_source(filter_entry_list(std::move(entries)), std::move(arena), class_prefix, options, pool) {}
+    // The owned entries' texts are in the arena; shared ones are kept by
+    // the list.
+    filter_source(filter_entry_list entries, std::unique_ptr<memory_arena> arena, substring class_prefix, int options,
+                  task_pool* pool);
 
     void set_subscriber(subscriber* s) override { subscriber_ = s; }
     SP<control> create_row_control(int row) override;
@@ -46,6 +51,7 @@ public:
 
     int entry_count() const { return ranking.entry_count(); }
     filter_entry const& entry_at(int index) const { return ranking.entry(index); }
+    filter_entry_list const& entries() const { return ranking.entries(); }
     substring entry_display_text(int index) const;
     int entry_of_row(int row) const { return ranking.entry_of_row(row); }
     int row_of_entry(int index) const { return ranking.row_of_entry(index); }

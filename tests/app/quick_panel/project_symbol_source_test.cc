@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,16 @@ TEST(project_symbol_source, the_listing_and_the_open_rows_make_the_rows_of_the_p
         SP<project_symbol_source> const source =
             make_project_symbol_source(made.index->listing(), open, syntax_names, made.index);
         ASSERT_EQ(panel_rows(*source), plainly_merged(made.index.get(), open)) << "seed " << seed;
+        // Names no open document defines are the listing's own entries.
+        SP<symbol_listing> const listing = made.index->listing();
+        for (int i = 0; i < source->entry_count(); ++i) {
+            substring const name = source->entry_display_text(i);
+            bool const opened = std::any_of(open.begin(), open.end(), [&](auto const& r) { return r.name == name; });
+            filter_entry const* const at = &source->entry_at(i);
+            filter_entry const* const listed = listing->entries.data();
+            bool const shared = !std::less<>()(at, listed) && std::less<>()(at, listed + listing->entries.size());
+            EXPECT_EQ(shared, !opened) << "seed " << seed << " " << name.str();
+        }
     }
 }
 

@@ -106,7 +106,7 @@ std::vector<std::string> listing_rows(symbol_listing const& listing) {
 void expect_prepared_as_the_filter_does(symbol_listing const& listing) {
     memory_arena scratch;
     for (std::size_t i = 0; i < listing.rows.size(); ++i) {
-        filter_entry const& got = listing.rows[i].entry;
+        filter_entry const& got = listing.entries.at(i);
         filter_entry const fresh = make_filter_entry(listing.name(i), &scratch, true);
         ASSERT_EQ(got.match_length, fresh.match_length);
         ASSERT_EQ(got.flags, fresh.flags);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/filter_entry.h"
 #include "core/memory_arena.h"
 #include "core/task_pool.h"
+#include "ui/filter/filter_query.h"
 
 namespace {
 
@@ -158,6 +160,57 @@ TEST(filter_ranking_threads, refining_and_recalculating_give_the_same_rows) {
             filter_ranking fresh = ranking_of(list);
             fresh.set_filter(substring(text), nullptr);
             ASSERT_EQ(rows_of(typing), rows_of(fresh)) << "sequence " << sequence << " text '" << text << "'";
+        }
+    }
+}
+
+struct shared_texts : ref_counted {
+    entry_list list;
+    explicit shared_texts(std::vector<std::string> const& texts) : list(texts) {}
+};
+
+// The rows every entry's score gives, best first, ties in entry order.
+std::vector<row> scored_one_by_one(filter_entry_list const& entries, filter_query const& query) {
+    std::vector<row> out;
+    for (int i = 0; i < entries.size(); ++i) {
+        int const score = query.terms.empty() ? 0 : score_filter_entry(query, entries[i]);
+        if (score != fuzzy_no_match) out.push_back({i, score});
+    }
+    std::stable_sort(out.begin(), out.end(), [](row const& a, row const& b) { return a.score < b.score; });
+    return out;
+}
+
+// Runs of a shared array mixed with entries of the list's own rank as
+// scoring each entry on its own does, through typing and clearing the text.
+TEST(filter_ranking_threads, shared_and_owned_entries_rank_as_each_entry_scores) {
+    std::mt19937 random(17);
+    std::string const letters = "abcAB_";
+    task_pool pool(3);
+    for (int sequence = 0; sequence < 300; ++sequence) {
+        std::vector<std::string> texts(1 + random() % 200);
+        for (std::string& t : texts)
+            for (int n = int(random() % 8); n > 0; --n) t += letters[random() % letters.size()];
+        SP<shared_texts> const shared(new shared_texts(texts));
+        entry_list const own({"ab", "ba", "cab", "A_b"});
+        filter_entry_list entries(shared, shared->list.entries.data(), shared->list.entries.size());
+        for (std::size_t next = 0; next < texts.size();) {
+            std::size_t const count = 1 + random() % 40;
+            entries.append_shared(next, count);
+            next += count;
+            for (int n = int(random() % 3); n > 0; --n) entries.append_owned(own.entries[random() % own.entries.size()]);
+        }
+        filter_ranking r(entries);
+        std::string text;
+        for (int step = 0; step < 10; ++step) {
+            if (random() % 4 == 0) {
+                text.clear();
+            } else {
+                text += "abc "[random() % 4];
+            }
+            r.set_filter(substring(text), sequence % 2 ? &pool : nullptr);
+            ASSERT_EQ(rows_of(r), scored_one_by_one(entries, r.query())) << "sequence " << sequence << " '" << text << "'";
+            for (int row = 0; row < std::min(r.match_count(), 5); ++row)
+                EXPECT_EQ(r.row_of_entry(r.entry_of_row(row)), row);
         }
     }
 }
