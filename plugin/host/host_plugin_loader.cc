@@ -1,5 +1,6 @@
 #include "plugin/host/host_plugin_loader.h"
 
+#include "app/window/edit_window.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "plugin/host/api_command.h"
 #include "plugin/host/api_text_command.h"

@@ -13,6 +13,7 @@
 
 #include "core/json_reader.h"
 #include "plugin/host/api_command_input_handler.h"
+#include "plugin/host/command_object_events.h"
 #include "plugin/python_version.h"
 #include "tests/plugin/host/fake_runners.h"
 
