@@ -21,6 +21,9 @@ class SuffixInputHandler(corvane.CommandInputHandler):
         print("e2e_pick asks for a suffix after", args.get("word"), flush=True)
         return ([], {"placeholder_text": "Suffix"})
 
+    def create_input_handler_(self, args):
+        return None
+
 
 class E2ePickCommand(corvane.TextCommand):
     def input(self, args):
