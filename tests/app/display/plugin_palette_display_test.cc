@@ -46,7 +46,7 @@ TEST_F(plugin_palette, a_plugin_command_takes_its_arguments_through_the_palettes
     ASSERT_TRUE(editor->wait_for_output("e2e_pick asks for a suffix after B", start_timeout_ms)) << editor->out();
     type("!");
     key("Return");
-    ASSERT_TRUE(editor->wait_for_output("e2e_pick ran with B !", start_timeout_ms)) << editor->out();
+    ASSERT_TRUE(editor->wait_for_output("e2e_pick ran with B !", start_timeout_ms)) << editor->out() << editor->err();
     EXPECT_EQ(desktop.wait_for_active_title(title_of(file, true), start_timeout_ms), title_of(file, true));
     key("ctrl+s");
     EXPECT_EQ(wait_for_text(file, "B!line\n"), "B!line\n");

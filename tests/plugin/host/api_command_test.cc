@@ -28,17 +28,29 @@ value json(char const* text) {
     return v;
 }
 
-// The events one runner got, "id object", leaving out any others.
-std::vector<std::string> object_events(fake_runners& runners, uint64_t index) {
+// The events one runner got, "id object", leaving out any others; once
+// `count` came (event 47 is not waited for), or after 10 s.
+std::vector<std::string> object_events(fake_runners& runners, uint64_t index, std::size_t count = 0) {
     std::vector<std::string> texts;
-    for (host_testing::noted_event const& e : runners.events(index))
-        if (e.id >= 47 && e.id <= 60) texts.push_back(std::to_string(e.id) + " " + e.argument);
-    return texts;
+    for (int64_t const give_up = time_now_milliseconds() + 10000;; usleep(1000)) {
+        texts.clear();
+        for (host_testing::noted_event const& e : runners.events(index))
+            if (e.id >= 47 && e.id <= 60) texts.push_back(std::to_string(e.id) + " " + e.argument);
+        if (texts.size() >= count || time_now_milliseconds() > give_up) return texts;
+    }
 }
 
-TEST(api_command, each_operation_asks_the_runner_of_its_version_for_its_object) {
+// Both runners running and online, as after the plug-ins loaded.
+class api_command_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runners.created) << runners.error;
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).online = 1;
+    }
     fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+};
+
+TEST_F(api_command_test, each_operation_asks_the_runner_of_its_version_for_its_object) {
     runners.answer = [](uint64_t, uint32_t id, binary_output_stream& out) {
         switch (id) {
         case 48: out << std::string("Pick a colour"); return true;
@@ -62,15 +74,13 @@ TEST(api_command, each_operation_asks_the_runner_of_its_version_for_its_object) 
             EXPECT_TRUE(pick.is_visible(args, nullptr));
             EXPECT_TRUE(pick.is_checked(args));
         }
-        EXPECT_EQ(object_events(runners, r.runner),
+        EXPECT_EQ(object_events(runners, r.runner, 6),
                   (std::vector<std::string>{"48 41", "49 41", "51 41", "52 41", "53 41", "47 41"}));
         EXPECT_TRUE(object_events(runners, 1 - r.runner).empty());
     }
 }
 
-TEST(api_command, a_plugin_platform_argument_is_the_runners_to_judge) {
-    fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+TEST_F(api_command_test, a_plugin_platform_argument_is_the_runners_to_judge) {
     runners.answer = [](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 52) return false;
         out << true;
@@ -81,9 +91,7 @@ TEST(api_command, a_plugin_platform_argument_is_the_runners_to_judge) {
     EXPECT_TRUE(pick.is_visible(json("{\"platform\": \"Windows\"}"), nullptr));
 }
 
-TEST(api_command, a_runner_that_is_gone_gives_every_empty_answer_and_is_sent_nothing) {
-    fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+TEST_F(api_command_test, a_runner_that_is_gone_gives_every_empty_answer_and_is_sent_nothing) {
     plugin_runner(1).running = 0;
     {
         api_command pick(python_3_14, 41, "pick_colour");
@@ -110,9 +118,7 @@ TEST(api_command, a_runner_that_is_gone_gives_every_empty_answer_and_is_sent_not
     EXPECT_TRUE(object_events(runners, 1).empty());
 }
 
-TEST(api_command, the_first_and_later_steps_follow_the_runners_answer) {
-    fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+TEST_F(api_command_test, the_first_and_later_steps_follow_the_runners_answer) {
     std::pair<object_id, std::string> next;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 54) return false;
@@ -144,13 +150,11 @@ TEST(api_command, the_first_and_later_steps_follow_the_runners_answer) {
         std::vector<std::string> expected{"54 41"};
         if (r.handler == 77) expected = {"54 41", "54 77", "47 77", "47 77", "47 41"};
         else expected.push_back("47 41");
-        EXPECT_EQ(object_events(runners, 1), expected);
+        EXPECT_EQ(object_events(runners, 1, expected.size()), expected);
     }
 }
 
-TEST(api_command, setup_reads_the_items_and_properties_the_runner_gives) {
-    fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+TEST_F(api_command_test, setup_reads_the_items_and_properties_the_runner_gives) {
     plugin_input_setup given;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 55) return false;
@@ -182,7 +186,7 @@ TEST(api_command, setup_reads_the_items_and_properties_the_runner_gives) {
                  0, 0},
              // Regions count characters; the step counts bytes.
              row{"{\"initial_text\": \"\xc3\xa4pfel\", \"initial_selection\": [[3, 1]]}", false, -1, "kept",
-                 "\xc3\xa4pfel", 3, 4},
+                 "\xc3\xa4pfel", 2, 4},
              row{"{\"initial_text\": \"ab\", \"initial_selection\": [[0, 99]]}", false, -1, "kept", "ab", 0, 2},
              row{"{\"initial_text\": 5, \"placeholder_text\": [], \"type\": 3}", false, -1, "kept", "kept", 0, 0},
          }) {
@@ -210,9 +214,7 @@ TEST(api_command, setup_reads_the_items_and_properties_the_runner_gives) {
     }
 }
 
-TEST(api_command, a_preview_is_plain_exactly_for_format_one) {
-    fake_runners runners;
-    ASSERT_TRUE(runners.created) << runners.error;
+TEST_F(api_command_test, a_preview_is_plain_exactly_for_format_one) {
     int32_t format = 0;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 56) return false;
