@@ -31,7 +31,7 @@ class MenuToggleCommand(corvane.ApplicationCommand):
         return "Toggle (on)" if on else ""
 )py";
 
-TEST(plugin_menu_item, the_plugin_decides_the_items_caption_and_states) {
+TEST(plugin_menu_item_threads, the_plugin_decides_the_items_caption_and_states) {
     init_core();
     host_testing::real_runners runners{{{"Menu", "3.14", package_source}}};
     ASSERT_TRUE(runners.ready) << runners.error;

@@ -41,7 +41,7 @@ std::vector<std::string> object_events(fake_runners& runners, uint64_t index, st
 }
 
 // Both runners running and online, as after the plug-ins loaded.
-class api_command_test : public ::testing::Test {
+class api_command_threads : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runners.created) << runners.error;
@@ -50,7 +50,7 @@ protected:
     fake_runners runners;
 };
 
-TEST_F(api_command_test, each_operation_asks_the_runner_of_its_version_for_its_object) {
+TEST_F(api_command_threads, each_operation_asks_the_runner_of_its_version_for_its_object) {
     runners.answer = [](uint64_t, uint32_t id, binary_output_stream& out) {
         switch (id) {
         case 48: out << std::string("Pick a colour"); return true;
@@ -80,7 +80,7 @@ TEST_F(api_command_test, each_operation_asks_the_runner_of_its_version_for_its_o
     }
 }
 
-TEST_F(api_command_test, a_plugin_platform_argument_is_the_runners_to_judge) {
+TEST_F(api_command_threads, a_plugin_platform_argument_is_the_runners_to_judge) {
     runners.answer = [](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 52) return false;
         out << true;
@@ -91,7 +91,7 @@ TEST_F(api_command_test, a_plugin_platform_argument_is_the_runners_to_judge) {
     EXPECT_TRUE(pick.is_visible(json("{\"platform\": \"Windows\"}"), nullptr));
 }
 
-TEST_F(api_command_test, a_runner_that_is_gone_gives_every_empty_answer_and_is_sent_nothing) {
+TEST_F(api_command_threads, a_runner_that_is_gone_gives_every_empty_answer_and_is_sent_nothing) {
     plugin_runner(1).running = 0;
     {
         api_command pick(python_3_14, 41, "pick_colour");
@@ -118,7 +118,7 @@ TEST_F(api_command_test, a_runner_that_is_gone_gives_every_empty_answer_and_is_s
     EXPECT_TRUE(object_events(runners, 1).empty());
 }
 
-TEST_F(api_command_test, the_first_and_later_steps_follow_the_runners_answer) {
+TEST_F(api_command_threads, the_first_and_later_steps_follow_the_runners_answer) {
     std::pair<object_id, std::string> next;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 54) return false;
@@ -154,7 +154,7 @@ TEST_F(api_command_test, the_first_and_later_steps_follow_the_runners_answer) {
     }
 }
 
-TEST_F(api_command_test, setup_reads_the_items_and_properties_the_runner_gives) {
+TEST_F(api_command_threads, setup_reads_the_items_and_properties_the_runner_gives) {
     plugin_input_setup given;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 55) return false;
@@ -214,7 +214,7 @@ TEST_F(api_command_test, setup_reads_the_items_and_properties_the_runner_gives) 
     }
 }
 
-TEST_F(api_command_test, a_preview_is_plain_exactly_for_format_one) {
+TEST_F(api_command_threads, a_preview_is_plain_exactly_for_format_one) {
     int32_t format = 0;
     runners.answer = [&](uint64_t, uint32_t id, binary_output_stream& out) {
         if (id != 56) return false;

@@ -57,12 +57,12 @@ class PickColourCommand(corvane.ApplicationCommand):
 )";
 }
 
-class plugin_command_input : public ::testing::Test {
+class plugin_command_input_threads : public ::testing::Test {
 protected:
     host_testing::real_runners runners{{{"Old", "3.3", package_source("old")}, {"New", "3.14", package_source("new")}}};
 };
 
-TEST_F(plugin_command_input, the_application_command_of_the_old_runner_is_found_first) {
+TEST_F(plugin_command_input_threads, the_application_command_of_the_old_runner_is_found_first) {
     ASSERT_TRUE(runners.ready) << runners.error;
     command* found = runners.modules().find_application_command(substring("pick_colour"));
     ASSERT_NE(found, nullptr);
@@ -72,7 +72,7 @@ TEST_F(plugin_command_input, the_application_command_of_the_old_runner_is_found_
     EXPECT_EQ(runners.modules().find_application_command(substring("pick_color")), nullptr);
 }
 
-TEST_F(plugin_command_input, the_steps_made_in_python_feed_the_palette) {
+TEST_F(plugin_command_input_threads, the_steps_made_in_python_feed_the_palette) {
     ASSERT_TRUE(runners.ready) << runners.error;
     auto* pick = dynamic_cast<api_command*>(runners.modules().find_application_command(substring("pick_colour")));
     ASSERT_NE(pick, nullptr);
