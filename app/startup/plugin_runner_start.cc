@@ -13,7 +13,6 @@
 #include "plugin/host/plugin_command_tables.h"
 #include "plugin/host/plugin_host_services.h"
 #include "plugin/host/plugin_module_loader.h"
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/sheet_word_index.h"
 #include "plugin/python_version.h"
