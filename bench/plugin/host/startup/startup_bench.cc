@@ -5,8 +5,8 @@
 // - to_plugins_loaded/no_packages: the same start with no plug-in package,
 //   the runners loading nothing of the user's.
 // Each case keeps one HOME for all its starts, so both start warm after
-// the first. The window is closed after each start, which stops the
-// runners. At the end the program prints 20_packages divided by
+// the first. Each start is ended by the exit command a second start hands
+// over, which stops the runners. At the end the program prints 20_packages divided by
 // no_packages, for the median and the 90th percentile of all starts.
 
 #include <unistd.h>
@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "core/path_functions.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/median_and_tail.h"
@@ -94,8 +93,8 @@ void bm_start(benchmark::State& state, int packages) {
         double const taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         state.SetIterationTime(taken);
         start_seconds()[packages].push_back(taken);
-        // wmctrl matches the title by its start: the window of the file.
-        display()->run({"wmctrl", "-c", display_path(substring(home->file))});
+        // A second start hands the exit over; the runners stop with it.
+        test_support::run_child({CORVANE_TEXT, "--command", "exit"}, environment);
         editor.finish(start_timeout_ms);
     }
 }
