@@ -72,6 +72,12 @@ public:
         (void)window;
         (void)out;
     }
+    // The plug-ins' application command of that name, looked for after the
+    // built-in ones; null when none. The loader owns it.
+    virtual command* find_application_command(substring name) {
+        (void)name;
+        return nullptr;
+    }
 
     // --- sheet events
     virtual void on_new(sheet* s) { (void)s; }

@@ -54,8 +54,7 @@ public:
     virtual ~input_command() = default;
     // The chip text of the command itself; may be empty.
     virtual std::string input_description() = 0;
-    // The first step, or none when the command needs no input for these
-    // arguments.
-    virtual std::unique_ptr<command_input_handler> create_input_handler(value const& args,
-                                                                         value_map const* context) = 0;
+    // The first step; none when the command needs no input for these
+    // arguments, back to return to the list of commands.
+    virtual next_input_answer create_input_handler(value const& args, value_map const* context) = 0;
 };

@@ -120,19 +120,14 @@ multi_step_input_data_source::populate_result command_palette_data_source::popul
     // Step k of the path is shown by handler k - 1: one handler per element,
     // the command's index included.
     if (handlers.size() < path.size()) {
-        std::unique_ptr<command_input_handler> next;
-        if (handlers.empty()) {
-            next = asking->create_input_handler(args, &context);
-        } else {
-            next_input_answer answer = handlers.back()->next_input(args, &context);
-            if (answer.what == next_input_answer::kind::back) {
-                handlers.pop_back();
-                return went_back;
-            }
-            next = std::move(answer.handler);
+        next_input_answer answer = handlers.empty() ? asking->create_input_handler(args, &context)
+                                                    : handlers.back()->next_input(args, &context);
+        if (answer.what == next_input_answer::kind::back) {
+            if (!handlers.empty()) handlers.pop_back();
+            return went_back;
         }
-        if (!next) return nothing_to_ask;
-        handlers.push_back(std::move(next));
+        if (!answer.handler) return nothing_to_ask;
+        handlers.push_back(std::move(answer.handler));
     }
     return handlers.back()->setup(args, &context, out, arena) ? list_step : text_step;
 }

@@ -10,9 +10,9 @@
 #include "core/path_functions.h"
 #include "core/settings.h"
 #include "plugin/host/host_plugin_loader.h"
+#include "plugin/host/plugin_command_tables.h"
 #include "plugin/host/plugin_host_services.h"
 #include "plugin/host/plugin_module_loader.h"
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/sheet_word_index.h"
 #include "plugin/python_version.h"
@@ -45,8 +45,8 @@ plugin_module_loader* start_plugin_host(app_loader* loader) {
     // Packages without a version file run in 3.3, "User" always in 3.14.
     modules->set_default_versions(python_3_3, python_3_14);
     // Online, the controls build their commands again, the plug-ins' among them.
-    modules->on_commands_cleared = [] { plugin_views().clear_commands(); };
-    auto* plugins = new host_plugin_loader();
+    modules->on_commands_cleared = [] { clear_plugin_command_tables(); };
+    auto* plugins = new host_plugin_loader(modules);
     set_current_plugin_loader(plugins);
     set_plugin_widget_handler_factory(
         [plugins](tandril_text_control& control) { return plugins->make_view_handler(control); });

@@ -11,6 +11,7 @@
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/main_loop.h"
 #include "platform/window_geometry.h"
+#include "plugin/plugin_loader.h"
 #include "platform/native_window.h"
 #include "ui/commands/command.h"
 #include "ui/theme/theme.h"
@@ -165,7 +166,8 @@ command* application_window_list::application_command(substring name) {
     for (std::unique_ptr<command> const& c : application_commands) {
         if (substring(c->name()) == name) return c.get();
     }
-    return nullptr;
+    plugin_loader* plugins = current_plugin_loader();
+    return plugins ? plugins->find_application_command(name) : nullptr;
 }
 
 void application_window_list::window_focused(edit_window* window) {

@@ -1,7 +1,11 @@
 #include "plugin/host/host_plugin_loader.h"
 
+#include "app/window/edit_window.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
+#include "plugin/host/api_command.h"
 #include "plugin/host/api_text_command.h"
+#include "plugin/host/plugin_module_loader.h"
+#include "plugin/host/plugin_windows.h"
 #include "plugin/host/register_plugin_view.h"
 #include "plugin/host/sheet_word_index.h"
 #include "plugin/host/view_plugin_handler.h"
@@ -11,6 +15,7 @@
 
 namespace {
 
+constexpr uint32_t event_create_window_commands = 45;
 constexpr uint32_t event_create_text_commands = 46;
 
 }  // namespace
@@ -30,4 +35,16 @@ std::unique_ptr<plugin_handler> host_plugin_loader::make_view_handler(tandril_te
     if (auto* sheet_control = dynamic_cast<sheet_text_control*>(&control))
         return std::make_unique<view_plugin_handler>(&control, sheet_word_index_provider(sheet_control));
     return std::make_unique<view_plugin_handler>(&control);
+}
+
+void host_plugin_loader::create_window_commands(edit_window* window, std::vector<command*>* out) {
+    uint32_t const window_id = plugin_window_ids().register_object(window);
+    if (!window_id) return;
+    auto const [first, second] = broadcast_command_event(event_create_window_commands, window_id);
+    for (auto const& [object, name] : first) out->push_back(new api_command(python_3_3, object, name));
+    for (auto const& [object, name] : second) out->push_back(new api_command(python_3_14, object, name));
+}
+
+command* host_plugin_loader::find_application_command(substring name) {
+    return modules ? modules->find_application_command(name) : nullptr;
 }

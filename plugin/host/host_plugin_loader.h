@@ -2,12 +2,23 @@
 // The plug-in host's side of the editor's text controls: each control gets
 // a plug-in handler when it is made (one made before the host was gets it
 // when it builds its command list), and its command list the plug-ins'
-// text commands for its view.
+// text commands for its view; each window's command list the plug-ins'
+// window commands, and the application the plug-ins' application commands.
 
 #include "plugin/plugin_loader.h"
 
+class plugin_module_loader;
+
 class host_plugin_loader : public plugin_loader {
 public:
+    // `modules` keeps the application commands; null: there are none.
+    explicit host_plugin_loader(plugin_module_loader* modules = nullptr) : modules(modules) {}
+
     void create_text_commands(text_control_interface& control, std::vector<command*>* out) override;
     std::unique_ptr<plugin_handler> make_view_handler(tandril_text_control& control) override;
+    void create_window_commands(edit_window* window, std::vector<command*>* out) override;
+    command* find_application_command(substring name) override;
+
+private:
+    plugin_module_loader* const modules;
 };

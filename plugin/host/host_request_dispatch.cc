@@ -11,6 +11,7 @@
 #include "plugin/host/completion_requests.h"
 #include "plugin/host/dialog_requests.h"
 #include "plugin/host/history_requests.h"
+#include "plugin/host/input_check_requests.h"
 #include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_events.h"
 #include "plugin/host/runner_supervision.h"
@@ -525,6 +526,17 @@ void host_request(tag<188>, uint64_t, uint32_t a0, bool a1) { api_view_set_overw
 void host_request(tag<194>, uint64_t, uint32_t a0) { api_view_clear_undo_stack(a0); }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
+}
+
+// Whether a command would take palette input.
+bool host_request(tag<15>, uint64_t, std::string const& name, value const& args) {
+    return api_can_accept_input(name, args);
+}
+bool host_request(tag<91>, uint64_t, uint32_t view, std::string const& name, value const& args) {
+    return api_view_can_accept_input(view, name, args);
+}
+bool host_request(tag<219>, uint64_t, uint32_t window, std::string const& name, value const& args) {
+    return api_window_can_accept_input(window, name, args);
 }
 
 template <uint32_t Id, typename Result, typename... Arguments>

@@ -1,7 +1,8 @@
 #include "plugin/host/plugin_buffer_registry.h"
 
 uint32_t plugin_buffer_registry::add_view(TextBuffer const* buffer, uint32_t buffer_id) {
-    auto const found = buffers.try_emplace(buffer, entry{buffer_id, 0}).first;
+    auto const [found, added] = buffers.try_emplace(buffer, entry{buffer_id, 0, 0});
+    if (added) found->second.registration = ++registrations;
     ++found->second.views;
     return found->second.id;
 }
@@ -23,6 +24,11 @@ uint32_t plugin_buffer_registry::id_of(TextBuffer const* buffer) const {
 uint32_t plugin_buffer_registry::view_count(TextBuffer const* buffer) const {
     auto const found = buffers.find(buffer);
     return found == buffers.end() ? 0 : found->second.views;
+}
+
+uint64_t plugin_buffer_registry::registration_of(TextBuffer const* buffer) const {
+    auto const found = buffers.find(buffer);
+    return found == buffers.end() ? 0 : found->second.registration;
 }
 
 plugin_buffer_registry& plugin_buffers() {

@@ -21,13 +21,18 @@ public:
     uint32_t id_of(TextBuffer const* buffer) const;
     // How many registered views show it.
     uint32_t view_count(TextBuffer const* buffer) const;
+    // Which time the buffer became known, counted over all buffers; 0 when
+    // it is not known. A buffer known again is known anew.
+    uint64_t registration_of(TextBuffer const* buffer) const;
 
 private:
     struct entry {
         uint32_t id;
         uint32_t views;
+        uint64_t registration;
     };
     std::map<TextBuffer const*, entry> buffers;
+    uint64_t registrations = 0;
 };
 
 plugin_buffer_registry& plugin_buffers();

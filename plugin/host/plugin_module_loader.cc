@@ -285,7 +285,11 @@ void plugin_module_loader::schedule_command_refresh() {
     }
     if (!any_loaded) return;
     if (command_refresh) px_cancel_timeout(command_refresh);
-    command_refresh = px_set_timeout([] { plugin_create_application_commands(); }, command_refresh_delay_ms);
+    command_refresh = px_set_timeout(
+        [loader = self] {
+            if (*loader) (*loader)->refresh_application_commands();
+        },
+        command_refresh_delay_ms);
 }
 
 void plugin_module_loader::set_package_version(std::string const& package, int version) {
@@ -346,19 +350,27 @@ void plugin_module_loader::removed(substring path) {
 
 void plugin_module_loader::set_application_commands(int version, plugin_command_list const& commands) {
     int const index = python_version_to_runner(version);
-    if (index >= 0) application_commands[index] = commands;
+    if (index < 0) return;
+    application_commands[index].clear();
+    for (auto const& [object, name] : commands)
+        application_commands[index].push_back(std::make_unique<api_command>(version, object, name));
 }
 
 void plugin_module_loader::clear_view_and_window_commands() {
     if (on_commands_cleared) on_commands_cleared();
 }
 
-std::optional<plugin_module_loader::found_command> plugin_module_loader::find_application_command(
-    substring name) const {
-    for (uint64_t index = 0; index < 2; ++index) {
-        for (auto const& [object, command_name] : application_commands[index]) {
-            if (substring(command_name) == name) return found_command{runner_python_version(index), object};
+void plugin_module_loader::refresh_application_commands() {
+    clear_view_and_window_commands();
+    for (auto& list : application_commands) list.clear();
+    plugin_create_application_commands();
+}
+
+command* plugin_module_loader::find_application_command(substring name) const {
+    for (auto const& list : application_commands) {
+        for (std::unique_ptr<api_command> const& c : list) {
+            if (substring(c->name()) == name) return c.get();
         }
     }
-    return std::nullopt;
+    return nullptr;
 }

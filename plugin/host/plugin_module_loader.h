@@ -11,7 +11,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "core/function.h"
 #include "core/main_thread_queue.h"
 #include "core/substring.h"
+#include "plugin/host/api_command.h"
 #include "plugin/host/runner_client.h"
 
 class resource_loader;
@@ -60,13 +60,13 @@ public:
     }
     bool is_module_loaded(std::string const& name) const { return loaded_modules.count(name) != 0; }
     bool initial_versions_read() const { return !initial_versions_pending; }
-    // The application command of that name, 3.3 runner first: its version
-    // and object id.
-    struct found_command {
-        int version = 0;
-        plugin_api::object_id object = 0;
-    };
-    std::optional<found_command> find_application_command(substring name) const;
+    // The application command of that name, 3.3 runner first; null when
+    // neither runner offers one.
+    command* find_application_command(substring name) const;
+    // The refresh 100 ms after the last module change: the controls'
+    // and windows' commands are rebuilt, both runners' application commands
+    // let go, and the runners asked to report them again (request 280).
+    void refresh_application_commands();
 
 private:
     class change_listener;
@@ -88,7 +88,8 @@ private:
 
     resource_loader* const resources;
     ignored_list ignored_packages;
-    plugin_command_list application_commands[2];
+    // Each runner's, as it last reported them; emptied for a refresh.
+    std::vector<std::unique_ptr<api_command>> application_commands[2];
     bool version_files_scanned = false;
     bool initial_versions_pending = true;
     std::set<std::string> pending_version_packages;

@@ -7,7 +7,7 @@ uint32_t plugin_settings_registry::lookup(settings const* layer, uint32_t view_i
 
 uint32_t plugin_settings_registry::register_settings(SP<settings> layer, uint32_t view_id) {
     if (uint32_t const id = lookup(layer.get(), view_id)) return id;
-    uint32_t const id = uint32_t(entries.size()) + 1;
+    uint32_t const id = ++last_id;
     ids[{layer.get(), view_id}] = id;
     entries[id] = plugin_settings_entry{std::move(layer), view_id};
     return id;
@@ -16,6 +16,18 @@ uint32_t plugin_settings_registry::register_settings(SP<settings> layer, uint32_
 plugin_settings_entry const* plugin_settings_registry::find(uint32_t id) const {
     auto const found = entries.find(id);
     return found == entries.end() ? nullptr : &found->second;
+}
+
+void plugin_settings_registry::forget_view(uint32_t view_id) {
+    if (view_id == 0) return;
+    for (auto entry = entries.begin(); entry != entries.end();) {
+        if (entry->second.view_id != view_id) {
+            ++entry;
+            continue;
+        }
+        ids.erase({entry->second.layer.get(), view_id});
+        entry = entries.erase(entry);
+    }
 }
 
 plugin_settings_registry& plugin_settings() {

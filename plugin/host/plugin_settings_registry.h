@@ -23,10 +23,13 @@ public:
     uint32_t register_settings(SP<settings> layer, uint32_t view_id);
     // Null for an unknown id.
     plugin_settings_entry const* find(uint32_t id) const;
+    // The view is gone: its entries, and the layers they kept, go too.
+    void forget_view(uint32_t view_id);
 
 private:
     std::map<uint32_t, plugin_settings_entry> entries;
     std::map<std::pair<settings const*, uint32_t>, uint32_t> ids;
+    uint32_t last_id = 0;
 };
 
 plugin_settings_registry& plugin_settings();

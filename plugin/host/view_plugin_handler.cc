@@ -11,6 +11,7 @@
 #include "index/words/word_index.h"
 #include "plugin/host/completion_request.h"
 #include "plugin/host/plugin_buffer_registry.h"
+#include "plugin/host/plugin_settings_registry.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/view_events.h"
@@ -35,6 +36,8 @@ enum : uint32_t {
     event_activated = 14,
     event_deactivated = 15,
     event_deregister = 18,
+    event_new_buffer = 23,
+    event_associate_buffer = 24,
     event_close_buffer = 25,
 };
 
@@ -98,18 +101,39 @@ void rank_words(word_task_input& input) {
         0);
 }
 
+// A buffer plug-ins have just come to know: event 23 on the next turn (a
+// file being opened has started loading by then), and 24 each time it gets
+// a new source, while this registration lasts. The buffer's address is
+// only compared after that, never followed.
+void announce_buffer(TextBuffer& buffer) {
+    TextBuffer const* const known = &buffer;
+    uint64_t const registration = plugin_buffers().registration_of(known);
+    uint32_t const id = buffer.id();
+    auto const still_known = [known, registration] { return plugin_buffers().registration_of(known) == registration; };
+    px_run_on_main_thread(
+        [still_known, id] {
+            if (still_known()) plugin_on_view_event(event_new_buffer, id);
+        },
+        0);
+    buffer.add_source_changed_listener(&plugin_buffers(), [still_known, id] {
+        if (still_known()) plugin_on_view_event(event_associate_buffer, id);
+    });
+}
+
 }  // namespace
 
 view_plugin_handler::view_plugin_handler(tandril_text_control* control, index_provider provider)
     : provider(std::move(provider)), control(control), buffer(control->current_view()->buffer.get()) {
     plugin_views().register_control(control);
     plugin_buffers().add_view(buffer, buffer->id());
+    if (plugin_buffers().view_count(buffer) == 1) announce_buffer(*control->current_view()->buffer);
 }
 
 view_plugin_handler::~view_plugin_handler() {
     uint32_t const id = view_id();
     // The control is going: no request served during the sends may find it.
     plugin_views().unregister_control(control);
+    plugin_settings().forget_view(id);
     if (uint32_t const buffer_id = plugin_buffers().remove_view(buffer))
         plugin_on_view_event(event_close_buffer, buffer_id);
     if (id) plugin_on_view_event(event_deregister, id);

@@ -13,6 +13,7 @@
 #include "core/memory_arena.h"
 #include "core/utf_conversions.h"
 #include "plugin/host/plugin_windows.h"
+#include "plugin/host/quick_panel_row_item.h"
 #include "plugin/host/register_plugin_view.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/plugin_text_widget_control.h"
@@ -63,18 +64,6 @@ private:
     SP<plugin_callback> highlight_;
 };
 
-::overlay_item row_item(plugin_api::overlay_item const& item) {
-    ::overlay_item made;
-    made.format = item.form;
-    made.trigger = item.trigger;
-    made.details = item.details;
-    made.annotation = item.annotation;
-    made.kind_name = item.kind_description;
-    made.kind_letter = item.kind_letter;
-    made.kind_id = item.kind_id;
-    return made;
-}
-
 // "key" for a key event, and the modifiers of key and pointer events.
 value event_value(input_event const& event) {
     value made;
@@ -122,7 +111,7 @@ int32_t api_window_show_quick_panel(uint32_t window_id, std::vector<plugin_api::
         substring trigger(items[i].trigger);
         if (trigger.length() > 65535) trigger = substring(trigger.begin, trigger.begin + 65535);
         entries.push_back(make_filter_entry(trigger, arena.get(), true));
-        fill_quick_panel_row_extras(row_item(items[i]), i, &extras, arena.get());
+        fill_quick_panel_row_extras(quick_panel_row_item(items[i]), i, &extras, arena.get());
     }
     pane_container_control* pane = window->active_pane();
     auto* overlay = pane ? dynamic_cast<quick_panel_overlay*>(pane->find_overlay("quick_panel")) : nullptr;

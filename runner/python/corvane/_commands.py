@@ -63,16 +63,16 @@ class _Command:
     def input_description(self):
         return ""
 
-    def is_enabled(self, *args):
+    def is_enabled(self, *args, **kwargs):
         return True
 
-    def is_visible(self, *args):
+    def is_visible(self, *args, **kwargs):
         return True
 
-    def is_checked(self, *args):
+    def is_checked(self, *args, **kwargs):
         return False
 
-    def description(self, *args):
+    def description(self, *args, **kwargs):
         return ""
 
 

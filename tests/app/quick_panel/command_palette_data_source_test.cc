@@ -127,10 +127,10 @@ struct fake_input_command : fake_command, input_command {
           steps(std::move(steps)),
           description(std::move(description)) {}
     std::string input_description() override { return description; }
-    std::unique_ptr<command_input_handler> create_input_handler(value const& args, value_map const*) override {
+    next_input_answer create_input_handler(value const& args, value_map const*) override {
         log->push_back("create " + name_ + " " + text_of(args));
-        if (steps.empty()) return nullptr;
-        return std::make_unique<scripted_handler>(&steps, 0, log);
+        if (steps.empty()) return next_input_answer::none();
+        return next_input_answer::step(std::make_unique<scripted_handler>(&steps, 0, log));
     }
     std::vector<step_script> steps;
     std::string description;

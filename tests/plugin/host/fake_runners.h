@@ -5,8 +5,8 @@
 // the blocking ones with 0. The runners' table entries point at the
 // channels, running, in the given state. A reply to a request is noted
 // as id 0 with its reply id and the size of its result, the result's bytes
-// kept beside; events 7 to 39 note the id they carry first; events 47 and
-// 62 to 64 their object id, 61 its object id and each change as " a-b:text",
+// kept beside; events 7 to 39 note the id they carry first; events 47 to
+// 60 and 62 to 64 their object id, 61 its object id and each change as " a-b:text",
 // 67 to 69 their object id and text, flag (0 or 1) or number, 70 its object
 // id and value as JSON, 71 its object id, number and value as JSON. `answer`,
 // when set
@@ -116,7 +116,7 @@ private:
                 uint32_t const answered = read_primitive<uint32_t>(in);
                 argument = std::to_string(answered) + " " + std::to_string(in.end - in.cur);
                 result.assign(in.cur, in.end);
-            } else if (id == 47 || id == 62 || id == 63 || id == 64) {
+            } else if (id == 47 || (id >= 48 && id <= 60) || id == 62 || id == 63 || id == 64) {
                 argument = std::to_string(read_primitive<uint64_t>(in));
             } else if (id == 70) {
                 uint64_t const callback = read_primitive<uint64_t>(in);

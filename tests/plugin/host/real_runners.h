@@ -85,6 +85,8 @@ public:
     // The data folder that holds "Packages".
     std::filesystem::path data_folder() const { return root / "data"; }
     bool module_loaded(std::string const& name) const { return loader.is_module_loaded(name); }
+    // The loader, which holds the runners' application commands.
+    plugin_module_loader& modules() { return loader; }
 
     bool ready = false;
     std::string error;

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's side of both runners as a test process sets it up: a fresh
-// host (the program runs every test in one process) and both runners'
+// host (the program runs every test in one process, so the main queue is
+// emptied of the last host's work) and both runners'
 // channels made here, and the launch settings for runner programs kept in
 // `root`/bin with the data folders beside them.
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/main_thread_queue.h"
 #include "plugin/host/runner_host_state.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/plugin_runner_table.h"
@@ -19,6 +21,9 @@ namespace host_testing {
 
 // False, with `error`, when a channel could not be made.
 inline bool fresh_host_with_runner_channels(std::string* error) {
+    // Work the last host left queued (a runner's late request, say) is not
+    // this host's.
+    px_main_work_queue().clear();
     runner_host() = runner_host_state();
     g_stopping_plugin_runners = false;
     shm_bundle::config(plugin_runner_count);

@@ -20,6 +20,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "plugin/host/host_plugin_loader.h"
 #include "plugin/host/plugin_buffer_registry.h"
+#include "plugin/host/plugin_settings_registry.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/sheet_word_index.h"
@@ -186,6 +187,64 @@ TEST_F(view_plugin_handler_threads, the_buffer_is_closed_with_its_last_view_befo
     EXPECT_EQ(arrivals(runners), joined({both(25, buffer_id), both(18, first_id)}));
     EXPECT_EQ(plugin_buffers().id_of(rig.buffer.get()), 0u);
     EXPECT_EQ(plugins.command_lists, 0);
+}
+
+// Two views on one buffer: the buffer is announced once, on the turn after
+// its first view came, and each new source once; after its last view went,
+// a new source is announced no more, and a view that comes again makes it
+// known anew.
+TEST_F(view_plugin_handler_threads, a_buffer_is_announced_once_and_each_new_source_while_it_is_known) {
+    runners.forget();
+    rig.text_control->set_handler(plugins.make_view_handler(*rig.text_control));
+    std::unique_ptr<tandril_text_control> second = second_control();
+    uint32_t const buffer_id = rig.buffer->id();
+    EXPECT_TRUE(arrivals(runners, {23, 24}).empty());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return arrivals(runners, {23}).size() >= 2; }));
+    run_due_items(&px_main_work_queue());
+    EXPECT_EQ(arrivals(runners, {23, 24}), both(23, buffer_id));
+
+    runners.forget();
+    rig.buffer->fire_source_changed_listeners();
+    rig.buffer->fire_source_changed_listeners();
+    EXPECT_EQ(arrivals(runners, {23, 24}), joined({both(24, buffer_id), both(24, buffer_id)}));
+
+    second.reset();
+    rig.text_control->set_handler(nullptr);
+    runners.forget();
+    rig.buffer->fire_source_changed_listeners();
+    EXPECT_TRUE(arrivals(runners, {23, 24}).empty());
+
+    rig.text_control->set_handler(plugins.make_view_handler(*rig.text_control));
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return arrivals(runners, {23}).size() >= 2; }));
+    runners.forget();
+    rig.buffer->fire_source_changed_listeners();
+    EXPECT_EQ(arrivals(runners, {23, 24}), both(24, buffer_id));
+}
+
+// A buffer whose view goes before the next turn is never announced.
+TEST_F(view_plugin_handler_threads, a_buffer_gone_before_the_next_turn_is_not_announced) {
+    runners.forget();
+    rig.text_control->set_handler(plugins.make_view_handler(*rig.text_control));
+    rig.text_control->set_handler(nullptr);
+    run_due_items(&px_main_work_queue());
+    EXPECT_TRUE(arrivals(runners, {23, 24}).empty());
+}
+
+// The settings ids made for a view go with it, and the layers they kept.
+TEST_F(view_plugin_handler_threads, a_views_settings_ids_go_with_the_view) {
+    rig.text_control->set_handler(plugins.make_view_handler(*rig.text_control));
+    uint32_t const view_id = plugin_views().id_of(rig.text_control.get());
+    SP<settings> layer(new settings());
+    uint32_t const kept = plugin_settings().register_settings(layer, 0);
+    uint32_t const of_view = plugin_settings().register_settings(layer, view_id);
+    ASSERT_NE(plugin_settings().find(of_view), nullptr);
+    rig.text_control->set_handler(nullptr);
+    EXPECT_EQ(plugin_settings().find(of_view), nullptr);
+    EXPECT_EQ(plugin_settings().lookup(layer.get(), view_id), 0u);
+    ASSERT_NE(plugin_settings().find(kept), nullptr);
+    // Ids are never given twice.
+    uint32_t const again = plugin_settings().register_settings(layer, view_id);
+    EXPECT_GT(again, of_view);
 }
 
 // An offline runner hears of neither; the buffer still counts down, so a

@@ -1,0 +1,35 @@
+#include "plugin/host/api_command.h"
+
+#include "plugin/host/api_command_input_handler.h"
+#include "plugin/host/command_object_events.h"
+#include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/runner_events.h"
+
+api_command::api_command(int version, plugin_api::object_id object, std::string name)
+    : version(version), object(object), command_name(std::move(name)) {}
+
+api_command::~api_command() { plugin_object_dec_ref(version, object); }
+
+std::string api_command::caption(value const& args) {
+    std::string described = plugin_object_description(version, object, args);
+    return described.empty() ? command::caption(args) : described;
+}
+
+void api_command::run(value const& args) {
+    plugin_view_registry& views = plugin_views();
+    uint32_t const token = views.add_edit_token();
+    plugin_object_run(version, object, token, args);
+    views.remove_edit_token(token);
+}
+
+bool api_command::is_enabled(value const& args) { return plugin_object_is_enabled(version, object, args); }
+
+bool api_command::is_visible(value const& args) { return plugin_object_is_visible(version, object, args); }
+
+bool api_command::is_checked(value const& args) { return plugin_object_is_checked(version, object, args); }
+
+std::string api_command::input_description() { return plugin_object_input_description(version, object); }
+
+next_input_answer api_command::create_input_handler(value const& args, value_map const*) {
+    return plugin_input_step(version, plugin_object_create_input_handler(version, object, args));
+}
