@@ -46,7 +46,7 @@ void bm_select(benchmark::State& state, std::vector<std::string> program) {
 
 int const registrations = [] {
     for (auto const& [name, program] : {std::pair{"ours", &ours}, std::pair{"gedit", &gedit}, std::pair{"gvim", &gvim}}) {
-        std::string const full = std::string("drag_select_to_damage/1000_lines/") + name;
+        std::string const full = std::string("drag_select_to_damage/") + name + "/1000_lines";
         benchmark::RegisterBenchmark(full.c_str(), [program = program](benchmark::State& s) { bm_select(s, program()); })
             ->Iterations(1)
             ->UseRealTime()
