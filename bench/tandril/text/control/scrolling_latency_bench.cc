@@ -55,12 +55,13 @@ void registered(char const* name, bool wheel, int lines, std::vector<std::string
 int const registrations = [] {
     for (bool wheel : {true, false}) {
         for (int lines : {10000, 1000000}) {
-            std::string const base =
-                std::string(wheel ? "wheel_to_damage/" : "page_down_to_damage/") + std::to_string(lines) + "_lines/";
+            std::string const event = wheel ? "wheel_to_damage/" : "page_down_to_damage/";
+            std::string const size = "/" + std::to_string(lines) + "_lines";
             for (auto const& [name, program] : {std::pair{"ours", &ours}, std::pair{"gvim", &gvim},
                                                 std::pair{"gedit", &gedit}}) {
-                // Google Benchmark keeps its own copy of the name.
-                registered((base + name).c_str(), wheel, lines, program);
+                // CASE/IMPL/ARGS, as the benchmark runner pairs them; Google
+                // Benchmark keeps its own copy of the name.
+                registered((event + name + size).c_str(), wheel, lines, program);
             }
         }
     }
