@@ -1,8 +1,8 @@
 #pragma once
 // The files latency benchmarks open, made once per process in a temporary
-// folder: a small C file, and a 47 MB Python file (the system's Python
-// library, its top-level modules concatenated ten times). A path is empty
-// when its file could not be made.
+// folder: a small C file, a 47 MB Python file (the system's Python
+// library, its top-level modules concatenated ten times) and C files of a
+// given count of lines. A path is empty when its file could not be made.
 
 #include <dirent.h>
 
@@ -91,6 +91,20 @@ inline std::string const& large_python_file() {
         return latency_files_detail::write_bytes(p, text) ? p : std::string();
     }();
     return path;
+}
+
+// Lines of varied C-like statements, written once per count.
+inline std::string c_lines_file(int count) {
+    std::string const path = latency_files_detail::folder().path() + "/lines_" + std::to_string(count) + ".c";
+    if (FILE* existing = std::fopen(path.c_str(), "rb")) {
+        std::fclose(existing);
+        return path;
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 40);
+    for (int i = 0; i < count; ++i)
+        text += "    total += values[" + std::to_string(i) + "] * " + std::to_string(i % 97) + "; // row\n";
+    return latency_files_detail::write_bytes(path, text) ? path : std::string();
 }
 
 }  // namespace test_support

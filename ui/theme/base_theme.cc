@@ -2,7 +2,7 @@
 
 namespace {
 
-// A top-level array of 87 rules; a package theme's rules for the same
+// A top-level array of 90 rules; a package theme's rules for the same
 // classes come later and override these.
 constexpr char const text[] = R"json([
     {"class": "progress_bar_control", "layer0.tint": [32, 32, 32], "layer0.opacity": 1.0},
@@ -81,6 +81,9 @@ constexpr char const text[] = R"json([
     {"class": "popup_shadow", "settings": ["popup_shadows"], "platforms": ["linux"], "layer0.texture": "Theme - Default/common/linux_shadow.png", "layer0.inner_margin": [24, 20, 24, 26], "content_margin": [24, 20, 24, 26], "layer0.draw_center": false, "layer0.opacity": 1.0},
     {"class": "popup_shadow", "settings": ["popup_shadows"], "platforms": ["osx"], "layer0.texture": "Theme - Default/common/mac_shadow.png", "layer0.inner_margin": [24, 20, 24, 26], "content_margin": [24, 20, 24, 26], "layer0.draw_center": false, "layer0.opacity": 1.0},
     {"class": "popup_shadow", "settings": ["popup_shadows"], "platforms": ["windows"], "layer0.texture": "Theme - Default/common/windows_shadow.png", "layer0.inner_margin": [15, 14, 15, 16], "content_margin": [15, 14, 15, 16], "layer0.draw_center": false, "layer0.opacity": 1.0},
+    {"class": "fold_button_control", "layer0.texture": "Theme - Default/common/fold_button_closed.png", "layer0.tint": "var(--foreground)", "layer0.opacity": 0.5, "content_margin": [5, 5]},
+    {"class": "fold_button_control", "attributes": ["expanded"], "layer0.texture": "Theme - Default/common/fold_button_open.png"},
+    {"class": "fold_button_control", "attributes": ["hover"], "layer0.opacity": 0.9},
     {"class": "text_area_control", "background_modifier": "", "deleted_line_texture": "Theme - Default/common/deleted_line_indicator.png"},
     {"class": "button_control", "attributes": ["disabled"], "layer0.opacity": 0.3},
     {"class": "label_control", "opacity": 1},

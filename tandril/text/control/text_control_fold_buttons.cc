@@ -51,10 +51,11 @@ void tandril_text_control::update_gutter_controls() {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (fresh[i]) continue;
         SP<fold_button_control> made(new fold_button_control(view, entries[i].region, entries[i].folded));
+        // Added first: its theme, which gives its size, comes from here.
+        add_child(made.get());
         vec2 const size = made->size_constraints(0, 0).preferred;
         double const y = target_y(entries[i], size.y);
         made->set_frame({x, y, x + size.x, y + size.y});
-        add_child(made.get());
         fresh[i] = std::move(made);
     }
     fold_buttons_ = std::move(fresh);

@@ -29,6 +29,9 @@
 // "completion" offers the buffer's words while typing in plain text, Tab
 // committing the highlighted one ("auto_complete_commit_on_tab"), and
 // answers ctrl+shift+s.
+// "theme" shows line numbers and styles the window with the built-in base
+// theme (the gutter's fold buttons), its images read from the "Theme - Default" package beside the
+// keymap's, the theme's foreground dark grey.
 
 #include <cstdio>
 #include <memory>
@@ -41,6 +44,7 @@
 #include "core/read_file.h"
 #include "core/settings.h"
 #include "core/string_buffer.h"
+#include "core/url_protocol.h"
 #include "core/utf_conversions.h"
 #include "html/popup/text_control_popup.h"
 #include "platform/interfaces/input_event.h"
@@ -58,6 +62,7 @@
 #include "tandril/text/renderer/text_token_renderer.h"
 #include "tandril/text/syntax/hunspell_checker.h"
 #include "tandril/text/syntax/ignored_word_list.h"
+#include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -70,6 +75,9 @@
 #include "tests/support/res_urls.h"
 #include "ui/bindings/pointer_binding_table.h"
 #include "ui/scroll/scroll_area_control.h"
+#include "ui/theme/load_theme.h"
+#include "ui/theme/loaded_theme.h"
+#include "ui/theme/theme_class.h"
 
 namespace {
 
@@ -118,6 +126,23 @@ public:
 
 private:
     tandril_text_control& control;
+};
+
+// "res://" over the host's packages, read at once, for the theme's images
+// too, which load asynchronously.
+class host_res_protocol final : public url_protocol {
+public:
+    explicit host_res_protocol(resource_loader* loader) : loader(loader) {}
+    char const* scheme() override { return "res://"; }
+    bool read(substring url, string_buffer* out, unsigned long max_size, read_file_error* error) override {
+        return loader->read_resource(substring(url.begin + 6, url.end), out, max_size, error);
+    }
+    void read_async(substring url, read_file_callback* callback, unsigned long max_size) override {
+        loader->read_resource_async(substring(url.begin + 6, url.end), callback, max_size);
+    }
+
+private:
+    resource_loader* loader;
 };
 
 class host_text_control final : public tandril_text_control {
@@ -254,12 +279,32 @@ int main(int argc, char** argv) {
         bind(&keys, 'u', "host_unfocus");
     }
     if (has_mode("completion")) bind(&keys, 's', "host_state");
-    // The packages the control reads: its context menu, and the dictionary.
+    // The packages the control reads: its context menu, the dictionary and
+    // the theme's images.
     test_support::package_loader packages;
     std::string const dictionary = "Packages/Language - English/en_US.dic";
     TextServicesContext services;
     std::string const keymap_path = argv[1];
     std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
+    SP<loaded_theme> theme;
+    if (has_mode("theme")) {
+        for (char const* image : {"fold_button_open", "fold_button_closed"}) {
+            for (char const* scale : {"", "@2x", "@3x"}) {
+                std::string const leaf = std::string("common/") + image + scale + ".png";
+                if (!read_file((folder + "../Theme - Default/" + leaf).c_str(),
+                               &packages.files["Packages/Theme - Default/" + leaf].bytes, 1 << 20, nullptr))
+                    return 3;
+            }
+        }
+        // Every control class names itself to the theme, as at the editor's start.
+        run_class_callbacks();
+        register_url_protocol(new host_res_protocol(&packages));
+        theme = SP<loaded_theme>(new loaded_theme(&packages));
+        palette colors;
+        colors.colors[palette::foreground].rgba = 0xff404040u;
+        theme->set_palette(colors);
+        load_theme(theme.get(), "None.corvane-theme", "", "", SP<settings>(new settings), nullptr, nullptr);
+    }
     if (has_mode("spelling")) {
         for (auto [from, to] : {std::pair<std::string, std::string>{folder + "Context.corvane-menu",
                                                                     "Packages/Default/Context.corvane-menu"},
@@ -284,7 +329,15 @@ int main(int argc, char** argv) {
     install_text_token_renderer();
     SyntaxLoader syntaxes;
     px_canvas_font_factory fonts;
-    SP<TextBuffer> buffer(new TextBuffer(SP<settings>(new settings), &syntaxes, nullptr, nullptr, nullptr));
+    // Folding reads the language settings, none here; plain text has no
+    // scopes to ask, so it folds by indentation alone.
+    SP<settings> buffer_settings(new settings);
+    std::unique_ptr<MetaInfoStore> meta_info;
+    if (has_mode("theme")) {
+        meta_info = std::make_unique<MetaInfoStore>(&packages);
+        buffer_settings->set("fold_style", value("force_indentation"));
+    }
+    SP<TextBuffer> buffer(new TextBuffer(std::move(buffer_settings), &syntaxes, nullptr, meta_info.get(), nullptr));
     if (has_mode("spelling")) {
         SP<SpellChecker> en_us(
             new hunspell_checker(&packages, dictionary, SP<ignored_word_list>(new ignored_word_list), {}));
@@ -311,6 +364,8 @@ int main(int argc, char** argv) {
         shown.set("margin", value::make_int(0));
         shown.set("highlight_line", value::make_bool(false));
     }
+    // The editor's gutter: line numbers beside the fold buttons.
+    if (has_mode("theme")) view->get_settings()->set("line_numbers", value::make_bool(true));
     view->get_settings()->notify_changed();
     // The reference drawing has no caret; a clear one keeps its place.
     if (has_mode("plain-text") || popup_mode) view->style.globals.caret = color{0, 0, 0, 0};
@@ -321,6 +376,7 @@ int main(int argc, char** argv) {
     host_menu_delegate menus(*text);
     px_set_menu_delegate(&menus);
     SP<host_root> root(new host_root(text, has_mode("minimap"), popup_flags));
+    root->set_theme(theme.get());
     window* shown = factory.create_window(nullptr, "Text host", 0, root.get(), 400, 300);
     if (!shown) return 4;
     shown->show(true);

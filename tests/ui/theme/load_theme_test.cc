@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/toolkit/core_ready.h"
+#include "core/json_reader.h"
 #include "tests/ui/theme/theme_files.h"
+#include "ui/theme/base_theme.h"
 #include "ui/theme/interned_names.h"
 
 namespace {
@@ -48,11 +50,15 @@ TEST(LoadTheme, a_missing_theme_gives_the_base_rules_and_no_message) {
     SP<loaded_theme> t = f.load("Nowhere.corvane-theme");
     EXPECT_TRUE(t->is_ready());
     EXPECT_TRUE(f.errors().empty());
-    EXPECT_EQ(t->rules().size(), 84u) << "the base theme's rules but the three popup shadows";
+    value base;
+    ASSERT_TRUE(parse_value(base_theme_text(), &base, nullptr, nullptr, nullptr));
+    ASSERT_EQ(base.kind(), vkARRAY);
+    std::size_t const written = base.as_array().size();
+    EXPECT_EQ(t->rules().size(), written - 3) << "the base theme's rules but the three popup shadows";
     SP<settings> shadows = new settings;
     shadows->set("popup_shadows", value::make_bool(true));
     SP<loaded_theme> with_shadows = f.load("Nowhere.corvane-theme", shadows);
-    EXPECT_EQ(with_shadows->rules().size(), 85u) << "the Linux shadow alone";
+    EXPECT_EQ(with_shadows->rules().size(), written - 2) << "the Linux shadow alone";
 }
 
 TEST(LoadTheme, an_object_with_only_variables_is_an_error_but_its_variables_apply) {

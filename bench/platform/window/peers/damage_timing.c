@@ -14,6 +14,11 @@
  *         pointer 20 pixels right to start a drag, then COUNT times moves
  *         it 8 pixels on (back and forth over 160) and waits for the next
  *         damage; releases the button at the end.
+ *     damage_timing select COUNT X Y PROGRAM [ARGS...]
+ *         as drag, but each move takes the pointer 20 pixels down or up
+ *         (back and forth over ten steps), so that the selection gains or
+ *         loses a row, and waits for damage at least 100 pixels wide (the
+ *         row, not the cursor).
  *     damage_timing wheel COUNT X Y PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, moves the pointer to the screen point (X, Y), then COUNT
@@ -58,8 +63,9 @@ static double now_ms(void) {
 
 static int damage_base;
 
-/* The next damage event at least min_side square, or -1 after limit_ms. */
-static int wait_for_damage(Display* display, Damage damage, int min_side, double limit_ms) {
+/* The next damage event at least min_width wide and min_height high, or -1
+ * after limit_ms. */
+static int wait_for_damage_of(Display* display, Damage damage, int min_width, int min_height, double limit_ms) {
     double const end = now_ms() + limit_ms;
     for (;;) {
         while (XPending(display)) {
@@ -68,13 +74,18 @@ static int wait_for_damage(Display* display, Damage damage, int min_side, double
             if (event.type != damage_base + XDamageNotify) continue;
             XDamageNotifyEvent const* d = (XDamageNotifyEvent const*)&event;
             XDamageSubtract(display, damage, None, None);
-            if (d->area.width >= min_side && d->area.height >= min_side) return 0;
+            if (d->area.width >= min_width && d->area.height >= min_height) return 0;
         }
         double const left = end - now_ms();
         if (left <= 0) return -1;
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, (int)left + 1);
     }
+}
+
+/* The next damage event at least min_side square, or -1 after limit_ms. */
+static int wait_for_damage(Display* display, Damage damage, int min_side, double limit_ms) {
+    return wait_for_damage_of(display, damage, min_side, min_side, limit_ms);
 }
 
 /* Waits for quiet_ms without damage, for at most five seconds. */
@@ -127,13 +138,14 @@ static void move_pointer(Display* display, int x, int y) {
 }
 
 /* COUNT times runs the step and prints the milliseconds to the next
- * damage at least min_side square; 5 when one brought none. */
-static int time_steps(Display* display, Damage damage, int count, int min_side,
+ * damage at least min_width wide and min_height high; 5 when one brought
+ * none. */
+static int time_steps(Display* display, Damage damage, int count, int min_width, int min_height,
                       void (*step)(Display*, int, void const*), void const* arg) {
     for (int i = 0; i < count; ++i) {
         double const began = now_ms();
         step(display, i, arg);
-        int const seen = wait_for_damage(display, damage, min_side, 5000);
+        int const seen = wait_for_damage_of(display, damage, min_width, min_height, 5000);
         double const took = now_ms() - began;
         if (seen != 0) return 5;
         printf("%.3f\n", took);
@@ -151,7 +163,18 @@ static void drag_step(Display* display, int i, void const* arg) {
     move_pointer(display, point[0] + 20 + along, point[1]);
 }
 
-static int time_drag(Display* display, Damage damage, int count, char** argv) {
+/* The selection's i-th motion, down and back up over ten rows of 20 pixels. */
+static void select_step(Display* display, int i, void const* arg) {
+    int const* point = (int const*)arg;
+    int const k = i % 20;
+    int const rows = k < 10 ? k + 1 : 19 - k;
+    move_pointer(display, point[0], point[1] + 20 * rows);
+}
+
+/* Presses at (X, Y), pulls the pointer 20 pixels right to start the drag
+ * and times COUNT steps to the next damage at least min_width wide. */
+static int time_drag(Display* display, Damage damage, int count, char** argv,
+                     void (*step)(Display*, int, void const*), int min_width) {
     if (!argv[3] || !argv[4] || !argv[5]) return 2;
     int const point[2] = {atoi(argv[3]), atoi(argv[4])};
     int const x = point[0], y = point[1];
@@ -167,7 +190,7 @@ static int time_drag(Display* display, Damage damage, int count, char** argv) {
         usleep(20000);
     }
     drain(display, damage, 300);
-    int const result = time_steps(display, damage, count, 0, drag_step, point);
+    int const result = time_steps(display, damage, count, min_width, 0, step, point);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
     stop(pid);
@@ -204,7 +227,7 @@ static int time_actions(Display* display, Damage damage, int count, char** progr
         move_pointer(display, a->x, a->y);
         drain(display, damage, 100);
     }
-    int const result = time_steps(display, damage, count, a->min_side, act, a);
+    int const result = time_steps(display, damage, count, a->min_side, a->min_side, act, a);
     stop(pid);
     return result;
 }
@@ -250,7 +273,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv);
+    if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv, drag_step, 0);
+    if (strcmp(argv[1], "select") == 0) return time_drag(display, damage, count, argv, select_step, 100);
     if (strcmp(argv[1], "wheel") == 0) {
         if (!argv[3] || !argv[4] || !argv[5]) return 2;
         struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100};

@@ -6,14 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/latency_files.h"
 
 namespace {
 
@@ -22,28 +21,6 @@ std::string const keymap = CORVANE_SOURCE_DIR "/packages/Default/Default.corvane
 test_support::display_rig* scrolling_rig() {
     static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
     return started.get();
-}
-
-test_support::temporary_folder& files() {
-    static test_support::temporary_folder folder;
-    return folder;
-}
-
-// Lines of varied C-like text, written once per size.
-std::string lines_file(int count) {
-    std::string const path = files().path() + "/lines_" + std::to_string(count) + ".c";
-    if (FILE* existing = std::fopen(path.c_str(), "rb")) {
-        std::fclose(existing);
-        return path;
-    }
-    std::string text;
-    text.reserve(static_cast<size_t>(count) * 40);
-    for (int i = 0; i < count; ++i)
-        text += "    total += values[" + std::to_string(i) + "] * " + std::to_string(i % 97) + "; // row\n";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return {};
-    bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written ? path : std::string();
 }
 
 std::vector<std::string> ours() { return {TEXT_HOST, keymap}; }
@@ -55,7 +32,7 @@ std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
 std::vector<std::string> const over_the_text{"640", "512"};
 
 void bm_scroll(benchmark::State& state, bool wheel, int lines, std::vector<std::string> program) {
-    std::string const file = lines_file(lines);
+    std::string const file = test_support::c_lines_file(lines);
     if (file.empty()) {
         state.SkipWithError("the file to scroll could not be made");
         return;
@@ -78,12 +55,13 @@ void registered(char const* name, bool wheel, int lines, std::vector<std::string
 int const registrations = [] {
     for (bool wheel : {true, false}) {
         for (int lines : {10000, 1000000}) {
-            std::string const base =
-                std::string(wheel ? "wheel_to_damage/" : "page_down_to_damage/") + std::to_string(lines) + "_lines/";
+            std::string const event = wheel ? "wheel_to_damage/" : "page_down_to_damage/";
+            std::string const size = "/" + std::to_string(lines) + "_lines";
             for (auto const& [name, program] : {std::pair{"ours", &ours}, std::pair{"gvim", &gvim},
                                                 std::pair{"gedit", &gedit}}) {
-                // Google Benchmark keeps its own copy of the name.
-                registered((base + name).c_str(), wheel, lines, program);
+                // CASE/IMPL/ARGS, as the benchmark runner pairs them; Google
+                // Benchmark keeps its own copy of the name.
+                registered((event + name + size).c_str(), wheel, lines, program);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "tandril/text/control/drag/drag_answers.h"
 
+#include <cmath>
+
 #include "platform/interfaces/input_event.h"
 #include "platform/interfaces/key_codes.h"
 #include "ui/drag/drag_handler.h"
@@ -22,6 +24,8 @@ int drag_answer_for_keys_and_buttons(input_event const& event, int button) {
     case mouse_button:
         return event.data.mouse_button.button == button && event.data.mouse_button.clicks == 0 ? drag_finished
                                                                                                 : drag_used;
+    case mouse_move:
+        return std::isfinite(event.data.mouse_move.x) && std::isfinite(event.data.mouse_move.y) ? -1 : drag_used;
     default:
         return -1;
     }

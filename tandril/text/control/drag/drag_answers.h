@@ -1,7 +1,8 @@
 #pragma once
 // How a pointer drag of the text answers keys, characters and buttons: any
 // key but the modifiers ends it and goes on, so that it is typed; the
-// release of its own button ends it.
+// release of its own button ends it; a motion to a point that is not finite
+// is taken and forgotten.
 
 #include <cstdint>
 

@@ -16,12 +16,16 @@ std::vector<SelectionRegion> column_regions(TextBufferView const& view, vec2 fro
     double const pt = view.style.line_padding_top;
     std::vector<SelectionRegion> rows;
     if (!(lh > 0)) return rows;
-    double const first = std::floor((from.y - pt) / lh);
-    double const last = std::floor((to.y - pt) / lh);
+    // Rows above or below the text give the first or last line's points
+    // again: the pointer's far end is taken back to the text's.
+    double const bottom = view.layout_extents().y;
+    double const first = std::floor((std::clamp(from.y, 0.0, bottom) - pt) / lh);
+    double const last = std::floor((std::clamp(to.y, 0.0, bottom) - pt) / lh);
     double const step = from.y < to.y ? 1 : -1;
     rows.reserve(static_cast<size_t>(std::fabs(last - first)) + 1);
-    double const left = std::min(from.x, to.x);
-    double const right = std::max(from.x, to.x);
+    double const width = view.layout_extents().x;
+    double const left = std::clamp(std::min(from.x, to.x), 0.0, width);
+    double const right = std::clamp(std::max(from.x, to.x), 0.0, width);
     bool any_wide = false;
     for (double row = first;; row += step) {
         double const top = row * lh + pt;

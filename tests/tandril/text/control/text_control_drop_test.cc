@@ -1,9 +1,10 @@
 // Text dropped onto the control: the type it picks, the drop caret while a
 // drag hovers, and the dropped text inserted and exactly selected, never
-// onto the selection itself.
+// onto the selection itself; large, malformed or misplaced drops.
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,33 @@ TEST(text_control_drop, drops_onto_the_selection_or_without_text_are_refused) {
     rig.commands.buffer->read_only = true;
     EXPECT_EQ(rig.control->on_drop(&payload, outside.x, outside.y), 0);
     EXPECT_EQ(rig.commands.text(), "abcdefghij");
+}
+
+TEST(text_control_drop, fifty_megabytes_malformed_utf8_and_points_off_the_text_leave_no_edit_open) {
+    drop_rig rig;
+    std::string big;
+    for (std::string const line = std::string(79, 'x') + "\n"; big.size() < (50u << 20);) big += line;
+    text_payload large(big);
+    vec2 const end = rig.at(10);
+    EXPECT_EQ(rig.control->on_drop(&large, end.x, end.y), 3);
+    EXPECT_EQ(rig.commands.buffer->size(), static_cast<int64_t>(10 + big.size()));
+    EXPECT_FALSE(rig.commands.buffer->edit_open());
+    ASSERT_EQ(rig.selection().size(), 1u);
+    EXPECT_EQ(rig.selection()[0].b - rig.selection()[0].a, static_cast<int64_t>(big.size()));
+    rig.commands.buffer->undo(rig.commands.view.get());
+    ASSERT_EQ(rig.commands.text(), "abcdefghij");
+
+    // Bytes that are not UTF-8 arrive as something, at a point off the text.
+    text_payload broken("a\xff\xfe" "b");
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    for (vec2 p : {vec2{nan, nan}, vec2{-1e300, 1e300}}) {
+        rig.control->on_drag_enter({"text/plain"}, 2, p.x, p.y);
+        rig.control->update_carets();
+        rig.control->on_drop(&broken, p.x, p.y);
+        EXPECT_FALSE(rig.commands.buffer->edit_open());
+        int64_t const size = rig.commands.buffer->size();
+        for (SelectionRegion const& r : rig.selection()) EXPECT_TRUE(r.a >= 0 && r.b >= r.a && r.b <= size);
+    }
 }
 
 }  // namespace

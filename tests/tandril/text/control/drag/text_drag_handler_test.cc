@@ -1,9 +1,12 @@
 // Pointer selections of the text control driven through the drag handlers
 // the window receives: characters, words, lines, columns, extending,
-// subtracting, clicks inside the selection and keys during a drag.
+// subtracting, clicks inside the selection and keys during a drag, and
+// pointer points no text lies under.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,33 @@ TEST(text_drag_handler, both_additive_and_subtractive_do_nothing) {
     rig.control->drag_select(1, true, true, false, false, rig.at(0).x, rig.at(0).y);
     EXPECT_FALSE(rig.window.held);
     EXPECT_EQ(text_of(rig.selection()), "(1,2)");
+}
+
+TEST(text_drag_handler, points_off_the_text_or_after_the_window_went_leave_a_valid_selection_and_no_edit_open) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    std::vector<vec2> const wild{{nan, nan}, {1e300, -1e300}, {-inf, inf}, {nan, 5}};
+    for (int kind = 0; kind < 2; ++kind) {
+        drag_rig rig(U"abcdefghij\nklmnopqrst\n");
+        if (kind == 0) {
+            rig.control->drag_select(1, false, false, false, false, rig.at(3).x, rig.at(3).y);
+        } else {
+            rig.control->drag_select_columns(1, false, false, rig.at(3).x, rig.at(3).y);
+        }
+        ASSERT_TRUE(rig.window.held) << kind;
+        for (vec2 p : wild) rig.move(p);
+        // The control leaves its window while the button is still down.
+        rig.window.root = nullptr;
+        rig.control->set_window(nullptr);
+        rig.move(rig.at(15));
+        rig.release(rig.at(15));
+        rig.window.held = nullptr;
+        int64_t const size = rig.commands.buffer->size();
+        for (SelectionRegion const& r : rig.selection()) {
+            EXPECT_TRUE(r.a >= 0 && r.a <= size && r.b >= 0 && r.b <= size) << kind << " " << text_of(rig.selection());
+        }
+        EXPECT_FALSE(rig.commands.buffer->edit_open()) << kind;
+    }
 }
 
 }  // namespace

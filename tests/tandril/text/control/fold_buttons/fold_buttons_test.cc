@@ -1,8 +1,8 @@
 // The gutter's fold buttons on a stepped clock: a slow pointer shows them
 // at once, a fast one after a rest of 1/30 s, leaving fades them out over
 // 0.18 s on the smoothstep curve; a click folds and unfolds, an unknown
-// region end is looked up, and an update that moves nothing makes no
-// controls.
+// region end is looked up, an update that moves nothing makes no
+// controls, and the built-in base theme draws them as arrows.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@
 #include "tests/support/toolkit/settable_clock.h"
 #include "tests/tandril/text/syntax/preferences_files.h"
 #include "tests/tandril/text/view/fixed_font_factory.h"
+#include "tests/ui/theme/held_texture_reads.h"
+#include "tests/ui/theme/theme_files.h"
 #include "ui/control/ui_clock.h"
 
 namespace {
@@ -218,6 +220,34 @@ TEST(fold_buttons, an_unknown_end_is_asked_of_the_view) {
     SelectionSet const before = folded_regions(*rig.view);
     nowhere.click();
     EXPECT_EQ(folded_regions(*rig.view), before);
+}
+
+TEST(fold_buttons, the_base_theme_sizes_them_and_points_the_arrow_by_the_fold) {
+    held_texture_reads reads;
+    theme_files files;
+    fold_rig rig;
+    SP<loaded_theme> const theme = files.load("None.corvane-theme");
+    reads.finish_all();
+    rig.control->set_theme(theme.get());
+    rig.move(rig.gutter_x(), 30);
+    auto const buttons = rig.control->fold_buttons();
+    ASSERT_EQ(buttons.size(), 3u);
+    std::string const common = "res://Packages/Theme - Default/common/";
+    auto const image = [&](fold_button_control const& b) { return reads.loader.path(b.layer(0).texture()); };
+    double const h = rig.view->style.fonts.regular->size;
+    for (SP<fold_button_control> const& b : buttons) {
+        rect const f = b->frame();
+        EXPECT_EQ(f.x1 - f.x0, 10);
+        EXPECT_EQ(f.y1 - f.y0, 10);
+        EXPECT_EQ(image(*b), common + "fold_button_open.png");
+    }
+    // Centred on the first line, right of the line numbers' column less 4.
+    rect const first = buttons[0]->frame();
+    EXPECT_EQ(first.y0, std::floor((h - 10) / 2));
+    EXPECT_EQ(first.x0, rig.view->line_number_column_width() - 4);
+    buttons[0]->click();
+    rig.control->update_gutter_controls();
+    EXPECT_EQ(image(*rig.control->fold_buttons()[0]), common + "fold_button_closed.png");
 }
 
 }  // namespace
