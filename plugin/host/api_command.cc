@@ -2,7 +2,6 @@
 
 #include "plugin/host/api_command_input_handler.h"
 #include "plugin/host/command_object_events.h"
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_events.h"
 
 api_command::api_command(int version, plugin_api::object_id object, std::string name)
@@ -16,10 +15,7 @@ std::string api_command::caption(value const& args) {
 }
 
 void api_command::run(value const& args) {
-    plugin_view_registry& views = plugin_views();
-    uint32_t const token = views.add_edit_token();
-    plugin_object_run(version, object, token, args);
-    views.remove_edit_token(token);
+    plugin_object_run_with_edit_token(version, object, args);
 }
 
 bool api_command::is_enabled(value const& args) { return plugin_object_is_enabled(version, object, args); }

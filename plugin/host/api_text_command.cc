@@ -2,7 +2,6 @@
 
 #include "plugin/host/api_command_input_handler.h"
 #include "plugin/host/command_object_events.h"
-#include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/runner_events.h"
 #include "tandril/text/control/tandril_text_control.h"
 
@@ -30,8 +29,5 @@ next_input_answer api_text_command::create_input_handler(value const& args, valu
 }
 
 void api_text_command::run_text(SP<TextBufferView> const&, value const& args) {
-    plugin_view_registry& views = plugin_views();
-    uint32_t const token = views.add_edit_token();
-    plugin_object_run(version, object, token, args);
-    views.remove_edit_token(token);
+    plugin_object_run_with_edit_token(version, object, args);
 }

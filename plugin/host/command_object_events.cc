@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "plugin/host/plugin_view_registry.h"
+#include "plugin/host/runner_events.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/send_helper.h"
@@ -80,4 +82,11 @@ int32_t plugin_object_confirm(int version, plugin_api::object_id object, value c
 std::string plugin_object_description_for_text(int version, plugin_api::object_id object, value const& chosen,
                                                std::string const& text) {
     return ask(version, event_description_for_text, std::string(), object, chosen, text);
+}
+
+void plugin_object_run_with_edit_token(int version, plugin_api::object_id object, value const& args) {
+    plugin_view_registry& views = plugin_views();
+    uint32_t const token = views.add_edit_token();
+    plugin_object_run(version, object, token, args);
+    views.remove_edit_token(token);
 }

@@ -15,6 +15,8 @@
 std::string plugin_object_description(int version, plugin_api::object_id object, value const& args);
 // 49: the command's own chip text; empty when none.
 std::string plugin_object_input_description(int version, plugin_api::object_id object);
+// 50 under an edit token that lasts for the run.
+void plugin_object_run_with_edit_token(int version, plugin_api::object_id object, value const& args);
 // 52 and 53: false unless the runner answers true.
 bool plugin_object_is_visible(int version, plugin_api::object_id object, value const& args);
 bool plugin_object_is_checked(int version, plugin_api::object_id object, value const& args);

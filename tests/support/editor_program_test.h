@@ -48,6 +48,13 @@ protected:
         return bytes;
     }
     // With unsaved text the title marks it.
+    // The editor's home folder on the rig, where its state is kept.
+    std::string home() const {
+        for (std::string const& change : rig.environment())
+            if (change.rfind("HOME=", 0) == 0) return change.substr(5);
+        return "";
+    }
+
     static std::string title_of(std::string const& path, bool unsaved = false) {
         return display_path(path) + (unsaved ? " \u2022" : "") + " - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
     }

@@ -43,6 +43,8 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
     std::filesystem::create_directories(repo + "/src");
     for (search_case const& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts afresh, not from the session the last one left.
+        std::filesystem::remove_all(home() + "/.config/corvane-text/Local");
         std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
         std::string const notes = write("repo/notes.txt", "nothing to find\n");
         editor = std::make_unique<test_support::child_process>(

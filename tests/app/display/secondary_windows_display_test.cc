@@ -34,11 +34,6 @@ protected:
     // editor windows alone add their marks.
     static std::string indexing_title() { return "Indexing Status - Corvane Text"; }
     static std::string about_title() { return "Corvane Text"; }
-    std::string home() const {
-        for (std::string const& change : rig.environment())
-            if (change.rfind("HOME=", 0) == 0) return change.substr(5);
-        return "";
-    }
     void set_preferences(std::string const& json) {
         std::string const user = home() + "/.config/corvane-text/Packages/User";
         test_support::run_command({"mkdir", "-p", user});

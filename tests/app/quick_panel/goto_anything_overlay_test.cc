@@ -33,19 +33,16 @@
 
 namespace {
 
-class goto_anything_overlay_threads : public overlay_testing::overlay_window_fixture {
+// A window with one text sheet and goto anything's overlay, typed into as
+// a user types.
+class goto_overlay_fixture : public overlay_testing::overlay_window_fixture {
 protected:
-    void SetUp() override {
-        overlay_window_fixture::SetUp();
-        if (IsSkipped()) return;
-        std::string lines;
-        for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + "\n";
-        sheet = open_text("f.txt", lines);
+    void open_sheet(char const* name, std::string const& text) {
+        sheet = open_text(name, text);
         ASSERT_NE(sheet, nullptr);
         overlay = find<goto_anything_overlay>("goto");
         ASSERT_NE(overlay, nullptr);
     }
-
     void insert_typed(std::u32string const& t) {
         TextBuffer& b = *overlay->input()->current_view()->buffer;
         b.insert(b.size(), t, true, true);
@@ -67,12 +64,24 @@ protected:
         enter.data.key.key = key_codes::enter;
         return overlay->pre_handle_input(enter);
     }
-    int64_t caret_row() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).row; }
-    int64_t caret_column() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).column; }
-    bool shown() { return window->pane(0)->shown_overlay() == overlay; }
 
     text_sheet* sheet = nullptr;
     goto_anything_overlay* overlay = nullptr;
+};
+
+class goto_anything_overlay_threads : public goto_overlay_fixture {
+protected:
+    void SetUp() override {
+        overlay_window_fixture::SetUp();
+        if (IsSkipped()) return;
+        std::string lines;
+        for (int i = 1; i <= 200; ++i) lines += "line " + std::to_string(i) + "\n";
+        open_sheet("f.txt", lines);
+    }
+
+    int64_t caret_row() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).row; }
+    int64_t caret_column() { return sheet->buffer()->row_col(sheet->view()->selection().begin()->b).column; }
+    bool shown() { return window->pane(0)->shown_overlay() == overlay; }
 };
 
 TEST_F(goto_anything_overlay_threads, a_colon_and_a_number_move_the_caret_and_return_keeps_it) {
@@ -139,45 +148,20 @@ TEST_F(goto_anything_overlay_threads, a_line_typed_during_the_load_lands_after_r
     }
 }
 
-class goto_location_list_threads : public overlay_testing::overlay_window_fixture {
+class goto_location_list_threads : public goto_overlay_fixture {
 protected:
     void SetUp() override {
         overlay_window_fixture::SetUp();
         if (IsSkipped()) return;
-        sheet = open_text("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n");
-        ASSERT_NE(sheet, nullptr);
-        overlay = find<goto_anything_overlay>("goto");
+        open_sheet("w.txt", "go gammas here\nalpha beta-gamma\nzz gamma end\n");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(window->show_overlay("goto", value()));
-    }
-    void insert_typed(std::u32string const& t) {
-        TextBuffer& b = *overlay->input()->current_view()->buffer;
-        b.insert(b.size(), t, true, true);
-    }
-    void type(std::u32string const& t) {
-        insert_typed(t);
-        drain();
-    }
-    // Types without running the main queue, which would let a loading file
-    // finish.
-    void type_while_loading(std::u32string const& t) {
-        insert_typed(t);
-        overlay->update();
-    }
-    bool press_enter() {
-        input_event enter;
-        enter.kind = input_event_kind::key;
-        enter.data.key.pressed = 1;
-        enter.data.key.key = key_codes::enter;
-        return overlay->pre_handle_input(enter);
     }
     std::string selected_text() {
         SelectionRegion const r = *sheet->view()->selection().begin();
         return convert_utf32_to_utf8(sheet->buffer()->substr(r));
     }
     int64_t selected_start() { return sheet->view()->selection().begin()->begin(); }
-
-    text_sheet* sheet = nullptr;
-    goto_anything_overlay* overlay = nullptr;
 };
 
 TEST_F(goto_location_list_threads, the_list_holds_words_of_three_characters_or_more_and_typing_selects_a_whole_word) {
