@@ -24,6 +24,8 @@ enum : uint32_t {
     event_clone = 20,
     event_pre_move = 21,
     event_post_move = 22,
+    event_new_window = 31,
+    event_pre_close_window = 32,
     event_create_window_commands = 45,
     event_create_text_commands = 46,
 };
@@ -64,6 +66,14 @@ void host_plugin_loader::create_window_commands(edit_window* window, std::vector
 
 command* host_plugin_loader::find_application_command(substring name) {
     return modules ? modules->find_application_command(name) : nullptr;
+}
+
+void host_plugin_loader::on_new_window(edit_window* window) {
+    plugin_on_view_event(event_new_window, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_pre_close_window(edit_window* window) {
+    plugin_on_view_event(event_pre_close_window, plugin_window_ids().register_object(window));
 }
 
 rewritten_command host_plugin_loader::on_window_command(edit_window* window, substring name, value const& args) {

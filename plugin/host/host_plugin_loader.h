@@ -21,6 +21,8 @@ public:
     void create_window_commands(edit_window* window, std::vector<command*>* out) override;
     command* find_application_command(substring name) override;
 
+    void on_new_window(edit_window* window) override;
+    void on_pre_close_window(edit_window* window) override;
     rewritten_command on_window_command(edit_window* window, substring name, value const& args) override;
     void on_post_window_command(edit_window* window, substring name, value const& args) override;
     void on_new(sheet* s) override;

@@ -1,7 +1,8 @@
 // A window under the plug-in host's loader tells the runners of its
 // commands and of its text sheets: a plug-in's rewrite of a window command
 // is run in its place and announced after it ran, and a new, cloned,
-// or closed sheet names its view.
+// or closed sheet names its view, and a window the window list makes or
+// closes names itself.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list.h"
 #include "plugin/host/host_plugin_loader.h"
@@ -85,6 +87,7 @@ TEST_F(window_events_threads, a_rewritten_window_command_runs_in_place_and_is_an
 }
 
 TEST_F(window_events_threads, a_text_sheet_s_view_is_named_when_it_comes_is_cloned_and_goes) {
+    runners.forget();
     window->new_file(-1, 0);
     drain();
     sheet* first = window->active_sheet();
@@ -106,6 +109,14 @@ TEST_F(window_events_threads, a_text_sheet_s_view_is_named_when_it_comes_is_clon
     window->close_active_sheet();
     drain();
     EXPECT_EQ(events_among({16, 17}), (sent{{16, copy_view}, {17, copy_view}}));
+}
+
+TEST_F(window_events_threads, the_window_list_s_new_and_closing_windows_name_the_window) {
+    loader.on_new_window(window.get());
+    uint32_t const window_id = plugin_window_ids().id_of(window.get());
+    ASSERT_NE(window_id, 0u);
+    loader.on_pre_close_window(window.get());
+    EXPECT_EQ(events_among({31, 32}), (sent{{31, window_id}, {32, window_id}}));
 }
 
 }  // namespace
