@@ -72,6 +72,9 @@ public:
         (void)window;
         (void)out;
     }
+    // A window the window list made (or restored), and one it is closing.
+    virtual void on_new_window(edit_window* window) { (void)window; }
+    virtual void on_pre_close_window(edit_window* window) { (void)window; }
     // The plug-ins' application command of that name, looked for after the
     // built-in ones; null when none. The loader owns it.
     virtual command* find_application_command(substring name) {

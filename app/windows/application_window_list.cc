@@ -100,8 +100,13 @@ edit_window* application_window_list::create_window(int flags, int id, std::stri
     native->set_handler(this);
     w->set_filter_window_opener(filter_opener);
     windows_.push_back({w, native});
-    if (flags & restoring) return w.get();
+    plugin_loader* plugins = current_plugin_loader();
+    if (flags & restoring) {
+        if (plugins) plugins->on_new_window(w.get());
+        return w.get();
+    }
     if (state.kind() == vkOBJECT) w->load_session(state);
+    if (plugins) plugins->on_new_window(w.get());
     px_window_t* shown = native->native_window();
     if (shown && (windows_.size() == 1 || plan.full_screen)) {
         if (plan.has_position) px_window_set_position(shown, plan.x, plan.y);
@@ -211,6 +216,7 @@ void application_window_list::closed(::window* gone) {
     schedule_auto_save();
     auto found = std::find_if(windows_.begin(), windows_.end(), [gone](entry const& e) { return e.native == gone; });
     if (found == windows_.end()) return;
+    if (plugin_loader* plugins = current_plugin_loader()) plugins->on_pre_close_window(found->editor.get());
     windows_.erase(found);
     if (windows_.empty() && !quitting_) {
         // Nothing is left to edit: the small windows go with the last one.

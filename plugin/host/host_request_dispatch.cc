@@ -444,6 +444,7 @@ uint32_t host_request(tag<62>, uint64_t, uint32_t a0) { return api_view_buffer_i
 uint32_t host_request(tag<63>, uint64_t, uint32_t a0) { return api_view_sheet_id(a0); }
 bool host_request(tag<65>, uint64_t, uint32_t a0) { return api_view_is_primary(a0); }
 std::string host_request(tag<66>, uint64_t, uint32_t a0) { return api_view_file_name(a0); }
+int32_t host_request(tag<67>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_retarget(a0, a1); }
 std::string host_request(tag<68>, uint64_t, uint32_t a0) { return api_view_get_name(a0); }
 int32_t host_request(tag<69>, uint64_t, uint32_t a0, std::string const& a1) { return api_view_set_name(a0, a1); }
 void host_request(tag<70>, uint64_t, uint32_t a0) { api_view_reset_reference_document(a0); }

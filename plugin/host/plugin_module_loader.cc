@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/escape_for_display.h"
 #include "core/file_callbacks.h"
 #include "core/file_info.h"
 #include "core/log.h"
 #include "core/memory_arena.h"
 #include "core/path_functions.h"
+#include "core/string_buffer.h"
 #include "core/resource_loader.h"
 #include "core/wildcard_match.h"
 #include "plugin/host/plugin_module_path.h"
@@ -257,7 +259,10 @@ bool plugin_module_loader::reload_plugin(substring path, bool blocking, int vers
     if (version_filter != python_any && version_filter != version) return false;
     if (!runner_takes_modules(version)) return false;
     if (!is_loadable_module_name(substring(module.name))) {
-        CORVANE_LOG_HERE << "ignoring plugin " << std::string(path.begin, path.end) << ": not a module name";
+        // Escaped: a file name may hold line breaks that would forge log lines.
+        string_buffer shown;
+        escape_for_display(path.begin, path.length(), &shown);
+        CORVANE_LOG_HERE << "ignoring plugin " << std::string(shown.data, shown.length) << ": not a module name";
         return false;
     }
     loaded_modules.insert(module.name);

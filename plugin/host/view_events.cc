@@ -10,7 +10,9 @@ namespace {
 
 enum : uint32_t {
     event_text_command = 33,
+    event_window_command = 34,
     event_post_text_command = 35,
+    event_post_window_command = 36,
     event_query_context = 37,
     event_query_completions = 38,
     event_hover = 39,
@@ -37,16 +39,32 @@ void send_to_all(uint32_t event_id, Args const&... args) {
 
 void plugin_on_view_event(uint32_t event_id, uint32_t id) { send_to_all<int32_t>(event_id, id); }
 
-rewritten_command plugin_on_text_command(uint32_t view_id, std::string const& name, value const& args) {
+namespace {
+
+rewritten_command first_rewrite(uint32_t event_id, uint32_t id, std::string const& name, value const& args) {
     using answer = std::pair<std::string, value>;
-    std::optional<answer> const first = send_in_order<answer>(
-        event_text_command, [](answer const& a) { return !a.first.empty(); }, view_id, name, args);
+    std::optional<answer> const first =
+        send_in_order<answer>(event_id, [](answer const& a) { return !a.first.empty(); }, id, name, args);
     if (!first) return {};
     return rewritten_command{first->first, first->second};
 }
 
+}  // namespace
+
+rewritten_command plugin_on_text_command(uint32_t view_id, std::string const& name, value const& args) {
+    return first_rewrite(event_text_command, view_id, name, args);
+}
+
 void plugin_on_post_text_command(uint32_t view_id, std::string const& name, value const& args) {
     send_to_all<int32_t>(event_post_text_command, view_id, name, args);
+}
+
+rewritten_command plugin_on_window_command(uint32_t window_id, std::string const& name, value const& args) {
+    return first_rewrite(event_window_command, window_id, name, args);
+}
+
+void plugin_on_post_window_command(uint32_t window_id, std::string const& name, value const& args) {
+    send_to_all<int32_t>(event_post_window_command, window_id, name, args);
 }
 
 bool plugin_on_query_context(uint32_t view_id, std::string const& key, int32_t op, value const& operand,

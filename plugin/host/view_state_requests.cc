@@ -1,9 +1,15 @@
 #include "plugin/host/view_state_requests.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "core/line_ending.h"
 #include "core/log.h"
+#include "core/path_functions.h"
+#include "core/settings.h"
+#include "core/string_buffer.h"
 #include "core/text_encoding.h"
 #include "core/utf_conversions.h"
 #include "plugin/host/clamped_positions.h"
@@ -13,6 +19,7 @@
 #include "tandril/text/token/buffer/buffer_source.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
+#include "tandril/text/token/source/file_buffer_source.h"
 
 namespace {
 
@@ -23,6 +30,15 @@ TextBuffer* buffer_of(uint32_t view_id) {
 
 // By line-ending code.
 constexpr std::array<char const*, 4> line_ending_names = {"Windows", "LFCR", "Unix", "CR"};
+
+// "syntax_detection_size_limit" of the view's settings; 0 means no limit.
+uint64_t syntax_detection_limit(TextBufferView const& view) {
+    constexpr int64_t fallback = 16777216;
+    value const* v = view.get_settings() ? view.get_settings()->get("syntax_detection_size_limit") : nullptr;
+    int64_t limit = fallback;
+    if (v && v->is_number()) limit = v->kind() == vkINT ? v->as_int() : int64_t(v->as_double());
+    return uint64_t(std::max<int64_t>(limit, 0));
+}
 
 bool same_ignoring_ascii_case(std::string const& x, char const* y) {
     size_t i = 0;
@@ -50,6 +66,28 @@ bool api_view_is_primary(uint32_t view_id) {
 std::string api_view_file_name(uint32_t view_id) {
     TextBuffer* buffer = buffer_of(view_id);
     return buffer && buffer->source() ? buffer->source()->path() : std::string();
+}
+
+int32_t api_view_retarget(uint32_t view_id, std::string const& path) {
+    TextBufferView* view = find_view_by_id(view_id);
+    if (!view || view->buffer->is_loading()) return 0;
+    TextBuffer& buffer = *view->buffer;
+    std::string const internal = convert_from_native_path(path);
+    string_buffer compressed;
+    std::string const target = compress_path(substring(internal), &compressed).str();
+    auto source = std::make_unique<FileBufferSource>(target, 0, syntax_detection_limit(*view));
+    if (BufferSource const* old = buffer.source()) {
+        source->set_encoding(old->encoding());
+        // What the old file's last read or save recorded, so that change
+        // detection goes on from there.
+        if (auto const* file = dynamic_cast<FileBufferSource const*>(old))
+            source->restore_file_state(file->file_state(), file->file_info());
+    }
+    buffer.set_source(std::move(source));
+    // A listener may let go of a view while the others are told.
+    std::vector<SP<TextBufferView>> const views(buffer.views().begin(), buffer.views().end());
+    for (SP<TextBufferView> const& each : views) each->notify_settings_listeners();
+    return 0;
 }
 
 std::string api_view_get_name(uint32_t view_id) {

@@ -15,6 +15,9 @@ uint32_t api_view_buffer_id(uint32_t view_id);
 // True also for an id that names no view.
 bool api_view_is_primary(uint32_t view_id);
 std::string api_view_file_name(uint32_t view_id);
+// Gives the buffer a source for another file, keeping the old source's
+// encoding and file state; a loading buffer is left alone.
+int32_t api_view_retarget(uint32_t view_id, std::string const& path);
 std::string api_view_get_name(uint32_t view_id);
 int32_t api_view_set_name(uint32_t view_id, std::string const& name);
 void api_view_reset_reference_document(uint32_t view_id);

@@ -129,11 +129,14 @@ struct fake_input_command : fake_command, input_command {
     std::string input_description() override { return description; }
     next_input_answer create_input_handler(value const& args, value_map const*) override {
         log->push_back("create " + name_ + " " + text_of(args));
+        if (backs_out) return next_input_answer::back();
         if (steps.empty()) return next_input_answer::none();
         return next_input_answer::step(std::make_unique<scripted_handler>(&steps, 0, log));
     }
     std::vector<step_script> steps;
     std::string description;
+    // The first step is already the back marker.
+    bool backs_out = false;
 };
 
 // A control of the focus chain that makes the commands it is given.
@@ -160,7 +163,8 @@ std::vector<command_file_entry> file_entries(std::vector<std::pair<std::string, 
 struct palette_rig {
     // The root holds "alpha", "beta", "hidden" (not visible), "off" (not
     // enabled), "gated" (needs "on") and "shadowed" (disabled); the leaf
-    // holds another "shadowed", enabled, and "two_step", an input command.
+    // holds another "shadowed", enabled, "two_step", an input command, and
+    // "backs_out", whose first step is the back marker.
     palette_rig() {
         root = new command_host([this](std::vector<command*>* out) {
             out->push_back(new fake_command("alpha", &log, "root"));
@@ -177,6 +181,9 @@ struct palette_rig {
             out->push_back(new fake_command("shadowed", &log, "leaf", true, false));
             out->push_back(new fake_input_command("two_step", &log, "leaf", steps, "Pick Two"));
             out->push_back(new fake_input_command("no_input", &log, "leaf", {}, ""));
+            auto* backs_out = new fake_input_command("backs_out", &log, "leaf", steps, "Backs Out");
+            backs_out->backs_out = true;
+            out->push_back(backs_out);
         });
     }
 
@@ -408,6 +415,32 @@ TEST_F(command_palette, backing_out_of_a_step_cancels_its_handler_and_back_retur
     EXPECT_EQ(none.html, "");
     EXPECT_TRUE(none.flag);
     EXPECT_EQ(source->preset_value(path), value());
+}
+
+TEST_F(command_palette, back_as_the_first_step_returns_to_the_command_list_with_no_handler_left) {
+    palette_rig rig;
+    auto source = rig.make({{"Backs Out", "backs_out"}, {"Two Step", "two_step"}});
+    ASSERT_EQ(source->entries().size(), 2u);
+    memory_arena arena;
+    input_step step;
+    input_path const backs_out{value::make_int(0)};
+    input_path const two_step{value::make_int(1)};
+    EXPECT_EQ(source->populate(backs_out, &step, &arena), multi_step_input_data_source::went_back);
+    // No handler was kept, so nothing answers for one.
+    EXPECT_EQ(source->describe_value(backs_out[0], "Backs Out"), "Backs Out");
+    EXPECT_EQ(source->row_value(backs_out, 0), value());
+    EXPECT_TRUE(source->validate(backs_out, "bad"));
+    EXPECT_EQ(source->preset_value(backs_out), value());
+
+    // Asked again, the command is asked again; another command still gets
+    // its own first step, shown by its own handler.
+    EXPECT_EQ(source->populate(backs_out, &step, &arena), multi_step_input_data_source::went_back);
+    input_step first;
+    ASSERT_EQ(source->populate(two_step, &first, &arena), multi_step_input_data_source::list_step);
+    EXPECT_EQ(first.placeholder, "first?");
+    EXPECT_EQ(source->row_value(two_step, 1), value("two"));
+    EXPECT_EQ(rig.log, (lines{"create backs_out null", "create backs_out null", "create two_step null",
+                              "setup first null"}));
 }
 
 TEST_F(command_palette, populate_with_nothing_to_ask_gives_two) {
