@@ -339,10 +339,11 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
         }
         return now.rfind(on ? "shown 1" : "shown 0", 0) == 0;
     };
-    // The text opens scrolled to line 200; one hide and show lets the
-    // window lay it out as it stays.
+    // The text opens scrolled to line 200, where a hide and show leaves it.
+    int const opened = top();
     ASSERT_TRUE(set_menu_shown(false));
     ASSERT_TRUE(set_menu_shown(true));
+    EXPECT_EQ(settled_top(), opened);
 
     struct scrolled_by {
         char const* name;
