@@ -515,25 +515,11 @@ void text_sheet::go_to(int64_t row, int64_t column, bool animate, bool record) {
     move_caret_to(row, column, animate, record);
 }
 
-void text_sheet::move_caret_to(int64_t row, int64_t column, bool animate, bool record, int waits) {
+void text_sheet::move_caret_to(int64_t row, int64_t column, bool animate, bool record) {
     if (!control_) return;
     TextBufferView& v = *view();
     if (v.viewport_size.x == 0 && v.viewport_size.y == 0 && control_->window()) {
         if (control* root = window_control ? window_control : control_.get()) root->layout_if_needed();
-    }
-    // A window not yet sized lays the text out at no width, where the
-    // scroll to the caret would be far past the text: the move waits a few
-    // frames for the size.
-    constexpr int frames_to_wait = 30, frame_ms = 16;
-    if (v.viewport_size.x == 0 && v.viewport_size.y == 0 && control_->window() && waits < frames_to_wait) {
-        px_run_on_main_thread(
-            [sheet = weak_ref<text_sheet>(this), ticket = go_to_ticket_, row, column, animate, record, waits] {
-                SP<text_sheet> alive = sheet.resolve();
-                if (alive && alive->go_to_ticket_ == ticket)
-                    alive->move_caret_to(row, column, animate, record, waits + 1);
-            },
-            frame_ms);
-        return;
     }
     TextBuffer& b = *v.buffer;
     int64_t const point = b.text_point(row, column, true);

@@ -130,8 +130,7 @@ private:
     // The diff base for the file at the path, against the target the
     // view's settings name now and after each of their changes.
     void make_diff_base(std::string const& path);
-    // `waits` counts the frames it has waited for the window to size the view.
-    void move_caret_to(int64_t row, int64_t column, bool animate, bool record, int waits = 0);
+    void move_caret_to(int64_t row, int64_t column, bool animate, bool record);
     // The view's "syntax_detection_size_limit".
     uint64_t detection_limit() const;
     void listen_to_buffer();
