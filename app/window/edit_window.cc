@@ -222,6 +222,7 @@ void edit_window::layout() {
     in.side_bar_x = side_bar_->frame().x0;
     window_parts_frames const placed = place_window_parts(in);
     if (!placed.placed) return;
+    apply_held_top_text_scroll(area.y1);
     if (in.status_bar_shown) status_bar_->set_frame(placed.status_bar);
     update_panel_attribute();
     if (panel) panel->set_frame(placed.panel);

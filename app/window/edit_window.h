@@ -528,6 +528,11 @@ private:
     // Scrolls the texts of the panes at the top edge by the menu bar's
     // height as it comes (positive) or goes (negative).
     void keep_top_text_still(double delta);
+    // The native window resizes for the menu bar later: the texts scroll
+    // in the layout that gives them the new height, so that no caret
+    // reveal in between sees the text scrolled in its old viewport.
+    void hold_top_text_scroll(double delta);
+    void apply_held_top_text_scroll(double height);
     // Pointer motion reveals the auto-hidden elements and leaving full
     // screen leaves distraction-free mode; neither is consumed.
     void watch_mode_input(input_event const& event);
@@ -606,6 +611,8 @@ private:
     ::console_panel* console_ = nullptr;
     auto_hidden_rows auto_rows_;
     SP<px_timeout_work_proxy> auto_hide_timer_;
+    double held_top_scroll_ = 0;
+    double height_at_held_scroll_ = 0;
     double last_motion_time_ = 0;
     bool hide_tabs_on_release_ = false;
     bool was_full_screen_ = false;

@@ -16,7 +16,6 @@
 #include "plugin/plugin_loader.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/view/scrolling.h"
 
 namespace {
 
@@ -167,19 +166,9 @@ SP<sheet> edit_window::make_sheet_for_path(substring path, int encoding, bool as
 }
 
 void edit_window::move_caret_when_loaded(text_sheet* s, int row, int column, bool) {
-    auto go = [s, row, column] {
-        TextBuffer* b = s->buffer();
-        if (!b || !s->view()) return;
-        int64_t const point = b->storage().text_point(row, column, true);
-        s->view()->edit_selection() = SelectionSet(SelectionRegion(point, point));
-        show_point_at_center(*s->view(), point, true);
-    };
-    // After the load has put the text and the views' selections in place.
-    if (s->is_loading() && s->buffer()) {
-        s->buffer()->add_load_listener(s->text_control(), std::move(go));
-    } else {
-        go();
-    }
+    // The sheet waits for the load and for the window to size the view,
+    // as the text laid out before either has no line where it will be.
+    s->go_to(row, column, false, false);
 }
 
 sheet* edit_window::open_file(substring given, int encoding, int group, unsigned int flags) {

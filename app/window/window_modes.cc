@@ -5,6 +5,8 @@
 
 #include "app/window/edit_window.h"
 
+#include <utility>
+
 #include "app/side_bar/side_bar_view.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheet_kinds/text_sheet_container_control.h"
@@ -117,7 +119,7 @@ void edit_window::set_auto_hidden_visible(bool visible) {
     bool const status_change = auto_hide_status_bar_ && current_flags_->status_bar_visible != visible;
     if (status_change) toggle_status_bar();
     if (auto_hide_tabs_) set_tabs_hidden(visible ? tab_strip_shown : tab_strip_hidden);
-    if (menu_change) keep_top_text_still(visible ? menu_bar_height() : -menu_bar_height());
+    if (menu_change) hold_top_text_scroll(visible ? menu_bar_height() : -menu_bar_height());
     if ((menu_change || status_change) && !loading_session_) {
         rect const area = bounds();
         auto_hide_change change;
@@ -148,6 +150,16 @@ void edit_window::keep_top_text_still(double delta) {
             if (text && text->container()) text->container()->scroll_by({0, delta}, false, false);
         }
     }
+}
+
+void edit_window::hold_top_text_scroll(double delta) {
+    if (held_top_scroll_ == 0) height_at_held_scroll_ = bounds().y1;
+    held_top_scroll_ += delta;
+}
+
+void edit_window::apply_held_top_text_scroll(double height) {
+    if (held_top_scroll_ == 0 || height == height_at_held_scroll_) return;
+    keep_top_text_still(std::exchange(held_top_scroll_, 0.0));
 }
 
 void edit_window::cancel_auto_hide_timer() {

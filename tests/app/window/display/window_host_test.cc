@@ -294,7 +294,9 @@ TEST_F(window_host_rig, leaving_full_screen_through_the_window_manager_leaves_di
 }
 
 // The menu bar hiding and showing again moves the panes by its height;
-// the text scrolls by as much, so its lines stay where they were on screen.
+// the text scrolls by as much, so its lines stay where they were on screen,
+// whether it was scrolled by opening at a line or by keys that leave the
+// caret near the bottom, where the key that hides the menu bar moves it.
 TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hides_and_shows) {
     if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
     std::string text;
@@ -312,6 +314,17 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
         size_t const at = v.rfind(" y ");
         return at == std::string::npos ? -1 : std::stoi(v.substr(at + 3));
     };
+    // The top once a scroll's animation has ended.
+    auto settled_top = [&] {
+        int last = top();
+        for (int tries = 0; tries < 50; ++tries) {
+            usleep(100000);
+            int const now = top();
+            if (now == last) return now;
+            last = now;
+        }
+        return -1;
+    };
     // A key pressed a quarter second after the last motion hides the menu
     // bar; motion shows it again.
     auto set_menu_shown = [&](bool on) {
@@ -326,41 +339,57 @@ TEST_F(window_host_rig, the_text_stays_on_its_screen_rows_while_the_menu_bar_hid
         }
         return now.rfind(on ? "shown 1" : "shown 0", 0) == 0;
     };
-    // The text opens scrolled to line 200; one hide and show lets the
-    // window lay it out as it stays.
+    // The text opens scrolled to line 200, where a hide and show leaves it.
+    int const opened = top();
     ASSERT_TRUE(set_menu_shown(false));
     ASSERT_TRUE(set_menu_shown(true));
-    int const y_shown = top();
-    ASSERT_GT(y_shown, height) << "the text is scrolled down far enough to move up";
-    std::vector<uint32_t> before, after;
-    int32_t width = 0, window_height = 0, w2 = 0, h2 = 0;
-    ASSERT_TRUE(screenshot("shown.png", &before, &width, &window_height));
-    // The share of pixels that differ in the middle third of the text's
-    // rows, where only the caret may have changed (the minimap at the right
-    // shows the taller view).
-    auto differing = [&] {
-        size_t count = 0, all = 0;
-        for (int32_t y = window_height / 3; y < 2 * window_height / 3; ++y) {
-            for (int32_t x = 0; x < width * 3 / 4; ++x) {
-                size_t const i = size_t(y) * size_t(width) + size_t(x);
-                count += before[i] != after[i];
-                ++all;
-            }
-        }
-        return double(count) / double(all);
+    EXPECT_EQ(settled_top(), opened);
+
+    struct scrolled_by {
+        char const* name;
+        std::vector<std::string> keys;
     };
+    scrolled_by const cases[] = {
+        {"opening", {}},
+        {"keys", {"ctrl+End", "Prior"}},
+    };
+    for (scrolled_by const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::string const& key : c.keys) xdotool({"key", key});
+        ASSERT_TRUE(set_menu_shown(true));
+        int const y_shown = settled_top();
+        ASSERT_GT(y_shown, height) << "the text is scrolled down far enough to move up";
+        std::string const name = c.name;
+        std::vector<uint32_t> before, after;
+        int32_t width = 0, window_height = 0, w2 = 0, h2 = 0;
+        ASSERT_TRUE(screenshot((name + "_shown.png").c_str(), &before, &width, &window_height));
+        // The share of pixels that differ in the middle third of the
+        // text's rows, where only the caret may have changed (the minimap
+        // at the right shows the taller view).
+        auto differing = [&] {
+            size_t count = 0, all = 0;
+            for (int32_t y = window_height / 3; y < 2 * window_height / 3; ++y) {
+                for (int32_t x = 0; x < width * 3 / 4; ++x) {
+                    size_t const i = size_t(y) * size_t(width) + size_t(x);
+                    count += before[i] != after[i];
+                    ++all;
+                }
+            }
+            return double(count) / double(all);
+        };
 
-    ASSERT_TRUE(set_menu_shown(false));
-    EXPECT_EQ(top(), y_shown - height);
-    ASSERT_TRUE(screenshot("hidden.png", &after, &w2, &h2));
-    ASSERT_EQ(w2, width);
-    ASSERT_EQ(h2, window_height);
-    EXPECT_LT(differing(), 0.02);
+        ASSERT_TRUE(set_menu_shown(false));
+        EXPECT_EQ(settled_top(), y_shown - height);
+        ASSERT_TRUE(screenshot((name + "_hidden.png").c_str(), &after, &w2, &h2));
+        ASSERT_EQ(w2, width);
+        ASSERT_EQ(h2, window_height);
+        EXPECT_LT(differing(), 0.02);
 
-    ASSERT_TRUE(set_menu_shown(true));
-    EXPECT_EQ(top(), y_shown);
-    ASSERT_TRUE(screenshot("shown_again.png", &after, &w2, &h2));
-    EXPECT_LT(differing(), 0.02);
+        ASSERT_TRUE(set_menu_shown(true));
+        EXPECT_EQ(settled_top(), y_shown);
+        ASSERT_TRUE(screenshot((name + "_shown_again.png").c_str(), &after, &w2, &h2));
+        EXPECT_LT(differing(), 0.02);
+    }
 }
 
 }  // namespace
