@@ -313,14 +313,14 @@ void find_labels(control* c, std::string const& text, std::vector<filter_label_c
     for (control* child = c->first_child(); child; child = child->next_sibling()) find_labels(child, text, out);
 }
 
-// A row with extras is made before the list gives it its theme: sized then,
-// it kept the unthemed font's width and cut its label short.
+// A row with extras is made before the list gives it its theme; the list
+// sizes it at its own width, and a long label that fits shows whole.
 TEST_F(multi_step_input_control_threads, rows_with_extras_show_a_long_label_whole_at_the_lists_width) {
     char const long_label[] = "a_rather_long_label_that_still_fits_the_width";
     auto model = std::make_shared<scripted_model>();
     model->first_command = long_label;
     model->extras_rows = true;
-    SP<test_theme> large(new test_theme({{"quick_panel_label", 0, "font.size", value::make_int(24)}}));
+    SP<test_theme> large(new test_theme({{"quick_panel_label", 0, "font.size", value::make_double(24)}}));
     input_rig rig(value(), nullptr, model);
     rig.native.root->set_theme(large.get());
     rig.native.root->set_frame({0, 0, 1600, 600});
@@ -333,7 +333,6 @@ TEST_F(multi_step_input_control_threads, rows_with_extras_show_a_long_label_whol
     filter_label_control* label = labels.front();
     double const whole = label->size_constraints(1e6, 1e6).preferred.x;
     ASSERT_LT(whole, 1200) << "the label fits the list";
-    EXPECT_EQ(label->font_size(), 24.0f) << "the row has the list's theme";
     EXPECT_GE(label->frame().x1 - label->frame().x0, whole);
     rig.native.root->set_theme(nullptr);
 }

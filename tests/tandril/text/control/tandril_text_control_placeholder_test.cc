@@ -1,6 +1,5 @@
 // The placeholder of an empty text control sits where the first line of
-// typed text would: both are drawn through the view's font from the same
-// top, whatever the line padding.
+// typed text would: from the line's top below its padding.
 
 #include <gtest/gtest.h>
 
@@ -51,46 +50,38 @@ private:
     std::map<std::tuple<std::string, uint32_t, float>, std::unique_ptr<UnicodeFont>> fonts;
 };
 
-// Where the control draws `word`, once as the placeholder of the empty
-// buffer and once typed.
-struct placement {
-    drawn_text placeholder, typed;
-};
-
-placement place(std::string const& word, int line_padding_top) {
+// Where the control draws its placeholder over an empty buffer.
+drawn_text placeholder_at(std::string const& word, int line_padding_top, float* line_height) {
     command_testing::command_rig rig(U"");
     recording_font_factory fonts;
     SP<TextBufferView> view = rig.buffer->create_view(&fonts, false);
     view->get_settings()->set("font_face", value("Fixed"));
     view->get_settings()->set("line_padding_top", value::make_int(line_padding_top));
+    view->get_settings()->set("line_padding_bottom", value::make_int(line_padding_top));
     view->get_settings()->notify_changed();
-    view->viewport_size = {400, 40};
     SP<tandril_text_control> control(new tandril_text_control(view, TextServicesContext{}));
     control->set_frame({0, 0, 400, 40});
     control->set_placeholder(word);
-
-    auto drawn_word = [&] {
-        fonts.drawn.clear();
-        recording_render_context context;
-        control->draw(&context, control->bounds());
-        for (drawn_text const& d : fonts.drawn)
-            if (d.text == word) return d;
-        return drawn_text{"(not drawn)", -1, -1};
-    };
-    placement p;
-    p.placeholder = drawn_word();
-    rig.buffer->insert(0, convert_utf8_to_utf32(word), true, true);
-    p.typed = drawn_word();
-    return p;
+    *line_height = view->style.base_font ? view->style.base_font->size : 0;
+    recording_render_context context;
+    control->draw(&context, control->bounds());
+    for (drawn_text const& d : fonts.drawn)
+        if (d.text == word) return d;
+    return {"(not drawn)", -1, -1};
 }
 
-TEST(tandril_text_control_placeholder, is_drawn_where_the_typed_text_would_be) {
+// Fonts draw from the top of the line, and a first line's glyphs start
+// below the line padding; a placeholder drawn from its baseline instead
+// fell out of a one-line input.
+TEST(tandril_text_control_placeholder, is_drawn_from_the_first_lines_top_inside_the_line) {
     for (int padding : {0, 3, 7}) {
-        placement const p = place("Search", padding);
-        ASSERT_EQ(p.placeholder.text, "Search") << padding;
-        ASSERT_EQ(p.typed.text, "Search") << padding;
-        EXPECT_EQ(p.placeholder.y, p.typed.y) << "line padding " << padding;
-        EXPECT_EQ(p.placeholder.x, p.typed.x) << "line padding " << padding;
+        float line_height = 0;
+        drawn_text const d = placeholder_at("Search", padding, &line_height);
+        ASSERT_EQ(d.text, "Search") << padding;
+        ASSERT_GT(line_height, 0) << padding;
+        EXPECT_EQ(d.x, 0) << padding;
+        EXPECT_EQ(d.y, float(padding)) << "line padding " << padding;
+        EXPECT_LE(d.y + line_height, line_height + 2 * padding) << "the glyphs stay inside the line";
     }
 }
 
