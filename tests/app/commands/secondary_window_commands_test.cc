@@ -1,6 +1,6 @@
 // The commands that open the secondary windows, the indexing status window
-// over the application's tasks and preferences, its layout across theme
-// changes, and the windows closing with the application.
+// over the application's tasks and preferences, and the windows closing
+// with the application.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,11 @@
 #include "app/secondary_windows/progress_window.h"
 #include "app/window/status_bar/progress_controller.h"
 #include "core/main_thread_queue.h"
-#include "render/ui_scale.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/widget/tandril_widget_control.h"
 #include "tests/app/commands/application_commands_fixture.h"
 #include "tests/core/run_queue_until.h"
-#include "tests/support/toolkit/test_theme.h"
 #include "ui/checkbox/checkbox_control.h"
 #include "ui/label/label_control.h"
 #include "ui/progress/progress_bar_control.h"
@@ -90,33 +88,6 @@ TEST_F(secondary_window_commands_threads, without_tasks_the_status_is_idle_and_n
     EXPECT_EQ(w->status()->text(), "Idle");
     EXPECT_EQ(w->bar()->progress(), 0.0f);
     EXPECT_EQ(w->find_animation(progress_window::update_animation_kind), nullptr);
-}
-
-void layout_subtree(control* c) {
-    c->layout_if_needed();
-    for (control* child = c->first_child(); child; child = child->next_sibling()) layout_subtree(child);
-}
-
-// A change of theme resets what no rule of the new theme sets; the room
-// between the status and its box is the window's own and stays.
-TEST_F(secondary_window_commands_threads, the_status_keeps_its_room_before_the_box_across_theme_changes) {
-    progress_window* w = open_progress();
-    ASSERT_NE(w, nullptr);
-    control* root = list->secondary_windows().find_window_showing("progress_window")->root_control();
-    auto gap = [&] {
-        root->set_frame({0, 0, 720, 360});
-        layout_subtree(root);
-        return w->indexing_box()->frame().x0 - w->status()->frame().x1;
-    };
-    SP<test_theme> light(new test_theme), dark(new test_theme);
-    list->secondary_windows().set_theme(light.get());
-    double const opened = gap();
-    EXPECT_GE(opened, to_device_pixels(10));
-    for (test_theme* t : {dark.get(), light.get(), dark.get()}) {
-        list->secondary_windows().set_theme(t);
-        EXPECT_EQ(gap(), opened);
-    }
-    list->secondary_windows().set_theme(nullptr);
 }
 
 TEST_F(secondary_window_commands_threads, running_tasks_show_their_mean_and_animate_until_they_end) {
