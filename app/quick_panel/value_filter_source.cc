@@ -22,10 +22,9 @@ SP<control> value_filter_source::create_row_control(int row) {
         static_cast<std::size_t>(entry) < details.rows.size() ? &details.rows[entry] : nullptr;
     SP<control> made = model->create_row_control(path, *this, 0, entry, entry_at(entry), extras,
                                                  details.max_detail_lines, details.has_kind_info);
-    if (!made) return filter_source::create_row_control(row);
-    vec2 const size = made->size_constraints(0, 0).preferred;
-    made->set_frame({0, 0, size.x, size.y});
-    return made;
+    // Unframed: the list sizes it once it carries the list's theme, whose
+    // fonts a measure taken here would not have.
+    return made ? made : filter_source::create_row_control(row);
 }
 
 std::string html_escape(substring text) {

@@ -17,7 +17,6 @@
 #include "ui/control/control_animation.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
-#include "ui/layout/linear_container_control.h"
 #include "ui/progress/progress_bar_control.h"
 #include "ui/title_bar/title_bar_control.h"
 
@@ -81,9 +80,13 @@ progress_window::progress_window(SP<progress_controller> progress, settings_load
     grid->set_outside_spacing(8);
     grid->row_weights = {0, 0, 1};
     grid->column_weights = {0, 1};
-    SP<linear_container_control> status_row(new linear_container_control(1));
-    status_row->set_spacing(10);
-    status_row->set_children({status_.get(), box_.get()});
+    // A grid's spacing is its own, not a theme property that a change of
+    // theme resets to none.
+    SP<grid_container_control> status_row(new grid_container_control(1, 2));
+    status_row->set_inside_spacing(10);
+    status_row->set_outside_spacing(0);
+    status_row->add_child(status_.get(), 0, 0, grid_align_left);
+    status_row->add_child(box_.get(), 0, 1, grid_align_left);
     SP<tandril_scroll_area_control> area(new tandril_scroll_area_control(messages_, messages_.get()));
     grid->add_child(caption("Status:").get(), 0, 0, grid_align_left);
     grid->add_child(status_row.get(), 0, 1, grid_align_left);

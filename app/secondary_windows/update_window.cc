@@ -12,7 +12,6 @@
 #include "ui/checkbox/checkbox_control.h"
 #include "ui/label/label_control.h"
 #include "ui/layout/grid_container_control.h"
-#include "ui/layout/linear_container_control.h"
 #include "ui/progress/progress_bar_control.h"
 #include "ui/title_bar/title_bar_control.h"
 
@@ -52,9 +51,13 @@ update_window::update_window(parts made)
         if (::window* native = window()) native->close();
     });
 
-    SP<linear_container_control> buttons(new linear_container_control(1));
-    buttons->set_spacing(8);
-    buttons->set_children({primary_.get(), changelog_.get(), cancel.get()});
+    // Its spacing outlives a change of theme, as the rows' does.
+    SP<grid_container_control> buttons(new grid_container_control(1, 3));
+    buttons->set_inside_spacing(8);
+    buttons->set_outside_spacing(0);
+    buttons->add_child(primary_.get(), 0, 0, grid_align_left);
+    buttons->add_child(changelog_.get(), 0, 1, grid_align_left);
+    buttons->add_child(cancel.get(), 0, 2, grid_align_left);
     SP<grid_container_control> rows(new grid_container_control(6, 1));
     rows->set_inside_vspacing(4);
     rows->set_outside_spacing(12);

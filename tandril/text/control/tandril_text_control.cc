@@ -343,8 +343,9 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
     if (shows_placeholder()) {
         if (UnicodeFont* const font = style.base_font) {
             std::u32string const text = convert_utf8_to_utf32(substring(placeholder));
+            // Fonts draw from the line's top, as the first line of text does.
             font->draw(canvas, text.data(), text.data() + text.size(), style.globals.rulers, false, color(), false, 0,
-                       font->ascent(), 0, 0);
+                       style.line_padding_top, 0, 0);
         }
     } else {
         draw_text_area(*view, &canvas, area, has_focus());

@@ -1,8 +1,8 @@
 // The about and indexing status windows with the real program on a private
 // display: opened by commands handed over from a second start, raised
 // rather than doubled, closed by Escape, restyled with the editor window
-// when the user's preferences choose a dark scheme and theme, and gone with
-// the program.
+// when the user's preferences choose a dark scheme and theme (pictures of
+// both left in the build folder), and gone with the program.
 
 #include <unistd.h>
 
@@ -82,6 +82,10 @@ protected:
         }
         if (!shown) return {};
         return {double(dark) / double(shown), double(red) / double(shown)};
+    }
+    // The window's picture, left in the build folder to look at.
+    void keep_picture(std::string const& id, std::string const& name) const {
+        rig.run({"import", "-window", id, std::string(CORVANE_BINARY_DIR) + "/" + name + ".png"});
     }
     // The shares once `holds` accepts them, or the last ones after about 20 s.
     template <class condition>
@@ -185,6 +189,7 @@ TEST_F(secondary_windows, a_dark_scheme_and_theme_in_the_preferences_restyle_the
     auto light = [](screen_shares s) { return s.dark >= 0 && s.dark < 0.5 && s.red < 0.02; };
     EXPECT_PRED1(light, wait_for_shares(status.front(), light)) << "the status window starts light";
     EXPECT_PRED1(light, wait_for_shares(editors.front(), light)) << "the editor window starts light";
+    keep_picture(status.front(), "indexing_status_light");
 
     set_preferences(R"({"index_files": false,
         "color_scheme": "Packages/Color Scheme - Default/Corvane Dark.corvane-color-scheme",
@@ -194,6 +199,7 @@ TEST_F(secondary_windows, a_dark_scheme_and_theme_in_the_preferences_restyle_the
     auto red = [](screen_shares s) { return s.red > 0.1; };
     EXPECT_PRED1(dark, wait_for_shares(editors.front(), dark)) << "the editor window follows the preferences";
     EXPECT_PRED1(red, wait_for_shares(status.front(), red)) << "and the open status window takes the new theme";
+    keep_picture(status.front(), "indexing_status_dark");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // Backspace in an empty input goes back one step; a preset value skips its
 // step unless the step was reached by going back; a refused value keeps
 // the step; an empty list is passed with null; the preview follows the
-// selection and hides when empty; the command list remembers its choice.
+// selection and hides when empty; the command list remembers its choice;
+// rows with extras are laid out at the list's width.
 
 #include "app/quick_panel/multi_step_input_control.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_panel/extras_row_control.h"
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "html/control/html_control.h"
@@ -20,6 +22,8 @@
 #include "tests/app/quick_panel/filter_window_parts.h"
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
+#include "tests/support/toolkit/test_theme.h"
+#include "ui/filter/filter_label_control.h"
 
 namespace {
 
@@ -45,7 +49,7 @@ struct scripted_model : multi_step_input_data_source {
             for (char const* item : items) out->items.push_back(make_filter_entry(substring(item), arena, true));
             return list_step;
         };
-        if (path.empty()) return list({"Alpha Command", "Beta Command", "Gamma", "Delta"});
+        if (path.empty()) return list({first_command, "Beta Command", "Gamma", "Delta"});
         int const command = static_cast<int>(path[0].as_int());
         if (command == 2) return nothing_to_ask;
         if (path.size() == 1 && command == 0) {
@@ -85,20 +89,26 @@ struct scripted_model : multi_step_input_data_source {
     void run(substring filter_text, input_path const& path) override {
         log.push_back("run " + filter_text.str() + " " + text_of(path));
     }
-    SP<control> create_row_control(input_path const&, filter_source const&, unsigned, int, filter_entry const&,
-                                   quick_panel_row_extras const*, uint64_t, bool) override {
-        return {};
+    SP<control> create_row_control(input_path const&, filter_source const& source, unsigned flags, int,
+                                   filter_entry const& entry, quick_panel_row_extras const* details,
+                                   uint64_t detail_lines, bool show_kind) override {
+        if (!extras_rows) return {};
+        return make_extras_row_control(source, flags, entry, details, detail_lines, show_kind, nullptr);
     }
     value preset_value(input_path const& path) override {
         if (path.size() == 1 && path[0].as_int() == 1) return value("auto");
         return value();
     }
     lines log;
+    char const* first_command = "Alpha Command";
+    // Rows of their own, as the palette's rows with extras are.
+    bool extras_rows = false;
 };
 
 struct input_rig {
-    explicit input_rig(value const& initial = value(), filter_state* kept = nullptr) {
-        model = std::make_shared<scripted_model>();
+    explicit input_rig(value const& initial = value(), filter_state* kept = nullptr,
+                       std::shared_ptr<scripted_model> made = nullptr) {
+        model = made ? std::move(made) : std::make_shared<scripted_model>();
         native.attach_root(SP<control>(new control).get());
         control_ = SP<multi_step_input_control>(new multi_step_input_control(
             model,
@@ -292,6 +302,40 @@ struct escape_case {
     char const* text;
     char const* escaped;
 };
+
+void layout_subtree(control* c) {
+    c->layout_if_needed();
+    for (control* child = c->first_child(); child; child = child->next_sibling()) layout_subtree(child);
+}
+
+void find_labels(control* c, std::string const& text, std::vector<filter_label_control*>* out) {
+    if (auto* label = dynamic_cast<filter_label_control*>(c); label && label->text() == text) out->push_back(label);
+    for (control* child = c->first_child(); child; child = child->next_sibling()) find_labels(child, text, out);
+}
+
+// A row with extras is made before the list gives it its theme; the list
+// sizes it at its own width, and a long label that fits shows whole.
+TEST_F(multi_step_input_control_threads, rows_with_extras_show_a_long_label_whole_at_the_lists_width) {
+    char const long_label[] = "a_rather_long_label_that_still_fits_the_width";
+    auto model = std::make_shared<scripted_model>();
+    model->first_command = long_label;
+    model->extras_rows = true;
+    SP<test_theme> large(new test_theme({{"quick_panel_label", 0, "font.size", value::make_double(24)}}));
+    input_rig rig(value(), nullptr, model);
+    rig.native.root->set_theme(large.get());
+    rig.native.root->set_frame({0, 0, 1600, 600});
+    rig.control_->set_frame({0, 0, 1600, 600});
+    layout_subtree(rig.native.root.get());
+
+    std::vector<filter_label_control*> labels;
+    find_labels(rig.control_.get(), long_label, &labels);
+    ASSERT_EQ(labels.size(), 1u);
+    filter_label_control* label = labels.front();
+    double const whole = label->size_constraints(1e6, 1e6).preferred.x;
+    ASSERT_LT(whole, 1200) << "the label fits the list";
+    EXPECT_GE(label->frame().x1 - label->frame().x0, whole);
+    rig.native.root->set_theme(nullptr);
+}
 
 TEST(html_escape, escapes_the_three_markup_characters_only) {
     escape_case const cases[] = {
