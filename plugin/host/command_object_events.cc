@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "plugin/host/plugin_view_registry.h"
-#include "plugin/host/runner_events.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/send_helper.h"
@@ -13,6 +12,8 @@ namespace {
 enum : uint32_t {
     event_description = 48,
     event_input_description = 49,
+    event_run = 50,
+    event_is_enabled = 51,
     event_is_visible = 52,
     event_is_checked = 53,
     event_create_input_handler = 54,
@@ -87,6 +88,10 @@ std::string plugin_object_description_for_text(int version, plugin_api::object_i
 void plugin_object_run_with_edit_token(int version, plugin_api::object_id object, value const& args) {
     plugin_view_registry& views = plugin_views();
     uint32_t const token = views.add_edit_token();
-    plugin_object_run(version, object, token, args);
+    ask(version, event_run, int32_t(0), object, int32_t(token), args);
     views.remove_edit_token(token);
+}
+
+bool plugin_object_is_enabled(int version, plugin_api::object_id object, value const& args) {
+    return ask(version, event_is_enabled, false, object, args);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The events that ask a plug-in's command object or input handler (48, 49
-// and 52 to 60). Each goes to the runner of `version` only while it runs and
+// The events that ask a plug-in's command object or input handler (48 to
+// 60). Each goes to the runner of `version` only while it runs and
 // waits for its answer; a runner that is not running, or whose reply never
 // comes, gives the empty answer named beside each.
 
@@ -15,8 +15,10 @@
 std::string plugin_object_description(int version, plugin_api::object_id object, value const& args);
 // 49: the command's own chip text; empty when none.
 std::string plugin_object_input_description(int version, plugin_api::object_id object);
-// 50 under an edit token that lasts for the run.
+// 50: runs a plug-in command under an edit token that lasts for the run.
 void plugin_object_run_with_edit_token(int version, plugin_api::object_id object, value const& args);
+// 51: false unless the runner answers true.
+bool plugin_object_is_enabled(int version, plugin_api::object_id object, value const& args);
 // 52 and 53: false unless the runner answers true.
 bool plugin_object_is_visible(int version, plugin_api::object_id object, value const& args);
 bool plugin_object_is_checked(int version, plugin_api::object_id object, value const& args);

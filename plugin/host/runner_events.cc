@@ -19,8 +19,6 @@ enum : uint32_t {
     event_update_compressed_packages = 43,
     event_create_application_commands = 44,
     event_object_dec_ref = 47,
-    event_object_run = 50,
-    event_object_is_enabled = 51,
 };
 
 // The runner of `version` when it is running, else -1.
@@ -95,16 +93,3 @@ void plugin_object_dec_ref(int version, plugin_api::object_id object) {
     send_void(version, event_object_dec_ref, object);
 }
 
-int plugin_object_run(int version, plugin_api::object_id object, uint32_t edit_token, value const& args) {
-    int64_t const index = running_runner(version);
-    if (index < 0) return 0;
-    return send_helper<int32_t>(event_object_run, uint64_t(index))
-        .send_message(object, int32_t(edit_token), args)
-        .value_or(0);
-}
-
-bool plugin_object_is_enabled(int version, plugin_api::object_id object, value const& args) {
-    int64_t const index = running_runner(version);
-    if (index < 0) return false;
-    return send_helper<bool>(event_object_is_enabled, uint64_t(index)).send_message(object, args).value_or(false);
-}

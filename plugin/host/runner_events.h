@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/value.h"
 #include "plugin/transport/api_records.h"
 
 // 1, to every running runner.
@@ -32,7 +31,3 @@ void plugin_create_application_commands();
 
 // 47: the editor lets go of a plug-in object.
 void plugin_object_dec_ref(int version, plugin_api::object_id object);
-// 50: runs a plug-in command under an edit token.
-int plugin_object_run(int version, plugin_api::object_id object, uint32_t edit_token, value const& args);
-// 51: false unless the runner answers true.
-bool plugin_object_is_enabled(int version, plugin_api::object_id object, value const& args);
