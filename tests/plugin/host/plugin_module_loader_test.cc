@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/clock.h"
 #include "core/main_thread_queue.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
@@ -105,6 +106,9 @@ TEST_F(plugin_module_loader_threads, a_changed_version_file_moves_the_modules_th
         plugin_runner(i).online = 1;
     }
     runners.forget();
+    // Stamped here, not by the runners' threads: their stamps of the moves
+    // may come late and shorten the measured delay.
+    int64_t const changed_at = time_now_milliseconds();
     packages.change("Packages/B/.python-version", "3.3");
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] {
         return !runners.events(0).empty() && runners.events(0).back().id == 44 && !runners.events(1).empty() &&
@@ -115,11 +119,9 @@ TEST_F(plugin_module_loader_threads, a_changed_version_file_moves_the_modules_th
     EXPECT_EQ(runners.texts(0), (texts{"43 " + zip_folder + "A.corvane-package," + zip_folder +
                                            "B.corvane-package," + shared + "," + zip_folder + "N.corvane-package",
                                        "40 B.B", "44"}));
-    // One refresh, at least 100 ms after the last change it covers.
-    auto const to_old = runners.events(1);
-    auto const to_new = runners.events(0);
-    EXPECT_GE(to_new.back().at_ms - to_new[1].at_ms, 100);
-    EXPECT_GE(to_old.back().at_ms - to_old[0].at_ms, 100);
+    // One refresh, at least 100 ms after the change it covers.
+    EXPECT_GE(runners.events(0).back().at_ms - changed_at, 100);
+    EXPECT_GE(runners.events(1).back().at_ms - changed_at, 100);
     EXPECT_EQ(loader.package_python_version("B"), python_3_3);
 }
 
