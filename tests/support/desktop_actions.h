@@ -1,6 +1,6 @@
 #pragma once
 // What a display test does on the rig's desktop: xdotool steps, the active
-// window's title, and the windows the window manager lists.
+// window's title and picture, and the windows the window manager lists.
 
 #include <unistd.h>
 
@@ -49,6 +49,21 @@ public:
             title = active_title();
         }
         return title;
+    }
+
+    // Writes the active window as `import` shows it to `png`, waiting up to
+    // about `timeout_ms` for a window to be active: given no window, import
+    // would wait for a click on one. import's output goes to *output.
+    bool screenshot_active_window(std::string const& png, int timeout_ms, std::string* output) const {
+        std::string window;
+        for (int waited = 0; window.empty(); waited += 50) {
+            if (rig.run({"xdotool", "getactivewindow"}, &window) != 0) window.clear();
+            while (!window.empty() && window.back() == '\n') window.pop_back();
+            if (!window.empty()) break;
+            if (waited >= timeout_ms) return false;
+            usleep(50000);
+        }
+        return rig.run({"import", "-window", window, png}, output) == 0;
     }
 
     int window_count() const {

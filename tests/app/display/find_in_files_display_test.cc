@@ -48,10 +48,14 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
         std::string const notes = write("repo/notes.txt", "nothing to find\n");
         editor = std::make_unique<test_support::child_process>(
-            std::vector<std::string>{program(), "--detached", repo, notes}, rig.environment());
+            std::vector<std::string>{program(), "--detached", "--debug", repo, notes}, rig.environment());
         ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
         ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
             << editor->err();
+        // A handed command waits for the plug-ins; once they are loaded it
+        // runs before the hand-over is answered, so the panel has the focus
+        // before the typing starts.
+        ASSERT_TRUE(editor->wait_for_output("plugins loaded", start_timeout_ms)) << editor->out();
         if (c.use_buffer) {
             ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
         } else {
@@ -63,7 +67,8 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         }
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
         ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
-        EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title));
+        EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title))
+            << editor->out() << editor->err();
         screenshot(std::string("find_in_files_") + c.name);
         // The results reach the view from the main queue after the view is
         // shown: F4 opens the first once it is there.
@@ -73,7 +78,15 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
             opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
         }
         ASSERT_EQ(opened, titled("src/target.c"));
-        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
+        // The sheet is named while its file still loads, and a loading text
+        // refuses typing: the key is typed again until the text takes it.
+        std::string const unsaved = titled("src/target.c \u2022");
+        std::string typed;
+        for (int tries = 0; tries < 10 && typed != unsaved; ++tries) {
+            ASSERT_TRUE(desktop.xdotool({"type", "X"}));
+            typed = desktop.wait_for_active_title(unsaved, 3000);
+        }
+        ASSERT_EQ(typed, unsaved);
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
         std::string const expected = "int one;\nint two;\nX    needle here;\n";
         EXPECT_EQ(wait_for_text(target, expected), expected);

@@ -17,6 +17,7 @@
 #include "core/read_file.h"
 #include "render/decode_image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/oracle.h"
 #include "tests/support/temporary_folder.h"
@@ -103,8 +104,8 @@ struct window_host_rig : ::testing::Test {
     bool screenshot(char const* name, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
         std::string const png = folder.path() + "/" + name;
         std::string output;
-        if (rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output) != 0) {
-            ADD_FAILURE() << output;
+        if (!test_support::desktop_actions(*rig).screenshot_active_window(png, 10000, &output)) {
+            ADD_FAILURE() << "no screenshot: " << output;
             return false;
         }
         std::string const bytes = read(png);
@@ -189,7 +190,14 @@ TEST_F(window_host_rig, closing_the_window_asks_first_and_the_last_window_ends_t
     start({file, other});
     int const alone = window_count();
     xdotool({"type", "--delay", "30", "z"});
-    std::string const title = active_title();
+    // The title marks the typed text unsaved a little after the key; the
+    // window manager is asked by the full title.
+    std::string title;
+    for (int tries = 0; tries < 100 && title.find("\u2022") == std::string::npos; ++tries) {
+        if (tries) usleep(50000);
+        title = active_title();
+    }
+    ASSERT_NE(title.find("\u2022"), std::string::npos) << title;
     ASSERT_EQ(rig->run({"wmctrl", "-c", title}), 0);
     ASSERT_TRUE(windows_become(alone + 1));
     xdotool({"key", "Escape"});
@@ -232,15 +240,17 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
     if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
     std::vector<uint32_t> before, after;
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(screenshot("before.png", &before, &width, &height));
-    int shown = 0;
-    EXPECT_EQ(answer("ctrl+alt+shift+b", "panels", &shown), "shown");
-    // The slide takes a fraction of a second.
-    usleep(600000);
-    int32_t w2 = 0, h2 = 0;
-    ASSERT_TRUE(screenshot("after.png", &after, &w2, &h2));
-    ASSERT_EQ(w2, width);
-    ASSERT_EQ(h2, height);
+    // The leftmost dark pixel of the upper rows, where the line numbers and
+    // the text begin.
+    auto first_ink = [&](std::vector<uint32_t> const& pixels) {
+        for (int32_t x = 0; x < width; ++x) {
+            for (int32_t y = height / 12; y < height / 6; ++y) {
+                uint32_t const p = pixels[size_t(y) * size_t(width) + size_t(x)];
+                if ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff) < 3 * 0x80) return x;
+            }
+        }
+        return width;
+    };
     // The share of pixels that changed in a rectangle.
     auto changed = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         size_t differing = 0, all = 0;
@@ -253,17 +263,27 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
         }
         return double(differing) / double(all);
     };
-    // The leftmost dark pixel of the upper rows, where the line numbers and
-    // the text begin.
-    auto first_ink = [&](std::vector<uint32_t> const& pixels) {
-        for (int32_t x = 0; x < width; ++x) {
-            for (int32_t y = height / 12; y < height / 6; ++y) {
-                uint32_t const p = pixels[size_t(y) * size_t(width) + size_t(x)];
-                if ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff) < 3 * 0x80) return x;
-            }
-        }
-        return width;
+    // "ready" may come before the text is first drawn.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (tries) usleep(100000);
+        ASSERT_TRUE(screenshot("before.png", &before, &width, &height));
+        if (first_ink(before) < width) break;
+    }
+    ASSERT_LT(first_ink(before), width);
+    int shown = 0;
+    EXPECT_EQ(answer("ctrl+alt+shift+b", "panels", &shown), "shown");
+    // The side bar slides in over a fraction of a second, longer under load.
+    auto settled = [&] {
+        return first_ink(after) - first_ink(before) >= 100 && changed(0, height - height / 8, width, height - 30) > 0.05;
     };
+    for (int tries = 0; tries < 100; ++tries) {
+        if (tries) usleep(100000);
+        int32_t w2 = 0, h2 = 0;
+        ASSERT_TRUE(screenshot("after.png", &after, &w2, &h2));
+        ASSERT_EQ(w2, width);
+        ASSERT_EQ(h2, height);
+        if (settled()) break;
+    }
     // The side bar slid in along the left edge and the text moved right
     // beside it.
     EXPECT_GE(first_ink(after) - first_ink(before), 100);

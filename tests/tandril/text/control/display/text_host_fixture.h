@@ -15,6 +15,7 @@
 #include "core/value.h"
 #include "render/decode_image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/temporary_folder.h"
 
@@ -68,8 +69,7 @@ struct TextHostTest : ::testing::Test {
     std::string shot() {
         std::string const png = folder.path() + "/shot.png";
         std::string output;
-        if (rig->run({"sh", "-c", "import -window \"$(xdotool getactivewindow)\" \"$0\"", png}, &output) != 0)
-            return "";
+        if (!test_support::desktop_actions(*rig).screenshot_active_window(png, 10000, &output)) return "";
         return png;
     }
 
