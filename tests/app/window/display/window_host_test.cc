@@ -240,14 +240,13 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
     if (test_support::find_program("import").empty()) GTEST_SKIP() << "import is not installed";
     std::vector<uint32_t> before, after;
     int32_t width = 0, height = 0;
-    // The leftmost dark pixel of the upper rows, where the line numbers and
-    // the text begin.
-    auto first_ink = [&](std::vector<uint32_t> const& pixels) {
+    // Where the text's own background begins on a row below the text: the
+    // gutter's edge. Ink is not looked at, since the host draws no side bar
+    // rows and the gutter's numbers may leave traces there while it slides.
+    auto text_left = [&](std::vector<uint32_t> const& pixels, uint32_t text_background) {
+        int32_t const y = height / 2;
         for (int32_t x = 0; x < width; ++x) {
-            for (int32_t y = height / 12; y < height / 6; ++y) {
-                uint32_t const p = pixels[size_t(y) * size_t(width) + size_t(x)];
-                if ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff) < 3 * 0x80) return x;
-            }
+            if (pixels[size_t(y) * size_t(width) + size_t(x)] == text_background) return x;
         }
         return width;
     };
@@ -263,18 +262,22 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
         }
         return double(differing) / double(all);
     };
-    // "ready" may come before the text is first drawn.
+    // "ready" may come before the text is first drawn: then the middle of
+    // the window is not yet the text's background beside the gutter.
+    uint32_t text_background = 0;
     for (int tries = 0; tries < 100; ++tries) {
         if (tries) usleep(100000);
         ASSERT_TRUE(screenshot("before.png", &before, &width, &height));
-        if (first_ink(before) < width) break;
+        text_background = before[size_t(height / 2) * size_t(width) + size_t(width / 2)];
+        if (text_left(before, text_background) > 0) break;
     }
-    ASSERT_LT(first_ink(before), width);
+    ASSERT_GT(text_left(before, text_background), 0);
     int shown = 0;
     EXPECT_EQ(answer("ctrl+alt+shift+b", "panels", &shown), "shown");
     // The side bar slides in over a fraction of a second, longer under load.
     auto settled = [&] {
-        return first_ink(after) - first_ink(before) >= 100 && changed(0, height - height / 8, width, height - 30) > 0.05;
+        return text_left(after, text_background) - text_left(before, text_background) >= 100 &&
+               changed(0, height - height / 8, width, height - 30) > 0.05;
     };
     for (int tries = 0; tries < 100; ++tries) {
         if (tries) usleep(100000);
@@ -286,7 +289,7 @@ TEST_F(window_host_rig, a_panel_shows_under_the_text_and_the_side_bar_slides_in_
     }
     // The side bar slid in along the left edge and the text moved right
     // beside it.
-    EXPECT_GE(first_ink(after) - first_ink(before), 100);
+    EXPECT_GE(text_left(after, text_background) - text_left(before, text_background), 100);
     // The panel with its entry lies above the status bar.
     EXPECT_GT(changed(0, height - height / 8, width, height - 30), 0.05);
     // The window stays the same; the text's first rows moved over but drew.
