@@ -1,8 +1,7 @@
 // The program as the screen shows it, through the XDamage harness of
-// bench/platform/window, against gvim, gedit and mousepad on the same files:
-//   - cold start: process start to the first damage of at least 100 x 100
-//     pixels (the mapped window), on a small C file and a 47 MB Python
-//     file; each program has a fresh HOME of its own for all its runs;
+// bench/platform/window, against gvim, gedit and geany on the same files
+// (cold start is bench/app/cold_start_bench.cc); each program has a fresh
+// HOME of its own for all its runs:
 //   - opening: process start to the window at rest with its text (the last
 //     damage of at least 100 x 100 pixels before three seconds without one), on
 //     the 47 MB file, against gvim and geany;
@@ -55,7 +54,6 @@ std::vector<std::string> in_own_home(std::vector<std::string> const& program) {
 std::vector<std::string> ours() { return {CORVANE_TEXT, "--multiinstance"}; }
 std::vector<std::string> gvim() { return {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}; }
 std::vector<std::string> gedit() { return {"gedit", "--new-window", "-s"}; }
-std::vector<std::string> mousepad() { return {"mousepad"}; }
 std::vector<std::string> geany() { return {"geany", "-i", "-s"}; }
 
 bool usable(benchmark::State& state, std::string const& file, std::vector<std::string> const& program) {
@@ -74,13 +72,12 @@ bool usable(benchmark::State& state, std::string const& file, std::vector<std::s
     return true;
 }
 
-// One start a repetition, timed by the harness in `mode` ("start" or
-// "settled").
-void bm_start(benchmark::State& state, std::string const& file, std::vector<std::string> program,
-              char const* mode = "start") {
+// One start a repetition, timed by the harness until the window is at
+// rest with its text.
+void bm_settled(benchmark::State& state, std::string const& file, std::vector<std::string> program) {
     if (!usable(state, file, program)) return;
     program.push_back(file);
-    std::vector<std::string> argv{DAMAGE_TIMING, mode, "1"};
+    std::vector<std::string> argv{DAMAGE_TIMING, "settled", "1"};
     for (std::string const& a : in_own_home(program)) argv.push_back(a);
     for (auto _ : state) {
         test_support::child_result const result = test_support::run_child(argv, window_rig()->environment());
@@ -124,10 +121,6 @@ void bm_keys(benchmark::State& state, std::string const& file, std::vector<std::
     if (is_ours || is_gvim) show_ratio_to_gvim(state, file, is_ours);
 }
 
-void starts(benchmark::internal::Benchmark* b) {
-    with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 20);
-}
-
 // Each opening waits three seconds of quiet after the text.
 void openings(benchmark::internal::Benchmark* b) {
     with_median_and_tail(b->UseManualTime()->Iterations(1), benchmark::kMillisecond, 10);
@@ -139,7 +132,7 @@ struct peer {
     char const* name;
     std::vector<std::string> (*program)();
 };
-peer const peers[] = {{"ours", ours}, {"gvim", gvim}, {"gedit", gedit}, {"mousepad", mousepad}};
+peer const typists[] = {{"ours", ours}, {"gvim", gvim}, {"gedit", gedit}};
 peer const openers[] = {{"ours", ours}, {"gvim", gvim}, {"geany", geany}};
 
 int const registrations = [] {
@@ -147,19 +140,11 @@ int const registrations = [] {
         auto program = p.program;
         benchmark::RegisterBenchmark(
             (std::string("open_to_text/python_47mb/") + p.name).c_str(),
-            [program](benchmark::State& s) { bm_start(s, test_support::large_python_file(), program(), "settled"); })
+            [program](benchmark::State& s) { bm_settled(s, test_support::large_python_file(), program()); })
             ->Apply(openings);
     }
-    for (peer const& p : peers) {
+    for (peer const& p : typists) {
         auto program = p.program;
-        benchmark::RegisterBenchmark((std::string("cold_start/small_c/") + p.name).c_str(),
-                                     [program](benchmark::State& s) { bm_start(s, test_support::small_c_file(), program()); })
-            ->Apply(starts);
-        benchmark::RegisterBenchmark(
-            (std::string("cold_start/python_47mb/") + p.name).c_str(),
-            [program](benchmark::State& s) { bm_start(s, test_support::large_python_file(), program()); })
-            ->Apply(starts);
-        if (p.program == mousepad) continue;
         benchmark::RegisterBenchmark((std::string("key_to_damage/small_c/") + p.name).c_str(),
                                      [program](benchmark::State& s) { bm_keys(s, test_support::small_c_file(), program()); })
             ->Apply(typing);

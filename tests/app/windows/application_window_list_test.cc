@@ -83,6 +83,24 @@ TEST_F(window_list_threads, windows_are_found_by_workspace_folder_and_file) {
     EXPECT_EQ(list->find_window_for_file("/elsewhere/other.txt"), nullptr);
 }
 
+TEST_F(window_list_threads, of_two_windows_holding_the_same_folder_or_file_the_most_recently_focused_is_found) {
+    application_window_list* list = make_list();
+    edit_window* older = list->create_window();
+    edit_window* newer = list->create_window();
+    std::string const path = write("both.txt", "text\n");
+    for (edit_window* w : {older, newer}) {
+        ASSERT_TRUE(w->add_folder("/src/shared", false));
+        ASSERT_NE(w->open_file(path, -1, 0), nullptr);
+    }
+    EXPECT_EQ(list->find_window_with_folder("/src/shared"), newer);
+    EXPECT_EQ(list->find_window_for_file(path), newer);
+    EXPECT_EQ(list->find_window_for_file("/src/shared/a.c"), newer);
+    list->window_focused(older);
+    EXPECT_EQ(list->find_window_with_folder("/src/shared"), older);
+    EXPECT_EQ(list->find_window_for_file(path), older);
+    EXPECT_EQ(list->find_window_for_file("/src/shared/a.c"), older);
+}
+
 TEST_F(window_list_threads, a_theme_reaches_every_window_and_those_made_later) {
     application_window_list* list = make_list();
     list->create_window();

@@ -4,6 +4,9 @@
  *     damage_timing start COUNT PROGRAM [ARGS...]
  *         COUNT times: starts the program and waits for the first damage
  *         of at least 100 x 100 pixels (its window), then ends it.
+ *     damage_timing mapped COUNT PROGRAM [ARGS...]
+ *         as start, but waits for the MapNotify of a top-level window of
+ *         at least 100 x 100 pixels whose _NET_WM_PID is the child's.
  *     damage_timing keys COUNT PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, then COUNT times presses and releases "a" and waits for the
@@ -41,6 +44,7 @@
 
 #define _DEFAULT_SOURCE
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
@@ -94,6 +98,61 @@ static void drain(Display* display, Damage damage, double quiet_ms) {
     while (now_ms() < end && wait_for_damage(display, damage, 0, quiet_ms) == 0) {
     }
     XDamageSubtract(display, damage, None, None);
+}
+
+/* Whether the window is at least 100 x 100 pixels and says it belongs to
+ * the process. */
+static int is_window_of(Display* display, Window window, pid_t pid) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.override_redirect ||
+        attributes.width < 100 || attributes.height < 100)
+        return 0;
+    Atom const pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = NULL;
+    int owned = 0;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items == 1)
+        owned = (pid_t)(*(unsigned long*)data) == pid;
+    if (data) XFree(data);
+    return owned;
+}
+
+static int ignore_errors(Display* display, XErrorEvent* error) {
+    (void)display;
+    (void)error;
+    return 0;
+}
+
+/* Waits for the MapNotify of a window of the process: each top-level window
+ * made on the root is watched for its own MapNotify, wherever the window
+ * manager puts it; -1 after limit_ms. */
+static int wait_for_map(Display* display, pid_t pid, double limit_ms) {
+    double const end = now_ms() + limit_ms;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+                Window const made = event.xcreatewindow.window;
+                XSelectInput(display, made, StructureNotifyMask);
+                /* Mapped before the watch began. */
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, made, &attributes) && attributes.map_state != IsUnmapped &&
+                    is_window_of(display, made, pid))
+                    return 0;
+            } else if (event.type == MapNotify && is_window_of(display, event.xmap.window, pid)) {
+                return 0;
+            }
+        }
+        double const left = end - now_ms();
+        if (left <= 0) return -1;
+        struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, (int)left + 1);
+    }
 }
 
 static pid_t start(char** argv) {
@@ -246,6 +305,27 @@ int main(int argc, char** argv) {
             double const began = now_ms();
             pid_t const pid = start(argv + 3);
             int const seen = wait_for_damage(display, damage, 100, 20000);
+            double const took = now_ms() - began;
+            stop(pid);
+            if (seen != 0) return 4;
+            printf("%.3f\n", took);
+            fflush(stdout);
+            drain(display, damage, 300);
+        }
+        return 0;
+    }
+    if (strcmp(argv[1], "mapped") == 0) {
+        /* Windows that end while watched are no fault of the harness. */
+        XSetErrorHandler(ignore_errors);
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        for (int i = 0; i < count; ++i) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+            double const began = now_ms();
+            pid_t const pid = start(argv + 3);
+            int const seen = wait_for_map(display, pid, 20000);
             double const took = now_ms() - began;
             stop(pid);
             if (seen != 0) return 4;

@@ -1,0 +1,116 @@
+// Cold start: process start to the MapNotify of the program's first window
+// (the "mapped" mode of the harness of bench/platform/window), ours against
+// gvim, gedit and mousepad, on a small C file and on a 47 MB Python file.
+// Each program has a fresh HOME of its own for all its runs. A round starts
+// every program once, each round in a turned order, so all meet the same
+// moments of a shared machine. Each program's median and tail (90th, 95th,
+// 99th percentiles) are reported with ours divided by each peer's; on the
+// 47 MB file ours on the small file runs in the same rounds, and the large
+// file's time divided by the small one's is shown too. A peer that is not
+// installed is left out.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/latency_files.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+int const rounds = 20;
+
+test_support::display_rig* start_rig() {
+    static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
+    return started.get();
+}
+
+struct contender {
+    contender(std::string name, std::vector<std::string> program, std::string file)
+        : name(std::move(name)), program(std::move(program)), file(std::move(file)) {}
+    std::string name;
+    // Without the file.
+    std::vector<std::string> program;
+    std::string file;
+    std::unique_ptr<test_support::temporary_folder> home = std::make_unique<test_support::temporary_folder>();
+    std::vector<double> ms;
+};
+
+// In the foreground, as gvim -f: a plain start would hand its file to a
+// detached copy of itself, which the harness could not stop.
+std::vector<std::string> const ours = {CORVANE_TEXT, "--multiinstance"};
+
+// Ours on the file, and every installed peer.
+std::vector<contender> contenders_for(std::string const& file) {
+    std::vector<contender> all;
+    all.emplace_back("ours", ours, file);
+    for (auto& [name, program] : std::vector<std::pair<char const*, std::vector<std::string>>>{
+             {"gvim", {"gvim", "-f", "-n", "-u", "NONE", "-U", "NONE", "-N"}},
+             {"gedit", {"gedit", "--new-window", "-s"}},
+             {"mousepad", {"mousepad"}}})
+        if (!test_support::find_program(program[0]).empty()) all.emplace_back(name, program, file);
+    return all;
+}
+
+// The milliseconds to the window's MapNotify, or a negative number.
+double time_to_map(contender const& c) {
+    std::vector<std::string> argv{DAMAGE_TIMING, "mapped", "1", "env", "HOME=" + c.home->path()};
+    argv.insert(argv.end(), c.program.begin(), c.program.end());
+    argv.push_back(c.file);
+    test_support::child_result const result = test_support::run_child(argv, start_rig()->environment());
+    double ms = -1;
+    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
+    return ms;
+}
+
+double at_percent(std::vector<double> sorted, size_t percent) {
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
+}
+
+void report(benchmark::State& state, std::vector<contender> const& all) {
+    std::vector<double> const& mine = all.front().ms;
+    for (contender const& c : all)
+        for (auto [label, percent] : {std::pair<char const*, size_t>{"median", 50}, {"p90", 90}, {"p95", 95}, {"p99", 99}}) {
+            state.counters[c.name + "_" + label + "_ms"] = at_percent(c.ms, percent);
+            if (&c != &all.front())
+                state.counters["ours_over_" + c.name + "_" + label] = at_percent(mine, percent) / at_percent(c.ms, percent);
+        }
+}
+
+void bm_cold_start(benchmark::State& state, std::string const& (*made)(), bool beside_small) {
+    if (!start_rig()->error().empty()) return state.SkipWithError(start_rig()->error().c_str());
+    std::string const& file = made();
+    std::string const& small = test_support::small_c_file();
+    if (file.empty() || small.empty()) return state.SkipWithError("the file to open could not be made");
+    std::vector<contender> all = contenders_for(file);
+    if (beside_small) all.emplace_back("ours_small", ours, small);
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round)
+            for (size_t i = 0; i < all.size(); ++i) {
+                contender& c = all[(i + round) % all.size()];
+                double const ms = time_to_map(c);
+                if (ms < 0) return state.SkipWithError((c.name + " mapped no window").c_str());
+                c.ms.push_back(ms);
+            }
+    }
+    report(state, all);
+}
+
+BENCHMARK_CAPTURE(bm_cold_start, small_c, &test_support::small_c_file, false)
+    ->Name("cold_start_to_map/small_c")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_cold_start, python_47mb, &test_support::large_python_file, true)
+    ->Name("cold_start_to_map/python_47mb")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
