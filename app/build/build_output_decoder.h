@@ -15,4 +15,7 @@ private:
     std::string pending_;
     bool pending_cr_ = false;
     void add(std::u32string* out, char32_t c);
+    // Decodes pending_[from, to), bytes of 0x80 and above; where it stopped
+    // (before `to` only for a sequence the chunk's end cut).
+    size_t add_multibyte(std::u32string* out, size_t from, size_t to);
 };

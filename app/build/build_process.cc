@@ -16,8 +16,10 @@ constexpr int kill_delay_ms = 2000;
 // Output waiting for the main thread beyond which the reader pauses.
 constexpr size_t most_waiting = 8 << 20;
 // One main-thread turn takes at most this much, so keys typed meanwhile
-// wait for one slice of the flood, not for all of it.
-constexpr size_t most_delivered = 64 << 10;
+// wait for one slice of the flood, not for all of it. 8 KiB is about half
+// a millisecond of the panel's work: a key's usual wait stays within twice
+// an idle one's, for a little more time over the whole flood than 64 KiB.
+constexpr size_t most_delivered = 8 << 10;
 
 }  // namespace
 

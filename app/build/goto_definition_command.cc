@@ -1,5 +1,6 @@
 #include "app/build/goto_definition_command.h"
 
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -104,7 +105,10 @@ public:
         if (symbol.empty()) symbol = symbol_at_caret(*window);
         if (symbol.empty()) return;
         std::vector<definition_location> found = find_open_definitions(*window, substring(symbol), kind_arg(args));
-        if (found.empty()) found = find_project_definitions(*window, substring(symbol), kind_arg(args));
+        std::vector<definition_location> in_project =
+            find_project_definitions(*window, substring(symbol), kind_arg(args));
+        found.insert(found.end(), std::make_move_iterator(in_project.begin()),
+                     std::make_move_iterator(in_project.end()));
         if (found.empty()) {
             notification_manager()->set_status("No definition of " + symbol + " found");
         } else if (found.size() == 1) {

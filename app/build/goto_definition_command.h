@@ -1,10 +1,11 @@
 #pragma once
-// "goto_definition": where a symbol is defined among the documents open in
-// the window. The symbol is the "symbol" argument, else the selected text
-// or the word at the caret; "kind" (a symbol kind id) narrows the
-// definitions to that kind. Without one in the open documents the project
-// index is asked. One definition is opened at once, several are
-// offered in the quick panel, none is said on the status bar.
+// "goto_definition": where a symbol is defined in the documents open in
+// the window, then in the project's other files as the window's index
+// holds them (an open document's unsaved text is what counts for it). The
+// symbol is the "symbol" argument, else the selected text or the word at
+// the caret; "kind" (a symbol kind id) narrows the definitions to that
+// kind. One definition is opened at once, several are offered in the
+// quick panel, none is said on the status bar.
 // "side_by_side", "clear_to_right" and "replace" open the file as the
 // goto-anything modifiers do.
 //

@@ -1,6 +1,7 @@
 // "exec" with real programs: a C file compiled by cc into the panel
 // "output.exec", its error line opening the file there, the "Run" variant
-// running the program; a cancelled build taking its children with it
+// running the program; a rebuild replacing the output and the errors F4
+// leads to; a cancelled build taking its children with it
 // (pgrep finds none); a program that does not exist; output that is not
 // valid UTF-8; and a hostile file name that must not run a command.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/window/panels/output_panel.h"
+#include "app/window/sheet_kinds/text_sheet.h"
 #include "core/path_functions.h"
 #include "core/run_process.h"
 #include "core/utf_conversions.h"
@@ -83,6 +85,31 @@ TEST_F(build_exec_threads, a_c_file_compiles_its_error_opens_the_file_and_the_ru
     ASSERT_TRUE(exists("hello"));
     std::string const ran = build(R"({"variant": "Run"})");
     EXPECT_EQ(ran.rfind("hello from the build\n[Finished in ", 0), 0u) << ran;
+}
+
+TEST_F(build_exec_threads, a_rebuild_replaces_the_output_and_the_errors_it_leads_to) {
+    resources.touch(c_build, R"({
+        "cmd": ["cc", "$file", "-o", "$file_base_name"],
+        "file_regex": "^(..[^:]*):([0-9]+):?([0-9]+)?:? (.*)$",
+        "file_patterns": ["*.c"]
+    })");
+    text_sheet* source = open_text("hello.c", "int main(void) {\n    return nope;\n}\n");
+    ASSERT_NE(source, nullptr);
+    std::string const first = build(R"({"variant": ""})");
+    ASSERT_NE(first.find("hello.c:2:12: error"), std::string::npos) << first;
+
+    // Edited in the window and saved by the build.
+    TextBuffer& text = *source->buffer();
+    SelectionRegion all(0, text.size());
+    text.erase(all);
+    text.insert(0, U"int main(void) {\n    int x = 0;\n    return x + gone;\n}\n", true, true);
+    addon->save_all_on_build = true;
+    std::string const second = build(R"({"variant": ""})");
+    EXPECT_EQ(second.find("hello.c:2:"), std::string::npos) << "the first build's lines are gone: " << second;
+    EXPECT_NE(second.find("hello.c:3:16: error"), std::string::npos) << second;
+    open_text("other.txt", "x\n");
+    window->next_result();
+    EXPECT_EQ(where(), "hello.c 2:15") << "the rebuild's error, counted from 0";
 }
 
 TEST_F(build_exec_threads, cancelling_ends_the_build_and_every_process_it_started) {

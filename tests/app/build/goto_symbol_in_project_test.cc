@@ -29,7 +29,7 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tests/app/quick_panel/indexed_project_fixture.h"
+#include "tests/app/build/definition_window_fixture.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
 #include "tests/support/oracle.h"
@@ -41,40 +41,14 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-// Offers "goto_definition" as the build add-on does.
-class definition_addon final : public app_addon {
-public:
-    explicit definition_addon(edit_window* w) : app_addon(addon_build), window(w) {}
-    void add_commands(std::vector<command*>* out) override { out->push_back(make_goto_definition_command(window)); }
-
-private:
-    edit_window* const window;
-};
-
 constexpr char main_file[] = "module main\nfn run(\ncall helper(x)\n";
 
-class goto_symbol_in_project_threads : public window_test::indexed_project_fixture {
+class goto_symbol_in_project_threads : public window_test::definition_window_fixture {
 protected:
-    goto_symbol_in_project_threads() : indexed_project_fixture(main_file) {}
-
-    void make_project_window(bool index_files, value_array folder_excludes = {}) {
-        make_indexed_window(index_files, [](SP<app_addon>& a, app_window& w) {
-            if (a->order() == addon_build) a = new definition_addon(w.as_edit_window());
-        });
-        panes = std::make_unique<overlay_pane_context>(&resources, text.get());
-        for (int i = 0; i < 4; ++i) drain();
-        panes->add_overlays(*window, *window->pane(0));
-        native.attach_root(window.get());
-        window->window_settings()->set("folder_exclude_patterns", value(std::move(folder_excludes)));
-        window->folder_list()->add_folder(substring(project));
-    }
+    goto_symbol_in_project_threads() : definition_window_fixture(main_file) {}
 
     bool indexed() { return indexed_project_fixture::indexed(1); }
 
-    quick_panel_overlay* panel() {
-        auto* shown = dynamic_cast<quick_panel_overlay*>(window->pane(0)->find_overlay("quick_panel"));
-        return shown && window->pane(0)->overlay_shown() && shown->list() ? shown : nullptr;
-    }
     // "name detail" of every row the panel lists.
     strings listed() {
         strings out;
@@ -103,8 +77,6 @@ protected:
         for (int i = 0; i < 3; ++i) drain();
     }
 
-    fake_window native;
-    std::unique_ptr<overlay_pane_context> panes;
 };
 
 TEST_F(goto_symbol_in_project_threads, the_index_and_unsaved_definitions_are_listed_and_a_row_opens_its_definition) {
