@@ -414,6 +414,15 @@ print(json.dumps([[m.start(), m.end()] for m in re.finditer(p, text, flags)]))
     return out;
 }
 
+// Where two long texts part, with a little of each, or empty when equal.
+std::string where_they_differ(std::string const& got, std::string const& wanted) {
+    if (got == wanted) return std::string();
+    size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+    size_t const from = at > 40 ? at - 40 : 0;
+    return "at " + std::to_string(at) + ": got ..." + got.substr(from, 80) + "... wanted ..." + wanted.substr(from, 80);
+}
+
 std::string listed(spans const& regions) {
     std::string out = "[";
     for (auto [a, b] : regions)
@@ -426,7 +435,7 @@ TEST(FindState, changes_during_long_highlight_searches_end_with_the_matches_of_a
     std::mt19937 random(26);
     char const* const pieces[] = {"ab", "Ab", "AB", "abc", "a", " ", "_", "\n", "ab_", "é", "É", "b"};
     std::string text;
-    while (text.size() < 400000) text += pieces[random() % std::size(pieces)];
+    while (text.size() < 1000000) text += pieces[random() % std::size(pieces)];
     find_rig rig(convert_utf8_to_utf32(text));
     // One window a turn, so that each pass takes several.
     rig.state->highlight_slice_us = 0;
@@ -461,11 +470,11 @@ TEST(FindState, changes_during_long_highlight_searches_end_with_the_matches_of_a
     ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !rig.state->highlights_pending(); }));
     std::string const expected = python_matches(rig.text(), "ab", false, true);
     spans const found = rig.region(find_region_name);
-    EXPECT_EQ(listed(found), expected);
+    EXPECT_EQ(where_they_differ(listed(found), expected), "");
     EXPECT_EQ(rig.recorder.marks.size(), found.size() > 8192 ? 0 : found.size());
     // The searches given up leave nothing behind that changes them later.
     run_turns(4);
-    EXPECT_EQ(listed(rig.region(find_region_name)), expected);
+    EXPECT_EQ(where_they_differ(listed(rig.region(find_region_name)), expected), "");
 }
 
 TEST(FindState, a_search_under_way_goes_with_the_panel_and_with_the_state) {
