@@ -433,9 +433,9 @@ std::string listed(spans const& regions) {
 TEST(FindState, changes_during_long_highlight_searches_end_with_the_matches_of_a_fresh_search) {
     if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
     std::mt19937 random(26);
-    char const* const pieces[] = {"ab", "Ab", "AB", "abc", "a", " ", "_", "\n", "ab_", "é", "É", "b"};
+    char const* const words[] = {"ab", "Ab", "AB", "abc", "a", " ", "_", "\n", "ab_", "é", "É", "b"};
     std::string text;
-    while (text.size() < 1000000) text += pieces[random() % std::size(pieces)];
+    while (text.size() < 1000000) text += words[random() % std::size(words)];
     find_rig rig(convert_utf8_to_utf32(text));
     // One window a turn, so that each pass takes several.
     rig.state->highlight_slice_us = 0;

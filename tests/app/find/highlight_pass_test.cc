@@ -31,10 +31,10 @@ int run_to_end(highlight_pass* pass) {
     return turns;
 }
 
-std::u32string random_text(std::mt19937* random, int pieces) {
+std::u32string random_text(std::mt19937* random, int count) {
     char const* const parts[] = {"ab", "a", "b", "aa", " ", "_", "\n", "\n\n", "AB", "é", "É", "x1", "\u212a", "k"};
     std::string text;
-    for (int i = 0; i < pieces; ++i) text += parts[(*random)() % std::size(parts)];
+    for (int i = 0; i < count; ++i) text += parts[(*random)() % std::size(parts)];
     return convert_utf8_to_utf32(text);
 }
 
