@@ -1,8 +1,10 @@
 #include "app/find/find_state.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/find/find_regions.h"
+#include "app/find/highlight_pass.h"
 #include "app/find/toggle_command.h"
 #include "app/window/sheet_kinds/setting_values.h"
 #include "core/utf_conversions.h"
@@ -144,6 +146,7 @@ void find_state::attach(tandril_text_control* control, bool panel_shown) {
 }
 
 void find_state::detach() {
+    stop_highlight_pass();
     if (view_) {
         clear_highlights();
         erase_named_region(*view_, find_area_region_name);
@@ -164,6 +167,7 @@ void find_state::drop_stale_last_find_under() {
 
 void find_state::update_highlights() {
     if (!view_) return;
+    stop_highlight_pass();
     if (!active_options.is(find_options::highlight) || !panel_shown_) {
         highlight_note.set(std::string(), false);
         clear_highlights();
@@ -181,22 +185,40 @@ void find_state::update_highlights() {
         note = "Matches not highlighted: the file has more than " + std::to_string(limit) + " characters";
     else if (!text.empty() && regex && regex_limit > 0 && size > regex_limit)
         note = "Regex matches not highlighted: the file has more than " + std::to_string(regex_limit) + " characters";
-    bool const searchable = !text.empty() && !(regex && text == U".") && note.empty();
-
-    SelectionSet matches;
-    if (searchable) {
-        uint32_t flags = 0;
-        std::u32string const expression = find_pattern_for_options(text, search_flags(), &flags);
-        SelectionSet const area = search_area();
-        TextBuffer const& buffer = *view_->buffer;
-        result<SelectionSet> found = area.empty() ? buffer.find_all(expression, flags, nullptr, nullptr)
-                                                  : buffer.find_all_within(expression, flags, area, nullptr, nullptr);
-        if (found.ok())
-            matches = std::move(found.value());
-        else
-            note = found.error().message;
+    if (text.empty() || (regex && text == U".") || !note.empty()) {
+        highlight_note.set(note, false);
+        show_highlights(SelectionSet());
+        return;
     }
-    highlight_note.set(note, false);
+    uint32_t flags = 0;
+    std::u32string expression = find_pattern_for_options(text, search_flags(), &flags);
+    highlight_pass_.reset(new highlight_pass(*view_->buffer, std::move(expression), flags, search_area()));
+    // The old highlights stay until the new ones replace them.
+    search_highlights();
+}
+
+bool find_state::highlights_pending() const { return highlight_pass_ != nullptr; }
+
+void find_state::search_highlights() {
+    highlight_pass_->run_for(highlight_slice_us);
+    if (!highlight_pass_->done()) {
+        next_highlight_slice_ = px_set_timeout([this] { search_highlights(); }, 0);
+        return;
+    }
+    std::unique_ptr<highlight_pass> const pass = std::move(highlight_pass_);
+    next_highlight_slice_ = nullptr;
+    // An invalid expression highlights nothing and says why.
+    highlight_note.set(pass->error(), false);
+    show_highlights(std::move(pass->matches()));
+}
+
+void find_state::stop_highlight_pass() {
+    px_cancel_timeout(next_highlight_slice_);
+    next_highlight_slice_ = nullptr;
+    highlight_pass_.reset();
+}
+
+void find_state::show_highlights(SelectionSet matches) {
     if (matches.empty()) {
         update_scroll_marks(matches);
         clear_highlights();

@@ -4,14 +4,19 @@
 // as the operations use them, and the text control the operations work in.
 // While linked to a control it keeps the highlights of every match (the
 // view's "find" region), the area of an in-selection search ("findarea")
-// and the scroll-bar marks of the matches. Main thread only.
+// and the scroll-bar marks of the matches. The highlights of a large
+// buffer are searched over several main-thread turns; any change starts the
+// search again, and the old highlights stay until the new ones are found.
+// Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/find/find_options.h"
 #include "core/history_list.h"
+#include "core/main_thread_queue.h"
 #include "core/ref_counted.h"
 #include "core/settings.h"
 #include "core/value.h"
@@ -20,6 +25,7 @@
 #include "ui/observe/stream_source.h"
 
 class command;
+class highlight_pass;
 class tandril_text_control;
 class TextBufferView;
 
@@ -61,6 +67,11 @@ public:
     bool last_find_found() const { return last_find_found_; }
 
     void update_highlights();
+    // Whether a search for the highlights is still under way.
+    bool highlights_pending() const;
+    // How long one main-thread turn searches for highlights; at 0 a turn
+    // searches one window.
+    int64_t highlight_slice_us = 4000;
     void clear_highlights();
     void update_scroll_marks(SelectionSet const& matches);
     void refresh_scroll_marks();
@@ -107,6 +118,10 @@ private:
     void detach();
     void set_find_area_flags();
     void drop_stale_last_find_under();
+    // One turn of the highlight search, posting the next while unfinished.
+    void search_highlights();
+    void stop_highlight_pass();
+    void show_highlights(SelectionSet matches);
     void write_find_clipboard();
     bool escape_if_selected(std::u32string* text);
     // The preparation of find next, previous, all and the replaces.
@@ -127,6 +142,8 @@ private:
     };
     clipboard_fetch* pending_fetch_ = nullptr;
     bool last_find_found_ = false;
+    std::unique_ptr<highlight_pass> highlight_pass_;
+    SP<px_timeout_work_proxy> next_highlight_slice_;
     observer active_observer_;
     observer options_observer_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,9 +13,11 @@
 
 #include "app/find/find_state.h"
 #include "core/json_writer.h"
+#include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "core/utf_conversions.h"
 #include "tests/app/find/find_rig.h"
+#include "tests/core/run_queue_until.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
 #include "ui/commands/command.h"
@@ -385,6 +388,113 @@ TEST(FindState, by_default_the_marks_vanish_at_the_8193rd_match_and_the_highligh
     rig.buffer().insert(rig.buffer().size(), U"x", true, true);
     EXPECT_TRUE(rig.recorder.marks.empty());
     EXPECT_EQ(rig.region(find_region_name).size(), 8193u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace find_testing;
+
+// Every match of the pattern in the text, by Python's re, as "[[a, b], ...]"
+// in code points.
+std::string python_matches(std::string const& text, std::string const& pattern, bool case_sensitive,
+                           bool whole_word) {
+    std::string const script = R"(
+import json, re, sys
+p = re.escape(sys.argv[1])
+if sys.argv[3] == "1":
+    p = r"\b" + p + r"\b"
+flags = 0 if sys.argv[2] == "1" else re.IGNORECASE
+text = sys.stdin.buffer.read().decode("utf-8")
+print(json.dumps([[m.start(), m.end()] for m in re.finditer(p, text, flags)]))
+)";
+    std::string out = test_support::run_python(script, text, {pattern, case_sensitive ? "1" : "0", whole_word ? "1" : "0"});
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// Where two long texts part, with a little of each, or empty when equal.
+std::string where_they_differ(std::string const& got, std::string const& wanted) {
+    if (got == wanted) return std::string();
+    size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+    size_t const from = at > 40 ? at - 40 : 0;
+    return "at " + std::to_string(at) + ": got ..." + got.substr(from, 80) + "... wanted ..." + wanted.substr(from, 80);
+}
+
+std::string listed(spans const& regions) {
+    std::string out = "[";
+    for (auto [a, b] : regions)
+        out += (out.size() > 1 ? ", [" : "[") + std::to_string(a) + ", " + std::to_string(b) + "]";
+    return out + "]";
+}
+
+TEST(FindState, changes_during_long_highlight_searches_end_with_the_matches_of_a_fresh_search) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    std::mt19937 random(26);
+    char const* const words[] = {"ab", "Ab", "AB", "abc", "a", " ", "_", "\n", "ab_", "é", "É", "b"};
+    std::string text;
+    while (text.size() < 1000000) text += words[random() % std::size(words)];
+    find_rig rig(convert_utf8_to_utf32(text));
+    // One window a turn, so that each pass takes several.
+    rig.state->highlight_slice_us = 0;
+    rig.state->options[find_options::case_sensitive].set(true, false);
+    rig.state->pattern.set(U"a", false);
+    rig.state->attach(rig.control.get(), true);
+    auto const run_turns = [](int turns) {
+        for (int i = 0; i < turns; ++i) run_due_items(&px_main_work_queue());
+    };
+    auto const toggle = [&](int option) { rig.state->options[option].set(!rig.state->options.is(option), false); };
+    auto const erase = [&](int64_t a, int64_t b) {
+        SelectionRegion r(a, b);
+        rig.buffer().erase(r);
+    };
+    // Each change comes while the search for the one before is under way.
+    std::vector<std::function<void()>> const changes = {
+        [&] { rig.state->pattern.set(U"ab", false); },
+        [&] { rig.buffer().insert(200000, U"ab ab\nAB", true, true); },
+        [&] { toggle(find_options::whole_word); },
+        [&] { erase(10, 70000); },
+        [&] { rig.state->pattern.set(U"abc", false); },
+        [&] { rig.state->pattern.set(U"ab", false); },
+        [&] { toggle(find_options::case_sensitive); },
+        [&] { rig.buffer().insert(rig.buffer().size(), U" ab", true, true); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        ASSERT_TRUE(rig.state->highlights_pending()) << "before change " << i;
+        run_turns(1 + static_cast<int>(i % 3));
+        ASSERT_TRUE(rig.state->highlights_pending()) << "before change " << i;
+        changes[i]();
+    }
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !rig.state->highlights_pending(); }));
+    std::string const expected = python_matches(rig.text(), "ab", false, true);
+    spans const found = rig.region(find_region_name);
+    EXPECT_EQ(where_they_differ(listed(found), expected), "");
+    EXPECT_EQ(rig.recorder.marks.size(), found.size() > 8192 ? 0 : found.size());
+    // The searches given up leave nothing behind that changes them later.
+    run_turns(4);
+    EXPECT_EQ(where_they_differ(listed(rig.region(find_region_name)), expected), "");
+}
+
+TEST(FindState, a_search_under_way_goes_with_the_panel_and_with_the_state) {
+    std::u32string text;
+    for (int i = 0; i < 40000; ++i) text += U"word x\n";
+    {
+        find_rig rig(text);
+        rig.state->highlight_slice_us = 0;
+        rig.state->pattern.set(U"x", false);
+        rig.state->attach(rig.control.get(), true);
+        ASSERT_TRUE(rig.state->highlights_pending());
+        rig.state->attach(rig.control.get(), false);
+        EXPECT_FALSE(rig.state->highlights_pending());
+        run_due_items(&px_main_work_queue());
+        EXPECT_FALSE(rig.has_region(find_region_name));
+        rig.state->attach(rig.control.get(), true);
+        ASSERT_TRUE(rig.state->highlights_pending());
+    }
+    // The state went with its search half done: its turns do nothing.
+    EXPECT_GE(run_due_items(&px_main_work_queue()), 1);
 }
 
 }  // namespace

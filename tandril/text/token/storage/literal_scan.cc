@@ -100,6 +100,21 @@ int64_t literal_scan::find(TokenStorage const& storage, int64_t from, int64_t to
     uint64_t state = 0;
     runs_without_start skipped;
     while (block && run < block->run_count) {
+        if (!state && i == 0) {
+            // Runs known to hold no start go by in a tight loop that reads
+            // only their pointers and lengths.
+            uint32_t const count = block->run_count;
+            for (TokenRun const* known; run < count; ++run) {
+                known = block->runs[run];
+                if (!skipped.holds(known) || run_start + known->length > to) break;
+                run_start += known->length;
+            }
+            if (run == count) {
+                run = count - 1;
+                step_forward(&block, &run);
+                continue;
+            }
+        }
         TokenRun const* r = block->runs[run];
         // Runs live apart on the heap; fetching ahead hides the wait for
         // the next ones.

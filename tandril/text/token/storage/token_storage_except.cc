@@ -273,6 +273,20 @@ result<SelectionSet> findAllWithin(TokenStorage const& storage, std::u32string c
     std::vector<std::u32string> texts;
     SelectionSet found;
     int64_t const size = storage.size();
+    if (takes_literal_path(pattern, flags, formatting)) {
+        // The same scan as findAll's, so that the two agree on every match.
+        literal_scan const scan(pattern, flags & REGEX_IGNORE_CASE);
+        auto const length = static_cast<int64_t>(scan.length());
+        for (SelectionRegion const& region : regions.regions()) {
+            int64_t const hi = std::clamp<int64_t>(region.end(), 0, size);
+            for (int64_t start = scan.find(storage, region.begin(), hi); start >= 0;
+                 start = scan.find(storage, start + length, hi)) {
+                found.push_back(SelectionRegion(start, start + length));
+                if (formatting) formatted->push_back(*format);
+            }
+        }
+        return found;
+    }
     try {
         utf32_boost_regex const regex = compile(pattern, flags);
         for (SelectionRegion const& region : regions.regions()) {

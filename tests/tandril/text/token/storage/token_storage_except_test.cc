@@ -209,6 +209,18 @@ TEST_F(token_storage_except, the_literal_scan_over_repeated_runs_equals_a_naive_
                                                     [point](SelectionRegion const& r) { return r.a >= point; });
                     EXPECT_EQ(first.value(), after == expected.end() ? SelectionRegion(-1, -1) : *after) << point;
                 }
+                // Regions that end inside runs and inside matches.
+                for (SelectionRegion const region : {SelectionRegion(3, 700), SelectionRegion(95, 2004),
+                                                     SelectionRegion(1000, static_cast<int64_t>(text.size()) - 7)}) {
+                    std::vector<SelectionRegion> wanted = naive_find_all(
+                        text.substr(static_cast<size_t>(region.a), static_cast<size_t>(region.size())), pattern,
+                        ignore_case);
+                    for (SelectionRegion& r : wanted) r = {r.a + region.a, r.b + region.a};
+                    result<SelectionSet> within = findAllWithin(*storage, pattern, flags, SelectionSet(region),
+                                                                nullptr, nullptr);
+                    ASSERT_TRUE(within.ok());
+                    EXPECT_EQ(within.value().regions(), wanted) << region.a << " to " << region.b;
+                }
             }
         }
     }
