@@ -12,6 +12,10 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
+#include "app/window/sheet_kinds/text_sheet.h"
+#include "core/function.h"
+#include "core/main_thread_queue.h"
+#include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -19,6 +23,7 @@
 #include "tests/app/find/find_window_fixture.h"
 #include "tests/file_search/run_search.h"
 #include "file_search/where_list.h"
+#include "platform/clipboard.h"
 #include "tests/support/file_texts.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
@@ -215,6 +220,70 @@ TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"No find pattern"}));
     EXPECT_EQ(panel->where_history().size(), before);
     EXPECT_FALSE(panel->searches().is_searching());
+}
+
+TEST_F(find_in_files_panel_threads, its_toggle_commands_flip_the_options_of_the_find_state) {
+    struct row {
+        char const* command;
+        int option;
+    };
+    row const rows[] = {
+        {"toggle_regex", find_options::regex},
+        {"toggle_case_sensitive", find_options::case_sensitive},
+        {"toggle_whole_word", find_options::whole_word},
+        {"toggle_show_context", find_options::show_context},
+        {"toggle_use_buffer", find_options::use_buffer},
+        {"toggle_use_gitignore", find_options::use_gitignore},
+        {"toggle_preserve_case", find_options::preserve_case},
+        {"toggle_in_selection", find_options::in_selection},
+    };
+    for (row const& r : rows) {
+        bool const before = addon->state().options.is(r.option);
+        run_panel_command(r.command);
+        EXPECT_NE(addon->state().options.is(r.option), before) << r.command;
+        run_panel_command(r.command);
+        EXPECT_EQ(addon->state().options.is(r.option), before) << r.command;
+    }
+}
+
+// A desktop whose find clipboard holds what another program copied; a read
+// is answered on a later turn of the main queue.
+class copied_find_clipboard final : public clipboard_backend {
+public:
+    copied_find_clipboard() { install_clipboard_backend(this); }
+    ~copied_find_clipboard() override { install_clipboard_backend(nullptr); }
+    void set_text(px_clipboard_kind, substring, substring, substring, substring) override {}
+    bool request_text(px_clipboard_kind kind, substring, clipboard_text_callback&& done) override {
+        if (kind != px_find_buffer) return false;
+        px_run_on_main_thread([copied = text, done = std::move(done)]() mutable { std::move(done)(copied, ""); }, 0);
+        return true;
+    }
+    std::string text;
+};
+
+TEST_F(find_in_files_panel_threads, the_panel_or_its_window_gaining_the_focus_reads_the_find_clipboard) {
+    copied_find_clipboard clipboard;
+    auto* const active = dynamic_cast<text_sheet*>(window->sheet_list()->active_sheet());
+    ASSERT_NE(active, nullptr);
+    struct focus_case {
+        char const* name;
+        function<void()> gain;
+    };
+    focus_case const cases[] = {
+        {"panel", [&] {
+             active->container_control()->focus(nullptr);
+             panel->find_input()->focus(nullptr);
+         }},
+        {"window", [&] { window->on_focus_gained(); }},
+    };
+    for (focus_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.text = std::string("copied for the ") + c.name;
+        c.gain();
+        drain();
+        EXPECT_EQ(addon->state().pattern.current(), convert_utf8_to_utf32(substring(clipboard.text)));
+        EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), clipboard.text);
+    }
 }
 
 }  // namespace
