@@ -2,11 +2,11 @@
 // by bench/catalogue/unpack_linux_tree.sh), page cache warm: the time from
 // the start to the end of the search and to its first report, for a literal
 // and a regex over git's ignore rules, beside `rg -n`, `grep -rn` and
-// `git grep -n` in the same run. The results go through the Find Results
-// text as they would to a view; the longest main-thread item while they
-// stream and the peak resident memory are reported with them, and each peer
-// beside ours as the ratio ours / peer of the median and of the 95th
-// percentile.
+// `git grep -n` in the same run, the threaded peers on as many threads as
+// ours. The results go through the Find Results text as they would to a
+// view; the longest main-thread item while they stream and the peak
+// resident memory are reported with them, and each peer beside ours as the
+// ratio ours / peer of the median and of the 95th percentile.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +80,9 @@ void report_tail(benchmark::State& state, std::vector<double> seconds, char cons
     state.counters[p + "p95_ms"] = at_fraction(seconds, 0.95) * 1e3;
     state.counters[p + "p99_ms"] = at_fraction(seconds, 0.99) * 1e3;
 }
+
+// The threads searching the tree.
+unsigned our_threads() { return search_thread_count(80000, std::max(1u, std::thread::hardware_concurrency())); }
 
 // One search through the Find Results text; times in seconds.
 struct run_times {
@@ -167,7 +170,7 @@ void bm_engine(benchmark::State& state) {
     report_tail(state, firsts, "first_report_");
     state.counters["longest_main_item_ms"] = longest * 1e3;
     state.counters["peak_resident_mib"] = double(peak_resident_kib()) / 1024;
-    state.counters["threads"] = search_thread_count(80000, std::max(1u, std::thread::hardware_concurrency()));
+    state.counters["threads"] = our_threads();
 }
 
 // A peer's whole run, its output thrown away.
@@ -176,13 +179,16 @@ void bm_peer(benchmark::State& state, char const* name) {
     pattern const& p = patterns[state.range(0)];
     std::string const quoted = std::string("'") + p.text + "'";
     std::string const root = "'" + linux_root() + "'";
+    // The threaded peers get as many threads as our search.
+    std::string const threads = std::to_string(our_threads());
     std::string command;
     if (std::string(name) == "rg")
-        command = std::string("rg -n --hidden -g '!.git' ") + (p.regex ? "" : "-F ") + "-e " + quoted + " " + root;
+        command = "rg -j " + threads + " -n --hidden -g '!.git' " + (p.regex ? "" : "-F ") + "-e " + quoted + " " + root;
     else if (std::string(name) == "grep")
         command = std::string("grep -rn --exclude-dir=.git ") + (p.regex ? "-P " : "-F ") + "-e " + quoted + " " + root;
     else
-        command = "git -C " + root + " grep -n --untracked " + (p.regex ? "-P " : "-F ") + "-e " + quoted;
+        command = "git -C " + root + " grep --threads " + threads + " -n --untracked " + (p.regex ? "-P " : "-F ") +
+                  "-e " + quoted;
     command += " > /dev/null";
     if (std::system(command.c_str()) != 0) return state.SkipWithError("the peer failed");
     std::vector<double> totals;
