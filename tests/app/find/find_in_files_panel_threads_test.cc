@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
-#include "app/window/sheet_kinds/text_sheet.h"
-#include "core/function.h"
 #include "core/main_thread_queue.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -263,17 +262,14 @@ public:
 
 TEST_F(find_in_files_panel_threads, the_panel_or_its_window_gaining_the_focus_reads_the_find_clipboard) {
     copied_find_clipboard clipboard;
-    auto* const active = dynamic_cast<text_sheet*>(window->sheet_list()->active_sheet());
-    ASSERT_NE(active, nullptr);
+    // A window without a desktop never has the focus, so the toolkit's
+    // calls are made here.
     struct focus_case {
         char const* name;
-        function<void()> gain;
+        std::function<void()> gain;
     };
     focus_case const cases[] = {
-        {"panel", [&] {
-             active->container_control()->focus(nullptr);
-             panel->find_input()->focus(nullptr);
-         }},
+        {"panel", [&] { panel->on_focus_gained(); }},
         {"window", [&] { window->on_focus_gained(); }},
     };
     for (focus_case const& c : cases) {
