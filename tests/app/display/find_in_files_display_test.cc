@@ -23,6 +23,24 @@ protected:
     static std::string titled(std::string const& name) {
         return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
     }
+    // The editor on the folder, showing the notes with the focus; "--debug"
+    // logs when the plug-ins are loaded, and the commands wait for that.
+    void start_on(std::string const& repo, std::string const& notes) {
+        editor = std::make_unique<test_support::child_process>(
+            std::vector<std::string>{program(), "--detached", "--debug", repo, notes}, rig.environment());
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
+        ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
+            << editor->err();
+        ASSERT_TRUE(editor->wait_for_output("plugins loaded", start_timeout_ms)) << editor->out();
+    }
+    // A command handed to the running editor, which runs it before it
+    // answers once its plug-ins are loaded: what is typed next reaches
+    // what the command showed.
+    void hand_command(std::string const& command) {
+        test_support::child_result const handed =
+            test_support::run_child({program(), "--command", command}, rig.environment());
+        ASSERT_EQ(handed.status, 0) << handed.err;
+    }
     void screenshot(std::string const& name) {
         if (test_support::find_program("import").empty()) return;
         rig.run({"import", "-window", "root", std::string(CORVANE_BINARY_DIR) + "/" + name + ".png"});
@@ -48,19 +66,12 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         std::filesystem::remove_all(home() + "/.config/corvane-text/Local");
         std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
         std::string const notes = write("repo/notes.txt", "nothing to find\n");
-        editor = std::make_unique<test_support::child_process>(
-            std::vector<std::string>{program(), "--detached", repo, notes}, rig.environment());
-        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
-        ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
-            << editor->err();
+        ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
         if (c.use_buffer) {
             ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
         } else {
             // The panel's arguments set its options, as a key binding's would.
-            test_support::child_result const handed = test_support::run_child(
-                {program(), "--command", R"(show_panel {"panel": "find_in_files", "use_buffer": false})"},
-                rig.environment());
-            ASSERT_EQ(handed.status, 0) << handed.err;
+            ASSERT_NO_FATAL_FAILURE(hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false})"));
         }
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
         ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
@@ -97,15 +108,9 @@ TEST_F(find_in_files_program, the_where_text_searched_comes_back_in_the_next_ses
 
     // The first session searches the folder below; closing the window quits,
     // and the session keeps the window.
-    editor = std::make_unique<test_support::child_process>(
-        std::vector<std::string>{program(), "--detached", repo, notes}, rig.environment());
-    ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
-    ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
-        << editor->err();
-    std::string const show = R"(show_panel {"panel": "find_in_files", "use_buffer": false, "where": ")" + repo +
-                             R"(/src"})";
-    test_support::child_result const handed = test_support::run_child({program(), "--command", show}, rig.environment());
-    ASSERT_EQ(handed.status, 0) << handed.err;
+    ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
+    ASSERT_NO_FATAL_FAILURE(
+        hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false, "where": ")" + repo + R"(/src"})"));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
     ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
     screenshot("find_in_files_first_session");
