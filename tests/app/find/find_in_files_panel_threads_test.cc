@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
+#include "core/json_reader.h"
 #include "core/main_thread_queue.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -279,6 +281,28 @@ TEST_F(find_in_files_panel_threads, the_panel_or_its_window_gaining_the_focus_re
         drain();
         EXPECT_EQ(addon->state().pattern.current(), convert_utf8_to_utf32(substring(clipboard.text)));
         EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), clipboard.text);
+    }
+}
+
+// A toggle whose class has no rule is drawn at no size, and so is lost.
+TEST(find_in_files_panel_theme, every_toggle_icon_has_a_rule_with_a_shipped_image) {
+    std::string const packages = test_support::source_dir() + "/packages";
+    value theme;
+    ASSERT_TRUE(parse_value(substring(test_support::read_whole(packages + "/Default/Default.corvane-theme")), &theme,
+                            nullptr, nullptr, nullptr));
+    ASSERT_EQ(theme.kind(), vkOBJECT);
+    value const* rules = nullptr;
+    ASSERT_TRUE(theme.find_member("rules", &rules) && rules->kind() == vkARRAY);
+    for (char const* icon : {"icon_regex", "icon_case", "icon_whole_word", "icon_context", "icon_use_buffer",
+                             "icon_use_gitignore", "icon_preserve_case"}) {
+        std::string texture;
+        for (value const& rule : rules->as_array()) {
+            std::string name;
+            if (rule.kind() == vkOBJECT && rule.get_member("class", &name) && name == icon)
+                rule.get_member("layer0.texture", &texture);
+        }
+        ASSERT_FALSE(texture.empty()) << icon;
+        EXPECT_TRUE(std::filesystem::exists(packages + "/" + texture)) << icon << ": " << texture;
     }
 }
 
