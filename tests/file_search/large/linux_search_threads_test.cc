@@ -113,7 +113,7 @@ pattern_case const no_case_cases[] = {
     {"export_SYMBOL_gpl(", false, false, false, true},
     {"mutex_(un)?lock\\(", true, false, false, true},
     {"^#if(n)?def config_[a-z0-9_]+$", true, false, false, true},
-    {"\\bk[a-z]*s\\b", true, false, false, true},
+    {"#include <LINUX/[a-z]+\\.H>", true, false, false, true},
 };
 
 // CTest names each case after this text, and a "[" or "]" in a name splits
