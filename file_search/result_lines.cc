@@ -30,7 +30,7 @@ class line_cursor {
 public:
     explicit line_cursor(u32substring text) : text(text), end(line_end(text, 0)) {}
 
-    bool at_last_line() const { return end >= text.length(); }
+    bool at_last_line() const { return end >= int64_t(text.length()); }
     void next() {
         ++line;
         start = end + 1;
@@ -98,7 +98,7 @@ bool append_result_lines(u32substring text, std::vector<u32substring> const& mat
             out->push_back(std::move(written));
             if (size.limit >= 1 && size.used->fetch_add(cost) + cost > size.limit) return false;
             // Context past the last line is not there.
-            if (end >= text.length()) return true;
+            if (end >= int64_t(text.length())) return true;
             begin = end + 1;
         }
     }
